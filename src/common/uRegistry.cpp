@@ -1,0 +1,40 @@
+#include "common/uRegistry.h"
+
+namespace tabrix {
+
+bool TTabrixReg::OpenSection(const QString& section, bool canCreate) {
+  CloseKey();
+  if (!OpenKey(rkProduct, true)) return false;
+  if (section.isEmpty()) return true;
+  return OpenKey(section, canCreate);
+}
+
+void TTabrixReg::GetValueLines(QStringList& list) {
+  list.clear();
+  for (const QString& name : GetValueNames()) {
+    if (name.isEmpty()) continue;
+    // A value edited by hand into a number still lists, as its decimal text.
+    list << name + QLatin1Char('=') + ReadValueAsText(name);
+  }
+}
+
+void TTabrixReg::CloseSection() { CloseKey(); }
+
+TTabrixReg& TabrixReg() {
+  static TTabrixReg reg;
+  return reg;
+}
+
+QString ReadRegString(const QString& name) {
+  const RegValue* v = TabrixReg().PeekValue(name);
+  return v && v->type == RegDataType::String ? v->text : QString(rnKeyNotExist);
+}
+
+bool ReadRegBool(const QString& name, bool def) { return ReadRegInteger(name, def ? 1 : 0) != 0; }
+
+qint32 ReadRegInteger(const QString& name, qint32 def) {
+  const RegValue* v = TabrixReg().PeekValue(name);
+  return v && v->type == RegDataType::Integer ? v->number : def;
+}
+
+}  // namespace tabrix

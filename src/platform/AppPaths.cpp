@@ -1,0 +1,136 @@
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#ifndef TABRIX_SOURCE_DATA_DIR
+#define TABRIX_SOURCE_DATA_DIR ""
+#endif
+#ifndef TABRIX_INSTALL_DATA_DIR
+#define TABRIX_INSTALL_DATA_DIR ""
+#endif
+
+namespace tabrix {
+
+namespace {
+
+struct Cache {
+  QString appDir;
+  std::unique_ptr<QTemporaryDir> temp;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+QString EnvPath(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+QString WithSlash(QString path) {
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path;
+}
+
+}  // namespace
+
+QString ShippedDataDir() {
+  const QString env = EnvPath("TABRIX_DATA_DIR");
+  if (!env.isEmpty()) return env;
+  if (QCoreApplication::instance()) {
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tabrix");
+    if (QFileInfo(installed).isDir()) return QDir::cleanPath(installed);
+  }
+  const QString install = QStringLiteral(TABRIX_INSTALL_DATA_DIR);
+  if (!install.isEmpty() && QFileInfo(install).isDir()) return install;
+  return QStringLiteral(TABRIX_SOURCE_DATA_DIR);
+}
+
+QString FindShippedFile(const QString& relativePath) {
+  QString current = ShippedDataDir();
+  if (current.isEmpty()) return {};
+  const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    const QString exact = current + QLatin1Char('/') + part;
+    if (QFileInfo::exists(exact)) {
+      current = exact;
+      continue;
+    }
+    QString found;
+    for (const QString& entry : QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+      if (QString::compare(entry, part, Qt::CaseInsensitive) == 0) {
+        found = current + QLatin1Char('/') + entry;
+        break;
+      }
+    }
+    if (found.isEmpty()) return {};
+    current = found;
+  }
+  return current;
+}
+
+int SeedFolderFromShippedData(const QString& folder) {
+  const QString source = ShippedDataDir();
+  if (source.isEmpty() || !QFileInfo(source).isDir()) return 0;
+  int copied = 0;
+  QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  const QDir sourceDir(source);
+  while (it.hasNext()) {
+    const QString from = it.next();
+    const QString rel = sourceDir.relativeFilePath(from);
+    const QString to = WithSlash(folder) + rel;
+    if (QFileInfo::exists(to)) continue;
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    if (QFile::copy(from, to)) {
+      // Shipped files are read-only where they are installed; the user's copy is theirs.
+      QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+      ++copied;
+    }
+  }
+  return copied;
+}
+
+QString AppDir() {
+  Cache& cache = TheCache();
+  if (!cache.appDir.isEmpty()) return cache.appDir;
+  QString dir = EnvPath("TABRIX_HOME");
+  if (dir.isEmpty()) {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+    dir = base + QStringLiteral("/tabrix");
+  }
+  dir = WithSlash(QDir::cleanPath(QDir(dir).absolutePath()));
+  QDir().mkpath(dir);
+  SeedFolderFromShippedData(dir);
+  cache.appDir = dir;
+  return dir;
+}
+
+QString ConfigDir() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+  return base + QStringLiteral("/tabrix");
+}
+
+QString PrivateTempDir() {
+  Cache& cache = TheCache();
+  if (!cache.temp) {
+    cache.temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tabrix-XXXXXX"));
+    QFile::setPermissions(cache.temp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  return cache.temp->path();
+}
+
+void ResetAppPathsForTesting() {
+  Cache& cache = TheCache();
+  cache.appDir.clear();
+  cache.temp.reset();
+}
+
+}  // namespace tabrix

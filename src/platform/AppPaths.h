@@ -1,0 +1,36 @@
+#pragma once
+// Where the program keeps things: the per-user program folder (seeded from
+// the shipped data), the user's configuration folder and a private folder for
+// temporary files.
+
+#include <QString>
+
+namespace tabrix {
+
+/// The per-user, writable program folder, ending with "/": TABRIX_HOME when
+/// set, else $XDG_DATA_HOME/tabrix. Created on first use and filled with
+/// whatever shipped data it lacks (nothing the user has is overwritten).
+QString AppDir();
+
+/// Where the shipped, read-only data lives: TABRIX_DATA_DIR when set, else
+/// the installed share/tabrix, else the source tree's data folder.
+QString ShippedDataDir();
+
+/// A shipped file by its relative path, matching each part of the path
+/// ignoring case; empty when there is none.
+QString FindShippedFile(const QString& relativePath);
+
+/// Copies every shipped file the folder lacks into it; returns how many.
+int SeedFolderFromShippedData(const QString& folder);
+
+/// The user's configuration folder for the program ($XDG_CONFIG_HOME/tabrix).
+QString ConfigDir();
+
+/// A folder private to this process (mode 0700), made at first use and
+/// removed when the program ends. Ends without "/".
+QString PrivateTempDir();
+
+/// Forgets the cached folders, so tests can point the environment elsewhere.
+void ResetAppPathsForTesting();
+
+}  // namespace tabrix

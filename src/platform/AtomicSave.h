@@ -1,0 +1,29 @@
+#pragma once
+// Saving a file so that a failure or a crash never leaves it half written:
+// the data goes to a temporary file beside the target, which then replaces
+// the target in one rename.
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+namespace tabrix {
+
+/// Writes data to path through a temporary file in the same folder and a
+/// rename. A symbolic link is followed, so the file it points at is replaced.
+/// mode sets the new file's permission bits; -1 keeps those of the old file
+/// (or 0644 for a new one). Returns false with a reason in error on failure,
+/// and the old file is then untouched.
+bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = -1);
+
+/// Raised by callers that turn a failed save into an exception.
+class EFileSaveError : public std::runtime_error {
+ public:
+  explicit EFileSaveError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,624 @@
+#include "platform/RegStore.h"
+
+#include "platform/AtomicSave.h"
+#include "platform/MessageDlg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tabrix {
+
+QString RegRootName(RegRoot root) {
+  switch (root) {
+    case RegRoot::ClassesRoot: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case RegRoot::CurrentUser: return QStringLiteral("HKEY_CURRENT_USER");
+    case RegRoot::LocalMachine: return QStringLiteral("HKEY_LOCAL_MACHINE");
+  }
+  return {};
+}
+
+RegValue RegValue::String(const QString& name, const QString& text) {
+  RegValue v;
+  v.name = name;
+  v.type = RegDataType::String;
+  v.text = text;
+  return v;
+}
+
+RegValue RegValue::Integer(const QString& name, qint32 number) {
+  RegValue v;
+  v.name = name;
+  v.type = RegDataType::Integer;
+  v.number = number;
+  return v;
+}
+
+RegValue RegValue::Binary(const QString& name, const QByteArray& data) {
+  RegValue v;
+  v.name = name;
+  v.type = RegDataType::Binary;
+  v.binary = data;
+  return v;
+}
+
+bool RegValue::operator==(const RegValue& o) const {
+  if (name != o.name || type != o.type) return false;
+  switch (type) {
+    case RegDataType::String: return text == o.text;
+    case RegDataType::Integer: return number == o.number;
+    case RegDataType::Binary: return binary == o.binary;
+    case RegDataType::Unknown: return true;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- nodes
+
+RegKeyNode* RegKeyNode::Child(const QString& name) const {
+  auto it = children_.find(name);
+  return it == children_.end() ? nullptr : it->second.get();
+}
+
+RegKeyNode* RegKeyNode::AddChild(const QString& name) {
+  auto it = children_.find(name);
+  if (it != children_.end()) return it->second.get();
+  auto node = std::make_unique<RegKeyNode>(name);
+  RegKeyNode* raw = node.get();
+  children_.emplace(name, std::move(node));
+  return raw;
+}
+
+bool RegKeyNode::RemoveChild(const QString& name) { return children_.erase(name) > 0; }
+
+std::unique_ptr<RegKeyNode> RegKeyNode::TakeChild(const QString& name) {
+  auto it = children_.find(name);
+  if (it == children_.end()) return nullptr;
+  auto node = std::move(it->second);
+  children_.erase(it);
+  return node;
+}
+
+QStringList RegKeyNode::ChildNames() const {
+  QStringList names;
+  names.reserve(int(children_.size()));
+  for (const auto& [key, node] : children_) names << node->Name();
+  return names;
+}
+
+const RegValue* RegKeyNode::Value(const QString& name) const {
+  for (const RegValue& v : values_)
+    if (v.name.size() == name.size() && QString::compare(v.name, name, Qt::CaseInsensitive) == 0) return &v;
+  return nullptr;
+}
+
+void RegKeyNode::SetValue(const RegValue& value) {
+  for (RegValue& v : values_) {
+    if (QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
+      QString keep = v.name;  // the name keeps the case it was first written with
+      v = value;
+      v.name = keep;
+      return;
+    }
+  }
+  values_.push_back(value);
+}
+
+bool RegKeyNode::RemoveValue(const QString& name) {
+  for (auto it = values_.begin(); it != values_.end(); ++it) {
+    if (QString::compare(it->name, name, Qt::CaseInsensitive) == 0) {
+      values_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<RegKeyNode> RegKeyNode::Clone(const QString& newName) const {
+  auto copy = std::make_unique<RegKeyNode>(newName);
+  copy->values_ = values_;
+  for (const auto& [key, node] : children_) copy->children_.emplace(node->Name(), node->Clone(node->Name()));
+  return copy;
+}
+
+QStringList SplitRegPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
+
+// ---------------------------------------------------------------- the store
+
+namespace {
+
+std::unique_ptr<TRegStore>& InstanceSlot() {
+  static std::unique_ptr<TRegStore> instance;
+  return instance;
+}
+
+QString DefaultRegistryFile() {
+  const QByteArray env = qgetenv("TABRIX_REGISTRY");
+  if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+  return base + QStringLiteral("/tabrix/registry.reg");
+}
+
+// Generations are unique across all stores, so a handle cannot mistake a new
+// store that happens to reuse an old one's address for the old one.
+quint64 NextGeneration() {
+  static quint64 counter = 0;
+  return ++counter;
+}
+
+bool EventLoopRunning() {
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread() &&
+         QThread::currentThread()->loopLevel() > 0;
+}
+
+// Holds the advisory lock beside the store file while it lives.
+class FileLock {
+ public:
+  explicit FileLock(const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FileLock() {
+    if (fd_ >= 0) {
+      ::flock(fd_, LOCK_UN);
+      ::close(fd_);
+    }
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// ---- text form
+
+QString EscapeQuoted(const QString& s) {
+  QString out;
+  out.reserve(s.size() + 2);
+  out += QLatin1Char('"');
+  for (QChar c : s) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
+    out += c;
+  }
+  out += QLatin1Char('"');
+  return out;
+}
+
+bool HasControlChars(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+  return false;
+}
+
+QString HexBytes(const QByteArray& data) {
+  QString out;
+  out.reserve(data.size() * 3);
+  for (int i = 0; i < data.size(); ++i) {
+    if (i) out += QLatin1Char(',');
+    out += QStringLiteral("%1").arg(quint8(data[i]), 2, 16, QLatin1Char('0'));
+  }
+  return out;
+}
+
+QString FormatValueName(const QString& name) {
+  return name.isEmpty() ? QStringLiteral("@") : EscapeQuoted(name);
+}
+
+QString FormatValueData(const RegValue& v) {
+  switch (v.type) {
+    case RegDataType::Integer:
+      return QStringLiteral("dword:%1").arg(quint32(v.number), 8, 16, QLatin1Char('0'));
+    case RegDataType::Binary:
+      return QStringLiteral("hex:") + HexBytes(v.binary);
+    case RegDataType::String:
+    case RegDataType::Unknown:
+      break;
+  }
+  if (!HasControlChars(v.text) && !v.name.contains(QChar(0))) return EscapeQuoted(v.text);
+  // Line breaks and other control characters cannot stand inside a quoted
+  // string of this format; such texts are kept as UTF-16 bytes, NUL-terminated.
+  QByteArray bytes;
+  for (QChar c : v.text) {
+    bytes.append(char(c.unicode() & 0xff));
+    bytes.append(char(c.unicode() >> 8));
+  }
+  bytes.append('\0');
+  bytes.append('\0');
+  return QStringLiteral("hex(1):") + HexBytes(bytes);
+}
+
+void SerializeKey(const RegKeyNode& node, const QString& path, QString& out) {
+  out += QLatin1Char('[') + path + QStringLiteral("]\n");
+  for (const RegValue& v : node.Values()) out += FormatValueName(v.name) + QLatin1Char('=') + FormatValueData(v) + QLatin1Char('\n');
+  out += QLatin1Char('\n');
+  for (const auto& [key, child] : node.Children()) SerializeKey(*child, path + QLatin1Char('\\') + child->Name(), out);
+}
+
+// Reads a quoted text starting at pos (at the opening quote); leaves pos
+// after the closing quote. False when the quote is not closed.
+bool ReadQuoted(const QString& line, int& pos, QString& out) {
+  if (pos >= line.size() || line[pos] != QLatin1Char('"')) return false;
+  ++pos;
+  out.clear();
+  while (pos < line.size()) {
+    QChar c = line[pos++];
+    if (c == QLatin1Char('\\')) {
+      if (pos >= line.size()) return false;
+      out += line[pos++];
+    } else if (c == QLatin1Char('"')) {
+      return true;
+    } else {
+      out += c;
+    }
+  }
+  return false;
+}
+
+bool ParseHexBytes(const QString& text, QByteArray& out) {
+  out.clear();
+  const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  for (const QString& p : parts) {
+    bool ok = false;
+    const uint b = p.trimmed().toUInt(&ok, 16);
+    if (!ok || b > 0xff) return false;
+    out.append(char(b));
+  }
+  return true;
+}
+
+bool ParseValueLine(const QString& line, RegValue& v) {
+  int pos = 0;
+  if (line.startsWith(QLatin1Char('@'))) {
+    v.name.clear();
+    pos = 1;
+  } else if (!ReadQuoted(line, pos, v.name)) {
+    return false;
+  }
+  if (pos >= line.size() || line[pos] != QLatin1Char('=')) return false;
+  ++pos;
+  const QString data = line.mid(pos);
+  if (data.startsWith(QLatin1Char('"'))) {
+    int p = 0;
+    if (!ReadQuoted(data, p, v.text) || p != data.size()) return false;
+    v.type = RegDataType::String;
+    return true;
+  }
+  if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
+    bool ok = false;
+    const QString digits = data.mid(6);
+    const uint n = digits.toUInt(&ok, 16);
+    if (!ok || digits.size() > 8) return false;
+    v.type = RegDataType::Integer;
+    v.number = qint32(n);
+    return true;
+  }
+  if (data.startsWith(QStringLiteral("hex(1):"), Qt::CaseInsensitive)) {
+    QByteArray bytes;
+    if (!ParseHexBytes(data.mid(7), bytes) || bytes.size() % 2) return false;
+    QString text;
+    for (int i = 0; i + 1 < bytes.size(); i += 2) text += QChar(ushort(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)));
+    if (text.endsWith(QChar(0))) text.chop(1);
+    v.type = RegDataType::String;
+    v.text = text;
+    return true;
+  }
+  if (data.startsWith(QStringLiteral("hex:"), Qt::CaseInsensitive)) {
+    if (!ParseHexBytes(data.mid(4), v.binary)) return false;
+    v.type = RegDataType::Binary;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_(NextGeneration()) {
+  if (!fileName_.isEmpty()) {
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    FileLock lock(fileName_);
+    LoadFromFile(false);
+  }
+}
+
+TRegStore::~TRegStore() { Flush(); }
+
+TRegStore& TRegStore::Instance() {
+  auto& slot = InstanceSlot();
+  if (!slot) {
+    slot = std::make_unique<TRegStore>(DefaultRegistryFile());
+    if (auto* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, slot.get(), [] {
+        if (InstanceSlot()) InstanceSlot()->Flush();
+      });
+  }
+  return *slot;
+}
+
+void TRegStore::ResetInstance(const QString& fileName) {
+  auto& slot = InstanceSlot();
+  slot.reset();
+  slot = std::make_unique<TRegStore>(fileName);
+}
+
+RegKeyNode& TRegStore::RootNode(RegRoot root) { return roots_[int(root)]; }
+
+void TRegStore::CheckFileBeforeRead() {
+  if (fileName_.isEmpty()) return;
+  if (EventLoopRunning()) {
+    if (checkedThisTurn_) return;
+    checkedThisTurn_ = true;
+    QTimer::singleShot(0, this, [this] { checkedThisTurn_ = false; });
+  }
+  Refresh();
+}
+
+void TRegStore::Refresh() {
+  if (fileName_.isEmpty()) return;
+  if (ReadStamp() == stamp_) return;
+  FileLock lock(fileName_);
+  LoadFromFile(true);
+}
+
+RegKeyNode* TRegStore::FindKey(RegRoot root, const QStringList& parts) { return FindKey(root, parts, nullptr); }
+
+RegKeyNode* TRegStore::FindKey(RegRoot root, const QStringList& parts, QStringList* canonical) {
+  CheckFileBeforeRead();
+  RegKeyNode* node = &RootNode(root);
+  if (canonical) canonical->clear();
+  for (const QString& part : parts) {
+    node = node->Child(part);
+    if (!node) return nullptr;
+    if (canonical) canonical->append(node->Name());
+  }
+  return node;
+}
+
+RegKeyNode* TRegStore::CreateKey(RegRoot root, const QStringList& parts) {
+  RegKeyNode* node = FindKey(root, parts);
+  if (node) return node;
+  Record(root, Change{Change::CreateKey, parts, {}});
+  return FindKey(root, parts);
+}
+
+bool TRegStore::DeleteKey(RegRoot root, const QStringList& parts) {
+  if (parts.isEmpty() || !FindKey(root, parts)) return false;
+  Record(root, Change{Change::DeleteKey, parts, {}});
+  return true;
+}
+
+void TRegStore::SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value) {
+  Record(root, Change{Change::SetValue, keyParts, value});
+}
+
+bool TRegStore::DeleteValue(RegRoot root, const QStringList& keyParts, const QString& name) {
+  RegKeyNode* node = FindKey(root, keyParts);
+  if (!node || !node->Value(name)) return false;
+  RegValue v;
+  v.name = name;
+  Record(root, Change{Change::DeleteValue, keyParts, v});
+  return true;
+}
+
+bool TRegStore::MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld) {
+  RegKeyNode* from = FindKey(root, oldParts);
+  if (!from || newParts.isEmpty() || FindKey(root, newParts)) return false;
+  // Expressed as plain changes so that a flush can replay it onto a tree
+  // another process has changed meanwhile.
+  struct Walk {
+    TRegStore* store;
+    RegRoot root;
+    void Copy(const RegKeyNode& node, const QStringList& to) {
+      store->Record(root, Change{Change::CreateKey, to, {}});
+      for (const RegValue& v : node.Values()) store->Record(root, Change{Change::SetValue, to, v});
+      std::vector<std::pair<QString, const RegKeyNode*>> kids;
+      for (const auto& [k, child] : node.Children()) kids.emplace_back(child->Name(), child.get());
+      for (const auto& [name, child] : kids) Copy(*child, to + QStringList{name});
+    }
+  };
+  // Copy from a snapshot: recording into the tree may reshape it (the new
+  // key can lie below the old one).
+  auto snapshot = from->Clone(from->Name());
+  Walk{this, root}.Copy(*snapshot, newParts);
+  if (deleteOld) Record(root, Change{Change::DeleteKey, oldParts, {}});
+  return true;
+}
+
+void TRegStore::Record(RegRoot root, Change change) {
+  if (root != RegRoot::CurrentUser) {
+    // The machine-wide roots are never persisted; tests seed them directly.
+    RegKeyNode& node = RootNode(root);
+    RegKeyNode* k = &node;
+    if (change.kind == Change::DeleteKey) {
+      for (int i = 0; i + 1 < change.key.size() && k; ++i) k = k->Child(change.key[i]);
+      if (k) k->RemoveChild(change.key.last());
+      generation_ = NextGeneration();
+      return;
+    }
+    for (const QString& part : change.key) k = k->AddChild(part);
+    if (change.kind == Change::SetValue) k->SetValue(change.value);
+    if (change.kind == Change::DeleteValue) k->RemoveValue(change.value.name);
+    return;
+  }
+  Apply(change);
+  journal_.push_back(std::move(change));
+  ScheduleFlush();
+}
+
+void TRegStore::Apply(const Change& change) {
+  RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
+  switch (change.kind) {
+    case Change::CreateKey:
+    case Change::SetValue:
+      for (const QString& part : change.key) node = node->AddChild(part);
+      if (change.kind == Change::SetValue) node->SetValue(change.value);
+      break;
+    case Change::DeleteValue:
+      for (const QString& part : change.key) {
+        node = node->Child(part);
+        if (!node) return;
+      }
+      node->RemoveValue(change.value.name);
+      break;
+    case Change::DeleteKey: {
+      for (int i = 0; i + 1 < change.key.size(); ++i) {
+        node = node->Child(change.key[i]);
+        if (!node) return;
+      }
+      node->RemoveChild(change.key.last());
+      generation_ = NextGeneration();
+      break;
+    }
+  }
+}
+
+void TRegStore::ScheduleFlush() {
+  if (fileName_.isEmpty()) {
+    journal_.clear();
+    return;
+  }
+  if (!QCoreApplication::instance()) {
+    // No event loop will come to batch the writes: keep the file current.
+    Flush();
+    return;
+  }
+  if (flushScheduled_) return;
+  flushScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    flushScheduled_ = false;
+    Flush();
+  });
+}
+
+TRegStore::Stamp TRegStore::ReadStamp() const {
+  struct stat st {};
+  if (::stat(QFile::encodeName(fileName_).constData(), &st) != 0) return {};
+  return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+}
+
+bool TRegStore::LoadFromFile(bool replayJournal) {
+  const Stamp before = ReadStamp();
+  QFile file(fileName_);
+  QString text;
+  if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+  lastSkipped_ = Parse(text);
+  stamp_ = before;
+  if (lastSkipped_ > 0)
+    std::fprintf(stderr, "tabrix: %s: skipped %d damaged line(s) of the settings file\n",
+                 qPrintable(QDir::toNativeSeparators(fileName_)), lastSkipped_);
+  if (replayJournal)
+    for (const Change& c : journal_) Apply(c);
+  generation_ = NextGeneration();
+  return true;
+}
+
+int TRegStore::Parse(const QString& text) {
+  RegKeyNode& user = RootNode(RegRoot::CurrentUser);
+  user = RegKeyNode(RegRootName(RegRoot::CurrentUser));
+  int skipped = 0;
+  RegKeyNode* current = nullptr;
+  bool skippingKey = false;
+  const QString prefix = RegRootName(RegRoot::CurrentUser);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    // A long hex value may be continued on following lines.
+    while (line.endsWith(QLatin1Char('\\')) && line.contains(QStringLiteral("=hex")) && i + 1 < lines.size()) {
+      line.chop(1);
+      QString next = lines[++i];
+      if (next.endsWith(QLatin1Char('\r'))) next.chop(1);
+      line += next.trimmed();
+    }
+    if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+    if (i == 0 && (line == QLatin1String("REGEDIT4") || line.startsWith(QLatin1String("Windows Registry Editor"))))
+      continue;
+    if (line.startsWith(QLatin1Char('['))) {
+      const int close = line.lastIndexOf(QLatin1Char(']'));
+      const QString path = close > 0 ? line.mid(1, close - 1) : QString();
+      const QStringList parts = SplitRegPath(path);
+      if (parts.isEmpty() || QString::compare(parts.first(), prefix, Qt::CaseInsensitive) != 0) {
+        ++skipped;
+        skippingKey = true;
+        current = nullptr;
+        continue;
+      }
+      skippingKey = false;
+      current = &user;
+      for (int p = 1; p < parts.size(); ++p) current = current->AddChild(parts[p]);
+      continue;
+    }
+    RegValue v;
+    if (skippingKey) continue;
+    if (!current || !ParseValueLine(line, v)) {
+      ++skipped;
+      continue;
+    }
+    current->SetValue(v);
+  }
+  generation_ = NextGeneration();
+  return skipped;
+}
+
+QString TRegStore::Serialize() const {
+  QString out = QStringLiteral("REGEDIT4\n\n");
+  const RegKeyNode& user = roots_[int(RegRoot::CurrentUser)];
+  const QString rootName = RegRootName(RegRoot::CurrentUser);
+  for (const auto& [key, child] : user.Children()) SerializeKey(*child, rootName + QLatin1Char('\\') + child->Name(), out);
+  return out;
+}
+
+bool TRegStore::WriteFile(QString* error) {
+  const QString dir = QFileInfo(fileName_).absolutePath();
+  if (!QDir().mkpath(dir)) {
+    *error = QStringLiteral("cannot create the folder %1").arg(dir);
+    return false;
+  }
+  // Temporary files left by a copy that was killed mid-write: the lock is
+  // ours, so no live writer owns them.
+  const QString base = QFileInfo(fileName_).fileName();
+  for (const QString& stale : QDir(dir).entryList({QLatin1Char('.') + base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+    if (stale != base + QStringLiteral(".lock")) QFile::remove(dir + QLatin1Char('/') + stale);
+  if (!SaveFileAtomically(fileName_, Serialize().toUtf8(), error, 0600)) return false;
+  ++fileWrites_;
+  return true;
+}
+
+bool TRegStore::Flush() {
+  if (fileName_.isEmpty() || journal_.empty()) return true;
+  FileLock lock(fileName_);
+  if (ReadStamp() != stamp_) LoadFromFile(true);
+  QString error;
+  if (!WriteFile(&error)) {
+    ReportWriteFailure(error);
+    return false;
+  }
+  stamp_ = ReadStamp();
+  journal_.clear();
+  writeFailureReported_ = false;
+  return true;
+}
+
+void TRegStore::ReportWriteFailure(const QString& error) {
+  std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
+  if (writeFailureReported_) return;
+  writeFailureReported_ = true;
+  MessageDlg(QStringLiteral("The settings could not be saved to %1:\n%2\n\nChanges are kept until the program ends.")
+                 .arg(QDir::toNativeSeparators(fileName_), error),
+             mtError, mbOK, 0);
+}
+
+}  // namespace tabrix

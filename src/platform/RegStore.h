@@ -1,0 +1,167 @@
+#pragma once
+// The settings store that stands in for the system registry: one tree of keys
+// and typed values per root, kept in memory and persisted (for the user's root
+// only) as REGEDIT4 text. Several running copies of the program share the file.
+
+#include <QString>
+#include <QStringList>
+#include <QByteArray>
+#include <QObject>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tabrix {
+
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
+
+inline constexpr RegRoot HKEY_CLASSES_ROOT = RegRoot::ClassesRoot;
+inline constexpr RegRoot HKEY_CURRENT_USER = RegRoot::CurrentUser;
+inline constexpr RegRoot HKEY_LOCAL_MACHINE = RegRoot::LocalMachine;
+
+/// The text a root is written as in files and dumps ("HKEY_CURRENT_USER").
+QString RegRootName(RegRoot root);
+
+enum class RegDataType { Unknown, String, Integer, Binary };
+
+struct RegValue {
+  QString name;  ///< empty for the key's default value
+  RegDataType type = RegDataType::String;
+  QString text;
+  qint32 number = 0;
+  QByteArray binary;
+
+  static RegValue String(const QString& name, const QString& text);
+  static RegValue Integer(const QString& name, qint32 number);
+  static RegValue Binary(const QString& name, const QByteArray& data);
+  bool operator==(const RegValue& o) const;
+};
+
+/// Orders names the way the registry lists subkeys: alphabetically, ignoring case.
+struct RegNameLess {
+  bool operator()(const QString& a, const QString& b) const {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  }
+};
+
+/// One key: its name as first written, its subkeys (alphabetical) and its
+/// values (in the order they were first written).
+class RegKeyNode {
+ public:
+  explicit RegKeyNode(QString name) : name_(std::move(name)) {}
+  const QString& Name() const { return name_; }
+
+  RegKeyNode* Child(const QString& name) const;
+  RegKeyNode* AddChild(const QString& name);  ///< returns the existing one when present
+  bool RemoveChild(const QString& name);
+  std::unique_ptr<RegKeyNode> TakeChild(const QString& name);
+  QStringList ChildNames() const;
+  const std::map<QString, std::unique_ptr<RegKeyNode>, RegNameLess>& Children() const { return children_; }
+
+  const RegValue* Value(const QString& name) const;
+  void SetValue(const RegValue& value);  ///< a rewrite keeps the value's place
+  bool RemoveValue(const QString& name);
+  const std::vector<RegValue>& Values() const { return values_; }
+
+  std::unique_ptr<RegKeyNode> Clone(const QString& newName) const;
+
+ private:
+  QString name_;
+  std::map<QString, std::unique_ptr<RegKeyNode>, RegNameLess> children_;
+  std::vector<RegValue> values_;
+};
+
+/// Splits a key path at "\" and drops empty parts.
+QStringList SplitRegPath(const QString& path);
+
+class TRegStore : public QObject {
+  Q_OBJECT
+ public:
+  /// A store over the given file. An empty file name gives a store that
+  /// lives in memory only.
+  explicit TRegStore(const QString& fileName);
+  ~TRegStore() override;
+
+  /// The store every part of the program shares: the file named by
+  /// TABRIX_REGISTRY, else registry.reg in the user's configuration folder.
+  static TRegStore& Instance();
+  /// Points the shared store at another file (tests start each case afresh).
+  static void ResetInstance(const QString& fileName);
+
+  const QString& FileName() const { return fileName_; }
+
+  /// Looks a key up; nullptr when it does not exist. Picks up another
+  /// process's changes first (at most once per event-loop turn).
+  RegKeyNode* FindKey(RegRoot root, const QStringList& parts);
+  /// As FindKey, also giving each part's name as the key was first written.
+  RegKeyNode* FindKey(RegRoot root, const QStringList& parts, QStringList* canonical);
+  /// Picks up another process's changes (at most once per event-loop turn).
+  void CheckForChanges() { CheckFileBeforeRead(); }
+  /// Creates the key and any missing parents.
+  RegKeyNode* CreateKey(RegRoot root, const QStringList& parts);
+  bool DeleteKey(RegRoot root, const QStringList& parts);
+  void SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value);
+  bool DeleteValue(RegRoot root, const QStringList& keyParts, const QString& name);
+  /// Copies OldName with all it holds to NewName (only when OldName exists
+  /// and NewName does not), then deletes OldName when asked.
+  bool MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld);
+
+  /// Writes this process's pending changes now, merged into whatever other
+  /// processes wrote meanwhile. Returns false when the file could not be
+  /// written (the changes stay pending and in memory).
+  bool Flush();
+  bool HasPendingChanges() const { return !journal_.empty(); }
+
+  /// Re-reads the file when another process changed it.
+  void Refresh();
+
+  /// Bumped whenever nodes may have been freed (reload, key deletion), so
+  /// handles know a cached node pointer is stale.
+  quint64 Generation() const { return generation_; }
+
+  /// How many times the file was written, and how many damaged lines the
+  /// last load skipped.
+  int FileWriteCount() const { return fileWrites_; }
+  int LastLoadSkippedLines() const { return lastSkipped_; }
+
+  /// The file text for the user's root, as Flush writes it.
+  QString Serialize() const;
+  /// Replaces the user's root with what the text holds; returns the number
+  /// of lines that could not be read.
+  int Parse(const QString& text);
+
+ private:
+  struct Change {
+    enum Kind { SetValue, DeleteValue, CreateKey, DeleteKey } kind;
+    QStringList key;
+    RegValue value;  // for SetValue; value.name for DeleteValue
+  };
+  struct Stamp {
+    qint64 size = -1, mtimeNs = -1, inode = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  RegKeyNode& RootNode(RegRoot root);
+  void Record(RegRoot root, Change change);
+  void Apply(const Change& change);
+  void ScheduleFlush();
+  void CheckFileBeforeRead();
+  Stamp ReadStamp() const;
+  bool LoadFromFile(bool replayJournal);
+  bool WriteFile(QString* error);
+  void ReportWriteFailure(const QString& error);
+
+  QString fileName_;
+  quint64 generation_;
+  RegKeyNode roots_[3]{RegKeyNode("HKEY_CLASSES_ROOT"), RegKeyNode("HKEY_CURRENT_USER"),
+                       RegKeyNode("HKEY_LOCAL_MACHINE")};
+  std::vector<Change> journal_;
+  Stamp stamp_;
+  int fileWrites_ = 0;
+  int lastSkipped_ = 0;
+  bool flushScheduled_ = false;
+  bool checkedThisTurn_ = false;
+  bool writeFailureReported_ = false;
+};
+
+}  // namespace tabrix

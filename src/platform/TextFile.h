@@ -1,0 +1,30 @@
+#pragma once
+// Reading and writing text files in the encoding they came in: UTF-8 when the
+// bytes are valid UTF-8 (with or without a byte-order mark), else Windows-1252.
+
+#include <QByteArray>
+#include <QString>
+
+namespace tabrix {
+
+enum class TextEncoding { Utf8, Utf8Bom, Windows1252 };
+
+struct TextFileContents {
+  QString text;
+  TextEncoding encoding = TextEncoding::Utf8;
+};
+
+/// Decodes bytes, telling which encoding they were in.
+TextFileContents DecodeText(const QByteArray& bytes);
+/// Encodes text; characters Windows-1252 cannot hold become "?".
+QByteArray EncodeText(const QString& text, TextEncoding encoding);
+
+QString DecodeWindows1252(const QByteArray& bytes);
+QByteArray EncodeWindows1252(const QString& text);
+
+/// Reads a whole file. False (and empty contents) when it cannot be read.
+bool ReadTextFile(const QString& path, TextFileContents& out, QString* error = nullptr);
+/// Saves atomically in the given encoding.
+bool WriteTextFile(const QString& path, const QString& text, TextEncoding encoding, QString* error = nullptr);
+
+}  // namespace tabrix

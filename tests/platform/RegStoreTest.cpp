@@ -1,0 +1,262 @@
+#include "platform/RegDump.h"
+#include "platform/Registry.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <sys/stat.h>
+
+using namespace tabrix;
+using tabrix::test::FreshRegistryTest;
+
+namespace {
+
+class RegStoreTest : public FreshRegistryTest {};
+
+void WriteFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+
+}  // namespace
+
+TEST_F(RegStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Brindle\\Tabrix5\\Options"), true));
+  reg.WriteString(QStringLiteral("LastBrowser"), QStringLiteral("one"));
+  reg.WriteString(QStringLiteral("LASTBROWSER"), QStringLiteral("two"));
+  EXPECT_EQ(reg.GetValueNames(), QStringList{QStringLiteral("LastBrowser")});
+  EXPECT_EQ(reg.ReadString(QStringLiteral("lastbrowser")), QStringLiteral("two"));
+
+  EXPECT_TRUE(reg.OpenKey(QStringLiteral("\\SOFTWARE\\brindle\\TABRIX5\\options"), false));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("Software\\Brindle\\Tabrix5\\Options"));
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("software"), false));
+  EXPECT_EQ(reg.GetKeyNames(), QStringList{QStringLiteral("Brindle")});
+}
+
+TEST_F(RegStoreTest, SubkeysListAlphabeticallyAndValuesInFirstWriteOrder) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("K"), true));
+  for (const char* k : {"delta", "Alpha", "charlie", "Bravo"}) reg.CreateKey(QString::fromLatin1(k));
+  for (const char* v : {"URL2", "url0", "URL1"}) reg.WriteString(QString::fromLatin1(v), QStringLiteral("x"));
+  reg.WriteInteger(QStringLiteral("URL2"), 5);  // a rewrite keeps the place, even with a new type
+  reg.WriteString(QString(), QStringLiteral("default"));
+  EXPECT_EQ(reg.GetKeyNames(), (QStringList{"Alpha", "Bravo", "charlie", "delta"}));
+  EXPECT_EQ(reg.GetValueNames(), (QStringList{"URL2", "url0", "URL1", ""}));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("url2")), 5);
+  EXPECT_EQ(reg.ReadString(QString()), QStringLiteral("default"));
+}
+
+TEST_F(RegStoreTest, HandleContract) {
+  TRegistry reg;
+  // Relative paths hang below the open key; a leading "\" starts at the root.
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("A"), true));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("B"), true));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("A\\B"));
+  EXPECT_FALSE(reg.OpenKey(QStringLiteral("\\Missing"), false));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("A\\B"));  // a failed open changes nothing
+
+  // Typed values: an empty text is a value; wrong-type and missing reads raise.
+  reg.WriteString(QStringLiteral("empty"), QString());
+  reg.WriteBool(QStringLiteral("flag"), true);
+  EXPECT_TRUE(reg.ValueExists(QStringLiteral("empty")));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("flag")), 1);
+  EXPECT_EQ(reg.ReadString(QStringLiteral("nothing")), QString());
+  EXPECT_THROW(reg.ReadString(QStringLiteral("flag")), ERegistryException);
+  EXPECT_THROW(reg.ReadInteger(QStringLiteral("empty")), ERegistryException);
+  EXPECT_THROW(reg.ReadBool(QStringLiteral("nothing")), ERegistryException);
+  // Value names may hold path characters and "=".
+  reg.WriteString(QStringLiteral("/home/u/a=b.htm"), QStringLiteral("1"));
+  EXPECT_TRUE(reg.ValueExists(QStringLiteral("/home/u/a=b.htm")));
+  EXPECT_TRUE(reg.DeleteValue(QStringLiteral("flag")));
+  EXPECT_FALSE(reg.DeleteValue(QStringLiteral("flag")));
+
+  // Recursive delete and move.
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\A\\B\\C\\D"), true));
+  reg.WriteInteger(QStringLiteral("n"), 7);
+  reg.CloseKey();
+  reg.MoveKey(QStringLiteral("A\\B"), QStringLiteral("Z"), true);
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("A\\B")));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Z\\C\\D"), false));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("n")), 7);
+  reg.CloseKey();
+  reg.CreateKey(QStringLiteral("Y"));
+  reg.MoveKey(QStringLiteral("Z"), QStringLiteral("Y"), true);  // target exists: nothing happens
+  EXPECT_TRUE(reg.KeyExists(QStringLiteral("Z\\C\\D")));
+  EXPECT_TRUE(reg.DeleteKey(QStringLiteral("Z")));
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("Z\\C")));
+
+  // The machine roots read but never write; switching root closes the key.
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Y"), false));
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(reg.HasCurrentKey());
+  EXPECT_FALSE(reg.OpenKey(QStringLiteral("Software"), true));
+  TRegStore::Instance().SetValue(HKEY_LOCAL_MACHINE, {"Software", "Vendor"}, RegValue::String("Owner", "me"));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Vendor"), false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Owner")), QStringLiteral("me"));
+  EXPECT_THROW(reg.WriteString(QStringLiteral("Owner"), QStringLiteral("x")), ERegistryException);
+}
+
+TEST_F(RegStoreTest, SecondStoreSeesWriteAfterFlush) {
+  TRegStore first(RegistryFile());
+  TRegStore second(RegistryFile());
+  TRegistry a(first), b(second);
+  ASSERT_TRUE(a.OpenKey(QStringLiteral("Software\\Test"), true));
+  a.WriteString(QStringLiteral("Greeting"), QStringLiteral("hello"));
+  ASSERT_TRUE(first.Flush());
+  ASSERT_TRUE(b.OpenKey(QStringLiteral("Software\\Test"), false));
+  EXPECT_EQ(b.ReadString(QStringLiteral("Greeting")), QStringLiteral("hello"));
+}
+
+TEST_F(RegStoreTest, TwoWritersFlushingInTurnKeepBothChanges) {
+  {
+    TRegStore seed(RegistryFile());
+    TRegistry r(seed);
+    r.OpenKey(QStringLiteral("S"), true);
+    r.WriteString(QStringLiteral("old"), QStringLiteral("gone soon"));
+    r.WriteString(QStringLiteral("kept"), QStringLiteral("yes"));
+    r.CreateKey(QStringLiteral("Doomed\\Child"));
+  }
+  TRegStore first(RegistryFile());
+  TRegStore second(RegistryFile());
+  TRegistry a(first), b(second);
+  a.OpenKey(QStringLiteral("S"), true);
+  b.OpenKey(QStringLiteral("S"), true);
+  a.WriteInteger(QStringLiteral("fromA"), 1);
+  a.DeleteValue(QStringLiteral("old"));
+  b.WriteInteger(QStringLiteral("fromB"), 2);
+  b.DeleteKey(QStringLiteral("Doomed"));
+  ASSERT_TRUE(first.Flush());
+  ASSERT_TRUE(second.Flush());
+  ASSERT_TRUE(first.Flush());
+
+  TRegStore check(RegistryFile());
+  TRegistry c(check);
+  ASSERT_TRUE(c.OpenKey(QStringLiteral("S"), false));
+  EXPECT_EQ(c.GetValueNames(), (QStringList{"kept", "fromA", "fromB"}));
+  EXPECT_FALSE(c.KeyExists(QStringLiteral("Doomed")));
+  // The first store picks up the second's changes on its next read.
+  EXPECT_EQ(a.ReadInteger(QStringLiteral("fromB")), 2);
+}
+
+TEST_F(RegStoreTest, ChangesOfOneTurnAreWrittenTogether) {
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("Batch"), true);
+  const int before = store.FileWriteCount();
+  for (int i = 0; i < 100; ++i) r.WriteInteger(QStringLiteral("v%1").arg(i), i);
+  EXPECT_EQ(store.FileWriteCount(), before);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(store.FileWriteCount(), before + 1);
+  EXPECT_FALSE(store.HasPendingChanges());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(RegistryFile()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RegStoreTest, GoldenFileAndDump) {
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("Software\\Brindle\\Tabrix5\\Options\\General"), true);
+  r.WriteBool(QStringLiteral("SoundEffects"), true);
+  r.WriteString(QStringLiteral("LastBrowser"), QStringLiteral("C:\\Program \"Files\""));
+  r.WriteString(QStringLiteral("Multi"), QStringLiteral("line one\r\nline two"));
+  r.WriteInteger(QStringLiteral("UndoLevel"), -1);
+  r.OpenKey(QStringLiteral("\\Software\\Brindle\\Tabrix5\\SyntaxFiles"), true);
+  r.WriteString(QString(), QStringLiteral("default"));
+  r.WriteString(QStringLiteral("0"), QStringLiteral("html.stx"));
+  r.CreateKey(QStringLiteral("\\Software\\Brindle\\Tabrix5\\Config"));
+  ASSERT_TRUE(store.Flush());
+
+  QFile file(RegistryFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(file.readAll()), QString::fromUtf8(tabrix::test::ReadFixture("registry/golden.reg")));
+  TRegStore reread(RegistryFile());
+  EXPECT_EQ(reread.LastLoadSkippedLines(), 0);
+  EXPECT_EQ(DumpRegTree(reread), QString::fromUtf8(tabrix::test::ReadFixture("registry/golden.dump")));
+}
+
+TEST_F(RegStoreTest, DamagedFileLoadsWhatItCan) {
+  WriteFile(RegistryFile(),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\Good]\n"
+            "\"a\"=\"1\"\n"
+            "\"broken\"=\"no end\n"
+            "garbage line\n"
+            "\"n\"=dword:zz\n"
+            "\"b\"=dword:0000000a\n"
+            "[HKEY_ELSEWHERE\\Bad]\n"
+            "\"c\"=\"skipped with its key\"\n"
+            "[HKEY_CURRENT_USER\\Good\\Sub\n"
+            "\"d\"=\"x\"\n");
+  TRegStore store(RegistryFile());
+  EXPECT_EQ(store.LastLoadSkippedLines(), 5);
+  TRegistry r(store);
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("Good"), false));
+  EXPECT_EQ(r.GetValueNames(), (QStringList{"a", "b"}));
+  EXPECT_EQ(r.ReadInteger(QStringLiteral("b")), 10);
+
+  // Not a settings file at all.
+  WriteFile(RegistryFile(), QByteArray("\x00\xff\xfe binary", 10));
+  TRegStore binary(RegistryFile());
+  TRegistry r2(binary);
+  EXPECT_FALSE(r2.OpenKey(QStringLiteral("Good"), false));
+  r2.OpenKey(QStringLiteral("Good"), true);  // and it still works
+  r2.WriteString(QStringLiteral("a"), QStringLiteral("again"));
+  EXPECT_TRUE(binary.Flush());
+}
+
+TEST_F(RegStoreTest, FailedWriteIsReportedOnceAndTheStoreKeepsWorking) {
+  // A folder that is a file fails for root too, unlike permission bits.
+  const QString blocker = TempPath(QStringLiteral("blocker"));
+  WriteFile(blocker, "not a folder");
+  tabrix::test::ScopedMessageAnswer answers;
+  TRegStore store(blocker + QStringLiteral("/registry.reg"));
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("K"), true);
+  r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+  EXPECT_FALSE(store.Flush());
+  r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(answers.Asked().size(), 1u);
+  EXPECT_EQ(answers.Asked().front().type, mtError);
+  EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
+  EXPECT_TRUE(store.HasPendingChanges());
+}
+
+TEST_F(RegStoreTest, KillDuringWriteLeavesOldOrNewFileWhole) {
+  const QString writer = QCoreApplication::applicationDirPath() + QStringLiteral("/reg_stress_writer");
+  ASSERT_TRUE(QFile::exists(writer));
+  auto* rng = QRandomGenerator::global();
+  for (int round = 0; round < 12; ++round) {
+    QProcess p;
+    p.start(writer, {RegistryFile()});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(20 + rng->bounded(120));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished();
+
+    TRegStore store(RegistryFile());
+    EXPECT_EQ(store.LastLoadSkippedLines(), 0) << "round " << round;
+    TRegistry r(store);
+    if (!r.OpenKey(QStringLiteral("Stress"), false)) continue;  // killed before its first write
+    // The counter and the blob were written by the same flush.
+    const qint32 n = r.ReadInteger(QStringLiteral("Counter"));
+    const QString blob = r.ReadString(QStringLiteral("Blob"));
+    EXPECT_EQ(blob, QString(200000, QChar(u'a' + n % 26))) << "round " << round;
+  }
+  // No temporary file survives the next flush.
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("After"), true);
+  r.WriteInteger(QStringLiteral("x"), 1);
+  ASSERT_TRUE(store.Flush());
+  const QStringList left = QDir(dir_.path()).entryList({QStringLiteral(".registry.reg.*")}, QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral(".registry.reg.lock")}) << left.join(',').toStdString();
+}

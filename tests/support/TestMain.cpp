@@ -1,0 +1,25 @@
+// Every test executable starts here: a private home for settings and data,
+// Qt's offscreen platform, and one application object for all cases.
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  const QByteArray root = home.path().toLocal8Bit();
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("XDG_CACHE_HOME", root + "/cache");
+  qputenv("TABRIX_HOME", root + "/home");
+  qputenv("TABRIX_REGISTRY", root + "/config/tabrix/registry.reg");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
+  const int rc = RUN_ALL_TESTS();
+  tabrix::test::ReleaseSharedState();
+  return rc;
+}

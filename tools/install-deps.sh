@@ -1,0 +1,43 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build, the program and its tests need.
+# Safe to run again: only missing packages are installed, and the package
+# lists are refreshed at most once per run, only when something is missing.
+set -eu
+
+PACKAGES="
+  build-essential cmake ninja-build pkg-config ccache
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  libqscintilla2-qt6-dev
+  qt6-multimedia-dev libsndfile1-dev
+  libhunspell-dev libmythes-dev hunspell-en-us mythes-en-us
+  libjpeg62-turbo-dev libgif-dev libpng-dev
+  libsecret-1-dev
+  fonts-liberation2 fonts-dejavu-core
+  python3 python3-pyftpdlib libgsf-bin
+  dbus dbus-x11 gnome-keyring
+  xvfb xauth
+"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing
