@@ -306,6 +306,9 @@ inline constexpr QLatin1String rvEarlyEnd{"EarlryEnd"};  // the stored spelling
 inline constexpr QLatin1String rvShowEarlyEnd{"ShowEarlyEnd"};
 inline constexpr QLatin1String rvDownloadURL{"DownloadURL"};
 inline constexpr QLatin1String rvTabrixPath{"TabrixPath"};
+// Placement of a docking tool panel (with rvDocked, rvDockedTo, rvLeft, ...).
+inline constexpr QLatin1String rvLastDocked{"LastDocked"};
+inline constexpr QLatin1String rvRolled{"Rolled"};
 
 /// The whole table in its fixed order.
 inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
