@@ -202,8 +202,8 @@ void TCaptionBar::paintEvent(QPaintEvent*) {
 // TToolPanel
 
 TToolPanel::TToolPanel(QObject* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
-  setAutoFillBackground(false);
   setVisible(false);
+  resize(185, 41);  // the size a new panel has before anyone places it
   FloatWidth = width();
   OnResize = [](TToolPanel* panel) { panel->PanelResize(); };
 
@@ -268,6 +268,8 @@ void TToolPanel::SetBevels(TBevel outer, TBevel inner) {
 }
 
 TDockPanel* TToolPanel::ParentDock() const { return qobject_cast<TDockPanel*>(parentWidget()); }
+
+void TToolPanel::Loaded() { AttachDockPanels(); }
 
 void TToolPanel::AttachDockPanels() {
   DockSites.clear();

@@ -84,6 +84,8 @@ class TToolPanel : public QWidget {
   TBevel BevelInner() const { return bevelInner_; }
   void SetBevels(TBevel outer, TBevel inner);
 
+  /// To be called once the panel is built and placed: attaches the dock sites.
+  void Loaded();
   /// Fills DockSites with the dock sites below the owner, loads the placement
   /// when AutoLoadPosition is set, and takes the parent as the dock site the
   /// panel sits in when none is known yet.

@@ -316,6 +316,38 @@ TEST_F(ToolPanelTest, CaptionButtonsAndTheRightMouseButtonReachTheOwner) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the grab cursor went with the release
 }
 
+TEST_F(ToolPanelTest, AutoSavedPlacementIsAutoLoadedByTheNextPanel) {
+  TToolPanel* a = AddPanel(dockLeft, "a", 0);
+  a->AutoSavePosition = true;
+  a->FloatLeft = 55;
+  a->DockedTo = QStringLiteral("dockRight");
+  delete a;
+
+  auto* again = new TToolPanel(host.get(), dockLeft);
+  again->setObjectName(QStringLiteral("a"));
+  again->RegistryKey = kKey;
+  again->AutoLoadPosition = true;
+  again->Loaded();
+  EXPECT_EQ(again->FloatLeft, 55);
+  EXPECT_EQ(again->parentWidget(), dockRight);
+  EXPECT_EQ(again->DockSites, QList<TDockPanel*>({dockLeft, dockRight}));
+}
+
+TEST_F(ToolPanelTest, ThePawButtonMaximisesAFloatingWindowWithoutTellingTheOwner) {
+  TToolPanel* a = AddPanel(dockLeft, "a", 0);
+  int paws = 0;
+  a->OnPawClick = [&](QObject*) { ++paws; };
+  a->DockOrFloat(false);
+  a->FloatingForm->show();
+  QTest::mouseClick(a->PawButton, Qt::LeftButton);
+  EXPECT_TRUE(a->Maximised);
+  EXPECT_TRUE(a->FloatingForm->windowState() & Qt::WindowMaximized);
+  QTest::mouseClick(a->PawButton, Qt::LeftButton);
+  EXPECT_FALSE(a->Maximised);
+  EXPECT_FALSE(a->FloatingForm->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(paws, 0);
+}
+
 TEST_F(ToolPanelTest, PlacementSurvivesARestart) {
   TToolPanel* a = AddPanel(dockLeft, "a", 0);
   TToolPanel* b = AddPanel(dockLeft, "b", 1);
