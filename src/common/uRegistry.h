@@ -280,6 +280,10 @@ inline constexpr QLatin1String rvHeight{"Height"};
 inline constexpr QLatin1String rvWidth{"Width"};
 inline constexpr QLatin1String rvMaximized{"Maximized"};
 inline constexpr QLatin1String rvVisibleDeclared{"Visible"};
+// The placement of a docking tool panel also uses rvDocked, rvDockedTo, rvLeft,
+// rvTop, rvWidth, rvHeight and rvVisible.
+inline constexpr QLatin1String rvLastDocked{"LastDocked"};
+inline constexpr QLatin1String rvRolled{"Rolled"};
 
 // Sound-scheme events.
 inline constexpr QLatin1String seTabrixStartup{"TabrixStartup"};
@@ -306,9 +310,6 @@ inline constexpr QLatin1String rvEarlyEnd{"EarlryEnd"};  // the stored spelling
 inline constexpr QLatin1String rvShowEarlyEnd{"ShowEarlyEnd"};
 inline constexpr QLatin1String rvDownloadURL{"DownloadURL"};
 inline constexpr QLatin1String rvTabrixPath{"TabrixPath"};
-// Placement of a docking tool panel (with rvDocked, rvDockedTo, rvLeft, ...).
-inline constexpr QLatin1String rvLastDocked{"LastDocked"};
-inline constexpr QLatin1String rvRolled{"Rolled"};
 
 /// The whole table in its fixed order.
 inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
