@@ -2,6 +2,7 @@
 
 #include "common/CDockPanel.h"
 #include "common/CToolForm.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -293,7 +294,12 @@ void TToolPanel::SavePosition() {
   placement.Height = FloatHeight;
   placement.Rolled = Rolled;
   placement.Visible = panelVisible_;
-  placement.Save(RegistryKey, objectName());
+  // A placement that cannot be stored is not worth a message (and this runs
+  // from the destructor): the panel simply starts where it is made next time.
+  try {
+    placement.Save(RegistryKey, objectName());
+  } catch (const ERegistryException&) {
+  }
 }
 
 void TToolPanel::LoadPosition() {
