@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstring>
+#include <functional>
 
 using namespace tabrix;
 using tabrix::test::GsfCat;
@@ -265,6 +267,82 @@ TEST_F(CompoundFileTest, EmptyNameCreatesAFileInThePrivateTemporaryFolder) {
   EXPECT_TRUE(name.startsWith(PrivateTempDir() + QLatin1Char('/'))) << name.toStdString();
   EXPECT_TRUE(IsCompoundFile(name));
   QFile::remove(name);
+}
+
+namespace {
+
+// A version-4 file (4,096-byte sectors) laid out by hand the way another
+// writer might: a free sector in the middle, a lopsided sibling tree with
+// red nodes, a storage, a mini-stream key and a key in ordinary sectors.
+QByteArray HandMadeVersion4File(const QByteArray& small, const QByteArray& big) {
+  constexpr int kSector = 4096;
+  QByteArray f(kSector * 8, '\0');
+  auto at = [&](int sector) { return f.data() + kSector * (sector + 1); };
+  auto put16 = [](char* p, quint16 v) { qToLittleEndian<quint16>(v, p); };
+  auto put32 = [](char* p, quint32 v) { qToLittleEndian<quint32>(v, p); };
+  const char sig[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  memcpy(f.data(), sig, 8);
+  put16(f.data() + 0x18, 0x3E);
+  put16(f.data() + 0x1A, 4);
+  put16(f.data() + 0x1C, 0xFFFE);
+  put16(f.data() + 0x1E, 12);
+  put16(f.data() + 0x20, 6);
+  put32(f.data() + 0x28, 1);  // directory sectors (version 4 counts them)
+  put32(f.data() + 0x2C, 1);  // FAT sectors
+  put32(f.data() + 0x30, 1);  // first directory sector
+  put32(f.data() + 0x38, 4096);
+  put32(f.data() + 0x3C, 3);  // mini FAT
+  put32(f.data() + 0x40, 1);
+  put32(f.data() + 0x44, 0xFFFFFFFE);
+  for (int i = 0; i < 109; ++i) put32(f.data() + 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+  // FAT: 0 FAT, 1 directory, 2 free, 3 mini FAT, 4 mini stream, 5-6 big key.
+  const quint32 fat[] = {0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFE, 6, 0xFFFFFFFE};
+  for (int i = 0; i < kSector / 4; ++i) put32(at(0) + 4 * i, i < 7 ? fat[i] : 0xFFFFFFFF);
+  for (int i = 0; i < kSector / 4; ++i) put32(at(3) + 4 * i, i == 0 ? 0xFFFFFFFE : 0xFFFFFFFF);
+  memcpy(at(4), small.constData(), size_t(small.size()));
+  memcpy(at(5), big.constData(), size_t(big.size()));
+  struct E {
+    const char16_t* name;
+    quint8 type, colour;
+    quint32 left, right, child, start, size;
+  };
+  const quint32 none = 0xFFFFFFFF;
+  const E entries[] = {{u"Root Entry", 5, 1, none, none, 3, 4, 64},
+                       {u"Small", 2, 0, none, none, none, 0, quint32(small.size())},
+                       {u"Dir", 1, 0, none, none, none, 0, 0},
+                       {u"Zeta", 2, 0, 2, none, none, 5, quint32(big.size())}};  // the sub-tree root is red
+  for (int id = 0; id < 4; ++id) {
+    char* p = at(1) + 128 * id;
+    const QString name = QString::fromUtf16(entries[id].name);
+    for (int i = 0; i < name.size(); ++i) put16(p + 2 * i, name.at(i).unicode());
+    put16(p + 0x40, quint16((name.size() + 1) * 2));
+    p[0x42] = char(entries[id].type);
+    p[0x43] = char(entries[id].colour);
+    put32(p + 0x44, entries[id].left);
+    put32(p + 0x48, entries[id].right);
+    put32(p + 0x4C, entries[id].child);
+    put32(p + 0x74, entries[id].start);
+    put32(p + 0x78, entries[id].size);
+  }
+  put32(at(1) + 128 * 2 + 0x4C, 1);  // Dir holds Small
+  for (int id = 4; id < kSector / 128; ++id)
+    for (int o : {0x44, 0x48, 0x4C}) put32(at(1) + 128 * id + o, none);
+  f.truncate(kSector * 7 + big.size() - kSector);  // a short last sector
+  return f;
+}
+
+}  // namespace
+
+TEST_F(CompoundFileTest, ReadsVersionFourWithAnyTreeShapeAndColours) {
+  const QByteArray small = QByteArrayLiteral("a small value");
+  const QByteArray big = Pattern(5000, 8);
+  const auto root = ParseCompoundFile(HandMadeVersion4File(small, big));
+  ASSERT_EQ(root->children.size(), 2u);
+  EXPECT_EQ(root->children[0]->name, QStringLiteral("Dir"));
+  EXPECT_EQ(root->children[1]->name, QStringLiteral("Zeta"));
+  EXPECT_EQ(root->children[1]->data, big);
+  ASSERT_EQ(root->children[0]->children.size(), 1u);
+  EXPECT_EQ(root->children[0]->children[0]->data, small);
 }
 
 // ---------------------------------------------------------------- damaged input
