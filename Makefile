@@ -33,6 +33,7 @@ bench: build
 
 FUZZ_SECONDS ?= 60
 fuzz:
+	./tools/install-deps.sh fuzz
 	cmake -S fuzz -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	mkdir -p $(BUILD)-fuzz/corpus/compound $(BUILD)-fuzz/crashes

@@ -108,17 +108,17 @@ const TPTStgInfo& TPTStgStorage::GetInfo() {
   return *info_;
 }
 
-std::shared_ptr<TInternalStorage> TPTStgStorage::OpenChild(const std::shared_ptr<TInternalStorage>& from, const QString& name) {
+std::shared_ptr<TInternalStorage> TPTStgStorage::OpenChild(const std::shared_ptr<TInternalStorage>& from, const QString& name, uint32_t mode) {
   CheckStgName(name);
   if (auto open = from->FindChild(name)) return open;
-  return TInternalStorage::Make(from, Stg(name, [&] { return from->Storage()->OpenStorage(name, stgmElement); }));
+  return TInternalStorage::Make(from, Stg(name, [&] { return from->Storage()->OpenStorage(name, mode & ~kLayerModeBits); }));
 }
 
 std::pair<std::shared_ptr<TInternalStorage>, QString> TPTStgStorage::Walk(const QString& path) const {
   Storage();
   const QStringList names = path.split(QLatin1Char('\\'));
   std::shared_ptr<TInternalStorage> current = internal_;
-  for (qsizetype i = 0; i + 1 < names.size(); ++i) current = OpenChild(current, names[i]);
+  for (qsizetype i = 0; i + 1 < names.size(); ++i) current = OpenChild(current, names[i], stgmElement);
   CheckStgName(names.last());
   return {current, names.last()};
 }
@@ -146,7 +146,7 @@ std::unique_ptr<TPTStgStorage> TPTStgStorage::OpenStorage(const QString& path) {
 std::unique_ptr<TPTStgStorage> TPTStgStorage::OpenStorageMode(const QString& path, uint32_t mode) {
   try {
     const auto [parent, name] = Walk(path);
-    return std::unique_ptr<TPTStgStorage>(new TPTStgStorage(OpenChild(parent, name)));
+    return std::unique_ptr<TPTStgStorage>(new TPTStgStorage(OpenChild(parent, name, mode)));
   } catch (const EPTStgException&) {
     if (!(mode & stgmCreateIfMissing)) throw;
   }

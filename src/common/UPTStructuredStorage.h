@@ -124,7 +124,7 @@ class TPTStgStorage {
   const std::shared_ptr<CompoundStorage>& Storage() const;
   // The storage reached by the names of path before the last, and that last name.
   std::pair<std::shared_ptr<TInternalStorage>, QString> Walk(const QString& path) const;
-  static std::shared_ptr<TInternalStorage> OpenChild(const std::shared_ptr<TInternalStorage>& from, const QString& name);
+  static std::shared_ptr<TInternalStorage> OpenChild(const std::shared_ptr<TInternalStorage>& from, const QString& name, uint32_t mode);
 
   std::shared_ptr<TInternalStorage> internal_;
   std::unique_ptr<TPTStgInfo> info_;
