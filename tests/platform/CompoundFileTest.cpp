@@ -162,6 +162,9 @@ TEST_F(CompoundFileTest, ReadsWhatGsfWrites) {
   const auto run = RunGsf({QStringLiteral("createole"), Path("other.ole"), Path("site")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
+  QFile made(Path("other.ole"));
+  ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+  EXPECT_GT(qFromLittleEndian<quint32>(made.read(512).constData() + 0x48), 0u) << "gsf used DIFAT sectors";
   auto root = CompoundStorage::OpenFile(Path("other.ole"), stgm::kRead);
   auto site = root->OpenStorage(QStringLiteral("site"), kElementMode);
   EXPECT_EQ(ReadStream(*site, QStringLiteral("Large")), large);
