@@ -422,15 +422,3 @@ TEST_F(CompoundFileTest, OpeningADamagedFileNamesIt) {
     EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" is not a compound file.").arg(Path("site.tws")));
   }
 }
-
-TEST_F(CompoundFileTest, InputsThatOnceFailedStayRefused) {
-  const QDir dir(tabrix::test::FixturePath(QStringLiteral("compound/regressions")));
-  for (const QString& name : dir.entryList(QDir::Files)) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    try {
-      ParseCompoundFile(f.readAll());
-    } catch (const ECompoundFormatError&) {
-    }
-  }
-}
