@@ -176,6 +176,9 @@ std::shared_ptr<CompoundNode> CompoundStorage::Child(const QString& name, bool s
 
 std::shared_ptr<CompoundNode> CompoundStorage::NewChild(const QString& name, uint32_t mode, bool storage) {
   CheckName(name);
+  // Names starting with a control character belong to the format's own
+  // property sets; they are read, never made here.
+  if (name.at(0).unicode() < 0x20) throw ECompoundFormatError(stg::kInvalidName, name);
   CheckWritable(name);
   if (node_->Find(name)) {
     if (!(mode & stgm::kCreate)) throw ECompoundFormatError(stg::kFileAlreadyExists, name);

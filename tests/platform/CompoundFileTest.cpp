@@ -222,6 +222,7 @@ TEST_F(CompoundFileTest, ElementRulesGiveTheirCodes) {
   EXPECT_EQ(code([&] { root->CreateStream(QStringLiteral("KEY"), kElementMode); }), stg::kFileAlreadyExists);
   EXPECT_EQ(code([&] { root->CreateStream(kLongName + QLatin1Char('x'), kElementMode); }), stg::kInvalidName);
   EXPECT_EQ(code([&] { root->CreateStorage(QStringLiteral("A\\B"), kElementMode); }), stg::kInvalidName);
+  EXPECT_EQ(code([&] { root->CreateStream(QStringLiteral("\x05SummaryInformation"), kElementMode); }), stg::kInvalidName);
   EXPECT_EQ(code([&] { root->OpenStream(QStringLiteral("Missing"), kElementMode); }), stg::kFileNotFound);
   EXPECT_EQ(code([&] { root->OpenStorage(QStringLiteral("Key"), kElementMode); }), stg::kFileNotFound);
   EXPECT_EQ(code([&] { root->DestroyElement(QStringLiteral("Missing")); }), stg::kFileNotFound);
