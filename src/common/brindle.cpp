@@ -1,5 +1,6 @@
 #include "common/brindle.h"
 
+#include "common/uScrambler.h"
 #include "common/uTextSearch.h"
 #include "common/uTextUtils.h"
 
@@ -78,5 +79,11 @@ QChar DigitKeyFilter(QChar key) {
   const ushort u = key.unicode();
   return (u >= '0' && u <= '9') || u == 8 ? key : QChar(0);
 }
+
+// ---- stored passwords
+
+QByteArray ApplyScrambleKey(const QByteArray& bytes) { return ApplyPasswordKey(bytes); }
+
+QString ScrambleText(const QString& text, const QString& mode) { return ScramblePassword(text, mode); }
 
 }  // namespace tabrix

@@ -4,6 +4,7 @@
 // (accented letters too), where the common family folds A to Z only.
 // Positions are 1-based, 0 for "not found".
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -52,5 +53,13 @@ int ParseIntDefault(const QString& text, int def);
 /// The key when it is a digit 0 to 9 or backspace (8); else the character 0,
 /// which drops the keystroke.
 QChar DigitKeyFilter(QChar key);
+
+// ---- stored passwords
+
+/// The same scrambler as ApplyPasswordKey (unit uScrambler): either copy
+/// reads what the other wrote.
+QByteArray ApplyScrambleKey(const QByteArray& bytes);
+/// The same as ScramblePassword: mode "ENC" scrambles, any other unscrambles.
+QString ScrambleText(const QString& text, const QString& mode);
 
 }  // namespace tabrix
