@@ -141,7 +141,7 @@ bool TTabrixOptions::ReadBoolAt(const QString& section, const QString& name, boo
 QString TTabrixOptions::ReadTextAt(const QString& section, const QString& name, TTextRule rule,
                                    const QString& def) const {
   TTabrixReg reg;
-  if (!OpenSection(reg, section, false)) return rule == TTextRule::Raw ? QString() : def;
+  if (!OpenSection(reg, section, false)) return def;
   return ApplyTextRule(rule, ReadRegString(reg, name), def);
 }
 

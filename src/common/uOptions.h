@@ -44,7 +44,7 @@ enum class TTextRule {
   None,            ///< not a text
   MissingOrEmpty,  ///< unopened key, missing value or empty text gives the default
   DefaultWord,     ///< unopened key, "default" or "KeyNotExist" in any case gives the default; empty stays empty
-  Raw,             ///< the text as stored, "KeyNotExist" when missing; empty when the key is missing
+  Raw,             ///< the text as stored, "KeyNotExist" when missing; the default when the key is missing
   Layout,          ///< the default when the key is missing; otherwise as stored, "KeyNotExist" included
 };
 
@@ -223,7 +223,7 @@ constexpr TOptionDefault InTemplateDir(const char* relative) { return {TDefaultK
   X(IEMessageShown, Bool, None, rkOptionsScout, rvIEMsgShown, false, ofNone)                                   \
   /* Options\Browsers */                                                                                        \
   X(NetscapeBookmark, Text, Raw, rkOptionsBrowsers, rvNetscapeBookmark, "", ofNone)                            \
-  X(LastBrowserUsed, Text, Raw, rkOptionsBrowsersLast, rvLastBrowser, "", ofNone)                              \
+  X(LastBrowserUsed, Text, Raw, rkOptionsBrowsersLast, rvLastBrowser, "KeyNotExist", ofNone)                   \
   /* Config\Main */                                                                                             \
   X(TabrixLoaded, Bool, None, rkConfigMain, rvLoaded, true, ofNone)                                            \
   X(TabrixCrashed, Bool, None, rkConfigMain, rvEarlyEnd, false, ofNone)                                        \

@@ -164,7 +164,7 @@ struct RuleCase {
   const char* text;
   const char* missingOrEmpty;  // DefaultDocExtension, default "html"
   const char* defaultWord;     // BackgroundColor, default "808080"
-  const char* raw;             // LastBrowserUsed
+  const char* raw;             // NetscapeBookmark
   const char* layout;          // GetToolbarDockedTo, default "nil"
 };
 }  // namespace
@@ -186,7 +186,7 @@ TEST_F(OptionsTest, EachTextRuleTreatsMissingEmptyAndMarkerWordsItsOwnWay) {
   };
   const Place places[] = {{QString(rkOptionsEditing), rvHTMLFileExt},
                           {QString(rkOptionsGeneral), rvBGColor},
-                          {QString(rkOptionsBrowsersLast), rvLastBrowser},
+                          {QString(rkOptionsBrowsers), rvNetscapeBookmark},
                           {TTabrixOptions::ToolbarKey(1), rvDockedTo}};
   for (const RuleCase& c : cases) {
     TRegStore::ResetInstance(QString());
@@ -203,7 +203,7 @@ TEST_F(OptionsTest, EachTextRuleTreatsMissingEmptyAndMarkerWordsItsOwnWay) {
     const std::string label = std::to_string(int(c.stored)) + " " + c.text;
     EXPECT_EQ(options.DefaultDocExtension(), QLatin1String(c.missingOrEmpty)) << label;
     EXPECT_EQ(options.BackgroundColor(), QLatin1String(c.defaultWord)) << label;
-    EXPECT_EQ(options.LastBrowserUsed(), QLatin1String(c.raw)) << label;
+    EXPECT_EQ(options.NetscapeBookmark(), QLatin1String(c.raw)) << label;
     EXPECT_EQ(options.GetToolbarDockedTo(1), QLatin1String(c.layout)) << label;
   }
 }
