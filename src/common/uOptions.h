@@ -24,17 +24,17 @@ inline constexpr QLatin1String HTMLFilesFilter{
     "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files (*.asp)|*.asp|"
     "Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*"};
 inline constexpr QLatin1String HTMLExpressFilesFilter{
-    "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|Tabrix Express Files "
-    "(*.txe)|*.txe|ASP Files (*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*"};
+    "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|"
+    "Tabrix Express Files (*.txe)|*.txe|ASP Files (*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*"};
 inline constexpr QLatin1String GraphicsFilesFilter{
     "Graphics Files (*.jpg, *.gif, *.png)|*.jpg;*.gif; *.png|All Files (*.*)|*.*"};
 inline constexpr QLatin1String HTMLTextFilesFilter{
-    "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|Text Files "
-    "(*.txt)|*.txt|ASP Files (*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*"};
+    "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|"
+    "Text Files (*.txt)|*.txt|ASP Files (*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*"};
 inline constexpr QLatin1String AllFilesFilter{"All Files (*.*)|*.*"};
 inline constexpr QLatin1String AllGraphicsFilesFilter{
-    "All Graphics Files (*.jpg,*.gif,*.png,*.tif,*.tga,*.bmp,*.pcx;*.pcd)|*.jpg;*.gif;*.png;*.tif;*.tga;*.bmp;*.pcx;*."
-    "pcd"};
+    "All Graphics Files (*.jpg,*.gif,*.png,*.tif,*.tga,*.bmp,*.pcx;*.pcd)"
+    "|*.jpg;*.gif;*.png;*.tif;*.tga;*.bmp;*.pcx;*.pcd"};
 inline constexpr QLatin1String SoundFilesFilter{"Sound Files (*.au)|*.au"};
 
 enum class TOptionType { Bool, Integer, Text };
