@@ -311,6 +311,11 @@ inline constexpr QLatin1String rvShowEarlyEnd{"ShowEarlyEnd"};
 inline constexpr QLatin1String rvDownloadURL{"DownloadURL"};
 inline constexpr QLatin1String rvTabrixPath{"TabrixPath"};
 
+// The keys of one user toolbar below "Config\Toolbars" and of one of its
+// buttons below that: the prefix followed by the number in decimal.
+inline constexpr QLatin1String rkToolbarPrefix{"Toolbar"};
+inline constexpr QLatin1String rkButtonPrefix{"Button"};
+
 /// The whole table in its fixed order.
 inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
     rnKeyNotExist,
@@ -576,6 +581,10 @@ inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
     rvPSheetHelp,
 };
 
+// The key phrase of the stored-password scrambler, a string value of the
+// product key drawn at random at first use.
+inline constexpr QLatin1String rvScrambleKeyPhrase{"ScrambleKeyPhrase"};
+
 class TTabrixReg : public TRegistry {
  public:
   using TRegistry::TRegistry;
@@ -603,5 +612,11 @@ QString ReadRegString(const QString& name);
 bool ReadRegBool(const QString& name, bool def);
 /// The value when it exists and is a number; def otherwise. Never raises.
 qint32 ReadRegInteger(const QString& name, qint32 def);
+
+/// The same three reads on the current key of a handle of the caller's own,
+/// for code that keeps its open key to itself.
+QString ReadRegString(TRegistry& reg, const QString& name);
+bool ReadRegBool(TRegistry& reg, const QString& name, bool def);
+qint32 ReadRegInteger(TRegistry& reg, const QString& name, qint32 def);
 
 }  // namespace tabrix
