@@ -1,5 +1,7 @@
 #include "common/brindle.h"
 
+#include "common/uPathCore.h"
+#include "common/uPathUtils.h"
 #include "common/uScrambler.h"
 #include "common/uTextSearch.h"
 #include "common/uTextUtils.h"
@@ -80,6 +82,23 @@ int ParseIntDefault(const QString& text, int def) { return StrToIntOr(text, def)
 QChar DigitKeyFilter(QChar key) {
   const ushort u = key.unicode();
   return (u >= '0' && u <= '9') || u == 8 ? key : QChar(0);
+}
+
+// ---- paths
+
+QString RelativePath(const QString& base, const QString& target) {
+  if (base.isEmpty()) return target;
+  if (target.isEmpty()) return QString();
+  const QChar slash(QLatin1Char('/')), backslash(QLatin1Char('\\'));
+  QString b = base;
+  // A folder's own last part must count as a level.
+  if (b.endsWith(slash) || b.endsWith(backslash)) b = JoinPathSep(b, QStringLiteral("dummy.dum"));
+  const QChar separator = base.contains(slash) ? slash : backslash;
+  const QChar other = separator == slash ? backslash : slash;
+  QString t = target;
+  b.replace(other, separator);
+  t.replace(other, separator);
+  return RelativeTo(b, t, separator);
 }
 
 // ---- colour texts

@@ -60,6 +60,16 @@ int ParseIntDefault(const QString& text, int def);
 /// which drops the keystroke.
 QChar DigitKeyFilter(QChar key);
 
+// ---- paths
+
+/// The twin of MakeRelativePath: target relative to the folder of base. An
+/// empty base gives target, an empty target the empty text; a base ending
+/// with a separator is taken as a folder. The separator is "/" when base
+/// holds one, else "\"; the other kind is turned into it in both texts.
+/// Both must be absolute (begin with the separator), else target comes back
+/// unchanged.
+QString RelativePath(const QString& base, const QString& target);
+
 // ---- colour texts
 
 /// Red, green and blue of a colour, each 0 to 255.

@@ -1,3 +1,4 @@
+#include "common/brindle.h"
 #include "common/uPathUtils.h"
 #include "platform/AppPaths.h"
 #include "support/TestSupport.h"
