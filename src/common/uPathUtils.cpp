@@ -243,6 +243,8 @@ bool ExtractResourceToFile(const QString& fileName, const QString& resourceName,
 }
 
 bool DeleteFolderTree(const QString& folder) {
+  // A link is removed itself: what it points at is not the caller's to delete.
+  if (QFileInfo(folder).isSymLink()) return QFile::remove(folder);
   // Dot entries are hidden: they are not found, so they and the folders
   // holding them stay.
   const QDir dir(folder);

@@ -256,6 +256,12 @@ TEST_F(FileRoutinesTest, DeleteFolderTreeLeavesHiddenEntriesAndNeverFollowsLinks
   EXPECT_FALSE(QFileInfo::exists(tree));
   EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
 
+  const QString linkToFolder = TempPath("link-to-outside");
+  QFile::link(outside, linkToFolder);
+  EXPECT_TRUE(DeleteFolderTree(linkToFolder));
+  EXPECT_FALSE(QFileInfo(linkToFolder).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
+
   const QString hidden = TempPath("hidden");
   WriteFile(hidden + "/a.htm", "x");
   WriteFile(hidden + "/sub/.secret", "x");
@@ -275,6 +281,12 @@ TEST_F(FileRoutinesTest, ListFolderAddsNamesWithoutClearing) {
   EXPECT_EQ(files, (QStringList{".hidden", "b.htm"}));
   ListFolder(TempPath("missing"), folders, files);
   EXPECT_EQ(folders.size(), 2);
+}
+
+TEST_F(FileRoutinesTest, ExtractResourceWritesTheResourceBelowNewFolders) {
+  const QString target = TempPath("new/folders/sample.txt");
+  ASSERT_TRUE(ExtractResourceToFile(target, "Sample", "TEXT"));
+  EXPECT_EQ(FileBytes(target), tabrix::test::ReadFixture("resources/sample.txt"));
 }
 
 TEST_F(FileRoutinesTest, ExtractResourceReportsAMissingResource) {
