@@ -4,11 +4,17 @@
 // (accented letters too), where the common family folds A to Z only.
 // Positions are 1-based, 0 for "not found".
 
+#include "common/uColorText.h"
+#include "common/uTextUtils.h"
+#include "platform/Registry.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+class QWidget;
 
 namespace tabrix {
 
@@ -53,6 +59,54 @@ int ParseIntDefault(const QString& text, int def);
 /// The key when it is a digit 0 to 9 or backspace (8); else the character 0,
 /// which drops the keystroke.
 QChar DigitKeyFilter(QChar key);
+
+// ---- paths
+
+/// The twin of MakeRelativePath: target relative to the folder of base. An
+/// empty base gives target, an empty target the empty text; a base ending
+/// with a separator is taken as a folder. The separator is "/" when base
+/// holds one, else "\"; the other kind is turned into it in both texts.
+/// Both must be absolute (begin with the separator), else target comes back
+/// unchanged.
+QString RelativePath(const QString& base, const QString& target);
+
+// ---- colour texts
+
+/// Red, green and blue of a colour, each 0 to 255.
+struct TRGBRecord {
+  qint32 Red = 0;
+  qint32 Green = 0;
+  qint32 Blue = 0;
+};
+
+/// The hex text (RRGGBB) of the colour, a system colour resolved first.
+QString ColorToHexTriplet(TColor color);
+/// The colour of a hex text without "#"; raises EConvertError when a pair
+/// is not hexadecimal.
+TColor HexTripletToColor(const QString& text);
+/// "red,green,blue" in decimal, a system colour resolved first.
+QString ColorToRGBText(TColor color);
+/// The components, a system colour resolved first.
+void ColorToRGBRecord(TColor color, TRGBRecord& record);
+/// The colour of "red,green,blue"; each part keeps its low 8 bits. Raises
+/// EConvertError when there are fewer than three parts or one is not an
+/// integer.
+TColor RGBTextToColor(const QString& text);
+
+// ---- settings views and form placement
+
+/// The value as text (defaultText when missing), read by TextToBool.
+bool ReadRegIniBool(TRegIniFile& view, const QString& section, const QString& ident, const QString& defaultText);
+/// Writes the form's "Top", "Left", "Width", "Height" and "Window State"
+/// ("Min", "Max" or "Normal") under "Form Positions\<formName>" of the
+/// view. False when a write fails.
+bool SaveFormPosition(TRegIniFile& view, const QWidget& form, const QString& formName);
+/// Applies a stored placement: a stored window state ("Max", "Min" or
+/// "Normal", any case) is set; a form left normal then gets each stored
+/// bound (-999 or missing means not stored). True only when a window state
+/// was stored and the form was maximised or minimised, or a Top was stored.
+/// A stored bound that is not an integer raises EConvertError.
+bool LoadFormPosition(TRegIniFile& view, QWidget& form, const QString& formName);
 
 // ---- stored passwords
 

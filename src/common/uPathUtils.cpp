@@ -1,5 +1,6 @@
 #include "common/uPathUtils.h"
 
+#include "common/uPathCore.h"
 #include "common/uTagUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicSave.h"
@@ -109,11 +110,6 @@ QString CreateTempFileName(const QString& prefix, QString* error) {
 
 // ---- links and URLs
 
-namespace {
-
-// The target relative to base when both are absolute (begin with the
-// separator): whole common folders are cut off, and each folder left in base
-// adds one "..". The last part of base is a file name and adds no level.
 QString RelativeTo(QString base, QString target, QChar separator) {
   if (!base.startsWith(separator) || !target.startsWith(separator)) return target;
   qsizetype i = 0;
@@ -130,25 +126,9 @@ QString RelativeTo(QString base, QString target, QChar separator) {
   return up.repeated(base.count(separator)) + target;
 }
 
-}  // namespace
-
 QString MakeRelativePath(const QString& base, const QString& target) {
   if (target.isEmpty()) return QString();
   return RelativeTo(base, target, kSlash);
-}
-
-QString RelativePath(const QString& base, const QString& target) {
-  if (base.isEmpty()) return target;
-  if (target.isEmpty()) return QString();
-  QString b = base;
-  // A folder's own last part must count as a level.
-  if (b.endsWith(kSlash) || b.endsWith(kBackslash)) b = JoinPathSep(b, QStringLiteral("dummy.dum"));
-  const QChar separator = base.contains(kSlash) ? kSlash : kBackslash;
-  const QChar other = separator == kSlash ? kBackslash : kSlash;
-  QString t = target;
-  b.replace(other, separator);
-  t.replace(other, separator);
-  return RelativeTo(b, t, separator);
 }
 
 namespace {
@@ -263,6 +243,8 @@ bool ExtractResourceToFile(const QString& fileName, const QString& resourceName,
 }
 
 bool DeleteFolderTree(const QString& folder) {
+  // A link is removed itself: what it points at is not the caller's to delete.
+  if (QFileInfo(folder).isSymLink()) return QFile::remove(folder);
   // Dot entries are hidden: they are not found, so they and the folders
   // holding them stay.
   const QDir dir(folder);

@@ -59,15 +59,12 @@ QString CreateTempFileName(const QString& prefix, QString* error = nullptr);
 
 // ---- links and URLs
 
-/// target relative to the folder of the file base, with "/" separators. Both
+/// target relative to the folder of the file base, with "/" separators (the
+/// twin in unit brindle is RelativePath). Both
 /// must be absolute paths, else target comes back unchanged; whole common
 /// folders are dropped and each folder left in base adds "../". An empty
 /// target gives the empty text. Names compare exactly, as the file system does.
 QString MakeRelativePath(const QString& base, const QString& target);
-/// The twin of MakeRelativePath: an empty base gives target; a base ending
-/// with a separator is taken as a folder; the separator is "/" when base
-/// holds one, else "\", and the other kind is turned into it in both texts.
-QString RelativePath(const QString& base, const QString& target);
 /// The local file that link, written in the document documentPath, points
 /// to. siteFolder is the open web site's base folder (empty when no site is
 /// open): a link beginning with "/" resolves below it, any other below the

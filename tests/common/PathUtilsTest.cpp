@@ -1,3 +1,4 @@
+#include "common/brindle.h"
 #include "common/uPathUtils.h"
 #include "platform/AppPaths.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace tabrix;
 
@@ -34,6 +38,26 @@ QByteArray FileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
+
+// Lowers the largest file this process may write while it lives.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -169,19 +193,20 @@ TEST_F(FileRoutinesTest, SaveTextFileReplacesAtomicallyAndReportsFailure) {
   ASSERT_TRUE(SaveTextFile(path, QString::fromUtf8("new €"), &error)) << error.toStdString();
   EXPECT_EQ(FileBytes(path), QByteArray("new \xe2\x82\xac"));
 
-  // A save that cannot be made leaves the old file whole and says why.
+  // A save that fails half-way (here: the file-size limit, which binds even
+  // the superuser) leaves the old file whole and says why.
   WriteFile(path, "old");
-  const QString folder = TempPath("locked");
-  QDir().mkpath(folder);
-  const QString inLocked = folder + "/out.htm";
-  WriteFile(inLocked, "old");
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  const bool saved = SaveTextFile(inLocked, "new", &error);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  if (!saved) {  // root may write anyway
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(FileBytes(inLocked), "old");
+  const QString big(4096, 'x');
+  bool saved = true;
+  {
+    ScopedFileSizeLimit limit(16);
+    saved = SaveTextFile(path, big, &error);
   }
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(FileBytes(path), "old");
+  EXPECT_EQ(QDir(TempPath("")).entryList(QDir::Files | QDir::Hidden).filter("out.htm"), QStringList{"out.htm"});
+
   EXPECT_FALSE(SaveTextFile(TempPath("no/such/folder/out.htm"), "x", &error));
   EXPECT_FALSE(error.isEmpty());
 }
@@ -231,6 +256,12 @@ TEST_F(FileRoutinesTest, DeleteFolderTreeLeavesHiddenEntriesAndNeverFollowsLinks
   EXPECT_FALSE(QFileInfo::exists(tree));
   EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
 
+  const QString linkToFolder = TempPath("link-to-outside");
+  QFile::link(outside, linkToFolder);
+  EXPECT_TRUE(DeleteFolderTree(linkToFolder));
+  EXPECT_FALSE(QFileInfo(linkToFolder).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
+
   const QString hidden = TempPath("hidden");
   WriteFile(hidden + "/a.htm", "x");
   WriteFile(hidden + "/sub/.secret", "x");
@@ -250,6 +281,12 @@ TEST_F(FileRoutinesTest, ListFolderAddsNamesWithoutClearing) {
   EXPECT_EQ(files, (QStringList{".hidden", "b.htm"}));
   ListFolder(TempPath("missing"), folders, files);
   EXPECT_EQ(folders.size(), 2);
+}
+
+TEST_F(FileRoutinesTest, ExtractResourceWritesTheResourceBelowNewFolders) {
+  const QString target = TempPath("new/folders/sample.txt");
+  ASSERT_TRUE(ExtractResourceToFile(target, "Sample", "TEXT"));
+  EXPECT_EQ(FileBytes(target), tabrix::test::ReadFixture("resources/sample.txt"));
 }
 
 TEST_F(FileRoutinesTest, ExtractResourceReportsAMissingResource) {
