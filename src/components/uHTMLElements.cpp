@@ -8,8 +8,8 @@ namespace tabrix {
 
 namespace {
 
-constexpr size_t kMaxBlockItems = 512;
-constexpr size_t kTargetBlockItems = 256;
+constexpr size_t kMaxBlockItems = 1024;
+constexpr size_t kTargetBlockItems = 512;
 
 bool IsMarkupStart(QChar c) {
   const char16_t u = c.unicode();

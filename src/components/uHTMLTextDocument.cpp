@@ -27,8 +27,7 @@ void HTMLTextDocument::LoadFromFile(const QString& fileName) {
     throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
   }
   const int oldLength = Length();
-  eolType_ = DetectEOLType(QByteArrayView(bytes));
-  encoding_ = store_.SetEncodedText(bytes);
+  encoding_ = store_.SetEncodedText(bytes, eolType_);
   elements_.Build(store_);
   undo_.Reset();
   ++revision_;

@@ -44,29 +44,42 @@ int SearchBoundary(const TBoundary& b, QStringView needle, bool forward, Qt::Cas
 
 }  // namespace
 
-template <class Char>
-int DetectEOLTypeOf(const Char* d, qsizetype n) {
+namespace {
+
+// Counts of each kind of line end, to tell which one a file uses.
+struct TLineEndCounts {
   qsizetype windows = 0, unix = 0, mac = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (d[i] == '\r') {
-      if (i + 1 < n && d[i + 1] == '\n') {
-        ++windows;
-        ++i;
-      } else {
-        ++mac;
-      }
-    } else if (d[i] == '\n') {
-      ++unix;
-    }
+  int Type() const {
+    if (unix > windows && unix >= mac) return eolUnix;
+    if (mac > windows && mac > unix) return eolMac;
+    return eolWindows;
   }
-  if (unix > windows && unix >= mac) return eolUnix;
-  if (mac > windows && mac > unix) return eolMac;
-  return eolWindows;
+};
+
+// Copies n bytes to out with every line end as CR LF, counting the kinds;
+// out must have room for 2 * n bytes. Returns the end of what was written.
+char* CopyWithWindowsLineEnds(const char* d, qsizetype n, char* out, TLineEndCounts& counts) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = d[i];
+    if (c != '\r' && c != '\n') {
+      *out++ = c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < n && d[i + 1] == '\n') {
+      ++counts.windows;
+      ++i;
+    } else if (c == '\r') {
+      ++counts.mac;
+    } else {
+      ++counts.unix;
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  return out;
 }
 
-int DetectEOLType(QStringView text) { return DetectEOLTypeOf(text.utf16(), text.size()); }
-
-int DetectEOLType(QByteArrayView bytes) { return DetectEOLTypeOf(bytes.data(), bytes.size()); }
+}  // namespace
 
 void MakeWindowsLineEnds(QString& text) {
   const QChar* d = text.constData();
@@ -147,25 +160,29 @@ void TTextStore::SetText(QStringView text, bool windowsLineEnds) {
   SetBlocks(std::move(blocks));
 }
 
-TextEncoding TTextStore::SetEncodedText(const QByteArray& bytes) {
+TextEncoding TTextStore::SetEncodedText(const QByteArray& bytes, int& eolType) {
   // Decoded a block at a time, so that a large file never exists as one
   // decoded string besides the blocks.
   const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const qsizetype n = bytes.size();
   const char* d = bytes.constData();
   std::vector<QString> blocks;
+  TLineEndCounts counts;
+  QByteArray piece;
   bool doubtful = false;
   for (qsizetype at = skip; at < n;) {
     qsizetype end = std::min(n, at + kTargetBlock);
     while (end < n && (static_cast<unsigned char>(d[end]) & 0xC0) == 0x80) ++end;  // not inside a character
     if (end < n && d[end - 1] == '\r' && d[end] == '\n') ++end;
-    blocks.push_back(QString::fromUtf8(d + at, end - at));
+    if (piece.size() < 2 * (end - at)) piece.resize(2 * (end - at));
+    const char* written = CopyWithWindowsLineEnds(d + at, end - at, piece.data(), counts);
+    blocks.push_back(QString::fromUtf8(piece.constData(), written - piece.constData()));
     // The quick decoder marks bad bytes with U+FFFD; only then is a strict
     // check needed (the file may hold that character itself).
     doubtful = doubtful || blocks.back().contains(QChar::ReplacementCharacter);
-    MakeWindowsLineEnds(blocks.back());
     at = end;
   }
+  eolType = counts.Type();
   if (doubtful && DecodeText(bytes).encoding == TextEncoding::Windows1252) {
     SetText(DecodeWindows1252(bytes), true);
     return TextEncoding::Windows1252;

@@ -17,9 +17,6 @@ namespace tabrix {
 /// Line-end kinds of a file.
 enum TEOLType : int { eolWindows = 0, eolUnix = 1, eolMac = 2 };
 
-/// The kind of line end most used in text (Windows when there is none).
-int DetectEOLType(QStringView text);
-int DetectEOLType(QByteArrayView bytes);
 /// Every CR LF, lone LF and lone CR of text as CR LF.
 QString ToWindowsLineEnds(QStringView text);
 /// Every CR LF of text as the line end of type (CR LF kept for any other type).
@@ -37,8 +34,9 @@ class TTextStore {
   void SetText(QStringView text, bool windowsLineEnds = false);
   /// Replaces everything by the text of a file's bytes, line ends made CR
   /// LF; the bytes are read as UTF-8 when they are valid UTF-8 (with or
-  /// without a byte-order mark), else as Windows-1252. Returns which.
-  TextEncoding SetEncodedText(const QByteArray& bytes);
+  /// without a byte-order mark), else as Windows-1252. Returns which, and in
+  /// eolType the kind of line end the file uses most (Windows when none).
+  TextEncoding SetEncodedText(const QByteArray& bytes, int& eolType);
   /// The characters in [start, end), both clamped to the text.
   QString Range(int start, int end) const;
   /// Copies [start, end) into buffer, reusing its memory.
@@ -58,8 +56,8 @@ class TTextStore {
   void ForEachPiece(int start, int end, Visit&& visit) const;
 
  private:
-  static constexpr int kTargetBlock = 4096;
-  static constexpr int kMaxBlock = 8192;
+  static constexpr int kTargetBlock = 8192;
+  static constexpr int kMaxBlock = 16384;
 
   void Rechunk(int firstBlock, int lastBlock, const QString& merged);
   void SetBlocks(std::vector<QString>&& blocks);
