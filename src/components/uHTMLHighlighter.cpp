@@ -22,9 +22,8 @@ bool LooksLikeNumber(QStringView value, int type) {
 }
 
 bool LooksLikeColor(QStringView value, const HTMLSyntaxManager* syntax) {
-  static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-  if (hex.match(value.toString()).hasMatch()) return true;
-  return syntax != nullptr && syntax->ColorValueLookup()->Lookup(value.toString()) != nullptr;
+  const QString text = value.toString();
+  return IsHexColorText(text) || (syntax != nullptr && syntax->ColorValueLookup()->Lookup(text) != nullptr);
 }
 
 // The class of an attribute's value, by the kind its attribute takes.

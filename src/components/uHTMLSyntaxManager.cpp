@@ -43,10 +43,8 @@ QString Unescape(QStringView field) {
   return out;
 }
 
-// A colour is written the way HTML writes one: "#" and six hex digits.
 bool TextToColor(const QString& text, int& color) {
-  static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-  if (!pattern.match(text).hasMatch()) return false;
+  if (!IsHexColorText(text)) return false;
   color = HexToColor(text);
   return true;
 }
@@ -188,6 +186,11 @@ QString ClosingText(const THTMLSyntaxLookup* pair) {
 }
 
 }  // namespace
+
+bool IsHexColorText(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+  return pattern.match(text).hasMatch();
+}
 
 // ---------------------------------------------------------------------------
 
