@@ -2,6 +2,7 @@
 
 #include "common/ControlStore.h"
 #include "common/TypedKeys.h"
+#include "common/brindle.h"
 #include "platform/FileFilter.h"
 #include "platform/MessageDlg.h"
 
@@ -50,11 +51,12 @@ void TBrinEdit::ReadFromRegistry() {
 }
 
 QString TBrinEdit::StoredText() {
-  if (IsPassword()) {
-    const KeyringResult secret = LoadSecret(ksEditPasswords, SecretAccount());
-    if (secret.status == KeyringStatus::Ok) return secret.secret;
-  }
-  return ReadControlValue(regPath_, RegValue);
+  if (!IsPassword()) return ReadControlValue(regPath_, RegValue);
+  const KeyringResult secret = LoadSecret(ksEditPasswords, SecretAccount());
+  if (secret.status == KeyringStatus::Ok) return secret.secret;
+  // A password an older version kept scrambled in the settings is offered
+  // until the next write moves it to the keyring.
+  return ScrambleText(ReadControlValue(regPath_, RegValue), QStringLiteral("DEC"));
 }
 
 void TBrinEdit::WriteToRegistry() {

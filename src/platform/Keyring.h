@@ -51,11 +51,12 @@ class TMemoryKeyring : public IKeyring {
 };
 
 /// The desktop keyring through libsecret. Every call waits at most
-/// timeoutMs for the service; a keyring that does not answer in time counts
-/// as unavailable, so a hung service never freezes the program.
+/// timeoutMs for the service (long enough for the user to answer the
+/// desktop's unlock prompt); a keyring that does not answer in time counts
+/// as unavailable, so a hung service never freezes the program for good.
 class TSecretServiceKeyring : public IKeyring {
  public:
-  explicit TSecretServiceKeyring(int timeoutMs = 5000) : timeoutMs_(timeoutMs) {}
+  explicit TSecretServiceKeyring(int timeoutMs = 20000) : timeoutMs_(timeoutMs) {}
   KeyringResult Store(const QString& service, const QString& account, const QString& secret,
                       const QString& label) override;
   KeyringResult Read(const QString& service, const QString& account) override;

@@ -2,6 +2,7 @@
 // settings and restored, passwords kept in the keyring.
 #include "ControlTestSupport.h"
 #include "common/brincomb.h"
+#include "common/brindle.h"
 #include "common/brinedit.h"
 #include "platform/Registry.h"
 #include "support/DeadKeyring.h"
@@ -304,6 +305,16 @@ TEST_F(BrinEditTest, PasswordGoesToKeyringAndSettingsValueStaysEmpty) {
   MakePasswordEdit(loaded);
   loaded.Loaded();
   EXPECT_EQ(loaded.text(), "s3cret, \"x\"");
+}
+
+TEST_F(BrinEditTest, ScrambledPasswordFromOlderSettingsMovesToKeyringOnWrite) {
+  StoreValue(kRecent, "Pass", ScrambleText("old, pw", "ENC"));
+  MakePasswordEdit(edit);
+  edit.Loaded();
+  EXPECT_EQ(edit.text(), "old, pw");
+  edit.WriteToRegistry();
+  EXPECT_EQ(StoredValue(kRecent, "Pass"), "");
+  EXPECT_EQ(keyring.Read(QString(ksEditPasswords), edit.SecretAccount()).secret, "old, pw");
 }
 
 TEST_F(BrinEditTest, PasswordWithoutKeyringLastsForTheSessionOnly) {
