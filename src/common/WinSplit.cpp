@@ -8,7 +8,7 @@ namespace tabrix {
 
 namespace {
 
-bool IsSideAlign(TAlign a) { return a == alLeft || a == alRight || a == alTop || a == alBottom; }
+bool IsSideAlign(TAlign a) { return a == TAlign::alLeft || a == TAlign::alRight || a == TAlign::alTop || a == TAlign::alBottom; }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void TWinSplit::SetTargetControl(QWidget* value) {
   disconnect(targetGone_);
   if (!value || !IsSideAlign(ControlAlign(value))) {
     target_ = nullptr;
-    SetControlAlign(this, alNone);
+    SetControlAlign(this, TAlign::alNone);
     unsetCursor();
     return;
   }
@@ -37,7 +37,7 @@ void TWinSplit::SetTargetControl(QWidget* value) {
   SetControlAlign(this, align);
   target_ = value;
   targetGone_ = connect(value, &QObject::destroyed, this, &TWinSplit::TargetDestroyed);
-  vertical_ = align == alLeft || align == alRight;
+  vertical_ = align == TAlign::alLeft || align == TAlign::alRight;
   setCursor(vertical_ ? Qt::SplitHCursor : Qt::SplitVCursor);
 }
 
@@ -59,11 +59,11 @@ void TWinSplit::CheckTargetSize() {
   if (!ParentSize || !target_ || !parent) return;
   const TAlign align = ControlAlign(target_);
   if (vertical_) {
-    if (align == alLeft && target_->width() < 20) ApplyTargetSize(20);
-    else if (align != alLeft && target_->width() > parent->width()) ApplyTargetSize(parent->width() - 20);
+    if (align == TAlign::alLeft && target_->width() < 20) ApplyTargetSize(20);
+    else if (align != TAlign::alLeft && target_->width() > parent->width()) ApplyTargetSize(parent->width() - 20);
   } else {
-    if (align == alTop && target_->height() < 20) ApplyTargetSize(20);
-    else if (align != alTop && target_->height() > parent->height()) ApplyTargetSize(parent->height() - 20);
+    if (align == TAlign::alTop && target_->height() < 20) ApplyTargetSize(20);
+    else if (align != TAlign::alTop && target_->height() > parent->height()) ApplyTargetSize(parent->height() - 20);
   }
 }
 
@@ -103,8 +103,8 @@ int TWinSplit::CalcTargetSize(bool& limited) const {
   if (!target_) return 0;
   const TAlign align = Align();
   int raw = 0;
-  if (vertical_) raw = align == alLeft ? target_->width() + splitPos_.x() : target_->width() - splitPos_.x();
-  else raw = align == alTop ? target_->height() + splitPos_.y() : target_->height() - splitPos_.y();
+  if (vertical_) raw = align == TAlign::alLeft ? target_->width() + splitPos_.x() : target_->width() - splitPos_.x();
+  else raw = align == TAlign::alTop ? target_->height() + splitPos_.y() : target_->height() - splitPos_.y();
   if (raw < qint64(minTargetSize_)) {
     limited = true;
     return int(minTargetSize_);
@@ -140,11 +140,11 @@ void TWinSplit::ApplyTargetSize(int size) {
   const TAlign align = ControlAlign(target_);
   if (vertical_) {
     if (laidOut) target_->setFixedWidth(size);
-    else if (align == alRight) target_->setGeometry(target_->geometry().right() + 1 - size, target_->y(), size, target_->height());
+    else if (align == TAlign::alRight) target_->setGeometry(target_->geometry().right() + 1 - size, target_->y(), size, target_->height());
     else target_->resize(size, target_->height());
   } else {
     if (laidOut) target_->setFixedHeight(size);
-    else if (align == alBottom) target_->setGeometry(target_->x(), target_->geometry().bottom() + 1 - size, target_->width(), size);
+    else if (align == TAlign::alBottom) target_->setGeometry(target_->x(), target_->geometry().bottom() + 1 - size, target_->width(), size);
     else target_->resize(target_->width(), size);
   }
 }

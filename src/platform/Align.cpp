@@ -10,9 +10,9 @@ constexpr const char* kAlignProperty = "tabrixAlign";
 }
 
 TAlign ControlAlign(const QWidget* control) {
-  if (!control) return alNone;
+  if (!control) return TAlign::alNone;
   const QVariant v = control->property(kAlignProperty);
-  return v.isValid() ? TAlign(v.toInt()) : alNone;
+  return v.isValid() ? TAlign(v.toInt()) : TAlign::alNone;
 }
 
 void SetControlAlign(QWidget* control, TAlign align) {

@@ -1,15 +1,16 @@
 #pragma once
 // Which side of its parent a control clings to. Layouts place the widgets;
-// the alignment is what controls that resize or dock beside another read
-// to know which edge moves.
+// the alignment is what docks, panels and splitters read to know which edge
+// a control keeps and which one moves.
 
 class QWidget;
 
 namespace tabrix {
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+/// The values of the first four never change: placement records keep them.
+enum class TAlign { alNone, alTop, alBottom, alClient, alLeft, alRight };
 
-/// The control's alignment; alNone unless one was set.
+/// The alignment a widget was given with SetControlAlign; alNone unless set.
 TAlign ControlAlign(const QWidget* control);
 void SetControlAlign(QWidget* control, TAlign align);
 

@@ -17,7 +17,7 @@ class SplitterTest : public ::testing::Test {
     parent.resize(400, 300);
     target = new QWidget(&parent);
     target->setGeometry(0, 0, 150, 300);
-    SetControlAlign(target, alLeft);
+    SetControlAlign(target, TAlign::alLeft);
     split = new TWinSplit(&parent);
     split->setGeometry(150, 0, 4, 300);
     split->SetTargetControl(target);
@@ -43,11 +43,11 @@ class SplitterTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SplitterTest, TakesTargetAlignmentAndCursor) {
-  EXPECT_EQ(split->Align(), alLeft);
+  EXPECT_EQ(split->Align(), TAlign::alLeft);
   EXPECT_TRUE(split->Vertical());
   EXPECT_EQ(split->cursor().shape(), Qt::SplitHCursor);
   QWidget top(&parent);
-  SetControlAlign(&top, alTop);
+  SetControlAlign(&top, TAlign::alTop);
   split->SetTargetControl(&top);
   EXPECT_FALSE(split->Vertical());
   EXPECT_EQ(split->cursor().shape(), Qt::SplitVCursor);
@@ -55,10 +55,10 @@ TEST_F(SplitterTest, TakesTargetAlignmentAndCursor) {
 
 TEST_F(SplitterTest, ClientAlignedTargetLeavesSplitterWithoutTarget) {
   QWidget client(&parent);
-  SetControlAlign(&client, alClient);
+  SetControlAlign(&client, TAlign::alClient);
   split->SetTargetControl(&client);
   EXPECT_EQ(split->TargetControl(), nullptr);
-  EXPECT_EQ(split->Align(), alNone);
+  EXPECT_EQ(split->Align(), TAlign::alNone);
   EXPECT_FALSE(split->testAttribute(Qt::WA_SetCursor));
 }
 
@@ -136,7 +136,7 @@ TEST_F(SplitterTest, MinAndMaxClampEachOther) {
 
 TEST_F(SplitterTest, RightAlignedTargetGrowsWhenDraggedLeft) {
   target->setGeometry(250, 0, 150, 300);
-  SetControlAlign(target, alRight);
+  SetControlAlign(target, TAlign::alRight);
   split->setGeometry(246, 0, 4, 300);
   split->SetTargetControl(target);
   Drag(-30);
@@ -158,7 +158,7 @@ TEST_F(SplitterTest, CheckTargetSizeKeepsTargetInsideParent) {
   target->resize(10, 300);
   split->CheckTargetSize();
   EXPECT_EQ(target->width(), 20);
-  SetControlAlign(target, alRight);
+  SetControlAlign(target, TAlign::alRight);
   split->SetTargetControl(target);
   target->resize(500, 300);
   split->CheckTargetSize();

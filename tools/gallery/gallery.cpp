@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   auto* row = new QHBoxLayout(&window);
   row->setSpacing(0);
   THETreeView* tree = SortedTree(&window);
-  SetControlAlign(tree, alLeft);
+  SetControlAlign(tree, TAlign::alLeft);
   tree->setFixedWidth(180);
   auto* split = new TWinSplit(&window);
   split->setFixedWidth(5);
