@@ -4,6 +4,8 @@
 // drag, the accordion of a dock site, rolling up, the floating window's grip
 // and the placement record kept in the registry.
 
+#include "platform/Align.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -13,9 +15,8 @@
 
 namespace tabrix {
 
-/// How a control sits in its parent: stacked at the top, stacked at the
-/// bottom, or filling what is left.
-enum class TAlign { alNone, alTop, alBottom, alClient };
+// How a control sits in its parent (TAlign): a dock site stacks its panels
+// at the top, at the bottom, or lets one fill what is left.
 
 /// Width of one bevel line of a panel; a floating tool panel has two (lowered
 /// outside, raised inside), a docked one none.

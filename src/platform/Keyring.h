@@ -1,0 +1,90 @@
+#pragma once
+// Stored passwords live in the desktop keyring (the Secret Service on the
+// session bus), never in settings or files. Callers store, read and delete a
+// secret by service and account; where no keyring answers they are told so
+// and the secret is kept for this session only.
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace tabrix {
+
+enum class KeyringStatus {
+  Ok,           ///< done (for a read: the secret was found)
+  NotFound,     ///< a read or delete found no such secret
+  Unavailable,  ///< no keyring answered (no session bus, no service, locked, timed out)
+};
+
+struct KeyringResult {
+  KeyringStatus status = KeyringStatus::Unavailable;
+  QString secret;   ///< the secret when status is Ok
+  QString message;  ///< why the keyring did not answer, for logs and messages
+};
+
+/// One place secrets can be kept.
+class IKeyring {
+ public:
+  virtual ~IKeyring() = default;
+  /// Stores (or replaces) the secret of service and account; label is what a
+  /// keyring manager shows the user.
+  virtual KeyringResult Store(const QString& service, const QString& account, const QString& secret,
+                              const QString& label) = 0;
+  virtual KeyringResult Read(const QString& service, const QString& account) = 0;
+  /// Ok when a secret was deleted, NotFound when there was none.
+  virtual KeyringResult Remove(const QString& service, const QString& account) = 0;
+};
+
+/// Secrets held in memory: the session-only fallback, and the keyring tests
+/// install in place of the desktop one.
+class TMemoryKeyring : public IKeyring {
+ public:
+  KeyringResult Store(const QString& service, const QString& account, const QString& secret,
+                      const QString& label) override;
+  KeyringResult Read(const QString& service, const QString& account) override;
+  KeyringResult Remove(const QString& service, const QString& account) override;
+  bool IsEmpty() const { return secrets_.empty(); }
+
+ private:
+  std::map<std::pair<QString, QString>, QString> secrets_;
+};
+
+/// The desktop keyring through libsecret. Every call waits at most
+/// timeoutMs for the service (long enough for the user to answer the
+/// desktop's unlock prompt); a keyring that does not answer in time counts
+/// as unavailable, so a hung service never freezes the program for good.
+class TSecretServiceKeyring : public IKeyring {
+ public:
+  explicit TSecretServiceKeyring(int timeoutMs = 20000) : timeoutMs_(timeoutMs) {}
+  KeyringResult Store(const QString& service, const QString& account, const QString& secret,
+                      const QString& label) override;
+  KeyringResult Read(const QString& service, const QString& account) override;
+  KeyringResult Remove(const QString& service, const QString& account) override;
+  /// Drops the connection to the service, so the next call connects afresh
+  /// (to whatever bus the environment names then).
+  static void Disconnect();
+
+ private:
+  int timeoutMs_;
+};
+
+/// The program-wide keyring: the desktop one unless another is installed.
+IKeyring& Keyring();
+/// Installs a keyring (nullptr goes back to the desktop one); returns the
+/// previous installed one. The caller keeps ownership.
+IKeyring* InstallKeyring(IKeyring* keyring);
+
+/// Stores a secret in the keyring; where none answers, keeps it in memory for
+/// this session and returns Unavailable so the caller can say so.
+KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
+                         const QString& label);
+/// The secret from the keyring, else from this session's memory; NotFound
+/// when neither has one.
+KeyringResult LoadSecret(const QString& service, const QString& account);
+/// Deletes the secret from the keyring and from this session's memory.
+KeyringStatus ForgetSecret(const QString& service, const QString& account);
+/// The session-only store behind SaveSecret.
+TMemoryKeyring& SessionSecrets();
+
+}  // namespace tabrix

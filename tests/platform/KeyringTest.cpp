@@ -1,0 +1,231 @@
+// The keyring layer: in memory, the session fallback, and the desktop
+// keyring against a real Secret Service on a private session bus.
+#include "platform/Keyring.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include "support/DeadKeyring.h"
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using tabrix::test::DeadKeyring;
+
+namespace {
+
+
+// Sets an environment variable for a scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+bool WaitUntil(int timeoutMs, const std::function<bool()>& ready) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!ready()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+// A session bus and a keyring daemon of our own, unlocked with a known
+// password, for the length of one suite. Every wait is bounded.
+class PrivateKeyringSession {
+ public:
+  bool Start(QString& why) {
+    const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString keyringDaemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (busDaemon.isEmpty() || keyringDaemon.isEmpty()) {
+      why = QStringLiteral("dbus-daemon or gnome-keyring-daemon is not installed");
+      return false;
+    }
+    const QString runtime = dir_.path() + "/run";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    bus_.start(busDaemon, {"--session", "--nofork", "--print-address=1", "--address=unix:path=" + runtime + "/bus"});
+    if (!bus_.waitForStarted(5000) || !WaitUntil(5000, [this] {
+          bus_.waitForReadyRead(100);
+          return bus_.canReadLine();
+        })) {
+      why = QStringLiteral("the session bus did not start: ") + QString::fromUtf8(bus_.readAllStandardError());
+      return false;
+    }
+    address_ = bus_.readLine().trimmed();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address_));
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_DATA_HOME", dir_.path() + "/data");
+    env.insert("HOME", dir_.path());
+    keyring_.setProcessEnvironment(env);
+    keyring_.start(keyringDaemon, {"--foreground", "--unlock", "--components=secrets"});
+    if (!keyring_.waitForStarted(5000)) {
+      why = QStringLiteral("gnome-keyring-daemon did not start");
+      return false;
+    }
+    keyring_.write("tabrix-test");
+    keyring_.waitForBytesWritten(5000);
+    keyring_.closeWriteChannel();
+
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address_), kConnection);
+    // Ready once the service answers with an unlocked default collection.
+    const bool ready = bus.isConnected() && WaitUntil(10000, [&bus] {
+      QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                             bus);
+      QDBusReply<QDBusObjectPath> alias = service.call("ReadAlias", QStringLiteral("default"));
+      return alias.isValid() && alias.value().path() != "/";
+    });
+    QDBusConnection::disconnectFromBus(kConnection);
+    if (!ready) {
+      why = QStringLiteral("the keyring daemon did not offer an unlocked collection: ") +
+            QString::fromUtf8(keyring_.readAllStandardError());
+      return false;
+    }
+    busEnv_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address_);
+    TSecretServiceKeyring::Disconnect();
+    return true;
+  }
+
+  ~PrivateKeyringSession() {
+    TSecretServiceKeyring::Disconnect();
+    busEnv_.reset();
+    for (QProcess* p : {&keyring_, &bus_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(3000)) {
+        p->kill();
+        p->waitForFinished(3000);
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kConnection = "tabrix-keyring-test";
+  // A short path without blanks: it becomes a socket address.
+  QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/tabrix-keyring-XXXXXX")};
+  QProcess bus_;
+  QProcess keyring_;
+  QByteArray address_;
+  std::unique_ptr<ScopedEnv> busEnv_;
+};
+
+}  // namespace
+
+TEST(MemoryKeyring, StoresReplacesReadsAndRemoves) {
+  TMemoryKeyring k;
+  EXPECT_EQ(k.Read("svc", "acc").status, KeyringStatus::NotFound);
+  EXPECT_EQ(k.Store("svc", "acc", "one", "l").status, KeyringStatus::Ok);
+  EXPECT_EQ(k.Store("svc", "acc", "two", "l").status, KeyringStatus::Ok);
+  EXPECT_EQ(k.Read("svc", "acc").secret, "two");
+  EXPECT_EQ(k.Read("svc", "other").status, KeyringStatus::NotFound);
+  EXPECT_EQ(k.Remove("svc", "acc").status, KeyringStatus::Ok);
+  EXPECT_EQ(k.Remove("svc", "acc").status, KeyringStatus::NotFound);
+  EXPECT_TRUE(k.IsEmpty());
+}
+
+TEST(SecretFallback, WithoutKeyringSecretLastsForSessionAndCallerIsTold) {
+  DeadKeyring dead;
+  IKeyring* previous = InstallKeyring(&dead);
+  EXPECT_EQ(SaveSecret("svc", "acc", "pw", "label"), KeyringStatus::Unavailable);
+  EXPECT_EQ(LoadSecret("svc", "acc").secret, "pw");
+  EXPECT_EQ(ForgetSecret("svc", "acc"), KeyringStatus::Ok);
+  EXPECT_EQ(LoadSecret("svc", "acc").status, KeyringStatus::NotFound);
+  InstallKeyring(previous);
+}
+
+TEST(SecretFallback, KeyringCopyReplacesSessionCopy) {
+  DeadKeyring dead;
+  TMemoryKeyring memory;
+  IKeyring* previous = InstallKeyring(&dead);
+  SaveSecret("svc", "acc", "session", "label");
+  InstallKeyring(&memory);
+  EXPECT_EQ(SaveSecret("svc", "acc", "kept", "label"), KeyringStatus::Ok);
+  EXPECT_TRUE(SessionSecrets().IsEmpty());
+  EXPECT_EQ(LoadSecret("svc", "acc").secret, "kept");
+  InstallKeyring(previous);
+}
+
+TEST(SecretServiceWithoutBus, AnswersUnavailableQuickly) {
+  TSecretServiceKeyring::Disconnect();
+  QTemporaryDir dir;
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.path().toUtf8() + "/no-bus");
+  TSecretServiceKeyring keyring(3000);
+  QElapsedTimer clock;
+  clock.start();
+  const KeyringResult r = keyring.Store("svc", "acc", "pw", "label");
+  EXPECT_EQ(r.status, KeyringStatus::Unavailable);
+  EXPECT_FALSE(r.message.isEmpty());
+  EXPECT_EQ(keyring.Read("svc", "acc").status, KeyringStatus::Unavailable);
+  EXPECT_LT(clock.elapsed(), 6000);
+  TSecretServiceKeyring::Disconnect();
+}
+
+class SecretServiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = new PrivateKeyringSession;
+    if (!session_->Start(why_)) {
+      delete session_;
+      session_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+  }
+  void SetUp() override {
+    if (session_) return;
+    if (qgetenv("CI") == "true") FAIL() << "no keyring service could be started: " << why_.toStdString();
+    GTEST_SKIP() << "no keyring service could be started: " << why_.toStdString();
+  }
+  static PrivateKeyringSession* session_;
+  static QString why_;
+  TSecretServiceKeyring keyring{10000};
+};
+PrivateKeyringSession* SecretServiceTest::session_ = nullptr;
+QString SecretServiceTest::why_;
+
+TEST_F(SecretServiceTest, StoresReadsAndDeletesSecret) {
+  const QString secret = QStringLiteral("pässwörd with \"quotes\", blanks and €");
+  const KeyringResult stored = keyring.Store("Tabrix", "ftp://user@example.com", secret, "Tabrix test");
+  ASSERT_EQ(stored.status, KeyringStatus::Ok) << stored.message.toStdString();
+  EXPECT_EQ(keyring.Read("Tabrix", "ftp://user@example.com").secret, secret);
+  EXPECT_EQ(keyring.Read("Tabrix", "ftp://other@example.com").status, KeyringStatus::NotFound);
+  EXPECT_EQ(keyring.Store("Tabrix", "ftp://user@example.com", "second", "Tabrix test").status, KeyringStatus::Ok);
+  EXPECT_EQ(keyring.Read("Tabrix", "ftp://user@example.com").secret, "second");
+  EXPECT_EQ(keyring.Remove("Tabrix", "ftp://user@example.com").status, KeyringStatus::Ok);
+  EXPECT_EQ(keyring.Read("Tabrix", "ftp://user@example.com").status, KeyringStatus::NotFound);
+  EXPECT_EQ(keyring.Remove("Tabrix", "ftp://user@example.com").status, KeyringStatus::NotFound);
+}
+
+TEST_F(SecretServiceTest, ProgramWideHelpersUseDesktopKeyring) {
+  EXPECT_EQ(SaveSecret("Tabrix", "site", "pw", "Tabrix test"), KeyringStatus::Ok);
+  EXPECT_TRUE(SessionSecrets().IsEmpty());
+  EXPECT_EQ(keyring.Read("Tabrix", "site").secret, "pw");
+  EXPECT_EQ(ForgetSecret("Tabrix", "site"), KeyringStatus::Ok);
+  EXPECT_EQ(LoadSecret("Tabrix", "site").status, KeyringStatus::NotFound);
+}
