@@ -307,8 +307,10 @@ void TStarFtp::RaiseError(tFtpError code) {
 
 void TStarFtp::FatalError(tFtpError code) {
   if (halted_) return;
+  const quint16 cause = SocketError;  // closing must not hide why
   CloseData();
   Close();
+  SocketError = cause;
   Connected = false;
   success_ = false;
   errorCode_ = code;

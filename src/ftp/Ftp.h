@@ -142,6 +142,8 @@ class TStarFtp : public TStarSocket {
   /// True while only the keep-alive or the end of an abort occupies the
   /// engine: a request can go out as soon as it is over.
   bool BusyBriefly() const { return draining_ || (busy_ && keepAliveRunning_); }
+  /// An accepted request has not completed yet.
+  bool Running() const { return busy_; }
   bool ReceivingListing() const { return receivingListing_; }
   qint64 ByteCount() const { return byteCount_; }
   qint64 ElapsedTime() const { return elapsedTime_; }

@@ -87,7 +87,9 @@ bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start
   active_ = &wait;
   subject_ = subject;
   const bool accepted = start();
-  if (accepted) ServeUntil([&wait] { return wait.done || wait.failed; });
+  // A refusal or an error is known before the engine has wound the
+  // operation up; the call returns once it has, so the next one is taken.
+  if (accepted) ServeUntil([&] { return (wait.done || wait.failed) && !engine_->Running(); });
   active_ = outer;
   return accepted && wait.done && !wait.failed;
 }

@@ -28,6 +28,7 @@ QByteArray WithoutTelnet(const QByteArray& line) {
 
 TFakeFtpServer::TFakeFtpServer() {
   InstallDefaults();
+  QObject::connect(&pieceTimer_, &QTimer::timeout, this, [this] { SendPiece(); });
   QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { Accepted(); });
   server_.listen(QHostAddress::LocalHost, 0);
 }
@@ -144,17 +145,25 @@ void TFakeFtpServer::Dispatch(const QString& line) {
 
 void TFakeFtpServer::Send(const QByteArray& bytes) {
   if (!control_) return;
-  control_->write(bytes);
+  QByteArray out = bytes;
+  if (LfOnly) out.replace("\r\n", "\n");
+  if (PieceSize > 0) {
+    pendingOut_ += out;
+    if (!pieceTimer_.isActive()) pieceTimer_.start(1);
+    return;
+  }
+  control_->write(out);
   control_->flush();
 }
 
-void TFakeFtpServer::SendInPieces(const QByteArray& bytes, int pieceSize) {
-  int delay = 0;
-  for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
-    const QByteArray piece = bytes.mid(at, pieceSize);
-    QTimer::singleShot(delay, this, [this, piece] { Send(piece); });
-    delay += 2;
+void TFakeFtpServer::SendPiece() {
+  if (!control_ || pendingOut_.isEmpty()) {
+    pieceTimer_.stop();
+    return;
   }
+  control_->write(pendingOut_.left(PieceSize));
+  control_->flush();
+  pendingOut_.remove(0, PieceSize);
 }
 
 void TFakeFtpServer::CloseControl() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -28,8 +29,6 @@ class TFakeFtpServer : public QObject {
   void Ignore(const QString& verb);
 
   void Send(const QByteArray& bytes);
-  /// Sends in pieces of the given size, one every couple of milliseconds.
-  void SendInPieces(const QByteArray& bytes, int pieceSize);
   void CloseControl();
 
   /// Connects to the address the client gave with PORT.
@@ -39,6 +38,10 @@ class TFakeFtpServer : public QObject {
   void ResetData();
   void CloseData();
 
+  /// Control replies go out in pieces of this size, one every millisecond (0 = whole).
+  int PieceSize = 0;
+  /// Control replies end their lines with LF alone.
+  bool LfOnly = false;
   /// Sent when a client connects; empty sends nothing.
   QByteArray Greeting = "220 Fake FTP ready\r\n";
   /// What LIST and RETR send by default.
@@ -58,7 +61,11 @@ class TFakeFtpServer : public QObject {
   void InstallDefaults();
   void StartStore();
 
+  void SendPiece();
+
   QTcpServer server_;
+  QByteArray pendingOut_;
+  QTimer pieceTimer_;
   QTcpSocket* control_ = nullptr;
   QTcpSocket* data_ = nullptr;
   QByteArray rest_;
