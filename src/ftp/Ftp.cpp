@@ -256,8 +256,10 @@ void TStarFtp::Abort() {
     static const char interrupt[] = {'\xFF', '\xF4'};
     static const char dataMark[] = {'\xFF', '\xF2'};
     if (!SendRaw(QByteArray(interrupt, 2), false) || !SendRaw(QByteArray(dataMark, 2), true)) return;
+    // Nothing follows ABOR: a data mark sent after it would be read as the
+    // start of the next command.
     SendCommand(QStringLiteral("ABOR"));
-    if (halted_ || !IsOpen() || !SendRaw(QByteArray(dataMark, 2), false)) return;
+    if (halted_ || !IsOpen()) return;
   } else if (replyState_ <= 5) {
     CloseData();
     Close();
@@ -646,7 +648,8 @@ void TStarFtp::HandleReply(const QString& reply) {
       fail(error);
   };
   auto openPort = [&](int state) {
-    const QString argument = positive ? BuildPortArgument() : QString();
+    const DataRole role = state == 10 ? DataRole::Listing : state == 21 ? DataRole::Retrieve : DataRole::Store;
+    const QString argument = positive ? BuildPortArgument(role) : QString();
     if (argument.isEmpty()) return fail(errProtocolError);
     SendCommandState(QStringLiteral("PORT ") + argument, state);
   };
@@ -668,7 +671,6 @@ void TStarFtp::HandleReply(const QString& reply) {
     case 20: return openPort(21);
     case 10:
       if (!positive) return fail(errProtocolError);
-      PrepareData(DataRole::Listing);
       ListingLines.clear();
       FileNames.clear();
       DirNames.clear();
@@ -678,9 +680,9 @@ void TStarFtp::HandleReply(const QString& reply) {
     case 21:
     case 31:
       if (!positive) return fail(errProtocolError);
-      PrepareData(replyState_ == 21 ? DataRole::Retrieve : DataRole::Store);
-      return SendCommandState(QLatin1String(replyState_ == 21 ? "RETR " : "STOR ") + RemoteFile,
-                              replyState_ == 21 ? 22 : 32);
+      if (replyState_ == 21) return SendCommandState(QStringLiteral("RETR ") + RemoteFile, 22);
+      SendCommandState(QStringLiteral("STOR ") + RemoteFile, 32);
+      return StartStoreWhenReady();
     case 12:
       if (preliminary) return;
       if (positive) return finalReply();
@@ -701,14 +703,14 @@ void TStarFtp::HandleReply(const QString& reply) {
         return;
       }
       if (positive) return finalReply();
-      if (code == QLatin1String("426")) return dataFails(errDataError);
       if (code == QLatin1String("550")) return dataFails(errFileNotFound);
-      return dataFails(errNone);
+      // A transient failure (426 broken transfer, 451 local error, ...) is a
+      // failed transfer, not a refusal of the user's rights.
+      return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 32:
       if (preliminary) return;
       if (positive) return finalReply();
-      if (code == QLatin1String("426")) return dataFails(errDataError);
-      return dataFails(errNone);
+      return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 40:
       if (cls != QLatin1Char('3')) return refused();
       return SendCommandState(QStringLiteral("RNTO ") + newName_, 41);

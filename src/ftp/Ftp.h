@@ -214,7 +214,8 @@ class TStarFtp : public TStarSocket {
   QString AskNeed(int need, const QString& current);
 
   // Data connections (FtpData.cpp).
-  QString BuildPortArgument();
+  QString BuildPortArgument(DataRole role);
+  void StartStoreWhenReady();
   void PrepareData(DataRole role);
   void CloseData();
   bool AcceptData();
@@ -224,6 +225,7 @@ class TStarFtp : public TStarSocket {
   void ListingDataClosed();
   void FileDataRead();
   void FileDataClosed();
+  void CheckDataClose();
   void ParseListingText(bool final);
   void AddListingLine(const QByteArray& raw);
   void EndDataSide();
@@ -263,6 +265,7 @@ class TStarFtp : public TStarSocket {
   TStarSocket dataSocket_;
   TStarSocket listenSocket_;
   DataRole dataRole_ = DataRole::Listing;
+  bool storeAccepted_ = false;
   bool dataDone_ = false;
   bool replyDone_ = false;
   bool inTransfer_ = false;

@@ -78,8 +78,12 @@ void TStarFtp::FinishTransferFile() {
   if (!retrieveFile_.commit() && success_) RaiseError(errFileWrite);
 }
 
-QString TStarFtp::BuildPortArgument() {
-  listenSocket_.Close();
+// Opens the listener for one transfer. Some servers connect back as soon as
+// they accept PORT, before the transfer command is even sent, so the
+// connection's handlers are in place from the moment the listener opens.
+QString TStarFtp::BuildPortArgument(DataRole role) {
+  CloseData();
+  PrepareData(role);
   listenSocket_.AddressText = GetLocalAddress();
   listenSocket_.Port = 0;
   listingRest_.clear();
@@ -97,7 +101,7 @@ QString TStarFtp::BuildPortArgument() {
 void TStarFtp::PrepareData(DataRole role) {
   dataRole_ = role;
   inTransfer_ = false;
-  dataSocket_.Close();
+  storeAccepted_ = false;
   dataSocket_.OnWrite = nullptr;
   switch (role) {
     case DataRole::Listing:
@@ -160,8 +164,21 @@ void TStarFtp::DataAccept() { AcceptData(); }
 void TStarFtp::StoreDataAccept() {
   if (!AcceptData()) return;
   receivingListing_ = false;
-  DoInfo(fiSize, QString::number(storeFile_.size()));
-  SendStoreBlocks();
+  storeAccepted_ = true;
+  StartStoreWhenReady();
+}
+
+// The file goes out once the server is connected and STOR has been sent,
+// from an event of its own rather than from inside a reply or accept handler.
+void TStarFtp::StartStoreWhenReady() {
+  if (!storeAccepted_ || replyState_ != 32) return;
+  storeAccepted_ = false;
+  const quint64 serial = operationSerial_;
+  QTimer::singleShot(0, this, [this, serial] {
+    if (serial != operationSerial_ || !dataSocket_.IsOpen() || !transferFileOpen_) return;
+    DoInfo(fiSize, QString::number(storeFile_.size()));
+    SendStoreBlocks();
+  });
 }
 
 void TStarFtp::EndDataSide() {
@@ -248,7 +265,13 @@ void TStarFtp::FileDataRead() {
   }
 }
 
+// A data connection that ends in a reset has not delivered everything.
+void TStarFtp::CheckDataClose() {
+  if (dataSocket_.SocketError != 0 && !aborting_) RaiseError(errDataError);
+}
+
 void TStarFtp::FileDataClosed() {
+  CheckDataClose();
   if (dataSocket_.OnRead) dataSocket_.OnRead(&dataSocket_);
   EndDataSide();
 }
@@ -272,6 +295,7 @@ void TStarFtp::ListingDataRead() {
 
 void TStarFtp::ListingDataClosed() {
   listingDone_ = true;
+  CheckDataClose();
   ListingDataRead();
   // A last line without a line end is still an entry.
   ParseListingText(true);

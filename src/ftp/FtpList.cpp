@@ -13,17 +13,27 @@ QString TrimControls(const QString& text) {
   return text.mid(start, end - start);
 }
 
-QString ShrinkBlanks(const QString& line) {
-  QString out;
-  out.reserve(line.size());
-  for (QChar c : line)
-    if (c != QLatin1Char(' ') || !out.endsWith(QLatin1Char(' '))) out += c;
-  return out;
-}
+// The blank-separated fields of a line, runs of blanks counting as one. A
+// field counts only when a blank follows it, so the last one never does.
+class TLineFields {
+ public:
+  explicit TLineFields(const QString& line) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      if (line[i] != QLatin1Char(' ')) continue;
+      if (i > start || parts_.isEmpty()) parts_ << line.mid(start, i - start);
+      start = i + 1;
+    }
+  }
+  QString operator[](int n) const { return n < parts_.size() ? parts_[n] : QString(); }
 
-QString JoinFields(const QString& line, std::initializer_list<int> fields) {
+ private:
+  QStringList parts_;  // only the fields a blank follows
+};
+
+QString JoinFields(const TLineFields& f, std::initializer_list<int> fields) {
   QStringList parts;
-  for (int f : fields) parts << ListField(line, f);
+  for (int n : fields) parts << f[n];
   return parts.join(QLatin1Char(' '));
 }
 
@@ -37,19 +47,20 @@ bool ParseUnixLine(const QString& line, TFtpListEntry& e) {
   }
   // Only a link carries " -> target"; a plain name may hold "->" itself.
   const bool isLink = e.Kind == 2;
-  e.Permissions = ListField(line, 0);
-  if (ListField(line, 1).startsWith(QLatin1Char('['))) {
+  const TLineFields f(line);
+  e.Permissions = f[0];
+  if (f[1].startsWith(QLatin1Char('['))) {
     e.Name = ListFieldsFrom(line, 7, isLink);
-    e.Owner = ListField(line, 1);
-    e.Group = ListField(line, 2);
-    e.Size = ListField(line, 3);
-    e.Date = JoinFields(line, {4, 5, 6});
+    e.Owner = f[1];
+    e.Group = f[2];
+    e.Size = f[3];
+    e.Date = JoinFields(f, {4, 5, 6});
   } else {
     e.Name = ListFieldsFrom(line, 8, isLink);
-    e.Owner = ListField(line, 2);
-    e.Group = ListField(line, 3);
-    e.Size = ListField(line, 4);
-    e.Date = JoinFields(line, {5, 6, 7});
+    e.Owner = f[2];
+    e.Group = f[3];
+    e.Size = f[4];
+    e.Date = JoinFields(f, {5, 6, 7});
   }
   return true;
 }
@@ -107,16 +118,7 @@ bool LooksLikeDosLine(const QString& line) { return line[0].isDigit(); }
 
 }  // namespace
 
-QString ListField(const QString& line, int n) {
-  QString text = ShrinkBlanks(line);
-  for (int i = 0; i < n; ++i) {
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank < 0) return {};
-    text.remove(0, blank + 1);
-  }
-  const qsizetype blank = text.indexOf(QLatin1Char(' '));
-  return blank < 0 ? QString() : text.left(blank);
-}
+QString ListField(const QString& line, int n) { return TLineFields(line)[n]; }
 
 QString ListFieldsFrom(const QString& line, int n, bool dropLinkTarget) {
   QString text = line;

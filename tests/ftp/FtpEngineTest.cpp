@@ -242,7 +242,7 @@ TEST_F(FakeServerTest, AbortSendsTheInterruptSequenceAndDropsTheLateReplies) {
   EXPECT_EQ(ftp.LastError(), errCanceled);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), errCanceled), 1);
   ServeFor(50, [] { return false; });
-  EXPECT_TRUE(server.Received.contains(QByteArray("\xFF\xF4\xFF\xF2" "ABOR\r\n\xFF\xF2")));
+  EXPECT_TRUE(server.Received.endsWith(QByteArray("\xFF\xF4\xFF\xF2" "ABOR\r\n")));
 
   // The next command gets its own answer, not one meant for the abort.
   server.Reply(QStringLiteral("CWD"), "550 No such folder\r\n");

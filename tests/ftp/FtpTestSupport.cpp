@@ -70,13 +70,7 @@ void TFakeFtpServer::InstallDefaults() {
     s.Send("221 Bye\r\n");
     s.CloseControl();
   });
-  On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) {
-    const QStringList n = argument.split(QLatin1Char(','));
-    if (n.size() != 6) return s.Send("501 Bad PORT\r\n");
-    s.dataHost_ = QStringList(n.mid(0, 4)).join(QLatin1Char('.'));
-    s.dataPort_ = quint16(n[4].toInt() * 256 + n[5].toInt());
-    s.Send("200 PORT okay\r\n");
-  });
+  On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) { s.AcceptPort(argument); });
   for (const char* verb : {"LIST", "RETR"}) {
     const bool listing = QByteArray(verb) == "LIST";
     On(QLatin1String(verb), [listing](TFakeFtpServer& s, const QString&) {
@@ -91,6 +85,14 @@ void TFakeFtpServer::InstallDefaults() {
     if (!s.ConnectData()) return s.Send("425 Cannot open data connection\r\n");
     s.StartStore();
   });
+}
+
+void TFakeFtpServer::AcceptPort(const QString& argument) {
+  const QStringList n = argument.split(QLatin1Char(','));
+  if (n.size() != 6) return Send("501 Bad PORT\r\n");
+  dataHost_ = QStringList(n.mid(0, 4)).join(QLatin1Char('.'));
+  dataPort_ = quint16(n[4].toInt() * 256 + n[5].toInt());
+  Send("200 PORT okay\r\n");
 }
 
 void TFakeFtpServer::StartStore() {

@@ -31,6 +31,8 @@ class TFakeFtpServer : public QObject {
   void Send(const QByteArray& bytes);
   void CloseControl();
 
+  /// Takes a PORT argument as the address to connect to, and says so.
+  void AcceptPort(const QString& argument);
   /// Connects to the address the client gave with PORT.
   bool ConnectData();
   void SendData(const QByteArray& bytes, bool thenClose = true);
