@@ -206,9 +206,8 @@ int OpenDescriptorCount() {
 
 bool ServeFor(int milliseconds, const std::function<bool()>& done) {
   const QDeadlineTimer deadline(milliseconds);
-  QTimer wakeUp;  // ends the last wait at the deadline
-  wakeUp.setSingleShot(true);
-  wakeUp.start(milliseconds);
+  QTimer wakeUp;  // a coarse timer may fire early, so it keeps ticking
+  wakeUp.start(10);
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return done();
 }
