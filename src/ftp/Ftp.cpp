@@ -77,10 +77,7 @@ TStarFtp::~TStarFtp() {
   OnFtpInfo = nullptr;
   OnFtpError = nullptr;
   CloseData();
-  if (retrieveFile_.isOpen()) {
-    retrieveFile_.cancelWriting();
-    retrieveFile_.commit();
-  }
+  retrieveFile_.reset();
   Close();
 }
 

@@ -10,7 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -231,6 +231,7 @@ class TStarFtp : public TStarSocket {
   void EndDataSide();
   void FinishTransferFile();
   bool OpenRetrieveFile();
+  bool CommitRetrieveFile();
   bool OpenStoreFile();
   void SendStoreBlocks();
   void StartTransferClock();
@@ -272,7 +273,7 @@ class TStarFtp : public TStarSocket {
   bool aborting_ = false;
   bool listingDone_ = false;
   bool receivingListing_ = false;
-  QSaveFile retrieveFile_;
+  std::unique_ptr<QTemporaryFile> retrieveFile_;
   QFile storeFile_;
   bool transferFileOpen_ = false;
   qint64 byteCount_ = 0;

@@ -6,6 +6,9 @@
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace tabrix {
 
@@ -60,8 +63,13 @@ bool TStarFtp::Put() {
 // the target only when the whole transfer succeeded: a failed download
 // leaves the previous copy as it was.
 bool TStarFtp::OpenRetrieveFile() {
-  retrieveFile_.setFileName(LocalFile);
-  return retrieveFile_.open(QIODevice::WriteOnly);
+  const QFileInfo target(LocalFile);
+  if (target.isDir()) return false;
+  retrieveFile_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.~") + target.fileName() +
+                                                   QStringLiteral(".XXXXXX"));
+  if (retrieveFile_->open()) return true;
+  retrieveFile_.reset();
+  return false;
 }
 
 bool TStarFtp::OpenStoreFile() {
@@ -69,18 +77,27 @@ bool TStarFtp::OpenStoreFile() {
   return storeFile_.open(QIODevice::ReadOnly);
 }
 
+bool TStarFtp::CommitRetrieveFile() {
+  const QFileDevice::Permissions keep =
+      QFile::exists(LocalFile) ? QFile::permissions(LocalFile)
+                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                     QFile::ReadGroup | QFile::ReadOther;
+  if (!retrieveFile_->flush() || !retrieveFile_->setPermissions(keep)) return false;
+  if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), QFile::encodeName(LocalFile).constData()) != 0)
+    return false;
+  retrieveFile_->setAutoRemove(false);
+  return true;
+}
+
 void TStarFtp::FinishTransferFile() {
   if (!transferFileOpen_) return;
   transferFileOpen_ = false;
   if (storeFile_.isOpen()) storeFile_.close();
-  if (!retrieveFile_.isOpen()) return;
-  if (!success_) retrieveFile_.cancelWriting();
-  if (!retrieveFile_.commit() && success_) RaiseError(errFileWrite);
+  if (!retrieveFile_) return;
+  if (success_ && !CommitRetrieveFile()) RaiseError(errFileWrite);
+  retrieveFile_.reset();  // a temporary file not renamed goes with it
 }
 
-// Opens the listener for one transfer. Some servers connect back as soon as
-// they accept PORT, before the transfer command is even sent, so the
-// connection's handlers are in place from the moment the listener opens.
 QString TStarFtp::BuildPortArgument(DataRole role) {
   CloseData();
   PrepareData(role);
@@ -255,11 +272,10 @@ void TStarFtp::FileDataRead() {
     UpdateElapsed();
     DoInfo(fiData);
     TouchIdle();
-    if (transferFileOpen_ && retrieveFile_.write(buffer, n) != n) {
+    if (transferFileOpen_ && retrieveFile_->write(buffer, n) != n) {
       // The rest still arrives and is dropped; the download ends failed.
       RaiseError(errFileWrite);
-      retrieveFile_.cancelWriting();
-      retrieveFile_.commit();
+      retrieveFile_.reset();
       transferFileOpen_ = false;
     }
   }

@@ -210,7 +210,7 @@ TEST_F(FakeServerTest, RetrieveRefusedLeavesThePreviousLocalFile) {
   EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), QByteArray("previous"));
   EXPECT_FALSE(ftp.GetFile(Local(QStringLiteral("new.htm")), QStringLiteral("nothere.htm")));
   EXPECT_FALSE(QFile::exists(Local(QStringLiteral("new.htm"))));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left behind
 }
 
 TEST_F(FakeServerTest, RetrieveSizeComesFromTheOpeningReply) {
