@@ -57,6 +57,8 @@ enum tFtpError {
   errAlreadyBusy
 };
 
+static_assert(errAlreadyBusy == 35, "callers store these numbers");
+
 /// Info codes of `OnFtpInfo`.
 enum : int {
   fiConnected = 0,

@@ -27,6 +27,8 @@ enum FTPServerType {
   ftpstVMVPS
 };
 
+static_assert(ftpstVMVPS == 16, "callers store these numbers");
+
 /// One entry of a listing. The texts are as the server wrote them; `Kind` is
 /// 1 file, 2 link, 3 directory, 0 when the line is no entry.
 struct TFtpListEntry {

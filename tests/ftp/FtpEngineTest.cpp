@@ -335,3 +335,41 @@ TEST_F(FakeServerTest, WindowsServerListingInUnixStyleReadsAsUnix) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's own events, in the order the remote-files panel relies on.
+TEST(FtpEngine, ServerClosingDuringARetrieveCompletesItFailedThenReportsTheQuit) {
+  TFakeFtpServer server;
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    s.ConnectData();
+    QTimer::singleShot(50, &s, [&s] { s.CloseControl(); });
+  });
+  QTemporaryDir dir;
+  TStarFtp engine;
+  engine.SetFtpServer(QStringLiteral("127.0.0.1"));
+  engine.FtpPort = server.Port();
+  engine.UserName = QStringLiteral("web");
+  engine.UserPassword = QStringLiteral("pw");
+  QStringList events;
+  engine.OnLoggedIn = [&](TStarFtp*) { events << QStringLiteral("logged in"); };
+  engine.OnFileReceived = [&](TStarFtp* e) { events << (e->Success() ? QStringLiteral("received") : QStringLiteral("received, failed")); };
+  engine.OnFtpQuit = [&](TStarFtp*) { events << QStringLiteral("quit"); };
+  engine.OnFtpInfo = [&](TStarFtp*, int info, const QString& text) {
+    if (info == fiNotConnected) events << QStringLiteral("info 1 ") + text;
+  };
+  ASSERT_TRUE(engine.Connect());
+  ASSERT_TRUE(ServeFor(3000, [&] { return events.contains(QStringLiteral("logged in")); }));
+  engine.LocalFile = dir.filePath(QStringLiteral("a.htm"));
+  engine.RemoteFile = QStringLiteral("a.htm");
+  ASSERT_TRUE(engine.Get());
+  EXPECT_FALSE(engine.Get());  // busy: refused, and the running one is untouched
+  ASSERT_TRUE(ServeFor(3000, [&] { return events.contains(QStringLiteral("quit")); }));
+  EXPECT_EQ(events, (QStringList{QStringLiteral("logged in"), QStringLiteral("info 1 Disconnected"),
+                                 QStringLiteral("received, failed"), QStringLiteral("quit")}));
+  EXPECT_FALSE(engine.Connected);
+  EXPECT_FALSE(QFile::exists(engine.LocalFile));
+}
+
+}  // namespace
