@@ -245,6 +245,7 @@ void TStarFtp::Abort() {
   if (busy_ || replyState_ == 6) {
     if (aborting_ || draining_) return;
     aborting_ = true;
+    loggingIn_ = false;  // an abort during the login's CWD ends the login
     // The interrupted command's own final answer (when still due) and the
     // answer to ABOR are read and dropped before anything else is sent.
     drainReplies_ = (pwdHandler_ || replyState_ != 100) ? 2 : 1;
