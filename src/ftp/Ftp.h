@@ -1,0 +1,288 @@
+#pragma once
+// The FTP client engine: the control connection (login, one operation at a
+// time, the reply state machine) and the active-mode data connections
+// (listings, retrieve, store). No request blocks: it sends its first command
+// and returns; progress arrives as info events and the outcome as one
+// completion event. The blocking client (uBrinFTP) is built on it.
+
+#include "ftp/FtpList.h"
+#include "ftp/starsock.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QStringList>
+#include <QTimer>
+
+namespace tabrix {
+
+enum TTransferType { BinaryTransfer, AsciiTransfer };
+
+enum tFtpError {
+  errNone,
+  errWInsockNotInitialized,
+  errNetworkDown,
+  errInvalidAddress,
+  errInternalError,
+  errGeneralWinsockError,
+  errConnAborted,
+  errConnReset,
+  errConnectTimeOut,
+  errOutofSockets,
+  errNetworkUnreachable,
+  errAddressNotAvailable,
+  errConnectionRefused,
+  errProtocolError,
+  errCanceled,
+  errUnknown,
+  errAddressResolutionError,
+  errPrematureDisconnect,
+  errHostUnreachable,
+  errNoServer,
+  errBadURL,
+  errFileOpen,
+  errFileWrite,
+  errFileRead,
+  errFileNotFound,
+  errTimeOut,
+  errServerDown,
+  errAccessDenied,
+  errDataError,
+  errAbortion,
+  errUserName,
+  errPassword,
+  errAccount,
+  errServerDisconnected,
+  errPermissionDenied,
+  errAlreadyBusy
+};
+
+static_assert(errAlreadyBusy == 35, "callers store these numbers");
+
+/// Info codes of `OnFtpInfo`.
+enum : int {
+  fiConnected = 0,
+  fiNotConnected = 1,
+  fiLookup = 2,
+  fiResolved = 3,
+  fiReceived = 4,
+  fiCommandSent = 5,
+  fiBusy = 6,
+  fiData = 7,
+  fiTransferDone = 9,
+  fiListingReady = 10,
+  fiLoggedIn = 11,
+  fiSize = 12,
+  fiRefused = 13,
+  fiListingLine = 14,
+  fiNotUnderstood = 19
+};
+
+/// The Winsock error of a failed socket call as an engine error.
+tFtpError FtpErrorFromWinsock(int code);
+
+class TStarFtp;
+using TFtpNotify = std::function<void(TStarFtp* Sender)>;
+using TFtpInfoEvent = std::function<void(TStarFtp* Sender, int Info, const QString& AddInfo)>;
+using TFtpErrorEvent = std::function<void(TStarFtp* Sender, tFtpError Error, const QString& AddInfo)>;
+using TFtpInfoNeededEvent = std::function<void(TStarFtp* Sender, int Need, QString& Value)>;
+
+class TStarFtp : public TStarSocket {
+ public:
+  /// Owner messages: the connection is gone; the running operation is done.
+  enum : int { msgConnectionGone = 1026, msgReady = 1028 };
+  /// Pending operations, telling which completion event fires.
+  enum : int {
+    opNone = 0,
+    opLogin = 1,
+    opChangeDir = 2,
+    opMakeDir = 3,
+    opRemoveDir = 4,
+    opDeleteFile = 5,
+    opGet = 7,
+    opPut = 8,
+    opList = 9,
+    opRename = 10,
+    opQuote = 14
+  };
+  /// Size of one read or one block sent on the data connection.
+  static constexpr int kDataBlockSize = 64 * 1024;
+  /// Longest reply line accepted; a server sending more is not speaking FTP.
+  static constexpr int kMaxReplyLine = 64 * 1024;
+
+  explicit TStarFtp(QObject* owner = nullptr);
+  ~TStarFtp() override;
+
+  // Requests. Each returns false when it was refused (info 1: not connected,
+  // info 6: busy); an accepted request ends with its completion event.
+  bool Connect();
+  void Disconnect();
+  bool ChangeDir(const QString& folder);
+  bool MakeDir(const QString& folder);
+  bool RemoveDir(const QString& folder);
+  bool DeleteFile(const QString& file);
+  bool Rename(const QString& oldName, const QString& newName);
+  bool Quote(const QString& commandLine);
+  /// "NOOP" when idle; nothing at all while busy.
+  void Noop();
+  bool List();
+  bool Get();
+  bool Put();
+  /// Interrupts the running operation (Telnet IP, urgent DM, ABOR, DM); the
+  /// server's late answers to it are read and dropped before the next
+  /// request goes out.
+  void Abort();
+  /// Asks the server for its current folder, serving the event loop meanwhile.
+  QString GetPWD();
+
+  void SetFtpServer(const QString& value);
+  const QString& FtpServer() const { return ftpServer_; }
+  void SetWinsockStarted(bool on) { on ? (void)StartWinsock() : StopWinsock(); }
+  QString Version() const { return QStringLiteral("BrindleFtp 1.1.0"); }
+  bool Success() const { return success_; }
+  bool Busy() const { return busy_ || loggingIn_ || draining_; }
+  /// True while only the keep-alive or the end of an abort occupies the
+  /// engine: a request can go out as soon as it is over.
+  bool BusyBriefly() const { return draining_ || (busy_ && keepAliveRunning_); }
+  /// An accepted request has not completed yet.
+  bool Running() const { return busy_; }
+  bool ReceivingListing() const { return receivingListing_; }
+  qint64 ByteCount() const { return byteCount_; }
+  qint64 ElapsedTime() const { return elapsedTime_; }
+  tFtpError ErrorCode() const { return errorCode_; }
+  /// The last complete reply line of the server.
+  const QString& LastReply() const { return lastReply_; }
+  bool LoggedIn() const { return loggedIn_; }
+
+  quint16 FtpPort = 21;
+  QString UserName, UserPassword, UserAccount, InitialDirectory;
+  QString LocalFile, RemoteFile;
+  QString Ftp_URL;
+  TTransferType TransferMode = BinaryTransfer;
+  QString Filter;
+  FTPServerType ServerType = ftpstDefault;
+  bool Passive = false;
+  /// Ends an operation whose server stays silent this long (milliseconds,
+  /// 0 = wait for ever). Covers the time after the login.
+  int TimeOutIdle = 120000;
+
+  QStringList ListingLines, FileNames, DirNames, LinkNames;
+  QString CurrentDir;
+
+  TFtpInfoEvent OnFtpInfo;
+  TFtpErrorEvent OnFtpError;
+  TFtpInfoNeededEvent OnFtpNeedInfo;
+  TFtpNotify OnFtpReady, OnLoggedIn, OnDirectoryChanged, OnDirectoryCreated, OnDirectoryDeleted, OnFileDeleted,
+      OnFileReceived, OnFileStored, OnListingDone, OnFileRenamed, OnCommandIssued, OnFtpQuit;
+
+ protected:
+  void LookupDone() override;
+  void OwnerMessage(int message, quint64 tag) override;
+
+ private:
+  enum class DataRole { Listing, Retrieve, Store };
+
+  // Control connection (FtpControl.cpp).
+  bool Guard();
+  void Begin(int operation);
+  bool StartRequest(int operation, std::initializer_list<QString> arguments, bool& go);
+  bool SimpleRequest(int operation, const char* verb, const QString& argument, int state);
+  void DoInfo(int info, const QString& addInfo = QString());
+  void RaiseError(tFtpError code);
+  void FatalError(tFtpError code);
+  void PostReady();
+  void PostGone();
+  void SendCommand(const QString& command);
+  void SendCommandState(const QString& command, int state);
+  bool SendRaw(const QByteArray& bytes, bool urgent);
+  void ControlConnected();
+  void ControlRead();
+  void ControlClosed();
+  void HandleLine(const QString& line);
+  void HandleReply(const QString& reply);
+  void HandleLoginReply(const QString& reply, QChar cls);
+  void HandleDrainReply(const QString& reply);
+  void HandlePwdReply(const QString& reply);
+  void EndOperation();
+  void LoginComplete();
+  void EndDrain();
+  bool CheckSocketError();
+  void AbortAll();
+  void ConnectTimerFired();
+  void IdleTimerFired();
+  void TouchIdle();
+  void CompleteOperation();
+  void FireCompletion(int operation);
+  QString AskNeed(int need, const QString& current);
+
+  // Data connections (FtpData.cpp).
+  QString BuildPortArgument(DataRole role);
+  void StartStoreWhenReady();
+  void PrepareData(DataRole role);
+  void CloseData();
+  bool AcceptData();
+  void DataAccept();
+  void StoreDataAccept();
+  void ListingDataRead();
+  void ListingDataClosed();
+  void FileDataRead();
+  void FileDataClosed();
+  void CheckDataClose();
+  void ParseListingText(bool final);
+  void AddListingLine(const QByteArray& raw);
+  void EndDataSide();
+  void FinishTransferFile();
+  bool OpenRetrieveFile();
+  bool CommitRetrieveFile();
+  bool OpenStoreFile();
+  void SendStoreBlocks();
+  void StartTransferClock();
+  void UpdateElapsed();
+
+  QString ftpServer_;
+  bool success_ = true;
+  bool busy_ = false;
+  bool loggingIn_ = false;
+  bool loggedIn_ = false;
+  bool keepAliveRunning_ = false;
+  bool draining_ = false;
+  int drainReplies_ = 0;
+  int pendingOperation_ = opNone;
+  int replyState_ = 100;
+  bool pwdHandler_ = false;
+  bool inMultiLine_ = false;
+  QString multiLineCode_;
+  QByteArray controlRest_;
+  bool inReplyHandler_ = false;
+  bool halted_ = false;
+  bool gonePosted_ = false;
+  QString newName_;
+  tFtpError errorCode_ = errNone;
+  QString lastReply_;
+  quint64 operationSerial_ = 0;
+  bool readyPosted_ = false;
+  QTimer connectTimer_;
+  QTimer idleTimer_;
+  QTimer drainTimer_;
+
+  TStarSocket dataSocket_;
+  TStarSocket listenSocket_;
+  DataRole dataRole_ = DataRole::Listing;
+  bool storeAccepted_ = false;
+  bool dataDone_ = false;
+  bool replyDone_ = false;
+  bool inTransfer_ = false;
+  bool aborting_ = false;
+  bool listingDone_ = false;
+  bool receivingListing_ = false;
+  std::unique_ptr<QTemporaryFile> retrieveFile_;
+  QFile storeFile_;
+  bool transferFileOpen_ = false;
+  qint64 byteCount_ = 0;
+  QElapsedTimer startTick_;
+  qint64 elapsedTime_ = 0;
+  QByteArray listingRest_;
+  TListParseState listParse_;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,351 @@
+// The data side of the engine: the active-mode listener, the accepted data
+// connection and the three transfers that use it.
+
+#include "ftp/Ftp.h"
+
+#include "platform/TextFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace tabrix {
+
+namespace {
+
+// A data event reads at most this many blocks before it lets the event loop
+// run again, so a fast server cannot freeze the program.
+constexpr int kBlocksPerEvent = 16;
+
+}  // namespace
+
+bool TStarFtp::Get() {
+  bool go = false;
+  if (!StartRequest(opGet, {RemoteFile}, go)) return false;
+  if (!go) return true;
+  if (RemoteFile.isEmpty()) {
+    RaiseError(errFileNotFound);
+    EndOperation();
+    return true;
+  }
+  if (LocalFile.isEmpty() || !OpenRetrieveFile()) {
+    RaiseError(errFileOpen);
+    EndOperation();
+    return true;
+  }
+  transferFileOpen_ = true;
+  dataDone_ = replyDone_ = false;
+  SendCommandState(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A"), 20);
+  return true;
+}
+
+bool TStarFtp::Put() {
+  bool go = false;
+  if (!StartRequest(opPut, {RemoteFile}, go)) return false;
+  if (!go) return true;
+  if (RemoteFile.isEmpty()) {
+    RaiseError(errFileNotFound);
+    EndOperation();
+    return true;
+  }
+  if (LocalFile.isEmpty() || !OpenStoreFile()) {
+    RaiseError(errFileOpen);
+    EndOperation();
+    return true;
+  }
+  transferFileOpen_ = true;
+  SendCommandState(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A"), 30);
+  return true;
+}
+
+// The download goes to a temporary file beside the target, which replaces
+// the target only when the whole transfer succeeded: a failed download
+// leaves the previous copy as it was.
+bool TStarFtp::OpenRetrieveFile() {
+  const QFileInfo target(LocalFile);
+  if (target.isDir()) return false;
+  retrieveFile_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.~") + target.fileName() +
+                                                   QStringLiteral(".XXXXXX"));
+  if (retrieveFile_->open()) return true;
+  retrieveFile_.reset();
+  return false;
+}
+
+bool TStarFtp::OpenStoreFile() {
+  storeFile_.setFileName(LocalFile);
+  return storeFile_.open(QIODevice::ReadOnly);
+}
+
+bool TStarFtp::CommitRetrieveFile() {
+  const QFileDevice::Permissions keep =
+      QFile::exists(LocalFile) ? QFile::permissions(LocalFile)
+                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                     QFile::ReadGroup | QFile::ReadOther;
+  if (!retrieveFile_->flush() || !retrieveFile_->setPermissions(keep)) return false;
+  if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), QFile::encodeName(LocalFile).constData()) != 0)
+    return false;
+  retrieveFile_->setAutoRemove(false);
+  return true;
+}
+
+void TStarFtp::FinishTransferFile() {
+  if (!transferFileOpen_) return;
+  transferFileOpen_ = false;
+  if (storeFile_.isOpen()) storeFile_.close();
+  if (!retrieveFile_) return;
+  if (success_ && !CommitRetrieveFile()) RaiseError(errFileWrite);
+  retrieveFile_.reset();  // a temporary file not renamed goes with it
+}
+
+QString TStarFtp::BuildPortArgument(DataRole role) {
+  CloseData();
+  PrepareData(role);
+  listenSocket_.AddressText = GetLocalAddress();
+  listenSocket_.Port = 0;
+  listingRest_.clear();
+  listenSocket_.SetAddress(listenSocket_.AddressText);
+  listenSocket_.SetPort(0);
+  listenSocket_.CreateSocket();
+  if (listenSocket_.SocketError == 0) listenSocket_.Listen();
+  if (listenSocket_.SocketError != 0) {
+    listenSocket_.Close();
+    return {};
+  }
+  return PortArgument(listenSocket_.GetLocalAddress(), listenSocket_.GetLocalPort());
+}
+
+void TStarFtp::PrepareData(DataRole role) {
+  dataRole_ = role;
+  inTransfer_ = false;
+  storeAccepted_ = false;
+  dataSocket_.OnWrite = nullptr;
+  switch (role) {
+    case DataRole::Listing:
+      dataSocket_.OnRead = [this](TStarSocket*) { ListingDataRead(); };
+      dataSocket_.OnClose = [this](TStarSocket*) { ListingDataClosed(); };
+      listenSocket_.OnAccept = [this](TStarSocket*) { DataAccept(); };
+      break;
+    case DataRole::Retrieve:
+      dataSocket_.OnRead = [this](TStarSocket*) { FileDataRead(); };
+      dataSocket_.OnClose = [this](TStarSocket*) { FileDataClosed(); };
+      listenSocket_.OnAccept = [this](TStarSocket*) { DataAccept(); };
+      break;
+    case DataRole::Store:
+      dataSocket_.OnRead = nullptr;
+      dataSocket_.OnClose = [this](TStarSocket*) { FileDataClosed(); };
+      listenSocket_.OnAccept = [this](TStarSocket*) { StoreDataAccept(); };
+      break;
+  }
+}
+
+void TStarFtp::CloseData() {
+  dataSocket_.Close();
+  listenSocket_.Close();
+}
+
+void TStarFtp::StartTransferClock() {
+  byteCount_ = 0;
+  startTick_.start();
+  elapsedTime_ = 0;
+}
+
+void TStarFtp::UpdateElapsed() {
+  if (startTick_.isValid()) elapsedTime_ = startTick_.elapsed();
+}
+
+// Takes the server's data connection. Only the server we are logged in to
+// may connect; anyone else is dropped and the listener keeps waiting. Once
+// the server is in, the listener closes, so no second peer gets in.
+bool TStarFtp::AcceptData() {
+  if (inTransfer_) return false;
+  dataSocket_.Accept(listenSocket_);
+  if (dataSocket_.SocketError != 0) {
+    if (!aborting_) RaiseError(errDataError);
+    return false;
+  }
+  if (dataSocket_.GetPeerAddress() != GetPeerAddress()) {
+    dataSocket_.Close();
+    return false;
+  }
+  listenSocket_.Close();
+  StartTransferClock();
+  listingRest_.clear();
+  inTransfer_ = true;
+  TouchIdle();
+  return true;
+}
+
+void TStarFtp::DataAccept() { AcceptData(); }
+
+void TStarFtp::StoreDataAccept() {
+  if (!AcceptData()) return;
+  receivingListing_ = false;
+  storeAccepted_ = true;
+  StartStoreWhenReady();
+}
+
+// The file goes out once the server is connected and STOR has been sent,
+// from an event of its own rather than from inside a reply or accept handler.
+void TStarFtp::StartStoreWhenReady() {
+  if (!storeAccepted_ || replyState_ != 32) return;
+  storeAccepted_ = false;
+  const quint64 serial = operationSerial_;
+  QTimer::singleShot(0, this, [this, serial] {
+    if (serial != operationSerial_ || !dataSocket_.IsOpen() || !transferFileOpen_) return;
+    DoInfo(fiSize, QString::number(storeFile_.size()));
+    SendStoreBlocks();
+  });
+}
+
+void TStarFtp::EndDataSide() {
+  UpdateElapsed();
+  CloseData();
+  DoInfo(fiTransferDone, QStringLiteral("Transfer done"));
+  inTransfer_ = false;
+  receivingListing_ = false;
+  dataDone_ = true;
+  if (replyDone_) PostReady();
+}
+
+// Sends the whole file from within the accept event, letting the event loop
+// run before every block (the interface stays alive and an abort is seen)
+// and waiting, not spinning, while the connection is full.
+void TStarFtp::SendStoreBlocks() {
+  const quint64 serial = operationSerial_;
+  auto stillOurs = [&] { return !halted_ && serial == operationSerial_ && dataSocket_.IsOpen(); };
+  QByteArray block(kDataBlockSize, Qt::Uninitialized);
+  for (;;) {
+    QCoreApplication::processEvents();
+    if (!stillOurs()) return;
+    if (aborting_) {
+      success_ = false;
+      break;
+    }
+    const qint64 n = storeFile_.read(block.data(), kDataBlockSize);
+    if (n < 0) {
+      RaiseError(errFileRead);
+      storeFile_.close();
+      transferFileOpen_ = false;
+      success_ = false;
+      EndDataSide();
+      return;
+    }
+    if (n == 0) break;
+    byteCount_ += n;
+    const char* rest = block.constData();
+    qint64 left = n;
+    while (left > 0) {
+      const int sent = dataSocket_.Send(rest, int(left));
+      if (sent > 0) {
+        rest += sent;
+        left -= sent;
+        TouchIdle();
+        continue;
+      }
+      if (dataSocket_.SocketError != 0) {
+        if (!aborting_) RaiseError(errDataError);
+        EndDataSide();
+        return;
+      }
+      dataSocket_.WaitWritable();
+      if (!stillOurs()) return;
+    }
+    DoInfo(fiData);
+    UpdateElapsed();
+  }
+  storeFile_.close();
+  EndDataSide();
+}
+
+void TStarFtp::FileDataRead() {
+  receivingListing_ = false;
+  char buffer[kDataBlockSize];
+  for (int round = 0; round < kBlocksPerEvent; ++round) {
+    const int n = dataSocket_.Receive(buffer, kDataBlockSize);
+    if (dataSocket_.SocketError != 0) {
+      if (!aborting_ && inTransfer_) RaiseError(errDataError);
+      return;
+    }
+    if (n == 0) return;
+    byteCount_ += n;
+    UpdateElapsed();
+    DoInfo(fiData);
+    TouchIdle();
+    if (transferFileOpen_ && retrieveFile_->write(buffer, n) != n) {
+      // The rest still arrives and is dropped; the download ends failed.
+      RaiseError(errFileWrite);
+      retrieveFile_.reset();
+      transferFileOpen_ = false;
+    }
+  }
+}
+
+// A data connection that ends in a reset has not delivered everything.
+void TStarFtp::CheckDataClose() {
+  if (dataSocket_.SocketError != 0 && !aborting_) RaiseError(errDataError);
+}
+
+void TStarFtp::FileDataClosed() {
+  CheckDataClose();
+  if (dataSocket_.OnRead) dataSocket_.OnRead(&dataSocket_);
+  EndDataSide();
+}
+
+void TStarFtp::ListingDataRead() {
+  receivingListing_ = true;
+  char buffer[kDataBlockSize];
+  for (int round = 0; round < kBlocksPerEvent; ++round) {
+    const int n = dataSocket_.Receive(buffer, kDataBlockSize);
+    if (dataSocket_.SocketError != 0) {
+      if (!listingDone_ && !aborting_) RaiseError(errDataError);
+      return;
+    }
+    if (n == 0) return;
+    byteCount_ += n;
+    listingRest_.append(buffer, n);
+    ParseListingText(false);
+    TouchIdle();
+  }
+}
+
+void TStarFtp::ListingDataClosed() {
+  listingDone_ = true;
+  CheckDataClose();
+  ListingDataRead();
+  // A last line without a line end is still an entry.
+  ParseListingText(true);
+  CloseData();
+  DoInfo(fiListingReady, QStringLiteral("Listing ready"));
+  EndDataSide();
+}
+
+void TStarFtp::ParseListingText(bool final) {
+  qsizetype start = 0, end;
+  while ((end = listingRest_.indexOf('\n', start)) >= 0) {
+    QByteArray line = listingRest_.mid(start, end - start);
+    start = end + 1;
+    if (line.endsWith('\r')) line.chop(1);
+    AddListingLine(line);
+  }
+  listingRest_.remove(0, start);
+  if (final && !listingRest_.isEmpty()) {
+    QByteArray line = listingRest_;
+    listingRest_.clear();
+    if (line.endsWith('\r')) line.chop(1);
+    AddListingLine(line);
+  }
+}
+
+void TStarFtp::AddListingLine(const QByteArray& raw) {
+  const QString line = DecodeText(raw).text;
+  UpdateElapsed();
+  DoInfo(fiData, line);
+  ListingLines << line;
+  DoInfo(fiListingLine, line);
+  TFtpListEntry entry;
+  if (!ParseFtpListLine(ServerType, line, entry, listParse_)) return;
+  (entry.Kind == 3 ? DirNames : entry.Kind == 2 ? LinkNames : FileNames) << entry.Name;
+}
+
+}  // namespace tabrix

@@ -1,0 +1,275 @@
+#include "ftp/uBrinFTP.h"
+
+#include <QCoreApplication>
+
+namespace tabrix {
+
+namespace {
+
+const char* const kNetworkDown =
+    "The network is down. Make sure that you have established a connection to the network.";
+const char* const kUnexpected = "An unexpected error has occured. This connection will be closed.";
+const char* const kClosedByServer =
+    "The connection was unexpectedly closed by the remote server. This connection will be closed.";
+const char* const kLoginFailed = "Couldn't log in.  Please check that the UserName and Password are correct.";
+
+// Serves the event loop until `done` says so, sleeping while nothing happens.
+template <typename Done>
+void ServeUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Sets a flag for the life of a scope.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TBrindleFTP::TBrindleFTP(QObject* owner) : QObject(owner), engine_(new TStarFtp(this)) { InstallHandlers(); }
+
+TBrindleFTP::~TBrindleFTP() = default;
+
+void TBrindleFTP::InstallHandlers() {
+  for (TFtpNotify* event : {&engine_->OnLoggedIn, &engine_->OnDirectoryChanged, &engine_->OnDirectoryCreated,
+                            &engine_->OnDirectoryDeleted, &engine_->OnFileDeleted, &engine_->OnFileReceived,
+                            &engine_->OnFileStored, &engine_->OnListingDone, &engine_->OnFileRenamed,
+                            &engine_->OnCommandIssued})
+    *event = [this](TStarFtp*) { Completed(); };
+  engine_->OnFtpQuit = [this](TStarFtp*) {
+    if (active_ && !engine_->Success()) active_->failed = true;
+  };
+  engine_->OnFtpInfo = [this](TStarFtp*, int info, const QString& addInfo) { EngineInfo(info, addInfo); };
+  engine_->OnFtpError = [this](TStarFtp*, tFtpError error, const QString& addInfo) { EngineError(error, addInfo); };
+}
+
+void TBrindleFTP::Completed() {
+  if (!active_) return;
+  active_->done = engine_->Success();
+  active_->failed = !engine_->Success();
+}
+
+void TBrindleFTP::EngineInfo(int info, const QString& addInfo) {
+  if (active_ && (info == fiNotConnected || info == fiBusy || info == fiRefused || info == fiNotUnderstood))
+    active_->failed = true;
+  if (OnFtpInfo) OnFtpInfo(this, info, addInfo);
+}
+
+void TBrindleFTP::EngineError(tFtpError error, const QString& addInfo) {
+  if (active_) active_->failed = true;
+  lastWSAError_ = engine_->SocketError;
+  lastWSAErrorString_ = WinsockErrorName(lastWSAError_);
+  if (quiet_) {
+    lastError_ = errNone;
+    return;
+  }
+  lastError_ = error;
+  addInfo_ = addInfo;
+  if (OnFtpError) OnFtpError(this, error, addInfo);
+}
+
+// Starts one engine request and serves the event loop until it is over. The
+// wait belongs to this call alone: a second call made meanwhile (from a
+// timer, say) is refused by the busy engine and fails by itself, leaving
+// the first to finish undisturbed.
+bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start) {
+  // A keep-alive, or the end of an abort, is over in a moment; the user's
+  // command waits for it instead of being refused.
+  ServeUntil([this] { return !engine_->BusyBriefly() || !engine_->Connected; });
+  ClearError();
+  TWait wait;
+  TWait* const outer = active_;
+  active_ = &wait;
+  subject_ = subject;
+  const bool accepted = start();
+  // A refusal or an error is known before the engine has wound the
+  // operation up; the call returns once it has, so the next one is taken.
+  if (accepted) ServeUntil([&] { return (wait.done || wait.failed) && !engine_->Running(); });
+  active_ = outer;
+  return accepted && wait.done && !wait.failed;
+}
+
+bool TBrindleFTP::Connect() {
+  return Run(engine_->FtpServer(), [this] { return engine_->Connect(); });
+}
+
+bool TBrindleFTP::ChangeDir(const QString& folder) {
+  return Run(folder, [&] { return engine_->ChangeDir(folder); });
+}
+
+bool TBrindleFTP::MakeDir(const QString& folder) {
+  return Run(folder, [&] { return engine_->MakeDir(folder); });
+}
+
+bool TBrindleFTP::RemoveDir(const QString& folder) {
+  return Run(folder, [&] { return engine_->RemoveDir(folder); });
+}
+
+bool TBrindleFTP::DeleteFile(const QString& file) {
+  return Run(file, [&] { return engine_->DeleteFile(file); });
+}
+
+bool TBrindleFTP::Rename(const QString& oldName, const QString& newName) {
+  return Run(oldName, [&] { return engine_->Rename(oldName, newName); });
+}
+
+bool TBrindleFTP::List() {
+  return Run(engine_->Filter, [this] { return engine_->List(); });
+}
+
+bool TBrindleFTP::GetFile(const QString& localFile, const QString& remoteFile) {
+  engine_->LocalFile = localFile;
+  engine_->RemoteFile = remoteFile;
+  return Run(remoteFile, [this] { return engine_->Get(); });
+}
+
+bool TBrindleFTP::PutFile(const QString& localFile, const QString& remoteFile) {
+  engine_->LocalFile = localFile;
+  engine_->RemoteFile = remoteFile;
+  return Put();
+}
+
+bool TBrindleFTP::Put() {
+  return Run(engine_->RemoteFile, [this] { return engine_->Put(); });
+}
+
+bool TBrindleFTP::SendCommand(const QString& commandLine) {
+  return Run(commandLine, [&] { return engine_->Quote(commandLine); });
+}
+
+bool TBrindleFTP::Chmod(const QString& fileName, const QString& mode) {
+  return SendCommand(QStringLiteral("SITE chmod ") + mode + QLatin1Char(' ') + fileName);
+}
+
+// Asks by changing into the folder and back: listing it would answer "no"
+// for an empty folder, and "yes" for a file on some servers.
+bool TBrindleFTP::DirExists(const QString& name) {
+  bool found = false;
+  {
+    TFlagScope quiet(quiet_);
+    const QString back = engine_->GetPWD();
+    if (!back.isEmpty() && ChangeDir(name)) {
+      found = true;
+      ChangeDir(back);
+    }
+  }
+  lastError_ = errNone;
+  return found;
+}
+
+// Asks for the file's modification time, which servers give for files and
+// refuse for folders; a server without that command is asked by a listing.
+bool TBrindleFTP::FileExists(const QString& name) {
+  bool found = false;
+  if (engine_->Connected) {
+    TFlagScope quiet(quiet_);
+    found = SendCommand(QStringLiteral("MDTM ") + name);
+    const QString code = engine_->LastReply().left(3);
+    if (!found && engine_->Connected && (code == QLatin1String("500") || code == QLatin1String("502")))
+      found = ListedFileExists(name);
+  }
+  lastError_ = errNone;
+  return found;
+}
+
+bool TBrindleFTP::ListedFileExists(const QString& name) {
+  const QString saved = engine_->Filter;
+  engine_->Filter = name;
+  const bool listed = List();
+  engine_->Filter = saved;
+  const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  return listed && engine_->FileNames.contains(base);
+}
+
+void TBrindleFTP::Disconnect() { engine_->Disconnect(); }
+
+void TBrindleFTP::Abort() {
+  engine_->Abort();
+  if (active_) active_->failed = true;
+  lastError_ = errCanceled;
+}
+
+void TBrindleFTP::KeepAlive() { engine_->Noop(); }
+
+void TBrindleFTP::ClearError() { lastError_ = errNone; }
+
+bool TBrindleFTP::ParseListLine(tFTPServerType serverType, const QString& line, QString& Name, QString& Size,
+                                QString& Date, QString& Permissions, QString& Owner, QString& Group, quint8& Kind) {
+  TFtpListEntry entry;
+  const bool ok = ParseFtpListLine(FTPServerType(serverType), line, entry, parseState_);
+  Name = entry.Name;
+  Size = entry.Size;
+  Date = entry.Date;
+  Permissions = entry.Permissions;
+  Owner = entry.Owner;
+  Group = entry.Group;
+  Kind = entry.Kind;
+  return ok;
+}
+
+void TBrindleFTP::SetTimeOut(int value) {
+  engine_->TimeOutConnect = value;
+  engine_->TimeOutArp = value;
+}
+
+// A Windows server can be switched to UNIX-style listings; its lines then
+// start with the entry type, not with a date.
+tFTPServerType TBrindleFTP::GetServerType() const {
+  const auto type = tFTPServerType(engine_->ServerType);
+  const QStringList& lines = engine_->ListingLines;
+  if (type == stNT && !lines.isEmpty() && !lines.first().isEmpty() && !lines.first()[0].isDigit()) return stUNIX;
+  return type;
+}
+
+QString TBrindleFTP::GetLastErrorString() const {
+  const QString local = engine_->LocalFile;
+  switch (lastError_) {
+    case errWInsockNotInitialized:
+      return QStringLiteral(
+          "The winsock interface could not be initialized. Make sure that winsock is installed on your system.");
+    case errNetworkDown:
+    case errNetworkUnreachable:
+    case errAddressNotAvailable:
+    case errHostUnreachable: return QLatin1String(kNetworkDown);
+    case errInternalError:
+    case errGeneralWinsockError:
+    case errUnknown: return QLatin1String(kUnexpected);
+    case errConnAborted:
+    case errConnReset:
+    case errPrematureDisconnect:
+    case errServerDisconnected: return QLatin1String(kClosedByServer);
+    case errConnectTimeOut: return QStringLiteral("The connection attempt to the server timed out.");
+    case errOutofSockets:
+      return QStringLiteral("The winsock is out of sockets. Close a winsock application before trying again.");
+    case errConnectionRefused:
+      return QStringLiteral(
+          "The server refused the connection. Make sure that you have entered the correct value in setup for your FTP "
+          "server.");
+    case errProtocolError: return QStringLiteral("The FTP server has returned an invalid response.");
+    case errCanceled: return QStringLiteral("The transaction was canceled.");
+    case errAddressResolutionError:
+      return QStringLiteral("Couldn't find Internet Site ") + engine_->FtpServer() +
+             QStringLiteral(".\r\nPlease check that your details are correct.");
+    case errNoServer: return QStringLiteral("No server specified");
+    case errBadURL:
+      return QStringLiteral("The name \"%1\" holds a line break and cannot be sent to the server.").arg(subject_);
+    case errFileOpen: return QStringLiteral("Error opening ") + local;
+    case errFileWrite: return QStringLiteral("Error writing to ") + local;
+    case errFileRead: return QStringLiteral("Error reading from ") + local;
+    case errFileNotFound: return QStringLiteral("Error opening ") + subject_;
+    case errTimeOut: return QStringLiteral("The FTP server stopped answering. This connection will be closed.");
+    case errServerDown: return QStringLiteral("The FTP server is down.");
+    case errAccessDenied: return QStringLiteral("Access denied. Check your user ID and password.");
+    case errDataError: return QStringLiteral("An error occured while transferring data.");
+    case errUserName:
+    case errPassword: return QLatin1String(kLoginFailed);
+    default: return {};
+  }
+}
+
+}  // namespace tabrix

@@ -1,0 +1,155 @@
+#pragma once
+// The FTP client the rest of the program uses: one blocking call per
+// operation over the event-driven engine. A call returns when the operation
+// is over, true on success; while it waits the event loop keeps serving the
+// interface (without spinning). Why a call failed is in `LastError` and
+// `LastErrorString`.
+
+#include "ftp/Ftp.h"
+
+#include <QObject>
+
+namespace tabrix {
+
+enum TransferType { ttBinaryTransfer, ttAsciiTransfer };
+
+enum tFTPServerType {
+  stDefault,
+  stAutoDetect,
+  stUNIX,
+  stNT,
+  stULTRIX,
+  stU5000,
+  stSINTD,
+  stVmsMultinet,
+  stVmsUcx,
+  stMVS,
+  stMacd,
+  stClix,
+  stQVT,
+  stNCSA,
+  stChameleon,
+  stVM,
+  stVMVPS
+};
+
+/// The engine's info codes (fiConnected ... fiNotUnderstood).
+using tFtpInfo = int;
+
+class TBrindleFTP;
+using TMyFtpInfoEvent = std::function<void(TBrindleFTP* Sender, tFtpInfo Info, const QString& tAddInfo)>;
+using TMyFtpErrorEvent = std::function<void(TBrindleFTP* Sender, tFtpError Error, const QString& tAddInfo)>;
+
+class TBrindleFTP : public QObject {
+ public:
+  explicit TBrindleFTP(QObject* owner = nullptr);
+  ~TBrindleFTP() override;
+
+  // Blocking operations; each returns true on success.
+  bool Connect();
+  bool ChangeDir(const QString& folder);
+  bool MakeDir(const QString& folder);
+  bool RemoveDir(const QString& folder);
+  bool DeleteFile(const QString& file);
+  bool Rename(const QString& oldName, const QString& newName);
+  /// Lists the current folder, or what `Filter` names.
+  bool List();
+  /// Downloads; on failure a previous local file of that name stays as it was.
+  bool GetFile(const QString& localFile, const QString& remoteFile);
+  bool PutFile(const QString& localFile, const QString& remoteFile);
+  /// Uploads `LocalFile` to `RemoteFile` as set.
+  bool Put();
+  /// Sends one raw command line; false when the server refuses it.
+  bool SendCommand(const QString& commandLine);
+  /// "SITE chmod MODE NAME", the mode as three octal digits.
+  bool Chmod(const QString& fileName, const QString& mode);
+  /// Whether the server has that folder (the current folder is kept).
+  /// Reports no error whatever happens.
+  bool DirExists(const QString& name);
+  /// Whether the server has that file (a folder does not count). Reports no
+  /// error whatever happens.
+  bool FileExists(const QString& name);
+
+  // Operations that do not wait.
+  /// Closes the control connection without QUIT.
+  void Disconnect();
+  /// Ends the running operation: it returns false with `errCanceled`.
+  void Abort();
+  /// "NOOP" when idle, nothing otherwise; keeps an idle connection open.
+  void KeepAlive();
+  void ClearError();
+  /// The last listing (valid until the next one); links are in neither name list.
+  QStringList& ListingLines() { return engine_->ListingLines; }
+  QStringList& FileNames() { return engine_->FileNames; }
+  QStringList& DirNames() { return engine_->DirNames; }
+  bool ParseListLine(tFTPServerType serverType, const QString& line, QString& Name, QString& Size, QString& Date,
+                     QString& Permissions, QString& Owner, QString& Group, quint8& Kind);
+  bool ReceivingListing() const { return engine_->ReceivingListing(); }
+  qint64 BytesTransferred() const { return engine_->ByteCount(); }
+  qint64 TransferTime() const { return engine_->ElapsedTime(); }
+  bool Connected() const { return engine_->Connected; }
+
+  tFtpError LastError() const { return lastError_; }
+  QString GetLastErrorString() const;
+  quint16 LastWSAError() const { return lastWSAError_; }
+  const QString& LastWSAErrorString() const { return lastWSAErrorString_; }
+  bool WinsockStarted() const { return engine_->WinsockStarted; }
+  void SetWinsockStarted(bool on) { engine_->SetWinsockStarted(on); }
+  /// The server's current folder (asks the server).
+  QString PWD() { return engine_->GetPWD(); }
+  QString CurrentDirectory() { return PWD(); }
+  /// Reads the dotted address (resolved from a host name once connected).
+  QString GetServer() const { return engine_->AddressText; }
+  void SetServer(const QString& value) { engine_->SetFtpServer(value); }
+  QString GetUserName() const { return engine_->UserName; }
+  void SetUserName(const QString& value) { engine_->UserName = value; }
+  QString GetUserPassword() const { return engine_->UserPassword; }
+  void SetUserPassword(const QString& value) { engine_->UserPassword = value; }
+  int GetPort() const { return engine_->FtpPort; }
+  void SetPort(int value) { engine_->FtpPort = quint16(value); }
+  /// Time-out of the host lookup, the connect and the login, milliseconds.
+  int GetTimeOut() const { return engine_->TimeOutConnect; }
+  void SetTimeOut(int value);
+  /// How long a running operation waits for a silent server (milliseconds, 0 = for ever).
+  int GetIdleTimeOut() const { return engine_->TimeOutIdle; }
+  void SetIdleTimeOut(int value) { engine_->TimeOutIdle = value; }
+  tFTPServerType GetServerType() const;
+  QString GetLocalFile() const { return engine_->LocalFile; }
+  void SetLocalFile(const QString& value) { engine_->LocalFile = value; }
+  QString GetRemoteFile() const { return engine_->RemoteFile; }
+  void SetRemoteFile(const QString& value) { engine_->RemoteFile = value; }
+  TransferType GetTransferMode() const { return TransferType(engine_->TransferMode); }
+  void SetTransferMode(TransferType value) { engine_->TransferMode = TTransferType(value); }
+  QString GetFilter() const { return engine_->Filter; }
+  void SetFilter(const QString& value) { engine_->Filter = value; }
+  /// The engine's last reply line from the server.
+  const QString& LastReply() const { return engine_->LastReply(); }
+
+  TMyFtpInfoEvent OnFtpInfo;
+  TMyFtpErrorEvent OnFtpError;
+
+ private:
+  struct TWait {
+    bool done = false;
+    bool failed = false;
+  };
+
+  bool Run(const QString& subject, const std::function<bool()>& start);
+  void InstallHandlers();
+  void Completed();
+  void EngineInfo(int info, const QString& addInfo);
+  void EngineError(tFtpError error, const QString& addInfo);
+  bool ListedFileExists(const QString& name);
+
+  TStarFtp* engine_;
+  tFtpError lastError_ = errNone;
+  QString addInfo_;
+  QString subject_;
+  bool quiet_ = false;
+  TWait* active_ = nullptr;
+  quint16 lastWSAError_ = 0;
+  QString lastWSAErrorString_;
+  TListParseState parseState_;
+};
+
+}  // namespace tabrix

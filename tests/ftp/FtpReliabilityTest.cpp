@@ -1,0 +1,211 @@
+// Faults of the server or the network: every call ends, in bounded time,
+// with a clear reason, nothing leaked, and the program still serving events.
+
+#include "FtpTestSupport.h"
+#include "ftp/uBrinFTP.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class Reliability : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ftp = std::make_unique<TBrindleFTP>();
+    ftp->SetServer(QStringLiteral("127.0.0.1"));
+    ftp->SetPort(server.Port());
+    ftp->SetUserName(QStringLiteral("web"));
+    ftp->SetUserPassword(QStringLiteral("secret"));
+    ftp->SetTimeOut(3000);
+    ftp->SetIdleTimeOut(3000);
+    // The interface keeps running during every wait.
+    QObject::connect(&heartbeat, &QTimer::timeout, [this] { ++beats; });
+    heartbeat.start(20);
+    clock.start();
+  }
+  QString Local(const QString& name) const { return dir.filePath(name); }
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  void KeepPreviousCopy() {
+    QFile f(Local(QStringLiteral("page.htm")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("previous");
+  }
+
+  TFakeFtpServer server;
+  std::unique_ptr<TBrindleFTP> ftp;
+  QTemporaryDir dir;
+  QTimer heartbeat;
+  int beats = 0;
+  QElapsedTimer clock;
+};
+
+TEST_F(Reliability, ServerClosingDuringADownloadEndsItAndKeepsTheOldFile) {
+  KeepPreviousCopy();
+  ASSERT_TRUE(ftp->Connect());
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    s.ConnectData();
+    s.SendData(QByteArray(5000, 'x'), false);
+    QTimer::singleShot(100, &s, [&s] { s.CloseControl(); });
+  });
+  EXPECT_FALSE(ftp->GetFile(Local(QStringLiteral("page.htm")), QStringLiteral("page.htm")));
+  EXPECT_EQ(ftp->LastError(), errServerDisconnected);
+  EXPECT_FALSE(ftp->GetLastErrorString().isEmpty());
+  EXPECT_FALSE(ftp->Connected());
+  EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), QByteArray("previous"));
+}
+
+TEST_F(Reliability, DataConnectionResetFailsTheDownload) {
+  KeepPreviousCopy();
+  ASSERT_TRUE(ftp->Connect());
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    s.ConnectData();
+    s.SendData(QByteArray(3000, 'x'), false);
+    QTimer::singleShot(50, &s, [&s] {
+      s.ResetData();
+      s.Send("451 Local error\r\n");
+    });
+  });
+  EXPECT_FALSE(ftp->GetFile(Local(QStringLiteral("page.htm")), QStringLiteral("page.htm")));
+  EXPECT_EQ(ftp->LastError(), errDataError);
+  EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), QByteArray("previous"));
+  EXPECT_TRUE(ftp->Connected());
+  EXPECT_TRUE(ftp->ChangeDir(QStringLiteral("x")));
+}
+
+TEST_F(Reliability, A426WithNothingAfterItEndsTheTransfer) {
+  ASSERT_TRUE(ftp->Connect());
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    s.ConnectData();
+    s.ResetData();
+    s.Send("426 Connection closed; transfer aborted\r\n");
+  });
+  EXPECT_FALSE(ftp->GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm")));
+  EXPECT_EQ(ftp->LastError(), errDataError);
+  EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(Reliability, SilentServerBeforeTheGreetingTimesOut) {
+  server.Greeting.clear();
+  ftp->SetTimeOut(300);
+  EXPECT_FALSE(ftp->Connect());
+  EXPECT_EQ(ftp->LastError(), errConnectTimeOut);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_GT(beats, 5);
+}
+
+TEST_F(Reliability, ServerThatStopsAnsweringAfterTheLoginTimesOut) {
+  ASSERT_TRUE(ftp->Connect());
+  ftp->SetIdleTimeOut(300);
+  server.Ignore(QStringLiteral("LIST"));
+  EXPECT_FALSE(ftp->List());
+  EXPECT_EQ(ftp->LastError(), errTimeOut);
+  EXPECT_FALSE(ftp->GetLastErrorString().isEmpty());
+  EXPECT_FALSE(ftp->Connected());
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_GT(beats, 5);
+}
+
+TEST_F(Reliability, ServerThatNeverConnectsForTheDataTimesOut) {
+  ASSERT_TRUE(ftp->Connect());
+  ftp->SetIdleTimeOut(300);
+  server.Reply(QStringLiteral("RETR"), "150 Opening\r\n");
+  EXPECT_FALSE(ftp->GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm")));
+  EXPECT_EQ(ftp->LastError(), errTimeOut);
+  EXPECT_FALSE(QFile::exists(Local(QStringLiteral("a.htm"))));
+}
+
+TEST_F(Reliability, GarbageWithoutLineEndsEndsTheConnection) {
+  ASSERT_TRUE(ftp->Connect());
+  server.Reply(QStringLiteral("CWD"), QByteArray(200 * 1024, 'g'));
+  EXPECT_FALSE(ftp->ChangeDir(QStringLiteral("x")));
+  EXPECT_EQ(ftp->LastError(), errProtocolError);
+  EXPECT_FALSE(ftp->Connected());
+}
+
+TEST_F(Reliability, RefusedConnectionFailsAtOnce) {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = closed.serverPort();
+  closed.close();
+  ftp->SetPort(port);
+  ftp->SetTimeOut(0);  // no time-out: the refusal itself must end the call
+  EXPECT_FALSE(ftp->Connect());
+  EXPECT_EQ(ftp->LastError(), errConnectionRefused);
+  EXPECT_EQ(ftp->LastWSAError(), WSAECONNREFUSED);
+  EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(Reliability, HugeListingArrivesWhole) {
+  QByteArray listing;
+  const int lines = 200000;
+  listing.reserve(lines * 64);
+  for (int i = 0; i < lines; ++i)
+    listing += "-rw-r--r--   1 web  users   " + QByteArray::number(i) + " Jan 10 12:00 file" + QByteArray::number(i) +
+               ".htm\r\n";
+  listing.chop(2);  // the last line without its line end
+  server.ListingData = listing;
+  ASSERT_TRUE(ftp->Connect());
+  ASSERT_TRUE(ftp->List());
+  EXPECT_EQ(ftp->ListingLines().size(), lines);
+  ASSERT_EQ(ftp->FileNames().size(), lines);
+  EXPECT_EQ(ftp->FileNames().last(), QStringLiteral("file199999.htm"));
+  EXPECT_EQ(ftp->BytesTransferred(), listing.size());
+  EXPECT_GT(beats, 0);
+}
+
+TEST_F(Reliability, OnlyTheServerMayOpenTheDataConnection) {
+  ASSERT_TRUE(ftp->Connect());
+  server.On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) {
+    // A stranger (another address of this machine) races the server to the
+    // announced port; it must be turned away and the listener keep waiting.
+    const QStringList n = argument.split(QLatin1Char(','));
+    auto* stranger = new QTcpSocket(&s);
+    stranger->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+    stranger->connectToHost(QStringLiteral("127.0.0.1"), quint16(n[4].toInt() * 256 + n[5].toInt()));
+    stranger->waitForConnected(1000);
+    stranger->write("forged data\r\n");
+    stranger->flush();
+    s.AcceptPort(argument);
+  });
+  ASSERT_TRUE(ftp->GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm")));
+  EXPECT_EQ(ReadAll(Local(QStringLiteral("a.htm"))), server.FileData);
+  ASSERT_TRUE(ftp->List());
+  EXPECT_EQ(ftp->ListingLines().size(), 1);
+}
+
+TEST_F(Reliability, FailuresLeakNoDescriptors) {
+  ftp.reset();
+  const int before = OpenDescriptorCount();
+  {
+    TBrindleFTP client;
+    client.SetServer(QStringLiteral("127.0.0.1"));
+    client.SetPort(server.Port());
+    client.SetIdleTimeOut(200);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.List());
+    server.Ignore(QStringLiteral("RETR"));
+    EXPECT_FALSE(client.GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm")));
+    ASSERT_TRUE(client.Connect());
+    server.Reply(QStringLiteral("LIST"), "550 No\r\n");
+    EXPECT_FALSE(client.List());
+    server.CloseControl();
+    ServeFor(300, [&client] { return !client.Connected(); });
+  }
+  server.CloseData();
+  ServeFor(100, [] { return false; });
+  EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+}  // namespace

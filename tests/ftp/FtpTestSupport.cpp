@@ -1,0 +1,215 @@
+#include "FtpTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTimer>
+
+#include <sys/socket.h>
+
+namespace tabrix::test {
+
+namespace {
+
+// Removes Telnet IAC sequences (two bytes each) from a command line.
+QByteArray WithoutTelnet(const QByteArray& line) {
+  QByteArray out;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (quint8(line[i]) == 0xFF) {
+      ++i;
+      continue;
+    }
+    out += line[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+TFakeFtpServer::TFakeFtpServer() {
+  InstallDefaults();
+  QObject::connect(&pieceTimer_, &QTimer::timeout, this, [this] { SendPiece(); });
+  QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { Accepted(); });
+  server_.listen(QHostAddress::LocalHost, 0);
+}
+
+TFakeFtpServer::~TFakeFtpServer() {
+  CloseData();
+  if (control_) control_->abort();
+  server_.close();
+}
+
+void TFakeFtpServer::On(const QString& verb, THandler handler) { handlers_[verb] = std::move(handler); }
+
+void TFakeFtpServer::Reply(const QString& verb, const QByteArray& reply) {
+  On(verb, [reply](TFakeFtpServer& s, const QString&) { s.Send(reply); });
+}
+
+void TFakeFtpServer::Ignore(const QString& verb) {
+  On(verb, [](TFakeFtpServer&, const QString&) {});
+}
+
+void TFakeFtpServer::InstallDefaults() {
+  Reply(QStringLiteral("USER"), "331 Password required\r\n");
+  Reply(QStringLiteral("PASS"), "230 Logged in\r\n");
+  Reply(QStringLiteral("ACCT"), "230 Account ok\r\n");
+  Reply(QStringLiteral("SYST"), "215 UNIX Type: L8\r\n");
+  Reply(QStringLiteral("PWD"), "257 \"/home\" is the current directory\r\n");
+  Reply(QStringLiteral("TYPE"), "200 Type set\r\n");
+  Reply(QStringLiteral("CWD"), "250 Okay\r\n");
+  Reply(QStringLiteral("MKD"), "257 Created\r\n");
+  Reply(QStringLiteral("RMD"), "250 Removed\r\n");
+  Reply(QStringLiteral("DELE"), "250 Deleted\r\n");
+  Reply(QStringLiteral("RNFR"), "350 Ready for RNTO\r\n");
+  Reply(QStringLiteral("RNTO"), "250 Renamed\r\n");
+  Reply(QStringLiteral("NOOP"), "200 Okay\r\n");
+  Reply(QStringLiteral("SITE"), "200 Done\r\n");
+  Reply(QStringLiteral("MDTM"), "213 20261214063000\r\n");
+  Reply(QStringLiteral("ABOR"), "225 No transfer to abort\r\n");
+  On(QStringLiteral("QUIT"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("221 Bye\r\n");
+    s.CloseControl();
+  });
+  On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) { s.AcceptPort(argument); });
+  for (const char* verb : {"LIST", "RETR"}) {
+    const bool listing = QByteArray(verb) == "LIST";
+    On(QLatin1String(verb), [listing](TFakeFtpServer& s, const QString&) {
+      s.Send("150 Opening data connection\r\n");
+      if (!s.ConnectData()) return s.Send("425 Cannot open data connection\r\n");
+      s.SendData(listing ? s.ListingData : s.FileData);
+      s.Send("226 Transfer complete\r\n");
+    });
+  }
+  On(QStringLiteral("STOR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Ready to receive\r\n");
+    if (!s.ConnectData()) return s.Send("425 Cannot open data connection\r\n");
+    s.StartStore();
+  });
+}
+
+void TFakeFtpServer::AcceptPort(const QString& argument) {
+  const QStringList n = argument.split(QLatin1Char(','));
+  if (n.size() != 6) return Send("501 Bad PORT\r\n");
+  dataHost_ = QStringList(n.mid(0, 4)).join(QLatin1Char('.'));
+  dataPort_ = quint16(n[4].toInt() * 256 + n[5].toInt());
+  Send("200 PORT okay\r\n");
+}
+
+void TFakeFtpServer::StartStore() {
+  Stored.clear();
+  QTcpSocket* data = data_;
+  QObject::connect(data, &QTcpSocket::readyRead, this, [this, data] { Stored += data->readAll(); });
+  QObject::connect(data, &QTcpSocket::disconnected, this, [this, data] {
+    Stored += data->readAll();
+    Send("226 Stored\r\n");
+  });
+}
+
+void TFakeFtpServer::Accepted() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (control_) control_->deleteLater();
+    control_ = socket;
+    ++Connections;
+    rest_.clear();
+    // Urgent data (the abort's data mark) stays in the stream, in order.
+    int on = 1;
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
+    QObject::connect(socket, &QTcpSocket::readyRead, this, [this] { ControlReadable(); });
+    if (!Greeting.isEmpty()) Send(Greeting);
+  }
+}
+
+void TFakeFtpServer::ControlReadable() {
+  if (!control_) return;
+  const QByteArray bytes = control_->readAll();
+  Received += bytes;
+  rest_ += bytes;
+  qsizetype end;
+  while ((end = rest_.indexOf('\n')) >= 0) {
+    QByteArray line = rest_.left(end);
+    rest_.remove(0, end + 1);
+    if (line.endsWith('\r')) line.chop(1);
+    Dispatch(QString::fromUtf8(WithoutTelnet(line)));
+  }
+}
+
+void TFakeFtpServer::Dispatch(const QString& line) {
+  Commands << line;
+  const qsizetype blank = line.indexOf(QLatin1Char(' '));
+  const QString verb = (blank < 0 ? line : line.left(blank)).toUpper();
+  const QString argument = blank < 0 ? QString() : line.mid(blank + 1);
+  const auto handler = handlers_.find(verb);
+  if (handler == handlers_.end())
+    Send("500 Unknown command\r\n");
+  else
+    handler->second(*this, argument);
+}
+
+void TFakeFtpServer::Send(const QByteArray& bytes) {
+  if (!control_) return;
+  QByteArray out = bytes;
+  if (LfOnly) out.replace("\r\n", "\n");
+  if (PieceSize > 0) {
+    pendingOut_ += out;
+    if (!pieceTimer_.isActive()) pieceTimer_.start(1);
+    return;
+  }
+  control_->write(out);
+  control_->flush();
+}
+
+void TFakeFtpServer::SendPiece() {
+  if (!control_ || pendingOut_.isEmpty()) {
+    pieceTimer_.stop();
+    return;
+  }
+  control_->write(pendingOut_.left(PieceSize));
+  control_->flush();
+  pendingOut_.remove(0, PieceSize);
+}
+
+void TFakeFtpServer::CloseControl() {
+  if (control_) control_->disconnectFromHost();
+}
+
+bool TFakeFtpServer::ConnectData() {
+  CloseData();
+  data_ = new QTcpSocket(this);
+  data_->connectToHost(dataHost_, dataPort_);
+  return data_->waitForConnected(3000);
+}
+
+void TFakeFtpServer::SendData(const QByteArray& bytes, bool thenClose) {
+  if (!data_) return;
+  data_->write(bytes);
+  if (thenClose) data_->disconnectFromHost();
+}
+
+void TFakeFtpServer::ResetData() {
+  if (!data_) return;
+  linger hard{1, 0};
+  ::setsockopt(int(data_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  data_->abort();
+}
+
+void TFakeFtpServer::CloseData() {
+  if (!data_) return;
+  data_->disconnect(this);
+  data_->abort();
+  data_->deleteLater();
+  data_ = nullptr;
+}
+
+int OpenDescriptorCount() {
+  return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::AllEntries).size());
+}
+
+bool ServeFor(int milliseconds, const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(milliseconds);
+  QTimer wakeUp;  // a coarse timer may fire early, so it keeps ticking
+  wakeUp.start(10);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done();
+}
+
+}  // namespace tabrix::test

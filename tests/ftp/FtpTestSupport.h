@@ -1,0 +1,85 @@
+#pragma once
+// Helpers of the FTP suite: a scripted fake FTP server living in the test's
+// own event loop (bad replies, drops, stalls, exact bytes), and small checks.
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+namespace tabrix::test {
+
+class TFakeFtpServer : public QObject {
+ public:
+  using THandler = std::function<void(TFakeFtpServer& server, const QString& argument)>;
+
+  TFakeFtpServer();
+  ~TFakeFtpServer() override;
+  quint16 Port() const { return server_.serverPort(); }
+
+  /// Replaces how one command (its verb in upper case) is answered.
+  void On(const QString& verb, THandler handler);
+  /// Answers a command with fixed bytes.
+  void Reply(const QString& verb, const QByteArray& reply);
+  /// Answers a command with nothing at all.
+  void Ignore(const QString& verb);
+
+  void Send(const QByteArray& bytes);
+  void CloseControl();
+
+  /// Takes a PORT argument as the address to connect to, and says so.
+  void AcceptPort(const QString& argument);
+  /// Connects to the address the client gave with PORT.
+  bool ConnectData();
+  void SendData(const QByteArray& bytes, bool thenClose = true);
+  /// Ends the data connection with a reset.
+  void ResetData();
+  void CloseData();
+
+  /// Control replies go out in pieces of this size, one every millisecond (0 = whole).
+  int PieceSize = 0;
+  /// Control replies end their lines with LF alone.
+  bool LfOnly = false;
+  /// Sent when a client connects; empty sends nothing.
+  QByteArray Greeting = "220 Fake FTP ready\r\n";
+  /// What LIST and RETR send by default.
+  QByteArray ListingData = "-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n";
+  QByteArray FileData = "hello world\n";
+  /// The bytes a STOR delivered.
+  QByteArray Stored;
+  /// Every command line received (Telnet control bytes removed), and every raw byte.
+  QStringList Commands;
+  QByteArray Received;
+  int Connections = 0;
+
+ private:
+  void Accepted();
+  void ControlReadable();
+  void Dispatch(const QString& line);
+  void InstallDefaults();
+  void StartStore();
+
+  void SendPiece();
+
+  QTcpServer server_;
+  QByteArray pendingOut_;
+  QTimer pieceTimer_;
+  QTcpSocket* control_ = nullptr;
+  QTcpSocket* data_ = nullptr;
+  QByteArray rest_;
+  QString dataHost_;
+  quint16 dataPort_ = 0;
+  std::map<QString, THandler> handlers_;
+};
+
+/// How many descriptors the process holds open.
+int OpenDescriptorCount();
+
+/// Serves the event loop until `done` or the time is up; returns `done()`.
+bool ServeFor(int milliseconds, const std::function<bool()>& done);
+
+}  // namespace tabrix::test
