@@ -21,12 +21,7 @@ bool HasExtension(const QString& name, const char* extension) {
 
 QImage ReadByExtension(const QString& fileName) {
   const QString extension = GetURLExtension(fileName).toLower().left(5);
-  if (extension == QLatin1String(".bmp")) {
-    QImage image = ReadBMPImage(fileName);
-    // The toolkit's own loading takes the files the BMP reader refuses.
-    if (image.isNull()) image.load(fileName);
-    return image;
-  }
+  if (extension == QLatin1String(".bmp")) return ReadBMPImage(fileName);
   QImage image;
   if (extension == QLatin1String(".png")) image = ReadPNGImage(fileName);
   if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg")) image = ReadJPEGImage(fileName);
@@ -180,8 +175,9 @@ QImage MakeTransparentMask(const QImage& bitmap, bool useColor, TColor color) {
   mask.fill(0);
   for (int y = 0; y < source.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    uchar* bits = mask.scanLine(y);
     for (int x = 0; x < source.width(); ++x) {
-      if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) mask.setPixel(x, y, 1);
+      if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) bits[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
     }
   }
   return mask;

@@ -79,9 +79,9 @@ inline constexpr int ColorBits = 24;
 /// Made only on 8-bit displays; there is none, so this does nothing.
 inline void CreateEnginePalette() {}
 
-/// Decodes one file by its extension: ".bmp" with the BMP reader, then with
-/// Qt's own detection; ".png" and ".jpg"/".jpeg" with their readers; GIF for
-/// anything else or when those fail. Null when nothing could read it.
+/// Decodes one file by its extension: ".bmp" with the BMP reader only;
+/// ".png" and ".jpg"/".jpeg" with their readers, and GIF for anything else
+/// or when those fail. Null when nothing could read it.
 QImage ReadImageFile(const QString& fileName);
 
 /// A local image with its mask. A ".gif" whose own transparent colour is

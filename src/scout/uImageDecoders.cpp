@@ -75,15 +75,19 @@ QImage ReadGifFrame(GifFileType* gif, const GraphicsControlBlock& control, bool 
   const int height = screenUsable ? gif->SHeight : frame.Height;
   const int left = screenUsable ? frame.Left : 0;
   const int top = screenUsable ? frame.Top : 0;
+  // A frame whose data is gone before its first row shows nothing: a file
+  // that lies about its size costs no picture of that size.
+  const std::vector<int> rows = FrameRowOrder(frame.Height, frame.Interlace);
+  std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
+  if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return {};
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return {};
   const int transparent = hasControl ? control.TransparentColor : NO_TRANSPARENT_COLOR;
   image.fill(transparent != NO_TRANSPARENT_COLOR ? MapColor(map, transparent) : MapColor(gif->SColorMap, gif->SBackGroundColor));
-  std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
-  for (const int row : FrameRowOrder(frame.Height, frame.Interlace)) {
+  for (size_t i = 0; i < rows.size(); ++i) {
     // A truncated file shows the rows read before the damage.
-    if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) break;
-    const int y = top + row;
+    if (i > 0 && DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) break;
+    const int y = top + rows[i];
     if (y < 0 || y >= height) continue;
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < frame.Width; ++x) {

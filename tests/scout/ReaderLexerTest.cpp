@@ -203,8 +203,8 @@ TEST(ReaderLexer, FixturePagesGiveTheirSymbolStreams) {
   EXPECT_GT(checked, 0);
 }
 
-// Inputs that once hung or crashed the lexer, kept from fuzzing and from
-// hand-made hostile pages.
+// Hostile pages end in symbols or the comment error; inputs that fuzzing
+// finds to break the lexer go into scout/lexer-regressions.
 TEST(ReaderLexer, HostileInputEnds) {
   const QString cases[] = {
       QStringLiteral("<"),
