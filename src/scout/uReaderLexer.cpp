@@ -369,7 +369,7 @@ void THtmlLexer::ReadTextAreaTag() {
   TokenText = QLatin1Char('<');
   NextChar();
   while (!AtEnd() && CurrentChar != u' ' && CurrentChar != u'\r' && CurrentChar != u'>') {
-    TokenText += CurrentChar;
+    if (TokenText.size() < kMaxName) TokenText += CurrentChar;
     NextChar();
   }
   CurrentSymbol = TokenText.compare(QLatin1String("</textarea"), Qt::CaseInsensitive) == 0 ? EndTextArea : UnknownTag;

@@ -47,7 +47,7 @@ bool IsRemoteURL(const QString& name) {
 }
 
 bool IsFetchableURL(const QString& url) {
-  const QUrl parsed(url, QUrl::StrictMode);
+  const QUrl parsed(url, QUrl::TolerantMode);
   if (!parsed.isValid() || parsed.host().isEmpty()) return false;
   const QString scheme = parsed.scheme().toLower();
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");

@@ -134,6 +134,12 @@ TEST(ReaderLexer, TextAreaKeepsEntitiesAndTags) {
     seen << DescribeSymbol(lexer);
   } while (lexer.CurrentSymbol != EofSy && lexer.CurrentSymbol != EndTextArea);
   EXPECT_EQ(seen.join(" | "), "Text \"a &amp; \" | UnknownTag \"<b\" | Text \">\" | EOL | Text \"line\" | /TEXTAREA \"</TextArea\"");
+  // A tag-like run keeps its first 150 characters.
+  lexer.OpenBuffer("<" + QString(1000, 'x') + ">");
+  lexer.NextChar();
+  lexer.GetTextAreaSymbol();
+  EXPECT_EQ(lexer.TokenText.size(), 150);
+  EXPECT_EQ(lexer.CurrentChar, u'>');
 }
 
 TEST(ReaderLexer, CharacterTwentySixEndsHtmlButNotPlainText) {

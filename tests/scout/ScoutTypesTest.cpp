@@ -67,6 +67,7 @@ TEST(ScoutUrls, RemoteAddressesAreKnownByTheirSchemes) {
 TEST(ScoutUrls, OnlyHttpAndHttpsAreFetchable) {
   EXPECT_TRUE(IsFetchableURL("http://example.org/a.gif"));
   EXPECT_TRUE(IsFetchableURL("HTTPS://example.org/a.gif"));
+  EXPECT_TRUE(IsFetchableURL("http://example.org/my picture.gif"));
   EXPECT_FALSE(IsFetchableURL("ftp://example.org/a.gif"));
   EXPECT_FALSE(IsFetchableURL("file:///etc/passwd?x=http://example.org/"));
   EXPECT_FALSE(IsFetchableURL("/etc/passwd"));
