@@ -52,6 +52,10 @@ void THtmlLexer::OpenFile(const QString& fileName, TInputMode mode) {
 
 void THtmlLexer::OpenBuffer(const QString& text, TInputMode mode) { Start(text, TSourceKind::Buffer, mode); }
 
+void THtmlLexer::OpenBytes(const QByteArray& bytes, TInputMode mode) {
+  Start(DecodeText(bytes).text, TSourceKind::Buffer, mode);
+}
+
 void THtmlLexer::OpenStrings(const QStringList& lines, TInputMode mode) {
   QString text;
   for (const QString& line : lines) text += line + QLatin1Char('\r');

@@ -47,6 +47,9 @@ class THtmlLexer {
   void OpenFile(const QString& fileName, TInputMode mode = TInputMode::Html);
   /// Starts reading a text.
   void OpenBuffer(const QString& text, TInputMode mode = TInputMode::Html);
+  /// Starts reading bytes (a fetched page): UTF-8 when they are valid UTF-8,
+  /// else Windows-1252.
+  void OpenBytes(const QByteArray& bytes, TInputMode mode = TInputMode::Html);
   /// Starts reading a list of lines, each ending with a line end.
   void OpenStrings(const QStringList& lines, TInputMode mode = TInputMode::Html);
 

@@ -156,6 +156,11 @@ TEST(ReaderLexer, SourcesReadTheSameSymbols) {
   THtmlLexer strings;
   strings.OpenStrings({"<b>one", "two</b>"});
   EXPECT_EQ(ReadSymbolStream(strings).join(" | "), "B | Text \"one two\" | /B | Text \" \" | EOF");
+  THtmlLexer bytes;
+  bytes.OpenBytes("caf\xE9 &amp; caf\xC3");
+  EXPECT_EQ(ReadSymbolStream(bytes).join(" | "), QString::fromUtf8("Text \"caf\xC3\xA9 \" | Text \"&\" | Text \" caf\xC3\x83\" | EOF"));
+  bytes.OpenBytes("caf\xC3\xA9");
+  EXPECT_EQ(ReadSymbolStream(bytes).join(" | "), QString::fromUtf8("Text \"caf\xC3\xA9\" | EOF"));
   THtmlLexer file;
   EXPECT_THROW(file.OpenFile(tabrix::test::FixturePath("scout/lexer/missing.htm")), EInOutError);
 }
