@@ -9,6 +9,8 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 
 namespace tabrix::scout {
@@ -106,6 +108,8 @@ struct JpegJob {
   std::jmp_buf jump{};
   std::FILE* file = nullptr;
   bool created = false;
+  // Set when the data ended early: the rows not read stay grey.
+  bool ended = false;
   QImage image;
   std::vector<JSAMPLE> row;
 
@@ -120,7 +124,10 @@ void JpegFail(j_common_ptr info) {
   std::longjmp(job->jump, 1);
 }
 
-void JpegQuiet(j_common_ptr) {}
+// Warnings are not shown; the one for data that ends early stops the reading.
+void JpegWarning(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegJob*>(info->client_data)->ended = true;
+}
 
 void StoreJpegRow(JpegJob& job, int y) {
   auto* out = reinterpret_cast<QRgb*>(job.image.scanLine(y));
@@ -148,7 +155,7 @@ void StoreJpegRow(JpegJob& job, int y) {
 bool DecodeJpeg(JpegJob* const job) {
   job->info.err = jpeg_std_error(&job->errors);
   job->errors.error_exit = JpegFail;
-  job->errors.output_message = JpegQuiet;
+  job->errors.emit_message = JpegWarning;
   job->info.client_data = job;
   if (setjmp(job->jump)) return false;
   jpeg_create_decompress(&job->info);
@@ -166,14 +173,16 @@ bool DecodeJpeg(JpegJob* const job) {
   job->image = QImage(static_cast<int>(job->info.output_width), static_cast<int>(job->info.output_height),
                       QImage::Format_RGB32);
   if (job->image.isNull()) return false;
+  job->image.fill(qRgb(128, 128, 128));
   job->row.resize(static_cast<size_t>(job->info.output_width) * static_cast<size_t>(job->info.output_components));
   while (job->info.output_scanline < job->info.output_height) {
     const int y = static_cast<int>(job->info.output_scanline);
     JSAMPROW row = job->row.data();
-    if (jpeg_read_scanlines(&job->info, &row, 1) != 1) break;
+    if (jpeg_read_scanlines(&job->info, &row, 1) != 1 || job->ended) break;
     StoreJpegRow(*job, y);
   }
-  jpeg_finish_decompress(&job->info);
+  // Finishing would read on through data that is not there.
+  if (!job->ended) jpeg_finish_decompress(&job->info);
   return true;
 }
 
