@@ -9,9 +9,6 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR := $(CURDIR)
 
-FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
-
 .PHONY: all deps configure build run test bench fuzz clean
 
 all: build
@@ -34,11 +31,20 @@ test: build
 bench: build
 	./tools/run-bench.sh $(BUILD)
 
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTABRIX_FUZZ=ON -DBUILD_TESTING=OFF -DTABRIX_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
-	./tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+FUZZ_SECONDS ?= 60
+fuzz:
+	./tools/install-deps.sh fuzz
+	cmake -S fuzz -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	mkdir -p $(BUILD)-fuzz/corpus/compound $(BUILD)-fuzz/crashes
+	./$(BUILD)-fuzz/compound_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/compound fuzz/corpus/compound
+	mkdir -p $(BUILD)-fuzz/corpus/scout-lexer $(BUILD)-fuzz/corpus/scout-images
+	./$(BUILD)-fuzz/scout_lexer_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-lexer tests/fixtures/scout/lexer
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_images_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-images \
+	  tests/fixtures/scout/images tests/fixtures/scout/image-regressions
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD)

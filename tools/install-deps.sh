@@ -18,6 +18,10 @@ PACKAGES="
   dbus dbus-x11 gnome-keyring
   xvfb xauth
 "
+# `make fuzz` alone needs clang and its libFuzzer runtime: `install-deps.sh fuzz`.
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

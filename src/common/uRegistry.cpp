@@ -25,15 +25,21 @@ TTabrixReg& TabrixReg() {
   return reg;
 }
 
-QString ReadRegString(const QString& name) {
-  const RegValue* v = TabrixReg().PeekValue(name);
+QString ReadRegString(const QString& name) { return ReadRegString(TabrixReg(), name); }
+
+bool ReadRegBool(const QString& name, bool def) { return ReadRegBool(TabrixReg(), name, def); }
+
+qint32 ReadRegInteger(const QString& name, qint32 def) { return ReadRegInteger(TabrixReg(), name, def); }
+
+QString ReadRegString(TRegistry& reg, const QString& name) {
+  const RegValue* v = reg.PeekValue(name);
   return v && v->type == RegDataType::String ? v->text : QString(rnKeyNotExist);
 }
 
-bool ReadRegBool(const QString& name, bool def) { return ReadRegInteger(name, def ? 1 : 0) != 0; }
+bool ReadRegBool(TRegistry& reg, const QString& name, bool def) { return ReadRegInteger(reg, name, def ? 1 : 0) != 0; }
 
-qint32 ReadRegInteger(const QString& name, qint32 def) {
-  const RegValue* v = TabrixReg().PeekValue(name);
+qint32 ReadRegInteger(TRegistry& reg, const QString& name, qint32 def) {
+  const RegValue* v = reg.PeekValue(name);
   return v && v->type == RegDataType::Integer ? v->number : def;
 }
 

@@ -280,6 +280,10 @@ inline constexpr QLatin1String rvHeight{"Height"};
 inline constexpr QLatin1String rvWidth{"Width"};
 inline constexpr QLatin1String rvMaximized{"Maximized"};
 inline constexpr QLatin1String rvVisibleDeclared{"Visible"};
+// The placement of a docking tool panel also uses rvDocked, rvDockedTo, rvLeft,
+// rvTop, rvWidth, rvHeight and rvVisible.
+inline constexpr QLatin1String rvLastDocked{"LastDocked"};
+inline constexpr QLatin1String rvRolled{"Rolled"};
 
 // Sound-scheme events.
 inline constexpr QLatin1String seTabrixStartup{"TabrixStartup"};
@@ -306,6 +310,11 @@ inline constexpr QLatin1String rvEarlyEnd{"EarlryEnd"};  // the stored spelling
 inline constexpr QLatin1String rvShowEarlyEnd{"ShowEarlyEnd"};
 inline constexpr QLatin1String rvDownloadURL{"DownloadURL"};
 inline constexpr QLatin1String rvTabrixPath{"TabrixPath"};
+
+// The keys of one user toolbar below "Config\Toolbars" and of one of its
+// buttons below that: the prefix followed by the number in decimal.
+inline constexpr QLatin1String rkToolbarPrefix{"Toolbar"};
+inline constexpr QLatin1String rkButtonPrefix{"Button"};
 
 /// The whole table in its fixed order.
 inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
@@ -572,6 +581,10 @@ inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
     rvPSheetHelp,
 };
 
+// The key phrase of the stored-password scrambler, a string value of the
+// product key drawn at random at first use.
+inline constexpr QLatin1String rvScrambleKeyPhrase{"ScrambleKeyPhrase"};
+
 class TTabrixReg : public TRegistry {
  public:
   using TRegistry::TRegistry;
@@ -599,5 +612,11 @@ QString ReadRegString(const QString& name);
 bool ReadRegBool(const QString& name, bool def);
 /// The value when it exists and is a number; def otherwise. Never raises.
 qint32 ReadRegInteger(const QString& name, qint32 def);
+
+/// The same three reads on the current key of a handle of the caller's own,
+/// for code that keeps its open key to itself.
+QString ReadRegString(TRegistry& reg, const QString& name);
+bool ReadRegBool(TRegistry& reg, const QString& name, bool def);
+qint32 ReadRegInteger(TRegistry& reg, const QString& name, qint32 def);
 
 }  // namespace tabrix
