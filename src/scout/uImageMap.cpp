@@ -1,5 +1,7 @@
 #include "scout/uImageMap.h"
 
+#include "common/uTextUtils.h"
+
 namespace tabrix::scout {
 
 namespace {
@@ -69,7 +71,7 @@ std::vector<int32_t> ReadCoords(const QString& text) {
     const int comma = rest.indexOf(QLatin1Char(','));
     const QString item = (comma < 0 ? rest : rest.left(comma)).left(15);
     if (item.isEmpty()) break;
-    numbers.push_back(HtmlStrToIntDef(item, 0));
+    numbers.push_back(StrToIntOr(item, 0));
     rest = comma < 0 ? QString() : rest.mid(comma + 1, 255);
   }
   return numbers;

@@ -1,5 +1,6 @@
 #include "scout/uReaderLexer.h"
 
+#include "common/uTextUtils.h"
 #include "platform/TextFile.h"
 
 namespace tabrix::scout {
@@ -271,7 +272,7 @@ bool THtmlLexer::ReadQuotedValue(QString& text, int32_t& number) {
   text = HtmlTrim(value);
   QString digits = value;
   if (digits.indexOf(QLatin1Char('%')) == digits.size() - 1) digits.chop(1);
-  number = HtmlStrToIntDef(digits, 0);
+  number = StrToIntOr(digits, 0);
   return true;
 }
 
@@ -284,7 +285,7 @@ bool THtmlLexer::ReadNumberValue(QString& text, int32_t& number) {
     NextChar();
   }
   SkipBlanks();
-  number = HtmlStrToIntDef(value, 0);
+  number = StrToIntOr(value, 0);
   text = value;
   if (CurrentChar == u'%') {
     text += QLatin1Char('%');

@@ -1,5 +1,6 @@
 #include "scout/uReaderTables.h"
 
+#include "common/uTextUtils.h"
 #include "scout/uScoutTypes.h"
 
 #include <array>
@@ -141,7 +142,7 @@ bool ParseColor(const QString& text, int32_t& color) {
   const int hash = digits.indexOf(QLatin1Char('#'));
   if (hash >= 0) digits.remove(hash, 1);
   int32_t value = 0;
-  if (!HtmlStrToInt(QString(QLatin1Char('$') + digits), value)) return false;
+  if (!TryStrToInt(QLatin1Char('$') + digits, value)) return false;
   const auto rgb = static_cast<uint32_t>(value);
   color = RGBColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                    static_cast<int>(rgb & 0xFF));

@@ -98,46 +98,4 @@ void ReadFileText(const QString& fileName, QString& text) {
   text = result;
 }
 
-bool HtmlStrToInt(QStringView text, int32_t& value) {
-  int i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  int base = 10;
-  if (i < text.size() && text[i] == u'$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= text.size()) return false;
-  uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    const int digit = c >= u'0' && c <= u'9'                ? c - u'0'
-                      : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
-                      : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                             : -1;
-    if (digit < 0) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > 0xFFFFFFFFull) return false;
-  }
-  if (base == 10) {
-    const uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
-    if (magnitude > limit) return false;
-    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
-  } else {
-    // Hexadecimal fills all 32 bits, as a bit pattern.
-    const auto bits = static_cast<uint32_t>(magnitude);
-    value = static_cast<int32_t>(negative ? 0u - bits : bits);
-  }
-  return true;
-}
-
-int32_t HtmlStrToIntDef(QStringView text, int32_t fallback) {
-  int32_t value = 0;
-  return HtmlStrToInt(text, value) ? value : fallback;
-}
-
 }  // namespace tabrix::scout

@@ -147,11 +147,4 @@ QString HtmlReplaceChar(const QString& text, QChar letter, QChar replacement);
 /// otherwise `text` is left as it was.
 void ReadFileText(const QString& fileName, QString& text);
 
-/// The integer conversion of attribute values: optional leading blanks, an
-/// optional sign, decimal digits or "$" and hexadecimal digits, within 32
-/// bits. False for anything else.
-bool HtmlStrToInt(QStringView text, int32_t& value);
-/// The same, with a default for text that is not a whole number.
-int32_t HtmlStrToIntDef(QStringView text, int32_t fallback);
-
 }  // namespace tabrix::scout

@@ -143,20 +143,6 @@ TEST(ScoutTypes, TextAndNumberHelpers) {
   EXPECT_EQ(MulDiv(10, 1, 4), 3);
   EXPECT_EQ(MulDiv(-10, 1, 4), -3);
   EXPECT_EQ(MulDiv(5, 5, 0), -1);
-  struct IntCase {
-    const char* text;
-    bool ok;
-    int32_t value;
-  } cases[] = {{"12", true, 12},      {"  -7", true, -7}, {"$ff", true, 255},   {"10px", false, 0},
-               {"", false, 0},        {"12 ", false, 0},  {"2147483648", false, 0},
-               {"-2147483648", true, INT32_MIN},          {"$FFFFFFFF", true, -1}, {"$100000000", false, 0}};
-  for (const IntCase& c : cases) {
-    int32_t value = 0;
-    EXPECT_EQ(HtmlStrToInt(QString::fromUtf8(c.text), value), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
-  }
 }
 
 TEST(ScoutTypes, ReadFileTextEndsEveryLineWithCrLf) {
