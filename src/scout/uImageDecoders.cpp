@@ -1,0 +1,248 @@
+#include "scout/uImageDecoders.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+#include <png.h>
+
+namespace tabrix::scout {
+
+namespace {
+
+bool SizeAccepted(qint64 width, qint64 height) {
+  return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= kMaxImagePixels;
+}
+
+// ---- GIF ----------------------------------------------------------------
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+QRgb MapColor(const ColorMapObject* map, int index) {
+  if (!map || index < 0 || index >= map->ColorCount) return qRgb(0, 0, 0);
+  const GifColorType& c = map->Colors[index];
+  return qRgb(c.Red, c.Green, c.Blue);
+}
+
+bool ReadGifExtension(GifFileType* gif, GraphicsControlBlock& control, bool& hasControl) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+    hasControl = DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK;
+  }
+  while (block) {
+    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+  }
+  return true;
+}
+
+// The rows of a frame in the order they are stored.
+std::vector<int> FrameRowOrder(int height, bool interlaced) {
+  std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(height));
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  static constexpr int kStart[] = {0, 4, 2, 1};
+  static constexpr int kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+  }
+  return rows;
+}
+
+QImage ReadGifFrame(GifFileType* gif, const GraphicsControlBlock& control, bool hasControl) {
+  if (DGifGetImageDesc(gif) == GIF_ERROR) return {};
+  const GifImageDesc& frame = gif->Image;
+  if (!SizeAccepted(frame.Width, frame.Height)) return {};
+  const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+  if (!map) return {};
+  const bool screenUsable = SizeAccepted(gif->SWidth, gif->SHeight);
+  const int width = screenUsable ? gif->SWidth : frame.Width;
+  const int height = screenUsable ? gif->SHeight : frame.Height;
+  const int left = screenUsable ? frame.Left : 0;
+  const int top = screenUsable ? frame.Top : 0;
+  // A frame whose data is gone before its first row shows nothing: a file
+  // that lies about its size costs no picture of that size.
+  const std::vector<int> rows = FrameRowOrder(frame.Height, frame.Interlace);
+  std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
+  if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return {};
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  const int transparent = hasControl ? control.TransparentColor : NO_TRANSPARENT_COLOR;
+  image.fill(transparent != NO_TRANSPARENT_COLOR ? MapColor(map, transparent) : MapColor(gif->SColorMap, gif->SBackGroundColor));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    // A truncated file shows the rows read before the damage.
+    if (i > 0 && DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) break;
+    const int y = top + rows[i];
+    if (y < 0 || y >= height) continue;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < frame.Width; ++x) {
+      const int targetX = left + x;
+      if (targetX >= 0 && targetX < width) out[targetX] = MapColor(map, line[static_cast<size_t>(x)]);
+    }
+  }
+  return image;
+}
+
+// ---- JPEG ---------------------------------------------------------------
+
+struct JpegJob {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  std::jmp_buf jump{};
+  std::FILE* file = nullptr;
+  bool created = false;
+  // Set when the data ended early: the rows not read stay grey.
+  bool ended = false;
+  QImage image;
+  std::vector<JSAMPLE> row;
+
+  ~JpegJob() {
+    if (created) jpeg_destroy_decompress(&info);
+    if (file) std::fclose(file);
+  }
+};
+
+void JpegFail(j_common_ptr info) {
+  auto* job = reinterpret_cast<JpegJob*>(info->client_data);
+  std::longjmp(job->jump, 1);
+}
+
+// Warnings are not shown; the one for data that ends early stops the reading.
+void JpegWarning(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegJob*>(info->client_data)->ended = true;
+}
+
+void StoreJpegRow(JpegJob& job, int y) {
+  auto* out = reinterpret_cast<QRgb*>(job.image.scanLine(y));
+  const JSAMPLE* in = job.row.data();
+  const int width = job.image.width();
+  switch (job.info.out_color_space) {
+    case JCS_GRAYSCALE:
+      for (int x = 0; x < width; ++x) out[x] = qRgb(in[x], in[x], in[x]);
+      break;
+    case JCS_CMYK:
+      // Adobe writes CMYK inverted: the samples are the amounts of white.
+      for (int x = 0; x < width; ++x, in += 4) {
+        const int k = in[3];
+        out[x] = qRgb(in[0] * k / 255, in[1] * k / 255, in[2] * k / 255);
+      }
+      break;
+    default:
+      for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
+      break;
+  }
+}
+
+// Runs the decoder; libjpeg reports failures by jumping back here, so this
+// function keeps every object it owns in the job, which outlives the jump.
+bool DecodeJpeg(JpegJob* const job) {
+  job->info.err = jpeg_std_error(&job->errors);
+  job->errors.error_exit = JpegFail;
+  job->errors.emit_message = JpegWarning;
+  job->info.client_data = job;
+  if (setjmp(job->jump)) return false;
+  jpeg_create_decompress(&job->info);
+  job->created = true;
+  jpeg_stdio_src(&job->info, job->file);
+  jpeg_read_header(&job->info, TRUE);
+  switch (job->info.jpeg_color_space) {
+    case JCS_GRAYSCALE: job->info.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_CMYK:
+    case JCS_YCCK: job->info.out_color_space = JCS_CMYK; break;
+    default: job->info.out_color_space = JCS_RGB; break;
+  }
+  if (!SizeAccepted(job->info.image_width, job->info.image_height)) return false;
+  jpeg_start_decompress(&job->info);
+  job->image = QImage(static_cast<int>(job->info.output_width), static_cast<int>(job->info.output_height),
+                      QImage::Format_RGB32);
+  if (job->image.isNull()) return false;
+  job->image.fill(qRgb(128, 128, 128));
+  job->row.resize(static_cast<size_t>(job->info.output_width) * static_cast<size_t>(job->info.output_components));
+  while (job->info.output_scanline < job->info.output_height) {
+    const int y = static_cast<int>(job->info.output_scanline);
+    JSAMPROW row = job->row.data();
+    if (jpeg_read_scanlines(&job->info, &row, 1) != 1 || job->ended) break;
+    StoreJpegRow(*job, y);
+  }
+  // Finishing would read on through data that is not there.
+  if (!job->ended) jpeg_finish_decompress(&job->info);
+  return true;
+}
+
+}  // namespace
+
+QImage ReadGIFImage(const QString& fileName) {
+  int error = 0;
+  GifHandle gif(DGifOpenFileName(QFile::encodeName(fileName).constData(), &error));
+  if (!gif) return {};
+  GraphicsControlBlock control{};
+  bool hasControl = false;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return {};
+    switch (type) {
+      case EXTENSION_RECORD_TYPE:
+        if (!ReadGifExtension(gif.get(), control, hasControl)) return {};
+        break;
+      case IMAGE_DESC_RECORD_TYPE:
+        return ReadGifFrame(gif.get(), control, hasControl);
+      default:
+        return {};
+    }
+  }
+}
+
+QImage ReadJPEGImage(const QString& fileName) {
+  auto job = std::make_unique<JpegJob>();
+  job->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+  if (!job->file) return {};
+  if (!DecodeJpeg(job.get())) return {};
+  return job->image;
+}
+
+QImage ReadPNGImage(const QString& fileName) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, QFile::encodeName(fileName).constData())) return {};
+  png.format = PNG_FORMAT_BGRA;
+  if (!SizeAccepted(png.width, png.height)) {
+    png_image_free(&png);
+    return {};
+  }
+  QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+  if (image.isNull() ||
+      !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  return image;
+}
+
+QImage ReadBMPImage(const QString& fileName) {
+  QImageReader reader(fileName, "bmp");
+  const QSize size = reader.size();
+  if (size.isValid() && !SizeAccepted(size.width(), size.height())) return {};
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
+                                 : image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace tabrix::scout

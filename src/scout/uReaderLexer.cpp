@@ -1,0 +1,438 @@
+#include "scout/uReaderLexer.h"
+
+#include "common/uTextUtils.h"
+#include "platform/TextFile.h"
+
+namespace tabrix::scout {
+
+namespace {
+
+constexpr int kMaxTextRun = 100;
+constexpr int kMaxName = 150;
+constexpr int kMaxEntityName = 6;
+constexpr int kMaxEntityDigits = 3;
+constexpr int kMaxTextAreaRun = 100;
+
+const char* const kOpenComment = "Open Comment at End of HTML File";
+
+bool IsAsciiLetter(QChar upper) { return upper >= u'A' && upper <= u'Z'; }
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsBlankOrLineEnd(QChar c) { return c == u' ' || c == u'\r'; }
+
+// Characters that end a run of text: control characters but CR, the end of
+// the input, and the characters that start markup.
+bool EndsText(QChar c) {
+  const char16_t code = c.unicode();
+  if (code < 32) return code != u'\r';
+  return code == u'&' || code == u'<' || code == u'>';
+}
+
+// Keeps a run from ending between the two halves of a surrogate pair.
+bool RunHasRoom(const QString& run, int limit, QChar next) {
+  if (run.size() < limit) return true;
+  return run.size() == limit && run.back().isHighSurrogate() && next.isLowSurrogate();
+}
+
+QChar Upper(QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; }
+
+}  // namespace
+
+QChar NumericEntityChar(int n) {
+  if (n >= 128 && n <= 159) {
+    const QString decoded = DecodeWindows1252(QByteArray(1, static_cast<char>(n)));
+    if (decoded.size() == 1) return decoded.at(0);
+  }
+  return QChar(static_cast<char16_t>(n));
+}
+
+void THtmlLexer::OpenFile(const QString& fileName, TInputMode mode) {
+  TextFileContents contents;
+  if (!ReadTextFile(fileName, contents)) throw EInOutError(fileName);
+  Start(contents.text, TSourceKind::File, mode);
+}
+
+void THtmlLexer::OpenBuffer(const QString& text, TInputMode mode) { Start(text, TSourceKind::Buffer, mode); }
+
+void THtmlLexer::OpenBytes(const QByteArray& bytes, TInputMode mode) {
+  Start(DecodeText(bytes).text, TSourceKind::Buffer, mode);
+}
+
+void THtmlLexer::OpenStrings(const QStringList& lines, TInputMode mode) {
+  QString text;
+  for (const QString& line : lines) text += line + QLatin1Char('\r');
+  Start(text, TSourceKind::Strings, mode);
+}
+
+void THtmlLexer::Start(const QString& text, TSourceKind kind, TInputMode mode) {
+  source_ = text;
+  position_ = 0;
+  mode_ = mode;
+  SourceKind = kind;
+  hasPushed_ = false;
+  if (mode == TInputMode::PlainText) {
+    // A text file shows every character; code 26 must not pose as the end.
+    source_.replace(QChar(kEndOfInput), QChar::ReplacementCharacter);
+  }
+  Attributes.FreeAll();
+  TokenText.clear();
+  CurrentSymbol = EofSy;
+  HeadingLevel = 0;
+  SetCurrent(QChar(kEndOfInput));
+}
+
+QChar THtmlLexer::ReadSourceChar() {
+  if (position_ >= source_.size()) return QChar(kEndOfInput);
+  const QChar c = source_.at(position_);
+  if (c.unicode() == kEndOfInput) {
+    position_ = source_.size();
+    return c;
+  }
+  ++position_;
+  return c;
+}
+
+void THtmlLexer::SetCurrent(QChar c) {
+  CurrentChar = c;
+  UpperChar = Upper(c);
+}
+
+void THtmlLexer::ReadNextChar() {
+  QChar c;
+  if (hasPushed_) {
+    c = pushedChar_;
+    hasPushed_ = false;
+  } else {
+    c = ReadSourceChar();
+  }
+  if (c == u'\r' || c == u'\n') {
+    const QChar next = ReadSourceChar();
+    const bool pair = (c == u'\r' && next == u'\n') || (c == u'\n' && next == u'\r');
+    if (!pair) {
+      pushedChar_ = next;
+      hasPushed_ = true;
+    }
+    c = QLatin1Char('\r');
+  } else if (c == u'\t') {
+    c = QLatin1Char(' ');
+  }
+  SetCurrent(c);
+}
+
+void THtmlLexer::NextChar() {
+  for (;;) {
+    ReadNextChar();
+    if (mode_ == TInputMode::PlainText || CurrentChar != u'<') return;
+    const QChar next = ReadSourceChar();
+    if (next != u'!') {
+      pushedChar_ = next;
+      hasPushed_ = true;
+      return;
+    }
+    SkipCommentOrDeclaration();
+  }
+}
+
+QChar THtmlLexer::ReadSkippingChar() {
+  ReadNextChar();
+  if (AtEnd()) throw EParseError(kOpenComment);
+  return CurrentChar;
+}
+
+void THtmlLexer::SkipCommentOrDeclaration() {
+  QChar c = ReadSkippingChar();
+  if (c == u'-') {
+    c = ReadSkippingChar();
+    if (c == u'-') {
+      SkipComment();
+      return;
+    }
+  }
+  while (c != u'>') c = ReadSkippingChar();
+}
+
+void THtmlLexer::SkipComment() {
+  QChar c = ReadSkippingChar();
+  for (;;) {
+    if (c != u'-') {
+      c = ReadSkippingChar();
+      continue;
+    }
+    c = ReadSkippingChar();
+    if (c != u'-') continue;
+    do c = ReadSkippingChar();
+    while (c == u'-');
+    while (IsBlankOrLineEnd(c)) c = ReadSkippingChar();
+    if (c == u'>') return;
+  }
+}
+
+void THtmlLexer::SkipBlanks() {
+  while (IsBlankOrLineEnd(CurrentChar)) NextChar();
+}
+
+void THtmlLexer::GetSymbol() {
+  TokenText.clear();
+  if (AtEnd()) {
+    CurrentSymbol = EofSy;
+  } else if (CurrentChar == u'<') {
+    ReadTag();
+  } else if (CurrentChar == u'&') {
+    ReadEntity();
+  } else if (ReadText()) {
+    CurrentSymbol = TextSy;
+  } else {
+    CurrentSymbol = OtherChar;
+    TokenText = CurrentChar;
+    NextChar();
+  }
+}
+
+bool THtmlLexer::ReadText() {
+  while (!EndsText(CurrentChar) && RunHasRoom(TokenText, kMaxTextRun, CurrentChar)) {
+    if (!InPre && IsBlankOrLineEnd(CurrentChar)) {
+      TokenText += QLatin1Char(' ');
+      SkipBlanks();
+    } else {
+      TokenText += CurrentChar;
+      NextChar();
+    }
+  }
+  return !TokenText.isEmpty();
+}
+
+void THtmlLexer::ReadTag() {
+  NextChar();
+  const bool endTag = CurrentChar == u'/';
+  if (endTag) NextChar();
+  const TTagSymbols symbols = LookupTag(ReadLetters());
+  CurrentSymbol = endTag ? symbols.End : symbols.Start;
+  SkipBlanks();
+  HeadingLevel = 0;
+  if ((CurrentSymbol == TagH || CurrentSymbol == EndH) && UpperChar >= u'1' && UpperChar <= u'6') {
+    HeadingLevel = UpperChar.unicode() - u'0';
+    NextChar();
+  }
+  const bool keep = KeepsAttributes(CurrentSymbol);
+  if (keep) Attributes.FreeAll();
+  TSymbol symbol = AttUnknown;
+  int32_t number = 0;
+  QString text;
+  while (ReadAttribute(symbol, number, text)) {
+    if (keep) Attributes.Add(std::make_unique<TAttribute>(symbol, number, text));
+  }
+  while (!AtEnd() && CurrentChar != u'>') NextChar();
+  if (!AtEnd()) NextChar();
+}
+
+QString THtmlLexer::ReadLetters() {
+  QString name;
+  while (IsAsciiLetter(UpperChar)) {
+    if (name.size() < kMaxName) name += UpperChar;
+    NextChar();
+  }
+  return name;
+}
+
+bool THtmlLexer::ReadAttribute(TSymbol& symbol, int32_t& number, QString& text) {
+  symbol = AttUnknown;
+  SkipBlanks();
+  if (!IsAsciiLetter(UpperChar)) return false;
+  symbol = LookupAttribute(ReadLetters());
+  SkipBlanks();
+  text.clear();
+  number = symbol == AttBorder ? 1 : 0;
+  if (UpperChar != u'=') return true;
+  NextChar();
+  SkipBlanks();
+  if (!ReadQuotedValue(text, number) && !ReadNumberValue(text, number)) ReadWordValue(text);
+  return true;
+}
+
+bool THtmlLexer::ReadQuotedValue(QString& text, int32_t& number) {
+  if (CurrentChar != u'"' && CurrentChar != u'\'') return false;
+  const QChar quote = CurrentChar;
+  const TSymbol savedSymbol = CurrentSymbol;
+  const QString savedToken = TokenText;
+  NextChar();
+  QString value;
+  while (!AtEnd() && CurrentChar != quote && CurrentChar != u'>') {
+    if (CurrentChar == u'\r') {
+      NextChar();
+    } else if (CurrentChar == u'&') {
+      ReadEntity();
+      value += TokenText;
+    } else {
+      value += CurrentChar;
+      NextChar();
+    }
+  }
+  if (CurrentChar == quote) NextChar();
+  CurrentSymbol = savedSymbol;
+  TokenText = savedToken;
+  text = HtmlTrim(value);
+  QString digits = value;
+  if (digits.indexOf(QLatin1Char('%')) == digits.size() - 1) digits.chop(1);
+  number = StrToIntOr(digits, 0);
+  return true;
+}
+
+bool THtmlLexer::ReadNumberValue(QString& text, int32_t& number) {
+  if (UpperChar != u'+' && UpperChar != u'-' && !IsAsciiDigit(UpperChar)) return false;
+  QString value(UpperChar);
+  NextChar();
+  while (!AtEnd() && CurrentChar != u' ' && CurrentChar != u'\r' && CurrentChar != u'%' && CurrentChar != u'>') {
+    value += UpperChar;
+    NextChar();
+  }
+  SkipBlanks();
+  number = StrToIntOr(value, 0);
+  text = value;
+  if (CurrentChar == u'%') {
+    text += QLatin1Char('%');
+    NextChar();
+  }
+  return true;
+}
+
+void THtmlLexer::ReadWordValue(QString& text) {
+  while (!AtEnd() && CurrentChar != u' ' && CurrentChar != u'\r' && CurrentChar != u'>') {
+    text += CurrentChar;
+    NextChar();
+  }
+}
+
+void THtmlLexer::ReadEntity() {
+  NextChar();
+  CurrentSymbol = TextSy;
+  if (CurrentChar == u'#') {
+    NextChar();
+    ReadNumericEntity();
+  } else {
+    ReadNamedEntity();
+  }
+}
+
+bool THtmlLexer::ReadEntityPart(bool digitsOnly, int limit, const QString& prefix, QString& part) {
+  while (IsAsciiDigit(CurrentChar) || (!digitsOnly && IsAsciiLetter(UpperChar))) {
+    if (part.size() == limit) {
+      TokenText = prefix + part + CurrentChar;
+      NextChar();
+      return false;
+    }
+    part += CurrentChar;
+    NextChar();
+  }
+  return true;
+}
+
+bool THtmlLexer::SkipSemicolon() {
+  if (CurrentChar != u';') return false;
+  NextChar();
+  return true;
+}
+
+void THtmlLexer::ReadNumericEntity() {
+  const QString prefix = QStringLiteral("&#");
+  QString digits;
+  if (!ReadEntityPart(true, kMaxEntityDigits, prefix, digits)) return;
+  const bool semicolon = SkipSemicolon();
+  const int n = digits.toInt();
+  if (!digits.isEmpty() && n <= 255 && (n == 9 || n == 10 || n >= 32)) {
+    TokenText = n == 9 ? QString(QLatin1Char(' ')) : QString(NumericEntityChar(n));
+  } else {
+    TokenText = prefix + digits + (semicolon ? QStringLiteral(";") : QString());
+  }
+}
+
+void THtmlLexer::ReadNamedEntity() {
+  const QString prefix = QStringLiteral("&");
+  QString name;
+  if (!ReadEntityPart(false, kMaxEntityName, prefix, name)) return;
+  const bool semicolon = SkipSemicolon();
+  if (const auto decoded = LookupEntity(name)) {
+    TokenText = QChar(*decoded);
+  } else {
+    TokenText = prefix + name + (semicolon ? QStringLiteral(";") : QString());
+  }
+}
+
+void THtmlLexer::GetTextAreaSymbol() {
+  TokenText.clear();
+  if (AtEnd()) {
+    CurrentSymbol = EofSy;
+  } else if (CurrentChar == u'\r') {
+    CurrentSymbol = EolSy;
+    NextChar();
+  } else if (CurrentChar == u'<') {
+    ReadTextAreaTag();
+  } else {
+    ReadTextAreaText();
+  }
+}
+
+void THtmlLexer::ReadTextAreaTag() {
+  TokenText = QLatin1Char('<');
+  NextChar();
+  while (!AtEnd() && CurrentChar != u' ' && CurrentChar != u'\r' && CurrentChar != u'>') {
+    if (TokenText.size() < kMaxName) TokenText += CurrentChar;
+    NextChar();
+  }
+  CurrentSymbol = TokenText.compare(QLatin1String("</textarea"), Qt::CaseInsensitive) == 0 ? EndTextArea : UnknownTag;
+}
+
+void THtmlLexer::ReadTextAreaText() {
+  CurrentSymbol = TextSy;
+  while (!AtEnd() && CurrentChar != u'\r' && CurrentChar != u'<' &&
+         RunHasRoom(TokenText, kMaxTextAreaRun, CurrentChar)) {
+    TokenText += CurrentChar;
+    NextChar();
+  }
+}
+
+namespace {
+
+QString Escaped(const QString& text) {
+  QString result;
+  for (const QChar c : text) {
+    if (c.unicode() < 32 || c == u'\\' || c == u'"') {
+      result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+QString DescribeSymbol(const THtmlLexer& lexer) {
+  QString line = SymbolName(lexer.CurrentSymbol);
+  const bool heading = lexer.CurrentSymbol == TagH || lexer.CurrentSymbol == EndH;
+  if (heading && lexer.HeadingLevel != 0) line += QStringLiteral(" level=%1").arg(lexer.HeadingLevel);
+  if (!lexer.TokenText.isEmpty()) line += QStringLiteral(" \"%1\"").arg(Escaped(lexer.TokenText));
+  if (KeepsAttributes(lexer.CurrentSymbol)) {
+    for (const auto& attribute : lexer.Attributes) {
+      line += QStringLiteral(" %1=%2/\"%3\"")
+                  .arg(SymbolName(attribute->Symbol))
+                  .arg(attribute->Number)
+                  .arg(Escaped(attribute->Text));
+    }
+  }
+  return line;
+}
+
+QStringList ReadSymbolStream(THtmlLexer& lexer) {
+  QStringList lines;
+  try {
+    lexer.NextChar();
+    do {
+      lexer.GetSymbol();
+      lines << DescribeSymbol(lexer);
+    } while (lexer.CurrentSymbol != EofSy);
+  } catch (const EParseError& error) {
+    lines << QStringLiteral("Error: ") + error.Message();
+  }
+  return lines;
+}
+
+}  // namespace tabrix::scout
