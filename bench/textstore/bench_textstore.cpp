@@ -1,0 +1,143 @@
+// The document server on a 10 MB page: loading (with the element split),
+// single-character inserts at random places, and Replace All of a character
+// by two as one undo group, timed beside sed doing the same replacement on
+// the same file in the same run.
+#include "components/uHTMLTextDocument.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace tabrix;
+
+namespace {
+
+qint64 gPageBytes = 0;
+
+// A page of tables, paragraphs, links, comments and scripts, about 10 MB.
+void WritePage(const QString& path) {
+  QByteArray page = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<HTML>\n<HEAD>\n<TITLE>Bench</TITLE>\n</HEAD>\n"
+                    "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">\n";
+  for (int i = 0; page.size() < 10 * 1024 * 1024; ++i) {
+    page += "<H2 ALIGN=\"center\">Section " + QByteArray::number(i) + "</H2>\n";
+    page += "<P CLASS=\"body\">The quick brown fox jumps over the lazy dog; caf\xc3\xa9 cr\xc3\xa8me "
+            "and other words make a paragraph of ordinary text, <B>some bold</B> and <I>some italic</I>, with a "
+            "<A HREF=\"pages/page" + QByteArray::number(i) + ".html\" TITLE=\"a > b\">link</A> in it.</P>\n";
+    page += "<!-- section " + QByteArray::number(i) + " ends -->\n";
+    page += "<TABLE BORDER=\"1\" WIDTH=\"100%\">\n<TR><TD>one</TD><TD ALIGN=\"right\">2</TD>"
+            "<TD><IMG SRC=\"img/pic.gif\" WIDTH=\"20\" HEIGHT=\"20\" ALT=\"picture\"></TD></TR>\n</TABLE>\n";
+  }
+  page += "</BODY>\n</HTML>\n";
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(page);
+  gPageBytes = page.size();
+}
+
+QString gFile;
+
+void BM_LoadTenMegabytePage(benchmark::State& state) {
+  int elements = 0;
+  for (auto _ : state) {
+    HTMLTextDocument doc;
+    doc.LoadFromFile(gFile);
+    elements = doc.ElementCount();
+    benchmark::DoNotOptimize(elements);
+  }
+  state.SetBytesProcessed(state.iterations() * gPageBytes);
+  state.counters["elements"] = elements;
+}
+BENCHMARK(BM_LoadTenMegabytePage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TenThousandSingleCharacterInserts(benchmark::State& state) {
+  HTMLTextDocument doc;
+  doc.LoadFromFile(gFile);
+  QRandomGenerator random(42);
+  const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz <>\"=");
+  std::vector<double> micros;
+  micros.reserve(10000);
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      const int at = static_cast<int>(random.bounded(doc.Length() + 1));
+      const QString text(letters[static_cast<int>(random.bounded(letters.size()))]);
+      const auto begin = std::chrono::steady_clock::now();
+      doc.ReplaceText(at, 0, text);
+      const auto end = std::chrono::steady_clock::now();
+      micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_TenThousandSingleCharacterInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Replace All as the find-and-replace command runs it on a headless server:
+// find from p, replace, continue after the inserted text; one undo group.
+int ReplaceAll(HTMLTextDocument& doc, const QString& find, const QString& replace) {
+  int count = 0;
+  doc.BeginUndoGroup(undo::ReplaceAll);
+  for (int p = 0; p < doc.Length();) {
+    const int hit = doc.FindString(p, doc.Length() - 1, find, true, false, true);
+    if (hit < 0) break;
+    doc.ReplaceText(hit, static_cast<int>(find.size()), replace);
+    p = hit + static_cast<int>(replace.size());
+    ++count;
+  }
+  doc.EndUndoGroup();
+  return count;
+}
+
+double SedSeconds(const QString& out) {
+  QProcess sed;
+  sed.setStandardOutputFile(out);
+  QElapsedTimer timer;
+  timer.start();
+  sed.start(QStringLiteral("sed"), {QStringLiteral("s/o/oo/g"), gFile});
+  sed.waitForFinished(-1);
+  return timer.nsecsElapsed() / 1e9;
+}
+
+void BM_ReplaceAllOneCharacterByTwo(benchmark::State& state) {
+  double ours = 0, sed = 0;
+  int count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    HTMLTextDocument doc;
+    doc.LoadFromFile(gFile);
+    state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
+    count = ReplaceAll(doc, QStringLiteral("o"), QStringLiteral("oo"));
+    ours += timer.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    if (doc.UndoManager().UndoCount() != 1) state.SkipWithError("Replace All was not one undo step");
+    sed += SedSeconds(gFile + QStringLiteral(".sed"));
+    state.ResumeTiming();
+  }
+  state.counters["replacements"] = count;
+  state.counters["ours_s"] = ours / state.iterations();
+  state.counters["sed_s"] = sed / state.iterations();
+  state.counters["ratio_to_sed"] = ours / sed;
+}
+BENCHMARK(BM_ReplaceAllOneCharacterByTwo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  gFile = dir.path() + QStringLiteral("/page.html");
+  WritePage(gFile);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

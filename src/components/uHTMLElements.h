@@ -1,0 +1,72 @@
+#pragma once
+// The split of a document's text into elements: text runs, tags ("<" to ">"
+// with quoted values respected), comments and markup that cannot be parsed.
+// Elements tile the text without gaps, each at least one character long
+// (tags at least two), so a walk that advances by element length covers the
+// text exactly once. After an edit only the elements around it are scanned
+// again.
+
+#include "components/uBlockOffsets.h"
+
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace tabrix {
+
+class TTextStore;
+
+/// Element types as callers test them.
+enum THTMLElementType : int {
+  etNone = -1,
+  etText = 0,
+  etComment = 1,
+  etError = 2,
+  etTag = 4,
+};
+
+/// One element: its type and its length in characters.
+struct THTMLElement {
+  int Type = etNone;
+  int Length = 0;
+};
+
+/// Scans the element that starts at pos of text. complete tells whether text
+/// runs to the end of the document; when it does not and the element may go
+/// on past the end of text, the result is false and out is untouched.
+bool ScanHTMLElement(QStringView text, int pos, bool complete, THTMLElement& out);
+
+class THTMLElementList {
+ public:
+  /// Splits the whole text again.
+  void Build(QStringView wholeText);
+  /// Brings the elements up to date after count characters at start
+  /// (removedText) were replaced by insertedText; text is the store after
+  /// the change.
+  void Update(const TTextStore& text, int start, int count, QStringView insertedText, QStringView removedText);
+
+  /// The element holding pos and its first position; etNone outside the text.
+  THTMLElement At(int pos, int& start) const;
+  int Count() const;
+
+ private:
+  struct TBlock {
+    std::vector<THTMLElement> items;
+  };
+  struct TPlace {
+    int block = 0;
+    int index = 0;
+    int start = 0;
+  };
+
+  TPlace Locate(int pos) const;
+  bool TryGrowInPlace(const TTextStore& text, int start, int count, QStringView insertedText,
+                      QStringView removedText);
+  void Splice(TPlace from, TPlace to, std::vector<THTMLElement>&& fresh);
+  void SetBlocks(int first, int last, std::vector<THTMLElement>&& items);
+
+  std::vector<TBlock> blocks_;
+  mutable TBlockOffsets offsets_;
+};
+
+}  // namespace tabrix

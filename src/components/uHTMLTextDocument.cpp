@@ -1,0 +1,237 @@
+#include "components/uHTMLTextDocument.h"
+
+#include "platform/AtomicSave.h"
+
+#include <QFile>
+#include <QMetaMethod>
+
+namespace tabrix {
+
+namespace {
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+bool IsTagNameChar(QChar c) { return IsWordChar(c) || c == u'-' || c == u':' || c == u'.'; }
+
+}  // namespace
+
+int DetectEOLType(QStringView text) {
+  int windows = 0, unix = 0, mac = 0;
+  const QChar* d = text.data();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == '\r') {
+      if (i + 1 < n && d[i + 1] == u'\n') {
+        ++windows;
+        ++i;
+      } else {
+        ++mac;
+      }
+    } else if (c == '\n') {
+      ++unix;
+    }
+  }
+  if (unix > windows && unix >= mac) return eolUnix;
+  if (mac > windows && mac > unix) return eolMac;
+  return eolWindows;
+}
+
+QString ToWindowsLineEnds(const QString& text) {
+  const QChar* d = text.constData();
+  const qsizetype n = text.size();
+  qsizetype firstOdd = -1;
+  for (qsizetype i = 0; i < n && firstOdd < 0; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == '\r' && i + 1 < n && d[i + 1] == u'\n') {
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+      firstOdd = i;
+    }
+  }
+  if (firstOdd < 0) return text;
+  QString out;
+  out.reserve(n + n / 16);
+  out.append(QStringView(text).left(firstOdd));
+  for (qsizetype i = firstOdd; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == '\r') {
+      out.append(u"\r\n");
+      if (i + 1 < n && d[i + 1] == u'\n') ++i;
+    } else if (c == '\n') {
+      out.append(u"\r\n");
+    } else {
+      out.append(d[i]);
+    }
+  }
+  return out;
+}
+
+QString FromWindowsLineEnds(const QString& text, int type) {
+  if (type != eolUnix && type != eolMac) return text;
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), type == eolUnix ? QStringLiteral("\n") : QStringLiteral("\r"));
+  return out;
+}
+
+HTMLTextDocument::HTMLTextDocument(QObject* parent) : QObject(parent), undo_(*this) {}
+
+HTMLTextDocument::~HTMLTextDocument() = default;
+
+void HTMLTextDocument::LoadFromFile(const QString& fileName) {
+  TextFileContents contents;
+  QString error;
+  if (!ReadTextFile(fileName, contents, &error)) {
+    throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, error));
+  }
+  const int oldLength = Length();
+  eolType_ = DetectEOLType(contents.text);
+  encoding_ = contents.encoding;
+  const QString text = ToWindowsLineEnds(contents.text);
+  contents.text.clear();
+  store_.SetText(text);
+  elements_.Build(text);
+  undo_.Reset();
+  ++revision_;
+  emit Changed(0, oldLength, text);
+}
+
+void HTMLTextDocument::SaveToFile(const QString& fileName) const {
+  const QByteArray bytes = EncodeText(FromWindowsLineEnds(Text(), eolType_), encoding_);
+  QString error;
+  if (!SaveFileAtomically(fileName, bytes, &error)) {
+    throw EDocumentError(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
+  }
+}
+
+void HTMLTextDocument::SetText(const QString& text) { ReplaceText(0, Length(), text, undo::Replace); }
+
+void HTMLTextDocument::ReplaceText(int Start, int Count, const QString& Text, const QString& Description) {
+  Start = std::clamp(Start, 0, Length());
+  Count = std::clamp(Count, 0, Length() - Start);
+  if (Count == 0 && Text.isEmpty()) return;
+  QString description = Description;
+  if (description.isEmpty()) description = Count == 0 ? undo::Typing : Text.isEmpty() ? undo::Delete : undo::Replace;
+  const QString removed = store_.Range(Start, Start + Count);
+  undo_.Record(Start, removed, Text, description);
+  Apply(Start, Count, Text, removed);
+}
+
+void HTMLTextDocument::InsertText(const QString& Text, int Position, const QString& Description) {
+  ReplaceText(Position, 0, Text, Description);
+}
+
+void HTMLTextDocument::ApplyChange(int start, int count, QStringView text) {
+  Apply(start, count, text, store_.Range(start, start + count));
+}
+
+void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed) {
+  store_.Replace(start, count, text);
+  elements_.Update(store_, start, count, text, removed);
+  ++revision_;
+  // Building the inserted text as a string is only worth it for a listener.
+  static const QMetaMethod changed = QMetaMethod::fromSignal(&HTMLTextDocument::Changed);
+  if (isSignalConnected(changed)) emit Changed(start, count, text.toString());
+}
+
+int HTMLTextDocument::FindString(int Start, int End, const QString& Text, bool Forward, bool WholeWord,
+                                 bool MatchCase) const {
+  const Qt::CaseSensitivity cs = MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const int n = static_cast<int>(Text.size());
+  int from = std::max(Start, 0);
+  int last = std::min(End, Length() - 1);
+  while (from <= last) {
+    const int hit = store_.Find(from, last, Text, Forward, cs);
+    if (hit < 0) return -1;
+    const bool startsWord = hit == 0 || !IsWordChar(store_.At(hit - 1));
+    const bool endsWord = hit + n >= Length() || !IsWordChar(store_.At(hit + n));
+    if (!WholeWord || (startsWord && endsWord)) return hit;
+    if (Forward) {
+      from = hit + 1;
+    } else {
+      last = hit + n - 2;
+    }
+  }
+  return -1;
+}
+
+void HTMLTextDocument::Reparse() { elements_.Build(store_.Text()); }
+
+int HTMLTextDocument::GetNextWordPos(int Pos) const {
+  int i = std::clamp(Pos, 0, Length());
+  while (i < Length() && IsWordChar(store_.At(i))) ++i;
+  while (i < Length() && !IsWordChar(store_.At(i))) ++i;
+  return i;
+}
+
+int HTMLTextDocument::GetPrevWordPos(int Pos) const {
+  int i = std::clamp(Pos, 0, Length());
+  while (i > 0 && !IsWordChar(store_.At(i - 1))) --i;
+  while (i > 0 && IsWordChar(store_.At(i - 1))) --i;
+  return i;
+}
+
+int HTMLTextDocument::GetNextLinePos(int Pos) const {
+  const int lf = store_.Find(std::max(Pos, 0), Length() - 1, u"\n", true, Qt::CaseSensitive);
+  return lf < 0 ? Length() : lf + 1;
+}
+
+int HTMLTextDocument::LineCount() const {
+  int breaks = 0;
+  store_.ForEachPiece(0, Length(), [&](QStringView piece, int) {
+    breaks += static_cast<int>(piece.count(u'\n'));
+    return true;
+  });
+  return breaks + 1;
+}
+
+int HTMLTextDocument::LinePos(int Line) const {
+  if (Line <= 0) return 0;
+  int remaining = Line;
+  int result = Length();
+  store_.ForEachPiece(0, Length(), [&](QStringView piece, int pieceStart) {
+    for (qsizetype at = piece.indexOf(u'\n'); at >= 0; at = piece.indexOf(u'\n', at + 1)) {
+      if (--remaining == 0) {
+        result = pieceStart + static_cast<int>(at) + 1;
+        return false;
+      }
+    }
+    return true;
+  });
+  return result;
+}
+
+int HTMLTextDocument::ChangeTagNameCase(bool upper) {
+  int changed = 0;
+  BeginUndoGroup(undo::TagCase);
+  int start = 0;
+  for (int pos = 0; pos < Length();) {
+    const THTMLElement element = GetElementAt(pos, start);
+    pos = start + element.Length;
+    if (element.Type != etTag) continue;
+    const QString tag = GetTextRange(start, pos);
+    int nameStart = 1;
+    if (nameStart < tag.size() && tag[nameStart] == u'/') ++nameStart;
+    int nameEnd = nameStart;
+    while (nameEnd < tag.size() && IsTagNameChar(tag[nameEnd])) ++nameEnd;
+    if (nameEnd == nameStart) continue;
+    const QString name = tag.mid(nameStart, nameEnd - nameStart);
+    const QString cased = upper ? name.toUpper() : name.toLower();
+    if (cased == name) continue;
+    ReplaceText(start + nameStart, nameEnd - nameStart, cased);
+    pos += static_cast<int>(cased.size() - name.size());
+    ++changed;
+  }
+  EndUndoGroup();
+  return changed;
+}
+
+int HTMLTextDocument::MakeAllNameUpper() { return ChangeTagNameCase(true); }
+
+int HTMLTextDocument::MakeAllNameLower() { return ChangeTagNameCase(false); }
+
+void HTMLTextDocument::BeginUndoGroup(const QString& Description) { undo_.BeginGroup(Description); }
+
+void HTMLTextDocument::EndUndoGroup() { undo_.EndGroup(); }
+
+}  // namespace tabrix

@@ -1,0 +1,138 @@
+#pragma once
+// The document server: one HTML document's text, split into elements, with
+// its editing history. It works without any view: publishing, link checks
+// and Replace All drive it on its own, and an edit view mirrors it by
+// listening to Changed, which is raised synchronously for every change of
+// the text, whoever made it (a caller, an undo, a load).
+//
+// Positions are 0-based indexes into the QString of the whole text. The text
+// is held with CR LF line ends whatever the file had; EOLType remembers the
+// file's kind and saving writes it back, in the file's encoding.
+
+#include "components/uComponentErrors.h"
+#include "components/uHTMLElements.h"
+#include "components/uHTMLUndoManager.h"
+#include "components/uTextStore.h"
+#include "platform/TextFile.h"
+
+#include <QObject>
+#include <QString>
+
+namespace tabrix {
+
+class HTMLSyntaxManager;
+
+/// Line-end kinds of a file.
+enum TEOLType : int { eolWindows = 0, eolUnix = 1, eolMac = 2 };
+
+class HTMLTextDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit HTMLTextDocument(QObject* parent = nullptr);
+  ~HTMLTextDocument() override;
+
+  /// The tag definitions used to classify what is inside tags; may be null.
+  void SetSyntaxManager(HTMLSyntaxManager* manager) { syntaxManager_ = manager; }
+  HTMLSyntaxManager* SyntaxManager() const { return syntaxManager_; }
+
+  /// Reads the whole file: detects its encoding and line ends, holds the
+  /// text with CR LF, and forgets the editing history. Raises EDocumentError
+  /// when the file cannot be read; the text is then unchanged.
+  void LoadFromFile(const QString& fileName);
+  /// Writes the whole text with EOLType's line ends in the encoding the text
+  /// was read in (UTF-8 for a new document), atomically. Raises
+  /// EDocumentError on failure; the old file is then untouched.
+  void SaveToFile(const QString& fileName) const;
+
+  int Length() const { return store_.Length(); }
+  /// The whole text.
+  QString Text() const { return store_.Text(); }
+  /// Replaces the whole text as one undoable step.
+  void SetText(const QString& text);
+  /// The characters from Start up to, not including, End (clamped).
+  QString GetTextRange(int Start, int End) const { return store_.Range(Start, End); }
+  /// Replaces Count characters at Start by Text as one undoable step (or as
+  /// part of the open undo group). Start and Count are clamped to the text.
+  /// Description names the step; by default "Typing" for an insertion,
+  /// "Delete" for a removal, "Replace" otherwise.
+  void ReplaceText(int Start, int Count, const QString& Text, const QString& Description = QString());
+  /// Inserts Text before Position.
+  void InsertText(const QString& Text, int Position, const QString& Description = QString());
+  /// The first position of Text with Start <= position and the match ending
+  /// at or before End (End inclusive), or -1. Backward finds the last. A
+  /// whole-word match has no letter, digit or "_" on either side.
+  int FindString(int Start, int End, const QString& Text, bool Forward, bool WholeWord, bool MatchCase) const;
+
+  /// The element holding Index and its first position in Start; the type is
+  /// etNone (and Start -1) outside 0 ... Length() - 1.
+  THTMLElement GetElementAt(int Index, int& Start) const { return elements_.At(Index, Start); }
+  /// Number of elements (for tests and statistics).
+  int ElementCount() const { return elements_.Count(); }
+  /// Splits the text into elements again (after the syntax files changed).
+  void Reparse();
+  /// Whether the server is still splitting the text: never, it is done at once.
+  bool Formatting() const { return false; }
+
+  /// The start of the word after the one at Pos, or Length().
+  int GetNextWordPos(int Pos) const;
+  /// The start of the word before Pos (or of the word Pos is inside), or 0.
+  int GetPrevWordPos(int Pos) const;
+  /// The start of the line after the one holding Pos, or Length().
+  int GetNextLinePos(int Pos) const;
+  /// Number of lines: line breaks plus one.
+  int LineCount() const;
+  /// The first position of 0-based line Line; Length() past the last line.
+  int LinePos(int Line) const;
+
+  /// Tag names in upper or lower case as one undoable step; the number of
+  /// tags whose name changed.
+  int MakeAllNameUpper();
+  int MakeAllNameLower();
+
+  int EOLType() const { return eolType_; }
+  void SetEOLType(int type) { eolType_ = type; }
+  TextEncoding Encoding() const { return encoding_; }
+  void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+
+  THTMLUndoManager& UndoManager() { return undo_; }
+  /// Opens an undo group: every change until the matching EndUndoGroup
+  /// becomes one step with this description. Groups nest; the outermost
+  /// description is kept.
+  void BeginUndoGroup(const QString& Description);
+  void EndUndoGroup();
+
+  /// Grows by one with every change of the text.
+  quint64 Revision() const { return revision_; }
+
+ signals:
+  /// The text changed: removedLength characters at position were replaced by
+  /// inserted. Raised before the changing call returns.
+  void Changed(int position, int removedLength, const QString& inserted);
+
+ private:
+  friend class THTMLUndoManager;
+
+  // Changes the text without recording it (undo and redo).
+  void ApplyChange(int start, int count, QStringView text);
+  void Apply(int start, int count, QStringView text, const QString& removed);
+  int ChangeTagNameCase(bool upper);
+
+  TTextStore store_;
+  THTMLElementList elements_;
+  THTMLUndoManager undo_;
+  HTMLSyntaxManager* syntaxManager_ = nullptr;
+  int eolType_ = eolWindows;
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  quint64 revision_ = 0;
+};
+
+/// Helpers for line ends, shared with whatever converts text for the store.
+/// The kind of line end most used in text (Windows when there is none).
+int DetectEOLType(QStringView text);
+/// Every CR LF, lone LF and lone CR of text as CR LF.
+QString ToWindowsLineEnds(const QString& text);
+/// Every CR LF of text as the line end of type (CR LF kept for any other type).
+QString FromWindowsLineEnds(const QString& text, int type);
+
+}  // namespace tabrix

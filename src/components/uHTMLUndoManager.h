@@ -1,0 +1,88 @@
+#pragma once
+// The editing history of one document. Every change of the text is one step
+// unless it happens inside an undo group, which gathers all its changes into
+// one step with one description (Replace All, a tag-case conversion).
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tabrix {
+
+class HTMLTextDocument;
+
+/// Descriptions the document gives its steps when the caller names none.
+namespace undo {
+inline const QString Typing = QStringLiteral("Typing");
+inline const QString Delete = QStringLiteral("Delete");
+inline const QString Replace = QStringLiteral("Replace");
+inline const QString InsertTag = QStringLiteral("Insert Tag");
+inline const QString ReplaceAll = QStringLiteral("Replace All");
+inline const QString TagCase = QStringLiteral("Change Tag Case");
+}  // namespace undo
+
+/// One step of the history: one or more replacements, undone in reverse.
+class THTMLUndoAction {
+ public:
+  explicit THTMLUndoAction(QString description) : description_(std::move(description)) {}
+  const QString& Description() const { return description_; }
+
+ private:
+  friend class THTMLUndoManager;
+  // The texts of all replacements of a step share one string, so that a step
+  // of a million replacements does not make two million small strings.
+  struct TEdit {
+    int start;
+    int removedAt, removedLength;
+    int insertedAt, insertedLength;
+  };
+  void Record(int start, QStringView removed, QStringView inserted);
+
+  QString description_;
+  QString texts_;
+  std::vector<TEdit> edits_;
+};
+
+class THTMLUndoManager {
+ public:
+  explicit THTMLUndoManager(HTMLTextDocument& document) : document_(document) {}
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  int UndoCount() const { return static_cast<int>(undo_.size()); }
+  int RedoCount() const { return static_cast<int>(redo_.size()); }
+  /// Step i of the undo list; UndoCount() - 1 is the most recent. Null when
+  /// i is out of range.
+  const THTMLUndoAction* UndoAction(int i) const;
+  /// Step i of the redo list; RedoCount() - 1 is the next one to redo.
+  const THTMLUndoAction* RedoAction(int i) const;
+  /// Undoes the most recent step; false when there is none.
+  bool Undo();
+  bool Redo();
+  /// Undoes every step down to and including action; nothing when action is
+  /// not in the undo list.
+  void UndoTo(const THTMLUndoAction* action);
+  /// Redoes every step up to and including action; nothing when it is not
+  /// in the redo list.
+  void RedoTo(const THTMLUndoAction* action);
+  /// Forgets both lists.
+  void Reset();
+
+ private:
+  friend class HTMLTextDocument;
+  using TStack = std::vector<std::unique_ptr<THTMLUndoAction>>;
+
+  // Called by the document for each change it makes on a caller's behalf.
+  void Record(int start, QStringView removed, QStringView inserted, const QString& description);
+  void BeginGroup(const QString& description);
+  void EndGroup();
+  static int IndexOf(const TStack& stack, const THTMLUndoAction* action);
+
+  HTMLTextDocument& document_;
+  TStack undo_;
+  TStack redo_;
+  int groupDepth_ = 0;
+  std::unique_ptr<THTMLUndoAction> group_;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,328 @@
+#include "components/uHTMLTextDocument.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+
+namespace {
+
+struct TSpan {
+  int type;
+  QString text;
+  bool operator==(const TSpan& o) const { return type == o.type && text == o.text; }
+};
+
+void PrintTo(const TSpan& s, std::ostream* os) { *os << s.type << ":\"" << s.text.toStdString() << "\""; }
+
+// Walks the document by element length, as publishing and the link checks
+// do, checking on the way that every position finds its own element.
+std::vector<TSpan> Walk(const HTMLTextDocument& doc) {
+  std::vector<TSpan> spans;
+  int start = 0;
+  for (int pos = 0; pos < doc.Length();) {
+    const THTMLElement element = doc.GetElementAt(pos, start);
+    EXPECT_EQ(start, pos);
+    EXPECT_GE(element.Length, element.Type == etTag ? 2 : 1);
+    for (int inside = pos; inside < pos + element.Length; inside += 7) {
+      int s = -1;
+      doc.GetElementAt(inside, s);
+      EXPECT_EQ(s, pos);
+    }
+    spans.push_back({element.Type, doc.GetTextRange(pos, pos + element.Length)});
+    if (element.Length <= 0) break;
+    pos += element.Length;
+  }
+  return spans;
+}
+
+std::vector<TSpan> FreshWalk(const QString& text) {
+  HTMLTextDocument fresh;
+  fresh.SetText(text);
+  return Walk(fresh);
+}
+
+class HTMLTextDocumentTest : public test::FreshRegistryTest {};
+
+}  // namespace
+
+TEST_F(HTMLTextDocumentTest, ElementsTileTheTextExactlyOnce) {
+  struct TCase {
+    QString text;
+    std::vector<TSpan> spans;
+  };
+  const std::vector<TCase> cases = {
+      {"<P>Hello</P>", {{4, "<P>"}, {0, "Hello"}, {4, "</P>"}}},
+      {"a<!-- x > y -->b", {{0, "a"}, {1, "<!-- x > y -->"}, {0, "b"}}},
+      {"<A TITLE=\"1 > 0\" HREF='x>y'>go</A>", {{4, "<A TITLE=\"1 > 0\" HREF='x>y'>"}, {0, "go"}, {4, "</A>"}}},
+      {"text <B", {{0, "text "}, {2, "<B"}}},
+      {"<P <B>x", {{2, "<P "}, {4, "<B>"}, {0, "x"}}},
+      {"5 < 6 <<B>", {{0, "5 < 6 <"}, {4, "<B>"}}},
+      {"<P TITLE=\"open>rest", {{2, "<P TITLE=\"open>rest"}}},
+      {"x<!-- never closed <B>", {{0, "x"}, {2, "<!-- never closed <B>"}}},
+      {"don't <P CLASS=it's>", {{0, "don't "}, {4, "<P CLASS=it's>"}}},
+      {QString::fromUtf8("Cr\xc3\xa8me <I>br\xc3\xbbl\xc3\xa9" "e</I> \xf0\x9f\x8d\xae"),
+       {{0, QString::fromUtf8("Cr\xc3\xa8me ")}, {4, "<I>"}, {0, QString::fromUtf8("br\xc3\xbbl\xc3\xa9" "e")}, {4, "</I>"},
+        {0, QString::fromUtf8(" \xf0\x9f\x8d\xae")}}},
+      {"<!DOCTYPE HTML><?xml x?>", {{4, "<!DOCTYPE HTML>"}, {4, "<?xml x?>"}}},
+      {"<", {{0, "<"}}},
+  };
+  for (const TCase& c : cases) {
+    HTMLTextDocument doc;
+    doc.SetText(c.text);
+    EXPECT_EQ(Walk(doc), c.spans) << c.text.toStdString();
+  }
+}
+
+TEST_F(HTMLTextDocumentTest, GetElementAtOutsideTheTextIsNoElement) {
+  HTMLTextDocument doc;
+  doc.SetText("<B>x</B>");
+  int start = 0;
+  EXPECT_EQ(doc.GetElementAt(-1, start).Type, etNone);
+  EXPECT_EQ(doc.GetElementAt(doc.Length(), start).Type, etNone);
+  EXPECT_EQ(start, -1);
+}
+
+TEST_F(HTMLTextDocumentTest, ElementsAfterEditsMatchAFreshSplit) {
+  // Random edits built from the characters that make and break markup; after
+  // each one the elements must be what splitting the new text gives.
+  const QStringList pieces = {"<", ">", "\"", "'", "=", "-", "!", "--", "<!--", "-->", "<B>", "</B>", "a", " ",
+                              "\r\n", "<P ALIGN=\"x\">", QString::fromUtf8("\xc3\xa9"), "/", "<A HREF='"};
+  QRandomGenerator random(20261214);
+  HTMLTextDocument doc;
+  doc.SetText("<HTML><BODY BGCOLOR=\"#FFFFFF\">Some <B>bold</B> text <!-- note --> end</BODY></HTML>");
+  for (int step = 0; step < 3000; ++step) {
+    const int start = static_cast<int>(random.bounded(doc.Length() + 1));
+    const int count = random.bounded(4) == 0 ? static_cast<int>(random.bounded(std::min(6, doc.Length() - start) + 1)) : 0;
+    QString text;
+    for (int k = static_cast<int>(random.bounded(3)); k > 0; --k) text += pieces[static_cast<int>(random.bounded(pieces.size()))];
+    doc.ReplaceText(start, count, text);
+    ASSERT_EQ(Walk(doc), FreshWalk(doc.Text())) << "step " << step << " text " << doc.Text().toStdString();
+  }
+}
+
+TEST_F(HTMLTextDocumentTest, RangesAndReplacementsAtTheBoundaries) {
+  HTMLTextDocument doc;
+  doc.SetText("<B>abc</B>");
+  EXPECT_EQ(doc.GetTextRange(0, 3), "<B>");
+  EXPECT_EQ(doc.GetTextRange(3, 3), "");
+  EXPECT_EQ(doc.GetTextRange(-5, 2), "<B");
+  EXPECT_EQ(doc.GetTextRange(7, 100), "/B>");
+  EXPECT_EQ(doc.GetTextRange(8, 4), "");
+  doc.ReplaceText(0, 0, "x");
+  EXPECT_EQ(doc.Text(), "x<B>abc</B>");
+  doc.ReplaceText(doc.Length(), 0, "y");
+  EXPECT_EQ(doc.Text(), "x<B>abc</B>y");
+  doc.ReplaceText(doc.Length() - 1, 99, "");
+  EXPECT_EQ(doc.Text(), "x<B>abc</B>");
+  doc.ReplaceText(0, doc.Length(), "");
+  EXPECT_EQ(doc.Length(), 0);
+  EXPECT_EQ(doc.ElementCount(), 0);
+  doc.InsertText("<I>", 0);
+  EXPECT_EQ(Walk(doc), std::vector<TSpan>({{4, "<I>"}}));
+}
+
+TEST_F(HTMLTextDocumentTest, LongTextsCrossTheStoreBlocks) {
+  // Long enough for several blocks; edits and searches across their seams.
+  QString text;
+  for (int i = 0; i < 3000; ++i) text += QStringLiteral("<TD CLASS=\"c%1\">cell %1</TD>\r\n").arg(i);
+  HTMLTextDocument doc;
+  doc.SetText(text);
+  EXPECT_EQ(doc.Text(), text);
+  EXPECT_EQ(doc.FindString(0, doc.Length() - 1, "cell 2999</td>", true, false, false), text.indexOf("cell 2999"));
+  EXPECT_EQ(doc.FindString(0, doc.Length() - 1, "CELL 1234<", true, false, true), -1);
+  for (int at = 4000; at < text.size(); at += 4093) {
+    doc.ReplaceText(at - 3, 7, "<!--x-->");
+    text.replace(at - 3, 7, "<!--x-->");
+  }
+  EXPECT_EQ(doc.Text(), text);
+  EXPECT_EQ(Walk(doc), FreshWalk(text));
+  for (int at = 4090; at < 4100; ++at) {
+    const QString needle = text.mid(at, 9);
+    EXPECT_EQ(doc.FindString(0, doc.Length() - 1, needle, true, false, true), text.indexOf(needle));
+    EXPECT_EQ(doc.FindString(0, doc.Length() - 1, needle, false, false, true), text.lastIndexOf(needle));
+  }
+  EXPECT_EQ(doc.LineCount(), text.count(u'\n') + 1);
+  int lineStart = 0;
+  for (int line = 0; line < 2900; ++line) lineStart = static_cast<int>(text.indexOf(u'\n', lineStart)) + 1;
+  EXPECT_EQ(doc.LinePos(2900), lineStart);
+}
+
+TEST_F(HTMLTextDocumentTest, FindStringHonoursRangeCaseAndWords) {
+  HTMLTextDocument doc;
+  doc.SetText("<HEAD>head</HEAD> headline head");
+  const int last = doc.Length() - 1;
+  struct TCase {
+    int from, to;
+    QString text;
+    bool forward, whole, matchCase;
+    int expected;
+  };
+  const std::vector<TCase> cases = {
+      {0, last, "<head>", true, false, false, 0},
+      {1, last, "<head>", true, false, false, -1},
+      {0, last, "</HEAD>", true, false, true, 10},
+      {0, last, "</head>", true, false, true, -1},
+      {0, last, "head", false, false, false, 27},
+      {0, last, "head", true, true, false, 1},
+      {7, last, "head", true, true, false, 12},
+      {18, last, "head", true, true, false, 27},
+      {0, 25, "head", false, true, false, 12},
+      {27, last, "head", true, false, false, 27},
+      {27, 29, "head", true, false, false, -1},  // the match must end inside the range
+      {0, last, "", true, false, false, -1},
+      {0, last, "absent", true, false, false, -1},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(doc.FindString(c.from, c.to, c.text, c.forward, c.whole, c.matchCase), c.expected)
+        << c.text.toStdString() << " from " << c.from;
+  }
+}
+
+TEST_F(HTMLTextDocumentTest, WordAndLinePositions) {
+  HTMLTextDocument doc;
+  doc.SetText("one two_2\r\n  three\r\n");
+  EXPECT_EQ(doc.GetNextWordPos(0), 4);
+  EXPECT_EQ(doc.GetNextWordPos(4), 13);
+  EXPECT_EQ(doc.GetPrevWordPos(13), 4);
+  EXPECT_EQ(doc.GetPrevWordPos(6), 4);
+  EXPECT_EQ(doc.GetPrevWordPos(0), 0);
+  EXPECT_EQ(doc.GetNextLinePos(2), 11);
+  EXPECT_EQ(doc.GetNextLinePos(12), 20);
+  EXPECT_EQ(doc.LineCount(), 3);
+  EXPECT_EQ(doc.LinePos(1), 11);
+  EXPECT_EQ(doc.LinePos(2), 20);
+  EXPECT_EQ(doc.LinePos(5), doc.Length());
+}
+
+TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
+  struct TCase {
+    QString fixture;
+    int eol;
+    TextEncoding encoding;
+  };
+  const std::vector<TCase> cases = {{"textstore/page-crlf.html", eolWindows, TextEncoding::Utf8},
+                                    {"textstore/page-lf.html", eolUnix, TextEncoding::Utf8},
+                                    {"textstore/page-cr.html", eolMac, TextEncoding::Utf8},
+                                    {"textstore/page-1252.html", eolWindows, TextEncoding::Windows1252}};
+  const QString crlfText = QString::fromUtf8(test::ReadFixture("textstore/page-crlf.html"));
+  for (const TCase& c : cases) {
+    HTMLTextDocument doc;
+    doc.LoadFromFile(test::FixturePath(c.fixture));
+    EXPECT_EQ(doc.EOLType(), c.eol) << c.fixture.toStdString();
+    EXPECT_EQ(doc.Encoding(), c.encoding);
+    EXPECT_EQ(doc.FindString(0, doc.Length() - 1, "\r\n", true, false, true), 6) << "held with CR LF";
+    EXPECT_EQ(doc.UndoManager().UndoCount(), 0);
+    const QString copy = TempPath("copy.html");
+    doc.SaveToFile(copy);
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), test::ReadFixture(c.fixture)) << c.fixture.toStdString();
+  }
+  HTMLTextDocument doc;
+  doc.LoadFromFile(test::FixturePath("textstore/page-lf.html"));
+  EXPECT_EQ(doc.Text(), crlfText);
+  doc.SetEOLType(eolWindows);
+  doc.SaveToFile(TempPath("crlf.html"));
+  QFile saved(TempPath("crlf.html"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), test::ReadFixture("textstore/page-crlf.html"));
+}
+
+TEST_F(HTMLTextDocumentTest, FileErrorsRaiseAndLeaveTheTextAlone) {
+  HTMLTextDocument doc;
+  doc.SetText("<P>kept</P>");
+  EXPECT_THROW(doc.LoadFromFile(TempPath("missing.html")), EDocumentError);
+  EXPECT_EQ(doc.Text(), "<P>kept</P>");
+  EXPECT_THROW(doc.SaveToFile(TempPath("no/such/folder/x.html")), EDocumentError);
+}
+
+TEST_F(HTMLTextDocumentTest, UndoRedoGroupsAndUndoTo) {
+  HTMLTextDocument doc;
+  THTMLUndoManager& undo = doc.UndoManager();
+  doc.SetText("abc");
+  undo.Reset();
+  EXPECT_FALSE(undo.CanUndo());
+  doc.InsertText("X", 1);                       // aXbc
+  doc.ReplaceText(0, 1, "");                    // Xbc
+  doc.ReplaceText(1, 2, "yz", "Insert Tag");    // Xyz
+  doc.BeginUndoGroup("Replace All");
+  doc.ReplaceText(0, 1, "11");
+  doc.BeginUndoGroup("inner");
+  doc.ReplaceText(3, 1, "22");
+  doc.EndUndoGroup();
+  doc.EndUndoGroup();                           // 11y22
+  ASSERT_EQ(doc.Text(), "11y22");
+  ASSERT_EQ(undo.UndoCount(), 4);
+  EXPECT_EQ(undo.UndoAction(0)->Description(), "Typing");
+  EXPECT_EQ(undo.UndoAction(1)->Description(), "Delete");
+  EXPECT_EQ(undo.UndoAction(2)->Description(), "Insert Tag");
+  EXPECT_EQ(undo.UndoAction(3)->Description(), "Replace All");
+  EXPECT_EQ(undo.UndoAction(4), nullptr);
+
+  EXPECT_TRUE(undo.Undo());
+  EXPECT_EQ(doc.Text(), "Xyz");
+  EXPECT_EQ(undo.RedoCount(), 1);
+  EXPECT_EQ(undo.RedoAction(0)->Description(), "Replace All");
+  undo.UndoTo(undo.UndoAction(1));
+  EXPECT_EQ(doc.Text(), "aXbc");
+  EXPECT_EQ(undo.UndoCount(), 1);
+  EXPECT_EQ(undo.RedoCount(), 3);
+  undo.RedoTo(undo.RedoAction(1));  // redoes the delete and the tag insert
+  EXPECT_EQ(doc.Text(), "Xyz");
+  EXPECT_EQ(undo.RedoCount(), 1);
+  undo.UndoTo(nullptr);
+  EXPECT_EQ(doc.Text(), "Xyz");
+  EXPECT_TRUE(undo.Redo());
+  EXPECT_EQ(doc.Text(), "11y22");
+  EXPECT_FALSE(undo.Redo());
+
+  undo.Undo();
+  doc.InsertText("!", 0);  // a new change drops the redo list
+  EXPECT_FALSE(undo.CanRedo());
+  undo.Reset();
+  EXPECT_EQ(undo.UndoCount(), 0);
+  EXPECT_FALSE(undo.Undo());
+  EXPECT_EQ(doc.Text(), "!Xyz");
+  EXPECT_EQ(Walk(doc), FreshWalk(doc.Text()));
+}
+
+TEST_F(HTMLTextDocumentTest, EmptyGroupLeavesNoStep) {
+  HTMLTextDocument doc;
+  doc.BeginUndoGroup("Replace All");
+  doc.EndUndoGroup();
+  doc.EndUndoGroup();  // unbalanced: ignored
+  EXPECT_EQ(doc.UndoManager().UndoCount(), 0);
+}
+
+TEST_F(HTMLTextDocumentTest, ChangesAreReportedAtOnceIncludingUndo) {
+  HTMLTextDocument doc;
+  std::vector<std::tuple<int, int, QString>> seen;
+  QObject::connect(&doc, &HTMLTextDocument::Changed,
+                   [&](int position, int removed, const QString& inserted) { seen.emplace_back(position, removed, inserted); });
+  doc.SetText("<B>x</B>");
+  doc.ReplaceText(3, 1, "yy");
+  doc.UndoManager().Undo();
+  doc.LoadFromFile(test::FixturePath("textstore/page-lf.html"));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], std::make_tuple(0, 0, QString("<B>x</B>")));
+  EXPECT_EQ(seen[1], std::make_tuple(3, 1, QString("yy")));
+  EXPECT_EQ(seen[2], std::make_tuple(3, 2, QString("x")));
+  EXPECT_EQ(std::get<0>(seen[3]), 0);
+  EXPECT_EQ(std::get<1>(seen[3]), 8);
+  EXPECT_EQ(std::get<2>(seen[3]), doc.Text());
+}
+
+TEST_F(HTMLTextDocumentTest, TagNameCaseCountsChangedTags) {
+  HTMLTextDocument doc;
+  doc.SetText("<html><Body class=\"x\">a <b>b</b> <!-- <i> --> <BR> <!DOCTYPE x> 5 < 6</Body></html>");
+  EXPECT_EQ(doc.MakeAllNameUpper(), 6);
+  EXPECT_EQ(doc.Text(), "<HTML><BODY class=\"x\">a <B>b</B> <!-- <i> --> <BR> <!DOCTYPE x> 5 < 6</BODY></HTML>");
+  EXPECT_EQ(doc.MakeAllNameUpper(), 0);
+  EXPECT_EQ(doc.MakeAllNameLower(), 7);
+  EXPECT_EQ(doc.UndoManager().UndoAction(doc.UndoManager().UndoCount() - 1)->Description(), "Change Tag Case");
+  doc.UndoManager().Undo();
+  EXPECT_EQ(doc.Text(), "<HTML><BODY class=\"x\">a <B>b</B> <!-- <i> --> <BR> <!DOCTYPE x> 5 < 6</BODY></HTML>");
+}
