@@ -15,6 +15,7 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tabrix;
 
@@ -46,24 +47,42 @@ void FirstPaint(QWidget& widget) {
   widget.grab();
 }
 
-double gPlainSeconds = 0;
+double gPlainSeconds = 0;  // mean first paint of plain QScintilla
+
+QsciScintilla* NewPlainView(QsciLexerHTML& lexer) {
+  QFile file(gFile);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  auto* view = new QsciScintilla;
+  view->setUtf8(true);
+  view->setLexer(&lexer);
+  view->SendScintilla(QsciScintillaBase::SCI_SETTEXT, file.readAll().constData());
+  FirstPaint(*view);
+  return view;
+}
+
+// Sends one key with its text to widget and repaints it; the seconds taken.
+double KeyAndPaint(QWidget& widget) {
+  QElapsedTimer timer;
+  timer.start();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(&widget, &press);
+  widget.grab();
+  return timer.nsecsElapsed() / 1e9;
+}
 
 void BM_PlainQScintillaOpen(benchmark::State& state) {
+  double total = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    QFile file(gFile);
-    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read the page");
-    QsciScintilla view;
     QsciLexerHTML lexer;
-    view.setUtf8(true);
-    view.setLexer(&lexer);
-    view.SendScintilla(QsciScintillaBase::SCI_SETTEXT, file.readAll().constData());
-    FirstPaint(view);
+    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+    if (!view) state.SkipWithError("cannot read the page");
     const double seconds = timer.nsecsElapsed() / 1e9;
     state.SetIterationTime(seconds);
-    gPlainSeconds = seconds;
+    total += seconds;
   }
+  gPlainSeconds = total / state.iterations();
 }
 BENCHMARK(BM_PlainQScintillaOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -93,6 +112,22 @@ void BM_EditViewOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_EditViewOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The view's own share of opening: the page is in the server already.
+void BM_EditViewBindLoadedDocument(benchmark::State& state) {
+  HTMLTextDocument document;
+  document.SetSyntaxManager(gSyntax);
+  document.LoadFromFile(gFile);
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    THTMLEditView view;
+    view.SetDocument(&document);
+    FirstPaint(view);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_EditViewBindLoadedDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_EditViewKeyPressAtEnd(benchmark::State& state) {
   TOpenPage page;
   HTMLTextDocument& document = page.document;
@@ -100,17 +135,30 @@ void BM_EditViewKeyPressAtEnd(benchmark::State& state) {
   view.SetSelection(document.Length(), document.Length());
   view.ScrollCaretIntoView();
   view.grab();
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(&view, &press);
-    view.grab();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-  }
+  for (auto _ : state) state.SetIterationTime(KeyAndPaint(view));
   if (document.Text().right(3) != QStringLiteral("xxx")) state.SkipWithError("the keys did not reach the document");
 }
 BENCHMARK(BM_EditViewKeyPressAtEnd)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same key press in plain QScintilla, for reference: QScintilla's own
+// cost of an insertion far into a large document.
+void BM_PlainQScintillaKeyPressAtEnd(benchmark::State& state) {
+  QsciLexerHTML lexer;
+  const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+  if (!view) {
+    state.SkipWithError("cannot read the page");
+    return;
+  }
+  view->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  view->grab();
+  for (auto _ : state) state.SetIterationTime(KeyAndPaint(*view));
+}
+BENCHMARK(BM_PlainQScintillaKeyPressAtEnd)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50)
