@@ -55,6 +55,27 @@ void BM_LoadTenMegabytePage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTenMegabytePage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The element split alone, on a loaded page.
+void BM_SplitElementsOnly(benchmark::State& state) {
+  HTMLTextDocument doc;
+  doc.LoadFromFile(gFile);
+  for (auto _ : state) doc.Reparse();
+  state.SetBytesProcessed(state.iterations() * gPageBytes);
+}
+BENCHMARK(BM_SplitElementsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What any loader pays: reading the bytes and decoding them, for comparison.
+void BM_ReadAndDecodeOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    QFile file(gFile);
+    file.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(file.readAll());
+    benchmark::DoNotOptimize(text.size());
+  }
+  state.SetBytesProcessed(state.iterations() * gPageBytes);
+}
+BENCHMARK(BM_ReadAndDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_TenThousandSingleCharacterInserts(benchmark::State& state) {
   HTMLTextDocument doc;
   doc.LoadFromFile(gFile);

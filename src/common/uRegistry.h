@@ -576,6 +576,10 @@ inline constexpr std::array<QLatin1String, 261> RegistryNameTable{
     rvPSheetHelp,
 };
 
+// The key phrase of the stored-password scrambler, a string value of the
+// product key drawn at random at first use.
+inline constexpr QLatin1String rvScrambleKeyPhrase{"ScrambleKeyPhrase"};
+
 class TTabrixReg : public TRegistry {
  public:
   using TRegistry::TRegistry;

@@ -8,8 +8,8 @@ namespace tabrix {
 
 namespace {
 
-constexpr size_t kMaxBlockItems = 512;
-constexpr size_t kTargetBlockItems = 256;
+constexpr size_t kMaxBlockItems = 1024;
+constexpr size_t kTargetBlockItems = 512;
 
 bool IsMarkupStart(QChar c) {
   const char16_t u = c.unicode();
@@ -104,17 +104,39 @@ bool ScanHTMLElement(QStringView text, int pos, bool complete, THTMLElement& out
   return ScanText(text, pos, complete, out);
 }
 
-void THTMLElementList::Build(QStringView wholeText) {
-  std::vector<THTMLElement> items;
-  items.reserve(static_cast<size_t>(wholeText.size() / 16));
-  THTMLElement element;
-  for (int pos = 0; pos < wholeText.size(); pos += element.Length) {
-    ScanHTMLElement(wholeText, pos, true, element);
-    items.push_back(element);
-  }
+void THTMLElementList::Build(const TTextStore& text) {
+  // The text is scanned through a window that moves along it, so that a
+  // large document is never copied whole; the blocks are filled as it goes.
+  constexpr int kWindow = 1 << 16;
+  const int length = text.Length();
+  std::vector<int> sizes;
   blocks_.clear();
-  offsets_.Reset({});
-  SetBlocks(0, 0, std::move(items));
+  QString window;
+  int windowStart = 0;
+  int windowEnd = 0;
+  int blockLength = 0;
+  for (int pos = 0; pos < length;) {
+    THTMLElement element;
+    if (pos >= windowEnd || !ScanHTMLElement(window, pos - windowStart, windowEnd == length, element)) {
+      // Only an element longer than the whole window needs a larger one.
+      const int size = pos == windowStart && pos < windowEnd ? 2 * (windowEnd - windowStart) : kWindow;
+      windowStart = pos;
+      windowEnd = std::min(length, pos + size);
+      text.CopyRange(windowStart, windowEnd, window);
+      continue;
+    }
+    if (blocks_.empty() || blocks_.back().items.size() == kTargetBlockItems) {
+      if (!blocks_.empty()) sizes.push_back(blockLength);
+      blocks_.emplace_back();
+      blocks_.back().items.reserve(kTargetBlockItems);
+      blockLength = 0;
+    }
+    blocks_.back().items.push_back(element);
+    blockLength += element.Length;
+    pos += element.Length;
+  }
+  if (!blocks_.empty()) sizes.push_back(blockLength);
+  offsets_.Reset(std::move(sizes));
 }
 
 void THTMLElementList::SetBlocks(int first, int last, std::vector<THTMLElement>&& items) {
@@ -188,7 +210,7 @@ bool THTMLElementList::TryGrowInPlace(const TTextStore& text, int start, int cou
 void THTMLElementList::Update(const TTextStore& text, int start, int count, QStringView insertedText,
                               QStringView removedText) {
   if (blocks_.empty() || text.Length() == 0) {
-    Build(text.Text());
+    Build(text);
     return;
   }
   if (TryGrowInPlace(text, start, count, insertedText, removedText)) return;

@@ -39,7 +39,7 @@ bool ScanHTMLElement(QStringView text, int pos, bool complete, THTMLElement& out
 class THTMLElementList {
  public:
   /// Splits the whole text again.
-  void Build(QStringView wholeText);
+  void Build(const TTextStore& text);
   /// Brings the elements up to date after count characters at start
   /// (removedText) were replaced by insertedText; text is the store after
   /// the change.

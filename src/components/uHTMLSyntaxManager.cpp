@@ -1,8 +1,10 @@
 #include "components/uHTMLSyntaxManager.h"
 
+#include "common/uColorText.h"
 #include "platform/AtomicSave.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace tabrix {
 
@@ -41,18 +43,9 @@ QString Unescape(QStringView field) {
   return out;
 }
 
-QString ColorToText(int color) {
-  // Stored as 0x00BBGGRR, written the way HTML writes colours.
-  const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
-  return QStringLiteral("#%1%2%3").arg(r, 2, 16, QChar(u'0')).arg(g, 2, 16, QChar(u'0')).arg(b, 2, 16, QChar(u'0')).toUpper();
-}
-
 bool TextToColor(const QString& text, int& color) {
-  bool ok = false;
-  const QString digits = text.startsWith(u'#') ? text.mid(1) : text;
-  const int rgb = digits.size() == 6 ? digits.toInt(&ok, 16) : 0;
-  if (!ok) return false;
-  color = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  if (!IsHexColorText(text)) return false;
+  color = HexToColor(text);
   return true;
 }
 
@@ -194,6 +187,11 @@ QString ClosingText(const THTMLSyntaxLookup* pair) {
 
 }  // namespace
 
+bool IsHexColorText(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+  return pattern.match(text).hasMatch();
+}
+
 // ---------------------------------------------------------------------------
 
 THTMLSyntaxLookup::THTMLSyntaxLookup(QString name, THTMLSyntaxLookup* parent)
@@ -315,7 +313,7 @@ void HTMLSyntaxManager::Save(const QString& path) const {
   }
   for (int c = 0; c < colors_->ElementCount(); ++c) {
     const THTMLSyntaxLookup& color = *colors_->Element(c);
-    text += Line({QStringLiteral("COLOR"), color.Name(), ColorToText(color.Color())});
+    text += Line({QStringLiteral("COLOR"), color.Name(), u'#' + ColorToHex(color.Color())});
   }
   QString error;
   if (!SaveFileAtomically(path, text.toUtf8(), &error)) {

@@ -32,6 +32,9 @@ enum TSyntaxValueType : int {
   svtMultiInteger = 7,
 };
 
+/// Whether text is a colour as HTML writes one: "#" and six hex digits.
+bool IsHexColorText(const QString& text);
+
 /// One node: a root lookup, a tag, an attribute, an enumerated value, a tag
 /// pair or a named colour. Children keep the order they were added in; names
 /// are found without regard to case.

@@ -15,85 +15,23 @@ bool IsTagNameChar(QChar c) { return IsWordChar(c) || c == u'-' || c == u':' || 
 
 }  // namespace
 
-int DetectEOLType(QStringView text) {
-  int windows = 0, unix = 0, mac = 0;
-  const QChar* d = text.data();
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = d[i].unicode();
-    if (c == '\r') {
-      if (i + 1 < n && d[i + 1] == u'\n') {
-        ++windows;
-        ++i;
-      } else {
-        ++mac;
-      }
-    } else if (c == '\n') {
-      ++unix;
-    }
-  }
-  if (unix > windows && unix >= mac) return eolUnix;
-  if (mac > windows && mac > unix) return eolMac;
-  return eolWindows;
-}
-
-QString ToWindowsLineEnds(const QString& text) {
-  const QChar* d = text.constData();
-  const qsizetype n = text.size();
-  qsizetype firstOdd = -1;
-  for (qsizetype i = 0; i < n && firstOdd < 0; ++i) {
-    const char16_t c = d[i].unicode();
-    if (c == '\r' && i + 1 < n && d[i + 1] == u'\n') {
-      ++i;
-    } else if (c == '\r' || c == '\n') {
-      firstOdd = i;
-    }
-  }
-  if (firstOdd < 0) return text;
-  QString out;
-  out.reserve(n + n / 16);
-  out.append(QStringView(text).left(firstOdd));
-  for (qsizetype i = firstOdd; i < n; ++i) {
-    const char16_t c = d[i].unicode();
-    if (c == '\r') {
-      out.append(u"\r\n");
-      if (i + 1 < n && d[i + 1] == u'\n') ++i;
-    } else if (c == '\n') {
-      out.append(u"\r\n");
-    } else {
-      out.append(d[i]);
-    }
-  }
-  return out;
-}
-
-QString FromWindowsLineEnds(const QString& text, int type) {
-  if (type != eolUnix && type != eolMac) return text;
-  QString out = text;
-  out.replace(QStringLiteral("\r\n"), type == eolUnix ? QStringLiteral("\n") : QStringLiteral("\r"));
-  return out;
-}
-
 HTMLTextDocument::HTMLTextDocument(QObject* parent) : QObject(parent), undo_(*this) {}
 
 HTMLTextDocument::~HTMLTextDocument() = default;
 
 void HTMLTextDocument::LoadFromFile(const QString& fileName) {
-  TextFileContents contents;
-  QString error;
-  if (!ReadTextFile(fileName, contents, &error)) {
-    throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, error));
+  QFile file(fileName);
+  const bool opened = file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = opened ? file.readAll() : QByteArray();
+  if (!opened || file.error() != QFileDevice::NoError) {
+    throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
   }
   const int oldLength = Length();
-  eolType_ = DetectEOLType(contents.text);
-  encoding_ = contents.encoding;
-  const QString text = ToWindowsLineEnds(contents.text);
-  contents.text.clear();
-  store_.SetText(text);
-  elements_.Build(text);
+  encoding_ = store_.SetEncodedText(bytes, eolType_);
+  elements_.Build(store_);
   undo_.Reset();
   ++revision_;
-  emit Changed(0, oldLength, text);
+  if (Listened()) emit Changed(0, oldLength, Text());
 }
 
 void HTMLTextDocument::SaveToFile(const QString& fileName) const {
@@ -121,6 +59,12 @@ void HTMLTextDocument::InsertText(const QString& Text, int Position, const QStri
   ReplaceText(Position, 0, Text, Description);
 }
 
+bool HTMLTextDocument::Listened() const {
+  // Building the changed text as a string is only worth it for a listener.
+  static const QMetaMethod changed = QMetaMethod::fromSignal(&HTMLTextDocument::Changed);
+  return isSignalConnected(changed);
+}
+
 void HTMLTextDocument::ApplyChange(int start, int count, QStringView text) {
   Apply(start, count, text, store_.Range(start, start + count));
 }
@@ -129,9 +73,7 @@ void HTMLTextDocument::Apply(int start, int count, QStringView text, const QStri
   store_.Replace(start, count, text);
   elements_.Update(store_, start, count, text, removed);
   ++revision_;
-  // Building the inserted text as a string is only worth it for a listener.
-  static const QMetaMethod changed = QMetaMethod::fromSignal(&HTMLTextDocument::Changed);
-  if (isSignalConnected(changed)) emit Changed(start, count, text.toString());
+  if (Listened()) emit Changed(start, count, text.toString());
 }
 
 int HTMLTextDocument::FindString(int Start, int End, const QString& Text, bool Forward, bool WholeWord,
@@ -155,7 +97,7 @@ int HTMLTextDocument::FindString(int Start, int End, const QString& Text, bool F
   return -1;
 }
 
-void HTMLTextDocument::Reparse() { elements_.Build(store_.Text()); }
+void HTMLTextDocument::Reparse() { elements_.Build(store_); }
 
 int HTMLTextDocument::GetNextWordPos(int Pos) const {
   int i = std::clamp(Pos, 0, Length());

@@ -22,9 +22,6 @@ namespace tabrix {
 
 class HTMLSyntaxManager;
 
-/// Line-end kinds of a file.
-enum TEOLType : int { eolWindows = 0, eolUnix = 1, eolMac = 2 };
-
 class HTMLTextDocument : public QObject {
   Q_OBJECT
 
@@ -117,6 +114,7 @@ class HTMLTextDocument : public QObject {
   void ApplyChange(int start, int count, QStringView text);
   void Apply(int start, int count, QStringView text, const QString& removed);
   int ChangeTagNameCase(bool upper);
+  bool Listened() const;
 
   TTextStore store_;
   THTMLElementList elements_;
@@ -126,13 +124,5 @@ class HTMLTextDocument : public QObject {
   TextEncoding encoding_ = TextEncoding::Utf8;
   quint64 revision_ = 0;
 };
-
-/// Helpers for line ends, shared with whatever converts text for the store.
-/// The kind of line end most used in text (Windows when there is none).
-int DetectEOLType(QStringView text);
-/// Every CR LF, lone LF and lone CR of text as CR LF.
-QString ToWindowsLineEnds(const QString& text);
-/// Every CR LF of text as the line end of type (CR LF kept for any other type).
-QString FromWindowsLineEnds(const QString& text, int type);
 
 }  // namespace tabrix

@@ -44,6 +44,89 @@ int SearchBoundary(const TBoundary& b, QStringView needle, bool forward, Qt::Cas
 
 }  // namespace
 
+namespace {
+
+// Counts of each kind of line end, to tell which one a file uses.
+struct TLineEndCounts {
+  qsizetype windows = 0, unix = 0, mac = 0;
+  int Type() const {
+    if (unix > windows && unix >= mac) return eolUnix;
+    if (mac > windows && mac > unix) return eolMac;
+    return eolWindows;
+  }
+};
+
+// Copies n bytes to out with every line end as CR LF, counting the kinds;
+// out must have room for 2 * n bytes. Returns the end of what was written.
+char* CopyWithWindowsLineEnds(const char* d, qsizetype n, char* out, TLineEndCounts& counts) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = d[i];
+    if (c != '\r' && c != '\n') {
+      *out++ = c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < n && d[i + 1] == '\n') {
+      ++counts.windows;
+      ++i;
+    } else if (c == '\r') {
+      ++counts.mac;
+    } else {
+      ++counts.unix;
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+void MakeWindowsLineEnds(QString& text) {
+  const QChar* d = text.constData();
+  const qsizetype n = text.size();
+  // Every lone CR or LF grows by one character.
+  qsizetype lone = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == '\r') {
+      if (i + 1 < n && d[i + 1] == u'\n') {
+        ++i;
+      } else {
+        ++lone;
+      }
+    } else if (c == '\n') {
+      ++lone;
+    }
+  }
+  if (lone == 0) return;
+  QString out(n + lone, Qt::Uninitialized);
+  QChar* o = out.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == '\r' || c == '\n') {
+      *o++ = u'\r';
+      *o++ = u'\n';
+      if (c == '\r' && i + 1 < n && d[i + 1] == u'\n') ++i;
+    } else {
+      *o++ = d[i];
+    }
+  }
+  text = std::move(out);
+}
+
+QString ToWindowsLineEnds(QStringView text) {
+  QString out = text.toString();
+  MakeWindowsLineEnds(out);
+  return out;
+}
+
+QString FromWindowsLineEnds(const QString& text, int type) {
+  if (type != eolUnix && type != eolMac) return text;
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), type == eolUnix ? QStringLiteral("\n") : QStringLiteral("\r"));
+  return out;
+}
+
 TTextStore::TTextStore() { SetText(QStringView()); }
 
 QString TTextStore::Text() const { return Range(0, Length()); }
@@ -65,18 +148,66 @@ QChar TTextStore::At(int pos) const {
   return blocks_[static_cast<size_t>(b)].at(pos - offsets_.Start(b));
 }
 
-void TTextStore::SetText(QStringView text) {
-  blocks_.clear();
+void TTextStore::SetText(QStringView text, bool windowsLineEnds) {
+  std::vector<QString> blocks;
+  for (qsizetype at = 0; at < text.size();) {
+    qsizetype end = std::min<qsizetype>(text.size(), at + kTargetBlock);
+    if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n') ++end;  // keep CR LF together
+    blocks.push_back(text.mid(at, end - at).toString());
+    if (windowsLineEnds) MakeWindowsLineEnds(blocks.back());
+    at = end;
+  }
+  SetBlocks(std::move(blocks));
+}
+
+TextEncoding TTextStore::SetEncodedText(const QByteArray& bytes, int& eolType) {
+  // Decoded a block at a time, so that a large file never exists as one
+  // decoded string besides the blocks.
+  const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const qsizetype n = bytes.size();
+  const char* d = bytes.constData();
+  std::vector<QString> blocks;
+  TLineEndCounts counts;
+  QByteArray piece;
+  bool doubtful = false;
+  for (qsizetype at = skip; at < n;) {
+    qsizetype end = std::min(n, at + kTargetBlock);
+    while (end < n && (static_cast<unsigned char>(d[end]) & 0xC0) == 0x80) ++end;  // not inside a character
+    if (end < n && d[end - 1] == '\r' && d[end] == '\n') ++end;
+    if (piece.size() < 2 * (end - at)) piece.resize(2 * (end - at));
+    const char* written = CopyWithWindowsLineEnds(d + at, end - at, piece.data(), counts);
+    blocks.push_back(QString::fromUtf8(piece.constData(), written - piece.constData()));
+    // The quick decoder marks bad bytes with U+FFFD; only then is a strict
+    // check needed (the file may hold that character itself).
+    doubtful = doubtful || blocks.back().contains(QChar::ReplacementCharacter);
+    at = end;
+  }
+  eolType = counts.Type();
+  if (doubtful && DecodeText(bytes).encoding == TextEncoding::Windows1252) {
+    SetText(DecodeWindows1252(bytes), true);
+    return TextEncoding::Windows1252;
+  }
+  SetBlocks(std::move(blocks));
+  return skip > 0 ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+}
+
+void TTextStore::SetBlocks(std::vector<QString>&& blocks) {
+  blocks_ = std::move(blocks);
+  if (blocks_.empty()) blocks_.emplace_back();
   std::vector<int> sizes;
-  for (qsizetype at = 0; at < text.size(); at += kTargetBlock) {
-    blocks_.push_back(text.mid(at, kTargetBlock).toString());
-    sizes.push_back(static_cast<int>(blocks_.back().size()));
-  }
-  if (blocks_.empty()) {
-    blocks_.emplace_back();
-    sizes.push_back(0);
-  }
+  sizes.reserve(blocks_.size());
+  for (const QString& block : blocks_) sizes.push_back(static_cast<int>(block.size()));
   offsets_.Reset(std::move(sizes));
+}
+
+void TTextStore::CopyRange(int start, int end, QString& buffer) const {
+  buffer.resize(std::max(0, end - start));
+  QChar* out = buffer.data();
+  ForEachPiece(start, end, [&](QStringView piece, int) {
+    std::copy(piece.begin(), piece.end(), out);
+    out += piece.size();
+    return true;
+  });
 }
 
 void TTextStore::Replace(int start, int count, QStringView text) {

@@ -5,6 +5,7 @@
 // be; the text is built as one string only when asked for.
 
 #include "components/uBlockOffsets.h"
+#include "platform/TextFile.h"
 
 #include <QString>
 #include <algorithm>
@@ -13,6 +14,14 @@
 
 namespace tabrix {
 
+/// Line-end kinds of a file.
+enum TEOLType : int { eolWindows = 0, eolUnix = 1, eolMac = 2 };
+
+/// Every CR LF, lone LF and lone CR of text as CR LF.
+QString ToWindowsLineEnds(QStringView text);
+/// Every CR LF of text as the line end of type (CR LF kept for any other type).
+QString FromWindowsLineEnds(const QString& text, int type);
+
 class TTextStore {
  public:
   TTextStore();
@@ -20,10 +29,18 @@ class TTextStore {
   int Length() const { return offsets_.Total(); }
   /// The whole text as one string.
   QString Text() const;
-  /// Replaces everything.
-  void SetText(QStringView text);
+  /// Replaces everything; with windowsLineEnds every line end of text is
+  /// taken as CR LF.
+  void SetText(QStringView text, bool windowsLineEnds = false);
+  /// Replaces everything by the text of a file's bytes, line ends made CR
+  /// LF; the bytes are read as UTF-8 when they are valid UTF-8 (with or
+  /// without a byte-order mark), else as Windows-1252. Returns which, and in
+  /// eolType the kind of line end the file uses most (Windows when none).
+  TextEncoding SetEncodedText(const QByteArray& bytes, int& eolType);
   /// The characters in [start, end), both clamped to the text.
   QString Range(int start, int end) const;
+  /// Copies [start, end) into buffer, reusing its memory.
+  void CopyRange(int start, int end, QString& buffer) const;
   /// The character at pos (0 <= pos < Length).
   QChar At(int pos) const;
   /// Replaces count characters at start by text (already clamped by the caller).
@@ -39,10 +56,11 @@ class TTextStore {
   void ForEachPiece(int start, int end, Visit&& visit) const;
 
  private:
-  static constexpr int kTargetBlock = 4096;
-  static constexpr int kMaxBlock = 8192;
+  static constexpr int kTargetBlock = 8192;
+  static constexpr int kMaxBlock = 16384;
 
   void Rechunk(int firstBlock, int lastBlock, const QString& merged);
+  void SetBlocks(std::vector<QString>&& blocks);
 
   std::vector<QString> blocks_;
   mutable TBlockOffsets offsets_;

@@ -597,10 +597,29 @@ bool TRegStore::WriteFile(QString* error) {
   return true;
 }
 
+QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent) {
+  FileLock lock(fileName_);
+  if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);
+  const RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
+  for (const QString& part : keyParts)
+    if (node) node = node->Child(part);
+  if (const RegValue* v = node ? node->Value(name) : nullptr; v && v->type == RegDataType::String && !v->text.isEmpty())
+    return v->text;
+  Record(RegRoot::CurrentUser, Change{Change::SetValue, keyParts, RegValue::String(name, valueIfAbsent)});
+  if (fileName_.isEmpty()) return valueIfAbsent;
+  // Written before the lock goes, so that no other copy can store its own.
+  WritePendingLocked();
+  return valueIfAbsent;
+}
+
 bool TRegStore::Flush() {
   if (fileName_.isEmpty() || journal_.empty()) return true;
   FileLock lock(fileName_);
   if (ReadStamp() != stamp_) LoadFromFile(true);
+  return WritePendingLocked();
+}
+
+bool TRegStore::WritePendingLocked() {
   QString error;
   if (!WriteFile(&error)) {
     ReportWriteFailure(error);

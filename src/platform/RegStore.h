@@ -106,6 +106,12 @@ class TRegStore : public QObject {
   /// and NewName does not), then deletes OldName when asked.
   bool MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld);
 
+  /// The text of a string value of the user's root when it is there and not
+  /// empty; otherwise stores valueIfAbsent under that name (making the key)
+  /// and gives it. Runs under the file's lock after picking up what other
+  /// processes wrote, so copies started together agree on one value.
+  QString EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent);
+
   /// Writes this process's pending changes now, merged into whatever other
   /// processes wrote meanwhile. Returns false when the file could not be
   /// written (the changes stay pending and in memory).
@@ -149,6 +155,8 @@ class TRegStore : public QObject {
   Stamp ReadStamp() const;
   bool LoadFromFile(bool replayJournal);
   bool WriteFile(QString* error);
+  // Writes the tree and forgets the journal; the caller holds the lock.
+  bool WritePendingLocked();
   void ReportWriteFailure(const QString& error);
 
   QString fileName_;

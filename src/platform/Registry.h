@@ -120,6 +120,8 @@ class TRegIniFile {
   TRegIniFile(const QString& keyPath, TRegStore& store);
 
   const QString& FileName() const { return path_; }
+  /// The store the view reads and writes.
+  TRegStore& Store() const { return reg_.Store(); }
 
   QString ReadString(const QString& section, const QString& ident, const QString& def);
   void WriteString(const QString& section, const QString& ident, const QString& value);

@@ -17,9 +17,14 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-bool IsValidUtf8(const QByteArray& bytes) {
+// Decodes bytes as UTF-8; false when they are not valid UTF-8. The quick
+// decoder marks every bad sequence with U+FFFD, so only a text holding that
+// character needs the strict (slower) check.
+bool DecodeUtf8(QByteArrayView bytes, QString& out) {
+  out = QString::fromUtf8(bytes);
+  if (!out.contains(QChar::ReplacementCharacter)) return true;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = decoder.decode(bytes);  // the decoder works when converted
+  out = decoder.decode(bytes);
   return !decoder.hasError();
 }
 
@@ -61,12 +66,9 @@ QByteArray EncodeWindows1252(const QString& text) {
 
 TextFileContents DecodeText(const QByteArray& bytes) {
   TextFileContents r;
-  if (bytes.startsWith("\xEF\xBB\xBF") && IsValidUtf8(bytes.mid(3))) {
-    r.encoding = TextEncoding::Utf8Bom;
-    r.text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-  } else if (IsValidUtf8(bytes)) {
-    r.encoding = TextEncoding::Utf8;
-    r.text = QString::fromUtf8(bytes);
+  const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  if (DecodeUtf8(QByteArrayView(bytes.constData() + skip, bytes.size() - skip), r.text)) {
+    r.encoding = skip > 0 ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
   } else {
     r.encoding = TextEncoding::Windows1252;
     r.text = DecodeWindows1252(bytes);

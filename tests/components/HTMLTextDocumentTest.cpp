@@ -103,6 +103,34 @@ TEST_F(HTMLTextDocumentTest, ElementsAfterEditsMatchAFreshSplit) {
   }
 }
 
+TEST_F(HTMLTextDocumentTest, LargeEditsAcrossBlocksKeepTextAndElements) {
+  // A document of many store and element blocks, changed by edits small and
+  // large, checked against a plain string and a fresh split.
+  QString model;
+  for (int i = 0; i < 4000; ++i) model += QStringLiteral("<TR><TD CLASS=\"c\">%1</TD><!-- %1 --></TR>\r\n").arg(i);
+  HTMLTextDocument doc;
+  doc.SetText(model);
+  QRandomGenerator random(7);
+  const QStringList inserts = {"", "x", "<B>", "<!-- open", "-->", "\"", "<P TITLE=\"", QString(5000, u'y'),
+                               QStringLiteral("<I>z</I>").repeated(900)};
+  for (int step = 0; step < 60; ++step) {
+    const int start = static_cast<int>(random.bounded(model.size() + 1));
+    const int count = static_cast<int>(random.bounded(std::min<qsizetype>(12000, model.size() - start) + 1)) /
+                      (random.bounded(2) == 0 ? 1000 : 1);
+    const QString text = inserts[static_cast<int>(random.bounded(inserts.size()))];
+    doc.ReplaceText(start, count, text);
+    model.replace(start, count, text);
+    ASSERT_EQ(doc.Length(), model.size());
+    if (step % 6 == 5) {
+      ASSERT_EQ(doc.Text(), model) << "step " << step;
+      ASSERT_EQ(Walk(doc), FreshWalk(model)) << "step " << step;
+    }
+  }
+  while (doc.UndoManager().Undo()) {
+  }
+  EXPECT_EQ(doc.Text().size(), 0);  // back to before the first SetText
+}
+
 TEST_F(HTMLTextDocumentTest, RangesAndReplacementsAtTheBoundaries) {
   HTMLTextDocument doc;
   doc.SetText("<B>abc</B>");

@@ -1,0 +1,281 @@
+#include "common/uPathUtils.h"
+
+#include "common/uPathCore.h"
+#include "common/uTagUtils.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicSave.h"
+#include "platform/MessageDlg.h"
+#include "platform/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tabrix {
+
+namespace {
+
+const QChar kSlash(QLatin1Char('/'));
+const QChar kBackslash(QLatin1Char('\\'));
+
+// Index of the last "/", ":" or "\" in text; -1 when there is none.
+qsizetype LastPathBreak(const QString& text) {
+  for (qsizetype i = text.size() - 1; i >= 0; --i)
+    if (text[i] == kSlash || text[i] == kBackslash || text[i] == QLatin1Char(':')) return i;
+  return -1;
+}
+
+QString DropLeading(const QString& text, QChar separator) {
+  return text.startsWith(separator) ? text.mid(1) : text;
+}
+
+}  // namespace
+
+// ---- joining and cutting paths
+
+QString JoinPath(const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return name;
+  const QString rest = DropLeading(name, kSlash);
+  return folder.endsWith(kSlash) ? folder + rest : folder + kSlash + rest;
+}
+
+QString JoinPathSep(const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return name;
+  const QChar separator = folder.contains(kBackslash) ? kBackslash : kSlash;
+  QString head = folder;
+  if (head.endsWith(separator)) head.chop(1);
+  return head + separator + DropLeading(name, separator);
+}
+
+QString JoinRemotePath(const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return name;
+  if (name.isEmpty()) return folder;
+  return JoinPath(folder, name);
+}
+
+QString ExtractUrlFolder(const QString& text) {
+  if (!text.contains(kSlash) && !text.contains(kBackslash)) return QString();
+  return text.left(LastPathBreak(text) + 1);
+}
+
+QString ExtractRemoteFolder(const QString& text) { return ExtractUrlFolder(text); }
+
+QString ExtractRemoteName(const QString& text) { return text.mid(LastPathBreak(text) + 1).left(255); }
+
+// ---- folders and temporary names
+
+QString GetExeFolder() { return JoinPath(QCoreApplication::applicationDirPath(), QString()); }
+
+QString GetTempFolder() { return JoinPath(PrivateTempDir(), QString()); }
+
+QString GetTempDirectory() { return GetTempFolder(); }
+
+QString GetSystemFolder() { return QString(); }
+
+QString GetTempPreviewFileName() { return GetTempFolder() + QStringLiteral("~txprev.htm"); }
+
+namespace {
+
+// Makes a new, empty file named start, six unique characters and ".tmp" in
+// folder (readable by the user alone) and gives its path; empty on failure.
+QString CreateUniqueFile(const QString& folder, const QString& start, QString* error) {
+  const QString suffix = QStringLiteral(".tmp");
+  QByteArray name = QFile::encodeName(JoinPath(folder, start + QStringLiteral("XXXXXX") + suffix));
+  const int fd = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
+  if (fd < 0) {
+    if (error)
+      *error = QStringLiteral("Cannot create a temporary file in %1: %2")
+                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+  }
+  ::close(fd);
+  return QFile::decodeName(name);
+}
+
+}  // namespace
+
+QString MakeTempFileName(const QString& folder, QString* error) {
+  return CreateUniqueFile(folder, QStringLiteral("~tx"), error);
+}
+
+QString CreateTempFileName(const QString& prefix, QString* error) {
+  return CreateUniqueFile(GetTempFolder(), prefix.isEmpty() ? QStringLiteral("tmp") : prefix, error);
+}
+
+// ---- links and URLs
+
+QString RelativeTo(QString base, QString target, QChar separator) {
+  if (!base.startsWith(separator) || !target.startsWith(separator)) return target;
+  qsizetype i = 0;
+  while (i < base.size() && i < target.size() && base[i] == target[i]) {
+    if (base[i] == separator) {
+      base.remove(0, i + 1);
+      target.remove(0, i + 1);
+      i = 0;
+      continue;
+    }
+    ++i;
+  }
+  const QString up = QStringLiteral("..") + separator;
+  return up.repeated(base.count(separator)) + target;
+}
+
+QString MakeRelativePath(const QString& base, const QString& target) {
+  if (target.isEmpty()) return QString();
+  return RelativeTo(base, target, kSlash);
+}
+
+namespace {
+
+// The folder part of a path, "/" at its end; empty when it names no folder.
+QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(kSlash) + 1); }
+
+// Applies the parts of a relative link to a folder: "." and empty parts are
+// dropped, ".." climbs one folder but never above the first floor parts.
+QString ApplyLinkParts(const QString& folder, const QString& link, qsizetype floor) {
+  QStringList parts = folder.split(kSlash, Qt::SkipEmptyParts);
+  for (const QString& part : link.split(kSlash, Qt::SkipEmptyParts)) {
+    if (part == QLatin1String(".")) continue;
+    if (part == QLatin1String("..")) {
+      if (parts.size() > floor) parts.removeLast();
+      continue;
+    }
+    parts << part;
+  }
+  QString out = parts.join(kSlash);
+  if (folder.startsWith(kSlash)) out.prepend(kSlash);
+  if (link.endsWith(kSlash) && !out.endsWith(kSlash)) out += kSlash;
+  return out;
+}
+
+}  // namespace
+
+QString ResolveLinkPath(const QString& documentPath, const QString& link, const QString& siteFolder) {
+  const QString l = StripQuotes(link);
+  if (l.startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) return ApplyLinkParts(QStringLiteral("/"), FileUrlToPath(l), 0);
+  if (l.startsWith(kSlash) && !siteFolder.isEmpty()) {
+    const QString site = JoinPath(siteFolder, QString());
+    return ApplyLinkParts(site, l, site.split(kSlash, Qt::SkipEmptyParts).size());
+  }
+  return ApplyLinkParts(FolderOf(documentPath), l, 0);
+}
+
+QString FileUrlToPath(const QString& url) {
+  const QString t = StripQuotes(url);
+  const qsizetype at = t.indexOf(QStringLiteral("///"));
+  return at < 0 ? t : t.mid(at + 2);
+}
+
+QString PathToFileUrl(const QString& path) {
+  if (path.startsWith(kSlash) && QFileInfo(path).isFile()) return QStringLiteral("file://") + path;
+  return path;
+}
+
+// ---- files and folders
+
+namespace {
+
+// The lines of a text as a string list reads them: CR, LF and CR LF each end
+// a line, and a final line end adds no empty line.
+QStringList TextLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n')) continue;
+    lines << text.mid(start, i - start);
+    if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines << text.mid(start);
+  return lines;
+}
+
+}  // namespace
+
+bool LoadTextFile(const QString& fileName, QString& text) {
+  TextFileContents contents;
+  if (!QFileInfo(fileName).isFile() || !ReadTextFile(fileName, contents)) return false;
+  QString joined;
+  for (const QString& line : TextLines(contents.text)) joined += line + QStringLiteral("\r\n");
+  text = joined;
+  return true;
+}
+
+bool SaveTextFile(const QString& fileName, const QString& text, QString* error) {
+  return SaveFileAtomically(fileName, text.toUtf8(), error);
+}
+
+bool WriteStringToHandle(QIODevice& device, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return device.write(bytes) == bytes.size();
+}
+
+QString ReadFileToString(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  return DecodeText(file.readAll()).text;
+}
+
+bool ExtractResourceToFile(const QString& fileName, const QString& resourceName, const QString& resourceType) {
+  QString reason;
+  QFile resource(QStringLiteral(":/") + resourceType + kSlash + resourceName);
+  if (!resource.open(QIODevice::ReadOnly)) {
+    reason = QStringLiteral("The resource %1 of type %2 was not found.").arg(resourceName, resourceType);
+  } else {
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+      reason = QStringLiteral("The folder %1 could not be created.").arg(folder);
+    else
+      SaveFileAtomically(fileName, resource.readAll(), &reason);
+  }
+  if (reason.isEmpty()) return true;
+  MessageDlg(QStringLiteral("An error occurred while trying to extract ") + resourceName + QStringLiteral(" to ") +
+                 fileName + QStringLiteral(".\n\n") + reason,
+             mtError, mbOK, 0);
+  return false;
+}
+
+bool DeleteFolderTree(const QString& folder) {
+  // Dot entries are hidden: they are not found, so they and the folders
+  // holding them stay.
+  const QDir dir(folder);
+  const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isDir() && !entry.isSymLink())
+      DeleteFolderTree(entry.filePath());
+    else
+      QFile::remove(entry.filePath());
+  }
+  return QDir().rmdir(folder);
+}
+
+void ListFolder(const QString& folder, QStringList& folderNames, QStringList& fileNames) {
+  const QDir dir(folder);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QFileInfo& entry : entries) (entry.isDir() ? folderNames : fileNames) << entry.fileName();
+}
+
+void GetFileVersionRecord(const QString& fileName, TVSFixedFileInfo& record) {
+  Q_UNUSED(fileName);
+  record = TVSFixedFileInfo{};
+}
+
+QString GetFileVersionText(const QString& fileName) {
+  TVSFixedFileInfo r;
+  GetFileVersionRecord(fileName, r);
+  return QStringLiteral("%1.%2.%3.%4")
+      .arg(r.dwFileVersionMS >> 16)
+      .arg(r.dwFileVersionMS & 0xFFFF)
+      .arg(r.dwFileVersionLS >> 16)
+      .arg(r.dwFileVersionLS & 0xFFFF);
+}
+
+}  // namespace tabrix

@@ -1,0 +1,119 @@
+#include "common/uRegIniTransfer.h"
+
+#include "common/uPathUtils.h"
+#include "common/uTextUtils.h"
+
+#include <QFile>
+#include <vector>
+
+namespace tabrix {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Writes "%" and each character of special as "%" and two hex digits.
+QString Escape(const QString& text, const QString& special) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == QLatin1Char('%') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || special.contains(c))
+      out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool IsHexDigit(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Reads "%" and two hex digits back; any other "%" stays as it is.
+QString Unescape(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('%') && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2])) {
+      out += QChar(ushort(text.mid(i + 1, 2).toUShort(nullptr, 16)));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+QString EscapeSection(const QString& path) { return Escape(path, QStringLiteral("=")); }
+QString EscapeName(const QString& name) { return Escape(name, QStringLiteral("=[")); }
+QString EscapeValue(const QString& value) { return Escape(value, QString()); }
+
+// A view on the key at path below the given view's key, in the same store.
+TRegIniFile ViewBelow(TRegIniFile& view, const QString& path) {
+  return TRegIniFile(view.FileName() + QLatin1Char('\\') + path, view.Store());
+}
+
+struct IniSection {
+  QString path;
+  std::vector<std::pair<QString, QString>> values;
+};
+
+// The sections of INI text; lines before the first section and lines
+// without "=" are left out.
+std::vector<IniSection> ParseIni(const QString& text) {
+  QStringList lines;
+  SplitToList(text, kCrLf, lines);
+  std::vector<IniSection> sections;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() >= 2)
+      sections.push_back({Unescape(line.mid(1, line.size() - 2)), {}});
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq >= 0 && !sections.empty())
+      sections.back().values.emplace_back(Unescape(line.left(eq)), Unescape(line.mid(eq + 1)));
+  }
+  return sections;
+}
+
+}  // namespace
+
+bool CollectRegistryKeys(TRegIniFile& view, const QString& keyPath, QStringList& list) {
+  list << keyPath;
+  QStringList children;
+  ViewBelow(view, keyPath).ReadSections(children);
+  for (const QString& child : children) CollectRegistryKeys(view, keyPath + QLatin1Char('\\') + child, list);
+  return !children.isEmpty();
+}
+
+bool ExportRegistryToIni(TRegIniFile& view, const QString& keyPath, const QString& fileName, QString* error) {
+  QStringList keys;
+  CollectRegistryKeys(view, keyPath, keys);
+  QString text;
+  for (const QString& key : keys) {
+    text += QLatin1Char('[') + EscapeSection(key) + QLatin1Char(']') + kCrLf;
+    QStringList names;
+    view.ReadSection(key, names);
+    for (const QString& name : names)
+      text += EscapeName(name) + QLatin1Char('=') + EscapeValue(view.ReadString(key, name, QString())) + kCrLf;
+    text += kCrLf;
+  }
+  if (SaveTextFile(fileName, text, error)) return true;
+  QFile::remove(fileName);
+  return false;
+}
+
+bool ImportIniToRegistry(TRegIniFile& view, const QString& keyPath, const QString& fileName, bool append) {
+  QString text;
+  if (!LoadTextFile(fileName, text)) return false;
+  const std::vector<IniSection> sections = ParseIni(text);
+  if (sections.empty()) return false;
+  if (!append) view.EraseSection(keyPath);
+  TRegistry reg(view.Store());
+  for (const IniSection& section : sections) {
+    reg.CreateKey(QLatin1Char('\\') + view.FileName() + QLatin1Char('\\') + section.path);
+    for (const auto& [name, value] : section.values) view.WriteString(section.path, name, value);
+  }
+  return true;
+}
+
+}  // namespace tabrix
