@@ -11,47 +11,15 @@ namespace tabrix {
 
 namespace {
 
-bool IsSpace(QChar c) { return c.isSpace(); }
-
 // Where a name inside a tag ends: at white space, "=", ">" or "/".
 int NameEnd(QStringView tag, int i) {
   const int n = static_cast<int>(tag.size());
   while (i < n) {
     const QChar c = tag[i];
-    if (IsSpace(c) || c == u'=' || c == u'>' || c == u'/') break;
+    if (c.isSpace() || c == u'=' || c == u'>' || c == u'/') break;
     ++i;
   }
   return i;
-}
-
-int SpaceEnd(QStringView tag, int i) {
-  while (i < tag.size() && IsSpace(tag[i])) ++i;
-  return i;
-}
-
-// Where an attribute value ends: after its closing quote, or at white space
-// or ">" when it is not quoted.
-int ValueEnd(QStringView tag, int i) {
-  const int n = static_cast<int>(tag.size());
-  if (i < n && (tag[i] == u'"' || tag[i] == u'\'')) {
-    const QChar quote = tag[i];
-    const qsizetype close = tag.indexOf(quote, i + 1);
-    return close < 0 ? n : static_cast<int>(close) + 1;
-  }
-  while (i < n && !IsSpace(tag[i]) && tag[i] != u'>') ++i;
-  return i;
-}
-
-int ValueClass(int type) {
-  switch (type) {
-    case svtEnumerated: return hcEnumerated;
-    case svtInteger:
-    case svtProportional:
-    case svtMultiInteger: return hcInteger;
-    case svtURL: return hcURL;
-    case svtColor: return hcColorValue;
-    default: return hcString;
-  }
 }
 
 void Push(std::vector<TStyleRun>& out, int length, int style) {
@@ -69,43 +37,6 @@ QStringView TagNameOf(QStringView tag) {
   int i = tag.startsWith(u'<') ? 1 : 0;
   if (i < tag.size() && tag[i] == u'/') ++i;
   return tag.mid(i, NameEnd(tag, i) - i);
-}
-
-void ClassifyTag(QStringView tag, const HTMLSyntaxManager* syntax, std::vector<TStyleRun>& out) {
-  const int n = static_cast<int>(tag.size());
-  int i = 0;
-  if (i < n && tag[i] == u'<') Push(out, 1, hcOperator), ++i;
-  if (i < n && tag[i] == u'/') Push(out, 1, hcOperator), ++i;
-  int end = NameEnd(tag, i);
-  const QString tagName = tag.mid(i, end - i).toString();
-  Push(out, end - i, hcTag);
-  i = end;
-  while (i < n) {
-    const QChar c = tag[i];
-    if (IsSpace(c)) {
-      end = SpaceEnd(tag, i);
-      Push(out, end - i, hcTag);
-    } else if (c == u'>' || c == u'/') {
-      end = i + 1;
-      Push(out, 1, hcOperator);
-    } else {
-      end = NameEnd(tag, i);
-      if (end == i) end = i + 1;  // a stray "=" without a name
-      const QString attribute = tag.mid(i, end - i).toString();
-      Push(out, end - i, c == u'=' ? hcOperator : hcAttribute);
-      int j = SpaceEnd(tag, end);
-      if (c != u'=' && j < n && tag[j] == u'=') {
-        Push(out, j - end, hcTag);
-        Push(out, 1, hcOperator);
-        const int valueStart = SpaceEnd(tag, j + 1);
-        Push(out, valueStart - j - 1, hcTag);
-        end = ValueEnd(tag, valueStart);
-        const int type = syntax ? syntax->AttributeType(tagName, attribute) : -1;
-        Push(out, end - valueStart, ValueClass(type));
-      }
-    }
-    i = end;
-  }
 }
 
 int Utf8Length(QStringView text) {
@@ -172,7 +103,7 @@ int THTMLEditLexer::Classify(int from, int to, int& first, std::vector<TStyleRun
       if (highlightStyle_ == hsTag) {
         Push(out, element.Length, TagStyle(TagNameOf(tag)));
       } else {
-        ClassifyTag(tag, syntax_, out);
+        for (const THighlightRun& run : HighlightTag(tag, syntax_)) Push(out, run.Length, run.Class);
       }
       pos = elementEnd;
     } else {

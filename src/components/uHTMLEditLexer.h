@@ -1,13 +1,15 @@
 #pragma once
-// Colouring of the edit view. The classification works on the document
-// server's characters and elements and knows nothing of the widget, so it is
-// tested on its own; THTMLEditLexer turns its runs into QScintilla styles.
+// Colouring of the edit view: THTMLEditLexer turns the document's highlight
+// runs into QScintilla styles, gives tags their own colours in tag
+// highlighting, and sets the fold levels of blocks.
 //
 // Styles: highlight class n (0 ... 13) is style n. Line numbers (class 14)
 // and collapsed blocks (class 15) are Scintilla's own line-number and
 // fold-text styles. Tag highlighting gives each distinct colour pair of
 // SetTagColors a style of its own from FirstTagStyle upwards, so tags that
 // share colours share a style.
+
+#include "components/uHTMLHighlighter.h"
 
 #include <QColor>
 #include <QHash>
@@ -21,24 +23,13 @@ class HTMLSyntaxManager;
 class HTMLTextDocument;
 class THTMLEditView;
 
-enum THighlightClass : int {
-  hcPlain = 0,
-  hcText = 1,
-  hcOperator = 2,
-  hcError = 3,
-  hcTag = 4,
-  hcAttribute = 5,
-  hcComment = 6,
-  hcString = 7,
-  hcInteger = 8,
-  hcEnumerated = 9,
-  hcColorValue = 10,
-  hcURL = 11,
-  hcInvisible = 12,
-  hcSelection = 13,
-  hcLineNumber = 14,
-  hcCollapsed = 15,
-};
+// The classes the document's runs do not use: plain text (all text when
+// highlighting is off), and those coloured through QScintilla's own parts.
+constexpr int hcPlain = 0;
+constexpr int hcInvisible = 12;
+constexpr int hcSelection = 13;
+constexpr int hcLineNumber = 14;
+constexpr int hcCollapsed = 15;
 constexpr int HighlightClassCount = 16;
 
 /// HighlightStyle values.
@@ -55,11 +46,6 @@ struct TFoldMark {
   int Position;
   int Delta;
 };
-
-/// The runs of a tag's text ("<" ... ">") in syntax highlighting: "<", "/"
-/// and "=" as operators, the name as tag, attribute names, and each value by
-/// its attribute's kind in syntax (string when the attribute is unknown).
-void ClassifyTag(QStringView tag, const HTMLSyntaxManager* syntax, std::vector<TStyleRun>& out);
 
 /// The tag name of a tag's text ("<B ...>" and "</B>" both give "B").
 QStringView TagNameOf(QStringView tag);

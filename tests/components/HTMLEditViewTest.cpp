@@ -148,7 +148,7 @@ TEST_F(HTMLEditViewTest, FixturePageComesOutInItsHighlightClasses) {
   } cases[] = {
       {"<HTML>", 0, hcOperator},          {"<HTML>", 1, hcTag},
       {"<HTML>", 5, hcOperator},          {"BGCOLOR", 0, hcAttribute},
-      {"\"#FFFFFF\"", 1, hcColorValue},   {"<!-- a", 5, hcComment},
+      {"\"#FFFFFF\"", 1, hcColor},   {"<!-- a", 5, hcComment},
       {"HREF", 0, hcAttribute},           {"\"page.html\"", 2, hcURL},
       {"=top", 0, hcOperator},            {"top>", 0, hcString},
       {">Link", 1, hcText},               {"</A>", 1, hcOperator},
