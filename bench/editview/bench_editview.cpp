@@ -1,0 +1,184 @@
+// The edit view on a 10 MB page: opening it until the first paint, beside
+// plain QScintilla with its stock HTML lexer on the same file in the same
+// run, and the time from a key press at the end of the page to the repainted
+// view.
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "components/uHTMLTextDocument.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace tabrix;
+
+namespace {
+
+QString gFile;
+HTMLSyntaxManager* gSyntax = nullptr;
+
+void WritePage(const QString& path) {
+  QByteArray page = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<HTML>\n<HEAD>\n<TITLE>Bench</TITLE>\n"
+                    "</HEAD>\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">\n";
+  for (int i = 0; page.size() < 10 * 1024 * 1024; ++i) {
+    page += "<H2 ALIGN=\"center\">Section " + QByteArray::number(i) + "</H2>\n";
+    page += "<P CLASS=\"body\">The quick brown fox jumps over the lazy dog; caf\xc3\xa9 cr\xc3\xa8me and other "
+            "words make a paragraph of ordinary text, <B>some bold</B> and <I>some italic</I>, with a "
+            "<A HREF=\"pages/page" + QByteArray::number(i) + ".html\">link</A> in it.</P>\n";
+    page += "<!-- section " + QByteArray::number(i) + " ends -->\n";
+    page += "<TABLE BORDER=\"1\" WIDTH=\"100%\">\n<TR><TD>one</TD><TD ALIGN=\"right\">2</TD>"
+            "<TD><IMG SRC=\"img/pic.gif\" WIDTH=\"20\" HEIGHT=\"20\" ALT=\"picture\"></TD></TR>\n</TABLE>\n";
+  }
+  page += "</BODY>\n</HTML>\n";
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(page);
+}
+
+void FirstPaint(QWidget& widget) {
+  widget.resize(1000, 700);
+  widget.show();
+  widget.grab();
+}
+
+double gPlainSeconds = 0;  // mean first paint of plain QScintilla
+
+QsciScintilla* NewPlainView(QsciLexerHTML& lexer) {
+  QFile file(gFile);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  auto* view = new QsciScintilla;
+  view->setUtf8(true);
+  view->setLexer(&lexer);
+  view->SendScintilla(QsciScintillaBase::SCI_SETTEXT, file.readAll().constData());
+  FirstPaint(*view);
+  return view;
+}
+
+// Sends one key with its text to widget and repaints it; the seconds taken.
+double KeyAndPaint(QWidget& widget) {
+  QElapsedTimer timer;
+  timer.start();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(&widget, &press);
+  widget.grab();
+  return timer.nsecsElapsed() / 1e9;
+}
+
+void BM_PlainQScintillaOpen(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    QsciLexerHTML lexer;
+    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+    if (!view) state.SkipWithError("cannot read the page");
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gPlainSeconds = total / state.iterations();
+}
+BENCHMARK(BM_PlainQScintillaOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The page loaded into a server and shown in a view, painted once.
+struct TOpenPage {
+  TOpenPage() {
+    document.SetSyntaxManager(gSyntax);
+    document.LoadFromFile(gFile);
+    view.SetDocument(&document);
+    FirstPaint(view);
+  }
+  HTMLTextDocument document;
+  THTMLEditView view;
+};
+
+void BM_EditViewOpen(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const TOpenPage page;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gPlainSeconds > 0) state.counters["ratio_to_plain"] = total / state.iterations() / gPlainSeconds;
+}
+BENCHMARK(BM_EditViewOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The view's own share of opening: the page is in the server already.
+void BM_EditViewBindLoadedDocument(benchmark::State& state) {
+  HTMLTextDocument document;
+  document.SetSyntaxManager(gSyntax);
+  document.LoadFromFile(gFile);
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    THTMLEditView view;
+    view.SetDocument(&document);
+    FirstPaint(view);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_EditViewBindLoadedDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EditViewKeyPressAtEnd(benchmark::State& state) {
+  TOpenPage page;
+  HTMLTextDocument& document = page.document;
+  THTMLEditView& view = page.view;
+  view.SetSelection(document.Length(), document.Length());
+  view.ScrollCaretIntoView();
+  view.grab();
+  for (auto _ : state) state.SetIterationTime(KeyAndPaint(view));
+  if (document.Text().right(3) != QStringLiteral("xxx")) state.SkipWithError("the keys did not reach the document");
+}
+BENCHMARK(BM_EditViewKeyPressAtEnd)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same key press in plain QScintilla, for reference: QScintilla's own
+// cost of an insertion far into a large document.
+void BM_PlainQScintillaKeyPressAtEnd(benchmark::State& state) {
+  QsciLexerHTML lexer;
+  const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+  if (!view) {
+    state.SkipWithError("cannot read the page");
+    return;
+  }
+  view->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  view->grab();
+  for (auto _ : state) state.SetIterationTime(KeyAndPaint(*view));
+}
+BENCHMARK(BM_PlainQScintillaKeyPressAtEnd)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  gFile = dir.path() + QStringLiteral("/page.html");
+  WritePage(gFile);
+  HTMLSyntaxManager syntax;
+  const QString stx = FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx"));
+  if (!stx.isEmpty()) syntax.Load(stx);
+  gSyntax = &syntax;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,172 @@
+#include "components/uHTMLEditLexer.h"
+
+#include "components/uHTMLEditCompletion.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "components/uHTMLTextDocument.h"
+
+#include <Qsci/qsciscintilla.h>
+
+namespace tabrix {
+
+namespace {
+
+// Where a name inside a tag ends: at white space, "=", ">" or "/".
+int NameEnd(QStringView tag, int i) {
+  const int n = static_cast<int>(tag.size());
+  while (i < n) {
+    const QChar c = tag[i];
+    if (c.isSpace() || c == u'=' || c == u'>' || c == u'/') break;
+    ++i;
+  }
+  return i;
+}
+
+void Push(std::vector<TStyleRun>& out, int length, int style) {
+  if (length <= 0) return;
+  if (!out.empty() && out.back().Style == style) {
+    out.back().Length += length;
+  } else {
+    out.push_back({length, style});
+  }
+}
+
+}  // namespace
+
+QStringView TagNameOf(QStringView tag) {
+  int i = tag.startsWith(u'<') ? 1 : 0;
+  if (i < tag.size() && tag[i] == u'/') ++i;
+  return tag.mid(i, NameEnd(tag, i) - i);
+}
+
+int Utf8Length(QStringView text) {
+  int bytes = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    // A surrogate pair is four bytes: two for each half.
+    bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+  }
+  return bytes;
+}
+
+THTMLEditLexer::THTMLEditLexer(QObject* parent) : QsciLexerCustom(parent) {}
+
+QString THTMLEditLexer::description(int style) const {
+  if (style >= 0 && style < HighlightClassCount) return QStringLiteral("Class %1").arg(style);
+  if (style >= FirstTagStyle && style < nextTagStyle_) return QStringLiteral("Tag %1").arg(style);
+  return QString();
+}
+
+void THTMLEditLexer::SetTagColors(const QString& tagName, const QColor& text, const QColor& back) {
+  const quint64 key = (quint64(text.rgb()) << 32) | back.rgb();
+  int style = colorPairStyles_.value(key, -1);
+  if (style < 0) {
+    // Scintilla's styles end at 255; further pairs share the last one.
+    style = nextTagStyle_ <= 255 ? nextTagStyle_++ : 255;
+    colorPairStyles_.insert(key, style);
+    setColor(text, style);
+    setPaper(back, style);
+    setFont(font(hcTag), style);
+  }
+  tagStyles_.insert(tagName.toUpper(), style);
+}
+
+int THTMLEditLexer::TagStyle(QStringView tagName) const {
+  return tagStyles_.value(tagName.toString().toUpper(), hcTag);
+}
+
+
+int THTMLEditLexer::Classify(int from, int to, int& first, std::vector<TStyleRun>& out,
+                             std::vector<TFoldMark>* folds) const {
+  first = from;
+  if (!document_) return 0;
+  const int length = document_->Length();
+  int elementStart = 0;
+  THTMLElement element = document_->GetElementAt(from, elementStart);
+  if (element.Type == etTag && highlightStyle_ != hsNone) first = elementStart;
+  int pos = first;
+  while (pos < length && pos < to) {
+    element = document_->GetElementAt(pos, elementStart);
+    const int elementEnd = elementStart + element.Length;
+    if (element.Type == etNone || element.Length <= 0) break;
+    if (element.Type == etTag && folds) {
+      const QString tag = document_->GetTextRange(elementStart, elementEnd);
+      const QString name = TagNameOf(tag).toString();
+      if (!tag.endsWith(u"/>") && ClosingTagRequired(syntax_, name))
+        folds->push_back({elementStart, tag.startsWith(u"</") ? -1 : 1});
+    }
+    if (highlightStyle_ == hsNone) {
+      Push(out, std::min(elementEnd, to) - pos, hcPlain);
+      pos = std::min(elementEnd, to);
+    } else if (element.Type == etTag) {
+      const QString tag = document_->GetTextRange(elementStart, elementEnd);
+      if (highlightStyle_ == hsTag) {
+        Push(out, element.Length, TagStyle(TagNameOf(tag)));
+      } else {
+        for (const THighlightRun& run : HighlightTag(tag, syntax_)) Push(out, run.Length, run.Class);
+      }
+      pos = elementEnd;
+    } else {
+      // Text, comments and errors are one class throughout, so a long one is
+      // coloured only as far as asked.
+      const int style = element.Type == etComment ? hcComment : element.Type == etError ? hcError : hcText;
+      Push(out, std::min(elementEnd, to) - pos, style);
+      pos = std::min(elementEnd, to);
+    }
+  }
+  return pos - first;
+}
+
+void THTMLEditLexer::styleText(int start, int end) {
+  if (!view_ || !document_) return;
+  const int from = view_->CharFromByte(start);
+  int to = view_->CharFromByte(end);
+  if (view_->ByteFromChar(to) < end) ++to;  // end falls inside a character
+  std::vector<TStyleRun> runs;
+  std::vector<TFoldMark> folds;
+  int first = from;
+  const int count = Classify(from, to, first, runs, folding_ && syntax_ ? &folds : nullptr);
+  if (count <= 0) return;
+  if (folding_) SetFoldLevels(first, count, folds);
+  const QString text = document_->GetTextRange(first, first + count);
+  startStyling(view_->ByteFromChar(first));
+  int offset = 0;
+  for (const TStyleRun& run : runs) {
+    setStyling(Utf8Length(QStringView(text).mid(offset, run.Length)), run.Style);
+    offset += run.Length;
+  }
+}
+
+// Each line's level is the depth of blocks at its start, marked as a header
+// when more blocks open on it than close; the next line's level follows.
+// Lines are coloured in order, so the first line's level is already set.
+void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFoldMark>& folds) {
+  QsciScintilla* sci = editor();
+  const long lineCount = sci->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+  long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, view_->ByteFromChar(first));
+  const long lastLine = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, view_->ByteFromChar(first + count));
+  int depth = line == 0 ? 0
+                        : static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line) &
+                                           QsciScintillaBase::SC_FOLDLEVELNUMBERMASK) -
+                              QsciScintillaBase::SC_FOLDLEVELBASE;
+  depth = std::max(0, depth);
+  auto mark = folds.begin();
+  for (; line <= lastLine; ++line) {
+    const int lineStart = view_->CharFromByte(static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)));
+    const int lineEnd = line + 1 < lineCount
+                            ? view_->CharFromByte(static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)))
+                            : document_->Length();
+    int sum = 0;
+    while (mark != folds.end() && mark->Position < lineEnd) {
+      if (mark->Position >= lineStart) sum += mark->Delta;
+      ++mark;
+    }
+    const int header = sum > 0 ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0;
+    sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line, (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | header);
+    depth = std::max(0, depth + sum);
+    if (line + 1 < lineCount)
+      sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line + 1, QsciScintillaBase::SC_FOLDLEVELBASE + depth);
+  }
+}
+
+}  // namespace tabrix

@@ -1,0 +1,845 @@
+#include "components/uHTMLEditView.h"
+
+#include "components/uHTMLEditLexer.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "components/uHTMLTextDocument.h"
+#include "platform/MessageDlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <Qsci/qsciprinter.h>
+#include <algorithm>
+
+namespace tabrix {
+
+namespace {
+
+constexpr int NumbersMarginIndex = 0;
+constexpr int MarkersMarginIndex = 1;
+constexpr int FoldMarginIndex = 2;
+constexpr int BookmarkMarkerNo = 1;
+constexpr int PawMarkerNo = 2;
+constexpr int BookmarkMask = (1 << BookmarkMarkerNo) | (1 << PawMarkerNo);
+
+bool IsAscii(QStringView text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Brackets the matching search knows, opening first.
+constexpr char16_t Brackets[][2] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
+
+// The undo description of a key that edits.
+QString KeyStepDescription(const QKeyEvent* event) {
+  if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Cut))
+    return undo::Delete;
+  if (event->matches(QKeySequence::Paste)) return undo::Replace;
+  return undo::Typing;
+}
+
+QPixmap PawPixmap(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0x80, 0x50, 0x20));
+  painter.setPen(Qt::NoPen);
+  const qreal s = size;
+  painter.drawEllipse(QRectF(s * 0.30, s * 0.45, s * 0.40, s * 0.40));
+  for (const qreal x : {0.08, 0.30, 0.52, 0.74}) painter.drawEllipse(QRectF(s * x, s * (x == 0.08 || x == 0.74 ? 0.25 : 0.08), s * 0.18, s * 0.22));
+  return pixmap;
+}
+
+}  // namespace
+
+THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(true);
+  setEolMode(EolWindows);
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+  // The history lives in the server: QScintilla's own undo keys do nothing.
+  SendScintilla(SCI_CLEARCMDKEY, 'Z' + (SCMOD_CTRL << 16));
+  SendScintilla(SCI_CLEARCMDKEY, 'Y' + (SCMOD_CTRL << 16));
+  SendScintilla(SCI_CLEARCMDKEY, 'Z' + ((SCMOD_CTRL | SCMOD_SHIFT) << 16));
+  SendScintilla(SCI_CLEARCMDKEY, SCK_BACK + (SCMOD_ALT << 16));
+
+  lexer_ = new THTMLEditLexer(this);
+  lexer_->SetView(this);
+  editFont_ = QFont(QStringLiteral("Monospace"), 10);
+  editFont_.setStyleHint(QFont::TypeWriter);
+  lexer_->setDefaultFont(editFont_);
+  lexer_->setFont(editFont_, -1);
+  setLexer(lexer_);
+  // Classes 0 ... 13 start as plain black on white but for a readable set.
+  const QColor defaults[14] = {Qt::black,          Qt::black,         QColor(0x80, 0, 0x80), Qt::red,
+                               Qt::blue,           QColor(0, 0x80, 0x80), QColor(0x80, 0x80, 0x80),
+                               QColor(0x80, 0, 0), QColor(0, 0x80, 0), QColor(0x80, 0x40, 0), QColor(0x80, 0, 0x80),
+                               QColor(0, 0, 0x80), QColor(0xC0, 0xC0, 0xC0), Qt::white};
+  for (int n = 0; n < 14; ++n) {
+    backColors_[n] = n == hcSelection ? QColor(0, 0, 0x80) : QColor(Qt::white);
+    textColors_[n] = defaults[n];
+  }
+  backColors_[hcLineNumber] = QColor(0xE0, 0xE0, 0xE0);
+  textColors_[hcLineNumber] = Qt::black;
+  backColors_[hcCollapsed] = QColor(0xE0, 0xE0, 0xFF);
+  textColors_[hcCollapsed] = Qt::black;
+  RefreshStyles();
+
+  markerDefine(QsciScintilla::Bookmark, BookmarkMarkerNo);
+  setMarkerBackgroundColor(QColor(0, 0x60, 0xC0), BookmarkMarkerNo);
+  markerDefine(PawPixmap(BookmarkWidth()), PawMarkerNo);
+  setMarginMarkerMask(NumbersMarginIndex, 0);
+  setMarginMarkerMask(MarkersMarginIndex, BookmarkMask);
+  setMarginSensitivity(MarkersMarginIndex, false);
+  SetIndentSize(GutterFontWidth() + 4 * BookmarkWidth());
+  SetCollapseBlockEnable(false);
+
+  completionTimer_.setSingleShot(true);
+  completionTimer_.setInterval(1000);
+  connect(&completionTimer_, &QTimer::timeout, this, &THTMLEditView::ShowCodeCompletion);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+            OnViewModified(position, type, text, length);
+          });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &THTMLEditView::OnUpdateUI);
+}
+
+THTMLEditView::~THTMLEditView() {
+  // The lexer asks the document while QScintilla goes; let it find none.
+  lexer_->SetDocument(nullptr);
+  if (document_) disconnect(document_, nullptr, this, nullptr);
+}
+
+// ---------------------------------------------------------------- document
+
+void THTMLEditView::SetDocument(HTMLTextDocument* document) {
+  if (document_) disconnect(document_, nullptr, this, nullptr);
+  document_ = document;
+  lexer_->SetDocument(document);
+  lexer_->SetSyntaxManager(SyntaxManager());
+  if (document) connect(document, &HTMLTextDocument::Changed, this, &THTMLEditView::OnServerChanged);
+  PushWholeText();
+  bookmarks_.clear();
+  ResetView();
+}
+
+void THTMLEditView::SetSyntaxManager(const HTMLSyntaxManager* syntax) {
+  syntax_ = syntax;
+  lexer_->SetSyntaxManager(SyntaxManager());
+  Restyle();
+}
+
+const HTMLSyntaxManager* THTMLEditView::SyntaxManager() const {
+  if (syntax_) return syntax_;
+  return document_ ? document_->SyntaxManager() : nullptr;
+}
+
+void THTMLEditView::PushWholeText() {
+  const QString text = document_ ? document_->Text() : QString();
+  asciiOnly_ = IsAscii(text);
+  applyingServer_ = true;
+  SendScintilla(SCI_SETTEXT, text.toUtf8().constData());
+  applyingServer_ = false;
+}
+
+int THTMLEditView::CharFromByte(int byte) const {
+  if (asciiOnly_) return byte;
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, byte);
+  const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
+  return static_cast<int>(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16) +
+                          SendScintilla(SCI_COUNTCODEUNITS, lineByte, byte));
+}
+
+int THTMLEditView::ByteFromChar(int position) const {
+  if (asciiOnly_) return position;
+  if (position <= 0) return 0;
+  const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, position, SC_LINECHARACTERINDEX_UTF16);
+  const long lineChar = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
+  const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
+  if (position == lineChar) return static_cast<int>(lineByte);
+  const long byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineByte, position - lineChar);
+  // Past the end the relative step fails with 0.
+  return byte > 0 ? static_cast<int>(byte) : static_cast<int>(SendScintilla(SCI_GETLENGTH));
+}
+
+void THTMLEditView::OnServerChanged(int position, int removedLength, const QString& inserted) {
+  if (!applyingView_) {
+    // The text before position is still the same on both sides, and the
+    // removed range is still in QScintilla, so both convert as they are.
+    const int startByte = ByteFromChar(position);
+    const int endByte = ByteFromChar(position + removedLength);
+    if (asciiOnly_ && !IsAscii(inserted)) asciiOnly_ = false;
+    applyingServer_ = true;
+    const QByteArray bytes = inserted.toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, startByte, endByte);
+    SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    applyingServer_ = false;
+    if (document_ && position == 0 && inserted.size() == document_->Length()) asciiOnly_ = IsAscii(inserted);
+  }
+  emit DocumentChanged(0, position, static_cast<int>(inserted.size()) - removedLength);
+  CheckSelection();
+}
+
+void THTMLEditView::OnViewModified(int position, int modificationType, const char* text, int length) {
+  if (applyingServer_ || !document_) return;
+  if (modificationType & SC_MOD_BEFOREDELETE) {
+    const int start = CharFromByte(position);
+    const int end = CharFromByte(position + length);
+    applyingView_ = true;
+    document_->ReplaceText(start, end - start, QString());
+    applyingView_ = false;
+  } else if (modificationType & SC_MOD_INSERTTEXT) {
+    // QScintilla holds the new text already; what precedes it is unchanged.
+    const QString inserted = QString::fromUtf8(text, length);
+    const int start = CharFromByte(position);
+    if (asciiOnly_ && !IsAscii(inserted)) asciiOnly_ = false;
+    applyingView_ = true;
+    document_->ReplaceText(start, 0, inserted);
+    applyingView_ = false;
+  }
+}
+
+template <typename Action>
+void THTMLEditView::AsUserStep(const QString& description, Action&& action) {
+  if (!document_) {
+    action();
+    return;
+  }
+  document_->BeginUndoGroup(description);
+  try {
+    action();
+  } catch (...) {
+    document_->EndUndoGroup();
+    throw;
+  }
+  document_->EndUndoGroup();
+}
+
+// ------------------------------------------------------- selection, caret
+
+int THTMLEditView::SelectionStart() const { return CharFromByte(static_cast<int>(SendScintilla(SCI_GETANCHOR))); }
+
+int THTMLEditView::SelectionEnd() const { return CharFromByte(static_cast<int>(SendScintilla(SCI_GETCURRENTPOS))); }
+
+void THTMLEditView::SetSelection(int Start, int End) {
+  const int length = document_ ? document_->Length() : 0;
+  SendScintilla(SCI_SETSEL, ByteFromChar(std::clamp(Start, 0, length)), ByteFromChar(std::clamp(End, 0, length)));
+  CheckSelection();
+}
+
+void THTMLEditView::ScrollCaretIntoView() { SendScintilla(SCI_SCROLLCARET); }
+
+void THTMLEditView::SetHideSelection(bool hide) {
+  hideSelection_ = hide;
+  if (!hasFocus()) SendScintilla(SCI_HIDESELECTION, hide ? 1 : 0);
+}
+
+void THTMLEditView::focusInEvent(QFocusEvent* event) {
+  SendScintilla(SCI_HIDESELECTION, 0);
+  QsciScintilla::focusInEvent(event);
+}
+
+void THTMLEditView::focusOutEvent(QFocusEvent* event) {
+  QsciScintilla::focusOutEvent(event);
+  if (hideSelection_) SendScintilla(SCI_HIDESELECTION, 1);
+}
+
+void THTMLEditView::GetWordBounds(int pos, int& WordStart, int& WordEnd) const {
+  WordStart = WordEnd = pos;
+  if (!document_) return;
+  const int length = document_->Length();
+  // Words here are letters, digits and "_", whatever QScintilla thinks.
+  const QString around = document_->GetTextRange(std::max(0, pos - 256), std::min(length, pos + 256));
+  const int base = std::max(0, pos - 256);
+  int a = pos - base, b = pos - base;
+  while (a > 0 && IsWordChar(around[a - 1])) --a;
+  while (b < around.size() && IsWordChar(around[b])) ++b;
+  WordStart = base + a;
+  WordEnd = base + b;
+}
+
+void THTMLEditView::SelectWordAt(int pos) {
+  int a = 0, b = 0;
+  GetWordBounds(pos, a, b);
+  SetSelection(a, b);
+}
+
+int THTMLEditView::PositionFromPoint(int x, int y) const {
+  return CharFromByte(static_cast<int>(SendScintilla(SCI_POSITIONFROMPOINT, x, y)));
+}
+
+QPoint THTMLEditView::PointFromPosition(int pos) const {
+  const long byte = ByteFromChar(pos);
+  return {static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0, byte)),
+          static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0, byte))};
+}
+
+void THTMLEditView::GetLineColumn(int pos, int& Column, int& Line) const {
+  const int byte = ByteFromChar(pos);
+  Line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, byte));
+  Column = pos - CharFromByte(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, Line)));
+}
+
+int THTMLEditView::GetMatchingPosition(int pos) const {
+  if (!document_ || pos < 0 || pos >= document_->Length()) return -1;
+  const QChar c = document_->GetTextRange(pos, pos + 1).at(0);
+  for (const auto& pair : Brackets) {
+    if (c == QChar(pair[0]) || c == QChar(pair[1])) {
+      const long match = SendScintilla(SCI_BRACEMATCH, ByteFromChar(pos));
+      return match < 0 ? -1 : CharFromByte(static_cast<int>(match));
+    }
+  }
+  return FindMatchingTag(*document_, pos);
+}
+
+bool THTMLEditView::IsPointInGutter(int x, int y) const {
+  int width = 0;
+  for (int m = 0; m < 3; ++m) width += marginWidth(m);
+  return x >= 0 && x < width && y >= 0 && y < height();
+}
+
+// ----------------------------------------------------------------- editing
+
+void THTMLEditView::Undo() {
+  if (document_) document_->UndoManager().Undo();
+}
+
+void THTMLEditView::Redo() {
+  if (document_) document_->UndoManager().Redo();
+}
+
+void THTMLEditView::CutToClipboard() {
+  AsUserStep(undo::Delete, [this] { cut(); });
+}
+
+void THTMLEditView::CopyToClipboard() { copy(); }
+
+void THTMLEditView::PasteFromClipboard() {
+  AsUserStep(undo::Replace, [this] { paste(); });
+}
+
+void THTMLEditView::ClosePopups() {
+  completionTimer_.stop();
+  completionItems_.clear();
+  SendScintilla(SCI_AUTOCCANCEL);
+  SendScintilla(SCI_CALLTIPCANCEL);
+}
+
+void THTMLEditView::ResetView() {
+  ClosePopups();
+  SendScintilla(SCI_GOTOPOS, 0);
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, 0);
+  SendScintilla(SCI_SETXOFFSET, 0);
+  CheckSelection();
+}
+
+// ------------------------------------------------------------------ events
+
+void THTMLEditView::keyPressEvent(QKeyEvent* event) {
+  int key = event->key();
+  emit KeyDown(key, event->modifiers());
+  if (key == 0) {
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Undo)) {
+    Undo();
+    return;
+  }
+  if (event->matches(QKeySequence::Redo)) {
+    Redo();
+    return;
+  }
+  if (!keySelection_ && (event->modifiers() & Qt::ShiftModifier) && event->text().isEmpty()) return;
+  const bool overwrite = Overwrite();
+  AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
+  if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
+  if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
+}
+
+void THTMLEditView::keyReleaseEvent(QKeyEvent* event) {
+  int key = event->key();
+  emit KeyUp(key, event->modifiers());
+  if (key == 0) {
+    event->accept();
+    return;
+  }
+  QsciScintilla::keyReleaseEvent(event);
+}
+
+void THTMLEditView::inputMethodEvent(QInputMethodEvent* event) {
+  AsUserStep(undo::Typing, [&] { QsciScintilla::inputMethodEvent(event); });
+  if (!event->commitString().isEmpty()) AfterCharTyped(event->commitString());
+}
+
+void THTMLEditView::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+  ClosePopups();
+  if (!mouseSelection_ && event->button() == Qt::LeftButton && !IsPointInGutter(p.x(), p.y())) {
+    SetSelection(PositionFromPoint(p.x(), p.y()), PositionFromPoint(p.x(), p.y()));
+    return;
+  }
+  QsciScintilla::mousePressEvent(event);
+}
+
+void THTMLEditView::mouseReleaseEvent(QMouseEvent* event) {
+  QsciScintilla::mouseReleaseEvent(event);
+  const QPoint p = event->position().toPoint();
+  emit MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+bool THTMLEditView::IsSelfDrag(const QDropEvent* event) const { return event->source() == viewport() || event->source() == this; }
+
+// Drags from this view move text when DragDropEdit allows; others are the
+// window's to accept, and QScintilla takes plain text the window refuses.
+template <typename Event, typename Base>
+void THTMLEditView::DragOverHere(Event* event, Base base) {
+  if (IsSelfDrag(event)) {
+    if (dragDropEdit_) base(event);
+    return;
+  }
+  bool accept = false;
+  const QPoint p = event->position().toPoint();
+  emit DragOver(event->source(), p.x(), p.y(), accept);
+  if (accept) {
+    event->acceptProposedAction();
+  } else {
+    base(event);
+  }
+}
+
+void THTMLEditView::dragEnterEvent(QDragEnterEvent* event) {
+  DragOverHere(event, [this](QDragEnterEvent* e) { QsciScintilla::dragEnterEvent(e); });
+}
+
+void THTMLEditView::dragMoveEvent(QDragMoveEvent* event) {
+  DragOverHere(event, [this](QDragMoveEvent* e) { QsciScintilla::dragMoveEvent(e); });
+}
+
+void THTMLEditView::dropEvent(QDropEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (!IsSelfDrag(event)) {
+    bool accept = false;
+    emit DragOver(event->source(), p.x(), p.y(), accept);
+    if (accept) {
+      emit DragDrop(event->source(), p.x(), p.y());
+      event->acceptProposedAction();
+      return;
+    }
+  }
+  AsUserStep(undo::Replace, [&] { QsciScintilla::dropEvent(event); });
+}
+
+void THTMLEditView::OnUpdateUI(int updated) {
+  if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) CheckSelection();
+}
+
+void THTMLEditView::CheckSelection() {
+  const int start = SelectionStart();
+  const int end = SelectionEnd();
+  if (start == lastSelStart_ && end == lastSelEnd_) return;
+  lastSelStart_ = start;
+  lastSelEnd_ = end;
+  emit SelectionChanged(start, end);
+  CheckSyntaxObject();
+}
+
+void THTMLEditView::CheckSyntaxObject() {
+  if (!document_) return;
+  const int caret = lastSelEnd_;
+  int start = 0;
+  THTMLElement element = document_->GetElementAt(caret, start);
+  if (element.Type == etNone && caret > 0) element = document_->GetElementAt(caret - 1, start);
+  QString primary, secondary;
+  if (element.Type == etTag) {
+    const QString tag = document_->GetTextRange(start, start + element.Length);
+    primary = TagNameOf(tag).toString();
+    const TCompletionContext context = CompletionContextAt(*document_, caret);
+    secondary = context.Kind == ckValue ? context.Attribute : QString();
+  }
+  if (element.Type == lastSyntaxType_ && primary == lastPrimary_ && secondary == lastSecondary_) return;
+  lastSyntaxType_ = element.Type;
+  lastPrimary_ = primary;
+  lastSecondary_ = secondary;
+  emit SyntaxObjectChanged(element.Type, primary, secondary);
+}
+
+// ------------------------------------------------------------- completion
+
+void THTMLEditView::AfterCharTyped(const QString& typed) {
+  if (!document_) return;
+  const QChar last = typed.back();
+  if (last == u'>' && autoCloseBracket_) {
+    const int caret = SelectionEnd();
+    int start = 0;
+    const THTMLElement element = document_->GetElementAt(caret - 1, start);
+    if (element.Type == etTag && start + element.Length == caret) {
+      const QString tag = document_->GetTextRange(start, caret);
+      const QString name = TagNameOf(tag).toString();
+      if (!tag.startsWith(u"</") && !tag.endsWith(u"/>") && ClosingTagRequired(SyntaxManager(), name)) {
+        document_->InsertText(QStringLiteral("</%1>").arg(name), caret, undo::InsertTag);
+        SetSelection(caret, caret);
+      }
+    }
+  }
+  if (!codeCompletion_) return;
+  if (last == u'<' || last == u' ' || last == u'=' || last == u'"') {
+    completionTimer_.start();
+  } else if (isListActive()) {
+    completionTimer_.stop();
+  }
+}
+
+void THTMLEditView::ShowCodeCompletion() {
+  completionTimer_.stop();
+  if (!document_) return;
+  const int caret = SelectionEnd();
+  const TCompletionContext context = CompletionContextAt(*document_, caret);
+  if (context.Kind == ckNone) return;
+  if (RequestKindFor(context, SyntaxManager()) != rqNone && context.Prefix.isEmpty()) {
+    ShowRequest(context);
+    return;
+  }
+  completionItems_ = tabrix::CompletionItems(context, SyntaxManager());
+  if (completionItems_.isEmpty()) return;
+  SendScintilla(SCI_AUTOCSETSEPARATOR, '\n');
+  SendScintilla(SCI_AUTOCSETIGNORECASE, 1);
+  const QByteArray list = completionItems_.join(u'\n').toUtf8();
+  SendScintilla(SCI_AUTOCSHOW, Utf8Length(context.Prefix), list.constData());
+}
+
+void THTMLEditView::InsertAtCaret(const QString& text, const QString& description) {
+  const int caret = SelectionEnd();
+  document_->InsertText(text, caret, description);
+  SetSelection(caret + static_cast<int>(text.size()), caret + static_cast<int>(text.size()));
+}
+
+void THTMLEditView::ShowRequest(const TCompletionContext& context) {
+  bool dispatched = false;
+  bool accepted = false;
+  QString value;
+  const int kind = RequestKindFor(context, SyntaxManager());
+  if (kind == rqColor) {
+    quint32 color = 0;
+    emit RequestColor(dispatched, color, accepted);
+    if (dispatched && accepted) {
+      // Colours travel as 0x00BBGGRR.
+      value = QStringLiteral("#%1%2%3")
+                  .arg(color & 0xFF, 2, 16, QChar(u'0'))
+                  .arg((color >> 8) & 0xFF, 2, 16, QChar(u'0'))
+                  .arg((color >> 16) & 0xFF, 2, 16, QChar(u'0'))
+                  .toUpper();
+    }
+  } else {
+    switch (kind) {
+      case rqHTML: emit RequestHTML(dispatched, value, accepted); break;
+      case rqPicture: emit RequestPicture(dispatched, value, accepted); break;
+      case rqSound: emit RequestSound(dispatched, value, accepted); break;
+      case rqJava: emit RequestJava(dispatched, value, accepted); break;
+      case rqDirectory: emit RequestDirectory(dispatched, value, accepted); break;
+      case rqFont: emit RequestFont(dispatched, value, accepted); break;
+      default: emit RequestURL(dispatched, value, accepted); break;
+    }
+  }
+  if (!dispatched || !accepted) return;
+  const QString quote = QStringLiteral("\"");
+  InsertAtCaret(context.Quoted ? value + quote : quote + value + quote, undo::Typing);
+}
+
+// ---------------------------------------------------------------- display
+
+int THTMLEditView::HighlightStyle() const { return lexer_->HighlightStyle(); }
+
+void THTMLEditView::SetHighlightStyle(int style) {
+  lexer_->SetHighlightStyle(std::clamp(style, 0, 2));
+  Restyle();
+}
+
+void THTMLEditView::SetHighlightBackColor(int n, const QColor& color) {
+  if (n < 0 || n >= HighlightClassCount || !color.isValid()) return;
+  backColors_[n] = color;
+  ApplyClassStyle(n);
+}
+
+void THTMLEditView::SetHighlightTextColor(int n, const QColor& color) {
+  if (n < 0 || n >= HighlightClassCount || !color.isValid()) return;
+  textColors_[n] = color;
+  ApplyClassStyle(n);
+}
+
+void THTMLEditView::SetHighlightFontStyle(int n, int style) {
+  if (n < 0 || n >= HighlightClassCount || style < 0) return;
+  fontStyles_[n] = style;
+  ApplyClassStyle(n);
+}
+
+QColor THTMLEditView::GetHighlightBackColor(int n) const {
+  return n >= 0 && n < HighlightClassCount ? backColors_[n] : QColor();
+}
+
+QColor THTMLEditView::GetHighlightTextColor(int n) const {
+  return n >= 0 && n < HighlightClassCount ? textColors_[n] : QColor();
+}
+
+void THTMLEditView::SetTagColors(const QString& tagName, const QColor& text, const QColor& back) {
+  lexer_->SetTagColors(tagName, text, back);
+  if (HighlightStyle() == hsTag) Restyle();
+}
+
+int THTMLEditView::StyleAt(int pos) {
+  const int byte = ByteFromChar(pos);
+  SendScintilla(SCI_COLOURISE, 0, ByteFromChar(pos + 1));
+  return static_cast<int>(SendScintilla(SCI_GETSTYLEAT, byte));
+}
+
+// Colours again from the start as far as it is seen; the rest follows as it
+// comes into view.
+void THTMLEditView::Restyle() {
+  SendScintilla(SCI_COLOURISE, 0UL, 0L);
+  viewport()->update();
+}
+
+void THTMLEditView::ApplyClassStyle(int n) {
+  const QColor back = backColors_[n];
+  const QColor text = textColors_[n];
+  QFont font = editFont_;
+  font.setBold(fontStyles_[n] & 1);
+  font.setItalic(fontStyles_[n] & 2);
+  font.setUnderline(fontStyles_[n] & 4);
+  switch (n) {
+    case hcInvisible:
+      setWhitespaceForegroundColor(text);
+      setWhitespaceBackgroundColor(back);
+      break;
+    case hcSelection:
+      setSelectionBackgroundColor(back);
+      setSelectionForegroundColor(text);
+      break;
+    case hcLineNumber:
+      setMarginsBackgroundColor(back);
+      setMarginsForegroundColor(text);
+      setMarginsFont(font);
+      break;
+    case hcCollapsed:
+      SendScintilla(SCI_STYLESETFORE, STYLE_FOLDDISPLAYTEXT, text);
+      SendScintilla(SCI_STYLESETBACK, STYLE_FOLDDISPLAYTEXT, back);
+      SendScintilla(SCI_STYLESETBOLD, STYLE_FOLDDISPLAYTEXT, font.bold());
+      SendScintilla(SCI_STYLESETITALIC, STYLE_FOLDDISPLAYTEXT, font.italic());
+      break;
+    default:
+      lexer_->setColor(text, n);
+      lexer_->setPaper(back, n);
+      lexer_->setFont(font, n);
+      break;
+  }
+  if (n == hcPlain) {
+    lexer_->setDefaultPaper(back);
+    lexer_->setDefaultColor(text);
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, back);
+    setPaper(back);
+  }
+}
+
+void THTMLEditView::RefreshStyles() {
+  for (int n = 0; n < HighlightClassCount; ++n) ApplyClassStyle(n);
+}
+
+void THTMLEditView::SetEditFont(const QFont& font) {
+  editFont_ = font;
+  lexer_->setDefaultFont(font);
+  lexer_->setFont(font, -1);
+  RefreshStyles();
+  ApplyGutter();
+}
+
+int THTMLEditView::GutterFontWidth() const {
+  return std::max(1, QFontMetrics(editFont_).horizontalAdvance(QLatin1Char('0')));
+}
+
+void THTMLEditView::SetIndentSize(int pixels) {
+  indentSize_ = std::max(0, pixels);
+  ApplyGutter();
+}
+
+void THTMLEditView::SetShowLineNumber(bool on) {
+  showLineNumber_ = on;
+  ApplyGutter();
+}
+
+void THTMLEditView::SetLeftMarginVisible(bool on) {
+  leftMarginVisible_ = on;
+  ApplyGutter();
+}
+
+void THTMLEditView::SetGutterBitmapVisible(bool on) {
+  gutterBitmapVisible_ = on;
+  // The paws stand at the bookmarks in place of the plain mark.
+  std::vector<TBookmark> again;
+  again.swap(bookmarks_);
+  for (const TBookmark& bookmark : again) {
+    const long line = SendScintilla(SCI_MARKERLINEFROMHANDLE, bookmark.handle);
+    SendScintilla(SCI_MARKERDELETEHANDLE, bookmark.handle);
+    const int handle = static_cast<int>(SendScintilla(SCI_MARKERADD, line, on ? PawMarkerNo : BookmarkMarkerNo));
+    bookmarks_.push_back({bookmark.name, handle, bookmark.column});
+  }
+}
+
+// The gutter is IndentSize pixels wide in all: line numbers (when shown)
+// take what the bookmark column leaves.
+void THTMLEditView::ApplyGutter() {
+  const int total = indentSize_;
+  const int numbers = leftMarginVisible_ && showLineNumber_ ? std::max(0, total - BookmarkWidth()) : 0;
+  setMarginLineNumbers(NumbersMarginIndex, numbers > 0);
+  setMarginWidth(NumbersMarginIndex, numbers);
+  setMarginWidth(MarkersMarginIndex, total - numbers);
+}
+
+void THTMLEditView::SetRightMarginVisible(bool on) { setEdgeMode(on ? EdgeLine : EdgeNone); }
+
+void THTMLEditView::SetRightMargin(int column) { setEdgeColumn(std::max(0, column)); }
+
+void THTMLEditView::SetColumnMax(int columns) {
+  columnMax_ = std::max(1, columns);
+  SendScintilla(SCI_SETSCROLLWIDTH, columnMax_ * GutterFontWidth());
+}
+
+void THTMLEditView::SetDisplayAll(bool on) {
+  displayAll_ = on;
+  setWhitespaceVisibility(on ? WsVisible : WsInvisible);
+  setEolVisibility(on);
+}
+
+void THTMLEditView::SetOverwrite(bool on) {
+  if (on == Overwrite()) return;
+  setOverwriteMode(on);
+}
+
+void THTMLEditView::SetCollapseBlockEnable(bool on) {
+  collapseBlock_ = on;
+  lexer_->SetFolding(on);
+  setFolding(on ? BoxedTreeFoldStyle : NoFoldStyle, FoldMarginIndex);
+  SendScintilla(SCI_FOLDDISPLAYTEXTSETSTYLE, on ? SC_FOLDDISPLAYTEXT_BOXED : SC_FOLDDISPLAYTEXT_HIDDEN);
+  Restyle();
+}
+
+// --------------------------------------------------------------- bookmarks
+
+void THTMLEditView::SetBookmark(const QString& Name, int pos) {
+  RemoveBookmark(Name);
+  int column = 0, line = 0;
+  GetLineColumn(pos, column, line);
+  const int handle =
+      static_cast<int>(SendScintilla(SCI_MARKERADD, line, gutterBitmapVisible_ ? PawMarkerNo : BookmarkMarkerNo));
+  bookmarks_.push_back({Name, handle, column});
+}
+
+void THTMLEditView::RemoveBookmark(const QString& Name) {
+  for (auto it = bookmarks_.begin(); it != bookmarks_.end(); ++it) {
+    if (it->name == Name) {
+      SendScintilla(SCI_MARKERDELETEHANDLE, it->handle);
+      bookmarks_.erase(it);
+      return;
+    }
+  }
+}
+
+QString THTMLEditView::GetBookmarkName(int i) const {
+  return i >= 0 && i < BookmarkCount() ? bookmarks_[static_cast<size_t>(i)].name : QString();
+}
+
+int THTMLEditView::BookmarkPosition(const QString& Name) const {
+  for (const TBookmark& bookmark : bookmarks_) {
+    if (bookmark.name != Name) continue;
+    const long line = SendScintilla(SCI_MARKERLINEFROMHANDLE, bookmark.handle);
+    if (line < 0) return -1;
+    const int lineStart = CharFromByte(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line)));
+    const int lineEnd = CharFromByte(static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, line)));
+    return std::min(lineStart + bookmark.column, lineEnd);
+  }
+  return -1;
+}
+
+void THTMLEditView::GotoBookmark(const QString& Name) {
+  const int pos = BookmarkPosition(Name);
+  if (pos < 0) return;
+  SetSelection(pos, pos);
+  ScrollCaretIntoView();
+}
+
+// A block: a format number, then each bookmark's name and position.
+QByteArray THTMLEditView::SaveBookmarks() const {
+  QByteArray block;
+  QDataStream out(&block, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << qint32(1) << qint32(BookmarkCount());
+  for (const TBookmark& bookmark : bookmarks_) out << bookmark.name << qint32(BookmarkPosition(bookmark.name));
+  return block;
+}
+
+void THTMLEditView::LoadBookmarks(const QByteArray& block) {
+  QDataStream in(block);
+  in.setVersion(QDataStream::Qt_6_0);
+  qint32 format = 0, count = 0;
+  in >> format >> count;
+  if (in.status() != QDataStream::Ok || format != 1 || count < 0) return;
+  std::vector<std::pair<QString, qint32>> read;
+  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    QString name;
+    qint32 pos = 0;
+    in >> name >> pos;
+    if (in.status() == QDataStream::Ok) read.emplace_back(name, pos);
+  }
+  for (const auto& [name, pos] : read) {
+    if (document_ && pos >= 0 && pos <= document_->Length()) SetBookmark(name, pos);
+  }
+}
+
+// ---------------------------------------------------------------- printing
+
+void THTMLEditView::PrintTo(QPrinter& printer, const QString& Title) {
+  QsciPrinter* sci = dynamic_cast<QsciPrinter*>(&printer);
+  std::unique_ptr<QsciPrinter> own;
+  if (!sci) {
+    own = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
+    own->setOutputFormat(printer.outputFormat());
+    own->setOutputFileName(printer.outputFileName());
+    own->setPageLayout(printer.pageLayout());
+    sci = own.get();
+  }
+  sci->setDocName(Title);
+  sci->setWrapMode(WrapWord);
+  sci->printRange(this);
+}
+
+bool THTMLEditView::PrintSetup() {
+  if (!printer_) printer_ = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
+  QPageSetupDialog dialog(printer_.get(), this);
+  return ShowModal(dialog) == QDialog::Accepted;
+}
+
+bool THTMLEditView::Print(const QString& Title) {
+  if (!printer_) printer_ = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(printer_.get(), this);
+  if (ShowModal(dialog) != QDialog::Accepted) return false;
+  PrintTo(*printer_, Title);
+  return true;
+}
+
+}  // namespace tabrix

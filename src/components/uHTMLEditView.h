@@ -1,0 +1,275 @@
+#pragma once
+// The HTML editing control: a QScintilla view of one document server. The
+// server owns the text and the editing history; the view mirrors it both
+// ways. What is typed here goes into the server as a replacement; what
+// changes in the server (a caller, an undo, a load) is pushed back without
+// echo. QScintilla keeps no history of its own.
+//
+// Every position this class takes or gives is a server character (a QString
+// index). QScintilla counts UTF-8 bytes; the two meet only in this class and
+// its lexer.
+
+#include "components/uHTMLEditCompletion.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+
+namespace tabrix {
+
+class HTMLSyntaxManager;
+class HTMLTextDocument;
+class THTMLEditLexer;
+
+class THTMLEditView : public QsciScintilla {
+  Q_OBJECT
+
+ public:
+  explicit THTMLEditView(QWidget* parent = nullptr);
+  ~THTMLEditView() override;
+
+  // --- The document ---
+  /// Shows document (or nothing when null); the view keeps no text of its own.
+  void SetDocument(HTMLTextDocument* document);
+  HTMLTextDocument* Document() const { return document_; }
+  /// The tag definitions for colours and completion; by default the
+  /// document's own.
+  void SetSyntaxManager(const HTMLSyntaxManager* syntax);
+  const HTMLSyntaxManager* SyntaxManager() const;
+
+  /// Server character position of a QScintilla byte position and back.
+  int CharFromByte(int byte) const;
+  int ByteFromChar(int position) const;
+
+  // --- Selection, caret and positions ---
+  /// The anchor and the caret: the two ends in either order.
+  int SelectionStart() const;
+  int SelectionEnd() const;
+  /// Selects from Start (anchor) to End (caret); equal ends place the caret.
+  void SetSelection(int Start, int End);
+  void ScrollCaretIntoView();
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool hide);
+  /// The two ends of the word at pos (equal when there is none).
+  void GetWordBounds(int pos, int& WordStart, int& WordEnd) const;
+  void SelectWordAt(int pos);
+  /// Nearest position to a point in the view's coordinates.
+  int PositionFromPoint(int x, int y) const;
+  QPoint PointFromPosition(int pos) const;
+  /// 0-based column (in characters) and line of pos.
+  void GetLineColumn(int pos, int& Column, int& Line) const;
+  /// The position of the bracket matching the one at pos, or the start of
+  /// the tag matching the tag that holds pos; -1 when there is none.
+  int GetMatchingPosition(int pos) const;
+  bool IsPointInGutter(int x, int y) const;
+
+  // --- Editing ---
+  void Undo();
+  void Redo();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  /// Closes the completion list and tips.
+  void ClosePopups();
+  /// Back to the top with nothing selected, as after loading a new text.
+  void ResetView();
+
+  // --- Display ---
+  int HighlightStyle() const;
+  void SetHighlightStyle(int style);
+  void SetHighlightBackColor(int n, const QColor& color);
+  void SetHighlightTextColor(int n, const QColor& color);
+  /// Style bits: 1 bold, 2 italic, 4 underline; -1 keeps the class's style.
+  void SetHighlightFontStyle(int n, int style);
+  QColor GetHighlightBackColor(int n) const;
+  QColor GetHighlightTextColor(int n) const;
+  void SetTagColors(const QString& tagName, const QColor& text, const QColor& back);
+  /// The style QScintilla holds at a character (for tests and the sample view).
+  int StyleAt(int pos);
+
+  QFont EditFont() const { return editFont_; }
+  void SetEditFont(const QFont& font);
+  void SetBackColor(const QColor& color) { SetHighlightBackColor(0, color); }
+  void SetAutoIndentEnabled(bool on) { setAutoIndent(on); }
+  void SetAutoConvert(bool on) { autoConvert_ = on; }
+  void SetDragDropEdit(bool on) { dragDropEdit_ = on; }
+  void SetSmoothRefresh(bool) {}
+  void SetMouseSelectionEnable(bool on) { mouseSelection_ = on; }
+  void SetKeySelectionEnable(bool on) { keySelection_ = on; }
+
+  /// Width of the whole left gutter in pixels.
+  int IndentSize() const { return indentSize_; }
+  void SetIndentSize(int pixels);
+  int GutterFontWidth() const;
+  bool ShowLineNumber() const { return showLineNumber_; }
+  void SetShowLineNumber(bool on);
+  bool LeftMarginVisible() const { return leftMarginVisible_; }
+  void SetLeftMarginVisible(bool on);
+  int BookmarkWidth() const { return 16; }
+  bool GutterBitmapVisible() const { return gutterBitmapVisible_; }
+  void SetGutterBitmapVisible(bool on);
+  void SetRightMarginVisible(bool on);
+  void SetRightMargin(int column);
+  int ColumnMax() const { return columnMax_; }
+  void SetColumnMax(int columns);
+  int TabSize() const { return tabWidth(); }
+  void SetTabSize(int size) { setTabWidth(size); }
+  bool DisplayAll() const { return displayAll_; }
+  void SetDisplayAll(bool on);
+  bool WordWrap() const { return wrapMode() != WrapNone; }
+  void SetWordWrap(bool on) { setWrapMode(on ? WrapWord : WrapNone); }
+  bool Overwrite() const { return overwriteMode(); }
+  void SetOverwrite(bool on);
+  void SetCollapseBlockEnable(bool on);
+
+  // --- Completion and tips ---
+  void SetCodeCompletion(bool on) { codeCompletion_ = on; }
+  void SetCodeCompletionMode(int mode) { codeCompletionMode_ = mode; }
+  void SetCodeCompletionTimeDelay(int ms) { completionTimer_.setInterval(std::max(0, ms)); }
+  int CodeCompletionTimeDelay() const { return completionTimer_.interval(); }
+  void SetAutoHint(bool on) { autoHint_ = on; }
+  void SetAutoDoc(bool on) { autoDoc_ = on; }
+  void SetAutoCloseBracket(bool on) { autoCloseBracket_ = on; }
+  /// Offers what fits at the caret now: a list, or a request event.
+  void ShowCodeCompletion();
+  /// The words of the completion list on show (empty when none is).
+  QStringList CompletionItems() const { return completionItems_; }
+
+  // --- Bookmarks ---
+  /// Sets (or moves) the bookmark Name to pos.
+  void SetBookmark(const QString& Name, int pos);
+  void RemoveBookmark(const QString& Name);
+  int BookmarkCount() const { return static_cast<int>(bookmarks_.size()); }
+  QString GetBookmarkName(int i) const;
+  /// The position of a bookmark, or -1.
+  int BookmarkPosition(const QString& Name) const;
+  void GotoBookmark(const QString& Name);
+  QByteArray SaveBookmarks() const;
+  void LoadBookmarks(const QByteArray& block);
+
+  // --- Printing ---
+  /// Prints the document on printer (titled Title in the page header).
+  void PrintTo(QPrinter& printer, const QString& Title);
+  /// Asks for the printer and prints; false when cancelled.
+  bool Print(const QString& Title);
+  /// The page and printer dialog; the choice is kept for Print.
+  bool PrintSetup();
+
+ signals:
+  void SelectionChanged(int nStart, int nEnd);
+  /// Raised synchronously for every change of the document's text.
+  void DocumentChanged(int nAction, int nChangeAt, int nChangeCount);
+  void EditModeToggled(bool bOverwrite);
+  /// Setting Key to 0 consumes the key.
+  void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+  void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
+  void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void DragOver(QObject* Source, int X, int Y, bool& Accept);
+  void DragDrop(QObject* Source, int X, int Y);
+  void SyntaxObjectChanged(int nType, const QString& strPrimary, const QString& strSecondary);
+  void RequestURL(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestHTML(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestPicture(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestSound(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestJava(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestDirectory(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestFont(bool& bDispatched, QString& Value, bool& bAccepted);
+  void RequestColor(bool& bDispatched, quint32& Color, bool& bAccepted);
+  void RequestAnimation();
+
+ public slots:
+  void undo() override { Undo(); }
+  void redo() override { Redo(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  struct TBookmark {
+    QString name;
+    int handle;  // QScintilla marker handle: follows its line through edits
+    int column;  // characters from the line's start
+  };
+
+  void OnServerChanged(int position, int removedLength, const QString& inserted);
+  void OnViewModified(int position, int modificationType, const char* text, int length);
+  void OnUpdateUI(int updated);
+  void CheckSelection();
+  void CheckSyntaxObject();
+  void PushWholeText();
+  // Runs a user action of QScintilla as one step of the server's history.
+  template <typename Action>
+  void AsUserStep(const QString& description, Action&& action);
+  void AfterCharTyped(const QString& typed);
+  void InsertAtCaret(const QString& text, const QString& description);
+  void ShowRequest(const TCompletionContext& context);
+  void ApplyClassStyle(int n);
+  void ApplyGutter();
+  void RefreshStyles();
+  void Restyle();
+  bool IsSelfDrag(const QDropEvent* event) const;
+  template <typename Event, typename Base>
+  void DragOverHere(Event* event, Base base);
+
+  QPointer<HTMLTextDocument> document_;
+  const HTMLSyntaxManager* syntax_ = nullptr;
+  THTMLEditLexer* lexer_ = nullptr;
+  bool applyingServer_ = false;  // pushing a server change into QScintilla
+  bool applyingView_ = false;    // passing a QScintilla change to the server
+  bool asciiOnly_ = true;        // the whole text is ASCII: bytes are characters
+
+  QColor backColors_[16];
+  QColor textColors_[16];
+  int fontStyles_[16] = {};
+  QFont editFont_;
+
+  bool hideSelection_ = false;
+  bool autoConvert_ = false;
+  bool dragDropEdit_ = true;
+  bool mouseSelection_ = true;
+  bool keySelection_ = true;
+  int indentSize_ = 0;
+  bool showLineNumber_ = false;
+  bool leftMarginVisible_ = true;
+  bool gutterBitmapVisible_ = false;
+  bool collapseBlock_ = false;
+  int columnMax_ = 1024;
+  bool displayAll_ = false;
+
+  bool codeCompletion_ = true;
+  int codeCompletionMode_ = 0;
+  bool autoHint_ = false;
+  bool autoDoc_ = false;
+  bool autoCloseBracket_ = false;
+  QTimer completionTimer_;
+  QStringList completionItems_;
+
+  std::vector<TBookmark> bookmarks_;
+  std::unique_ptr<QPrinter> printer_;
+
+  int lastSelStart_ = -1;
+  int lastSelEnd_ = -1;
+  int lastSyntaxType_ = -2;
+  QString lastPrimary_;
+  QString lastSecondary_;
+};
+
+}  // namespace tabrix

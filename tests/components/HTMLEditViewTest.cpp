@@ -1,0 +1,391 @@
+#include "components/uHTMLEditCompletion.h"
+#include "components/uHTMLEditLexer.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "components/uHTMLTextDocument.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <Qsci/qsciprinter.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tabrix {
+namespace {
+
+class HTMLEditViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    syntax_.Load(test::FixturePath(QStringLiteral("editview/test.stx")));
+    document_.SetSyntaxManager(&syntax_);
+    view_ = std::make_unique<THTMLEditView>();
+    view_->SetDocument(&document_);
+    view_->resize(640, 400);
+    view_->show();
+    view_->setFocus();
+    QApplication::processEvents();
+  }
+
+  void LoadPage() {
+    document_.LoadFromFile(test::FixturePath(QStringLiteral("editview/page.html")));
+    view_->ResetView();
+  }
+
+  // Where text first occurs in the document, plus offset.
+  int At(const QString& text, int offset = 0) const {
+    const int pos = static_cast<int>(document_.Text().indexOf(text));
+    EXPECT_GE(pos, 0) << text.toStdString();
+    return pos + offset;
+  }
+
+  void Press(int key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(view_.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(view_.get(), &release);
+  }
+
+  void Type(const QString& text) {
+    for (const QChar c : text) Press(c.isLetter() ? Qt::Key_A : Qt::Key_Space, QString(c));
+  }
+
+  HTMLSyntaxManager syntax_;
+  HTMLTextDocument document_;
+  std::unique_ptr<THTMLEditView> view_;
+};
+
+TEST_F(HTMLEditViewTest, TypingMirrorsIntoTheServerWithNonAsciiText) {
+  Type(QStringLiteral("Grüße €"));
+  Press(Qt::Key_Return, QStringLiteral("\r"));
+  // Characters beyond the first plane come through the input method.
+  QInputMethodEvent compose;
+  compose.setCommitString(QStringLiteral("😀"));
+  QApplication::sendEvent(view_.get(), &compose);
+  Type(QStringLiteral("x"));
+  EXPECT_EQ(document_.Text(), QStringLiteral("Grüße €\r\n😀x"));
+  EXPECT_EQ(view_->text(), document_.Text());
+  EXPECT_EQ(view_->SelectionEnd(), document_.Length());
+
+  // Backspace removes the whole character on both sides.
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(document_.Text(), QStringLiteral("Grüße €\r\nx"));
+  EXPECT_EQ(view_->text(), document_.Text());
+}
+
+TEST_F(HTMLEditViewTest, ServerEditsMirrorIntoTheView) {
+  document_.SetText(QStringLiteral("<P>Straße</P>\r\nzwei"));
+  EXPECT_EQ(view_->text(), document_.Text());
+  document_.InsertText(QStringLiteral("€ "), 3);
+  document_.ReplaceText(9, 2, QStringLiteral("ß😀"));
+  document_.ReplaceText(0, 3, QString());
+  EXPECT_EQ(document_.Text(), QStringLiteral("€ Straß😀</P>\r\nzwei"));
+  EXPECT_EQ(view_->text(), document_.Text());
+
+  // Positions after the non-ASCII characters still name the same characters.
+  view_->SetSelection(At(QStringLiteral("</P>")), At(QStringLiteral("zwei"), 1));
+  EXPECT_EQ(view_->selectedText(), QStringLiteral("</P>\r\nz"));
+  EXPECT_EQ(view_->SelectionStart(), At(QStringLiteral("</P>")));
+  EXPECT_EQ(view_->SelectionEnd(), At(QStringLiteral("zwei"), 1));
+  int column = -1, line = -1;
+  view_->GetLineColumn(At(QStringLiteral("</P>")), column, line);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(column, 9);
+  view_->GetLineColumn(At(QStringLiteral("wei")), column, line);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(column, 1);
+}
+
+TEST_F(HTMLEditViewTest, DocumentChangedIsRaisedAtOnceForEveryChange) {
+  std::vector<int> at;
+  QObject::connect(view_.get(), &THTMLEditView::DocumentChanged, [&](int, int changeAt, int) { at.push_back(changeAt); });
+  document_.SetText(QStringLiteral("abc"));
+  ASSERT_EQ(at.size(), 1u);
+  view_->SetSelection(3, 3);
+  Type(QStringLiteral("d"));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at.back(), 3);
+  view_->Undo();
+  EXPECT_EQ(at.size(), 3u);
+}
+
+TEST_F(HTMLEditViewTest, UndoActsOnTheServerHistoryOneStepPerChange) {
+  document_.SetText(QStringLiteral("one"));
+  document_.ReplaceText(0, 3, QStringLiteral("zwei"));
+  document_.InsertText(QStringLiteral(" drei"), 4);
+  EXPECT_EQ(document_.UndoManager().UndoCount(), 3);
+  view_->Undo();
+  EXPECT_EQ(view_->text(), QStringLiteral("zwei"));
+  view_->Undo();
+  EXPECT_EQ(view_->text(), QStringLiteral("one"));
+  view_->Redo();
+  EXPECT_EQ(view_->text(), QStringLiteral("zwei"));
+
+  // Typing over a selection is one step, and Ctrl+Z undoes it.
+  view_->SetSelection(0, 4);
+  const int steps = document_.UndoManager().UndoCount();
+  Type(QStringLiteral("ü"));
+  EXPECT_EQ(document_.Text(), QStringLiteral("ü"));
+  EXPECT_EQ(document_.UndoManager().UndoCount(), steps + 1);
+  Press(Qt::Key_Z, QString(), Qt::ControlModifier);
+  EXPECT_EQ(document_.Text(), QStringLiteral("zwei"));
+  EXPECT_EQ(view_->text(), QStringLiteral("zwei"));
+}
+
+TEST_F(HTMLEditViewTest, FixturePageComesOutInItsHighlightClasses) {
+  LoadPage();
+  view_->SetHighlightStyle(hsSyntax);
+  const struct {
+    QString text;
+    int offset;
+    int cls;
+  } cases[] = {
+      {"<HTML>", 0, hcOperator},          {"<HTML>", 1, hcTag},
+      {"<HTML>", 5, hcOperator},          {"BGCOLOR", 0, hcAttribute},
+      {"\"#FFFFFF\"", 1, hcColor},   {"<!-- a", 5, hcComment},
+      {"HREF", 0, hcAttribute},           {"\"page.html\"", 2, hcURL},
+      {"=top", 0, hcOperator},            {"top>", 0, hcString},
+      {">Link", 1, hcText},               {"</A>", 1, hcOperator},
+      {"10 ALIGN", 0, hcInteger},         {"=LEFT", 1, hcEnumerated},
+      {"é", 0, hcText},                   {"<B>", 0, hcOperator},
+      {"<B>", 1, hcTag},                  {"üß", 1, hcText},
+      {"</B>", 2, hcTag},                 {"& more", 0, hcText},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(view_->StyleAt(At(c.text, c.offset)), c.cls) << c.text.toStdString() << " +" << c.offset;
+  }
+
+  view_->SetHighlightStyle(hsNone);
+  EXPECT_EQ(view_->StyleAt(At(QStringLiteral("BGCOLOR"))), hcPlain);
+  EXPECT_EQ(view_->StyleAt(At(QStringLiteral("<!--"))), hcPlain);
+}
+
+TEST_F(HTMLEditViewTest, TagHighlightingUsesEachTagsColours) {
+  LoadPage();
+  view_->SetTagColors(QStringLiteral("B"), QColor(0xFF, 0, 0), QColor(0xFF, 0xFF, 0xFF));
+  view_->SetTagColors(QStringLiteral("div"), QColor(0, 0x80, 0), QColor(0xFF, 0xFF, 0xE0));
+  view_->SetTagColors(QStringLiteral("A"), QColor(0xFF, 0, 0), QColor(0xFF, 0xFF, 0xFF));
+  view_->SetHighlightStyle(hsTag);
+  const int bold = view_->StyleAt(At(QStringLiteral("<B>")));
+  EXPECT_GE(bold, THTMLEditLexer::FirstTagStyle);
+  EXPECT_EQ(view_->StyleAt(At(QStringLiteral("</B>"), 3)), bold);
+  // A tag with the same colours shares the style; one with others does not.
+  EXPECT_EQ(view_->StyleAt(At(QStringLiteral("<A HREF"), 5)), bold);
+  EXPECT_NE(view_->StyleAt(At(QStringLiteral("<DIV>"))), bold);
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, bold), 0x0000FF);  // BGR
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, bold), 0xFFFFFF);
+  // Tags without colours of their own keep the tag class; text stays text.
+  EXPECT_EQ(view_->StyleAt(At(QStringLiteral("<IMG"))), hcTag);
+  EXPECT_EQ(view_->StyleAt(At(QStringLiteral("Link"))), hcText);
+}
+
+TEST_F(HTMLEditViewTest, ClassColoursAreKeptAndReadBack) {
+  view_->SetHighlightBackColor(0, QColor(0x10, 0x20, 0x30));
+  view_->SetHighlightTextColor(hcAttribute, QColor(0xAB, 0xCD, 0xEF));
+  view_->SetHighlightFontStyle(hcAttribute, 1);
+  EXPECT_EQ(view_->GetHighlightBackColor(0), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, hcAttribute), 0xEFCDAB);
+  EXPECT_TRUE(view_->lexer()->font(hcAttribute).bold());
+  // An invalid colour or a style of -1 keeps what the class had.
+  view_->SetHighlightBackColor(0, QColor());
+  view_->SetHighlightFontStyle(hcAttribute, -1);
+  EXPECT_EQ(view_->GetHighlightBackColor(0), QColor(0x10, 0x20, 0x30));
+  EXPECT_TRUE(view_->lexer()->font(hcAttribute).bold());
+}
+
+TEST_F(HTMLEditViewTest, BookmarksSurviveSaveAndLoadAndFollowTheirLine) {
+  LoadPage();
+  view_->SetBookmark(QStringLiteral("Bookmark one"), At(QStringLiteral("üß")));
+  view_->SetBookmark(QStringLiteral("Bookmark two"), At(QStringLiteral("<IMG"), 5));
+  ASSERT_EQ(view_->BookmarkCount(), 2);
+  EXPECT_EQ(view_->GetBookmarkName(1), QStringLiteral("Bookmark two"));
+
+  document_.InsertText(QStringLiteral("Ä\r\n"), 0);
+  EXPECT_EQ(view_->BookmarkPosition(QStringLiteral("Bookmark one")), At(QStringLiteral("üß")));
+  const QByteArray block = view_->SaveBookmarks();
+
+  THTMLEditView other;
+  other.SetDocument(&document_);
+  EXPECT_EQ(other.BookmarkCount(), 0);
+  other.LoadBookmarks(block);
+  ASSERT_EQ(other.BookmarkCount(), 2);
+  EXPECT_EQ(other.GetBookmarkName(0), QStringLiteral("Bookmark one"));
+  EXPECT_EQ(other.BookmarkPosition(QStringLiteral("Bookmark one")), At(QStringLiteral("üß")));
+  EXPECT_EQ(other.BookmarkPosition(QStringLiteral("Bookmark two")), At(QStringLiteral("<IMG"), 5));
+  other.GotoBookmark(QStringLiteral("Bookmark two"));
+  EXPECT_EQ(other.SelectionEnd(), At(QStringLiteral("<IMG"), 5));
+
+  // A damaged block changes nothing.
+  other.LoadBookmarks(QByteArray("garbage"));
+  EXPECT_EQ(other.BookmarkCount(), 2);
+}
+
+TEST_F(HTMLEditViewTest, MatchingTagsAreFoundAcrossNesting) {
+  LoadPage();
+  const int outer = At(QStringLiteral("<DIV><DIV>"));
+  const int inner = outer + 5;
+  const int innerClose = At(QStringLiteral("</DIV> outer"));
+  const int outerClose = At(QStringLiteral("</DIV>\r\nCaf"));
+  EXPECT_EQ(view_->GetMatchingPosition(outer + 2), outerClose);
+  EXPECT_EQ(view_->GetMatchingPosition(outerClose + 3), outer);
+  EXPECT_EQ(view_->GetMatchingPosition(inner), innerClose);
+  EXPECT_EQ(view_->GetMatchingPosition(innerClose), inner);
+  EXPECT_EQ(view_->GetMatchingPosition(At(QStringLiteral("<IMG"))), -1);
+  EXPECT_EQ(view_->GetMatchingPosition(At(QStringLiteral("Link"))), -1);
+
+  document_.SetText(QStringLiteral("é(a[b]c)"));
+  EXPECT_EQ(view_->GetMatchingPosition(1), 7);
+  EXPECT_EQ(view_->GetMatchingPosition(5), 3);
+}
+
+TEST_F(HTMLEditViewTest, BlocksOfRequiredTagsFold) {
+  view_->SetCollapseBlockEnable(true);
+  document_.SetText(QStringLiteral("<DIV>\r\n<B>ä</B><DIV>\r\n</DIV></DIV>\r\nafter"));
+  view_->StyleAt(document_.Length() - 1);
+  const auto level = [&](int line) { return view_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line); };
+  const long base = QsciScintillaBase::SC_FOLDLEVELBASE;
+  const long header = QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+  EXPECT_EQ(level(0), base | header);
+  EXPECT_EQ(level(1), (base + 1) | header);
+  EXPECT_EQ(level(2), base + 2);
+  EXPECT_EQ(level(3), base);
+  view_->foldAll();
+  EXPECT_FALSE(view_->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+}
+
+TEST_F(HTMLEditViewTest, CompletionContextsAndTheirWords) {
+  const struct {
+    QString text;
+    int kind;
+    QStringList items;
+  } cases[] = {
+      {"x <D", ckTagName, {"DIV"}},
+      {"<IMG ", ckAttribute, {"SRC", "WIDTH", "ALIGN"}},
+      {"<IMG SRC=\"a b.gif\" w", ckAttribute, {"WIDTH"}},
+      {"<IMG ALIGN=", ckValue, {"LEFT", "RIGHT", "MIDDLE"}},
+      {"<DIV align=\"c", ckValue, {"CENTER"}},
+      {"<B>text", ckNone, {}},
+  };
+  for (const auto& c : cases) {
+    document_.SetText(c.text);
+    const TCompletionContext context = CompletionContextAt(document_, document_.Length());
+    EXPECT_EQ(context.Kind, c.kind) << c.text.toStdString();
+    EXPECT_EQ(CompletionItems(context, &syntax_), c.items) << c.text.toStdString();
+  }
+}
+
+TEST_F(HTMLEditViewTest, CompletionListsAttributesAndRequestsAUrl) {
+  view_->SetCodeCompletionTimeDelay(0);
+  Type(QStringLiteral("<IMG "));
+  view_->ShowCodeCompletion();
+  EXPECT_EQ(view_->CompletionItems(), (QStringList{"SRC", "WIDTH", "ALIGN"}));
+  EXPECT_TRUE(view_->isListActive());
+  view_->ClosePopups();
+
+  int requests = 0;
+  QString answer = QStringLiteral("pictures/ü.gif");
+  bool accept = false;
+  QObject::connect(view_.get(), &THTMLEditView::RequestURL, [&](bool& dispatched, QString& value, bool& accepted) {
+    ++requests;
+    dispatched = true;
+    value = answer;
+    accepted = accept;
+  });
+  document_.SetText(QStringLiteral("<A HREF="));
+  view_->SetSelection(document_.Length(), document_.Length());
+  view_->ShowCodeCompletion();
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(document_.Text(), QStringLiteral("<A HREF="));  // cancelled: nothing inserted
+
+  accept = true;
+  view_->ShowCodeCompletion();
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(document_.Text(), QStringLiteral("<A HREF=\"pictures/ü.gif\""));
+  EXPECT_EQ(view_->SelectionEnd(), document_.Length());
+}
+
+TEST_F(HTMLEditViewTest, AutoCloseBracketClosesOnlyRequiredTags) {
+  view_->SetCodeCompletion(false);
+  view_->SetAutoCloseBracket(true);
+  Type(QStringLiteral("<B>"));
+  EXPECT_EQ(document_.Text(), QStringLiteral("<B></B>"));
+  EXPECT_EQ(view_->SelectionEnd(), 3);
+  Type(QStringLiteral("<BR>"));
+  EXPECT_EQ(document_.Text(), QStringLiteral("<B><BR></B>"));
+}
+
+TEST_F(HTMLEditViewTest, KeyDownCanConsumeAKey) {
+  QObject::connect(view_.get(), &THTMLEditView::KeyDown, [](int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Space) key = 0;
+  });
+  Type(QStringLiteral("a b"));
+  EXPECT_EQ(document_.Text(), QStringLiteral("ab"));
+}
+
+TEST_F(HTMLEditViewTest, WordBoundsAndGutter) {
+  document_.SetText(QStringLiteral("<P>Größe_2 x</P>"));
+  int a = 0, b = 0;
+  view_->GetWordBounds(5, a, b);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 10);
+  view_->SelectWordAt(4);
+  EXPECT_EQ(view_->selectedText(), QStringLiteral("Größe_2"));
+
+  view_->SetIndentSize(85);
+  view_->SetShowLineNumber(true);
+  EXPECT_EQ(view_->marginWidth(0) + view_->marginWidth(1), 85);
+  EXPECT_TRUE(view_->IsPointInGutter(84, 5));
+  EXPECT_FALSE(view_->IsPointInGutter(86, 5));
+}
+
+// Counts the pixels of a colour in a picture of the view.
+int CountPixels(const QImage& image, QRgb color) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
+  }
+  return n;
+}
+
+// The pictures go to TABRIX_SCREENSHOT_DIR when it is set, for a look.
+TEST_F(HTMLEditViewTest, ScreenshotsShowSyntaxAndTagColours) {
+  LoadPage();
+  view_->SetHighlightTextColor(hcTag, QColor(0, 0, 0xFF));
+  view_->SetHighlightStyle(hsSyntax);
+  QApplication::processEvents();
+  const QImage syntax = view_->grab().toImage();
+  view_->SetTagColors(QStringLiteral("B"), QColor(0xFF, 0, 0), QColor(0xFF, 0xFF, 0xC0));
+  view_->SetHighlightStyle(hsTag);
+  QApplication::processEvents();
+  const QImage tags = view_->grab().toImage();
+  const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    syntax.save(dir + QStringLiteral("/editview-syntax.png"));
+    tags.save(dir + QStringLiteral("/editview-tags.png"));
+  }
+  EXPECT_GT(CountPixels(syntax, qRgb(0, 0, 0xFF)), 50);
+  EXPECT_EQ(CountPixels(syntax, qRgb(0xFF, 0xFF, 0xC0)), 0);
+  EXPECT_GT(CountPixels(tags, qRgb(0xFF, 0xFF, 0xC0)), 50);
+}
+
+TEST_F(HTMLEditViewTest, PrintsToPdf) {
+  LoadPage();
+  QTemporaryDir dir;
+  QsciPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+  view_->PrintTo(printer, QStringLiteral("page.html"));
+  QFile pdf(printer.outputFileName());
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  EXPECT_GT(pdf.size(), 1000);
+}
+
+}  // namespace
+}  // namespace tabrix
