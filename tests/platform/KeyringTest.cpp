@@ -91,6 +91,15 @@ class PrivateKeyringSession {
     keyring_.waitForBytesWritten(5000);
     keyring_.closeWriteChannel();
 
+    // Asking the service before it has made the login keyring from the
+    // password can leave it without a default collection for good, so wait
+    // for the keyring file first.
+    const QString loginKeyring = dir_.path() + "/data/keyrings/login.keyring";
+    if (!WaitUntil(10000, [&loginKeyring] { return QFile::exists(loginKeyring); })) {
+      why = QStringLiteral("the keyring daemon did not create its login keyring: ") +
+            QString::fromUtf8(keyring_.readAllStandardError());
+      return false;
+    }
     QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address_), kConnection);
     // Ready once the service answers with an unlocked default collection.
     const bool ready = bus.isConnected() && WaitUntil(10000, [&bus] {
