@@ -109,3 +109,24 @@ TEST(Chores, ResourceBitmapByScreenDepth) {
   EXPECT_EQ(ResourceBitmapForDepth(QStringLiteral("LOW"), QStringLiteral("FULL"), 8), QStringLiteral("LOW"));
   EXPECT_EQ(ResourceBitmapForDepth(QStringLiteral("LOW"), QStringLiteral("FULL"), 24), QStringLiteral("FULL"));
 }
+
+TEST(Chores, ResourceBitmapsDrawAtTheirPlaceAndLeaveOutTheBottomLeftColour) {
+  QImage canvas(4, 4, QImage::Format_ARGB32);
+  canvas.fill(Qt::black);
+  {
+    QPainter painter(&canvas);
+    DrawResourceBitmap(painter, QStringLiteral("CHECKER"), 2, 2);
+    DrawResourceBitmap(painter, QStringLiteral("NO SUCH BITMAP"), 0, 0);
+  }
+  EXPECT_EQ(canvas.pixel(2, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(canvas.pixel(2, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 0));
+  canvas.fill(Qt::black);
+  {
+    QPainter painter(&canvas);
+    PaintResourceBitmap(painter, QStringLiteral("CHECKER"), QStringLiteral("NO SUCH BITMAP"), 8);
+  }
+  EXPECT_EQ(canvas.pixel(1, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(canvas.pixel(0, 1), qRgb(0, 0, 0));  // the bottom-left colour is left out
+  EXPECT_EQ(canvas.pixel(1, 1), qRgb(0, 255, 0));
+}
