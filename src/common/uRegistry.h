@@ -56,6 +56,12 @@ inline constexpr QLatin1String rvPool{"pool"};
 
 // Sound scheme key, relative to the root key.
 inline constexpr QLatin1String rkAppEventsTabrix{"AppEvents\\Schemes\\Apps\\Tabrix"};
+// The sound file of an event: the default value of this subkey of the event's key.
+inline constexpr QLatin1String rkSoundCurrent{".current"};
+
+// The lighter edition's settings, from the root key, and its program value.
+inline constexpr QLatin1String rkExpressGeneral{"\\Software\\Brindle\\Tabrix Express\\General"};
+inline constexpr QLatin1String rvExpressPath{"Path"};
 
 // Further keys and subkey names.
 inline constexpr QLatin1String rkRecentFiles{"RecentFiles"};

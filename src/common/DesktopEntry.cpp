@@ -1,0 +1,88 @@
+#include "common/DesktopEntry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace tabrix {
+
+TDesktopEntry ReadDesktopEntry(const QString& fileName) {
+  TDesktopEntry entry;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return entry;
+  QTextStream in(&file);
+  bool inMainGroup = false;
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inMainGroup = line == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    if (!inMainGroup) continue;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) continue;
+    const QString key = line.left(equals).trimmed();
+    const QString value = line.mid(equals + 1).trimmed();
+    if (key == QLatin1String("Name")) entry.Name = value;
+    if (key == QLatin1String("Exec")) entry.Exec = SplitExecLine(value);
+  }
+  return entry;
+}
+
+QStringList SplitExecLine(const QString& exec) {
+  QStringList words;
+  QString word;
+  bool inWord = false;
+  bool quoted = false;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    const QChar c = exec[i];
+    if (quoted && c == QLatin1Char('\\') && i + 1 < exec.size()) {
+      word += exec[++i];
+    } else if (c == QLatin1Char('"')) {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && c.isSpace()) {
+      if (inWord) words << word;
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words << word;
+  return words;
+}
+
+QStringList ExecArguments(const TDesktopEntry& entry, const QStringList& files) {
+  static const QStringList fileCodes{QStringLiteral("%f"), QStringLiteral("%F"), QStringLiteral("%u"),
+                                     QStringLiteral("%U")};
+  QStringList arguments;
+  for (const QString& word : entry.Exec) {
+    if (fileCodes.contains(word)) {
+      arguments << files;
+    } else if (word.size() == 2 && word.startsWith(QLatin1Char('%'))) {
+      if (word == QLatin1String("%%")) arguments << QStringLiteral("%");
+    } else {
+      arguments << word;
+    }
+  }
+  return arguments;
+}
+
+QString FindProgramOnPath(const QString& program) {
+  const auto isProgram = [](const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+  };
+  if (program.isEmpty()) return {};
+  if (program.contains(QLatin1Char('/'))) return isProgram(program) ? program : QString();
+  const QStringList folders = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  for (const QString& folder : folders) {
+    const QString candidate = folder + QLatin1Char('/') + program;
+    if (isProgram(candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace tabrix

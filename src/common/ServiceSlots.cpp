@@ -1,0 +1,33 @@
+// The slots of the services the shared routines reach in later layers.
+#include "common/DocumentListQuery.h"
+#include "common/MainWindowServices.h"
+#include "common/PreferencesServices.h"
+#include "common/ServiceSlot.h"
+#include "common/SortOrderQuery.h"
+
+namespace tabrix {
+
+namespace {
+TServiceSlot<IMainWindowServices, TNoMainWindow> mainWindow;
+TServiceSlot<IDocumentListQuery, TNoDocumentList> documentList;
+TServiceSlot<ISortOrderQuery, TNormalSortOrder> internetFilesOrder;
+TServiceSlot<ISortOrderQuery, TNormalSortOrder> taskOrder;
+TServiceSlot<IPreferencesServices, TNoPreferences> preferences;
+}  // namespace
+
+IMainWindowServices& MainWindowServices() { return mainWindow.Get(); }
+void InstallMainWindowServices(IMainWindowServices* services) { mainWindow.Install(services); }
+
+IDocumentListQuery& DocumentListQuery() { return documentList.Get(); }
+void InstallDocumentListQuery(IDocumentListQuery* query) { documentList.Install(query); }
+
+ISortOrderQuery& InternetFilesSortOrder() { return internetFilesOrder.Get(); }
+void InstallInternetFilesSortOrder(ISortOrderQuery* query) { internetFilesOrder.Install(query); }
+
+ISortOrderQuery& WebSiteTaskSortOrder() { return taskOrder.Get(); }
+void InstallWebSiteTaskSortOrder(ISortOrderQuery* query) { taskOrder.Install(query); }
+
+IPreferencesServices& PreferencesServices() { return preferences.Get(); }
+void InstallPreferencesServices(IPreferencesServices* services) { preferences.Install(services); }
+
+}  // namespace tabrix

@@ -1,0 +1,47 @@
+#pragma once
+// The ways the program reaches things outside its own windows: the web
+// browsers installed, the recent-files list, the lighter edition, the
+// partner programs and the list of active syntax files.
+
+#include <QString>
+#include <QStringList>
+
+namespace tabrix {
+
+/// Clears the list and fills it with the installed browsers, each as its
+/// caption, "|" and its program's path: the desktop's default browser first,
+/// then the known browsers found on the search path. True when any was found.
+bool FindBrowsers(QStringList& list);
+/// The version of the system's web-browser control; there is none here: -1.
+int GetWebBrowserControlVersion();
+
+/// Puts the file name at the head of the recent files unless it is there
+/// already (paths compare exactly; a name already present keeps its place),
+/// then keeps at most 10. A listed name that differs only in case is
+/// dropped, as the settings store could not keep both.
+void AddRecentFile(const QString& fileName);
+inline constexpr int kMaxRecentFiles = 10;
+
+/// The lighter edition's program path, or empty when it is not installed.
+void GetExpressInstallPath(QString& path);
+/// Starts the lighter edition without waiting; true when it was started.
+bool RunExpressEdition();
+
+/// The partner programs, started from the desktop entries of the program
+/// folder's "Partner Applications" folder; when one cannot be started the
+/// user is asked whether to download it. RunInteractor first selects the
+/// partner editor's block under the caret of the active document.
+void RunInteractor();
+void RunLinkbot();
+void OpenInPaintShopPro(const QString& fileName);
+/// The desktop entry of a partner program (its base name, for example "Linkbot").
+QString PartnerShortcut(const QString& baseName);
+
+/// The companion components are part of the program here: nothing to register.
+void RegisterEditorComponents();
+
+/// Adds the data of every named value of the product key's "SyntaxFiles",
+/// in stored order; the list is not cleared.
+void GetSyntaxFileList(QStringList& list);
+
+}  // namespace tabrix

@@ -1,0 +1,97 @@
+#include "common/uUIChores.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include "common/MainWindowServices.h"
+#include "platform/MessageDlg.h"
+
+namespace tabrix {
+
+namespace {
+bool hourglassOn = false;
+
+// The program's bitmaps live among its Qt resources under this folder.
+QString BitmapResourcePath(const QString& name) { return QStringLiteral(":/bitmaps/") + name + QStringLiteral(".png"); }
+}  // namespace
+
+void ShowStatusText(const QString& text) { MainWindowServices().SetStatusPanelText(QStringLiteral("  ") + text); }
+
+void ShowCaretPosition(int column, int line) { MainWindowServices().ShowCaretPosition(column, line); }
+
+void EnableToolbarCommand(int command, bool enabled) {
+  try {
+    MainWindowServices().EnableToolbarCommand(command, enabled);
+  } catch (...) {
+    // A toolbar that cannot follow a command state is no reason to stop the caller.
+  }
+}
+
+bool AskYesNo(const QString& text) { return MessageDlg(text, mtConfirmation, mbYes | mbNo) == mrYes; }
+
+void HourglassOn() {
+  if (hourglassOn) return;
+  hourglassOn = true;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void HourglassOff() {
+  if (!hourglassOn) return;
+  hourglassOn = false;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
+}
+
+bool IsHourglassOn() { return hourglassOn; }
+
+TBusyCursor::TBusyCursor() : wasOn_(hourglassOn) { HourglassOn(); }
+
+TBusyCursor::~TBusyCursor() {
+  if (!wasOn_) HourglassOff();
+}
+
+void DrawResourceBitmap(QPainter& canvas, const QString& resourceName, int x, int y) {
+  const QPixmap bitmap(BitmapResourcePath(resourceName));
+  if (!bitmap.isNull()) canvas.drawPixmap(x, y, bitmap);
+}
+
+QString ResourceBitmapForDepth(const QString& lowColorName, const QString& fullColorName, int screenDepth) {
+  return screenDepth <= 8 ? lowColorName : fullColorName;
+}
+
+void PaintResourceBitmap(QPainter& canvas, const QString& lowColorName, const QString& fullColorName, int screenDepth) {
+  QImage image(BitmapResourcePath(ResourceBitmapForDepth(lowColorName, fullColorName, screenDepth)));
+  if (image.isNull()) return;
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] | 0xff000000u) == (transparent | 0xff000000u)) line[x] = 0;
+  }
+  canvas.drawImage(0, 0, image);
+}
+
+void EnableGroupBox(QWidget* box, bool enabled) {
+  if (!box) return;
+  for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setEnabled(enabled);
+  box->setEnabled(enabled);
+}
+
+void CenterInParent(QWidget* control) {
+  if (!control || !control->parentWidget()) return;
+  const QWidget* parent = control->parentWidget();
+  const int left = std::max(0, parent->width() / 2 - control->width() / 2);
+  const int top = std::max(0, parent->height() / 2 - control->height() / 2);
+  control->move(left, top);
+}
+
+QString GetClipboardText() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+  return QGuiApplication::clipboard()->text();
+}
+
+}  // namespace tabrix

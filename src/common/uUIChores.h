@@ -1,0 +1,65 @@
+#pragma once
+// The small interface chores many windows share: the status line, the caret
+// position, toolbar commands, the yes/no question, the busy cursor, resource
+// bitmaps, group boxes, centring and the clipboard's text.
+
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace tabrix {
+
+/// The main window's status panel shows two blanks and the text, repainted
+/// at once; an empty text leaves the two blanks.
+void ShowStatusText(const QString& text);
+/// Passes the caret position (0-based, column first) to the main window.
+void ShowCaretPosition(int column, int line);
+/// Enables or disables a built-in toolbar command (0 to 60); failures are ignored.
+void EnableToolbarCommand(int command, bool enabled);
+
+/// A confirmation box (title "Confirm", Yes and No); true when Yes is chosen.
+bool AskYesNo(const QString& text);
+
+/// The application's cursor becomes the hourglass; a second call changes nothing.
+void HourglassOn();
+/// The application's cursor returns to the default.
+void HourglassOff();
+inline void BusyCursorOn() { HourglassOn(); }
+inline void BusyCursorOff() { HourglassOff(); }
+/// True while the hourglass is shown.
+bool IsHourglassOn();
+
+/// Shows the hourglass for its lifetime, so that no path out of a long
+/// operation (an early return, an exception) forgets to restore the cursor.
+/// On leaving it puts back whatever state it found.
+class TBusyCursor {
+ public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  bool wasOn_;
+};
+
+/// Draws the program's bitmap resource of that name with its top-left corner
+/// at (x, y); nothing when there is no such resource.
+void DrawResourceBitmap(QPainter& canvas, const QString& resourceName, int x, int y);
+/// Draws one of two bitmap resources at the paint box's top-left corner,
+/// leaving out the colour of the bitmap's bottom-left pixel: the low-colour
+/// one when the screen has 8 or fewer bits per pixel, else the full-colour one.
+void PaintResourceBitmap(QPainter& canvas, const QString& lowColorName, const QString& fullColorName, int screenDepth);
+/// The resource name PaintResourceBitmap picks for a screen depth.
+QString ResourceBitmapForDepth(const QString& lowColorName, const QString& fullColorName, int screenDepth);
+
+/// Enables or disables each widget directly inside the box, then the box.
+void EnableGroupBox(QWidget* box, bool enabled);
+/// Centres the control in its parent, never left of or above its origin;
+/// nothing without a parent. The size stays.
+void CenterInParent(QWidget* control);
+/// The clipboard's text; empty when it holds none.
+QString GetClipboardText();
+
+}  // namespace tabrix

@@ -1,0 +1,185 @@
+#include "common/uIntegration.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/ServiceFakes.h"
+#include "support/TestSupport.h"
+#include "common/uRegistry.h"
+#include "platform/AppPaths.h"
+#include "platform/RegStore.h"
+#include "platform/Registry.h"
+
+using namespace tabrix;
+using tabrix::test::FakeDocumentList;
+using tabrix::test::FakeMainWindow;
+using tabrix::test::FakePreferences;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& text, bool executable = false) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+  if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value.toLocal8Bit());
+  }
+  ~ScopedEnv() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+class IntegrationTest : public tabrix::test::FreshRegistryTest {};
+
+}  // namespace
+
+TEST(RecentFiles, NewestFirstAtMostTenAndAListedNameKeepsItsPlace) {
+  FakeMainWindow main;
+  for (int i = 1; i <= 11; ++i) AddRecentFile(QStringLiteral("/docs/page%1.htm").arg(i));
+  ASSERT_EQ(main.recentFiles.size(), kMaxRecentFiles);
+  EXPECT_EQ(main.recentFiles.first(), QStringLiteral("/docs/page11.htm"));
+  EXPECT_EQ(main.recentFiles.last(), QStringLiteral("/docs/page2.htm"));
+  AddRecentFile(QStringLiteral("/docs/page5.htm"));
+  EXPECT_EQ(main.recentFiles.size(), kMaxRecentFiles);
+  EXPECT_EQ(main.recentFiles.first(), QStringLiteral("/docs/page11.htm"));
+  EXPECT_EQ(main.recentFiles.indexOf(QStringLiteral("/docs/page5.htm")), 6);
+}
+
+TEST(RecentFiles, PathsCompareExactlyAndTheLaterOfTwoCaseTwinsIsKept) {
+  FakeMainWindow main;
+  AddRecentFile(QStringLiteral("/docs/Index.htm"));
+  AddRecentFile(QStringLiteral("/docs/other.htm"));
+  AddRecentFile(QStringLiteral("/docs/index.htm"));
+  EXPECT_EQ(main.recentFiles, (QStringList{QStringLiteral("/docs/index.htm"), QStringLiteral("/docs/other.htm")}));
+}
+
+TEST_F(IntegrationTest, BrowsersFromTheDesktopDefaultAndThePath) {
+  const QString bin = TempPath(QStringLiteral("bin"));
+  WriteFile(bin + QStringLiteral("/firefox"), "#!/bin/sh\n", true);
+  WriteFile(bin + QStringLiteral("/mybrowser"), "#!/bin/sh\n", true);
+  WriteFile(bin + QStringLiteral("/chromium"), "not a program\n");
+  WriteFile(TempPath(QStringLiteral("config/mimeapps.list")),
+            "[Default Applications]\nx-scheme-handler/http=my-browser.desktop;\n");
+  WriteFile(TempPath(QStringLiteral("data/applications/my-browser.desktop")),
+            "[Desktop Entry]\nType=Application\nName=My Browser\nExec=mybrowser --new-window %u\n");
+  ScopedEnv path("PATH", bin);
+  ScopedEnv config("XDG_CONFIG_HOME", TempPath(QStringLiteral("config")));
+  ScopedEnv data("XDG_DATA_HOME", TempPath(QStringLiteral("data")));
+  FakeMainWindow main;
+  QStringList browsers{QStringLiteral("stale")};
+  EXPECT_TRUE(FindBrowsers(browsers));
+  EXPECT_EQ(browsers, (QStringList{QStringLiteral("My Browser|") + bin + QStringLiteral("/mybrowser"),
+                                   QStringLiteral("Firefox|") + bin + QStringLiteral("/firefox")}));
+  EXPECT_EQ(main.statusTexts.value(0), QStringLiteral("  Searching for WWW Browsers..."));
+}
+
+TEST_F(IntegrationTest, NoBrowserGivesFalseAndAnEmptyList) {
+  ScopedEnv path("PATH", TempPath(QStringLiteral("nothing")));
+  ScopedEnv config("XDG_CONFIG_HOME", TempPath(QStringLiteral("config")));
+  ScopedEnv data("XDG_DATA_HOME", TempPath(QStringLiteral("data")));
+  ScopedEnv dirs("XDG_DATA_DIRS", TempPath(QStringLiteral("none")));
+  ScopedEnv configDirs("XDG_CONFIG_DIRS", TempPath(QStringLiteral("none")));
+  QStringList browsers{QStringLiteral("stale")};
+  EXPECT_FALSE(FindBrowsers(browsers));
+  EXPECT_TRUE(browsers.isEmpty());
+  EXPECT_EQ(GetWebBrowserControlVersion(), -1);
+}
+
+TEST_F(IntegrationTest, SyntaxFilesListNamedValuesInStoredOrderWithoutClearing) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QString(rkProduct) + QStringLiteral("\\") + rkSyntaxFiles, true));
+  reg.WriteString(QStringLiteral("b"), QStringLiteral("html40.tsx"));
+  reg.WriteString(QString(), QStringLiteral("ignored"));
+  reg.WriteString(QStringLiteral("a"), QStringLiteral("css.tsx"));
+  QStringList list{QStringLiteral("kept")};
+  GetSyntaxFileList(list);
+  EXPECT_EQ(list, (QStringList{QStringLiteral("kept"), QStringLiteral("html40.tsx"), QStringLiteral("css.tsx")}));
+  reg.DeleteKey(QStringLiteral("\\") + rkProduct + QStringLiteral("\\") + rkSyntaxFiles);
+  QStringList none;
+  GetSyntaxFileList(none);
+  EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(IntegrationTest, ExpressEditionPathAndStartFromTheRegistry) {
+  QString path = QStringLiteral("old");
+  GetExpressInstallPath(path);
+  EXPECT_TRUE(path.isEmpty());
+  EXPECT_FALSE(RunExpressEdition());
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(rkExpressGeneral, true));
+  reg.WriteString(rvExpressPath, QStringLiteral(ARGS_RECORDER));
+  GetExpressInstallPath(path);
+  EXPECT_EQ(path, QStringLiteral(ARGS_RECORDER));
+  EXPECT_TRUE(RunExpressEdition());
+  reg.WriteString(rvExpressPath, TempPath(QStringLiteral("missing program")));
+  EXPECT_FALSE(RunExpressEdition());
+}
+
+TEST_F(IntegrationTest, MissingPartnerOffersTheDownloadOnYesOnly) {
+  FakePreferences preferences;
+  {
+    tabrix::test::ScopedMessageAnswer box(mrNo);
+    RunLinkbot();
+    ASSERT_EQ(box.Asked().size(), 1u);
+    EXPECT_TRUE(box.Asked()[0].text.startsWith(QStringLiteral("Linkbot is a suite")));
+    EXPECT_EQ(box.Asked()[0].type, mtConfirmation);
+  }
+  EXPECT_TRUE(preferences.downloads.isEmpty());
+  tabrix::test::ScopedMessageAnswer box(mrYes);
+  OpenInPaintShopPro(QStringLiteral("/pics/a b.png"));
+  EXPECT_EQ(preferences.downloads, QStringList{QString()});
+}
+
+TEST_F(IntegrationTest, PartnerStartsFromItsDesktopEntryWithTheFileAsOneArgument) {
+  const QString out = TempPath(QStringLiteral("args.txt"));
+  WriteFile(PartnerShortcut(QStringLiteral("Paint Shop Pro")),
+            QStringLiteral("[Desktop Entry]\nName=Paint\nExec=\"%1\" \"%2\" 0 %f\n")
+                .arg(QStringLiteral(ARGS_RECORDER), out)
+                .toUtf8());
+  tabrix::test::ScopedMessageAnswer box(mrNo);
+  OpenInPaintShopPro(QStringLiteral("/pics/a \"b\".png"));
+  EXPECT_TRUE(box.Asked().empty());
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(out) && waited.elapsed() < 10000) QTest::qWait(20);
+  QFile recorded(out);
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  EXPECT_EQ(recorded.readAll(), QByteArray("/pics/a \"b\".png", 15) + '\0');
+}
+
+TEST_F(IntegrationTest, InteractorSelectsTheBlockUnderTheCaretButKeepsASelection) {
+  const QString block = QStringLiteral("<!--Interactor mBedlet - Do not modify-->x<!--/Interactor mBedlet - Do not modify-->");
+  WriteFile(PartnerShortcut(QStringLiteral("Interactor")), "[Desktop Entry]\nExec=/bin/true\n");
+  FakeDocumentList documents;
+  documents.text = QStringLiteral("<p>") + block + QStringLiteral("</p>");
+  documents.selStart = 10;
+  RunInteractor();
+  EXPECT_EQ(documents.selStart, 3);
+  EXPECT_EQ(documents.selLength, block.size());
+  documents.selStart = 5;
+  documents.selLength = 2;
+  RunInteractor();
+  EXPECT_EQ(documents.selStart, 5);
+  EXPECT_EQ(documents.selLength, 2);
+  documents.selLength = 0;
+  documents.selStart = 1;
+  RunInteractor();
+  EXPECT_EQ(documents.selLength, 0);
+}
