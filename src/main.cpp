@@ -1,23 +1,51 @@
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
+#include "shell/fMain.h"
+#include "shell/uExceptionHook.h"
+#include "shell/uInitialise.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
+
+namespace {
+
+// "--grab-after-start FILE.png": a screenshot of the main window once the
+// deferred start-up is done, for reviewers; the program then runs on.
+QString GrabFile(QStringList& arguments) {
+  const int at = arguments.indexOf(QStringLiteral("--grab-after-start"));
+  if (at < 0 || at + 1 >= arguments.size()) return {};
+  const QString file = arguments.at(at + 1);
+  arguments.remove(at, 2);
+  return file;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  tabrix::TTabrixQApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tabrix Professional 5"));
+  QStringList arguments = QCoreApplication::arguments();
+  if (tabrix::HandleServerSwitches(arguments)) return 0;
+  const QString grab = GrabFile(arguments);
 
   tabrix::AppDir();  // make and seed the per-user program folder
   tabrix::TRegStore::Instance();
 
-  QMainWindow main;
-  main.setWindowTitle(QStringLiteral("Tabrix Professional 5"));
-  main.resize(1024, 720);
-  main.show();
-
-  const int rc = app.exec();
+  tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
+  tabrixApp.InitialiseApplication(arguments);
+  int rc = 0;
+  if (!tabrixApp.Terminated && tabrixApp.frmMain) {
+    tabrix::TfrmMain* main = tabrixApp.frmMain;
+    if (!grab.isEmpty()) {
+      main->OnStartupComplete = [main, grab] {
+        QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });
+      };
+    }
+    main->show();
+    rc = app.exec();
+  } else if (tabrixApp.Terminated && tabrixApp.frmMain && tabrixApp.frmMain->StartupFailed()) {
+    rc = 1;
+  }
   tabrix::TRegStore::Instance().Flush();
   return rc;
 }

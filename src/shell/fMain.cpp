@@ -1,0 +1,620 @@
+#include "shell/fMain.h"
+
+#include "common/uColorText.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "common/uRegistry.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageDlg.h"
+#include "shell/fSplash.h"
+#include "shell/uGuarded.h"
+#include "shell/uShellServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <exception>
+
+namespace tabrix {
+
+namespace {
+
+const QString kCaption = QStringLiteral(" Tabrix Professional 5");
+const QString kFatalStartup =
+    QStringLiteral("There was a serious Application Error on startup.\r\nTabrix cannot be run at this time.");
+const QString kOldProduct = QStringLiteral("\\Software\\Brindle\\Tabrix");
+const QString kNewProduct = QStringLiteral("\\Software\\Brindle\\Tabrix5");
+// How long a close waits for the help viewer to finish loading its page.
+constexpr int kHelpViewerWaitMs = 5000;
+
+std::unique_ptr<HTMLSyntaxManager>& SyntaxManagerSlot() {
+  static std::unique_ptr<HTMLSyntaxManager> manager;
+  return manager;
+}
+
+void CopyKeyTree(TRegistry& reg, const QString& from, const QString& to) {
+  if (!reg.OpenKey(from, false)) return;
+  const QStringList values = reg.GetValueNames();
+  const QStringList keys = reg.GetKeyNames();
+  QList<QPair<QString, QVariant>> copied;
+  for (const QString& name : values) {
+    if (reg.GetDataType(name) == RegDataType::Integer) copied.append({name, reg.ReadInteger(name)});
+    else copied.append({name, reg.ReadString(name)});
+  }
+  reg.CloseKey();
+  if (!reg.OpenKey(to, true)) return;
+  for (const auto& [name, value] : copied) {
+    if (value.typeId() == QMetaType::Int) reg.WriteInteger(name, value.toInt());
+    else reg.WriteString(name, value.toString());
+  }
+  reg.CloseKey();
+  for (const QString& key : keys) CopyKeyTree(reg, from + QLatin1Char('\\') + key, to + QLatin1Char('\\') + key);
+}
+
+bool IsEditableFile(const QString& fileName) {
+  return TabrixOptions().IsEditableExtension(QFileInfo(fileName).suffix());
+}
+
+}  // namespace
+
+HTMLSyntaxManager* SyntaxManager() { return SyntaxManagerSlot().get(); }
+
+TCommandLineFile ExamineCommandLine(const QStringList& params) {
+  if (params.isEmpty()) return {};
+  const QString& first = params.front();
+  const QFileInfo info(first);
+  if (!info.isFile()) return {};
+  if (IsEditableFile(first)) return {TCommandLineKind::Document, info.absoluteFilePath()};
+  if (info.suffix().compare(QStringLiteral("tws"), Qt::CaseInsensitive) == 0)
+    return {TCommandLineKind::WebSite, info.absoluteFilePath()};
+  return {};
+}
+
+TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(parent), params_(params) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Tabrix Professional 5"));
+  mdiClient_ = new QMdiArea(this);
+  mdiClient_->setObjectName(QStringLiteral("MDIClient"));
+  setCentralWidget(mdiClient_);
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+  menuBar()->addMenu(QStringLiteral("&Window"));
+  menuBar()->addMenu(QStringLiteral("&Help"));
+  pnlStatus_ = new QLabel(this);
+  pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
+  pnlXY_ = new QLabel(this);
+  pnlXY_->setObjectName(QStringLiteral("pnlXY"));
+  pnlXY_->setMinimumWidth(80);
+  statusBar()->addWidget(pnlStatus_, 1);
+  statusBar()->addPermanentWidget(pnlXY_);
+  timConfig_.setSingleShot(true);
+  timConfig_.setInterval(100);
+  connect(&timConfig_, &QTimer::timeout, this, &TfrmMain::timConfigTimer);
+  resize(1024, 720);
+}
+
+TfrmMain::~TfrmMain() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void TfrmMain::SetApplicationHooks() {
+  qApp->installEventFilter(this);
+  connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState) {
+    if (StartupComplete) ActiveFormChange(qApp);
+  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { ActiveFormChange(qApp); });
+}
+
+void TfrmMain::FormCreate() {
+  SetApplicationHooks();
+  bool success = true;
+  TMainWindowParts& parts = MainWindowParts();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    setWindowTitle(kCaption);
+    Guarded([&] { parts.PlayStartupSound(); });
+    StartupComplete = false;
+    Guarded([&] { LoadMDIBackground(); });
+    Guarded([&] { AppDir(); });
+    setAcceptDrops(true);
+    Guarded([&] { parts.PrepareColourToolbar(); });
+    CheckSyntaxFileDefaults();
+    WriteVersionKeys();
+    Guarded([&] {
+      if (TabrixOptions().TotalToolbars() == -1) parts.ResetDefaultToolbars();
+    });
+    success = CreateSyntaxManager(false);
+    if (success) {
+      Guarded([&] {
+        SetSplashStatus(QStringLiteral("Checking Directory Structure..."));
+        QDir().mkpath(AppDir() + QStringLiteral("Partner Applications"));
+      });
+      InitialiseKitbagz();
+      Guarded([&] { parts.CreateFindReplace(); });
+      parts.CreateScoutSettings();
+      SetSplashStatus(QStringLiteral("Assigning HelpFile..."));
+      HelpFile = JoinPath(AppDir(), QStringLiteral("Tabrix5.hlp>concep"));
+      Guarded([&] { parts.SetupImageLists(); });
+      Guarded([&] { parts.BuildLinksMenu(); });
+      DefaultPreviewFile = GetTempPreviewFileName();
+      Guarded([&] {
+        parts.CreateBrowserPopup();
+        LoadWindowPlacement();
+      });
+      Guarded([&] { parts.CreateExpressShortcut(); });
+      Guarded([&] { parts.LoadRecentFiles(); });
+      Guarded([&] {
+        SetSplashStatus(QStringLiteral("Creating HTML Tag Color Manager..."));
+        parts.CreateTagColorManager();
+      });
+      Guarded([&] {
+        SetSplashStatus(QStringLiteral("Loading Button Icons..."));
+        parts.LoadSpecialGlyphs();
+      });
+      Guarded([&] { LoadToolbars(); });
+    }
+  } catch (const std::exception&) {
+    success = false;
+  }
+  QApplication::restoreOverrideCursor();
+  CreateComplete = true;
+  if (!success) {
+    hide();
+    MessageDlg(kFatalStartup, mtError, mbOK);
+    startupFailed_ = true;
+  }
+}
+
+bool TfrmMain::CreateSyntaxManager(bool retry) {
+  SetSplashStatus(QStringLiteral("Loading Syntax Manager..."));
+  try {
+    SyntaxManagerSlot() = std::make_unique<HTMLSyntaxManager>();
+    return true;
+  } catch (const std::exception& error) {
+    if (!retry) return CreateSyntaxManager(true);
+    MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK);
+    return false;
+  }
+}
+
+void TfrmMain::CheckSyntaxFileDefaults() {
+  Guarded([&] {
+    TTabrixReg& reg = TabrixReg();
+    if (reg.OpenSection(rkSyntaxFiles, false)) {
+      FirstRun = false;
+      reg.CloseSection();
+      return;
+    }
+    reg.CloseKey();
+    if (reg.KeyExists(kOldProduct + QStringLiteral("\\SyntaxFiles"))) {
+      MigrateOldSettings();
+      return;
+    }
+    FirstRun = true;
+    NewInstall = true;
+    if (!reg.OpenSection(rkSyntaxFiles, true)) return;
+    const char* files[] = {"HTMLSpec4.stx", "Netscape1.stx", "Netscape2.stx", "Netscape3.stx",
+                           "Netscape4.stx", "IE2.stx",       "IE3.stx",       "javascript.stx"};
+    for (int i = 0; i < 8; ++i) reg.WriteString(QString::number(i), QString::fromLatin1(files[i]));
+    reg.CloseSection();
+  });
+}
+
+// Copies the older product's key tree under the current product key. Only
+// the product key's own name changes: a sub-key whose name happens to begin
+// with the product's name keeps it.
+void TfrmMain::MigrateOldSettings() {
+  TRegistry reg;
+  CopyKeyTree(reg, kOldProduct, kNewProduct);
+}
+
+void TfrmMain::WriteVersionKeys() {
+  TTabrixReg& reg = TabrixReg();
+  Guarded([&] {
+    NewInstall = false;
+    if (reg.OpenSection(QString(), false) && reg.ValueExists(QStringLiteral("Version")) &&
+        reg.GetDataType(QStringLiteral("Version")) == RegDataType::String &&
+        reg.ReadString(QStringLiteral("Version")) == QLatin1String("New")) {
+      NewInstall = true;
+      reg.DeleteValue(QStringLiteral("Version"));
+    }
+    reg.CloseSection();
+  });
+  Guarded([&] {
+    if (!reg.OpenSection(rvMain, true)) return;
+    reg.WriteString(rvTabrixPath, AppDir());
+    reg.WriteString(QStringLiteral("Version"), TabrixOptions().Version);
+    reg.CloseSection();
+  });
+}
+
+void TfrmMain::InitialiseKitbagz() {
+  Guarded([&] { QDir().mkpath(AppDir() + QStringLiteral("kitbags")); });
+  Guarded([&] {
+    SetSplashStatus(QStringLiteral("Creating Kitbag Manager..."));
+    MainWindowParts().CreateKitbagzManager();
+  });
+  Guarded([&] {
+    TTabrixReg& reg = TabrixReg();
+    if (reg.OpenSection(rkOptionsDirectories, true)) reg.WriteString(rvHelpDir, AppDir());
+    reg.CloseSection();
+  });
+}
+
+// The stored placement comes from the layout code; whatever it gives, the
+// window ends up on a screen that is there now.
+void TfrmMain::LoadWindowPlacement() {
+  MainWindowParts().LoadWindowPlacement();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return;
+  const QRect frame = geometry();
+  for (QScreen* screen : screens)
+    if (screen->availableGeometry().intersects(frame)) return;
+  const QRect area = screens.front()->availableGeometry();
+  move(area.topLeft());
+  resize(frame.size().boundedTo(area.size()));
+}
+
+void TfrmMain::LoadToolbars() {
+  if (!TabrixOptions().WelcomeMessageShown()) return;
+  TMainWindowParts& parts = MainWindowParts();
+  SetSplashStatus(QStringLiteral("Loading Toolbars..."));
+  parts.ToolbarButtonCatalogue();
+  Guarded([&] { parts.CreateToolbarPopup(); });
+  parts.CreateToolbars();
+}
+
+void TfrmMain::SetSplashStatus(const QString& text) {
+  TfrmSplash* splash = frmSplash();
+  if (!splash) return;
+  splash->lblStatus->setText(text);
+  splash->lblStatus->repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Show and the deferred start-up
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TfrmMain::FormShow() {
+  TMainWindowParts& parts = MainWindowParts();
+  Guarded([&] { ShowResourceDocks(); });
+  Guarded([&] { parts.SetupPartnerButton(); });
+  if (FirstRun) Guarded([&] { parts.DetectBrowsers(); });
+  timConfig_.start();
+}
+
+void TfrmMain::ShowResourceDocks() {
+  TMainWindowParts& parts = MainWindowParts();
+  TRegistry reg;
+  if (!reg.KeyExists(kNewProduct + QStringLiteral("\\Config\\Toolbars"))) parts.BuildDefaultPanels();
+  Guarded([&] { parts.ConfigureResourceDocks(); });
+  SetSplashStatus(QString());
+  pnlStatus_->clear();
+  if (FirstRun) parts.EnableAutomaticPreview();
+}
+
+void TfrmMain::timConfigTimer() {
+  timConfig_.stop();
+  Guarded([] { FreeSplash(); });
+  SafeStart = false;
+  TTabrixOptions& options = TabrixOptions();
+  TMainWindowParts& parts = MainWindowParts();
+  try {
+    FirstRunOrNewVersion();
+    CheckUncleanEnd();
+    options.SetTabrixLoaded(false);
+    options.SetTabrixCrashed(true);
+    Guarded([&] { parts.CheckRuntimeWarning(); });
+    Guarded([&] {
+      Guarded([&] { parts.ShowToolbarTabs(); });
+      pnlStatus_->setText(QStringLiteral("Loading Resources..."));
+      repaint();
+      Guarded([&] { parts.CreateResourcePanels(); });
+      QCoreApplication::processEvents();
+      pnlStatus_->clear();
+    });
+    OpenCommandLineFile();
+    QCoreApplication::processEvents();
+    if (NewInstall) {
+      parts.OpenDocument(AppDir() + QStringLiteral("HTMLFiles/ReadMe.html"));
+      parts.MaximiseActiveDocument();
+    }
+    OpenStartDocuments();
+    if (parts.DocumentCount() == 0) parts.UpdateCommandStates();
+    pnlStatus_->clear();
+    if (parts.PropertySheetExists() && options.PropertySheetHelp()) parts.StartPropertySheetHelp();
+  } catch (const std::exception&) {
+  }
+  StartupComplete = true;
+  QApplication::restoreOverrideCursor();
+  Guarded([&] { options.SetTabrixLoaded(true); });
+  if (OnStartupComplete) OnStartupComplete();
+}
+
+void TfrmMain::FirstRunOrNewVersion() {
+  TTabrixOptions& options = TabrixOptions();
+  TMainWindowParts& parts = MainWindowParts();
+  if (!options.WelcomeMessageShown()) {
+    Guarded([&] { parts.ToolbarButtonCatalogue(); });
+    Guarded([&] { parts.CreateToolbarPopup(); });
+    Guarded([&] { parts.RestoreDefaultToolbars(); });
+    Guarded([&] { parts.HideStoredHiddenToolbars(); });
+    options.SetWelcomeMessageShown(true);
+  } else if (NewInstall && !options.VersionWarning()) {
+    const int answer = MessageDlg(
+        QStringLiteral(
+            "This new version of Tabrix contains a number of requested interface options, one of which, is a Tabbed "
+            "Toolbar panel.\r\n\r\nTo \"automatically\" configure this Tabbed Toolbar, you must \"Restore Default "
+            "Settings\", which will revert any customized or new toolbars you have created back to their default "
+            "state.\r\n\r\nIf you do not want to \"Restore Default Settings\" now, you can always do so later by "
+            "selecting : \r\n\r\n\tView -> Toolbars -> Restore Default Settings\r\n\r\nDo you want to automatically "
+            "configure this option now?"),
+        mtConfirmation, mbYes | mbNo);
+    if (answer == mrYes) parts.RestoreDefaultToolbarsAsking();
+    else options.SetTabToolbarVisible(false);
+    options.SetVersionWarning(true);
+  }
+}
+
+void TfrmMain::CheckUncleanEnd() {
+  TTabrixOptions& options = TabrixOptions();
+  if (!options.TabrixLoaded()) {
+    const int answer = MessageDlg(
+        QStringLiteral(
+            "Tabrix did not complete it's start up procedure last time it was run.  This may be because of the "
+            "document(s) it was trying to load. If you would like, Tabrix can change the following program options "
+            "to help start the program normally : \r\n\r\n\t - Turn \"[Edit][Preferences][Open new document on "
+            "startup]\" OFF \r\n\t - Turn \"[Edit][Preferences][Restore last session on startup]\" OFF \r\n\t - "
+            "Close any Website that may be opened. \r\n\r\nDo you want these changes to be made?"),
+        mtConfirmation, mbYes | mbNo);
+    if (answer == mrYes) {
+      options.SetStartWithNewDoc(false);
+      options.SetReopenFiles(false);
+      SafeStart = true;
+    }
+  } else if (options.TabrixCrashed() && options.ShowTabrixCrashed()) {
+    MainWindowParts().ShowCrashDialog();
+  }
+}
+
+void TfrmMain::OpenCommandLineFile() {
+  const TCommandLineFile file = ExamineCommandLine(params_);
+  if (file.Kind == TCommandLineKind::Document) MainWindowParts().OpenDocument(file.FileName);
+  else if (file.Kind == TCommandLineKind::WebSite) MainWindowParts().OpenWebSiteFile(file.FileName);
+}
+
+void TfrmMain::OpenStartDocuments() {
+  TTabrixOptions& options = TabrixOptions();
+  TMainWindowParts& parts = MainWindowParts();
+  const bool reopen = options.ReopenFiles();
+  const QString files = options.FilestoReopen();
+  if (!NewInstall && options.StartWithNewDoc() && (!reopen || files.isEmpty())) {
+    parts.NewDocument();
+  } else if (reopen) {
+    try {
+      for (const QString& name : files.split(QLatin1Char(',')))
+        if (!parts.OpenDocument(name) && !name.isEmpty()) break;
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (!closeHooked_ || !FormCloseQuery() || !FormClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+bool TfrmMain::FormCloseQuery() {
+  TMainWindowParts& parts = MainWindowParts();
+  if (!parts.PropertySheetExists()) return true;
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    while (parts.HelpViewerBusy() && clock.elapsed() < kHelpViewerWaitMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+bool TfrmMain::FormClose() {
+  if (!StartupComplete) return false;
+  closeHooked_ = false;
+  Closing = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TTabrixOptions& options = TabrixOptions();
+  try {
+    options.SetFilestoReopen(QString());
+    options.SetRecordingFiles(true);
+    Closing = MainWindowParts().CloseAllDocuments();
+  } catch (const std::exception&) {
+    Closing = true;
+  }
+  Guarded([&] { options.SetRecordingFiles(false); });
+  const bool goesThrough = Closing;
+  if (goesThrough) {
+    hide();
+    Guarded([&] { ShutdownCleanup(); });
+    StartupComplete = false;
+    // Only a close that goes through counts as a clean end.
+    Guarded([&] { options.SetTabrixCrashed(false); });
+  } else {
+    closeHooked_ = true;
+    Closing = false;
+  }
+  QApplication::restoreOverrideCursor();
+  if (goesThrough && OnClosed) OnClosed();
+  return goesThrough;
+}
+
+void TfrmMain::ShutdownCleanup() {
+  if (!StartupComplete) return;
+  TMainWindowParts& parts = MainWindowParts();
+  Guarded([&] { parts.PlayShutdownSound(); });
+  Guarded([&] { parts.FreeWebSiteTreeData(); });
+  Guarded([&] { parts.RestoreMaximisedDocks(); });
+  Guarded([&] { parts.SaveConfiguration(); });
+  Guarded([&] {
+    parts.SaveCustomColours();
+    parts.ClearColourPanels();
+  });
+  Guarded([&] {
+    parts.RemoveUserToolbars();
+    parts.FreeToolbarCommands();
+  });
+  Guarded([&] { parts.FreeInternetFiles(); });
+  Guarded([&] { parts.SaveResourcePanelPositions(); });
+  Guarded([&] {
+    if (SyntaxManager()) SyntaxManager()->Clear();
+  });
+  Guarded([&] { parts.FreePanelLists(); });
+  Guarded([&] { parts.SaveClipboardPanel(); });
+  Guarded([&] { DeleteTempFiles(QStringLiteral("~tx*.tmp")); });
+  RecentFiles.clear();
+}
+
+void TfrmMain::DeleteTempFiles(const QString& mask) {
+  QDir temp(PrivateTempDir());
+  for (const QString& name : temp.entryList({mask}, QDir::Files | QDir::Hidden)) temp.remove(name);
+}
+
+// ---------------------------------------------------------------------------
+// Messages, keys, drops and the background
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  bool handled = false;
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) AppMessage(event, handled);
+  return handled || QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+  TMainWindowParts& parts = MainWindowParts();
+  if (event->key() == Qt::Key_F9 && parts.DocumentCount() > 0) {
+    Guarded([&] {
+      QCoreApplication::processEvents();
+      parts.PreviewExternal();
+      QCoreApplication::processEvents();
+    });
+    return;
+  }
+  if (event->key() == Qt::Key_F11 && parts.DocumentCount() > 0) {
+    parts.FocusActiveDocument();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  QStringList names;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) names << url.toLocalFile();
+  event->acceptProposedAction();
+  DropFiles(names);
+}
+
+void TfrmMain::DropFiles(const QStringList& fileNames) {
+  for (const QString& name : fileNames) {
+    if (IsEditableFile(name)) MainWindowParts().OpenDocument(name);
+    else ShowMessage(QStringLiteral("Tabrix cannot open a file of this type."));
+  }
+}
+
+void TfrmMain::TABRDDEExecuteMacro(const QStringList& macro) {
+  if (macro.isEmpty()) return;
+  MainWindowParts().OpenDocument(macro.back());
+}
+
+void TfrmMain::ShowCaretPosition(int column, int line) {
+  if (MainWindowParts().DocumentCount() == 0) {
+    pnlXY_->clear();
+    return;
+  }
+  const auto shown = [](int n) { return n < 0 ? 1 : n + 1; };
+  pnlXY_->setText(QStringLiteral("%1 : %2").arg(shown(column)).arg(shown(line)));
+}
+
+void TfrmMain::LoadMDIBackground() {
+  TTabrixOptions& options = TabrixOptions();
+  const QString image = options.BackgroundImage();
+  if (options.UseBackgroundImage() && QFileInfo(image).isFile()) {
+    const QPixmap tile(image);
+    if (!tile.isNull()) {
+      mdiClient_->setBackground(QBrush(tile));
+      return;
+    }
+  }
+  QColor colour = palette().color(QPalette::Dark);
+  const QString text = options.BackgroundColor();
+  static const QRegularExpression sixHex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+  if (options.UseBackgroundColor() && sixHex.match(text).hasMatch()) {
+    const TColor c = HexToColor(text);
+    colour = QColor(RedOf(c), GreenOf(c), BlueOf(c));
+  }
+  mdiClient_->setBackground(colour);
+}
+
+// ---------------------------------------------------------------------------
+// The operations descendants override; the Resource Manager's own work is
+// done by the panels' code.
+
+void TfrmMain::ResourcePanelDockChange(QObject*) {}
+void TfrmMain::ResourceDocksChanged(int) {}
+void TfrmMain::popNetscapeViewClick(QObject*) {}
+void TfrmMain::popIEViewClick(QObject*) {}
+void TfrmMain::ResourcePanelVisibleChanged(QObject*) {}
+void TfrmMain::ToggleLeftResourceTabs(QObject*) {}
+void TfrmMain::ToggleRightResourceTabs(QObject*) {}
+void TfrmMain::ToggleLeftResourceManager(QObject*) {}
+void TfrmMain::ToggleRightResourceManager(QObject*) {}
+void TfrmMain::ClientWndProc(QEvent*) {}
+
+namespace {
+void DisableFirstItem(QObject* sender) {
+  auto* menu = qobject_cast<QMenu*>(sender);
+  if (menu && !menu->actions().isEmpty()) menu->actions().front()->setEnabled(false);
+}
+}  // namespace
+
+void TfrmMain::popNetscapePopup(QObject* sender) { DisableFirstItem(sender); }
+void TfrmMain::popIEPopup(QObject* sender) { DisableFirstItem(sender); }
+
+void TfrmMain::AppMessage(QEvent*, bool&) {}
+
+void TfrmMain::ActiveFormChange(QObject*) {
+  if (StartupComplete && !Closing) MainWindowParts().UpdateCommandStates();
+}
+
+}  // namespace tabrix

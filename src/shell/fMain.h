@@ -1,0 +1,144 @@
+#pragma once
+// The main window: an MDI frame whose construction builds the program-wide
+// objects, whose first show lays out the docks and starts a 100 ms timer for
+// the deferred start-up, and whose close asks every document before it
+// saves the layout and frees what the start-up made.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace tabrix {
+
+class HTMLSyntaxManager;
+
+/// The syntax manager the main window made; null before and after.
+HTMLSyntaxManager* SyntaxManager();
+
+/// What the first command-line parameter names.
+enum class TCommandLineKind { Nothing, Document, WebSite };
+struct TCommandLineFile {
+  TCommandLineKind Kind = TCommandLineKind::Nothing;
+  QString FileName;
+};
+/// Examines the first parameter: an existing file with an editable
+/// extension is a document; an existing file ending in ".tws" (any case) is
+/// a web site; anything else is nothing.
+TCommandLineFile ExamineCommandLine(const QStringList& params);
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  /// params: the command-line parameters without the program's name.
+  explicit TfrmMain(const QStringList& params, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  /// The creation steps; the starter calls it once, right after construction.
+  void FormCreate();
+  /// True when FormCreate met the fatal failure; the program must end.
+  bool StartupFailed() const { return startupFailed_; }
+
+  bool CreateComplete = false;
+  bool StartupComplete = false;
+  bool Closing = false;
+  bool SafeStart = false;
+  bool FirstRun = false;
+  bool NewInstall = false;
+
+  QStringList RecentFiles;
+  QString HelpFile;
+  QString DefaultPreviewFile;
+
+  /// Called when a close goes through, before the window is freed: the
+  /// starter releases the guard and sends the closing signal.
+  std::function<void()> OnClosed;
+  /// Called once the deferred start-up has finished.
+  std::function<void()> OnStartupComplete;
+
+  void SetSplashStatus(const QString& text);
+  void ShowCaretPosition(int column, int line);
+  /// Opens the file named by the macro's last line; no lines, nothing.
+  void TABRDDEExecuteMacro(const QStringList& macro);
+  /// Files dropped from the desktop: editable ones open, each other one is
+  /// refused with a message.
+  void DropFiles(const QStringList& fileNames);
+  void LoadMDIBackground();
+  /// The deferred start-up; the timer calls it 100 ms after the first show.
+  void timConfigTimer();
+  bool FormCloseQuery();
+  /// The close handler; true when the close goes through.
+  bool FormClose();
+  /// Deletes the files matching mask in this copy's private temporary folder.
+  static void DeleteTempFiles(const QString& mask);
+
+  QMdiArea* mdiClient() const { return mdiClient_; }
+  QLabel* pnlStatus() const { return pnlStatus_; }
+  QLabel* pnlXY() const { return pnlXY_; }
+  QTimer& timConfig() { return timConfig_; }
+
+  // The operations descendants override.
+  virtual void ResourcePanelDockChange(QObject* sender);
+  virtual void ResourceDocksChanged(int mode);
+  virtual void popNetscapeViewClick(QObject* sender);
+  virtual void popNetscapePopup(QObject* sender);
+  virtual void popIEViewClick(QObject* sender);
+  virtual void popIEPopup(QObject* sender);
+  virtual void ResourcePanelVisibleChanged(QObject* sender);
+  virtual void ToggleLeftResourceTabs(QObject* sender);
+  virtual void ToggleRightResourceTabs(QObject* sender);
+  virtual void ToggleLeftResourceManager(QObject* sender);
+  virtual void ToggleRightResourceManager(QObject* sender);
+  virtual void AppMessage(QEvent* message, bool& handled);
+  virtual void ActiveFormChange(QObject* sender);
+  virtual void ClientWndProc(QEvent* message);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetApplicationHooks();
+  bool CreateSyntaxManager(bool retry);
+  void CheckSyntaxFileDefaults();
+  void MigrateOldSettings();
+  void WriteVersionKeys();
+  void InitialiseKitbagz();
+  void LoadWindowPlacement();
+  void LoadToolbars();
+  void FormShow();
+  void ShowResourceDocks();
+  void FirstRunOrNewVersion();
+  void CheckUncleanEnd();
+  void OpenCommandLineFile();
+  void OpenStartDocuments();
+  void ShutdownCleanup();
+
+  QStringList params_;
+  QMdiArea* mdiClient_;
+  QLabel* pnlStatus_;
+  QLabel* pnlXY_;
+  QTimer timConfig_;
+  bool shown_ = false;
+  bool startupFailed_ = false;
+  bool closeHooked_ = true;
+};
+
+/// The window with the built-in preview pane; until the preview is built it
+/// is the plain main window.
+class TfrmMainScout : public TfrmMain {
+  Q_OBJECT
+
+ public:
+  using TfrmMain::TfrmMain;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,202 @@
+#include "shell/uInitialise.h"
+
+#include "common/uOptions.h"
+#include "common/uRegistry.h"
+#include "platform/AtomicSave.h"
+#include "platform/MessageDlg.h"
+#include "shell/fMain.h"
+#include "shell/fSplash.h"
+#include "shell/uOneInstance.h"
+#include "shell/uGuarded.h"
+#include "shell/uShellServices.h"
+#include "shell/uTabrixBus.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <exception>
+
+namespace tabrix {
+
+namespace {
+
+const QString kNoBrowserControl = QStringLiteral(
+    "Tabrix can not use Internet Explorer as Scout at the moment and will use the Standard Scout. Please make sure "
+    "Internet Explorer is installed correctly on your system. ");
+
+QString Title() { return QString::fromLatin1(ApplicationTitle); }
+
+bool HasMultiSwitch(const QStringList& params) {
+  for (const QString& p : params)
+    if (p.toLower() == QLatin1String("/m")) return true;
+  return false;
+}
+
+}  // namespace
+
+TMainFormClass ChooseMainFormClass(int browserControlVersion) {
+  if (TabrixOptions().LowMemDoc()) return TMainFormClass::Main;
+  TTabrixReg& reg = TabrixReg();
+  bool useIE = false;
+  if (reg.OpenSection(rkOptionsScout, false)) useIE = ReadRegBool(reg, rvUseIEScout, false);
+  reg.CloseSection();
+  if (useIE && browserControlVersion <= 0) MessageDlg(kNoBrowserControl, mtError, mbOK);
+  return TMainFormClass::MainScout;
+}
+
+TTabrixApplication::TTabrixApplication() = default;
+
+TTabrixApplication::~TTabrixApplication() {
+  delete frmMain;
+  FreeSplash();
+  delete Service;
+  ReleaseGuard();
+  if (Bus.isConnected()) CloseTabrixBus(Bus);
+}
+
+void TTabrixApplication::ReleaseGuard() {
+  delete PrevInstance;
+  PrevInstance = nullptr;
+}
+
+void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
+  const QStringList params = arguments.mid(1);
+  Guarded([] {
+    TabrixReg();
+    TTabrixOptions& options = TabrixOptions();
+    options.Version = QStringLiteral("5");
+    options.Revision = QStringLiteral("5");
+    options.AppTitle = QStringLiteral("Tabrix Professional");
+  });
+  Bus = OpenTabrixBus();
+  bool refused = false;
+  Guarded([&] { refused = RefusedBySingleInstance(params); });
+  if (refused) {
+    Terminated = true;
+    return;
+  }
+  PublishService();
+
+  Guarded([] {
+    frmSplash() = new TfrmSplash;
+    frmSplash()->show();
+    frmSplash()->repaint();
+    QCoreApplication::processEvents();
+  });
+  if (frmSplash()) frmSplash()->lblStatus->setText(QStringLiteral("Initializing Tabrix..."));
+  if (!TabrixOptions().WelcomeMessageShown()) MainWindowParts().ShowWelcomeWizard();
+
+  if (ChooseMainFormClass(NoWebBrowserControl) == TMainFormClass::Main) frmMain = new TfrmMain(params);
+  else frmMain = new TfrmMainScout(params);
+  frmMain->OnClosed = [this] {
+    if (Service) emit Service->Closing();
+    ReleaseGuard();
+  };
+  frmMain->FormCreate();
+  if (frmMain->StartupFailed()) {
+    Terminated = true;
+    return;
+  }
+  Guarded([&] { frmMain->setWindowIcon(QApplication::windowIcon()); });
+}
+
+// With the guard on, a copy that finds another one holding the name ends at
+// once, unless "/m" asks for a further copy. Before it ends it hands its
+// command-line file to the running copy, which is the only way a file
+// opened from the desktop reaches it.
+bool TTabrixApplication::RefusedBySingleInstance(const QStringList& params) {
+  if (!TabrixOptions().AllowMultiTrix()) return false;
+  PrevInstance = new TPrevInstance(Bus);
+  if (!PrevInstance->CheckPrevInstance(Title())) return false;
+  if (HasMultiSwitch(params)) return false;
+  if (!params.isEmpty() && QFileInfo(params.front()).isFile())
+    SendExecuteMacro(Bus, TPrevInstance::GuardName(Title()), {QFileInfo(params.front()).absoluteFilePath()});
+  ReleaseGuard();
+  return true;
+}
+
+void TTabrixApplication::PublishService() {
+  Service = new TTabrixService;
+  Service->OnClose = [this] {
+    if (frmMain) frmMain->close();
+  };
+  Service->OnExecuteMacro = [this](const QStringList& lines) {
+    if (frmMain) frmMain->TABRDDEExecuteMacro(lines);
+  };
+  Service->Publish(Bus, BusNameForTitle(Title()));
+}
+
+TTabrixApplication& Application() {
+  static TTabrixApplication* application = new TTabrixApplication;
+  return *application;
+}
+
+// ---------------------------------------------------------------------------
+
+bool HandleServerSwitches(const QStringList& arguments, QString* serviceFile) {
+  bool end = false;
+  const QString name = BusNameForTitle(Title());
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/dbus-1/services");
+  const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".service");
+  if (serviceFile) *serviceFile = file;
+  for (const QString& arg : arguments.mid(1)) {
+    if (!arg.startsWith(QLatin1Char('/')) && !arg.startsWith(QLatin1Char('-'))) continue;
+    const QString word = arg.mid(1).toUpper();
+    if (word == QLatin1String("REGSERVER")) {
+      QDir().mkpath(folder);
+      const QString text = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 -AUTOMATION\n")
+                               .arg(name, QCoreApplication::applicationFilePath());
+      SaveFileAtomically(file, text.toUtf8());
+      end = true;
+    } else if (word == QLatin1String("UNREGSERVER")) {
+      QFile::remove(file);
+      end = true;
+    }
+  }
+  return end;
+}
+
+namespace {
+QList<QIcon>& IconList() {
+  static QList<QIcon> icons;
+  return icons;
+}
+QStringList& IconKeys() {
+  static QStringList keys;
+  return keys;
+}
+
+int IndexForMime(const QMimeType& mime, const QFileInfo& info) {
+  if (!mime.isValid()) return -1;
+  const int found = IconKeys().indexOf(mime.name());
+  if (found >= 0) return found;
+  QIcon icon = QIcon::fromTheme(mime.iconName());
+  if (icon.isNull()) icon = QIcon::fromTheme(mime.genericIconName());
+  if (icon.isNull()) icon = info.exists() ? QFileIconProvider().icon(info) : QFileIconProvider().icon(QFileIconProvider::File);
+  IconKeys().append(mime.name());
+  IconList().append(icon);
+  return int(IconList().size()) - 1;
+}
+}  // namespace
+
+int GetFileIconIndex(const QString& fileName, int) {
+  const QFileInfo info(fileName);
+  if (!info.exists()) return -1;
+  return IndexForMime(QMimeDatabase().mimeTypeForFile(info), info);
+}
+
+int GetFileTypeIconIndex(const QString& extension, int) {
+  const QString name = QStringLiteral("~tx1201.") + extension;
+  return IndexForMime(QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension), QFileInfo());
+}
+
+QIcon SystemIcon(int index) {
+  if (index < 0 || index >= IconList().size()) return {};
+  return IconList().at(index);
+}
+
+}  // namespace tabrix

@@ -1,0 +1,71 @@
+#pragma once
+// The program's start: the settings objects, the single-instance guard, the
+// D-Bus service, the splash, the welcome wizard and the choice and creation
+// of the main window.
+
+#include <QDBusConnection>
+#include <QIcon>
+#include <QStringList>
+#include <memory>
+
+namespace tabrix {
+
+class TfrmMain;
+class TPrevInstance;
+class TTabrixService;
+
+/// The application title; also what the guard's bus name is made from.
+inline constexpr char ApplicationTitle[] = "Tabrix Professional 5";
+
+/// The browser-control version this platform has: there is none.
+inline constexpr int NoWebBrowserControl = -1;
+
+enum class TMainFormClass { Main, MainScout };
+
+/// Which main window to create: LowMemDoc gives the window without a
+/// preview; else, when UseIEScout is stored on, the browser control is
+/// wanted: without one (version 0 or less) the user is told and the
+/// built-in preview is used; otherwise the built-in preview.
+TMainFormClass ChooseMainFormClass(int browserControlVersion);
+
+/// One running copy of the program: what InitialiseApplication made.
+class TTabrixApplication {
+ public:
+  TTabrixApplication();
+  ~TTabrixApplication();
+  TTabrixApplication(const TTabrixApplication&) = delete;
+  TTabrixApplication& operator=(const TTabrixApplication&) = delete;
+
+  /// arguments: the whole command line, the program's name first.
+  void InitialiseApplication(const QStringList& arguments);
+
+  /// True when the start-up asked the program to end.
+  bool Terminated = false;
+  TfrmMain* frmMain = nullptr;
+  TPrevInstance* PrevInstance = nullptr;
+  TTabrixService* Service = nullptr;
+  QDBusConnection Bus{QString()};
+
+ private:
+  bool RefusedBySingleInstance(const QStringList& params);
+  void PublishService();
+  void ReleaseGuard();
+};
+
+/// The copy this process runs.
+TTabrixApplication& Application();
+
+/// Handles "/REGSERVER", "-UNREGSERVER" and the like (any case). The first
+/// two write or remove a per-user D-Bus service file that starts the
+/// program on demand; then the caller ends. True when the caller must end.
+bool HandleServerSwitches(const QStringList& arguments, QString* serviceFile = nullptr);
+
+/// The index of the file's icon in the program's icon list; -1 when the file
+/// does not exist. Nothing is written to disk. flags 1 asks for the small form.
+int GetFileIconIndex(const QString& fileName, int flags);
+/// The same for a file type given by its extension with its dot (".html").
+int GetFileTypeIconIndex(const QString& extension, int flags);
+/// The icon at an index GetFileIconIndex or GetFileTypeIconIndex gave.
+QIcon SystemIcon(int index);
+
+}  // namespace tabrix

@@ -1,0 +1,104 @@
+#pragma once
+// What the main window's start-up and shutdown call on that later pieces
+// provide: the document list and document routines, the web-site object,
+// the welcome wizard and the unclean-shutdown dialog, the toolbars, panels,
+// window placement, recent files and the rest. The main window reaches all
+// of it through TMainWindowParts; the pieces install their own at start-up
+// and tests install a recording fake. The default does the least the
+// start-up needs: documents open nowhere and every chore is a no-op.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tabrix {
+
+// The chores without a result, in no particular order; each is one virtual
+// member of TMainWindowParts with an empty default.
+#define TABRIX_MAIN_CHORES(X)                                                                          \
+  /* start-up */                                                                                       \
+  X(PlayStartupSound)                                                                                  \
+  X(PrepareColourToolbar)                                                                              \
+  X(ResetDefaultToolbars)                                                                              \
+  X(CreateFindReplace)                                                                                 \
+  X(CreateKitbagzManager)                                                                              \
+  X(CreateScoutSettings)                                                                               \
+  X(SetupImageLists)                                                                                   \
+  X(BuildLinksMenu)                                                                                    \
+  X(CreateBrowserPopup)                                                                                \
+  X(LoadWindowPlacement)                                                                               \
+  X(CreateExpressShortcut)                                                                             \
+  X(LoadRecentFiles)                                                                                   \
+  X(CreateTagColorManager)                                                                             \
+  X(LoadSpecialGlyphs)                                                                                 \
+  X(ToolbarButtonCatalogue)                                                                            \
+  X(CreateToolbarPopup)                                                                                \
+  X(CreateToolbars)                                                                                    \
+  X(SetupPartnerButton)                                                                                \
+  X(DetectBrowsers)                                                                                    \
+  X(BuildDefaultPanels)                                                                                \
+  X(ConfigureResourceDocks)                                                                            \
+  X(EnableAutomaticPreview)                                                                            \
+  X(RestoreDefaultToolbars)                                                                            \
+  X(RestoreDefaultToolbarsAsking)                                                                      \
+  X(HideStoredHiddenToolbars)                                                                          \
+  X(CheckRuntimeWarning)                                                                               \
+  X(ShowToolbarTabs)                                                                                   \
+  X(CreateResourcePanels)                                                                              \
+  X(UpdateCommandStates)                                                                               \
+  X(StartPropertySheetHelp)                                                                            \
+  /* shutdown */                                                                                       \
+  X(PlayShutdownSound)                                                                                 \
+  X(FreeWebSiteTreeData)                                                                               \
+  X(RestoreMaximisedDocks)                                                                             \
+  X(SaveConfiguration)                                                                                 \
+  X(SaveCustomColours)                                                                                 \
+  X(ClearColourPanels)                                                                                 \
+  X(RemoveUserToolbars)                                                                                \
+  X(FreeToolbarCommands)                                                                               \
+  X(FreeInternetFiles)                                                                                 \
+  X(SaveResourcePanelPositions)                                                                        \
+  X(FreePanelLists)                                                                                    \
+  X(SaveClipboardPanel)                                                                                \
+  /* keys */                                                                                           \
+  X(PreviewExternal)                                                                                   \
+  X(FocusActiveDocument)
+
+class TMainWindowParts {
+ public:
+  virtual ~TMainWindowParts() = default;
+
+  // The document list and the document routines.
+  virtual int DocumentCount() { return 0; }
+  /// Opens the file as a document (an open one comes to the front); false
+  /// when it could not be opened.
+  virtual bool OpenDocument(const QString& /*fileName*/) { return false; }
+  virtual void NewDocument() {}
+  /// Closes every document; false when one refused.
+  virtual bool CloseAllDocuments() { return true; }
+  virtual void MaximiseActiveDocument() {}
+
+  /// Builds the WebSites panel when missing and opens the web-site file.
+  virtual void OpenWebSiteFile(const QString& /*fileName*/) {}
+
+  /// The welcome wizard, shown modally.
+  virtual void ShowWelcomeWizard() {}
+  /// The unclean-shutdown dialog, shown modally.
+  virtual void ShowCrashDialog() {}
+  /// True when the HTML Property Sheet panel exists.
+  virtual bool PropertySheetExists() { return false; }
+  /// True while the property sheet's help viewer is loading a page.
+  virtual bool HelpViewerBusy() { return false; }
+
+#define TABRIX_MAIN_CHORE(name) \
+  virtual void name() {}
+  TABRIX_MAIN_CHORES(TABRIX_MAIN_CHORE)
+#undef TABRIX_MAIN_CHORE
+};
+
+/// The installed parts; the default ones until something is installed.
+TMainWindowParts& MainWindowParts();
+/// Installs parts (null puts the default back); returns the previous ones.
+std::unique_ptr<TMainWindowParts> InstallMainWindowParts(std::unique_ptr<TMainWindowParts> parts);
+
+}  // namespace tabrix

@@ -1,0 +1,64 @@
+#pragma once
+// The program's D-Bus service, standing in for the registered window
+// messages and the DDE conversation of older desktops: a probe answered 0,
+// a close request that goes through the normal close, a closing signal and
+// an execute request that opens the file named by its last line. Every copy
+// serves it on its own connection; the first copy also owns the service name.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+namespace tabrix {
+
+inline constexpr char TabrixBusInterface[] = "net.tabrix.Shell";
+inline constexpr char TabrixBusPath[] = "/net/tabrix/Shell";
+
+/// The well-known bus name derived from an application title: letters and
+/// digits kept, everything else dropped ("Tabrix Professional 5" gives
+/// "net.tabrix.TabrixProfessional5"), then the suffix when one is given.
+QString BusNameForTitle(const QString& title, const QString& suffix = QString());
+
+/// Opens a connection of this copy's own to the session bus. Not connected
+/// when no session bus runs; the reason is then written to standard error once.
+QDBusConnection OpenTabrixBus();
+/// Closes the connection OpenTabrixBus made.
+void CloseTabrixBus(const QDBusConnection& bus);
+
+class TTabrixService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "net.tabrix.Shell")
+
+ public:
+  explicit TTabrixService(QObject* parent = nullptr);
+  ~TTabrixService() override;
+
+  /// Registers the object and tries to own serviceName (first copy wins).
+  bool Publish(const QDBusConnection& bus, const QString& serviceName);
+
+  std::function<void()> OnClose;
+  std::function<void(const QStringList& lines)> OnExecuteMacro;
+
+ public slots:
+  /// "WM_ISTABRIXRUNNING": a running copy answers 0.
+  int IsTabrixRunning();
+  /// Closes the main window through its normal close, after this call returns.
+  Q_NOREPLY void Close();
+  /// "TABRDDE": opens the file named by the last line; no lines, nothing.
+  void ExecuteMacro(const QStringList& lines);
+
+ signals:
+  /// The main window is closing.
+  void Closing();
+
+ private:
+  QDBusConnection bus_{QString()};
+  QString serviceName_;
+  bool published_ = false;
+};
+
+/// Asks the copy owning busName to open the file, through ExecuteMacro.
+bool SendExecuteMacro(const QDBusConnection& bus, const QString& busName, const QStringList& lines);
+
+}  // namespace tabrix

@@ -1,0 +1,314 @@
+#include "ShellTestSupport.h"
+#include "common/uOptions.h"
+#include "common/uRegistry.h"
+#include "platform/AppPaths.h"
+#include "platform/Registry.h"
+#include "shell/fSplash.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class StartupTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    ReleaseTabrixOptions();
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  void TearDown() override {
+    FreeSplash();
+    ReleaseTabrixOptions();
+    FreshRegistryTest::TearDown();
+  }
+  QString MakeFile(const QString& name) {
+    QFile f(TempPath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write("<html></html>");
+    return f.fileName();
+  }
+  // A main window made and created as the starter does, not yet shown.
+  std::unique_ptr<TfrmMain> Create(const QStringList& params = {}) {
+    auto main = std::make_unique<TfrmMain>(params);
+    main->FormCreate();
+    return main;
+  }
+  void RunDeferredStartup(TfrmMain& main) {
+    main.show();
+    ASSERT_TRUE(WaitFor([&] { return main.StartupComplete; }));
+  }
+  // A window up and running on the settings of an earlier run; closed
+  // turns true when a close goes through.
+  std::unique_ptr<TfrmMain> StartAfterEarlierRun(bool& closed) {
+    SeedEarlierRun();
+    auto main = Create();
+    main->OnClosed = [&closed] { closed = true; };
+    RunDeferredStartup(*main);
+    return main;
+  }
+  // Settings as they stand after an earlier full run.
+  void SeedEarlierRun() {
+    TabrixOptions().SetWelcomeMessageShown(true);
+    TTabrixReg& reg = TabrixReg();
+    reg.OpenSection(rkSyntaxFiles, true);
+    reg.WriteString(QStringLiteral("0"), QStringLiteral("HTMLSpec4.stx"));
+    reg.CloseSection();
+  }
+};
+
+TEST_F(StartupTest, CreationStepsRunInOrderAndWriteTheDefaults) {
+  ScopedRecordingParts parts;
+  auto main = Create();
+  EXPECT_TRUE(main->CreateComplete);
+  EXPECT_FALSE(main->StartupFailed());
+  EXPECT_TRUE(main->FirstRun);
+  EXPECT_EQ(main->windowTitle(), QStringLiteral(" Tabrix Professional 5"));
+  const std::vector<std::string> expected{
+      "PlayStartupSound",  "PrepareColourToolbar", "ResetDefaultToolbars", "CreateKitbagzManager",
+      "CreateFindReplace", "CreateScoutSettings",  "SetupImageLists",      "BuildLinksMenu",
+      "CreateBrowserPopup", "LoadWindowPlacement", "CreateExpressShortcut", "LoadRecentFiles",
+      "CreateTagColorManager", "LoadSpecialGlyphs"};
+  EXPECT_EQ(parts.log, expected);  // no toolbars before the welcome wizard ran
+  EXPECT_TRUE(QDir(AppDir() + "Partner Applications").exists());
+  EXPECT_TRUE(QDir(AppDir() + "kitbags").exists());
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Brindle\\Tabrix5\\SyntaxFiles", false));
+  EXPECT_EQ(reg.ReadString("7"), "javascript.stx");
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Brindle\\Tabrix5\\Main", false));
+  EXPECT_EQ(reg.ReadString("TabrixPath"), AppDir());
+  EXPECT_TRUE(main->DefaultPreviewFile.endsWith("~txprev.htm"));
+}
+
+TEST_F(StartupTest, InstallerMarkerOpensReadMeAndIsRemoved) {
+  SeedEarlierRun();
+  TRegistry reg;
+  reg.OpenKey("\\Software\\Brindle\\Tabrix5", true);
+  reg.WriteString("Version", "New");
+  ScopedRecordingParts parts;
+  ScopedMessageAnswer answer(mrNo);
+  auto main = Create();
+  EXPECT_TRUE(main->NewInstall);
+  RunDeferredStartup(*main);
+  EXPECT_TRUE(Contains(parts.log, "OpenDocument:" + (AppDir() + "HTMLFiles/ReadMe.html").toStdString()));
+  EXPECT_TRUE(Contains(parts.log, "MaximiseActiveDocument"));
+  EXPECT_FALSE(Contains(parts.log, "NewDocument"));
+  reg.OpenKey("\\Software\\Brindle\\Tabrix5", false);
+  EXPECT_FALSE(reg.ValueExists("Version"));
+  EXPECT_EQ(answer.Asked().size(), 1u);  // the tabbed-toolbar question
+  EXPECT_FALSE(TabrixOptions().TabToolbarVisible());
+  EXPECT_TRUE(TabrixOptions().VersionWarning());
+}
+
+TEST_F(StartupTest, MigrationRenamesOnlyTheProductKey) {
+  TRegistry reg;
+  reg.OpenKey("\\Software\\Brindle\\Tabrix\\SyntaxFiles", true);
+  reg.WriteString("0", "Old.stx");
+  reg.OpenKey("\\Software\\Brindle\\Tabrix\\TabrixTools", true);
+  reg.WriteInteger("Count", 3);
+  ScopedRecordingParts parts;
+  auto main = Create();
+  EXPECT_FALSE(main->FirstRun);
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Brindle\\Tabrix5\\SyntaxFiles", false));
+  EXPECT_EQ(reg.ReadString("0"), "Old.stx");
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Brindle\\Tabrix5\\TabrixTools", false));
+  EXPECT_EQ(reg.ReadInteger("Count"), 3);
+  EXPECT_TRUE(reg.KeyExists("\\Software\\Brindle\\Tabrix\\SyntaxFiles"));
+}
+
+TEST_F(StartupTest, FirstRunDeferredStartupBuildsToolbarsAndMakesANewDocument) {
+  ScopedRecordingParts parts;
+  auto main = Create();
+  parts.log.clear();
+  RunDeferredStartup(*main);
+  const std::vector<std::string> expected{
+      "BuildDefaultPanels", "ConfigureResourceDocks", "EnableAutomaticPreview", "SetupPartnerButton",
+      "DetectBrowsers", "ToolbarButtonCatalogue", "CreateToolbarPopup", "RestoreDefaultToolbars",
+      "HideStoredHiddenToolbars", "CheckRuntimeWarning", "ShowToolbarTabs", "CreateResourcePanels",
+      "NewDocument"};
+  EXPECT_EQ(parts.log, expected);
+  EXPECT_TRUE(TabrixOptions().WelcomeMessageShown());
+  EXPECT_TRUE(TabrixOptions().TabrixLoaded());
+  EXPECT_TRUE(TabrixOptions().TabrixCrashed());
+  EXPECT_EQ(frmSplash(), nullptr);
+}
+
+struct UncleanCase {
+  bool loaded, crashed, showCrashed;
+  int answer;
+  bool askedSafeStart, crashDialog, safeStart;
+};
+
+TEST_F(StartupTest, UncleanShutdownFlagTable) {
+  const UncleanCase cases[] = {
+      {true, false, true, mrYes, false, false, false},   // clean end
+      {false, false, true, mrYes, true, false, true},    // start-up never finished, safe start taken
+      {false, true, true, mrNo, true, false, false},     // start-up never finished, declined; no crash box
+      {true, true, true, mrYes, false, true, false},     // crashed after start-up
+      {true, true, false, mrYes, false, false, false},   // crashed, the user turned the box off
+  };
+  for (const UncleanCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.loaded << c.crashed << c.showCrashed << c.answer);
+    TRegStore::ResetInstance(RegistryFile() + QString::number(&c - cases));
+    ReleaseTabrixOptions();
+    SeedEarlierRun();
+    TabrixOptions().SetTabrixLoaded(c.loaded);
+    TabrixOptions().SetTabrixCrashed(c.crashed);
+    TabrixOptions().SetShowTabrixCrashed(c.showCrashed);
+    ScopedRecordingParts parts;
+    ScopedMessageAnswer answer(c.answer);
+    auto main = Create();
+    RunDeferredStartup(*main);
+    EXPECT_EQ(answer.Asked().size(), c.askedSafeStart ? 1u : 0u);
+    EXPECT_EQ(Contains(parts.log, "ShowCrashDialog"), c.crashDialog);
+    EXPECT_EQ(main->SafeStart, c.safeStart);
+    EXPECT_EQ(TabrixOptions().ReopenFiles(), !c.safeStart);
+    EXPECT_EQ(Contains(parts.log, "NewDocument"), !c.safeStart);
+    EXPECT_TRUE(TabrixOptions().TabrixLoaded());
+    EXPECT_TRUE(TabrixOptions().TabrixCrashed());
+  }
+}
+
+TEST_F(StartupTest, CommandLineTable) {
+  const QString page = MakeFile("page.HTM");
+  const QString site = MakeFile("site.tws");
+  const QString siteUpper = MakeFile("SITE.TWS");
+  const QString program = MakeFile("tool.exe");
+  struct Case {
+    QStringList params;
+    TCommandLineKind kind;
+  } cases[] = {
+      {{page}, TCommandLineKind::Document},     {{site}, TCommandLineKind::WebSite},
+      {{siteUpper}, TCommandLineKind::WebSite}, {{program}, TCommandLineKind::Nothing},
+      {{TempPath("gone.html")}, TCommandLineKind::Nothing}, {{}, TCommandLineKind::Nothing},
+      {{program, page}, TCommandLineKind::Nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.join(' ').toStdString());
+    EXPECT_EQ(ExamineCommandLine(c.params).Kind, c.kind);
+  }
+  SeedEarlierRun();
+  ScopedRecordingParts parts;
+  auto main = Create({siteUpper});
+  RunDeferredStartup(*main);
+  EXPECT_TRUE(Contains(parts.log, "OpenWebSiteFile:" + siteUpper.toStdString()));
+}
+
+TEST_F(StartupTest, ReopenedFilesStopAtTheFirstFailure) {
+  SeedEarlierRun();
+  TabrixOptions().SetFilestoReopen("a.html,,b.html");
+  ScopedRecordingParts parts;
+  auto main = Create();
+  RunDeferredStartup(*main);
+  std::vector<std::string> opened;
+  for (const auto& e : parts.log)
+    if (e.rfind("OpenDocument:", 0) == 0) opened.push_back(e);
+  EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:a.html", "OpenDocument:", "OpenDocument:b.html"}));
+  EXPECT_FALSE(Contains(parts.log, "NewDocument"));
+}
+
+TEST_F(StartupTest, CloseRunsShutdownInOrderAndClearsTheCrashFlag) {
+  ScopedRecordingParts parts;
+  bool closed = false;
+  auto main = StartAfterEarlierRun(closed);
+  QFile stray(PrivateTempDir() + "/~tx0001.tmp");
+  ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+  stray.close();
+  parts.log.clear();
+  EXPECT_TRUE(main->close());
+  const std::vector<std::string> expected{
+      "CloseAllDocuments", "PlayShutdownSound", "FreeWebSiteTreeData", "RestoreMaximisedDocks",
+      "SaveConfiguration", "SaveCustomColours", "ClearColourPanels", "RemoveUserToolbars",
+      "FreeToolbarCommands", "FreeInternetFiles", "SaveResourcePanelPositions", "FreePanelLists",
+      "SaveClipboardPanel"};
+  EXPECT_EQ(parts.log, expected);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(main->StartupComplete);
+  EXPECT_FALSE(TabrixOptions().TabrixCrashed());
+  EXPECT_FALSE(QFile::exists(stray.fileName()));
+}
+
+TEST_F(StartupTest, RefusedCloseKeepsRunningAndKeepsTheCrashFlag) {
+  ScopedRecordingParts parts;
+  bool closed = false;
+  auto main = StartAfterEarlierRun(closed);
+  parts.fake->CloseAnswer = false;
+  EXPECT_FALSE(main->close());
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(main->StartupComplete);
+  EXPECT_FALSE(main->Closing);
+  EXPECT_TRUE(TabrixOptions().TabrixCrashed());
+  parts.fake->CloseAnswer = true;
+  EXPECT_TRUE(main->close());  // the close handler is hooked again
+}
+
+TEST_F(StartupTest, CloseBeforeStartupCompleteIsRefused) {
+  ScopedRecordingParts parts;
+  auto main = Create();
+  EXPECT_FALSE(main->close());
+  EXPECT_FALSE(Contains(parts.log, "CloseAllDocuments"));
+}
+
+TEST_F(StartupTest, DroppedFilesAndExecuteRequests) {
+  ScopedRecordingParts parts;
+  auto main = Create();
+  ScopedMessageAnswer answer;
+  main->DropFiles({"/x/a.html", "/x/b.exe", "/x/c.txt"});
+  EXPECT_EQ(answer.Asked().size(), 1u);
+  EXPECT_EQ(answer.Asked()[0].text, "Tabrix cannot open a file of this type.");
+  main->TABRDDEExecuteMacro({"first.html", "last.html"});
+  main->TABRDDEExecuteMacro({});
+  std::vector<std::string> opened;
+  for (const auto& e : parts.log)
+    if (e.rfind("OpenDocument:", 0) == 0) opened.push_back(e);
+  EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:/x/a.html", "OpenDocument:/x/c.txt",
+                                              "OpenDocument:last.html"}));
+  main->ShowCaretPosition(4, -1);
+  EXPECT_EQ(main->pnlXY()->text(), "5 : 1");
+  parts.fake->Documents = 0;
+  main->ShowCaretPosition(4, 2);
+  EXPECT_EQ(main->pnlXY()->text(), "");
+}
+
+TEST_F(StartupTest, MainWindowClassChoiceTable) {
+  struct Case {
+    bool lowMem, useIE;
+    size_t messages;
+  } cases[] = {{true, true, 0}, {true, false, 0}, {false, true, 1}, {false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lowMem << c.useIE);
+    TabrixOptions().SetLowMemDoc(c.lowMem);
+    TRegistry reg;
+    reg.OpenKey("\\Software\\Brindle\\Tabrix5\\Options\\Scout", true);
+    reg.WriteInteger("UseIEScout", c.useIE ? 1 : 0);
+    ScopedMessageAnswer answer;
+    EXPECT_EQ(ChooseMainFormClass(NoWebBrowserControl), c.lowMem ? TMainFormClass::Main : TMainFormClass::MainScout);
+    EXPECT_EQ(answer.Asked().size(), c.messages);
+  }
+}
+
+TEST_F(StartupTest, FileIconIndexesWithoutTemporaryFiles) {
+  const QString page = MakeFile("page.html");
+  const int index = GetFileIconIndex(page, 1);
+  EXPECT_GE(index, 0);
+  EXPECT_EQ(GetFileTypeIconIndex(".html", 1), index);
+  EXPECT_EQ(GetFileIconIndex(TempPath("missing.html"), 1), -1);
+  EXPECT_FALSE(QFile::exists(QDir::tempPath() + "/~tx1201..html"));
+}
+
+TEST_F(StartupTest, ServerSwitchesWriteAndRemoveTheServiceFile) {
+  QString file;
+  EXPECT_FALSE(HandleServerSwitches({"tabrix", "/m"}, &file));
+  EXPECT_TRUE(HandleServerSwitches({"tabrix", "-RegServer"}, &file));
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_TRUE(HandleServerSwitches({"tabrix", "/UNREGSERVER"}, &file));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(HandleServerSwitches({"tabrix", "/EMBEDDING"}, &file));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A session bus of the suite's own: dbus-daemon started on a socket in a
+// temporary folder, DBUS_SESSION_BUS_ADDRESS pointed at it while the object
+// lives. Every wait is bounded.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tabrix::test {
+
+class PrivateSessionBus {
+ public:
+  /// Starts the daemon; false with the reason in why when it could not.
+  bool Start(QString& why);
+  ~PrivateSessionBus();
+  QByteArray Address() const { return address_; }
+
+ private:
+  // A bus address may not hold blanks, which the default template has.
+  QTemporaryDir dir_{QStringLiteral("/tmp/tabrix-bus-XXXXXX")};
+  QProcess daemon_;
+  QByteArray address_;
+  QByteArray previous_;
+  bool hadPrevious_ = false;
+  bool started_ = false;
+};
+
+}  // namespace tabrix::test
