@@ -29,8 +29,8 @@ const FamilyEntry* FindFamily(const QString& name) {
 
 int TFontSpec::PixelSize() const { return qMax(1, MulDiv(Size, 96, 72)); }
 
-size_t qHash(const TFontSpec& spec, size_t seed) noexcept {
-  return qHashMulti(seed, spec.Name, spec.Size, spec.Bold, spec.Italic, spec.Underline, spec.Color);
+size_t qHash(const TFontSpec& fontSpec, size_t seed) noexcept {
+  return qHashMulti(seed, fontSpec.Name, fontSpec.Size, fontSpec.Bold, fontSpec.Italic, fontSpec.Underline, fontSpec.Color);
 }
 
 QString MapFontFamily(const QString& name) {
@@ -38,13 +38,13 @@ QString MapFontFamily(const QString& name) {
   return entry ? QLatin1String(entry->installed) : name;
 }
 
-QFont MakeQFont(const TFontSpec& spec) {
-  QFont font(MapFontFamily(spec.Name));
-  if (const FamilyEntry* entry = FindFamily(spec.Name)) font.setStyleHint(entry->hint);
-  font.setPixelSize(spec.PixelSize());
-  font.setBold(spec.Bold);
-  font.setItalic(spec.Italic);
-  font.setUnderline(spec.Underline);
+QFont MakeQFont(const TFontSpec& fontSpec) {
+  QFont font(MapFontFamily(fontSpec.Name));
+  if (const FamilyEntry* entry = FindFamily(fontSpec.Name)) font.setStyleHint(entry->hint);
+  font.setPixelSize(fontSpec.PixelSize());
+  font.setBold(fontSpec.Bold);
+  font.setItalic(fontSpec.Italic);
+  font.setUnderline(fontSpec.Underline);
   font.setKerning(false);
   return font;
 }

@@ -32,16 +32,16 @@ struct TFontSpec {
   /// The size in pixels.
   int PixelSize() const;
 };
-size_t qHash(const TFontSpec& spec, size_t seed = 0) noexcept;
+size_t qHash(const TFontSpec& fontSpec, size_t seed = 0) noexcept;
 
 /// The installed family that stands for a family name pages use: the
 /// metric-compatible Liberation fonts for Times New Roman, Arial and Courier
 /// New, DejaVu Sans for Tahoma. Other names come back as they are.
 QString MapFontFamily(const QString& name);
 
-/// The Qt font for a spec: mapped family, pixel size, no kerning (so that
+/// The Qt font for a fontSpec: mapped family, pixel size, no kerning (so that
 /// the width of a text is the sum of the widths of its pieces).
-QFont MakeQFont(const TFontSpec& spec);
+QFont MakeQFont(const TFontSpec& fontSpec);
 
 /// Vertical measures of a font, in pixels.
 struct TFontMetricsInfo {

@@ -31,10 +31,10 @@ TEST(ScoutFonts, PageFontNamesMapToInstalledFamilies) {
   EXPECT_EQ(MapFontFamily("Courier New"), "Liberation Mono");
   EXPECT_EQ(MapFontFamily("Tahoma"), "DejaVu Sans");
   EXPECT_EQ(MapFontFamily("Verdana"), "Verdana");
-  TFontSpec spec;
-  spec.Name = "Arial";
-  spec.Size = 12;
-  const QFont font = MakeQFont(spec);
+  TFontSpec fontSpec;
+  fontSpec.Name = "Arial";
+  fontSpec.Size = 12;
+  const QFont font = MakeQFont(fontSpec);
   EXPECT_EQ(font.pixelSize(), 16);
   EXPECT_FALSE(font.kerning());
   EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
@@ -42,27 +42,27 @@ TEST(ScoutFonts, PageFontNamesMapToInstalledFamilies) {
 
 TEST(ScoutFonts, QtMeasurerAddsUpPiecesAndMetrics) {
   TQtTextMeasurer measurer;
-  TFontSpec spec;
-  spec.Name = "Courier New";
-  spec.Size = 12;
-  const TFontMetricsInfo info = measurer.Metrics(spec);
+  TFontSpec fontSpec;
+  fontSpec.Name = "Courier New";
+  fontSpec.Size = 12;
+  const TFontMetricsInfo info = measurer.Metrics(fontSpec);
   EXPECT_GT(info.Ascent, 0);
   EXPECT_GT(info.Descent, 0);
   EXPECT_EQ(info.TextHeight, info.Ascent + info.Descent);
   EXPECT_GE(info.LineHeight, info.TextHeight);
-  EXPECT_EQ(measurer.TextWidth(spec, u"abcd"), 2 * measurer.TextWidth(spec, u"ab"));
-  spec.Name = "Times New Roman";
-  EXPECT_EQ(measurer.TextWidth(spec, u"Wave to"), measurer.TextWidth(spec, u"Wa") + measurer.TextWidth(spec, u"ve to"));
+  EXPECT_EQ(measurer.TextWidth(fontSpec, u"abcd"), 2 * measurer.TextWidth(fontSpec, u"ab"));
+  fontSpec.Name = "Times New Roman";
+  EXPECT_EQ(measurer.TextWidth(fontSpec, u"Wave to"), measurer.TextWidth(fontSpec, u"Wa") + measurer.TextWidth(fontSpec, u"ve to"));
 }
 
 TEST(ScoutFonts, FakeMeasurerIsPredictable) {
   TFakeTextMeasurer measurer;
-  TFontSpec spec;
-  spec.Size = 12;  // 16 pixels
-  EXPECT_EQ(measurer.TextWidth(spec, u"abc"), 24);
-  spec.Bold = true;
-  EXPECT_EQ(measurer.TextWidth(spec, u"abc"), 27);
-  const TFontMetricsInfo info = measurer.Metrics(spec);
+  TFontSpec fontSpec;
+  fontSpec.Size = 12;  // 16 pixels
+  EXPECT_EQ(measurer.TextWidth(fontSpec, u"abc"), 24);
+  fontSpec.Bold = true;
+  EXPECT_EQ(measurer.TextWidth(fontSpec, u"abc"), 27);
+  const TFontMetricsInfo info = measurer.Metrics(fontSpec);
   EXPECT_EQ(info.Ascent, 12);
   EXPECT_EQ(info.Descent, 4);
   EXPECT_EQ(info.LineHeight, 16);
@@ -70,18 +70,18 @@ TEST(ScoutFonts, FakeMeasurerIsPredictable) {
 
 TEST(ScoutCanvas, TextSitsOnItsBaseline) {
   QImage image = Blank(120, 40);
-  TFontSpec spec;
-  spec.Name = "Arial";
-  spec.Size = 12;
-  spec.Color = clBlack;
+  TFontSpec fontSpec;
+  fontSpec.Name = "Arial";
+  fontSpec.Size = 12;
+  fontSpec.Color = clBlack;
   {
     QPainter painter(&image);
     TPainterCanvas canvas(painter);
-    canvas.SetFont(spec);
+    canvas.SetFont(fontSpec);
     canvas.TextOut(10, 25, "Hxx");
   }
   TQtTextMeasurer measurer;
-  const TFontMetricsInfo info = measurer.Metrics(spec);
+  const TFontMetricsInfo info = measurer.Metrics(fontSpec);
   const QRect ink = InkBounds(image);
   // Capital H stands on the baseline and rises to about the cap height.
   EXPECT_EQ(ink.bottom(), 24);
@@ -89,26 +89,26 @@ TEST(ScoutCanvas, TextSitsOnItsBaseline) {
   EXPECT_LE(ink.top(), 25 - info.Ascent / 2);
   EXPECT_GE(ink.left(), 10);
   EXPECT_LE(ink.left(), 12);
-  EXPECT_LE(ink.right(), 10 + measurer.TextWidth(spec, u"Hxx"));
+  EXPECT_LE(ink.right(), 10 + measurer.TextWidth(fontSpec, u"Hxx"));
 }
 
 TEST(ScoutCanvas, OpaqueTextFillsItsCellAndTransparentTextDoesNot) {
-  TFontSpec spec;
-  spec.Name = "Arial";
-  spec.Size = 12;
-  spec.Color = clWhite;
+  TFontSpec fontSpec;
+  fontSpec.Name = "Arial";
+  fontSpec.Size = 12;
+  fontSpec.Color = clWhite;
   QImage image = Blank(120, 40);
   {
     QPainter painter(&image);
     TPainterCanvas canvas(painter);
-    canvas.SetFont(spec);
+    canvas.SetFont(fontSpec);
     canvas.SetTextBackground(clNavy);
     canvas.TextOut(10, 25, "ab");
     canvas.SetTextBackground(clNone);
     canvas.TextOut(60, 25, "ab");
   }
   TQtTextMeasurer measurer;
-  const TFontMetricsInfo info = measurer.Metrics(spec);
+  const TFontMetricsInfo info = measurer.Metrics(fontSpec);
   EXPECT_EQ(image.pixel(10, 25 - info.Ascent), qRgb(0, 0, 128));
   EXPECT_EQ(image.pixel(10, 25 + info.Descent - 1), qRgb(0, 0, 128));
   EXPECT_EQ(image.pixel(10, 25 - info.Ascent - 1), qRgb(255, 255, 255));
@@ -169,9 +169,9 @@ TEST(ScoutCanvas, ImagesStretchMaskAndTile) {
 
 TEST(ScoutCanvas, RecordingCanvasWritesDownEachCall) {
   TRecordingCanvas canvas;
-  TFontSpec spec;
-  spec.Bold = true;
-  canvas.SetFont(spec);
+  TFontSpec fontSpec;
+  fontSpec.Bold = true;
+  canvas.SetFont(fontSpec);
   canvas.TextOut(5, 20, "Hi");
   canvas.Rectangle(0, 0, 10, 5);
   canvas.FillRect(QRect(1, 2, 3, 4), clRed);
