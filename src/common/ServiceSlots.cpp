@@ -1,4 +1,5 @@
 // The slots of the services the shared routines reach in later layers.
+#include "common/CommandStateServices.h"
 #include "common/DocumentListQuery.h"
 #include "common/MainWindowServices.h"
 #include "common/PreferencesServices.h"
@@ -13,6 +14,7 @@ TServiceSlot<IDocumentListQuery, TNoDocumentList> documentList;
 TServiceSlot<ISortOrderQuery, TNormalSortOrder> internetFilesOrder;
 TServiceSlot<ISortOrderQuery, TNormalSortOrder> taskOrder;
 TServiceSlot<IPreferencesServices, TNoPreferences> preferences;
+TServiceSlot<ICommandStateServices, TNoCommandStates> commandStates;
 }  // namespace
 
 IMainWindowServices& MainWindowServices() { return mainWindow.Get(); }
@@ -29,5 +31,8 @@ void InstallWebSiteTaskSortOrder(ISortOrderQuery* query) { taskOrder.Install(que
 
 IPreferencesServices& PreferencesServices() { return preferences.Get(); }
 void InstallPreferencesServices(IPreferencesServices* services) { preferences.Install(services); }
+
+ICommandStateServices& CommandStateServices() { return commandStates.Get(); }
+void InstallCommandStateServices(ICommandStateServices* services) { commandStates.Install(services); }
 
 }  // namespace tabrix
