@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <exception>
+#include <optional>
 
 #include "common/uOptions.h"
 #include "platform/FileFilter.h"
@@ -107,6 +108,7 @@ TNameChecks TFileDialog::Checks() const { return UseWinDialog ? ChecksOf(WinOpti
 
 bool TFileDialog::Execute() {
   Files.clear();
+  std::optional<TFileDialogAnswer> refused;
   for (;;) {
     TFileDialogAnswer answer;
     if (UseWinDialog) {
@@ -122,6 +124,7 @@ bool TFileDialog::Execute() {
       }
     }
     if (!answer.accepted) return false;
+    if (FileDialogHook() && answer == refused) return false;
     const QStringList accepted = AcceptedNames(answer);
     if (!accepted.isEmpty()) {
       Files = accepted;
@@ -129,6 +132,7 @@ bool TFileDialog::Execute() {
       return true;
     }
     // A refused name keeps the dialog open, as a system dialog does.
+    refused = answer;
   }
 }
 

@@ -137,10 +137,13 @@ struct TFileDialogAnswer {
   bool accepted = false;
   QString folder;
   QStringList names;
+  bool operator==(const TFileDialogAnswer&) const = default;
 };
 
 /// Answers the chooser in the user's place. It is asked again after a name
-/// was refused, as the dialog stays open then; answer Cancel to end.
+/// was refused, as the dialog stays open then; answer Cancel to end. Giving
+/// the refused answer once more counts as Cancel, so a hook with a single
+/// answer never keeps the chooser asking.
 using TFileDialogHook = TDialogHook<TFileDialog, TFileDialogAnswer>;
 TFileDialogHook& FileDialogHook();
 

@@ -76,7 +76,7 @@ QString TDocViewButtonsLogic::DocWeightText(qint64 bytes) {
 }
 
 TDocViewButtons::TDocViewButtons(THTMLEditView& view, TTabrixOptions& options, QWidget* parent)
-    : QWidget(parent), logic_(view, options) {
+    : QWidget(parent), view_(view), options_(options), logic_(view, options) {
   setObjectName(QStringLiteral("panButtons"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +114,13 @@ TDocViewButtons::TDocViewButtons(THTMLEditView& view, TTabrixOptions& options, Q
     logic_.EditModeToggled(overwrite);
     Refresh();
   });
+  logic_.SetButtonsShown(options.EditorToolbarLarge());
+  SetDocumentToolbar(logic_.ButtonsShown());
+  Refresh();
+}
+
+void TDocViewButtons::ApplyDisplay(QTimer* autoSaveTimer) {
+  logic_.SetGutterState(SetDisplay(view_, options_, autoSaveTimer));
   Refresh();
 }
 

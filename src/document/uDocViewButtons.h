@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace tabrix {
@@ -47,6 +48,9 @@ class TDocViewButtonsLogic {
   void ShowButtonsClick();
   /// Sets the states without acting (the window's creation, SetDisplay).
   void SetStates(bool syntax, bool tag, bool gutter, bool wordWrap, bool fields, bool insert, bool buttonsShown);
+  /// Sets the gutter button without acting (SetDisplay decides the gutter).
+  void SetGutterState(bool down) { gutter_ = down; }
+  void SetButtonsShown(bool shown) { buttonsShown_ = shown; }
 
   /// What the weight label shows for a size in bytes.
   static QString DocWeightText(qint64 bytes);
@@ -67,6 +71,7 @@ class TDocViewButtons : public QWidget {
   Q_OBJECT
 
  public:
+  /// The bar starts shown or folded as the setting EditorToolbarLarge says.
   TDocViewButtons(THTMLEditView& view, TTabrixOptions& options, QWidget* parent = nullptr);
 
   TDocViewButtonsLogic& Logic() { return logic_; }
@@ -74,6 +79,8 @@ class TDocViewButtons : public QWidget {
   void SetDocumentToolbar(bool show);
   /// Brings every button to the logic's state.
   void Refresh();
+  /// SetDisplay on the view, with the gutter button following it.
+  void ApplyDisplay(QTimer* autoSaveTimer = nullptr);
   /// The caption of the end-of-line button ("DOS", "UNIX", "MAC").
   void SetFormatCaption(const QString& caption);
   void SetDocumentWeight(qint64 bytes);
@@ -100,6 +107,8 @@ class TDocViewButtons : public QWidget {
   QToolButton* AddToggle(const QString& name, const QString& caption, const QString& hint,
                          void (TDocViewButtonsLogic::*click)(bool));
 
+  THTMLEditView& view_;
+  TTabrixOptions& options_;
   TDocViewButtonsLogic logic_;
 };
 

@@ -143,6 +143,19 @@ TEST_F(FileDialogTest, RefusedNamesKeepTheDialogOpen) {
   }
 }
 
+TEST_F(FileDialogTest, HookRepeatingARefusedAnswerCancels) {
+  int asked = 0;
+  TScopedDialogHook<TFileDialogHook> hook(FileDialogHook(), [this, &asked](const TFileDialog&) {
+    ++asked;
+    return TFileDialogAnswer{true, folder_, {"missing.htm"}};
+  });
+  ScopedMessageAnswer box;
+  TFileDialog d;
+  d.WinOptions = {TOpenOption::ofFileMustExist};
+  EXPECT_FALSE(d.Execute());
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_F(FileDialogTest, ValidateFileNameAsksAndRefusesByTheChecks) {
   const QString present = Make("present.htm");
   const QString readOnly = Make("locked.htm");

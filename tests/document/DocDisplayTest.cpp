@@ -154,7 +154,21 @@ TEST_F(DocDisplayTest, DocumentWeightText) {
   for (const auto& row : rows) EXPECT_EQ(TDocViewButtonsLogic::DocWeightText(row.bytes), row.text);
 }
 
+TEST_F(DocDisplayTest, ButtonBarStartsAsTheSettingsSay) {
+  options.SetEditorToolbarLarge(false);
+  options.SetShowGutter(false);
+  TDocViewButtons bar(view, options);
+  EXPECT_TRUE(bar.spdSyntax->isHidden());
+  bar.ApplyDisplay();
+  EXPECT_FALSE(bar.spdGutter->isChecked());
+  options.SetShowGutter(true);
+  bar.ApplyDisplay();
+  EXPECT_TRUE(bar.spdGutter->isChecked());
+  EXPECT_TRUE(view.LeftMarginVisible());
+}
+
 TEST_F(DocDisplayTest, ButtonBarMirrorsTheLogic) {
+  options.SetEditorToolbarLarge(true);
   TDocViewButtons bar(view, options);
   bar.Logic().SetStates(true, false, true, false, false, false, true);
   bar.Refresh();

@@ -5,6 +5,8 @@
 #include <QRadioButton>
 
 #include "common/uOptions.h"
+#include "common/fDirList.h"
+#include "common/uFileDialogs.h"
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
 #include "document/fImportText.h"
@@ -142,6 +144,24 @@ TEST_F(NewDialogTest, FormAndHookBothAnswer) {
   });
   r = RunNewDialog(nullptr, TabrixOptions(), kSkeleton);
   EXPECT_TRUE(r.TemplateFileName.endsWith("/Dark.page.tpl"));
+}
+
+TEST_F(NewDialogTest, FolderAndNormalFileButtonsAskTheirChoosers) {
+  TScopedDialogHook<TDirListHook> folder(DirListHook(), [](const QString&) -> std::optional<QString> {
+    return FixturePath("templates");
+  });
+  TScopedDialogHook<TFileDialogHook> file(FileDialogHook(), [](const TFileDialog& d) {
+    EXPECT_EQ(d.Filter, "*.tpl|*.tpl");
+    return TFileDialogAnswer{true, FixturePath("templates"), {"Blank.tpl"}};
+  });
+  TNewDialogModel model(TabrixOptions(), kSkeleton);
+  TfrmNew form(model);
+  form.spdTemplateClick();
+  EXPECT_EQ(form.txtTemplates->text(), FixturePath("templates"));
+  EXPECT_EQ(form.lvTemplates->count(), 3);
+  form.spdNormalFileClick();
+  EXPECT_EQ(form.txtNormal->text(), QDir(FixturePath("templates")).absoluteFilePath("Blank.tpl"));
+  EXPECT_EQ(model.Result(true).TemplateFileName, form.txtNormal->text());
 }
 
 // ---- text import
