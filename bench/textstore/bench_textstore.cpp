@@ -89,20 +89,9 @@ void BM_TenThousandSingleCharacterInserts(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandSingleCharacterInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Replace All as the find-and-replace command runs it on a headless server:
-// find from p, replace, continue after the inserted text; one undo group.
+// Replace All as the find-and-replace command runs it on a headless server.
 int ReplaceAll(HTMLTextDocument& doc, const QString& find, const QString& replace) {
-  int count = 0;
-  doc.BeginUndoGroup(undo::ReplaceAll);
-  for (int p = 0; p < doc.Length();) {
-    const int hit = doc.FindString(p, doc.Length() - 1, find, true, false, true);
-    if (hit < 0) break;
-    doc.ReplaceText(hit, static_cast<int>(find.size()), replace);
-    p = hit + static_cast<int>(replace.size());
-    ++count;
-  }
-  doc.EndUndoGroup();
-  return count;
+  return doc.ReplaceAll(find, replace, false, true);
 }
 
 double SedSeconds(const QString& out) {

@@ -214,10 +214,16 @@ void THTMLElementList::Update(const TTextStore& text, int start, int count, QStr
     return;
   }
   if (TryGrowInPlace(text, start, count, insertedText, removedText)) return;
+  Update(text, start, count, static_cast<int>(insertedText.size()));
+}
 
-  const int inserted = static_cast<int>(insertedText.size());
-  const int delta = inserted - count;
+void THTMLElementList::Update(const TTextStore& text, int start, int count, int inserted) {
   const int newLength = text.Length();
+  if (blocks_.empty() || newLength == 0) {
+    Build(text);
+    return;
+  }
+  const int delta = inserted - count;
   const int editEndNew = start + inserted;
   const int editEndOld = start + count;
 

@@ -44,6 +44,9 @@ class THTMLElementList {
   /// (removedText) were replaced by insertedText; text is the store after
   /// the change.
   void Update(const TTextStore& text, int start, int count, QStringView insertedText, QStringView removedText);
+  /// The same for a change known only by its extent: the count characters
+  /// at start became inserted characters, whatever they were.
+  void Update(const TTextStore& text, int start, int count, int inserted);
 
   /// The element holding pos and its first position; etNone outside the text.
   THTMLElement At(int pos, int& start) const;
