@@ -10,6 +10,7 @@
 
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tabrix {
@@ -53,8 +54,28 @@ class THTMLElementList {
   int Count() const;
 
  private:
+  // The elements of one block: in a vector of their own, or, after a whole
+  // split of a large text, in part of a shared buffer until first changed.
+  class TElementRun {
+   public:
+    TElementRun() = default;
+    explicit TElementRun(std::vector<THTMLElement>&& own) : own_(std::move(own)) {}
+    TElementRun(const THTMLElement* shared, size_t count) : shared_(shared), count_(count) {}
+    size_t size() const { return shared_ ? count_ : own_.size(); }
+    bool empty() const { return size() == 0; }
+    const THTMLElement* begin() const { return shared_ ? shared_ : own_.data(); }
+    const THTMLElement* end() const { return begin() + size(); }
+    const THTMLElement& operator[](size_t i) const { return begin()[i]; }
+    /// The elements as a vector of their own, to be changed.
+    std::vector<THTMLElement>& Own();
+
+   private:
+    const THTMLElement* shared_ = nullptr;
+    size_t count_ = 0;
+    std::vector<THTMLElement> own_;
+  };
   struct TBlock {
-    std::vector<THTMLElement> items;
+    TElementRun items;
   };
   struct TPlace {
     int block = 0;
@@ -69,6 +90,7 @@ class THTMLElementList {
   void SetBlocks(int first, int last, std::vector<THTMLElement>&& items);
 
   std::vector<TBlock> blocks_;
+  std::vector<std::shared_ptr<void>> shared_;  // the buffers of the last whole split
   mutable TBlockOffsets offsets_;
 };
 

@@ -21,13 +21,14 @@ HTMLTextDocument::~HTMLTextDocument() = default;
 
 void HTMLTextDocument::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
-  const bool opened = file.open(QIODevice::ReadOnly);
-  const QByteArray bytes = opened ? file.readAll() : QByteArray();
-  if (!opened || file.error() != QFileDevice::NoError) {
+  const int oldLength = Length();
+  TextEncoding encoding = encoding_;
+  int eolType = eolType_;
+  if (!file.open(QIODevice::ReadOnly) || !store_.ReadEncodedText(file, encoding, eolType)) {
     throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
   }
-  const int oldLength = Length();
-  encoding_ = store_.SetEncodedText(bytes, eolType_);
+  encoding_ = encoding;
+  eolType_ = eolType;
   elements_.Build(store_);
   undo_.Reset();
   ++revision_;

@@ -1,5 +1,8 @@
 #include "components/uTextStore.h"
 
+#include "components/uLargeMemory.h"
+
+#include <QFileDevice>
 #include <algorithm>
 
 #ifdef __SSE2__
@@ -182,40 +185,76 @@ void TTextStore::SetText(QStringView text, bool windowsLineEnds) {
   SetBlocks(std::move(blocks));
 }
 
-TextEncoding TTextStore::SetEncodedText(const QByteArray& bytes, int& eolType) {
-  // Decoded a block at a time into one reused buffer, so that a large file
-  // never exists as one decoded string besides the blocks, and each block
-  // is allocated once at its final size.
-  const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  const qsizetype n = bytes.size();
-  const char* d = bytes.constData();
-  std::vector<QString> blocks;
-  std::vector<int> lineFeeds;
-  blocks.reserve(static_cast<size_t>(n / kTargetBlock + 1));
-  lineFeeds.reserve(blocks.capacity());
-  TLineEndCounts counts;
-  std::vector<char16_t> buffer(2 * (kTargetBlock + 4));
-  for (qsizetype at = skip; at < n;) {
-    qsizetype end = std::min(n, at + kTargetBlock);
-    while (end < n && (static_cast<unsigned char>(d[end]) & 0xC0) == 0x80 && end - at < kTargetBlock + 3) ++end;
-    if (end < n && d[end - 1] == '\r' && d[end] == '\n') ++end;
-    const qsizetype lineEndsBefore = counts.windows + counts.unix + counts.mac;
-    const qsizetype written = DecodeUtf8WithWindowsLineEnds(d + at, end - at, buffer.data(), counts);
-    if (written < 0) {
-      // Not UTF-8 after all (or cut inside a character): the whole file is
-      // read again by the general decoder, which settles the encoding.
-      const TextFileContents contents = DecodeText(bytes);
-      SetText(contents.text, true);
-      eolType = CountLineEnds(contents.text).Type();
-      return contents.encoding;
-    }
-    blocks.emplace_back(reinterpret_cast<const QChar*>(buffer.data()), written);
-    lineFeeds.push_back(static_cast<int>(counts.windows + counts.unix + counts.mac - lineEndsBefore));
-    at = end;
+bool TTextStore::ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType) {
+  const qint64 start = device.pos();
+  if (ReadUtf8(device, eolType)) {
+    encoding = Length() > 0 && At(0) == QChar(0xFEFF) ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    if (encoding == TextEncoding::Utf8Bom) Replace(0, 1, QStringView());  // the mark is not text
+    return true;
   }
-  eolType = counts.Type();
+  // Not UTF-8 (or not a plain file): read whole and decoded by the general
+  // decoder, which settles the encoding.
+  if (!device.seek(start)) return false;
+  const QByteArray bytes = device.readAll();
+  const auto* file = qobject_cast<QFileDevice*>(&device);
+  if (file && file->error() != QFileDevice::NoError) return false;
+  const TextFileContents contents = DecodeText(bytes);
+  SetText(contents.text, true);
+  eolType = CountLineEnds(contents.text).Type();
+  encoding = contents.encoding;
+  return true;
+}
+
+bool TTextStore::ReadUtf8(QIODevice& device, int& eolType) {
+  // The file is read in pieces into one small buffer and decoded into one
+  // string sized once for the worst case (each byte a character, each line
+  // end doubled); pages that the text does not reach are never touched.
+  const qint64 size = device.size() - device.pos();
+  if (device.isSequential() || size < 0 || size > (1LL << 29)) return false;
+  const std::shared_ptr<void> text = AllocateLarge(static_cast<size_t>(2 * size + 16) * sizeof(char16_t));
+  char16_t* const out = static_cast<char16_t*>(text.get());
+  std::vector<std::pair<qsizetype, qsizetype>> parts;  // of each block in text
+  TLineEndCounts counts;
+  std::vector<int> lineFeeds;
+  constexpr qsizetype kChunk = 1 << 16;
+  std::vector<char> chunk(kChunk);
+  qsizetype held = 0, written = 0, read = 0;
+  for (bool atEnd = false; !atEnd || held > 0;) {
+    if (!atEnd) {
+      const qint64 got = device.read(chunk.data() + held, kChunk - held);
+      if (got < 0) return false;
+      atEnd = got == 0;
+      held += got;
+      read += got;
+      if (read > size) return false;  // grew while read: the general path copes
+      if (!atEnd && held < kChunk) continue;
+    }
+    qsizetype at = 0;
+    while (at < held) {
+      qsizetype end = std::min(held, at + kTargetBlock);
+      while (end < held && (static_cast<unsigned char>(chunk[end]) & 0xC0) == 0x80 && end - at < kTargetBlock + 3) ++end;
+      if (end < held && chunk[end - 1] == '\r' && chunk[end] == '\n') ++end;
+      // The last piece of the buffer may be cut inside a character or a
+      // CR LF: it waits for the next read.
+      if (end == held && !atEnd && held - at < kTargetBlock + 4) break;
+      const qsizetype lineEndsBefore = counts.windows + counts.unix + counts.mac;
+      const qsizetype n = DecodeUtf8WithWindowsLineEnds(chunk.data() + at, end - at, out + written, counts);
+      if (n < 0) return false;
+      parts.emplace_back(written, n);
+      lineFeeds.push_back(static_cast<int>(counts.windows + counts.unix + counts.mac - lineEndsBefore));
+      written += n;
+      at = end;
+    }
+    std::copy(chunk.begin() + at, chunk.begin() + held, chunk.begin());
+    held -= at;
+  }
+  std::vector<QString> blocks;
+  blocks.reserve(parts.size());
+  for (const auto& [from, n] : parts) blocks.push_back(QString::fromRawData(reinterpret_cast<const QChar*>(out + from), n));
   SetBlocks(std::move(blocks), std::move(lineFeeds));
-  return skip > 0 ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+  loaded_ = text;
+  eolType = counts.Type();
+  return true;
 }
 
 void TTextStore::SetBlocks(std::vector<QString>&& blocks) {
@@ -227,6 +266,7 @@ void TTextStore::SetBlocks(std::vector<QString>&& blocks) {
 
 void TTextStore::SetBlocks(std::vector<QString>&& blocks, std::vector<int>&& lineFeeds) {
   blocks_ = std::move(blocks);
+  loaded_.reset();
   if (blocks_.empty()) {
     blocks_.emplace_back();
     lineFeeds.assign(1, 0);

@@ -8,8 +8,10 @@
 #include "components/uUtf8Decoder.h"
 #include "platform/TextFile.h"
 
+#include <QIODevice>
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <QStringView>
 #include <vector>
 
@@ -30,11 +32,13 @@ class TTextStore {
   /// Replaces everything; with windowsLineEnds every line end of text is
   /// taken as CR LF.
   void SetText(QStringView text, bool windowsLineEnds = false);
-  /// Replaces everything by the text of a file's bytes, line ends made CR
-  /// LF; the bytes are read as UTF-8 when they are valid UTF-8 (with or
-  /// without a byte-order mark), else as Windows-1252. Returns which, and in
-  /// eolType the kind of line end the file uses most (Windows when none).
-  TextEncoding SetEncodedText(const QByteArray& bytes, int& eolType);
+  /// Replaces everything by the text of a file's bytes, read from device
+  /// (open, at its start) to its end, line ends made CR LF; the bytes are
+  /// read as UTF-8 when they are valid UTF-8 (with or without a byte-order
+  /// mark), else as Windows-1252. Gives which in encoding, and in eolType
+  /// the kind of line end the file uses most (Windows when none). False,
+  /// with the text unchanged, when the device cannot be read.
+  bool ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType);
   /// The characters in [start, end), both clamped to the text.
   QString Range(int start, int end) const;
   /// Copies [start, end) into buffer, reusing its memory.
@@ -79,11 +83,15 @@ class TTextStore {
   void ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh);
   void SetBlocks(std::vector<QString>&& blocks);
   void SetBlocks(std::vector<QString>&& blocks, std::vector<int>&& lineFeeds);
+  bool ReadUtf8(QIODevice& device, int& eolType);
   // The matches of text that start in the block before `block` (which
   // starts at blockStart) and end in it or later, in order.
   std::vector<int> MatchesAcross(int block, int blockStart, QStringView text, Qt::CaseSensitivity cs) const;
 
   std::vector<QString> blocks_;
+  // A loaded text is decoded into this one buffer, and the blocks refer to
+  // their parts of it until an edit gives them memory of their own.
+  std::shared_ptr<void> loaded_;
   mutable TBlockOffsets offsets_;
   // The LF characters of each block, so that a line is found without
   // reading the text before it.

@@ -143,6 +143,37 @@ TEST_F(HTMLTextDocumentTest, LargeEditsAcrossBlocksKeepTextAndElements) {
   EXPECT_EQ(doc.Text().size(), 0);  // back to before the first SetText
 }
 
+TEST_F(HTMLTextDocumentTest, LargeLoadedDocumentsEditLikeSmallOnes) {
+  // A file large enough that its text and elements are kept in shared
+  // buffers after loading; edits of every kind must still give what a fresh
+  // split of the edited text gives.
+  QByteArray page;
+  for (int i = 0; page.size() < (1 << 22) + 1000; ++i) {
+    page += "<TR><TD CLASS=\"c\">caf\xc3\xa9 " + QByteArray::number(i) + "</TD><!-- x --></TR>\n";
+  }
+  const QString path = TempPath("large.html");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(page);
+  file.close();
+  HTMLTextDocument doc;
+  doc.LoadFromFile(path);
+  QString model = ToWindowsLineEnds(QString::fromUtf8(page));
+  ASSERT_EQ(doc.Text(), model);
+  QRandomGenerator random(11);
+  const QStringList inserts = {"", "x", "<B>", "<!-- open", "-->", "\"", "\r\n"};
+  for (int step = 0; step < 40; ++step) {
+    const int start = static_cast<int>(random.bounded(model.size()));
+    const int count = static_cast<int>(random.bounded(step % 4 == 0 ? 20000 : 8));
+    const QString text = inserts[static_cast<int>(random.bounded(inserts.size()))];
+    doc.ReplaceText(start, count, text);
+    model.replace(start, count, text);
+  }
+  ASSERT_EQ(doc.Text(), model);
+  EXPECT_EQ(Walk(doc), FreshWalk(model));
+  EXPECT_EQ(doc.LineCount(), model.count(u'\n') + 1);
+}
+
 TEST_F(HTMLTextDocumentTest, RangesAndReplacementsAtTheBoundaries) {
   HTMLTextDocument doc;
   doc.SetText("<B>abc</B>");
@@ -245,6 +276,7 @@ TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
   };
   const std::vector<TCase> cases = {{"textstore/page-crlf.html", eolWindows, TextEncoding::Utf8},
                                     {"textstore/page-lf.html", eolUnix, TextEncoding::Utf8},
+                                    {"textstore/page-bom.html", eolUnix, TextEncoding::Utf8Bom},
                                     {"textstore/page-cr.html", eolMac, TextEncoding::Utf8},
                                     {"textstore/page-1252.html", eolWindows, TextEncoding::Windows1252}};
   const QString crlfText = QString::fromUtf8(test::ReadFixture("textstore/page-crlf.html"));
