@@ -104,6 +104,14 @@ double SedSeconds(const QString& out) {
   return timer.nsecsElapsed() / 1e9;
 }
 
+// Whether the document, saved, holds the bytes of a file.
+bool SameAsFile(const HTMLTextDocument& doc, const QString& path) {
+  const QString saved = path + QStringLiteral(".ours");
+  doc.SaveToFile(saved);
+  QFile a(saved), b(path);
+  return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
 void BM_ReplaceAllOneCharacterByTwo(benchmark::State& state) {
   double ours = 0, sed = 0;
   int count = 0;
@@ -118,7 +126,9 @@ void BM_ReplaceAllOneCharacterByTwo(benchmark::State& state) {
     ours += timer.nsecsElapsed() / 1e9;
     state.PauseTiming();
     if (doc.UndoManager().UndoCount() != 1) state.SkipWithError("Replace All was not one undo step");
-    sed += SedSeconds(gFile + QStringLiteral(".sed"));
+    const QString sedOut = gFile + QStringLiteral(".sed");
+    sed += SedSeconds(sedOut);
+    if (!SameAsFile(doc, sedOut)) state.SkipWithError("Replace All and sed disagree");
     state.ResumeTiming();
   }
   state.counters["replacements"] = count;
