@@ -89,20 +89,9 @@ void BM_TenThousandSingleCharacterInserts(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandSingleCharacterInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Replace All as the find-and-replace command runs it on a headless server:
-// find from p, replace, continue after the inserted text; one undo group.
+// Replace All as the find-and-replace command runs it on a headless server.
 int ReplaceAll(HTMLTextDocument& doc, const QString& find, const QString& replace) {
-  int count = 0;
-  doc.BeginUndoGroup(undo::ReplaceAll);
-  for (int p = 0; p < doc.Length();) {
-    const int hit = doc.FindString(p, doc.Length() - 1, find, true, false, true);
-    if (hit < 0) break;
-    doc.ReplaceText(hit, static_cast<int>(find.size()), replace);
-    p = hit + static_cast<int>(replace.size());
-    ++count;
-  }
-  doc.EndUndoGroup();
-  return count;
+  return doc.ReplaceAll(find, replace, false, true);
 }
 
 double SedSeconds(const QString& out) {
@@ -113,6 +102,14 @@ double SedSeconds(const QString& out) {
   sed.start(QStringLiteral("sed"), {QStringLiteral("s/o/oo/g"), gFile});
   sed.waitForFinished(-1);
   return timer.nsecsElapsed() / 1e9;
+}
+
+// Whether the document, saved, holds the bytes of a file.
+bool SameAsFile(const HTMLTextDocument& doc, const QString& path) {
+  const QString saved = path + QStringLiteral(".ours");
+  doc.SaveToFile(saved);
+  QFile a(saved), b(path);
+  return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
 void BM_ReplaceAllOneCharacterByTwo(benchmark::State& state) {
@@ -129,7 +126,9 @@ void BM_ReplaceAllOneCharacterByTwo(benchmark::State& state) {
     ours += timer.nsecsElapsed() / 1e9;
     state.PauseTiming();
     if (doc.UndoManager().UndoCount() != 1) state.SkipWithError("Replace All was not one undo step");
-    sed += SedSeconds(gFile + QStringLiteral(".sed"));
+    const QString sedOut = gFile + QStringLiteral(".sed");
+    sed += SedSeconds(sedOut);
+    if (!SameAsFile(doc, sedOut)) state.SkipWithError("Replace All and sed disagree");
     state.ResumeTiming();
   }
   state.counters["replacements"] = count;

@@ -1,5 +1,6 @@
 #include "components/uHTMLElements.h"
 
+#include "components/uLargeMemory.h"
 #include "components/uTextStore.h"
 
 #include <algorithm>
@@ -10,6 +11,11 @@ namespace {
 
 constexpr size_t kMaxBlockItems = 1024;
 constexpr size_t kTargetBlockItems = 512;
+// Texts from this length on keep the elements of a whole split in shared
+// buffers of kSharedItems (a whole number of blocks).
+constexpr int kLargeText = 1 << 22;
+constexpr size_t kSharedItems = 1 << 20;
+static_assert(kSharedItems % kTargetBlockItems == 0);
 
 bool IsMarkupStart(QChar c) {
   const char16_t u = c.unicode();
@@ -111,10 +117,45 @@ void THTMLElementList::Build(const TTextStore& text) {
   const int length = text.Length();
   std::vector<int> sizes;
   blocks_.clear();
+  shared_.clear();
+  // A large text's elements are written into a few large buffers that its
+  // blocks share; a small one's into a vector for each block.
+  const bool large = length >= kLargeText;
+  std::vector<THTMLElement> items;
+  THTMLElement* next = nullptr;
+  THTMLElement* bufferEnd = nullptr;
+  THTMLElement* blockBegin = nullptr;
+  int blockLength = 0;
+  const auto inBlock = [&] { return large ? static_cast<size_t>(next - blockBegin) : items.size(); };
+  const auto endBlock = [&] {
+    if (large) {
+      blocks_.push_back({TElementRun(blockBegin, inBlock())});
+      blockBegin = next;
+    } else {
+      blocks_.push_back({TElementRun(std::move(items))});
+      items = {};
+    }
+    sizes.push_back(blockLength);
+    blockLength = 0;
+  };
+  const auto add = [&](THTMLElement element) {
+    if (!large) {
+      if (items.empty()) items.reserve(kTargetBlockItems);
+      items.push_back(element);
+    } else {
+      if (next == bufferEnd) {  // blocks fill a buffer exactly: none spans two
+        shared_.push_back(AllocateLarge(kSharedItems * sizeof(THTMLElement)));
+        next = blockBegin = static_cast<THTMLElement*>(shared_.back().get());
+        bufferEnd = next + kSharedItems;
+      }
+      *next++ = element;
+    }
+    blockLength += element.Length;
+    if (inBlock() == kTargetBlockItems) endBlock();
+  };
   QString window;
   int windowStart = 0;
   int windowEnd = 0;
-  int blockLength = 0;
   for (int pos = 0; pos < length;) {
     THTMLElement element;
     if (pos >= windowEnd || !ScanHTMLElement(window, pos - windowStart, windowEnd == length, element)) {
@@ -125,29 +166,30 @@ void THTMLElementList::Build(const TTextStore& text) {
       text.CopyRange(windowStart, windowEnd, window);
       continue;
     }
-    if (blocks_.empty() || blocks_.back().items.size() == kTargetBlockItems) {
-      if (!blocks_.empty()) sizes.push_back(blockLength);
-      blocks_.emplace_back();
-      blocks_.back().items.reserve(kTargetBlockItems);
-      blockLength = 0;
-    }
-    blocks_.back().items.push_back(element);
-    blockLength += element.Length;
+    add(element);
     pos += element.Length;
   }
-  if (!blocks_.empty()) sizes.push_back(blockLength);
+  if (inBlock() > 0) endBlock();
   offsets_.Reset(std::move(sizes));
+}
+
+std::vector<THTMLElement>& THTMLElementList::TElementRun::Own() {
+  if (shared_) {
+    own_.assign(shared_, shared_ + count_);
+    shared_ = nullptr;
+  }
+  return own_;
 }
 
 void THTMLElementList::SetBlocks(int first, int last, std::vector<THTMLElement>&& items) {
   std::vector<TBlock> fresh;
   if (items.size() <= kMaxBlockItems) {
-    if (!items.empty()) fresh.push_back({std::move(items)});
+    if (!items.empty()) fresh.push_back({TElementRun(std::move(items))});
   } else {
     for (size_t at = 0; at < items.size(); at += kTargetBlockItems) {
       const size_t end = std::min(items.size(), at + kTargetBlockItems);
-      fresh.push_back({std::vector<THTMLElement>(items.begin() + static_cast<ptrdiff_t>(at),
-                                                 items.begin() + static_cast<ptrdiff_t>(end))});
+      fresh.push_back({TElementRun(std::vector<THTMLElement>(items.begin() + static_cast<ptrdiff_t>(at),
+                                                             items.begin() + static_cast<ptrdiff_t>(end)))});
     }
   }
   std::vector<int> sizes;
@@ -197,12 +239,12 @@ bool THTMLElementList::TryGrowInPlace(const TTextStore& text, int start, int cou
   if (start == 0 || insertedText.contains(u'<') || removedText.contains(u'<')) return false;
   const TPlace place = Locate(start);
   if (place.index >= static_cast<int>(blocks_[static_cast<size_t>(place.block)].items.size())) return false;
-  THTMLElement& element = blocks_[static_cast<size_t>(place.block)].items[static_cast<size_t>(place.index)];
+  const THTMLElement& element = blocks_[static_cast<size_t>(place.block)].items[static_cast<size_t>(place.index)];
   if (element.Type != etText || place.start >= start || start + count > place.start + element.Length) return false;
   if (text.At(start - 1) == u'<') return false;
   const int delta = static_cast<int>(insertedText.size()) - count;
   if (element.Length + delta <= 0) return false;
-  element.Length += delta;
+  blocks_[static_cast<size_t>(place.block)].items.Own()[static_cast<size_t>(place.index)].Length += delta;
   offsets_.Grow(place.block, delta);
   return true;
 }
@@ -214,10 +256,16 @@ void THTMLElementList::Update(const TTextStore& text, int start, int count, QStr
     return;
   }
   if (TryGrowInPlace(text, start, count, insertedText, removedText)) return;
+  Update(text, start, count, static_cast<int>(insertedText.size()));
+}
 
-  const int inserted = static_cast<int>(insertedText.size());
-  const int delta = inserted - count;
+void THTMLElementList::Update(const TTextStore& text, int start, int count, int inserted) {
   const int newLength = text.Length();
+  if (blocks_.empty() || newLength == 0) {
+    Build(text);
+    return;
+  }
+  const int delta = inserted - count;
   const int editEndNew = start + inserted;
   const int editEndOld = start + count;
 
@@ -264,8 +312,9 @@ void THTMLElementList::Update(const TTextStore& text, int start, int count, QStr
 }
 
 void THTMLElementList::Splice(TPlace from, TPlace to, std::vector<THTMLElement>&& fresh) {
-  auto& first = blocks_[static_cast<size_t>(from.block)].items;
-  if (from.block == to.block && first.size() - static_cast<size_t>(to.index - from.index) + fresh.size() <= kMaxBlockItems) {
+  TElementRun& run = blocks_[static_cast<size_t>(from.block)].items;
+  if (from.block == to.block && run.size() - static_cast<size_t>(to.index - from.index) + fresh.size() <= kMaxBlockItems) {
+    std::vector<THTMLElement>& first = run.Own();
     int delta = 0;
     for (int k = from.index; k < to.index; ++k) delta -= first[static_cast<size_t>(k)].Length;
     for (const THTMLElement& e : fresh) delta += e.Length;
@@ -275,8 +324,8 @@ void THTMLElementList::Splice(TPlace from, TPlace to, std::vector<THTMLElement>&
     if (first.empty()) SetBlocks(from.block, from.block + 1, {});
     return;
   }
-  const auto& last = blocks_[static_cast<size_t>(to.block)].items;
-  std::vector<THTMLElement> merged(first.begin(), first.begin() + from.index);
+  const TElementRun& last = blocks_[static_cast<size_t>(to.block)].items;
+  std::vector<THTMLElement> merged(run.begin(), run.begin() + from.index);
   merged.insert(merged.end(), fresh.begin(), fresh.end());
   merged.insert(merged.end(), last.begin() + to.index, last.end());
   SetBlocks(from.block, to.block + 1, std::move(merged));

@@ -10,6 +10,7 @@
 
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tabrix {
@@ -44,14 +45,37 @@ class THTMLElementList {
   /// (removedText) were replaced by insertedText; text is the store after
   /// the change.
   void Update(const TTextStore& text, int start, int count, QStringView insertedText, QStringView removedText);
+  /// The same for a change known only by its extent: the count characters
+  /// at start became inserted characters, whatever they were.
+  void Update(const TTextStore& text, int start, int count, int inserted);
 
   /// The element holding pos and its first position; etNone outside the text.
   THTMLElement At(int pos, int& start) const;
   int Count() const;
 
  private:
+  // The elements of one block: in a vector of their own, or, after a whole
+  // split of a large text, in part of a shared buffer until first changed.
+  class TElementRun {
+   public:
+    TElementRun() = default;
+    explicit TElementRun(std::vector<THTMLElement>&& own) : own_(std::move(own)) {}
+    TElementRun(const THTMLElement* shared, size_t count) : shared_(shared), count_(count) {}
+    size_t size() const { return shared_ ? count_ : own_.size(); }
+    bool empty() const { return size() == 0; }
+    const THTMLElement* begin() const { return shared_ ? shared_ : own_.data(); }
+    const THTMLElement* end() const { return begin() + size(); }
+    const THTMLElement& operator[](size_t i) const { return begin()[i]; }
+    /// The elements as a vector of their own, to be changed.
+    std::vector<THTMLElement>& Own();
+
+   private:
+    const THTMLElement* shared_ = nullptr;
+    size_t count_ = 0;
+    std::vector<THTMLElement> own_;
+  };
   struct TBlock {
-    std::vector<THTMLElement> items;
+    TElementRun items;
   };
   struct TPlace {
     int block = 0;
@@ -66,6 +90,7 @@ class THTMLElementList {
   void SetBlocks(int first, int last, std::vector<THTMLElement>&& items);
 
   std::vector<TBlock> blocks_;
+  std::vector<std::shared_ptr<void>> shared_;  // the buffers of the last whole split
   mutable TBlockOffsets offsets_;
 };
 

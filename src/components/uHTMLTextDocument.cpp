@@ -21,13 +21,14 @@ HTMLTextDocument::~HTMLTextDocument() = default;
 
 void HTMLTextDocument::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
-  const bool opened = file.open(QIODevice::ReadOnly);
-  const QByteArray bytes = opened ? file.readAll() : QByteArray();
-  if (!opened || file.error() != QFileDevice::NoError) {
+  const int oldLength = Length();
+  TextEncoding encoding = encoding_;
+  int eolType = eolType_;
+  if (!file.open(QIODevice::ReadOnly) || !store_.ReadEncodedText(file, encoding, eolType)) {
     throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
   }
-  const int oldLength = Length();
-  encoding_ = store_.SetEncodedText(bytes, eolType_);
+  encoding_ = encoding;
+  eolType_ = eolType;
   elements_.Build(store_);
   undo_.Reset();
   ++revision_;
@@ -76,6 +77,46 @@ void HTMLTextDocument::Apply(int start, int count, QStringView text, const QStri
   if (Listened()) emit Changed(start, count, text.toString());
 }
 
+void HTMLTextDocument::ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,
+                                 QString* removed) {
+  if (starts.empty()) return;
+  const int spanStart = starts.front();
+  const int spanCount = starts.back() + count - spanStart;
+  const int spanInserted = spanCount + static_cast<int>(starts.size()) * (length - count);
+  store_.ReplaceEach(starts, count, texts, length, removed);
+  // One update of the elements for all places; over most of the text a
+  // fresh split is cheaper than a local one.
+  if (std::max(spanCount, spanInserted) > Length() / 2) {
+    elements_.Build(store_);
+  } else {
+    elements_.Update(store_, spanStart, spanCount, spanInserted);
+  }
+  ++revision_;
+  if (Listened()) emit Changed(spanStart, spanCount, store_.Range(spanStart, spanStart + spanInserted));
+}
+
+int HTMLTextDocument::ReplaceAll(const QString& Find, const QString& Replace, bool WholeWord, bool MatchCase,
+                                 const QString& Description) {
+  const int n = static_cast<int>(Find.size());
+  std::vector<int> starts = store_.FindAll(Find, MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                                           [&](int at) { return !WholeWord || IsWholeWord(at, n); });
+  const int count = static_cast<int>(starts.size());
+  if (count == 0) return 0;
+  // What a case-blind search matched may differ from Find in case: then the
+  // history keeps every matched text, else Find once.
+  QString removed;
+  ApplyEach(starts, n, Replace, static_cast<int>(Replace.size()), MatchCase ? nullptr : &removed);
+  undo_.RecordEach(std::move(starts), n, MatchCase ? QStringView(Find) : QStringView(removed), Replace,
+                   Description);
+  return count;
+}
+
+bool HTMLTextDocument::IsWholeWord(int start, int length) const {
+  const bool startsWord = start == 0 || !IsWordChar(store_.At(start - 1));
+  const bool endsWord = start + length >= Length() || !IsWordChar(store_.At(start + length));
+  return startsWord && endsWord;
+}
+
 int HTMLTextDocument::FindString(int Start, int End, const QString& Text, bool Forward, bool WholeWord,
                                  bool MatchCase) const {
   const Qt::CaseSensitivity cs = MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -85,9 +126,7 @@ int HTMLTextDocument::FindString(int Start, int End, const QString& Text, bool F
   while (from <= last) {
     const int hit = store_.Find(from, last, Text, Forward, cs);
     if (hit < 0) return -1;
-    const bool startsWord = hit == 0 || !IsWordChar(store_.At(hit - 1));
-    const bool endsWord = hit + n >= Length() || !IsWordChar(store_.At(hit + n));
-    if (!WholeWord || (startsWord && endsWord)) return hit;
+    if (!WholeWord || IsWholeWord(hit, n)) return hit;
     if (Forward) {
       from = hit + 1;
     } else {
@@ -116,31 +155,6 @@ int HTMLTextDocument::GetPrevWordPos(int Pos) const {
 int HTMLTextDocument::GetNextLinePos(int Pos) const {
   const int lf = store_.Find(std::max(Pos, 0), Length() - 1, u"\n", true, Qt::CaseSensitive);
   return lf < 0 ? Length() : lf + 1;
-}
-
-int HTMLTextDocument::LineCount() const {
-  int breaks = 0;
-  store_.ForEachPiece(0, Length(), [&](QStringView piece, int) {
-    breaks += static_cast<int>(piece.count(u'\n'));
-    return true;
-  });
-  return breaks + 1;
-}
-
-int HTMLTextDocument::LinePos(int Line) const {
-  if (Line <= 0) return 0;
-  int remaining = Line;
-  int result = Length();
-  store_.ForEachPiece(0, Length(), [&](QStringView piece, int pieceStart) {
-    for (qsizetype at = piece.indexOf(u'\n'); at >= 0; at = piece.indexOf(u'\n', at + 1)) {
-      if (--remaining == 0) {
-        result = pieceStart + static_cast<int>(at) + 1;
-        return false;
-      }
-    }
-    return true;
-  });
-  return result;
 }
 
 int HTMLTextDocument::ChangeTagNameCase(bool upper) {

@@ -60,6 +60,12 @@ class HTMLTextDocument : public QObject {
   /// at or before End (End inclusive), or -1. Backward finds the last. A
   /// whole-word match has no letter, digit or "_" on either side.
   int FindString(int Start, int End, const QString& Text, bool Forward, bool WholeWord, bool MatchCase) const;
+  /// Replaces every occurrence of Find by Replace, each searched after the
+  /// one before (as FindString from the start, then on after each match),
+  /// as one change of the text and one undoable step (or part of the open
+  /// undo group). Returns the number of replacements.
+  int ReplaceAll(const QString& Find, const QString& Replace, bool WholeWord, bool MatchCase,
+                 const QString& Description = undo::ReplaceAll);
 
   /// The element holding Index and its first position in Start; the type is
   /// etNone (and Start -1) outside 0 ... Length() - 1.
@@ -78,9 +84,9 @@ class HTMLTextDocument : public QObject {
   /// The start of the line after the one holding Pos, or Length().
   int GetNextLinePos(int Pos) const;
   /// Number of lines: line breaks plus one.
-  int LineCount() const;
+  int LineCount() const { return store_.LineFeedCount() + 1; }
   /// The first position of 0-based line Line; Length() past the last line.
-  int LinePos(int Line) const;
+  int LinePos(int Line) const { return store_.LineStart(Line); }
 
   /// Tag names in upper or lower case as one undoable step; the number of
   /// tags whose name changed.
@@ -113,6 +119,11 @@ class HTMLTextDocument : public QObject {
   // Changes the text without recording it (undo and redo).
   void ApplyChange(int start, int count, QStringView text);
   void Apply(int start, int count, QStringView text, const QString& removed);
+  // Replaces count characters at each of starts as one change (see
+  // TTextStore::ReplaceEach), without recording it.
+  void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,
+                 QString* removed = nullptr);
+  bool IsWholeWord(int start, int length) const;
   int ChangeTagNameCase(bool upper);
   bool Listened() const;
 

@@ -23,15 +23,29 @@ const THTMLUndoAction* THTMLUndoManager::RedoAction(int i) const {
   return i >= 0 && i < RedoCount() ? redo_[static_cast<size_t>(i)].get() : nullptr;
 }
 
-void THTMLUndoManager::Record(int start, QStringView removed, QStringView inserted, const QString& description) {
+void THTMLUndoAction::RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed,
+                                 QStringView inserted) {
+  Record(0, removed, inserted);
+  TEdit& edit = edits_.back();
+  edit.removedLength = removedLength;
+  edit.places = static_cast<int>(places_.size());
+  places_.push_back({std::move(starts), removed.size() != removedLength});
+}
+
+THTMLUndoAction& THTMLUndoManager::Target(const QString& description) {
   redo_.clear();
-  if (group_) {
-    group_->Record(start, removed, inserted);
-    return;
-  }
-  auto action = std::make_unique<THTMLUndoAction>(description);
-  action->Record(start, removed, inserted);
-  undo_.push_back(std::move(action));
+  if (group_) return *group_;
+  undo_.push_back(std::make_unique<THTMLUndoAction>(description));
+  return *undo_.back();
+}
+
+void THTMLUndoManager::Record(int start, QStringView removed, QStringView inserted, const QString& description) {
+  Target(description).Record(start, removed, inserted);
+}
+
+void THTMLUndoManager::RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed,
+                                  QStringView inserted, const QString& description) {
+  Target(description).RecordEach(std::move(starts), removedLength, removed, inserted);
 }
 
 void THTMLUndoManager::BeginGroup(const QString& description) {
@@ -44,14 +58,44 @@ void THTMLUndoManager::EndGroup() {
   group_.reset();
 }
 
+void THTMLUndoManager::Revert(const THTMLUndoAction& action) {
+  const QStringView texts(action.texts_);
+  for (auto it = action.edits_.rbegin(); it != action.edits_.rend(); ++it) {
+    const QStringView removed = texts.mid(it->removedAt, it->removedLength);
+    if (it->places < 0) {
+      document_.ApplyChange(it->start, it->insertedLength, removed);
+      continue;
+    }
+    // Each place has moved by what the places before it grew.
+    const THTMLUndoAction::TPlaces& places = action.places_[static_cast<size_t>(it->places)];
+    std::vector<int> starts(places.starts);
+    const int growth = it->insertedLength - it->removedLength;
+    for (size_t i = 0; i < starts.size(); ++i) starts[i] += static_cast<int>(i) * growth;
+    const QStringView removedTexts =
+        places.eachRemoved ? texts.mid(it->removedAt, it->removedLength * static_cast<qsizetype>(starts.size()))
+                           : removed;
+    document_.ApplyEach(starts, it->insertedLength, removedTexts, it->removedLength);
+  }
+}
+
+void THTMLUndoManager::Reapply(const THTMLUndoAction& action) {
+  const QStringView texts(action.texts_);
+  for (const auto& edit : action.edits_) {
+    const QStringView inserted = texts.mid(edit.insertedAt, edit.insertedLength);
+    if (edit.places < 0) {
+      document_.ApplyChange(edit.start, edit.removedLength, inserted);
+    } else {
+      document_.ApplyEach(action.places_[static_cast<size_t>(edit.places)].starts, edit.removedLength, inserted,
+                          edit.insertedLength);
+    }
+  }
+}
+
 bool THTMLUndoManager::Undo() {
   if (undo_.empty() || group_) return false;
   std::unique_ptr<THTMLUndoAction> action = std::move(undo_.back());
   undo_.pop_back();
-  const QStringView texts(action->texts_);
-  for (auto it = action->edits_.rbegin(); it != action->edits_.rend(); ++it) {
-    document_.ApplyChange(it->start, it->insertedLength, texts.mid(it->removedAt, it->removedLength));
-  }
+  Revert(*action);
   redo_.push_back(std::move(action));
   return true;
 }
@@ -60,10 +104,7 @@ bool THTMLUndoManager::Redo() {
   if (redo_.empty() || group_) return false;
   std::unique_ptr<THTMLUndoAction> action = std::move(redo_.back());
   redo_.pop_back();
-  const QStringView texts(action->texts_);
-  for (const auto& edit : action->edits_) {
-    document_.ApplyChange(edit.start, edit.removedLength, texts.mid(edit.insertedAt, edit.insertedLength));
-  }
+  Reapply(*action);
   undo_.push_back(std::move(action));
   return true;
 }

@@ -35,12 +35,22 @@ class THTMLUndoAction {
     int start;
     int removedAt, removedLength;
     int insertedAt, insertedLength;
+    int places = -1;  // for a change at many places: its index in places_
+  };
+  // A change of the same extent at many places (Replace All): where each
+  // was in the text before the change, and whether texts_ holds one removed
+  // text for every place or one for all of them.
+  struct TPlaces {
+    std::vector<int> starts;
+    bool eachRemoved = false;
   };
   void Record(int start, QStringView removed, QStringView inserted);
+  void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted);
 
   QString description_;
   QString texts_;
   std::vector<TEdit> edits_;
+  std::vector<TPlaces> places_;
 };
 
 class THTMLUndoManager {
@@ -74,6 +84,14 @@ class THTMLUndoManager {
 
   // Called by the document for each change it makes on a caller's behalf.
   void Record(int start, QStringView removed, QStringView inserted, const QString& description);
+  // The same for one change at many places: removedLength characters at
+  // each of starts became inserted; removed holds what was there, one text
+  // for all places or one after another.
+  void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted,
+                  const QString& description);
+  THTMLUndoAction& Target(const QString& description);
+  void Revert(const THTMLUndoAction& action);
+  void Reapply(const THTMLUndoAction& action);
   void BeginGroup(const QString& description);
   void EndGroup();
   static int IndexOf(const TStack& stack, const THTMLUndoAction* action);

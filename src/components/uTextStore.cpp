@@ -1,6 +1,13 @@
 #include "components/uTextStore.h"
 
+#include "components/uLargeMemory.h"
+
+#include <QFileDevice>
 #include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tabrix {
 
@@ -42,44 +49,62 @@ int SearchBoundary(const TBoundary& b, QStringView needle, bool forward, Qt::Cas
   return -1;
 }
 
-}  // namespace
+// Writes text into blocks of the target size, for edits that rebuild a run
+// of blocks in one pass.
+class TBlockWriter {
+ public:
+  explicit TBlockWriter(int blockSize) : blockSize_(blockSize) {}
 
-namespace {
-
-// Counts of each kind of line end, to tell which one a file uses.
-struct TLineEndCounts {
-  qsizetype windows = 0, unix = 0, mac = 0;
-  int Type() const {
-    if (unix > windows && unix >= mac) return eolUnix;
-    if (mac > windows && mac > unix) return eolMac;
-    return eolWindows;
+  void Append(QStringView text) {
+    while (!text.isEmpty()) {
+      if (at_ == end_) Flush();
+      const qsizetype n = std::min<qsizetype>(text.size(), end_ - at_);
+      std::copy_n(text.data(), n, at_);
+      at_ += n;
+      text = text.mid(n);
+    }
   }
+
+  std::vector<QString> Finish() {
+    Flush();
+    return std::move(blocks_);
+  }
+
+ private:
+  void Flush() {
+    if (!current_.isNull()) {
+      current_.resize(at_ - current_.constData());
+      if (!current_.isEmpty()) blocks_.push_back(std::move(current_));
+    }
+    current_ = QString(blockSize_, Qt::Uninitialized);
+    at_ = current_.data();
+    end_ = at_ + blockSize_;
+  }
+
+  int blockSize_;
+  std::vector<QString> blocks_;
+  QString current_;
+  QChar* at_ = nullptr;
+  QChar* end_ = nullptr;
 };
 
-// Copies n bytes to out with every line end as CR LF, counting the kinds;
-// out must have room for 2 * n bytes. Returns the end of what was written.
-char* CopyWithWindowsLineEnds(const char* d, qsizetype n, char* out, TLineEndCounts& counts) {
-  for (qsizetype i = 0; i < n; ++i) {
-    const char c = d[i];
-    if (c != '\r' && c != '\n') {
-      *out++ = c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < n && d[i + 1] == '\n') {
-      ++counts.windows;
-      ++i;
-    } else if (c == '\r') {
-      ++counts.mac;
-    } else {
-      ++counts.unix;
-    }
-    *out++ = '\r';
-    *out++ = '\n';
-  }
-  return out;
-}
-
 }  // namespace
+
+int CountLineFeeds(QStringView text) {
+  const char16_t* p = text.utf16();
+  const char16_t* const end = p + text.size();
+  qsizetype count = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi16('\n');
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)))) / 2;
+    p += 8;
+  }
+#endif
+  for (; p < end; ++p) count += *p == u'\n';
+  return static_cast<int>(count);
+}
 
 void MakeWindowsLineEnds(QString& text) {
   const QChar* d = text.constData();
@@ -160,44 +185,97 @@ void TTextStore::SetText(QStringView text, bool windowsLineEnds) {
   SetBlocks(std::move(blocks));
 }
 
-TextEncoding TTextStore::SetEncodedText(const QByteArray& bytes, int& eolType) {
-  // Decoded a block at a time, so that a large file never exists as one
-  // decoded string besides the blocks.
-  const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  const qsizetype n = bytes.size();
-  const char* d = bytes.constData();
-  std::vector<QString> blocks;
+bool TTextStore::ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType) {
+  const qint64 start = device.pos();
+  if (ReadUtf8(device, eolType)) {
+    encoding = Length() > 0 && At(0) == QChar(0xFEFF) ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    if (encoding == TextEncoding::Utf8Bom) Replace(0, 1, QStringView());  // the mark is not text
+    return true;
+  }
+  // Not UTF-8 (or not a plain file): read whole and decoded by the general
+  // decoder, which settles the encoding.
+  if (!device.seek(start)) return false;
+  const QByteArray bytes = device.readAll();
+  const auto* file = qobject_cast<QFileDevice*>(&device);
+  if (file && file->error() != QFileDevice::NoError) return false;
+  const TextFileContents contents = DecodeText(bytes);
+  SetText(contents.text, true);
+  eolType = CountLineEnds(contents.text).Type();
+  encoding = contents.encoding;
+  return true;
+}
+
+bool TTextStore::ReadUtf8(QIODevice& device, int& eolType) {
+  // The file is read in pieces into one small buffer and decoded into one
+  // string sized once for the worst case (each byte a character, each line
+  // end doubled); pages that the text does not reach are never touched.
+  const qint64 size = device.size() - device.pos();
+  if (device.isSequential() || size < 0 || size > (1LL << 29)) return false;
+  const std::shared_ptr<void> text = AllocateLarge(static_cast<size_t>(2 * size + 16) * sizeof(char16_t));
+  char16_t* const out = static_cast<char16_t*>(text.get());
+  std::vector<std::pair<qsizetype, qsizetype>> parts;  // of each block in text
   TLineEndCounts counts;
-  QByteArray piece;
-  bool doubtful = false;
-  for (qsizetype at = skip; at < n;) {
-    qsizetype end = std::min(n, at + kTargetBlock);
-    while (end < n && (static_cast<unsigned char>(d[end]) & 0xC0) == 0x80) ++end;  // not inside a character
-    if (end < n && d[end - 1] == '\r' && d[end] == '\n') ++end;
-    if (piece.size() < 2 * (end - at)) piece.resize(2 * (end - at));
-    const char* written = CopyWithWindowsLineEnds(d + at, end - at, piece.data(), counts);
-    blocks.push_back(QString::fromUtf8(piece.constData(), written - piece.constData()));
-    // The quick decoder marks bad bytes with U+FFFD; only then is a strict
-    // check needed (the file may hold that character itself).
-    doubtful = doubtful || blocks.back().contains(QChar::ReplacementCharacter);
-    at = end;
+  std::vector<int> lineFeeds;
+  constexpr qsizetype kChunk = 1 << 16;
+  std::vector<char> chunk(kChunk);
+  qsizetype held = 0, written = 0, read = 0;
+  for (bool atEnd = false; !atEnd || held > 0;) {
+    if (!atEnd) {
+      const qint64 got = device.read(chunk.data() + held, kChunk - held);
+      if (got < 0) return false;
+      atEnd = got == 0;
+      held += got;
+      read += got;
+      if (read > size) return false;  // grew while read: the general path copes
+      if (!atEnd && held < kChunk) continue;
+    }
+    qsizetype at = 0;
+    while (at < held) {
+      qsizetype end = std::min(held, at + kTargetBlock);
+      while (end < held && (static_cast<unsigned char>(chunk[end]) & 0xC0) == 0x80 && end - at < kTargetBlock + 3) ++end;
+      if (end < held && chunk[end - 1] == '\r' && chunk[end] == '\n') ++end;
+      // The last piece of the buffer may be cut inside a character or a
+      // CR LF: it waits for the next read.
+      if (end == held && !atEnd && held - at < kTargetBlock + 4) break;
+      const qsizetype lineEndsBefore = counts.windows + counts.unix + counts.mac;
+      const qsizetype n = DecodeUtf8WithWindowsLineEnds(chunk.data() + at, end - at, out + written, counts);
+      if (n < 0) return false;
+      parts.emplace_back(written, n);
+      lineFeeds.push_back(static_cast<int>(counts.windows + counts.unix + counts.mac - lineEndsBefore));
+      written += n;
+      at = end;
+    }
+    std::copy(chunk.begin() + at, chunk.begin() + held, chunk.begin());
+    held -= at;
   }
+  std::vector<QString> blocks;
+  blocks.reserve(parts.size());
+  for (const auto& [from, n] : parts) blocks.push_back(QString::fromRawData(reinterpret_cast<const QChar*>(out + from), n));
+  SetBlocks(std::move(blocks), std::move(lineFeeds));
+  loaded_ = text;
   eolType = counts.Type();
-  if (doubtful && DecodeText(bytes).encoding == TextEncoding::Windows1252) {
-    SetText(DecodeWindows1252(bytes), true);
-    return TextEncoding::Windows1252;
-  }
-  SetBlocks(std::move(blocks));
-  return skip > 0 ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+  return true;
 }
 
 void TTextStore::SetBlocks(std::vector<QString>&& blocks) {
+  std::vector<int> lineFeeds;
+  lineFeeds.reserve(blocks.size());
+  for (const QString& block : blocks) lineFeeds.push_back(CountLineFeeds(block));
+  SetBlocks(std::move(blocks), std::move(lineFeeds));
+}
+
+void TTextStore::SetBlocks(std::vector<QString>&& blocks, std::vector<int>&& lineFeeds) {
   blocks_ = std::move(blocks);
-  if (blocks_.empty()) blocks_.emplace_back();
+  loaded_.reset();
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    lineFeeds.assign(1, 0);
+  }
   std::vector<int> sizes;
   sizes.reserve(blocks_.size());
   for (const QString& block : blocks_) sizes.push_back(static_cast<int>(block.size()));
   offsets_.Reset(std::move(sizes));
+  lineFeeds_.Reset(std::move(lineFeeds));
 }
 
 void TTextStore::CopyRange(int start, int end, QString& buffer) const {
@@ -218,9 +296,10 @@ void TTextStore::Replace(int start, int count, QStringView text) {
   const int size = static_cast<int>(block.size());
   // Most edits stay inside one block and leave it small enough.
   if (offset + count <= size && size - count + text.size() <= kMaxBlock) {
+    lineFeeds_.Grow(first, CountLineFeeds(text) - CountLineFeeds(QStringView(block).mid(offset, count)));
     block.replace(offset, count, text.toString());
     offsets_.Grow(first, static_cast<int>(text.size()) - count);
-    if (block.isEmpty() && offsets_.Count() > 1) Rechunk(first, first + 1, QString());
+    if (block.isEmpty() && offsets_.Count() > 1) ReplaceBlocks(first, first + 1, {});
     return;
   }
   const int last = offsets_.Find(std::max(start, start + count - 1));
@@ -234,20 +313,85 @@ void TTextStore::Replace(int start, int count, QStringView text) {
   Rechunk(first, last + 1, merged);
 }
 
+void TTextStore::ReplaceEach(const std::vector<int>& starts, int count, QStringView texts, int length,
+                             QString* removed) {
+  if (starts.empty()) return;
+  const int first = offsets_.Find(starts.front());
+  const int last = offsets_.Find(std::max(starts.back(), starts.back() + count - 1));
+  const bool shared = texts.size() == length;
+  // Copies the old text from `from` up to `to`, block by block.
+  int block = first;
+  int blockStart = offsets_.Start(first);
+  const auto copy = [&](int from, int to, auto&& write) {
+    while (from < to) {
+      while (from >= blockStart + offsets_.Size(block)) blockStart += offsets_.Size(block++);
+      const int n = std::min(to, blockStart + offsets_.Size(block)) - from;
+      write(QStringView(blocks_[static_cast<size_t>(block)]).mid(from - blockStart, n));
+      from += n;
+    }
+  };
+  TBlockWriter writer(kTargetBlock);
+  const auto write = [&](QStringView piece) { writer.Append(piece); };
+  int pos = offsets_.Start(first);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int at = starts[i];
+    copy(pos, at, write);
+    if (removed) copy(at, at + count, [&](QStringView piece) { removed->append(piece); });
+    writer.Append(shared ? texts : texts.mid(static_cast<qsizetype>(i) * length, length));
+    pos = at + count;
+  }
+  copy(pos, offsets_.Start(last) + offsets_.Size(last), write);
+  ReplaceBlocks(first, last + 1, writer.Finish());
+}
+
 void TTextStore::Rechunk(int firstBlock, int lastBlock, const QString& merged) {
   std::vector<QString> pieces;
-  std::vector<int> sizes;
-  for (qsizetype at = 0; at < merged.size(); at += kTargetBlock) {
-    pieces.push_back(merged.mid(at, kTargetBlock));
-    sizes.push_back(static_cast<int>(pieces.back().size()));
-  }
-  if (pieces.empty() && offsets_.Count() == lastBlock - firstBlock) {
-    pieces.emplace_back();  // an empty document still has one block
-    sizes.push_back(0);
+  for (qsizetype at = 0; at < merged.size(); at += kTargetBlock) pieces.push_back(merged.mid(at, kTargetBlock));
+  ReplaceBlocks(firstBlock, lastBlock, std::move(pieces));
+}
+
+void TTextStore::ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh) {
+  if (fresh.empty() && offsets_.Count() == lastBlock - firstBlock) fresh.emplace_back();  // an empty document still has one block
+  std::vector<int> sizes, lineFeeds;
+  sizes.reserve(fresh.size());
+  lineFeeds.reserve(fresh.size());
+  for (const QString& block : fresh) {
+    sizes.push_back(static_cast<int>(block.size()));
+    lineFeeds.push_back(CountLineFeeds(block));
   }
   blocks_.erase(blocks_.begin() + firstBlock, blocks_.begin() + lastBlock);
-  blocks_.insert(blocks_.begin() + firstBlock, pieces.begin(), pieces.end());
+  blocks_.insert(blocks_.begin() + firstBlock, std::make_move_iterator(fresh.begin()),
+                 std::make_move_iterator(fresh.end()));
   offsets_.Replace(firstBlock, lastBlock, sizes);
+  lineFeeds_.Replace(firstBlock, lastBlock, lineFeeds);
+}
+
+int TTextStore::LineStart(int line) const {
+  if (line <= 0) return 0;
+  if (line > lineFeeds_.Total()) return Length();
+  // The block holding the line-th LF, then that LF inside it.
+  const int b = lineFeeds_.Find(line - 1);
+  int remaining = line - lineFeeds_.Start(b);
+  const QString& block = blocks_[static_cast<size_t>(b)];
+  for (qsizetype at = block.indexOf(u'\n');; at = block.indexOf(u'\n', at + 1)) {
+    if (--remaining == 0) return offsets_.Start(b) + static_cast<int>(at) + 1;
+  }
+}
+
+std::vector<int> TTextStore::MatchesAcross(int block, int blockStart, QStringView text,
+                                           Qt::CaseSensitivity cs) const {
+  const int n = static_cast<int>(text.size());
+  const QString& before = blocks_[static_cast<size_t>(block - 1)];
+  const int left = std::min<int>(n - 1, static_cast<int>(before.size()));
+  QString joined = QStringView(before).right(left).toString();
+  for (int b = block; b < offsets_.Count() && joined.size() < left + n - 1; ++b) {
+    joined.append(QStringView(blocks_[static_cast<size_t>(b)]).left(left + n - 1 - joined.size()));
+  }
+  std::vector<int> found;
+  for (qsizetype at = joined.indexOf(text, 0, cs); at >= 0 && at < left; at = joined.indexOf(text, at + 1, cs)) {
+    found.push_back(blockStart - left + static_cast<int>(at));
+  }
+  return found;
 }
 
 int TTextStore::Find(int from, int last, QStringView text, bool forward, Qt::CaseSensitivity cs) const {

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -42,6 +43,16 @@ std::vector<TSpan> FreshWalk(const QString& text) {
   HTMLTextDocument fresh;
   fresh.SetText(text);
   return Walk(fresh);
+}
+
+// The line count and the start of every line agree with the text.
+void ExpectLinesOf(const HTMLTextDocument& doc, const QString& text) {
+  ASSERT_EQ(doc.LineCount(), text.count(u'\n') + 1);
+  int line = 1;
+  for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1), ++line) {
+    ASSERT_EQ(doc.LinePos(line), lf + 1) << "line " << line;
+  }
+  EXPECT_EQ(doc.LinePos(line), doc.Length());
 }
 
 class HTMLTextDocumentTest : public test::FreshRegistryTest {};
@@ -111,7 +122,7 @@ TEST_F(HTMLTextDocumentTest, LargeEditsAcrossBlocksKeepTextAndElements) {
   HTMLTextDocument doc;
   doc.SetText(model);
   QRandomGenerator random(7);
-  const QStringList inserts = {"", "x", "<B>", "<!-- open", "-->", "\"", "<P TITLE=\"", QString(5000, u'y'),
+  const QStringList inserts = {"", "x", "<B>", "<!-- open", "-->", "\"", "<P TITLE=\"", "a\r\nb", QString(5000, u'y'),
                                QStringLiteral("<I>z</I>").repeated(900)};
   for (int step = 0; step < 60; ++step) {
     const int start = static_cast<int>(random.bounded(model.size() + 1));
@@ -124,11 +135,43 @@ TEST_F(HTMLTextDocumentTest, LargeEditsAcrossBlocksKeepTextAndElements) {
     if (step % 6 == 5) {
       ASSERT_EQ(doc.Text(), model) << "step " << step;
       ASSERT_EQ(Walk(doc), FreshWalk(model)) << "step " << step;
+      ExpectLinesOf(doc, model);
     }
   }
   while (doc.UndoManager().Undo()) {
   }
   EXPECT_EQ(doc.Text().size(), 0);  // back to before the first SetText
+}
+
+TEST_F(HTMLTextDocumentTest, LargeLoadedDocumentsEditLikeSmallOnes) {
+  // A file large enough that its text and elements are kept in shared
+  // buffers after loading; edits of every kind must still give what a fresh
+  // split of the edited text gives.
+  QByteArray page;
+  for (int i = 0; page.size() < (1 << 22) + 1000; ++i) {
+    page += "<TR><TD CLASS=\"c\">caf\xc3\xa9 " + QByteArray::number(i) + "</TD><!-- x --></TR>\n";
+  }
+  const QString path = TempPath("large.html");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(page);
+  file.close();
+  HTMLTextDocument doc;
+  doc.LoadFromFile(path);
+  QString model = ToWindowsLineEnds(QString::fromUtf8(page));
+  ASSERT_EQ(doc.Text(), model);
+  QRandomGenerator random(11);
+  const QStringList inserts = {"", "x", "<B>", "<!-- open", "-->", "\"", "\r\n"};
+  for (int step = 0; step < 40; ++step) {
+    const int start = static_cast<int>(random.bounded(model.size()));
+    const int count = static_cast<int>(random.bounded(step % 4 == 0 ? 20000 : 8));
+    const QString text = inserts[static_cast<int>(random.bounded(inserts.size()))];
+    doc.ReplaceText(start, count, text);
+    model.replace(start, count, text);
+  }
+  ASSERT_EQ(doc.Text(), model);
+  EXPECT_EQ(Walk(doc), FreshWalk(model));
+  EXPECT_EQ(doc.LineCount(), model.count(u'\n') + 1);
 }
 
 TEST_F(HTMLTextDocumentTest, RangesAndReplacementsAtTheBoundaries) {
@@ -233,6 +276,7 @@ TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
   };
   const std::vector<TCase> cases = {{"textstore/page-crlf.html", eolWindows, TextEncoding::Utf8},
                                     {"textstore/page-lf.html", eolUnix, TextEncoding::Utf8},
+                                    {"textstore/page-bom.html", eolUnix, TextEncoding::Utf8Bom},
                                     {"textstore/page-cr.html", eolMac, TextEncoding::Utf8},
                                     {"textstore/page-1252.html", eolWindows, TextEncoding::Windows1252}};
   const QString crlfText = QString::fromUtf8(test::ReadFixture("textstore/page-crlf.html"));
@@ -353,4 +397,84 @@ TEST_F(HTMLTextDocumentTest, TagNameCaseCountsChangedTags) {
   EXPECT_EQ(doc.UndoManager().UndoAction(doc.UndoManager().UndoCount() - 1)->Description(), "Change Tag Case");
   doc.UndoManager().Undo();
   EXPECT_EQ(doc.Text(), "<HTML><BODY class=\"x\">a <B>b</B> <!-- <i> --> <BR> <!DOCTYPE x> 5 < 6</BODY></HTML>");
+}
+
+TEST_F(HTMLTextDocumentTest, ReplaceAllIsOneChangeAndOneStep) {
+  // A text of several store blocks, so that matches fall on their seams.
+  QString base;
+  for (int i = 0; i < 2500; ++i) {
+    base += QStringLiteral("<TD CLASS=\"a\">Aa aa_a a</TD><!-- a -->\r\n");
+    if (i == 1200 || i == 1300) base += QStringLiteral("<I>mid</I>");  // changes over a small part
+  }
+  struct TCase {
+    QString find, replace;
+    bool whole, matchCase;
+  };
+  const std::vector<TCase> cases = {
+      {"a", "aa", false, true},
+      {"aa", "<B>", false, true},  // matches never overlap: "aaa" holds one
+      {"a", "", false, false},
+      {"A", "x", false, false},
+      {"a", "A", true, false},
+      {"\r\n", "\n<BR>", false, true},
+      {"-->\r\n<TD", "", false, true},
+      {"mid", "<!-- ", false, true},
+      {"MID</i>", "", false, false},  // every line end joins the next line
+  };
+  for (const TCase& c : cases) {
+    HTMLTextDocument doc;
+    doc.SetText(base);
+    doc.UndoManager().Reset();
+    int changes = 0;
+    QObject::connect(&doc, &HTMLTextDocument::Changed, [&](int, int, const QString&) { ++changes; });
+    QString expected = base;
+    int expectedCount = 0;
+    if (c.whole) {
+      // Only a lone "a": " a " or "a<" and such.
+      static const QRegularExpression lone(QStringLiteral("(?<![\\w])a(?![\\w])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+      for (auto it = lone.globalMatch(base); it.hasNext(); it.next()) ++expectedCount;
+      expected.replace(lone, c.replace);
+    } else {
+      const Qt::CaseSensitivity cs = c.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+      for (qsizetype at = base.indexOf(c.find, 0, cs); at >= 0; at = base.indexOf(c.find, at + c.find.size(), cs)) {
+        ++expectedCount;
+      }
+      expected.replace(c.find, c.replace, cs);
+    }
+    const std::string label = (c.find + " -> " + c.replace).toStdString();
+    EXPECT_EQ(doc.ReplaceAll(c.find, c.replace, c.whole, c.matchCase), expectedCount) << label;
+    ASSERT_EQ(doc.Text(), expected) << label;
+    EXPECT_EQ(changes, 1) << label;
+    ASSERT_EQ(Walk(doc), FreshWalk(expected)) << label;
+    ExpectLinesOf(doc, expected);
+    ASSERT_EQ(doc.UndoManager().UndoCount(), 1);
+    EXPECT_EQ(doc.UndoManager().UndoAction(0)->Description(), "Replace All");
+    doc.UndoManager().Undo();
+    ASSERT_EQ(doc.Text(), base) << label;
+    ASSERT_EQ(Walk(doc), FreshWalk(base)) << label;
+    doc.UndoManager().Redo();
+    EXPECT_EQ(doc.Text(), expected) << label;
+  }
+}
+
+TEST_F(HTMLTextDocumentTest, ReplaceAllInsideAGroupUndoesWithTheRest) {
+  HTMLTextDocument doc;
+  doc.SetText("x <b>x</b> x");
+  doc.UndoManager().Reset();
+  EXPECT_EQ(doc.ReplaceAll("absent", "y", false, true), 0);
+  EXPECT_EQ(doc.UndoManager().UndoCount(), 0);
+  doc.BeginUndoGroup("Convert");
+  doc.InsertText("<p>", 0);
+  EXPECT_EQ(doc.ReplaceAll("X", "yy", false, false), 3);
+  doc.ReplaceText(0, 3, "");
+  EXPECT_EQ(doc.ReplaceAll("<B>", "<I>", false, false), 1);
+  doc.EndUndoGroup();
+  EXPECT_EQ(doc.Text(), "yy <I>yy</b> yy");
+  EXPECT_EQ(doc.UndoManager().UndoCount(), 1);
+  doc.UndoManager().Undo();
+  EXPECT_EQ(doc.Text(), "x <b>x</b> x");
+  doc.UndoManager().Redo();
+  EXPECT_EQ(doc.Text(), "yy <I>yy</b> yy");
+  EXPECT_EQ(Walk(doc), FreshWalk(doc.Text()));
 }
