@@ -115,6 +115,17 @@ TEST_F(HTMLEditViewTest, ServerEditsMirrorIntoTheView) {
   EXPECT_EQ(column, 1);
 }
 
+// Calls on QScintilla itself, outside the view's own steps, reach the server too.
+TEST_F(HTMLEditViewTest, ChangesMadeThroughQScintillaReachTheServer) {
+  document_.SetText(QStringLiteral("äb\r\n😀c"));
+  view_->insertAt(QStringLiteral("ß"), 1, 1);  // QScintilla's index counts code points
+  EXPECT_EQ(document_.Text(), QStringLiteral("äb\r\n😀ßc"));
+  view_->setSelection(0, 1, 1, 1);
+  view_->removeSelectedText();
+  EXPECT_EQ(document_.Text(), QStringLiteral("äßc"));
+  EXPECT_EQ(view_->SelectionEnd(), 1);
+}
+
 // Far into a long non-ASCII text, after edits that move what lies behind
 // them, positions still name the same characters on both sides.
 TEST_F(HTMLEditViewTest, PositionsHoldFarIntoALongNonAsciiText) {
