@@ -40,8 +40,11 @@ constexpr int TipDelay = 500;
 constexpr int MarkSpacing = 16384;
 // Characters the whole text is fetched from the server in at a time.
 constexpr int PushPiece = 64 * MarkSpacing;
-// What QScintilla reports while a step of ours runs: the changes about to
-// be made, and fold changes for its fold margin.
+// What QScintilla reports: everything but the styling, which would be one
+// report for each coloured run and which nobody reads.
+constexpr int EventMask = QsciScintillaBase::SC_MODEVENTMASKALL & ~QsciScintillaBase::SC_MOD_CHANGESTYLE;
+// What it reports while a step of ours runs: the changes about to be made,
+// and fold changes for its fold margin.
 constexpr int QuietEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
                                QsciScintillaBase::SC_MOD_CHANGEFOLD;
 
@@ -109,6 +112,7 @@ THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent), selection
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   InstallEditViewAccessible();
+  SendScintilla(SCI_SETMODEVENTMASK, EventMask);
   // The history lives in the server: QScintilla's own undo keys do nothing.
   SendScintilla(SCI_CLEARCMDKEY, 'Z' + (SCMOD_CTRL << 16));
   SendScintilla(SCI_CLEARCMDKEY, 'Y' + (SCMOD_CTRL << 16));
@@ -350,7 +354,7 @@ void THTMLEditView::Quietly(Action&& action) {
   const auto end = [this] {
     if (quietDepth_ == 1) FlushPendingChange();
     if (--quietDepth_ > 0) return;
-    SendScintilla(SCI_SETMODEVENTMASK, SC_MODEVENTMASKALL);
+    SendScintilla(SCI_SETMODEVENTMASK, EventMask);
     if (textChangedQuietly_) {
       textChangedQuietly_ = false;
       emit textChanged();
