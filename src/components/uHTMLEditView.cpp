@@ -418,6 +418,16 @@ void THTMLEditView::SetHideSelection(bool hide) {
   if (!hasFocus()) SendScintilla(SCI_HIDESELECTION, hide ? 1 : 0);
 }
 
+// Text left uncoloured by a jump past it is coloured before it shows.
+void THTMLEditView::paintEvent(QPaintEvent* event) {
+  const long firstVisible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible);
+  const long last = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible + SendScintilla(SCI_LINESONSCREEN) + 1);
+  lexer_->StyleShown(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, first)),
+                     static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, last)));
+  QsciScintilla::paintEvent(event);
+}
+
 void THTMLEditView::focusInEvent(QFocusEvent* event) {
   SendScintilla(SCI_HIDESELECTION, 0);
   QsciScintilla::focusInEvent(event);
@@ -809,6 +819,7 @@ void THTMLEditView::SetTagColors(const QString& tagName, const QColor& text, con
 int THTMLEditView::StyleAt(int pos) {
   const int byte = ByteFromChar(pos);
   SendScintilla(SCI_COLOURISE, 0, ByteFromChar(pos + 1));
+  lexer_->StyleShown(byte, byte + 1);
   return static_cast<int>(SendScintilla(SCI_GETSTYLEAT, byte));
 }
 
@@ -1059,7 +1070,11 @@ void THTMLEditView::PrintTo(QPrinter& printer, const QString& Title) {
   }
   sci->setDocName(Title);
   sci->setWrapMode(WrapWord);
+  // Every page is printed, so everything is coloured first.
+  lexer_->SetLazy(false);
+  SendScintilla(SCI_COLOURISE, 0UL, -1L);
   sci->printRange(this);
+  lexer_->SetLazy(true);
 }
 
 bool THTMLEditView::PrintSetup() {

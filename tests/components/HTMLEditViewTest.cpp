@@ -257,6 +257,28 @@ TEST_F(HTMLEditViewTest, TagHighlightingUsesEachTagsColours) {
   EXPECT_EQ(view_->StyleAt(At(QStringLiteral("Link"))), hcText);
 }
 
+// A jump to the end of a long page leaves what it passed uncoloured until
+// it is shown.
+TEST_F(HTMLEditViewTest, TextPassedByAJumpIsColouredWhenShown) {
+  QString text = QStringLiteral("<B>first</B>\r\n");
+  while (text.size() < 4 * THTMLEditLexer::LazyTail) text += QStringLiteral("<P ALIGN=LEFT>ä paragraph of text</P>\r\n");
+  text += QStringLiteral("<B>last</B>");
+  document_.SetText(text);
+  const auto shownStyleAt = [&](int pos) {
+    view_->SetSelection(pos, pos);
+    view_->ScrollCaretIntoView();
+    view_->grab();
+    return view_->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, view_->ByteFromChar(pos));
+  };
+  const int first = At(QStringLiteral("B>first"));
+  const int middle = document_.Length() / 2;
+  EXPECT_EQ(shownStyleAt(document_.Length() - 2), hcTag);
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, view_->ByteFromChar(first)),
+            THTMLEditLexer::PlaceholderStyle);
+  EXPECT_EQ(shownStyleAt(first), hcTag);
+  EXPECT_NE(shownStyleAt(middle), THTMLEditLexer::PlaceholderStyle);
+}
+
 TEST_F(HTMLEditViewTest, ClassColoursAreKeptAndReadBack) {
   view_->SetHighlightBackColor(0, QColor(0x10, 0x20, 0x30));
   view_->SetHighlightTextColor(hcAttribute, QColor(0xAB, 0xCD, 0xEF));
