@@ -134,6 +134,38 @@ BENCHMARK(BM_EditViewKeyPressAtEnd)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Ctrl+End on the freshly opened page: everything before the end is
+// coloured before the end can be.
+void BM_EditViewJumpToEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    TOpenPage page;
+    QElapsedTimer timer;
+    timer.start();
+    page.view.SetSelection(page.document.Length(), page.document.Length());
+    page.view.ScrollCaretIntoView();
+    page.view.grab();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_EditViewJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainQScintillaJumpToEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    QsciLexerHTML lexer;
+    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+    if (!view) {
+      state.SkipWithError("cannot read the page");
+      return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    view->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    view->grab();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_PlainQScintillaJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The same key press in plain QScintilla, for reference: QScintilla's own
 // cost of an insertion far into a large document.
 void BM_PlainQScintillaKeyPressAtEnd(benchmark::State& state) {

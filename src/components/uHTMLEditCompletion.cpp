@@ -205,4 +205,28 @@ bool ClosingTagRequired(const HTMLSyntaxManager* syntax, const QString& tagName)
   return pair && pair->AlwaysRequired();
 }
 
+QString ElementTipAt(const HTMLTextDocument& document, const HTMLSyntaxManager* syntax, int pos, bool errors,
+                     bool descriptions) {
+  int start = 0;
+  const THTMLElement element = document.GetElementAt(pos, start);
+  if (element.Type == etError) {
+    if (!errors) return QString();
+    return document.GetTextRange(start, start + 4) == u"<!--"
+               ? QStringLiteral("Comment without its end: \"-->\" is missing.")
+               : QStringLiteral("Tag without its end: \">\" is missing.");
+  }
+  if (element.Type != etTag || !descriptions || !syntax) return QString();
+  // The context at the end of the word under pos names what the word is.
+  const QString tag = document.GetTextRange(start, start + element.Length);
+  int end = pos - start;
+  while (end < tag.size() && IsNameChar(tag[end])) ++end;
+  const TCompletionContext context = CompletionContextAt(document, start + end);
+  const THTMLSyntaxLookup* tagLookup =
+      syntax->TagLookup()->Lookup(context.Kind == ckTagName ? context.Prefix : context.Tag);
+  if (!tagLookup || context.Kind == ckNone) return QString();
+  if (context.Kind == ckTagName) return tagLookup->Description();
+  const THTMLSyntaxLookup* attribute = tagLookup->Lookup(context.Kind == ckAttribute ? context.Prefix : context.Attribute);
+  return attribute ? attribute->Description() : QString();
+}
+
 }  // namespace tabrix

@@ -46,6 +46,11 @@ int RequestKindFor(const TCompletionContext& context, const HTMLSyntaxManager* s
 /// The start of the tag that pairs with the tag holding pos ("<B>" with its
 /// "</B>", across nesting of the same name), or -1.
 int FindMatchingTag(const HTMLTextDocument& document, int pos);
+/// The tip for the element at pos: with errors, what is wrong with markup
+/// that cannot be read; with descriptions, the syntax files' description of
+/// the tag or attribute named there. Empty when there is none to give.
+QString ElementTipAt(const HTMLTextDocument& document, const HTMLSyntaxManager* syntax, int pos, bool errors,
+                     bool descriptions);
 /// Whether the closing tag of tagName must be written.
 bool ClosingTagRequired(const HTMLSyntaxManager* syntax, const QString& tagName);
 

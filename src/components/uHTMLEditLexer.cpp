@@ -6,6 +6,7 @@
 #include "components/uHTMLTextDocument.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -117,8 +118,47 @@ int THTMLEditLexer::Classify(int from, int to, int& first, std::vector<TStyleRun
   return pos - first;
 }
 
+// QScintilla colours from the last coloured place up to what it shows, so a
+// jump far ahead would colour everything between. Without fold levels to
+// carry from line to line, that stretch gets a placeholder style at once
+// and is coloured for real when it comes into view (StyleShown).
 void THTMLEditLexer::styleText(int start, int end) {
   if (!view_ || !document_) return;
+  if (lazy_ && !folding_ && end - start > 2 * LazyTail) {
+    QsciScintilla* sci = editor();
+    const int tail = static_cast<int>(sci->SendScintilla(
+        QsciScintillaBase::SCI_POSITIONFROMLINE, sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end - LazyTail)));
+    if (tail > start) {
+      startStyling(start);
+      setStyling(tail - start, PlaceholderStyle);
+      start = tail;
+    }
+  }
+  StyleBytes(start, end);
+}
+
+void THTMLEditLexer::StyleShown(int start, int end) {
+  QsciScintilla* sci = editor();
+  if (!sci || !view_ || !document_) return;
+  const long endStyled = sci->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+  end = static_cast<int>(std::min<long>(end, endStyled));
+  // A stretch left in the placeholder style starts at a line's start.
+  int from = -1, to = -1;
+  const long firstLine = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+  const long lastLine = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+  for (long line = firstLine; line <= lastLine; ++line) {
+    const int lineStart = static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    if (lineStart >= end) break;
+    if (sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, lineStart) != PlaceholderStyle) continue;
+    if (from < 0) from = lineStart;
+    to = static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1));
+  }
+  if (from < 0) return;
+  StyleBytes(from, std::min<int>(to, end));
+  startStyling(static_cast<int>(endStyled));  // what follows is as it was
+}
+
+void THTMLEditLexer::StyleBytes(int start, int end) {
   const int from = view_->CharFromByte(start);
   int to = view_->CharFromByte(end);
   if (view_->ByteFromChar(to) < end) ++to;  // end falls inside a character

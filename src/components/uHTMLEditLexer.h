@@ -58,6 +58,10 @@ class THTMLEditLexer : public QsciLexerCustom {
 
  public:
   static constexpr int FirstTagStyle = 40;
+  /// The style of text not coloured yet because it was not shown.
+  static constexpr int PlaceholderStyle = 31;
+  /// Bytes coloured for real before the place QScintilla shows.
+  static constexpr int LazyTail = 65536;
 
   explicit THTMLEditLexer(QObject* parent = nullptr);
 
@@ -69,6 +73,9 @@ class THTMLEditLexer : public QsciLexerCustom {
   /// Whether lines get fold levels: a tag whose closing is required opens a
   /// block that its closing tag ends.
   void SetFolding(bool on) { folding_ = on; }
+  /// Whether a long stretch QScintilla has not shown may stay uncoloured
+  /// (off while printing, which shows everything).
+  void SetLazy(bool on) { lazy_ = on; }
   int HighlightStyle() const { return highlightStyle_; }
 
   /// The colours of one tag name in tag highlighting.
@@ -85,8 +92,12 @@ class THTMLEditLexer : public QsciLexerCustom {
   const char* language() const override { return "HTML"; }
   QString description(int style) const override;
   void styleText(int start, int end) override;
+  /// Colours for real the lines of [start, end) (bytes) still in the
+  /// placeholder style; called before they are painted.
+  void StyleShown(int start, int end);
 
  private:
+  void StyleBytes(int start, int end);
   void SetFoldLevels(int first, int count, const std::vector<TFoldMark>& folds);
 
   THTMLEditView* view_ = nullptr;
@@ -94,6 +105,7 @@ class THTMLEditLexer : public QsciLexerCustom {
   const HTMLSyntaxManager* syntax_ = nullptr;
   int highlightStyle_ = hsSyntax;
   bool folding_ = false;
+  bool lazy_ = true;
   QHash<QString, int> tagStyles_;       // upper-case tag name -> style
   QHash<quint64, int> colorPairStyles_;  // text and back colour -> style
   int nextTagStyle_ = FirstTagStyle;

@@ -1,10 +1,12 @@
 #include "components/uHTMLEditView.h"
 
+#include "components/uHTMLEditAccessible.h"
 #include "components/uHTMLEditLexer.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
 #include "platform/MessageDlg.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
@@ -30,12 +32,33 @@ constexpr int FoldMarginIndex = 2;
 constexpr int BookmarkMarkerNo = 1;
 constexpr int PawMarkerNo = 2;
 constexpr int BookmarkMask = (1 << BookmarkMarkerNo) | (1 << PawMarkerNo);
+// What a collapsed block shows of itself.
+constexpr const char* CollapsedText = " ... ";
+// Milliseconds the mouse rests before a tip shows.
+constexpr int TipDelay = 500;
+// Characters (about as many bytes) from one position mark to the next.
+constexpr int MarkSpacing = 16384;
+// Characters the whole text is fetched from the server in at a time.
+constexpr int PushPiece = 64 * MarkSpacing;
+// What QScintilla reports: everything but the styling, which would be one
+// report for each coloured run and which nobody reads.
+constexpr int EventMask = QsciScintillaBase::SC_MODEVENTMASKALL & ~QsciScintillaBase::SC_MOD_CHANGESTYLE;
+// What it reports while a step of ours runs: the changes about to be made,
+// and fold changes for its fold margin.
+constexpr int QuietEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
+                               QsciScintillaBase::SC_MOD_CHANGEFOLD;
 
-bool IsAscii(QStringView text) {
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x80) return false;
+// Appends text as UTF-8 to out, and to marks the place reached every
+// MarkSpacing characters and at the end, counted from origin.
+void AppendMarkedUtf8(QByteArray& out, QStringView text, TPositionMark origin, std::vector<TPositionMark>& marks) {
+  const qsizetype base = out.size();
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype to = std::min(text.size(), from + MarkSpacing);
+    if (to < text.size() && text[to - 1].isHighSurrogate()) --to;
+    out += text.mid(from, to - from).toUtf8();
+    from = to;
+    marks.push_back({origin.Byte + static_cast<int>(out.size() - base), origin.Char + static_cast<int>(from)});
   }
-  return true;
 }
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -49,6 +72,22 @@ QString KeyStepDescription(const QKeyEvent* event) {
     return undo::Delete;
   if (event->matches(QKeySequence::Paste)) return undo::Replace;
   return undo::Typing;
+}
+
+// The element at the caret; at the end of the text the last one.
+THTMLElement CaretElement(const HTMLTextDocument& document, int caret, int& start) {
+  const THTMLElement element = document.GetElementAt(caret, start);
+  return element.Type == etNone && caret > 0 ? document.GetElementAt(caret - 1, start) : element;
+}
+
+bool IsMovementKey(int key) {
+  switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
 }
 
 QPixmap PawPixmap(int size) {
@@ -66,13 +105,14 @@ QPixmap PawPixmap(int size) {
 
 }  // namespace
 
-THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent) {
+THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent), selection_(new THTMLEditSelection(this)) {
   setUtf8(true);
   setEolMode(EolWindows);
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
-  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+  InstallEditViewAccessible();
+  SendScintilla(SCI_SETMODEVENTMASK, EventMask);
   // The history lives in the server: QScintilla's own undo keys do nothing.
   SendScintilla(SCI_CLEARCMDKEY, 'Z' + (SCMOD_CTRL << 16));
   SendScintilla(SCI_CLEARCMDKEY, 'Y' + (SCMOD_CTRL << 16));
@@ -118,6 +158,11 @@ THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent) {
             OnViewModified(position, type, text, length);
           });
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &THTMLEditView::OnUpdateUI);
+  connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int, int) { OnDwellStart(position); });
+  connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [this](int, int, int) { SendScintilla(SCI_CALLTIPCANCEL); });
+  // After QScintilla's own handler, which has folded or unfolded the block.
+  connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this,
+          [this](int position, int, int margin) { ShowCollapsedText(margin, position); });
 }
 
 THTMLEditView::~THTMLEditView() {
@@ -151,31 +196,80 @@ const HTMLSyntaxManager* THTMLEditView::SyntaxManager() const {
 }
 
 void THTMLEditView::PushWholeText() {
-  const QString text = document_ ? document_->Text() : QString();
-  asciiOnly_ = IsAscii(text);
-  applyingServer_ = true;
-  SendScintilla(SCI_SETTEXT, text.toUtf8().constData());
-  applyingServer_ = false;
+  // Converted piece by piece: the whole text is never one string here, and
+  // the marks come with the conversion.
+  const int length = document_ ? document_->Length() : 0;
+  QByteArray bytes;
+  bytes.reserve(length);
+  std::vector<TPositionMark> marks;
+  for (int from = 0; from < length;) {
+    QString piece = document_->GetTextRange(from, std::min(length, from + PushPiece));
+    if (from + piece.size() < length && piece.back().isHighSurrogate()) piece.chop(1);
+    AppendMarkedUtf8(bytes, piece, {static_cast<int>(bytes.size()), from}, marks);
+    from += static_cast<int>(piece.size());
+  }
+  marks_.Reset();
+  for (const TPositionMark& mark : marks) marks_.Append(mark);
+  asciiOnly_ = bytes.size() == length;
+  Quietly([&] {
+    applyingServer_ = true;
+    SendScintilla(SCI_SETTEXT, bytes.constData());
+    applyingServer_ = false;
+    textChangedQuietly_ = true;
+  });
 }
 
 int THTMLEditView::CharFromByte(int byte) const {
   if (asciiOnly_) return byte;
-  const long line = SendScintilla(SCI_LINEFROMPOSITION, byte);
-  const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
-  return static_cast<int>(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16) +
-                          SendScintilla(SCI_COUNTCODEUNITS, lineByte, byte));
+  const TPositionMark mark = MarkBeforeByte(byte);
+  return mark.Char + CountChars(mark.Byte, byte);
 }
 
 int THTMLEditView::ByteFromChar(int position) const {
   if (asciiOnly_) return position;
   if (position <= 0) return 0;
-  const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, position, SC_LINECHARACTERINDEX_UTF16);
-  const long lineChar = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
-  const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
-  if (position == lineChar) return static_cast<int>(lineByte);
-  const long byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineByte, position - lineChar);
+  const TPositionMark mark = MarkBeforeChar(position);
+  if (position == mark.Char) return mark.Byte;
+  const long byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, mark.Byte, position - mark.Char);
   // Past the end the relative step fails with 0.
   return byte > 0 ? static_cast<int>(byte) : static_cast<int>(SendScintilla(SCI_GETLENGTH));
+}
+
+int THTMLEditView::CountChars(int fromByte, int toByte) const {
+  return fromByte >= toByte ? 0 : static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, fromByte, toByte));
+}
+
+QString THTMLEditView::BytesAsText(int fromByte, int toByte) const {
+  QByteArray bytes(toByte - fromByte + 1, Qt::Uninitialized);
+  SendScintilla(SCI_GETTEXTRANGE, fromByte, toByte, bytes.data());
+  return QString::fromUtf8(bytes.constData(), toByte - fromByte);
+}
+
+// A far conversion leaves marks behind on its way (after a large insertion
+// or a replacement of the whole text), so that the next one is short.
+TPositionMark THTMLEditView::MarkBeforeByte(int byte) const {
+  TPositionMark mark = marks_.BeforeByte(byte);
+  while (byte - mark.Byte > 2 * MarkSpacing && AddMarkAfter(mark)) {
+  }
+  return mark;
+}
+
+TPositionMark THTMLEditView::MarkBeforeChar(int position) const {
+  TPositionMark mark = marks_.BeforeChar(position);
+  while (position - mark.Char > 2 * MarkSpacing && AddMarkAfter(mark)) {
+  }
+  return mark;
+}
+
+bool THTMLEditView::AddMarkAfter(TPositionMark& mark) const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (mark.Byte + MarkSpacing >= length) return false;
+  // The first character boundary at or after the byte MarkSpacing on.
+  const long byte = SendScintilla(SCI_POSITIONAFTER, mark.Byte + MarkSpacing - 1);
+  if (byte <= mark.Byte || byte > length) return false;
+  mark = {static_cast<int>(byte), mark.Char + CountChars(mark.Byte, static_cast<int>(byte))};
+  marks_.Insert(mark);
+  return true;
 }
 
 void THTMLEditView::OnServerChanged(int position, int removedLength, const QString& inserted) {
@@ -184,34 +278,108 @@ void THTMLEditView::OnServerChanged(int position, int removedLength, const QStri
     // removed range is still in QScintilla, so both convert as they are.
     const int startByte = ByteFromChar(position);
     const int endByte = ByteFromChar(position + removedLength);
-    if (asciiOnly_ && !IsAscii(inserted)) asciiOnly_ = false;
-    applyingServer_ = true;
-    const QByteArray bytes = inserted.toUtf8();
-    SendScintilla(SCI_SETTARGETRANGE, startByte, endByte);
-    SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
-    applyingServer_ = false;
-    if (document_ && position == 0 && inserted.size() == document_->Length()) asciiOnly_ = IsAscii(inserted);
+    const QString removed = QAccessible::isActive() ? BytesAsText(startByte, endByte) : QString();
+    std::vector<TPositionMark> marks;
+    QByteArray bytes;
+    AppendMarkedUtf8(bytes, inserted, {startByte, position}, marks);
+    marks_.Replace(startByte, endByte - startByte, removedLength, static_cast<int>(bytes.size()),
+                   static_cast<int>(inserted.size()));
+    for (const TPositionMark& mark : marks) marks_.Insert(mark);
+    if (document_ && position == 0 && inserted.size() == document_->Length()) {
+      asciiOnly_ = bytes.size() == inserted.size();
+    } else if (bytes.size() != inserted.size()) {
+      asciiOnly_ = false;
+    }
+    Quietly([&] {
+      applyingServer_ = true;
+      SendScintilla(SCI_SETTARGETRANGE, startByte, endByte);
+      SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
+      applyingServer_ = false;
+      textChangedQuietly_ = true;
+    });
+    NotifyAccessibleChange(position, removed, inserted);
   }
   emit DocumentChanged(0, position, static_cast<int>(inserted.size()) - removedLength);
   CheckSelection();
 }
 
-void THTMLEditView::OnViewModified(int position, int modificationType, const char* text, int length) {
+// QScintilla announces each change before it makes it (the positions are
+// still those of the text both sides hold) and, outside our own steps, after
+// it. The change goes to the server once made: at the notice after it, at
+// the next change, or when our step ends.
+void THTMLEditView::OnViewModified(int position, int modificationType, const char*, int length) {
   if (applyingServer_ || !document_) return;
-  if (modificationType & SC_MOD_BEFOREDELETE) {
-    const int start = CharFromByte(position);
-    const int end = CharFromByte(position + length);
-    applyingView_ = true;
-    document_->ReplaceText(start, end - start, QString());
+  if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+    FlushPendingChange();
+    const bool insert = modificationType & SC_MOD_BEFOREINSERT;
+    pending_ = {position, length, CharFromByte(position), insert ? 0 : CountChars(position, position + length), insert};
+  } else if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+    FlushPendingChange();
+  }
+}
+
+void THTMLEditView::FlushPendingChange() {
+  if (pending_.byte < 0 || !document_) return;
+  const TPendingChange change = pending_;
+  pending_ = TPendingChange();
+  const QString inserted = change.insert ? BytesAsText(change.byte, change.byte + change.length) : QString();
+  if (change.insert && inserted.size() != change.length) asciiOnly_ = false;
+  const bool listened = quietDepth_ > 0 && QAccessible::isActive();
+  const QString removed =
+      listened ? document_->GetTextRange(change.startChar, change.startChar + change.removedChars) : QString();
+  marks_.Replace(change.byte, change.insert ? 0 : change.length, change.removedChars, change.insert ? change.length : 0,
+                 static_cast<int>(inserted.size()));
+  if (quietDepth_ > 0) textChangedQuietly_ = true;
+  applyingView_ = true;
+  try {
+    document_->ReplaceText(change.startChar, change.removedChars, inserted);
+  } catch (...) {
     applyingView_ = false;
-  } else if (modificationType & SC_MOD_INSERTTEXT) {
-    // QScintilla holds the new text already; what precedes it is unchanged.
-    const QString inserted = QString::fromUtf8(text, length);
-    const int start = CharFromByte(position);
-    if (asciiOnly_ && !IsAscii(inserted)) asciiOnly_ = false;
-    applyingView_ = true;
-    document_->ReplaceText(start, 0, inserted);
-    applyingView_ = false;
+    throw;
+  }
+  applyingView_ = false;
+  // Outside our steps QScintilla told assistive technology itself.
+  if (listened) NotifyAccessibleChange(change.startChar, removed, inserted);
+}
+
+// QScintilla tells assistive technology of every change it is told of,
+// counting the characters from the start of the text each time; for a
+// large page that count costs more than the rest of a key press. So while
+// a step of ours runs (a key, a paste, a push from the server) it announces
+// only what it is about to change, which costs nothing, and the view itself
+// tells assistive technology, in server characters, when one listens.
+template <typename Action>
+void THTMLEditView::Quietly(Action&& action) {
+  if (quietDepth_++ == 0) SendScintilla(SCI_SETMODEVENTMASK, QuietEventMask);
+  const auto end = [this] {
+    if (quietDepth_ == 1) FlushPendingChange();
+    if (--quietDepth_ > 0) return;
+    SendScintilla(SCI_SETMODEVENTMASK, EventMask);
+    if (textChangedQuietly_) {
+      textChangedQuietly_ = false;
+      emit textChanged();
+    }
+  };
+  try {
+    action();
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
+}
+
+void THTMLEditView::NotifyAccessibleChange(int position, const QString& removed, const QString& inserted) {
+  if (!QAccessible::isActive()) return;
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, position, inserted);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, position, removed);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(this, position, removed, inserted);
+    QAccessible::updateAccessibility(&event);
   }
 }
 
@@ -223,7 +391,7 @@ void THTMLEditView::AsUserStep(const QString& description, Action&& action) {
   }
   document_->BeginUndoGroup(description);
   try {
-    action();
+    Quietly(std::forward<Action>(action));
   } catch (...) {
     document_->EndUndoGroup();
     throw;
@@ -248,6 +416,16 @@ void THTMLEditView::ScrollCaretIntoView() { SendScintilla(SCI_SCROLLCARET); }
 void THTMLEditView::SetHideSelection(bool hide) {
   hideSelection_ = hide;
   if (!hasFocus()) SendScintilla(SCI_HIDESELECTION, hide ? 1 : 0);
+}
+
+// Text left uncoloured by a jump past it is coloured before it shows.
+void THTMLEditView::paintEvent(QPaintEvent* event) {
+  const long firstVisible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible);
+  const long last = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible + SendScintilla(SCI_LINESONSCREEN) + 1);
+  lexer_->StyleShown(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, first)),
+                     static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, last)));
+  QsciScintilla::paintEvent(event);
 }
 
 void THTMLEditView::focusInEvent(QFocusEvent* event) {
@@ -366,7 +544,14 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     Redo();
     return;
   }
-  if (!keySelection_ && (event->modifiers() & Qt::ShiftModifier) && event->text().isEmpty()) return;
+  if (!keySelection_ && (event->modifiers() & Qt::ShiftModifier) && IsMovementKey(event->key())) {
+    // Without selection by keys a shifted movement key only moves the caret.
+    QKeyEvent unshifted(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->nativeScanCode(),
+                        event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                        static_cast<quint16>(event->count()));
+    QsciScintilla::keyPressEvent(&unshifted);
+    return;
+  }
   const bool overwrite = Overwrite();
   AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
@@ -448,6 +633,7 @@ void THTMLEditView::dropEvent(QDropEvent* event) {
 }
 
 void THTMLEditView::OnUpdateUI(int updated) {
+  FlushPendingChange();
   if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) CheckSelection();
 }
 
@@ -457,7 +643,14 @@ void THTMLEditView::CheckSelection() {
   if (start == lastSelStart_ && end == lastSelEnd_) return;
   lastSelStart_ = start;
   lastSelEnd_ = end;
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent caret(this, end);
+    QAccessible::updateAccessibility(&caret);
+    QAccessibleTextSelectionEvent selection(this, std::min(start, end), std::max(start, end));
+    QAccessible::updateAccessibility(&selection);
+  }
   emit SelectionChanged(start, end);
+  emit selection_->Changed();
   CheckSyntaxObject();
 }
 
@@ -465,8 +658,7 @@ void THTMLEditView::CheckSyntaxObject() {
   if (!document_) return;
   const int caret = lastSelEnd_;
   int start = 0;
-  THTMLElement element = document_->GetElementAt(caret, start);
-  if (element.Type == etNone && caret > 0) element = document_->GetElementAt(caret - 1, start);
+  const THTMLElement element = CaretElement(*document_, caret, start);
   QString primary, secondary;
   if (element.Type == etTag) {
     const QString tag = document_->GetTextRange(start, start + element.Length);
@@ -563,6 +755,27 @@ void THTMLEditView::ShowRequest(const TCompletionContext& context) {
   InsertAtCaret(context.Quoted ? value + quote : quote + value + quote, undo::Typing);
 }
 
+void THTMLEditView::SetAutoHint(bool on) {
+  autoHint_ = on;
+  ApplyDwell();
+}
+
+void THTMLEditView::SetAutoDoc(bool on) {
+  autoDoc_ = on;
+  ApplyDwell();
+}
+
+void THTMLEditView::ApplyDwell() {
+  SendScintilla(SCI_SETMOUSEDWELLTIME, autoHint_ || autoDoc_ ? TipDelay : SC_TIME_FOREVER);
+}
+
+void THTMLEditView::OnDwellStart(int position) {
+  if (!document_ || position < 0 || isListActive()) return;
+  const QString tip = ElementTipAt(*document_, SyntaxManager(), CharFromByte(position), autoHint_, autoDoc_);
+  if (tip.isEmpty()) return;
+  SendScintilla(SCI_CALLTIPSHOW, static_cast<uintptr_t>(position), tip.toUtf8().constData());
+}
+
 // ---------------------------------------------------------------- display
 
 int THTMLEditView::HighlightStyle() const { return lexer_->HighlightStyle(); }
@@ -606,6 +819,7 @@ void THTMLEditView::SetTagColors(const QString& tagName, const QColor& text, con
 int THTMLEditView::StyleAt(int pos) {
   const int byte = ByteFromChar(pos);
   SendScintilla(SCI_COLOURISE, 0, ByteFromChar(pos + 1));
+  lexer_->StyleShown(byte, byte + 1);
   return static_cast<int>(SendScintilla(SCI_GETSTYLEAT, byte));
 }
 
@@ -739,6 +953,17 @@ void THTMLEditView::SetCollapseBlockEnable(bool on) {
   Restyle();
 }
 
+// A block folded by a click shows a marker in the collapsed-block colours
+// after its first line.
+void THTMLEditView::ShowCollapsedText(int margin, int position) {
+  if (margin != FoldMarginIndex || !collapseBlock_) return;
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+  if (!(SendScintilla(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG) || SendScintilla(SCI_GETFOLDEXPANDED, line))
+    return;
+  SendScintilla(SCI_TOGGLEFOLD, line);
+  SendScintilla(SCI_TOGGLEFOLDSHOWTEXT, static_cast<uintptr_t>(line), CollapsedText);
+}
+
 // --------------------------------------------------------------- bookmarks
 
 void THTMLEditView::SetBookmark(const QString& Name, int pos) {
@@ -811,6 +1036,26 @@ void THTMLEditView::LoadBookmarks(const QByteArray& block) {
   }
 }
 
+// --------------------------------------------------------------- selection
+
+THTMLEditSelection::THTMLEditSelection(THTMLEditView* view) : QObject(view) {}
+
+THTMLEditView* THTMLEditSelection::View() const { return static_cast<THTMLEditView*>(parent()); }
+
+HTMLTextDocument* THTMLEditSelection::Document() const { return View()->Document(); }
+
+int THTMLEditSelection::Start() const { return View()->SelectionStart(); }
+
+int THTMLEditSelection::End() const { return View()->SelectionEnd(); }
+
+bool THTMLEditSelection::CaretTag(int& start, int& length) const {
+  const HTMLTextDocument* document = Document();
+  if (!document) return false;
+  const THTMLElement element = CaretElement(*document, End(), start);
+  length = element.Length;
+  return element.Type == etTag;
+}
+
 // ---------------------------------------------------------------- printing
 
 void THTMLEditView::PrintTo(QPrinter& printer, const QString& Title) {
@@ -825,7 +1070,11 @@ void THTMLEditView::PrintTo(QPrinter& printer, const QString& Title) {
   }
   sci->setDocName(Title);
   sci->setWrapMode(WrapWord);
+  // Every page is printed, so everything is coloured first.
+  lexer_->SetLazy(false);
+  SendScintilla(SCI_COLOURISE, 0UL, -1L);
   sci->printRange(this);
+  lexer_->SetLazy(true);
 }
 
 bool THTMLEditView::PrintSetup() {

@@ -10,6 +10,7 @@
 // its lexer.
 
 #include "components/uHTMLEditCompletion.h"
+#include "components/uHTMLEditPositions.h"
 
 #include <QColor>
 #include <QFont>
@@ -28,6 +29,26 @@ namespace tabrix {
 class HTMLSyntaxManager;
 class HTMLTextDocument;
 class THTMLEditLexer;
+class THTMLEditView;
+
+/// What the view hands the property sheet: the document, the two ends of
+/// the selection and the tag at the caret, with a signal when they change.
+class THTMLEditSelection : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit THTMLEditSelection(THTMLEditView* view);
+  THTMLEditView* View() const;
+  HTMLTextDocument* Document() const;
+  int Start() const;
+  int End() const;
+  /// The tag holding the caret (at the end of the text, the last tag): its
+  /// first position and length; false when there is none.
+  bool CaretTag(int& start, int& length) const;
+
+ signals:
+  void Changed();
+};
 
 class THTMLEditView : public QsciScintilla {
   Q_OBJECT
@@ -135,13 +156,18 @@ class THTMLEditView : public QsciScintilla {
   void SetCodeCompletionMode(int mode) { codeCompletionMode_ = mode; }
   void SetCodeCompletionTimeDelay(int ms) { completionTimer_.setInterval(std::max(0, ms)); }
   int CodeCompletionTimeDelay() const { return completionTimer_.interval(); }
-  void SetAutoHint(bool on) { autoHint_ = on; }
-  void SetAutoDoc(bool on) { autoDoc_ = on; }
+  /// Tips where the mouse rests: what is wrong with unreadable markup
+  /// (AutoHint) and the description of a tag or attribute (AutoDoc).
+  void SetAutoHint(bool on);
+  void SetAutoDoc(bool on);
   void SetAutoCloseBracket(bool on) { autoCloseBracket_ = on; }
   /// Offers what fits at the caret now: a list, or a request event.
   void ShowCodeCompletion();
   /// The words of the completion list on show (empty when none is).
   QStringList CompletionItems() const { return completionItems_; }
+
+  /// The selection as the property sheet follows it.
+  THTMLEditSelection* Selection() const { return selection_; }
 
   // --- Bookmarks ---
   /// Sets (or moves) the bookmark Name to pos.
@@ -201,6 +227,7 @@ class THTMLEditView : public QsciScintilla {
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   struct TBookmark {
@@ -209,8 +236,29 @@ class THTMLEditView : public QsciScintilla {
     int column;  // characters from the line's start
   };
 
+  // A change QScintilla announced and is making: passed to the server once
+  // it is made, so that both sides then count the same text.
+  struct TPendingChange {
+    int byte = -1;  // -1: none
+    int length = 0;
+    int startChar = 0;
+    int removedChars = 0;
+    bool insert = false;
+  };
+
   void OnServerChanged(int position, int removedLength, const QString& inserted);
   void OnViewModified(int position, int modificationType, const char* text, int length);
+  void FlushPendingChange();
+  // Runs action with QScintilla announcing only the changes it is about to
+  // make; see the definition.
+  template <typename Action>
+  void Quietly(Action&& action);
+  TPositionMark MarkBeforeByte(int byte) const;
+  TPositionMark MarkBeforeChar(int position) const;
+  bool AddMarkAfter(TPositionMark& mark) const;
+  int CountChars(int fromByte, int toByte) const;
+  QString BytesAsText(int fromByte, int toByte) const;
+  void NotifyAccessibleChange(int position, const QString& removed, const QString& inserted);
   void OnUpdateUI(int updated);
   void CheckSelection();
   void CheckSyntaxObject();
@@ -221,6 +269,9 @@ class THTMLEditView : public QsciScintilla {
   void AfterCharTyped(const QString& typed);
   void InsertAtCaret(const QString& text, const QString& description);
   void ShowRequest(const TCompletionContext& context);
+  void ApplyDwell();
+  void ShowCollapsedText(int margin, int position);
+  void OnDwellStart(int position);
   void ApplyClassStyle(int n);
   void ApplyGutter();
   void RefreshStyles();
@@ -235,6 +286,10 @@ class THTMLEditView : public QsciScintilla {
   bool applyingServer_ = false;  // pushing a server change into QScintilla
   bool applyingView_ = false;    // passing a QScintilla change to the server
   bool asciiOnly_ = true;        // the whole text is ASCII: bytes are characters
+  mutable TPositionMarks marks_;  // bytes and characters at the same places
+  int quietDepth_ = 0;
+  bool textChangedQuietly_ = false;
+  TPendingChange pending_;
 
   QColor backColors_[16];
   QColor textColors_[16];
@@ -262,6 +317,7 @@ class THTMLEditView : public QsciScintilla {
   QTimer completionTimer_;
   QStringList completionItems_;
 
+  THTMLEditSelection* selection_ = nullptr;
   std::vector<TBookmark> bookmarks_;
   std::unique_ptr<QPrinter> printer_;
 

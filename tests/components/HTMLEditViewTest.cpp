@@ -1,3 +1,4 @@
+#include "components/uHTMLEditAccessible.h"
 #include "components/uHTMLEditCompletion.h"
 #include "components/uHTMLEditLexer.h"
 #include "components/uHTMLEditView.h"
@@ -5,7 +6,9 @@
 #include "components/uHTMLTextDocument.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -15,9 +18,19 @@
 #include <Qsci/qsciprinter.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace tabrix {
 namespace {
+
+// Counts the pixels of a colour in a picture of the view.
+int CountPixels(const QImage& image, QRgb color) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
+  }
+  return n;
+}
 
 class HTMLEditViewTest : public ::testing::Test {
  protected:
@@ -100,6 +113,65 @@ TEST_F(HTMLEditViewTest, ServerEditsMirrorIntoTheView) {
   view_->GetLineColumn(At(QStringLiteral("wei")), column, line);
   EXPECT_EQ(line, 1);
   EXPECT_EQ(column, 1);
+}
+
+// Calls on QScintilla itself, outside the view's own steps, reach the server too.
+TEST_F(HTMLEditViewTest, ChangesMadeThroughQScintillaReachTheServer) {
+  document_.SetText(QStringLiteral("äb\r\n😀c"));
+  view_->insertAt(QStringLiteral("ß"), 1, 1);  // QScintilla's index counts code points
+  EXPECT_EQ(document_.Text(), QStringLiteral("äb\r\n😀ßc"));
+  view_->setSelection(0, 1, 1, 1);
+  view_->removeSelectedText();
+  EXPECT_EQ(document_.Text(), QStringLiteral("äßc"));
+  EXPECT_EQ(view_->SelectionEnd(), 1);
+}
+
+// Far into a long non-ASCII text, after edits that move what lies behind
+// them, positions still name the same characters on both sides.
+TEST_F(HTMLEditViewTest, PositionsHoldFarIntoALongNonAsciiText) {
+  QString text;
+  for (int i = 0; text.size() < 200000; ++i) text += QStringLiteral("<P>é%1 ü😀</P>\r\n").arg(i);
+  document_.SetText(text);
+  const auto checkAt = [&](const QString& what) {
+    const int pos = At(what);
+    view_->SetSelection(pos, pos + static_cast<int>(what.size()));
+    EXPECT_EQ(view_->SelectionStart(), pos) << what.toStdString();
+    EXPECT_EQ(view_->selectedText(), what);
+  };
+  checkAt(QStringLiteral("é9000 "));
+  document_.InsertText(QStringLiteral("ß€"), 2);
+  document_.ReplaceText(11, 30, QStringLiteral("x"));
+  checkAt(QStringLiteral("é9000 "));
+  checkAt(QStringLiteral("é500 "));
+
+  // Typing far in, in overwrite mode (a removal and an insertion in one key).
+  const int far = At(QStringLiteral("é7000"));
+  view_->SetSelection(far, far);
+  view_->SetOverwrite(true);
+  Type(QStringLiteral("ä"));
+  view_->SetOverwrite(false);
+  EXPECT_EQ(document_.GetTextRange(far - 3, far + 5), QStringLiteral("<P>ä7000"));
+  QApplication::clipboard()->setText(QStringLiteral("€😀"));
+  view_->PasteFromClipboard();
+  EXPECT_EQ(document_.GetTextRange(far, far + 8), QStringLiteral("ä€😀7000"));
+  EXPECT_EQ(view_->SelectionEnd(), far + 4);
+  EXPECT_EQ(view_->text(), document_.Text());
+}
+
+// Assistive technology reads and edits the text in server characters.
+TEST_F(HTMLEditViewTest, AccessibleObjectCountsServerCharacters) {
+  document_.SetText(QStringLiteral("😀ä<B>"));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view_.get());
+  ASSERT_NE(dynamic_cast<THTMLEditAccessible*>(accessible), nullptr);
+  QAccessibleTextInterface* text = accessible->textInterface();
+  EXPECT_EQ(text->characterCount(), 6);
+  EXPECT_EQ(text->text(2, 4), QStringLiteral("ä<"));
+  text->setSelection(0, 2, 4);
+  EXPECT_EQ(view_->selectedText(), QStringLiteral("ä<"));
+  EXPECT_EQ(text->cursorPosition(), 4);
+  accessible->editableTextInterface()->insertText(2, QStringLiteral("ß"));
+  EXPECT_EQ(document_.Text(), QStringLiteral("😀ßä<B>"));
+  EXPECT_EQ(view_->text(), document_.Text());
 }
 
 TEST_F(HTMLEditViewTest, DocumentChangedIsRaisedAtOnceForEveryChange) {
@@ -185,6 +257,28 @@ TEST_F(HTMLEditViewTest, TagHighlightingUsesEachTagsColours) {
   EXPECT_EQ(view_->StyleAt(At(QStringLiteral("Link"))), hcText);
 }
 
+// A jump to the end of a long page leaves what it passed uncoloured until
+// it is shown.
+TEST_F(HTMLEditViewTest, TextPassedByAJumpIsColouredWhenShown) {
+  QString text = QStringLiteral("<B>first</B>\r\n");
+  while (text.size() < 4 * THTMLEditLexer::LazyTail) text += QStringLiteral("<P ALIGN=LEFT>ä paragraph of text</P>\r\n");
+  text += QStringLiteral("<B>last</B>");
+  document_.SetText(text);
+  const auto shownStyleAt = [&](int pos) {
+    view_->SetSelection(pos, pos);
+    view_->ScrollCaretIntoView();
+    view_->grab();
+    return view_->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, view_->ByteFromChar(pos));
+  };
+  const int first = At(QStringLiteral("B>first"));
+  const int middle = document_.Length() / 2;
+  EXPECT_EQ(shownStyleAt(document_.Length() - 2), hcTag);
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, view_->ByteFromChar(first)),
+            THTMLEditLexer::PlaceholderStyle);
+  EXPECT_EQ(shownStyleAt(first), hcTag);
+  EXPECT_NE(shownStyleAt(middle), THTMLEditLexer::PlaceholderStyle);
+}
+
 TEST_F(HTMLEditViewTest, ClassColoursAreKeptAndReadBack) {
   view_->SetHighlightBackColor(0, QColor(0x10, 0x20, 0x30));
   view_->SetHighlightTextColor(hcAttribute, QColor(0xAB, 0xCD, 0xEF));
@@ -259,6 +353,24 @@ TEST_F(HTMLEditViewTest, BlocksOfRequiredTagsFold) {
   EXPECT_FALSE(view_->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
 }
 
+TEST_F(HTMLEditViewTest, ABlockFoldedByAClickShowsItsMarker) {
+  view_->SetCollapseBlockEnable(true);
+  view_->SetHighlightBackColor(hcCollapsed, QColor(0xC0, 0xFF, 0xC0));
+  document_.SetText(QStringLiteral("<DIV>\r\none\r\n</DIV>\r\nafter"));
+  view_->StyleAt(document_.Length() - 1);
+  const auto countMarker = [&] {
+    QApplication::processEvents();
+    return CountPixels(view_->grab().toImage(), qRgb(0xC0, 0xFF, 0xC0));
+  };
+  EXPECT_EQ(countMarker(), 0);
+  emit view_->SCN_MARGINCLICK(0, 0, 2);
+  EXPECT_FALSE(view_->SendScintilla(QsciScintillaBase::SCI_GETFOLDEXPANDED, 0));
+  EXPECT_FALSE(view_->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+  EXPECT_GT(countMarker(), 20);
+  emit view_->SCN_MARGINCLICK(0, 0, 2);
+  EXPECT_TRUE(view_->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+}
+
 TEST_F(HTMLEditViewTest, CompletionContextsAndTheirWords) {
   const struct {
     QString text;
@@ -310,6 +422,68 @@ TEST_F(HTMLEditViewTest, CompletionListsAttributesAndRequestsAUrl) {
   EXPECT_EQ(view_->SelectionEnd(), document_.Length());
 }
 
+TEST_F(HTMLEditViewTest, TipsNameErrorsAndDescribeTagsAndAttributes) {
+  document_.SetText(QStringLiteral("<IMG SRC=\"a.gif\" ALIGN=LEFT> text </B <!-- open"));
+  const struct {
+    QString at;
+    int offset;
+    bool errors, descriptions;
+    QString tip;
+  } cases[] = {
+      {"IMG", 1, false, true, "Image"},
+      {"SRC", 3, false, true, "Picture"},
+      {"a.gif", 0, false, true, "Picture"},
+      {"ALIGN", 2, false, true, "Alignment"},
+      {"ALIGN", 2, true, false, ""},
+      {"text", 0, true, true, ""},
+      {"</B", 1, true, false, "Tag without its end: \">\" is missing."},
+      {"<!--", 2, true, true, "Comment without its end: \"-->\" is missing."},
+      {"<!--", 2, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ElementTipAt(document_, &syntax_, At(c.at, c.offset), c.errors, c.descriptions), c.tip)
+        << c.at.toStdString() << " +" << c.offset;
+  }
+
+  // Resting the mouse on a tag shows its tip; moving on hides it.
+  view_->SetAutoDoc(true);
+  emit view_->SCN_DWELLSTART(view_->ByteFromChar(At(QStringLiteral("IMG"))), 0, 0);
+  EXPECT_TRUE(view_->SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+  emit view_->SCN_DWELLEND(0, 0, 0);
+  EXPECT_FALSE(view_->SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+}
+
+TEST_F(HTMLEditViewTest, SelectionHandleFollowsTheCaretTag) {
+  document_.SetText(QStringLiteral("ä <IMG SRC=x> text"));
+  THTMLEditSelection* selection = view_->Selection();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->Document(), &document_);
+  int changes = 0;
+  QObject::connect(selection, &THTMLEditSelection::Changed, [&] { ++changes; });
+  view_->SetSelection(At(QStringLiteral("SRC")), At(QStringLiteral("=x")));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(selection->Start(), At(QStringLiteral("SRC")));
+  EXPECT_EQ(selection->End(), At(QStringLiteral("=x")));
+  int start = -1, length = -1;
+  ASSERT_TRUE(selection->CaretTag(start, length));
+  EXPECT_EQ(document_.GetTextRange(start, start + length), QStringLiteral("<IMG SRC=x>"));
+  view_->SetSelection(At(QStringLiteral("text")), At(QStringLiteral("text")));
+  EXPECT_FALSE(selection->CaretTag(start, length));
+}
+
+TEST_F(HTMLEditViewTest, WithoutKeySelectionShiftedKeysOnlyMove) {
+  document_.SetText(QStringLiteral("abcdef"));
+  view_->SetSelection(2, 2);
+  view_->SetKeySelectionEnable(false);
+  Press(Qt::Key_Right, QString(), Qt::ShiftModifier);
+  EXPECT_EQ(view_->SelectionStart(), 3);
+  EXPECT_EQ(view_->SelectionEnd(), 3);
+  view_->SetKeySelectionEnable(true);
+  Press(Qt::Key_Right, QString(), Qt::ShiftModifier);
+  EXPECT_EQ(view_->SelectionStart(), 3);
+  EXPECT_EQ(view_->SelectionEnd(), 4);
+}
+
 TEST_F(HTMLEditViewTest, AutoCloseBracketClosesOnlyRequiredTags) {
   view_->SetCodeCompletion(false);
   view_->SetAutoCloseBracket(true);
@@ -342,15 +516,6 @@ TEST_F(HTMLEditViewTest, WordBoundsAndGutter) {
   EXPECT_EQ(view_->marginWidth(0) + view_->marginWidth(1), 85);
   EXPECT_TRUE(view_->IsPointInGutter(84, 5));
   EXPECT_FALSE(view_->IsPointInGutter(86, 5));
-}
-
-// Counts the pixels of a colour in a picture of the view.
-int CountPixels(const QImage& image, QRgb color) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
-  }
-  return n;
 }
 
 // The pictures go to TABRIX_SCREENSHOT_DIR when it is set, for a look.
