@@ -354,6 +354,12 @@ void TfrmDoc::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A save that waits for its upload runs the event loop; the window must
+  // outlive it.
+  if (saving_) {
+    event->ignore();
+    return;
+  }
   int answer = 1;
   if (setup_) {
     answer = CheckSave();

@@ -281,4 +281,30 @@ TEST_F(DocumentFilesTest, TemporaryCopiesHaveUniqueNamesInThePrivateFolder) {
   EXPECT_FALSE(QFile::exists(copy));
 }
 
+TEST_F(DocumentFilesTest, OnlyLowerCaseTxeFilesAreConverted) {
+  QFile::copy(FixturePath("documents/crlf.htm"), TempPath("upper.TXE"));
+  TfrmDoc* upper = FindOrOpenDocument(TempPath("upper.TXE"));
+  ASSERT_NE(upper, nullptr);
+  EXPECT_EQ(upper->FileName(), TempPath("upper.TXE"));
+
+  QFile::copy(FixturePath("documents/crlf.htm"), TempPath("lower.txe"));
+  {
+    ScopedMessageSequence answers({mrOk});
+    EXPECT_EQ(FindOrOpenDocument(TempPath("lower.txe")), nullptr);
+    EXPECT_EQ(answers.asked, std::vector<QString>{"An error has occurred while converting your Tabrix Express file."});
+  }
+
+  struct TReader final : TNoDocumentNeighbours {
+    QString ReadTXXFile(const QString&) override { return "<HTML><BODY>\r\nconverted\r\n</BODY>\r\n</HTML>"; }
+  } reader;
+  InstallDocumentNeighbours(&reader);
+  TfrmDoc* converted = FindOrOpenDocument(TempPath("lower.txe"));
+  InstallDocumentNeighbours(nullptr);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->FileName(), TempPath("lower.html"));
+  EXPECT_TRUE(FileBytes(TempPath("lower.html")).contains("converted"));
+  EXPECT_EQ(converted->GetSelStart(), converted->Text().indexOf("</BODY>") - 2);
+  EXPECT_FALSE(converted->Dirty());
+}
+
 }  // namespace

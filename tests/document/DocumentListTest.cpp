@@ -1,5 +1,6 @@
 #include "document/DocumentTestSupport.h"
 #include "common/DocumentListQuery.h"
+#include "common/uOptions.h"
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -79,6 +80,14 @@ TEST_F(DocumentListTest, OpeningSeveralSelectsTheLastAndSkipsWhatIsOpen) {
   EXPECT_EQ(mdi_->Count(), 3);
   EXPECT_EQ(mdi_->FindByFileName(TempPath("a.htm")), a);
   EXPECT_EQ(tabs_->tabText(tabs_->currentIndex()), "c.htm");
+}
+
+TEST_F(DocumentListTest, AspPagesOpenWithoutSyntaxHighlighting) {
+  EXPECT_EQ(Open("page.ASP")->rtfDoc()->HighlightStyle(), 0);
+  EXPECT_EQ(Open("page.htm")->rtfDoc()->HighlightStyle(), 1);
+  TabrixOptions().SetHTMLSyntax(false);
+  TabrixOptions().SetHTMLTagColor(true);
+  EXPECT_EQ(Open("other.asp")->rtfDoc()->HighlightStyle(), 2);
 }
 
 TEST_F(DocumentListTest, AMissingFileLeavesNoWindowOrTab) {
