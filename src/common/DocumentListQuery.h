@@ -19,6 +19,9 @@ class IDocumentListQuery {
   virtual int SelLength() const = 0;
   /// Selects length characters of the active document from start.
   virtual void SetSelection(int start, int length) = 0;
+  /// The active document's file name; empty when it is untitled or none is
+  /// open.
+  virtual QString ActiveFileName() const { return {}; }
 };
 
 /// The stand-in: no document.

@@ -1,5 +1,9 @@
 #include "common/uPathUtils.h"
 
+#include "common/DocumentListQuery.h"
+#include "common/WebSiteQuery.h"
+#include "common/uFileDialogs.h"
+#include "common/uOptions.h"
 #include "common/uPathCore.h"
 #include "common/uTagUtils.h"
 #include "platform/AppPaths.h"
@@ -175,6 +179,54 @@ QString FileUrlToPath(const QString& url) {
 QString PathToFileUrl(const QString& path) {
   if (path.startsWith(kSlash) && QFileInfo(path).isFile()) return QStringLiteral("file://") + path;
   return path;
+}
+
+namespace {
+
+// The file a link's value points to, for preselecting it in the chooser.
+QString PreselectedFile(const QString& documentFile, const QString& value) {
+  const QString link = StripQuotes(value).trimmed();
+  if (link.isEmpty()) return {};
+  if (link.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return FileUrlToPath(link);
+  const qsizetype colon = link.indexOf(QLatin1Char(':'));
+  const qsizetype slash = link.indexOf(kSlash);
+  // Another scheme's address ("http://host/x") names no local file.
+  if (colon > 0 && (slash < 0 || colon < slash)) return {};
+  if (documentFile.isEmpty()) {
+    // Without a document there is no folder to resolve a relative link in;
+    // the chooser opens in the last folder with the link's own name.
+    return link.startsWith(kSlash) ? link : link.mid(link.lastIndexOf(kSlash) + 1);
+  }
+  const QString site = WebSiteQuery().IsOpen() ? WebSiteQuery().HTMLDirectory() : QString();
+  return ResolveLinkPath(documentFile, link, site);
+}
+
+}  // namespace
+
+bool ChooseFileAsUrl(QWidget* owner, const QString& filter, const QString& currentValue, QString& result,
+                     QString& lastFolder) {
+  result.clear();
+  if (DocumentListQuery().Count() == 0) return false;
+  const QString documentFile = DocumentListQuery().ActiveFileName();
+  TFileDialog dialog(owner);
+  dialog.OpenFile = true;
+  dialog.Preview = TabrixOptions().DlgPreview();
+  dialog.DefaultExt = TabrixOptions().DefaultDocExtension();
+  dialog.Filter = filter;
+  dialog.FilterIndex = 0;
+  dialog.InitialDir = lastFolder;
+  dialog.Title = QStringLiteral("Choose File");
+  dialog.Filename = PreselectedFile(documentFile, currentValue);
+  dialog.WinOptions = kOpenWinOptions;
+  dialog.CustomOptions = kOpenCustomOptions;
+  if (!dialog.Execute()) return false;
+  if (documentFile.isEmpty()) {
+    result = PathToFileUrl(dialog.Filename);
+  } else {
+    lastFolder = JoinPath(QFileInfo(dialog.Filename).path(), QString());
+    result = MakeRelativePath(documentFile, dialog.Filename);
+  }
+  return true;
 }
 
 // ---- files and folders

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace tabrix {
 
 // ---- joining and cutting paths
@@ -79,6 +81,17 @@ QString FileUrlToPath(const QString& url);
 /// "file://" followed by path, for an existing file named by an absolute
 /// path; any other path comes back unchanged.
 QString PathToFileUrl(const QString& path);
+
+/// Lets the user choose a file for a link of the active document (the
+/// document list's). The file dialog opens in lastFolder with the file
+/// currentValue points to preselected: a relative link resolved against the
+/// document, a file URL or an absolute path as it stands, nothing for an
+/// address of another scheme. The result is the chosen file relative to the
+/// document (and lastFolder becomes its folder, ending with "/"), or a file
+/// URL for an untitled document (lastFolder unchanged). False, with result
+/// empty, when cancelled or when no document is open.
+bool ChooseFileAsUrl(QWidget* owner, const QString& filter, const QString& currentValue, QString& result,
+                     QString& lastFolder);
 
 // ---- files and folders
 

@@ -1,0 +1,176 @@
+#include "common/uFileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <exception>
+
+#include "common/uOptions.h"
+#include "platform/FileFilter.h"
+#include "platform/MessageDlg.h"
+
+namespace tabrix {
+
+namespace {
+
+const QLatin1String kOwnDialogFailed{
+    "An error occured while using File Dialogs with Preview Windows enabled. If this problem continues, you can "
+    "turn this option off in [Edit][Preferences][General] - File Dialogs with a File Preview Window."};
+
+QString Lines(std::initializer_list<QString> lines) {
+  QStringList list(lines);
+  return list.join(QLatin1Char('\n'));
+}
+
+// Read-only as the user sees it: not writable for us, or with no write bit
+// in its mode at all (which even the superuser should respect here).
+bool IsReadOnly(const QFileInfo& info) {
+  constexpr QFileDevice::Permissions anyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
+}  // namespace
+
+TNameChecks ChecksOf(const TWinOptions& options) {
+  return {options.Contains(TOpenOption::ofAllowMultiSelect), options.Contains(TOpenOption::ofFileMustExist),
+          options.Contains(TOpenOption::ofOverwritePrompt), options.Contains(TOpenOption::ofCreatePrompt),
+          options.Contains(TOpenOption::ofNoReadOnlyReturn)};
+}
+
+TNameChecks ChecksOf(const TPTOpenOptions& options) {
+  return {options.Contains(TPTOpenOption::ptofAllowMultiselect), options.Contains(TPTOpenOption::ptofFileMustExist),
+          options.Contains(TPTOpenOption::ptofOverwritePrompt), options.Contains(TPTOpenOption::ptofCreatePrompt),
+          options.Contains(TPTOpenOption::ptofNoReadOnlyReturn)};
+}
+
+QString ChosenPath(const QString& folder, const QString& name) {
+  if (name.trimmed().isEmpty()) return {};
+  QStringList parts;
+  const auto take = [&parts](const QString& text) {
+    for (const QString& part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+      if (part == QLatin1String(".")) continue;
+      if (part == QLatin1String("..")) {
+        if (!parts.isEmpty()) parts.removeLast();
+        continue;
+      }
+      parts << part;
+    }
+  };
+  if (!name.startsWith(QLatin1Char('/'))) take(folder);
+  take(name);
+  return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+QString WithDefaultExtension(const QString& name, const QString& defaultExt) {
+  if (defaultExt.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+  QString ext = defaultExt;
+  if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+  return name + QLatin1Char('.') + ext;
+}
+
+bool ValidateFileName(const QString& fullPath, const TNameChecks& checks) {
+  const QFileInfo info(fullPath);
+  if (info.exists()) {
+    if (checks.noReadOnlyReturn && IsReadOnly(info)) {
+      MessageDlg(Lines({fullPath, QStringLiteral("This file exists and is read-only."),
+                        QStringLiteral("To save your changes, use a different name.")}),
+                 mtWarning, mbOK);
+      return false;
+    }
+    if (checks.overwritePrompt)
+      return MessageDlg(Lines({fullPath, QStringLiteral("This file already exists."), QString(),
+                               QStringLiteral("Replace existing file?")}),
+                        mtWarning, mbYes | mbNo) == mrYes;
+    return true;
+  }
+  if (checks.fileMustExist) {
+    MessageDlg(Lines({fullPath, QStringLiteral("This file cannot be found."),
+                      QStringLiteral("Make sure the correct path and filename are given.")}),
+               mtWarning, mbOK);
+    return false;
+  }
+  if (checks.createPrompt)
+    return MessageDlg(Lines({info.fileName(), QStringLiteral("This file does not exist."),
+                             QStringLiteral("Do you wish to create it?")}),
+                      mtConfirmation, mbYes | mbNo) == mrYes;
+  return true;
+}
+
+TFileDialogHook& FileDialogHook() {
+  static TFileDialogHook hook;
+  return hook;
+}
+
+TFileDialog::TFileDialog(QWidget* owner) : UseWinDialog(!TabrixOptions().UseCustomFileDialog()), owner_(owner) {}
+
+TNameChecks TFileDialog::Checks() const { return UseWinDialog ? ChecksOf(WinOptions) : ChecksOf(CustomOptions); }
+
+bool TFileDialog::Execute() {
+  Files.clear();
+  for (;;) {
+    TFileDialogAnswer answer;
+    if (UseWinDialog) {
+      answer = Ask();
+    } else {
+      // The dialog with preview reports its own failures once and counts
+      // as cancelled, so the caller never sees the exception.
+      try {
+        answer = Ask();
+      } catch (const std::exception&) {
+        MessageDlg(kOwnDialogFailed, mtError, mbOK);
+        return false;
+      }
+    }
+    if (!answer.accepted) return false;
+    const QStringList accepted = AcceptedNames(answer);
+    if (!accepted.isEmpty()) {
+      Files = accepted;
+      Filename = Files.constFirst();
+      return true;
+    }
+    // A refused name keeps the dialog open, as a system dialog does.
+  }
+}
+
+TFileDialogAnswer TFileDialog::Ask() const {
+  if (FileDialogHook()) return FileDialogHook()(*this);
+  return RunQtDialog();
+}
+
+TFileDialogAnswer TFileDialog::RunQtDialog() const {
+  const TNameChecks checks = Checks();
+  QFileDialog dialog(owner_, Title, InitialDir);
+  dialog.setAcceptMode(OpenFile ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  if (OpenFile && checks.multiSelect)
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  else if (OpenFile && checks.fileMustExist)
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  else
+    dialog.setFileMode(QFileDialog::AnyFile);
+  // The questions are ours, asked of the name as the file system reads it.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!Filter.isEmpty()) dialog.setNameFilters(NameFiltersFromFilter(Filter));
+  if (!Filename.isEmpty()) dialog.selectFile(Filename);
+  TFileDialogAnswer answer;
+  answer.accepted = ShowModal(dialog) == mrOk;
+  answer.folder = dialog.directory().absolutePath();
+  answer.names = dialog.selectedFiles();
+  return answer;
+}
+
+QStringList TFileDialog::AcceptedNames(const TFileDialogAnswer& answer) const {
+  TNameChecks checks = Checks();
+  // Of several names each must exist, whatever the options say.
+  if (answer.names.size() > 1) checks.fileMustExist = true;
+  QStringList accepted;
+  for (const QString& name : answer.names) {
+    QString full = ChosenPath(answer.folder, name);
+    if (full.isEmpty()) continue;
+    if (answer.names.size() == 1 && !QFileInfo::exists(full)) full = WithDefaultExtension(full, DefaultExt);
+    if (!ValidateFileName(full, checks)) return {};
+    accepted << full;
+  }
+  return accepted;
+}
+
+}  // namespace tabrix

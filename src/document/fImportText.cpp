@@ -1,0 +1,125 @@
+#include "document/fImportText.h"
+
+#include "common/uPathUtils.h"
+#include "platform/MessageDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tabrix {
+
+namespace {
+const QLatin1String kCrLf{"\r\n"};
+}
+
+QString ConvertText(const QString& fileName, const TImportTextOptions& options) {
+  QString text;
+  LoadTextFile(fileName, text);
+  QStringList lines = text.split(kCrLf);
+  lines.removeLast();  // the empty piece after the last line end
+  if (options.pre) {
+    lines.prepend(QStringLiteral("<PRE>"));
+    lines.append(QStringLiteral("</PRE>"));
+  } else {
+    for (QString& line : lines) {
+      if (!line.isEmpty() && options.lineBreaks)
+        line += QLatin1String("<BR>");
+      else if (line.isEmpty() && options.paragraphs)
+        line = QStringLiteral("<P>");
+    }
+  }
+  if (options.createNew) {
+    lines = QStringList{QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"),
+                        QStringLiteral("<TITLE>") + fileName + QStringLiteral("</TITLE>"), QStringLiteral("</HEAD>"),
+                        QStringLiteral("<BODY>")} +
+            lines + QStringList{QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
+  }
+  QString result;
+  for (const QString& line : lines) result += line + kCrLf;
+  return result;
+}
+
+TImportTextHook& ImportTextHook() {
+  static TImportTextHook hook;
+  return hook;
+}
+
+TImportTextResult RunImportTextDialog(QWidget* owner, const TImportTextRequest& request) {
+  std::optional<TImportTextOptions> choices;
+  if (ImportTextHook()) {
+    choices = ImportTextHook()(request);
+  } else {
+    TfrmImportText form(request, owner);
+    if (ShowModal(form) == mrOk) choices = form.Choices();
+  }
+  if (!choices) return {};
+  if (request.CreateNew) choices->createNew = true;
+  return {true, choices->createNew, ConvertText(request.ImportFileName, *choices)};
+}
+
+TfrmImportText::TfrmImportText(const TImportTextRequest& request, QWidget* parent)
+    : QDialog(parent),
+      optPre(new QRadioButton(tr("Insert with <PRE> tags"), this)),
+      optHTML(new QRadioButton(tr("Convert to HTML"), this)),
+      grpHTML(new QGroupBox(this)),
+      chkBR(new QCheckBox(tr("End each line with <BR>"), grpHTML)),
+      chkP(new QCheckBox(tr("Convert blank lines to <P>"), grpHTML)),
+      chkInsert(new QRadioButton(tr("Insert into current HTML document"), this)),
+      chkNewDoc(new QRadioButton(tr("Create New Document"), this)),
+      btnConvert(new QPushButton(tr("&Convert"), this)),
+      btnCancel(new QPushButton(tr("Cancel"), this)) {
+  setWindowTitle(tr("Import Text File"));
+  auto* explanation =
+      new QLabel(tr("Use the options below to configure the conversion of your text document to HTML."), this);
+  explanation->setWordWrap(true);
+  optPre->setChecked(true);
+  chkBR->setEnabled(false);
+  chkP->setEnabled(false);
+  chkInsert->setChecked(!request.CreateNew);
+  chkNewDoc->setChecked(request.CreateNew);
+  chkInsert->setEnabled(!request.CreateNew);
+  btnConvert->setDefault(true);
+
+  // The two pairs of choices are separate groups of one each.
+  auto* mode = new QWidget(this);
+  auto* modeLayout = new QVBoxLayout(mode);
+  modeLayout->setContentsMargins(0, 0, 0, 0);
+  modeLayout->addWidget(optPre);
+  modeLayout->addWidget(optHTML);
+  auto* target = new QWidget(this);
+  auto* targetLayout = new QVBoxLayout(target);
+  targetLayout->setContentsMargins(0, 0, 0, 0);
+  targetLayout->addWidget(chkInsert);
+  targetLayout->addWidget(chkNewDoc);
+  auto* htmlLayout = new QVBoxLayout(grpHTML);
+  htmlLayout->addWidget(chkBR);
+  htmlLayout->addWidget(chkP);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnConvert);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(explanation);
+  layout->addWidget(mode);
+  layout->addWidget(grpHTML);
+  layout->addWidget(target);
+  layout->addLayout(buttons);
+
+  connect(optHTML, &QRadioButton::toggled, this, [this](bool on) {
+    chkBR->setEnabled(on);
+    chkP->setEnabled(on);
+  });
+  connect(btnConvert, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TImportTextOptions TfrmImportText::Choices() const {
+  return {optPre->isChecked(), chkBR->isChecked(), chkP->isChecked(), chkNewDoc->isChecked()};
+}
+
+}  // namespace tabrix

@@ -1,0 +1,341 @@
+#include "common/DocumentListQuery.h"
+#include "common/fDirList.h"
+#include "common/uFileDialogs.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTreeView>
+#include <stdexcept>
+
+namespace tabrix {
+namespace {
+
+using test::FreshRegistryTest;
+using test::ScopedMessageAnswer;
+
+TEST(ChosenPathTest, TypedNamesBecomeThePathsTheFileSystemReads) {
+  const struct {
+    const char* folder;
+    const char* name;
+    const char* expected;
+  } rows[] = {
+      {"/site/pages", "a.htm", "/site/pages/a.htm"},
+      {"/site/pages/", "../pics/a.gif", "/site/pics/a.gif"},
+      {"/site/pages", "../../../a.gif", "/a.gif"},  // never above the root
+      {"/site/pages", "/a.htm", "/a.htm"},
+      {"/site/pages", "a//b.htm", "/site/pages/a/b.htm"},
+      {"/site/pages", "//srv//x.htm", "/srv/x.htm"},
+      {"/site/pages", "./a.htm", "/site/pages/a.htm"},
+      {"/site/pages", ".../a.htm", "/site/pages/.../a.htm"},  // a name like any other
+      {"/site/pages", "sub/", "/site/pages/sub"},
+      {"/site/pages", "", ""},
+      {"/site/pages", "  ", ""},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ChosenPath(QString::fromUtf8(row.folder), QString::fromUtf8(row.name)), QString::fromUtf8(row.expected))
+        << row.folder << " + " << row.name;
+}
+
+TEST(ChosenPathTest, DefaultExtensionOnlyForNamesWithout) {
+  EXPECT_EQ(WithDefaultExtension("/w/index", "htm"), "/w/index.htm");
+  EXPECT_EQ(WithDefaultExtension("/w/index", ".htm"), "/w/index.htm");
+  EXPECT_EQ(WithDefaultExtension("/w/index.html", "htm"), "/w/index.html");
+  EXPECT_EQ(WithDefaultExtension("/w.d/index", "htm"), "/w.d/index.htm");
+  EXPECT_EQ(WithDefaultExtension("/w/index", ""), "/w/index");
+}
+
+class FileDialogTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    folder_ = TempPath("site");
+    QDir().mkpath(folder_ + "/a");
+  }
+  QString Make(const QString& relative) {
+    QFile f(folder_ + "/" + relative);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    return f.fileName();
+  }
+  // Answers with each of the given answers in turn, then cancels.
+  TScopedDialogHook<TFileDialogHook> Answer(std::vector<QStringList> answers) {
+    return TScopedDialogHook<TFileDialogHook>(FileDialogHook(), [this, answers](const TFileDialog& d) {
+      seen_.push_back(d.Filename);
+      const size_t n = seen_.size() - 1;
+      if (n >= answers.size()) return TFileDialogAnswer{};
+      return TFileDialogAnswer{true, folder_, answers[n]};
+    });
+  }
+
+  QString folder_;
+  std::vector<QString> seen_;  // the proposed name at each asking
+};
+
+TEST_F(FileDialogTest, OpenGivesEveryChosenFileAndTheFirstAsFilename) {
+  const QString a = Make("a.htm"), b = Make("b.htm");
+  auto hook = Answer({{"a.htm", b}});
+  TFileDialog d;
+  d.WinOptions = {TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist};
+  d.FilterIndex = 2;
+  ASSERT_TRUE(d.Execute());
+  EXPECT_EQ(d.Files, QStringList({a, b}));
+  EXPECT_EQ(d.Filename, a);
+}
+
+TEST_F(FileDialogTest, CancelLeavesFilenameAndEmptiesFiles) {
+  auto hook = Answer({});
+  TFileDialog d;
+  d.Files = QStringList{"stale"};
+  d.Filename = "proposed.htm";
+  EXPECT_FALSE(d.Execute());
+  EXPECT_TRUE(d.Files.isEmpty());
+  EXPECT_EQ(d.Filename, "proposed.htm");
+}
+
+TEST_F(FileDialogTest, EmptyComponentMeansOneFolderInEveryCheck) {
+  const QString existing = Make("a/b.htm");
+  for (const int answer : {mrYes, mrNo}) {
+    seen_.clear();
+    auto hook = Answer({{"a//b.htm"}});
+    ScopedMessageAnswer box(answer);
+    TFileDialog d;
+    d.OpenFile = false;
+    d.WinOptions = {TOpenOption::ofOverwritePrompt, TOpenOption::ofHideReadOnly};
+    const bool chosen = d.Execute();
+    ASSERT_EQ(box.Asked().size(), 1u) << "the existing file is found through the doubled separator";
+    EXPECT_TRUE(box.Asked()[0].text.startsWith(existing + "\n"));
+    EXPECT_TRUE(box.Asked()[0].text.contains("Replace existing file?"));
+    EXPECT_EQ(chosen, answer == mrYes);
+    if (chosen) {
+      EXPECT_EQ(d.Filename, existing);
+    }
+    // No keeps the dialog open: it is asked again.
+    EXPECT_EQ(seen_.size(), answer == mrYes ? 1u : 2u);
+  }
+}
+
+TEST_F(FileDialogTest, RefusedNamesKeepTheDialogOpen) {
+  Make("there.htm");
+  const struct {
+    bool multi;
+    QStringList names;
+    const char* message;
+  } rows[] = {
+      {false, {"missing.htm"}, "This file cannot be found."},
+      // Of several names each must exist, even without the option.
+      {true, {"there.htm", "missing.htm"}, "This file cannot be found."},
+  };
+  for (const auto& row : rows) {
+    seen_.clear();
+    auto hook = Answer({row.names});
+    ScopedMessageAnswer box(mrOk);
+    TFileDialog d;
+    d.WinOptions = row.multi ? TWinOptions{TOpenOption::ofAllowMultiSelect} : TWinOptions{TOpenOption::ofFileMustExist};
+    EXPECT_FALSE(d.Execute());
+    EXPECT_TRUE(d.Files.isEmpty());
+    ASSERT_EQ(box.Asked().size(), 1u);
+    EXPECT_TRUE(box.Asked()[0].text.contains(row.message));
+    EXPECT_EQ(seen_.size(), 2u);
+  }
+}
+
+TEST_F(FileDialogTest, ValidateFileNameAsksAndRefusesByTheChecks) {
+  const QString present = Make("present.htm");
+  const QString readOnly = Make("locked.htm");
+  QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+  const QString missing = folder_ + "/missing.htm";
+  const struct {
+    QString path;
+    TNameChecks checks;
+    int answer;
+    bool ok;
+    const char* message;  // empty: nothing asked
+  } rows[] = {
+      {readOnly, {.overwritePrompt = true, .noReadOnlyReturn = true}, mrYes, false, "exists and is read-only"},
+      {present, {.overwritePrompt = true}, mrNo, false, "already exists"},
+      {present, {}, mrNo, true, ""},
+      {missing, {.fileMustExist = true, .createPrompt = true}, mrYes, false, "cannot be found"},
+      {missing, {.createPrompt = true}, mrYes, true, "does not exist"},
+      {missing, {.createPrompt = true}, mrNo, false, "does not exist"},
+      {missing, {}, mrNo, true, ""},
+  };
+  for (const auto& row : rows) {
+    ScopedMessageAnswer box(row.answer);
+    EXPECT_EQ(ValidateFileName(row.path, row.checks), row.ok) << row.message;
+    ASSERT_EQ(box.Asked().size(), *row.message ? 1u : 0u) << row.message;
+    if (*row.message) {
+      EXPECT_TRUE(box.Asked()[0].text.contains(row.message));
+    }
+  }
+  // The create question names the file only.
+  ScopedMessageAnswer box(mrYes);
+  ValidateFileName(missing, {.createPrompt = true});
+  EXPECT_TRUE(box.Asked()[0].text.startsWith("missing.htm\n"));
+}
+
+TEST_F(FileDialogTest, TypedNameWithoutExtensionGetsTheDefault) {
+  auto hook = Answer({{"index"}});
+  TFileDialog d;
+  d.OpenFile = false;
+  d.DefaultExt = "htm";
+  ASSERT_TRUE(d.Execute());
+  EXPECT_EQ(d.Filename, folder_ + "/index.htm");
+}
+
+TEST_F(FileDialogTest, DialogWithPreviewFollowsTheSettingAndReportsItsFailure) {
+  EXPECT_TRUE(TFileDialog().UseWinDialog);
+  TabrixOptions().SetUseCustomFileDialog(true);
+  TFileDialog d;
+  EXPECT_FALSE(d.UseWinDialog);
+  TScopedDialogHook<TFileDialogHook> hook(FileDialogHook(), [](const TFileDialog&) -> TFileDialogAnswer {
+    throw std::runtime_error("broken form");
+  });
+  ScopedMessageAnswer box;
+  EXPECT_FALSE(d.Execute());
+  ASSERT_EQ(box.Asked().size(), 1u);
+  EXPECT_EQ(box.Asked()[0].type, mtError);
+  EXPECT_TRUE(box.Asked()[0].text.startsWith("An error occured while using File Dialogs with Preview"));
+}
+
+TEST_F(FileDialogTest, OwnDialogOptionsDecideTheChecks) {
+  TFileDialog d;
+  d.WinOptions = {TOpenOption::ofFileMustExist};
+  d.CustomOptions = {TPTOpenOption::ptofOverwritePrompt};
+  EXPECT_TRUE(d.Checks().fileMustExist);
+  d.UseWinDialog = false;
+  EXPECT_FALSE(d.Checks().fileMustExist);
+  EXPECT_TRUE(d.Checks().overwritePrompt);
+}
+
+// ---- choosing a file for a link
+
+class OneDocument : public IDocumentListQuery {
+ public:
+  explicit OneDocument(QString fileName) : fileName_(std::move(fileName)) { InstallDocumentListQuery(this); }
+  ~OneDocument() override { InstallDocumentListQuery(nullptr); }
+  int Count() const override { return 1; }
+  QString ActiveText() const override { return {}; }
+  int SelStart() const override { return 0; }
+  int SelLength() const override { return 0; }
+  void SetSelection(int, int) override {}
+  QString ActiveFileName() const override { return fileName_; }
+
+ private:
+  QString fileName_;
+};
+
+TEST_F(FileDialogTest, ChooseFileAsUrlPreselectsTheFileTheLinkPointsTo) {
+  const struct {
+    const char* document;
+    const char* value;
+    const char* preselected;
+  } rows[] = {
+      {"/w/docs/page.htm", "img/a.gif", "/w/docs/img/a.gif"},
+      {"/w/docs/page.htm", "\"../img/a.gif\"", "/w/img/a.gif"},
+      {"/w/docs/page.htm", "file:///x/y.gif", "/x/y.gif"},
+      {"/w/docs/page.htm", "http://host/x", ""},
+      {"/w/docs/page.htm", "", ""},
+      {"", "img/a.gif", "a.gif"},
+      {"", "file:///x/y.gif", "/x/y.gif"},
+  };
+  for (const auto& row : rows) {
+    OneDocument doc(QString::fromUtf8(row.document));
+    QString seen = "not asked";
+    TScopedDialogHook<TFileDialogHook> hook(FileDialogHook(), [&seen](const TFileDialog& d) {
+      seen = d.Filename;
+      EXPECT_EQ(d.Title, "Choose File");
+      return TFileDialogAnswer{};
+    });
+    QString result = "old", last = "/last";
+    EXPECT_FALSE(ChooseFileAsUrl(nullptr, "All Files (*.*)|*.*", QString::fromUtf8(row.value), result, last));
+    EXPECT_EQ(seen, QString::fromUtf8(row.preselected)) << row.document << " " << row.value;
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(last, "/last");
+  }
+}
+
+TEST_F(FileDialogTest, ChooseFileAsUrlGivesALinkRelativeToTheDocumentOrAFileUrl) {
+  const QString image = Make("a/pic.gif");
+  auto hook = Answer({{"a/pic.gif"}, {"a/pic.gif"}});
+  QString result, last = "/last";
+  {
+    OneDocument doc(folder_ + "/docs/page.htm");
+    ASSERT_TRUE(ChooseFileAsUrl(nullptr, "", "", result, last));
+    EXPECT_EQ(result, "../a/pic.gif");
+    EXPECT_EQ(last, folder_ + "/a/");
+  }
+  {
+    OneDocument untitled("");
+    last = "/last";
+    ASSERT_TRUE(ChooseFileAsUrl(nullptr, "", "", result, last));
+    EXPECT_EQ(result, "file://" + image);
+    EXPECT_EQ(last, "/last");
+  }
+  // With no document open nothing is asked.
+  EXPECT_FALSE(ChooseFileAsUrl(nullptr, "", "", result, last));
+  EXPECT_EQ(seen_.size(), 2u);
+}
+
+// ---- the folder chooser
+
+class DirListTest : public FreshRegistryTest {
+ protected:
+  // Drives the form as the user would: act, then close with OK or Cancel.
+  ModalHook Drive(std::function<void(TfrmDirList&)> act, int result) {
+    return SetModalHook([act, result](QDialog& form) {
+      act(static_cast<TfrmDirList&>(form));
+      return result;
+    });
+  }
+};
+
+TEST_F(DirListTest, PreselectedFolderComesBackOnOkAndNothingChangesOnCancel) {
+  const QString folder = TempPath("docs");
+  QDir().mkpath(folder);
+  QLineEdit edit;
+  QString shown;
+  ModalHook previous = Drive([&shown](TfrmDirList& f) { shown = f.SelectedPath(); }, mrOk);
+  edit.setText(folder);
+  TfrmDirList().ChooseDirectory(edit);
+  EXPECT_EQ(shown, folder);
+  EXPECT_EQ(edit.text(), folder);
+
+  Drive([&shown](TfrmDirList& f) { shown = f.SelectedPath(); }, mrCancel);
+  edit.setText(TempPath("nowhere"));
+  TfrmDirList().ChooseDirectory(edit);
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(edit.text(), TempPath("nowhere"));
+  SetModalHook(previous);
+}
+
+TEST_F(DirListTest, CreateThenOkGivesTheNewFolder) {
+  const QString folder = TempPath("docs");
+  QDir().mkpath(folder + "/New Folder");
+  QString created;
+  ModalHook previous = Drive([&created](TfrmDirList& f) { created = f.butCreateClick(); }, mrOk);
+  const auto chosen = TfrmDirList().ChooseDirectory(folder);
+  SetModalHook(previous);
+  EXPECT_EQ(created, folder + "/New Folder (2)");
+  EXPECT_TRUE(QFileInfo(created).isDir());
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, created);
+}
+
+TEST_F(DirListTest, HookAnswersInPlaceOfTheForm) {
+  QString preset = "not asked";
+  TScopedDialogHook<TDirListHook> hook(DirListHook(), [&preset](const QString& p) -> std::optional<QString> {
+    preset = p;
+    return QStringLiteral("/chosen");
+  });
+  QLineEdit edit(TempPath("nowhere"));
+  TfrmDirList().ChooseDirectory(edit);
+  EXPECT_TRUE(preset.isEmpty()) << "a missing folder is not preselected";
+  EXPECT_EQ(edit.text(), "/chosen");
+}
+
+}  // namespace
+}  // namespace tabrix
