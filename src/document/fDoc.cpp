@@ -8,6 +8,8 @@
 #include "common/uUIChores.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
+#include "document/uDocDisplay.h"
+#include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
@@ -27,8 +29,6 @@ namespace {
 // The built-in toolbar commands the document's state enables.
 enum TDocCommand { cmdSave = 6, cmdCut = 10, cmdCopy = 11, cmdPaste = 12, cmdUndo = 15, cmdRedo = 16 };
 
-constexpr int kButtonBarHeight = 23;
-
 }  // namespace
 
 TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
@@ -39,9 +39,9 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   rtfDoc_ = new THTMLEditView(this);
   rtfDoc_->setObjectName(QStringLiteral("rtfDoc"));
   rtfDoc_->SetHideSelection(false);
-  panButtons_ = new QWidget(this);
-  panButtons_->setObjectName(QStringLiteral("panButtons"));
-  panButtons_->setFixedHeight(kButtonBarHeight);
+  TTabrixOptions& options = TabrixOptions();
+  panButtons_ = new TDocViewButtons(*rtfDoc_, options, this);
+  panButtons_->OnFormatClick = [this] { CycleEOLType(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -61,16 +61,16 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   connect(rtfDoc_, &THTMLEditView::SelectionChanged, this, &TfrmDoc::SelectionChanged);
   connect(rtfDoc_, &THTMLEditView::EditModeToggled, this, &TfrmDoc::EditModeToggled);
 
-  TTabrixOptions& options = TabrixOptions();
   rtfDoc_->SetAutoConvert(false);
   rtfDoc_->SetAutoIndentEnabled(options.EditAutoIndent());
-  SetDisplay();
   rtfDoc_->SetDisplayAll(options.EditPara());
   rtfDoc_->SetWordWrap(options.EditWordWrap());
   rtfDoc_->SetMouseSelectionEnable(true);
   rtfDoc_->SetKeySelectionEnable(true);
   rtfDoc_->SetCollapseBlockEnable(true);
-  rtfDoc_->SetHighlightStyle(options.HTMLSyntax() ? 1 : options.HTMLTagColor() ? 2 : 0);
+  rtfDoc_->SetHighlightStyle(options.HTMLSyntax() ? hsSyntax : options.HTMLTagColor() ? hsTag : hsNone);
+  SetDisplay();
+  panButtons_->SetDocumentToolbar(options.EditorToolbarLarge());
   SetEOLType(server_->EOLType());
 
   const int minutes = options.AutoSaveTime();
@@ -98,8 +98,24 @@ bool TfrmDoc::CreateDocumentServer() {
 }
 
 void TfrmDoc::SetDisplay() {
-  // The display settings (colours, gutter, fonts, completion) are applied by
-  // the view's set-up routine.
+  TTabrixOptions& options = TabrixOptions();
+  bool gutter = true;
+  try {
+    // The auto-save timer is the window's own: it runs only for a positive rate.
+    gutter = tabrix::SetDisplay(*rtfDoc_, options, nullptr);
+  } catch (const std::exception&) {
+    // A setting the view cannot take leaves the view as it was.
+  }
+  const int style = rtfDoc_->HighlightStyle();
+  panButtons_->Logic().SetStates(style == hsSyntax, style == hsTag, gutter, rtfDoc_->WordWrap(), rtfDoc_->DisplayAll(),
+                                 rtfDoc_->Overwrite(), options.EditorToolbarLarge());
+  panButtons_->Refresh();
+}
+
+void TfrmDoc::ReleaseSyntaxButton() {
+  if (!panButtons_->Logic().Syntax()) return;
+  panButtons_->Logic().SyntaxClick(false);
+  panButtons_->Refresh();
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +323,8 @@ void TfrmDoc::SelectionChanged(int start, int) {
 
 void TfrmDoc::EditModeToggled(bool overwrite) {
   overwriting_ = overwrite;
-  emit StateChanged();
+  panButtons_->Logic().EditModeToggled(overwrite);
+  panButtons_->Refresh();
 }
 
 void TfrmDoc::SetDirty(bool dirty) {

@@ -24,6 +24,7 @@
 namespace tabrix {
 
 class HTMLTextDocument;
+class TDocViewButtons;
 class THTMLEditView;
 
 /// The answers CheckSave and closing give (the message box's codes).
@@ -166,7 +167,7 @@ class TfrmDoc : public QWidget {
   bool Closed() const { return closed_; }
 
   // --- view and events
-  /// Applies the display settings to the view.
+  /// Applies the display settings to the view and the buttons.
   void SetDisplay();
   /// Enables the main window's commands from this document's state; unless
   /// skipRefresh, also refreshes the main window's own command states.
@@ -177,7 +178,10 @@ class TfrmDoc : public QWidget {
 
   THTMLEditView* rtfDoc() const { return rtfDoc_; }
   HTMLTextDocument* DocumentServer() const { return server_.get(); }
-  QWidget* panButtons() const { return panButtons_; }
+  TDocViewButtons* panButtons() const { return panButtons_; }
+  /// Releases the syntax-highlighting button as a click would: the view
+  /// shows no highlighting unless tag highlighting was chosen.
+  void ReleaseSyntaxButton();
   /// The caption: the file, the remote path or "Untitled".
   QString Caption() const { return windowTitle(); }
 
@@ -212,7 +216,7 @@ class TfrmDoc : public QWidget {
 
   std::unique_ptr<HTMLTextDocument> server_;
   THTMLEditView* rtfDoc_ = nullptr;
-  QWidget* panButtons_ = nullptr;
+  TDocViewButtons* panButtons_ = nullptr;
   QTimer timActivate_;
   QTimer timAutoSave_;
 

@@ -10,6 +10,8 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
+#include "document/uDocDisplay.h"
+#include "document/uDocViewButtons.h"
 #include "document/uDocumentDialogs.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
@@ -185,9 +187,10 @@ void TfrmDoc::SetEOLType(int type) {
   if (!server_) return;
   server_->SetEOLType(type);
   static const char* const glyphs[] = {"bmpWIN", "bmpUNIX", "bmpMAC"};
+  static const char* const captions[] = {"DOS", "UNIX", "MAC"};
   if (type >= eolWindows && type <= eolMac) {
     eolGlyph_ = QString::fromLatin1(glyphs[type]);
-    emit StateChanged();
+    if (panButtons_) panButtons_->SetFormatCaption(QString::fromLatin1(captions[type]));
   }
 }
 
@@ -388,7 +391,10 @@ void TfrmDoc::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (setup_) PlaySoundEvent(seTabrixOpen);
+  if (setup_) {
+    LoadTagColors(*rtfDoc_, TabrixOptions(), rtfDoc_->HighlightStyle() == hsTag);
+    PlaySoundEvent(seTabrixOpen);
+  }
   else QTimer::singleShot(0, this, [this] { CloseDocument(); });
 }
 

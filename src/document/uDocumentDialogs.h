@@ -17,5 +17,7 @@ QString DocumentOpenFilter();
 bool ChooseDocumentSaveName(QWidget* owner, QString& name);
 /// "Open File" with several files at once; false when cancelled.
 bool ChooseDocumentsToOpen(QStringList& files);
+/// "Open Text File" for the text import; false when cancelled.
+bool ChooseTextFileToImport(QString& file);
 
 }  // namespace tabrix

@@ -4,7 +4,11 @@
 #include "common/uOptions.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
+#include "common/MainWindowServices.h"
+#include "common/uIntegration.h"
 #include "document/fDoc.h"
+#include "document/fImportText.h"
+#include "document/fNew.h"
 #include "document/uDocumentDialogs.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
@@ -38,7 +42,7 @@ bool IsAspFile(const QString& fileName) {
 
 // ASP pages open without syntax highlighting: their script confuses it.
 void AdjustForAsp(TfrmDoc* doc, const QString& fileName) {
-  if (doc && IsAspFile(fileName) && doc->rtfDoc()->HighlightStyle() == 1) doc->rtfDoc()->SetHighlightStyle(0);
+  if (doc && IsAspFile(fileName)) doc->ReleaseSyntaxButton();
 }
 
 }  // namespace
@@ -71,6 +75,16 @@ TfrmDoc* NewDocumentFromTemplate(const QString& templateName) {
 }
 
 TfrmDoc* NewDocument() { return NewDocumentFromTemplate(TabrixOptions().NormalTemplate()); }
+
+void ShowNewDocumentDialog() {
+  const TNewDialogResult result = RunNewDialog(MainWindowServices().MainWidget(), TabrixOptions(), DocumentSkeleton());
+  switch (result.Action) {
+    case TNewDialogResult::naNewDocument: NewDocumentFromTemplate(result.TemplateFileName); break;
+    case TNewDialogResult::naEditTemplate: OpenDocument(result.TemplateFileName); break;
+    case TNewDialogResult::naRunExpress: RunExpressEdition(); break;
+    case TNewDialogResult::naCancel: break;
+  }
+}
 
 TfrmDoc* FindOrOpenDocument(const QString& fileName) {
   TMDI* mdi = MDI();
@@ -129,6 +143,23 @@ void OpenRemoteDocumentDialog() {
     OpenRemoteDocument(choice.LocalFile, choice.RemotePath, choice.Site);
   } else if (!error.isEmpty()) {
     MessageDlg(error, mtInformation, mbOK);
+  }
+}
+
+void ImportTextFile() {
+  QString file;
+  if (!ChooseTextFileToImport(file)) return;
+  TabrixOptions().SetLastHTMLDir(QFileInfo(file).path());
+  TMDI* mdi = MDI();
+  TImportTextRequest request;
+  request.ImportFileName = file;
+  request.CreateNew = !mdi || mdi->Count() == 0;
+  const TImportTextResult result = RunImportTextDialog(MainWindowServices().MainWidget(), request);
+  if (!result.Accepted) return;
+  if (result.CreateNew) {
+    if (TfrmDoc* doc = NewDocument()) doc->SetText(result.ImportResult);
+  } else if (TfrmDoc* doc = mdi ? mdi->ActiveDocument() : nullptr) {
+    doc->SetSelText(result.ImportResult);
   }
 }
 

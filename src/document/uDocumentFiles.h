@@ -24,6 +24,10 @@ TfrmDoc* NewDocument();
 /// built-in skeleton).
 TfrmDoc* NewDocumentFromTemplate(const QString& templateName);
 
+/// The New dialog, then a new window from the chosen template (or the
+/// chosen template itself opened for editing).
+void ShowNewDocumentDialog();
+
 /// The "Open File" dialog (several files at once), then OpenDocuments.
 void OpenDocumentDialog();
 /// Opens each file in turn (an open one comes to the front) and selects the
@@ -39,6 +43,10 @@ bool OpenDocument(const QString& fileName);
 void OpenRemoteDocumentDialog();
 /// A new window loaded from a remote file's downloaded working copy.
 TfrmDoc* OpenRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& site);
+
+/// "Open Text File", then the import dialog; the result replaces the
+/// active document's selection, or fills a new document.
+void ImportTextFile();
 
 /// Saves every document, from the last index down; false when one failed.
 bool SaveAllDocuments();

@@ -170,6 +170,11 @@ int TMDIListQuery::SelLength() const {
   return doc ? doc->GetSelLength() : 0;
 }
 
+QString TMDIListQuery::ActiveFileName() const {
+  TfrmDoc* doc = Active();
+  return doc ? doc->FileName() : QString();
+}
+
 void TMDIListQuery::SetSelection(int start, int length) {
   if (TfrmDoc* doc = Active()) doc->SelectRange(start, length);
 }

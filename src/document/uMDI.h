@@ -79,6 +79,7 @@ class TMDIListQuery final : public IDocumentListQuery {
   int SelStart() const override;
   int SelLength() const override;
   void SetSelection(int start, int length) override;
+  QString ActiveFileName() const override;
 };
 
 /// The installed document list; null before the main window installs one.

@@ -1,6 +1,9 @@
 #include "common/CommandStateServices.h"
 #include "common/ServiceFakes.h"
 #include "document/DocumentTestSupport.h"
+#include "document/uDocViewButtons.h"
+
+#include <QToolButton>
 
 #include <map>
 
@@ -92,6 +95,21 @@ TEST_F(DocumentEventsTest, ChangesMarkTheDocumentForSavingAndThePreview) {
   EXPECT_TRUE(doc->ScoutDirty());
   EXPECT_EQ(preview.refreshes, afterLoad);  // only the first change of a text is pushed at once
   InstallDocumentNeighbours(nullptr);
+}
+
+TEST_F(DocumentEventsTest, OverwriteModeShowsOnItsButton) {
+  TfrmDoc* doc = NewDocument();
+  QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+  QApplication::sendEvent(doc->rtfDoc(), &insert);
+  EXPECT_TRUE(doc->Overwriting());
+  EXPECT_TRUE(doc->panButtons()->spdInsert->isChecked());
+}
+
+TEST_F(DocumentEventsTest, LineEndButtonCyclesTheType) {
+  TfrmDoc* doc = NewDocument();
+  doc->panButtons()->spdFormat->click();
+  EXPECT_EQ(doc->EOLType(), eolUnix);
+  EXPECT_EQ(doc->panButtons()->spdFormat->text(), "UNIX");
 }
 
 TEST_F(DocumentEventsTest, ClosingHidesTheSaveIndicator) {

@@ -1,6 +1,8 @@
 #include "document/DocumentTestSupport.h"
 #include "common/uOptions.h"
 #include "components/uHTMLTextDocument.h"
+#include "document/fImportText.h"
+#include "document/fNew.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -237,6 +239,30 @@ TEST_P(CloseMatrixTest, ClosingNeverLosesWork) {
 INSTANTIATE_TEST_SUITE_P(Matrix, CloseMatrixTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DocumentFilesTest, SaveAsTakesTheTypedNameAsTheFileSystemReadsIt) {
+  QDir().mkpath(TempPath("sub"));
+  AnswerFiles(TempPath(""), {"sub//new.htm"});
+  TfrmDoc* doc = NewDocument();
+  doc->InsertTextAt("work ", doc->GetSelStart());
+  ScopedMessageSequence answers({mrYes});
+  EXPECT_TRUE(doc->CloseDocument());
+  EXPECT_EQ(doc->CloseResult(), kCloseYes);
+  EXPECT_EQ(doc->FileName(), TempPath("sub/new.htm"));
+  EXPECT_TRUE(FileBytes(TempPath("sub/new.htm")).contains("work "));
+  EXPECT_EQ(TabrixOptions().LastHTMLDir(), TempPath("sub"));
+}
+
+TEST_F(DocumentFilesTest, SaveAsRenamesTheTabAndMakesARemoteDocumentLocal) {
+  TfrmDoc* doc = OpenRemoteDocument(CopyFixture("crlf.htm", "download.htm"), "/www/index.html", TSiteInfo{});
+  ASSERT_NE(doc, nullptr);
+  AnswerFiles(TempPath(""), {"local.htm"});
+  ASSERT_TRUE(doc->SaveAs());
+  EXPECT_FALSE(doc->InternetFile());
+  EXPECT_EQ(doc->Caption(), TempPath("local.htm"));
+  EXPECT_EQ(TabCaptions(), QStringList{"local.htm"});
+  EXPECT_EQ(FileBytes(TempPath("local.htm")), ReadFixture("documents/crlf.htm"));
+}
+
 TEST_F(DocumentFilesTest, CloseRecordsTheFileForReopeningOnlyWhenItCloses) {
   TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
   doc->InsertTextAt("x", 0);
@@ -305,6 +331,38 @@ TEST_F(DocumentFilesTest, OnlyLowerCaseTxeFilesAreConverted) {
   EXPECT_TRUE(FileBytes(TempPath("lower.html")).contains("converted"));
   EXPECT_EQ(converted->GetSelStart(), converted->Text().indexOf("</BODY>") - 2);
   EXPECT_FALSE(converted->Dirty());
+}
+
+TEST_F(DocumentFilesTest, NewDialogChoicesCreateOrOpen) {
+  TNewDialogResult answer{TNewDialogResult::naNewDocument, QString()};
+  TScopedDialogHook<TNewDialogHook> hook(NewDialogHook(), [&answer](const TNewDialogModel&) { return answer; });
+  ShowNewDocumentDialog();
+  ASSERT_EQ(mdi_->Count(), 1);
+  EXPECT_EQ(mdi_->ActiveDocument()->Text(), DocumentSkeleton());
+
+  answer = {TNewDialogResult::naEditTemplate, CopyFixture("Letter.tpl", "Letter.tpl")};
+  ShowNewDocumentDialog();
+  ASSERT_EQ(mdi_->Count(), 2);
+  EXPECT_EQ(mdi_->ActiveDocument()->FileName(), TempPath("Letter.tpl"));
+}
+
+TEST_F(DocumentFilesTest, ImportWithNoDocumentOpenFillsANewOne) {
+  QFile text(TempPath("notes.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("a\n\nb\n");
+  text.close();
+  AnswerFiles(TempPath(""), {"notes.txt"});
+  bool forcedNew = false;
+  TScopedDialogHook<TImportTextHook> hook(ImportTextHook(), [&forcedNew](const TImportTextRequest& request) {
+    forcedNew = request.CreateNew;
+    return std::optional<TImportTextOptions>(TImportTextOptions{false, true, true, true});
+  });
+  ImportTextFile();
+  EXPECT_TRUE(forcedNew);
+  ASSERT_EQ(mdi_->Count(), 1);
+  const QString imported = mdi_->ActiveDocument()->Text();
+  EXPECT_TRUE(imported.contains("a<BR>\r\n<P>\r\nb<BR>\r\n")) << imported.toStdString();
+  EXPECT_FALSE(imported.contains("Type_Document_Title_Here"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // fresh settings, and the helpers the document suites share.
 
 #include "support/TestSupport.h"
+#include "common/uFileDialogs.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
@@ -45,6 +46,9 @@ class DocumentTest : public FreshRegistryTest {
  protected:
   void SetUp() override {
     FreshRegistryTest::SetUp();
+    // Unless a case says otherwise, every file chooser is cancelled.
+    fileAnswer_ = [](const TFileDialog&) { return TFileDialogAnswer{}; };
+    previousFileHook_ = FileDialogHook().Install([this](const TFileDialog& d) { return fileAnswer_(d); });
     area_ = std::make_unique<QMdiArea>();
     tabs_ = std::make_unique<QTabBar>();
     mdi_ = std::make_unique<TMDI>(area_.get(), tabs_.get());
@@ -54,6 +58,7 @@ class DocumentTest : public FreshRegistryTest {
   }
 
   void TearDown() override {
+    FileDialogHook().Install(previousFileHook_);
     InstallMDI(nullptr);
     mdi_.reset();
     area_.reset();
@@ -92,6 +97,13 @@ class DocumentTest : public FreshRegistryTest {
     return captions;
   }
 
+  /// The file choosers answer with names typed in folder.
+  void AnswerFiles(const QString& folder, const QStringList& names) {
+    fileAnswer_ = [folder, names](const TFileDialog&) { return TFileDialogAnswer{true, folder, names}; };
+  }
+
+  TFileDialogHook::Function fileAnswer_;
+  TFileDialogHook::Function previousFileHook_;
   std::unique_ptr<QMdiArea> area_;
   std::unique_ptr<QTabBar> tabs_;
   std::unique_ptr<TMDI> mdi_;
