@@ -2,6 +2,7 @@
 // until the window is shown, painted and editable, and saving it; beside the
 // edit view's own first paint of the same file in the same run.
 #include "../support/BenchPages.h"
+#include "common/uOptions.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
@@ -74,7 +75,10 @@ struct TDocumentArea {
   TMDI mdi;
 };
 
+// Argument 1: word wrap on, as a new installation has it; 0: off, as the
+// edit view's own benchmark shows the page.
 void BM_DocumentOpen(benchmark::State& state) {
+  TabrixOptions().SetEditWordWrap(state.range(0) != 0);
   double total = 0;
   for (auto _ : state) {
     TDocumentArea centre;
@@ -90,9 +94,10 @@ void BM_DocumentOpen(benchmark::State& state) {
   }
   if (gViewSeconds > 0) state.counters["ratio_to_view_paint"] = total / state.iterations() / gViewSeconds;
 }
-BENCHMARK(BM_DocumentOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DocumentSave(benchmark::State& state) {
+  TabrixOptions().SetEditWordWrap(false);
   TDocumentArea centre;
   TfrmDoc* doc = FindOrOpenDocument(gFile);
   if (!doc) {
