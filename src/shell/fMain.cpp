@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "shell/fSplash.h"
+#include "shell/uMainCommands.h"
 #include "shell/uGuarded.h"
 #include "shell/uShellServices.h"
 
@@ -88,10 +89,6 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   mdiClient_ = new QMdiArea(this);
   mdiClient_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiClient_);
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-  menuBar()->addMenu(QStringLiteral("&Window"));
-  menuBar()->addMenu(QStringLiteral("&Help"));
   pnlStatus_ = new QLabel(this);
   pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
   pnlXY_ = new QLabel(this);
@@ -99,6 +96,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   pnlXY_->setMinimumWidth(80);
   statusBar()->addWidget(pnlStatus_, 1);
   statusBar()->addPermanentWidget(pnlXY_);
+  Commands = new TMainCommands(*this);
   timConfig_.setSingleShot(true);
   timConfig_.setInterval(100);
   connect(&timConfig_, &QTimer::timeout, this, &TfrmMain::timConfigTimer);
@@ -341,7 +339,7 @@ void TfrmMain::timConfigTimer() {
       parts.MaximiseActiveDocument();
     }
     OpenStartDocuments();
-    if (parts.DocumentCount() == 0) parts.UpdateCommandStates();
+    if (parts.DocumentCount() == 0) CommandStateServices().UpdateCommandStates();
     pnlStatus_->clear();
     if (parts.PropertySheetExists() && options.PropertySheetHelp()) parts.StartPropertySheetHelp();
   } catch (const std::exception&) {
@@ -614,7 +612,7 @@ void TfrmMain::popIEPopup(QObject* sender) { DisableFirstItem(sender); }
 void TfrmMain::AppMessage(QEvent*, bool&) {}
 
 void TfrmMain::ActiveFormChange(QObject*) {
-  if (StartupComplete && !Closing) MainWindowParts().UpdateCommandStates();
+  if (StartupComplete && !Closing) CommandStateServices().UpdateCommandStates();
 }
 
 }  // namespace tabrix
