@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
+#include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
+    tabrix::InstallDocumentWindows(*main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });

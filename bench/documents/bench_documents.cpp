@@ -1,0 +1,137 @@
+// Document windows on a 10 MB page: opening it through the document routines
+// until the window is shown, painted and editable, and saving it; beside the
+// edit view's own first paint of the same file in the same run.
+#include "../support/BenchPages.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageDlg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tabrix;
+
+namespace {
+
+QString gFile;
+HTMLSyntaxManager* gSyntax = nullptr;
+double gViewSeconds = 0;  // mean first paint of the bare edit view
+
+class TBenchNeighbours final : public TNoDocumentNeighbours {
+ public:
+  HTMLSyntaxManager* SyntaxManager() override { return gSyntax; }
+};
+
+void FirstPaint(QWidget& widget) {
+  widget.resize(1000, 700);
+  widget.show();
+  widget.grab();
+}
+
+// The edit view's first paint, as its own benchmark measures it.
+void BM_EditViewFirstPaint(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    HTMLTextDocument document;
+    document.SetSyntaxManager(gSyntax);
+    document.LoadFromFile(gFile);
+    THTMLEditView view;
+    view.SetDocument(&document);
+    FirstPaint(view);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gViewSeconds = total / state.iterations();
+}
+BENCHMARK(BM_EditViewFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The main window's centre: an MDI area with its document list.
+struct TDocumentArea {
+  TDocumentArea() : mdi(&area, &tabs) {
+    InstallMDI(&mdi);
+    FirstPaint(area);
+  }
+  ~TDocumentArea() {
+    for (QMdiSubWindow* sub : area.subWindowList()) delete sub;
+    InstallMDI(nullptr);
+  }
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi;
+};
+
+void BM_DocumentOpen(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    TDocumentArea centre;
+    QElapsedTimer timer;
+    timer.start();
+    TfrmDoc* doc = FindOrOpenDocument(gFile);
+    centre.area.grab();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!doc || !doc->Setup() || doc->rtfDoc()->isReadOnly() || !doc->isVisible())
+      state.SkipWithError("the page did not open for editing");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gViewSeconds > 0) state.counters["ratio_to_view_paint"] = total / state.iterations() / gViewSeconds;
+}
+BENCHMARK(BM_DocumentOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DocumentSave(benchmark::State& state) {
+  TDocumentArea centre;
+  TfrmDoc* doc = FindOrOpenDocument(gFile);
+  if (!doc) {
+    state.SkipWithError("the page did not open");
+    return;
+  }
+  for (auto _ : state) {
+    doc->InsertTextAt(QStringLiteral("x"), doc->DocLength());
+    QElapsedTimer timer;
+    timer.start();
+    const bool saved = doc->Save();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    if (!saved) state.SkipWithError("the page was not saved");
+  }
+}
+BENCHMARK(BM_DocumentSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  qputenv("TABRIX_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+  qputenv("TABRIX_REGISTRY", dir.filePath(QStringLiteral("registry.reg")).toUtf8());
+  gFile = dir.path() + QStringLiteral("/page.html");
+  QFile file(gFile);
+  if (file.open(QIODevice::WriteOnly)) file.write(bench::MakeTenMegabytePage());
+  file.close();
+  HTMLSyntaxManager syntax;
+  const QString stx = FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx"));
+  if (!stx.isEmpty()) syntax.Load(stx);
+  gSyntax = &syntax;
+  TBenchNeighbours neighbours;
+  InstallDocumentNeighbours(&neighbours);
+  SetMessageDlgHook([](const MessageDlgRequest&) { return mrNo; });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  InstallDocumentNeighbours(nullptr);
+  return 0;
+}

@@ -1,0 +1,324 @@
+#include "document/fDoc.h"
+
+#include "common/CommandStateServices.h"
+#include "common/MainWindowServices.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "common/uTagUtils.h"
+#include "common/uUIChores.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "platform/MessageDlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+
+namespace tabrix {
+
+namespace {
+
+// The built-in toolbar commands the document's state enables.
+enum TDocCommand { cmdSave = 6, cmdCut = 10, cmdCopy = 11, cmdPaste = 12, cmdUndo = 15, cmdRedo = 16 };
+
+constexpr int kButtonBarHeight = 23;
+
+}  // namespace
+
+TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmDoc"));
+  setWindowTitle(QStringLiteral("Untitled"));
+  resize(622, 439);
+  TBusyCursor busy;
+  rtfDoc_ = new THTMLEditView(this);
+  rtfDoc_->setObjectName(QStringLiteral("rtfDoc"));
+  rtfDoc_->SetHideSelection(false);
+  panButtons_ = new QWidget(this);
+  panButtons_->setObjectName(QStringLiteral("panButtons"));
+  panButtons_->setFixedHeight(kButtonBarHeight);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(rtfDoc_, 1);
+  layout->addWidget(panButtons_);
+  setFocusProxy(rtfDoc_);
+
+  timActivate_.setSingleShot(true);
+  timActivate_.setInterval(100);
+  connect(&timActivate_, &QTimer::timeout, this, &TfrmDoc::timActivateTimer);
+  connect(&timAutoSave_, &QTimer::timeout, this, &TfrmDoc::AutoSaveNow);
+
+  if (!CreateDocumentServer()) return;
+  server_->SetSyntaxManager(DocumentNeighbours().SyntaxManager());
+  rtfDoc_->SetDocument(server_.get());
+  connect(rtfDoc_, &THTMLEditView::DocumentChanged, this, [this](int, int, int) { DocumentChanged(); });
+  connect(rtfDoc_, &THTMLEditView::SelectionChanged, this, &TfrmDoc::SelectionChanged);
+  connect(rtfDoc_, &THTMLEditView::EditModeToggled, this, &TfrmDoc::EditModeToggled);
+
+  TTabrixOptions& options = TabrixOptions();
+  rtfDoc_->SetAutoConvert(false);
+  rtfDoc_->SetAutoIndentEnabled(options.EditAutoIndent());
+  SetDisplay();
+  rtfDoc_->SetDisplayAll(options.EditPara());
+  rtfDoc_->SetWordWrap(options.EditWordWrap());
+  rtfDoc_->SetMouseSelectionEnable(true);
+  rtfDoc_->SetKeySelectionEnable(true);
+  rtfDoc_->SetCollapseBlockEnable(true);
+  rtfDoc_->SetHighlightStyle(options.HTMLSyntax() ? 1 : options.HTMLTagColor() ? 2 : 0);
+  SetEOLType(server_->EOLType());
+
+  const int minutes = options.AutoSaveTime();
+  if (options.AutoSave() && minutes > 0) {
+    timAutoSave_.setInterval(minutes * 60000);
+    timAutoSave_.start();
+  }
+  setup_ = true;
+}
+
+TfrmDoc::~TfrmDoc() {
+  setup_ = false;
+  if (TMDI* mdi = MDI()) mdi->RemoveTab(this);
+  if (rtfDoc_) rtfDoc_->SetDocument(nullptr);
+}
+
+bool TfrmDoc::CreateDocumentServer() {
+  try {
+    server_ = std::make_unique<HTMLTextDocument>();
+    return true;
+  } catch (const std::exception& error) {
+    MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK);
+    return false;
+  }
+}
+
+void TfrmDoc::SetDisplay() {
+  // The display settings (colours, gutter, fonts, completion) are applied by
+  // the view's set-up routine.
+}
+
+// ---------------------------------------------------------------------------
+// Text access
+
+int TfrmDoc::GetSelStart() const {
+  return rtfDoc_ ? std::min(rtfDoc_->SelectionStart(), rtfDoc_->SelectionEnd()) : 0;
+}
+
+int TfrmDoc::GetSelEnd() const {
+  if (!rtfDoc_) return 0;
+  return std::min(std::max(rtfDoc_->SelectionStart(), rtfDoc_->SelectionEnd()), DocLength());
+}
+
+int TfrmDoc::GetSelLength() const {
+  if (!setup_ || !rtfDoc_) return 0;
+  return std::abs(rtfDoc_->SelectionEnd() - rtfDoc_->SelectionStart());
+}
+
+QString TfrmDoc::SelText() const {
+  if (!server_) return {};
+  return server_->GetTextRange(GetSelStart(), GetSelEnd());
+}
+
+void TfrmDoc::SetSelText(const QString& text) {
+  if (!server_) return;
+  const int start = GetSelStart();
+  server_->ReplaceText(start, GetSelLength(), text);
+  SelectRange(start, static_cast<int>(text.size()));
+}
+
+QString TfrmDoc::Text() const { return server_ ? server_->Text() : QString(); }
+
+void TfrmDoc::SetText(const QString& text) {
+  if (server_) server_->ReplaceText(0, server_->Length(), text);
+}
+
+int TfrmDoc::DocLength() const { return server_ ? server_->Length() : 0; }
+
+QString TfrmDoc::PreviewFileName() const {
+  if (fileName_.isEmpty()) return GetTempPreviewFileName();
+  return JoinPath(QFileInfo(fileName_).path(), QStringLiteral("~txprev.htm"));
+}
+
+void TfrmDoc::SelectAllText() { SelectRange(0, DocLength()); }
+
+void TfrmDoc::SetCaretPos(int position) {
+  if (rtfDoc_) rtfDoc_->SetSelection(position, position);
+}
+
+void TfrmDoc::SelectRange(int start, int length) {
+  if (!rtfDoc_) return;
+  rtfDoc_->SetSelection(start, start + length);
+  rtfDoc_->ScrollCaretIntoView();
+}
+
+void TfrmDoc::DeleteSelection() {
+  if (GetSelLength() > 0) SetSelText(QString());
+}
+
+QString TfrmDoc::GetTextBetween(int a, int b) const {
+  const int from = std::min(a, b);
+  const int to = std::max(a, b);
+  if (!server_ || from < 0 || to > server_->Length()) return {};
+  return server_->GetTextRange(from, to);
+}
+
+void TfrmDoc::InsertTextAt(const QString& text, int position) {
+  if (server_) server_->InsertText(text, position);
+}
+
+void TfrmDoc::ReplaceRange(int position, int count, const QString& text) {
+  if (server_) server_->ReplaceText(position, count, text);
+}
+
+int TfrmDoc::FindTextFrom(const QString& text, int start, bool matchCase, bool wholeWord) const {
+  if (!server_ || text.isEmpty()) return -1;
+  return server_->FindString(start, server_->Length() - 1, text, true, wholeWord, matchCase);
+}
+
+QString TfrmDoc::Head() const {
+  if (!server_) return {};
+  const int last = server_->Length() - 1;
+  const int p = server_->FindString(0, last, QStringLiteral("<HEAD>"), true, false, false);
+  if (p < 0) return {};
+  const int q = server_->FindString(p, last, QStringLiteral("</HEAD>"), true, false, false);
+  if (q < 0) return {};
+  return server_->GetTextRange(p + 6, q);
+}
+
+void TfrmDoc::SetHead(const QString& text) {
+  if (!server_ || text.isEmpty()) return;
+  const int last = server_->Length() - 1;
+  const int p = server_->FindString(0, last, QStringLiteral("<HEAD>"), true, false, false);
+  if (p < 0) return;
+  const int q = server_->FindString(p, last, QStringLiteral("</HEAD>"), true, false, false);
+  if (q < 0) return;
+  server_->ReplaceText(p, q + 7 - p, text);
+}
+
+QString TfrmDoc::GetBodyTag() const {
+  const int p = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
+  if (p < 0) return {};
+  const int q = FindTextFrom(QStringLiteral(">"), p, false, false);
+  if (q < 0) return {};
+  return server_->GetTextRange(p, q);
+}
+
+void TfrmDoc::SetBodyTag(const QString& text) {
+  const int p = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
+  if (p < 0) return;
+  const int q = FindTextFrom(QStringLiteral(">"), p, false, false);
+  if (q < 0) return;
+  server_->ReplaceText(p, q - p + 1, text);
+  DocumentNeighbours().UpdatePreview();
+}
+
+void TfrmDoc::GotoBodyStart() {
+  QStringList fragments;
+  if (ExtractAllFragments(Text(), QStringLiteral("<body"), QStringLiteral(">"), true, fragments) >= 0) {
+    const QString& first = fragments.first();
+    const int comma = static_cast<int>(first.indexOf(QLatin1Char(',')));
+    SetCaretPos(first.left(comma).toInt() + static_cast<int>(first.size()) - comma - 1);
+    return;
+  }
+  const int p = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
+  if (p >= 0) SetCaretPos(p + 7);
+}
+
+void TfrmDoc::InsertTag(QString startText, QString endText, bool noCheck) {
+  if (!setup_) return;
+  const int b = GetSelStart();
+  const int n = GetSelLength();
+  const bool hadSelection = n > 0;
+  const bool caretAfterStart = !startText.isEmpty() && !endText.isEmpty() && n == 0;
+  // Only a wrap (an opening text with its closing text) can be a repeated
+  // pair to take off; a result handed back whole, with no closing text, is a
+  // dialog's markup and goes in as it is, nested lists and tables included.
+  const bool toggled = !noCheck && !endText.isEmpty() && RemoveInnerTagPair(startText, endText);
+  const QString inserted = toggled ? startText : startText + endText;
+  SetSelText(inserted);
+  const int length = static_cast<int>(inserted.size());
+  if (hadSelection) SelectRange(b, length);
+  else if (caretAfterStart) SetCaretPos(b + static_cast<int>(startText.size()));
+  else SetCaretPos(b + length);
+}
+
+// ---------------------------------------------------------------------------
+// Activation and editor events
+
+void TfrmDoc::FormActivate() {
+  if (closed_ || activating_ || !setup_) return;
+  timActivate_.start();
+  if (TMDI* mdi = MDI()) mdi->SelectTab(this);
+}
+
+void TfrmDoc::timActivateTimer() {
+  ActivateRefresh();
+  if (setup_) DocumentNeighbours().RefreshPreview(*this);
+}
+
+void TfrmDoc::ActivateRefresh() {
+  if (closed_ || ClosingAll() || !setup_) return;
+  activating_ = true;
+  CommandStateServices().UpdateSaveIndicator(true);
+  UpdateCommandStates(true);
+  if (TMDI* mdi = MDI(); mdi && !mdi->Busy()) mdi->SelectTab(this);
+  rtfDoc_->setFocus();
+  activating_ = false;
+  DocumentNeighbours().UpdatePreview();
+}
+
+void TfrmDoc::UpdateCommandStates(bool skipRefresh) {
+  if (!rtfDoc_ || !server_) return;
+  IMainWindowServices& main = MainWindowServices();
+  main.EnableToolbarCommand(cmdSave, dirty_ || fileName_.isEmpty());
+  const bool selection = rtfDoc_->SelectionStart() != rtfDoc_->SelectionEnd();
+  main.EnableToolbarCommand(cmdCut, selection);
+  main.EnableToolbarCommand(cmdCopy, selection);
+  main.EnableToolbarCommand(cmdUndo, server_->UndoManager().CanUndo());
+  main.EnableToolbarCommand(cmdRedo, server_->UndoManager().CanRedo());
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  main.EnableToolbarCommand(cmdPaste, clip && clip->hasText());
+  CommandStateServices().UpdateSaveIndicator(true);
+  if (!skipRefresh) CommandStateServices().UpdateCommandStates();
+}
+
+void TfrmDoc::DocumentChanged() {
+  if (previewPending_ && DocLength() > 0) {
+    DocumentNeighbours().RefreshPreview(*this);
+    previewPending_ = false;
+  }
+  scoutDirty_ = true;
+  SetDirty(true);
+}
+
+void TfrmDoc::SelectionChanged(int start, int) {
+  if (!setup_) return;
+  UpdateCommandStates(true);
+  int column = 0;
+  int line = 0;
+  rtfDoc_->GetLineColumn(start, column, line);
+  MainWindowServices().ShowCaretPosition(column, line);
+}
+
+void TfrmDoc::EditModeToggled(bool overwrite) {
+  overwriting_ = overwrite;
+  emit StateChanged();
+}
+
+void TfrmDoc::SetDirty(bool dirty) {
+  if (dirty_ == dirty) return;
+  dirty_ = dirty;
+  emit StateChanged();
+}
+
+void TfrmDoc::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  emit StateChanged();
+}
+
+}  // namespace tabrix

@@ -1,0 +1,250 @@
+#pragma once
+// The document window: one open HTML document, its document server and the
+// edit view that shows it, above the bar of view buttons. Every other part
+// of the program reads and changes a document through this window: the
+// whole text, the selection, a range, the HEAD block and the BODY start
+// tag, and InsertTag, the one insertion all formatting commands and tag
+// dialogs use. Positions are 0-based characters of the server's text (a
+// line break counts as its two characters, CR LF).
+//
+// A window lives in a sub-window of the main window's MDI area and is found
+// through the document list (uMDI.h). It is untitled after NewFromTemplate,
+// local after LoadFromFile or SaveAs, remote after LoadRemoteFile or
+// SaveRemoteAs. Closing asks to save a changed text and never lets work go:
+// a save that fails or is cancelled keeps the window open.
+
+#include "components/uTextStore.h"
+#include "document/uDocumentServices.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace tabrix {
+
+class HTMLTextDocument;
+class THTMLEditView;
+
+/// The answers CheckSave and closing give (the message box's codes).
+inline constexpr int kCloseYes = 6;
+inline constexpr int kCloseNo = 7;
+inline constexpr int kCloseCancel = 2;
+
+class TfrmDoc : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
+  Q_PROPERTY(QString PreviewFileName READ PreviewFileName)
+  Q_PROPERTY(bool Dirty READ Dirty)
+  Q_PROPERTY(QString SelText READ SelText WRITE SetSelText)
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+  Q_PROPERTY(int DocLength READ DocLength)
+  Q_PROPERTY(QString Head READ Head WRITE SetHead)
+  Q_PROPERTY(bool Setup READ Setup)
+  Q_PROPERTY(bool ScoutDirty READ ScoutDirty WRITE SetScoutDirty)
+  Q_PROPERTY(bool InternetFile READ InternetFile WRITE SetInternetFile)
+  Q_PROPERTY(QString InternetFileName READ InternetFileName WRITE SetInternetFileName)
+
+ public:
+  explicit TfrmDoc(QWidget* parent = nullptr);
+  ~TfrmDoc() override;
+
+  // --- published properties
+  QString FileName() const { return fileName_; }
+  void SetFileName(const QString& name) { fileName_ = name; }
+  /// The preview page beside the document ("~txprev.htm" in its folder), or
+  /// the program's default preview file for an untitled document.
+  QString PreviewFileName() const;
+  bool Dirty() const { return dirty_; }
+  QString SelText() const;
+  /// Replaces the selection by text, then selects the new text.
+  void SetSelText(const QString& text);
+  QString Text() const;
+  /// Replaces the whole text (one undoable step).
+  void SetText(const QString& text);
+  int DocLength() const;
+  /// The text between "<HEAD>" and "</HEAD>"; empty when either is missing.
+  QString Head() const;
+  /// Replaces "<HEAD>" ... "</HEAD>" inclusive by text, which carries its own
+  /// markers; nothing for an empty text or when a marker is missing.
+  void SetHead(const QString& text);
+  /// The document server exists and is bound to the view; false while the
+  /// window is being made and again once it is closing.
+  bool Setup() const { return setup_; }
+  bool ScoutDirty() const { return scoutDirty_; }
+  void SetScoutDirty(bool dirty) { scoutDirty_ = dirty; }
+  bool InternetFile() const { return internetFile_; }
+  void SetInternetFile(bool remote) { internetFile_ = remote; }
+  QString InternetFileName() const { return internetFileName_; }
+  void SetInternetFileName(const QString& path) { internetFileName_ = path; }
+
+  // --- the virtual operations
+  /// Replaces the selection by startText followed by endText. Callers that
+  /// wrap the selection put it into startText. Unless noCheck, a wrap whose
+  /// selection already holds the same tag pair takes the pair off instead
+  /// (formatting commands); dialog results and drops pass noCheck true so
+  /// they are inserted whole. The new text is selected when there was a
+  /// selection; otherwise the caret goes between the two texts when both
+  /// were given, else after the insertion.
+  virtual void InsertTag(QString startText, QString endText, bool noCheck);
+  /// What follows the window's activation: save indicator, command states,
+  /// its tab, the focus and the preview.
+  virtual void ActivateRefresh();
+  /// Saves under the current name (Save As for an untitled document) or to
+  /// the remote site. True when the text reached its file; on failure the
+  /// reason has been shown and the document stays dirty.
+  virtual bool Save();
+  /// Asks for a new name and saves there; false when cancelled or failed.
+  virtual bool SaveAs();
+  /// Replaces the BODY start tag, ">" included, by text (which carries its
+  /// own ">"); nothing when there is no "<BODY" or no ">" after it.
+  virtual void SetBodyTag(const QString& text);
+
+  // --- text access (positions 0-based)
+  int GetSelStart() const;
+  /// The larger end of the selection, limited to the length.
+  int GetSelEnd() const;
+  /// The larger end minus the smaller (not limited).
+  int GetSelLength() const;
+  void SelectAllText();
+  void SetCaretPos(int position);
+  void SelectRange(int start, int length);
+  void DeleteSelection();
+  /// The characters from the smaller of a and b up to the larger; empty when
+  /// they lie outside the text.
+  QString GetTextBetween(int a, int b) const;
+  void InsertTextAt(const QString& text, int position);
+  void ReplaceRange(int position, int count, const QString& text);
+  /// The BODY start tag without its ">"; empty when there is none.
+  QString GetBodyTag() const;
+  /// The first position of text at or after start, or -1.
+  int FindTextFrom(const QString& text, int start, bool matchCase, bool wholeWord) const;
+  /// Caret just behind the first BODY start tag.
+  void GotoBodyStart();
+
+  // --- loading and saving
+  /// Loads a local file; a name ending in ".txe" is converted first. A
+  /// missing file loads nothing. False when nothing was loaded.
+  bool LoadFromFile(const QString& fileName);
+  /// Loads the downloaded working copy of a remote file.
+  bool LoadRemoteFile(const QString& localFile, const QString& remotePath, const TSiteInfo& site);
+  /// Converts a page of the lighter edition into an HTML file and loads it.
+  bool ConvertExpressFile(const QString& fileName);
+  /// A new untitled document from the template, or from the built-in
+  /// skeleton when the template is missing; nothing to undo afterwards.
+  void NewFromTemplate(const QString& templateName);
+  /// The remote "Save As"; false when cancelled or failed.
+  bool SaveRemoteAs();
+  /// When dirty, asks whether to save and saves on Yes. Gives kCloseYes,
+  /// kCloseNo or kCloseCancel; a Yes whose save failed or was cancelled
+  /// gives kCloseCancel, so the caller keeps the window.
+  int CheckSave();
+  /// Sets the line ends the next save writes (0 CR LF, 1 LF, 2 CR).
+  void SetEOLType(int type);
+  int EOLType() const;
+  /// The next line-end type, 0 -> 1 -> 2 -> 0.
+  void CycleEOLType();
+  /// The resource name of the line-end button's glyph.
+  QString EOLGlyph() const { return eolGlyph_; }
+  /// The auto-save tick: saves a changed document that has a file.
+  void AutoSaveNow();
+  void DeleteTempCopy();
+  /// The copy of the text as loaded or last saved, the next backup's source.
+  QString TempCopyName() const { return tempCopyName_; }
+  const TSiteInfo& SiteInfo() const { return siteInfo_; }
+  QTimer& timAutoSave() { return timAutoSave_; }
+
+  /// The window became the active one (its sub-window was activated).
+  void FormActivate();
+  /// Closes the window (and its sub-window) the way the user would; false
+  /// when the user or a failed save kept it open.
+  bool CloseDocument();
+  /// The answer the last close gave (kCloseYes, kCloseNo, kCloseCancel, or
+  /// 1 for a window that never got its server).
+  int CloseResult() const { return closeResult_; }
+  /// The window is closed and about to go: the document list skips it.
+  bool Closed() const { return closed_; }
+
+  // --- view and events
+  /// Applies the display settings to the view.
+  void SetDisplay();
+  /// Enables the main window's commands from this document's state; unless
+  /// skipRefresh, also refreshes the main window's own command states.
+  void UpdateCommandStates(bool skipRefresh);
+  /// The overwrite mode the view reports.
+  bool Overwriting() const { return overwriting_; }
+  bool PreviewPending() const { return previewPending_; }
+
+  THTMLEditView* rtfDoc() const { return rtfDoc_; }
+  HTMLTextDocument* DocumentServer() const { return server_.get(); }
+  QWidget* panButtons() const { return panButtons_; }
+  /// The caption: the file, the remote path or "Untitled".
+  QString Caption() const { return windowTitle(); }
+
+ signals:
+  /// Dirty or the caption changed.
+  void StateChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool CreateDocumentServer();
+  void DocumentChanged();
+  void SelectionChanged(int start, int end);
+  void EditModeToggled(bool overwrite);
+  void timActivateTimer();
+
+  // Loading and saving helpers.
+  bool LoadServerFrom(const QString& fileName);
+  void AfterLoad(const QString& caption, const QString& tabCaption);
+  void NewTempCopy();
+  void WriteTempCopy();
+  bool SaveLocal();
+  bool SaveRemote();
+  void AfterSave();
+  bool WriteTo(const QString& fileName);
+  void SetCaption(const QString& caption);
+  void SetDirty(bool dirty);
+  void RecordForReopening();
+  void ReleaseFiles();
+
+  std::unique_ptr<HTMLTextDocument> server_;
+  THTMLEditView* rtfDoc_ = nullptr;
+  QWidget* panButtons_ = nullptr;
+  QTimer timActivate_;
+  QTimer timAutoSave_;
+
+  bool previewPending_ = true;
+  bool setup_ = false;
+  bool activating_ = false;
+  QString fileName_;
+  QString tempCopyName_;
+  QString internetFileName_;
+  bool internetFile_ = false;
+  TSiteInfo siteInfo_;
+  bool dirty_ = false;
+  bool scoutDirty_ = false;
+  bool overwriting_ = false;
+  bool closed_ = false;
+  bool saving_ = false;
+  bool uploadFailed_ = false;
+  bool shownOnce_ = false;
+  int closeResult_ = 0;
+  QString eolGlyph_;
+};
+
+/// The built-in skeleton of a new document.
+QString DocumentSkeleton();
+/// Where the skeleton puts the caret: the start of its empty line.
+inline constexpr int kSkeletonCaret = 150;
+
+/// The backup of a document: its folder, its name without the last
+/// extension, "." and the backup extension.
+QString BackupFileName(const QString& fileName, const QString& backupExt);
+
+/// A typed name as the file system reads it: runs of "/" become one.
+QString CleanTypedName(const QString& fileName);
+
+}  // namespace tabrix

@@ -1,0 +1,389 @@
+// The document window's loading, saving and closing.
+
+#include "common/CommandStateServices.h"
+#include "common/uIntegration.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "common/uRegistry.h"
+#include "common/uSoundEvents.h"
+#include "common/uUIChores.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocumentDialogs.h"
+#include "document/uMDI.h"
+#include "platform/MessageDlg.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tabrix {
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled");
+
+QString BareName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
+
+// A fresh copy of src at dst; false when it could not be made (dst is then gone).
+bool ReplaceCopy(const QString& src, const QString& dst) {
+  QFile::remove(dst);
+  return QFile::copy(src, dst);
+}
+
+}  // namespace
+
+QString DocumentSkeleton() {
+  return QStringLiteral(
+      "<HTML>\r\n<HEAD>\r\n<TITLE> Type_Document_Title_Here </TITLE>\r\n"
+      "<META NAME=\"generator\" CONTENT=\"Brindle Software Tabrix Professional 5\">\r\n"
+      "</HEAD>\r\n<BODY>\r\n\r\n</BODY>\r\n</HTML>");
+}
+
+QString BackupFileName(const QString& fileName, const QString& backupExt) {
+  const QFileInfo info(fileName);
+  QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  return JoinPath(info.path(), name + QLatin1Char('.') + backupExt);
+}
+
+QString CleanTypedName(const QString& fileName) {
+  QString clean;
+  clean.reserve(fileName.size());
+  for (const QChar c : fileName)
+    if (c != QLatin1Char('/') || !clean.endsWith(QLatin1Char('/'))) clean += c;
+  return clean;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+bool TfrmDoc::LoadServerFrom(const QString& fileName) {
+  try {
+    server_->LoadFromFile(fileName);
+  } catch (const EDocumentError& error) {
+    MessageDlg(error.Message(), mtError, mbOK);
+    return false;
+  }
+  SetEOLType(server_->EOLType());
+  rtfDoc_->ResetView();
+  return true;
+}
+
+void TfrmDoc::NewTempCopy() {
+  DeleteTempCopy();
+  tempCopyName_ = MakeTempFileName(GetTempFolder());
+}
+
+void TfrmDoc::WriteTempCopy() {
+  if (tempCopyName_.isEmpty()) return;
+  try {
+    server_->SaveToFile(tempCopyName_);
+  } catch (const EDocumentError&) {
+    // Without a copy the next save writes no backup; the document is unharmed.
+  }
+}
+
+void TfrmDoc::AfterLoad(const QString& caption, const QString& tabCaption) {
+  SetCaption(caption);
+  if (TMDI* mdi = MDI()) mdi->AddTab(tabCaption, this);
+  SetDirty(false);
+  scoutDirty_ = true;
+}
+
+bool TfrmDoc::LoadFromFile(const QString& name) {
+  if (!setup_) return false;
+  const QString fileName = CleanTypedName(name);
+  if (fileName.endsWith(QLatin1String(".txe"))) return ConvertExpressFile(fileName);
+  if (!QFileInfo(fileName).isFile()) return false;
+  if (!LoadServerFrom(fileName)) return false;
+  fileName_ = fileName;
+  NewTempCopy();
+  if (Text().contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) GotoBodyStart();
+  // The file as read is the text as loaded: copying it is cheaper than
+  // writing the text out again.
+  if (TabrixOptions().BackupFiles() && !tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
+  AfterLoad(fileName_, BareName(fileName_));
+  AddRecentFile(fileName_);
+  UpdateCommandStates(false);
+  return true;
+}
+
+bool TfrmDoc::LoadRemoteFile(const QString& localFile, const QString& remotePath, const TSiteInfo& site) {
+  if (!setup_ || !QFileInfo(localFile).isFile()) return false;
+  if (!LoadServerFrom(localFile)) return false;
+  siteInfo_ = site;
+  internetFile_ = true;
+  internetFileName_ = remotePath;
+  NewTempCopy();
+  const int body = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
+  if (body >= 0) SetCaretPos(body + 7);
+  if (TabrixOptions().BackupFiles()) WriteTempCopy();
+  AfterLoad(remotePath, remotePath);
+  UpdateCommandStates(false);
+  return true;
+}
+
+bool TfrmDoc::ConvertExpressFile(const QString& name) {
+  if (!setup_ || !QFileInfo(name).isFile()) return false;
+  ShowStatusText(QStringLiteral("Converting Tabrix Express file..."));
+  QString installPath;
+  GetExpressInstallPath(installPath);
+  // Without the lighter edition installed the page is converted beside itself.
+  const QString folder = installPath.isEmpty() ? QFileInfo(name).path()
+                                               : JoinPath(QFileInfo(installPath).path(), QStringLiteral("HTMLFiles"));
+  const QString target = JoinPath(folder, QFileInfo(name).completeBaseName() + QStringLiteral(".html"));
+  const QString html = DocumentNeighbours().ReadTXXFile(name);
+  bool converted = false;
+  if (!html.isEmpty()) {
+    QDir().mkpath(folder);
+    converted = SaveTextFile(target, html) && LoadServerFrom(target);
+  }
+  if (!converted) {
+    ShowStatusText(QString());
+    MessageDlg(QStringLiteral("An error has occurred while converting your Tabrix Express file."), mtError, mbOK);
+    return false;
+  }
+  fileName_ = target;
+  NewTempCopy();
+  const int end = FindTextFrom(QStringLiteral("</BODY>"), 0, false, false);
+  if (end >= 0) SetCaretPos(end - 2);
+  if (TabrixOptions().BackupFiles()) WriteTempCopy();
+  AfterLoad(target, BareName(target));
+  AddRecentFile(name);
+  UpdateCommandStates(false);
+  ShowStatusText(QString());
+  return true;
+}
+
+void TfrmDoc::NewFromTemplate(const QString& templateName) {
+  if (!setup_) return;
+  if (!templateName.isEmpty() && QFileInfo(templateName).isFile() && LoadServerFrom(templateName)) {
+    // The template's creation fields are expanded by the publishing passes.
+  } else {
+    server_->SetText(DocumentSkeleton());
+    SetEOLType(server_->EOLType());
+  }
+  SetDirty(false);
+  const int end = FindTextFrom(QStringLiteral("</BODY>"), 0, false, false);
+  if (end >= 0) SetCaretPos(end - 2);
+  NewTempCopy();
+  SetCaption(kUntitled);
+  if (TMDI* mdi = MDI()) mdi->AddTab(kUntitled, this);
+  UpdateCommandStates(false);
+  server_->UndoManager().Reset();
+  ActivateRefresh();
+}
+
+// ---------------------------------------------------------------------------
+// Line ends
+
+void TfrmDoc::SetEOLType(int type) {
+  if (!server_) return;
+  server_->SetEOLType(type);
+  static const char* const glyphs[] = {"bmpWIN", "bmpUNIX", "bmpMAC"};
+  if (type >= eolWindows && type <= eolMac) {
+    eolGlyph_ = QString::fromLatin1(glyphs[type]);
+    emit StateChanged();
+  }
+}
+
+int TfrmDoc::EOLType() const { return server_ ? server_->EOLType() : eolWindows; }
+
+void TfrmDoc::CycleEOLType() { SetEOLType((EOLType() + 1) % 3); }
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool TfrmDoc::WriteTo(const QString& fileName) {
+  try {
+    server_->SaveToFile(fileName);
+    return true;
+  } catch (const EDocumentError& error) {
+    MessageDlg(error.Message(), mtError, mbOK);
+    return false;
+  }
+}
+
+void TfrmDoc::AfterSave() {
+  UpdateCommandStates(false);
+  DocumentNeighbours().UpdatePreview();
+}
+
+bool TfrmDoc::Save() {
+  if (!setup_ || saving_) return false;
+  saving_ = true;
+  const bool saved = internetFile_ ? SaveRemote() : fileName_.isEmpty() ? SaveAs() : SaveLocal();
+  saving_ = false;
+  return saved;
+}
+
+bool TfrmDoc::SaveLocal() {
+  TTabrixOptions& options = TabrixOptions();
+  const bool backup = options.BackupFiles();
+  // The backup holds the text as loaded or last saved: the temporary copy.
+  if (backup && !tempCopyName_.isEmpty() && QFileInfo(tempCopyName_).isFile())
+    ReplaceCopy(tempCopyName_, BackupFileName(fileName_, options.BackupExt()));
+  if (!WriteTo(fileName_)) return false;
+  if (backup && !tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
+  SetDirty(false);
+  AfterSave();
+  DocumentNeighbours().DocumentSaved(fileName_);
+  return true;
+}
+
+bool TfrmDoc::SaveRemote() {
+  TBusyCursor busy;
+  // The working copy has a unique name of its own: two remote documents of
+  // the same name never share one.
+  if (fileName_.isEmpty()) fileName_ = MakeTempFileName(GetTempFolder());
+  if (fileName_.isEmpty() || !WriteTo(fileName_)) return false;
+  QString error;
+  if (!DocumentNeighbours().UploadDocument(*this, error)) {
+    uploadFailed_ = true;
+    MessageDlg(error, mtError, mbOK);
+    return false;
+  }
+  uploadFailed_ = false;
+  SetDirty(false);
+  AfterSave();
+  return true;
+}
+
+bool TfrmDoc::SaveAs() {
+  if (!setup_) return false;
+  QString chosen;
+  if (!ChooseDocumentSaveName(this, chosen)) return false;
+  chosen = CleanTypedName(chosen);
+  const QString oldName = fileName_;
+  if (!WriteTo(chosen)) return false;
+  internetFile_ = false;
+  TabrixOptions().SetLastHTMLDir(QFileInfo(chosen).path());
+  fileName_ = chosen;
+  if (TabrixOptions().BackupFiles()) {
+    if (tempCopyName_.isEmpty()) NewTempCopy();
+    if (!tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
+  }
+  SetDirty(false);
+  SetCaption(fileName_);
+  if (TMDI* mdi = MDI()) mdi->RenameTab(this, BareName(fileName_));
+  AddRecentFile(fileName_);
+  DocumentNeighbours().DocumentSavedAs(oldName, fileName_);
+  AfterSave();
+  return true;
+}
+
+bool TfrmDoc::SaveRemoteAs() {
+  if (!setup_) return false;
+  const QString upload = MakeTempFileName(GetTempFolder());
+  if (upload.isEmpty() || !WriteTo(upload)) return false;
+  TRemoteChoice choice;
+  QString error;
+  const bool chosen = DocumentNeighbours().ChooseRemoteSaveName(upload, choice, error);
+  if (!chosen) {
+    QFile::remove(upload);
+    if (!error.isEmpty()) MessageDlg(error, mtError, mbOK);
+    return false;
+  }
+  internetFile_ = true;
+  internetFileName_ = choice.RemotePath;
+  siteInfo_ = choice.Site;
+  fileName_ = upload;
+  SetCaption(internetFileName_);
+  SetDirty(false);
+  if (TMDI* mdi = MDI()) mdi->RenameTab(this, internetFileName_);
+  UpdateCommandStates(false);
+  return true;
+}
+
+void TfrmDoc::AutoSaveNow() {
+  // Only a changed document with a file is saved: an unchanged one would
+  // only push its backup further from the text as loaded.
+  if (!dirty_ || fileName_.isEmpty() || !QFileInfo(fileName_).isFile()) return;
+  ShowStatusText(QStringLiteral("AutoSaving Document..."));
+  Save();
+  ShowStatusText(QStringLiteral("None"));
+}
+
+void TfrmDoc::DeleteTempCopy() {
+  if (!tempCopyName_.isEmpty()) QFile::remove(tempCopyName_);
+  tempCopyName_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+int TfrmDoc::CheckSave() {
+  if (!dirty_) return kCloseYes;
+  QString name = internetFile_ ? internetFileName_ : fileName_;
+  const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char(':')));
+  if (!internetFile_) name = BareName(name);
+  else if (cut >= 0) name = name.mid(cut + 1);
+  if (name.isEmpty()) name = kUntitled;
+  const int answer = MessageDlg(QStringLiteral("Save changes to ") + name + QLatin1Char('?'), mtConfirmation,
+                                mbYesNoCancel);
+  if (answer == mrYes) return Save() ? kCloseYes : kCloseCancel;
+  if (answer == mrNo) return kCloseNo;
+  return kCloseCancel;
+}
+
+void TfrmDoc::RecordForReopening() {
+  TTabrixOptions& options = TabrixOptions();
+  if (fileName_.isEmpty() || internetFile_ || !options.ReopenFiles() || !options.RecordingFiles()) return;
+  options.SetFilestoReopen(options.FilestoReopen() + fileName_ + QLatin1Char(','));
+}
+
+void TfrmDoc::ReleaseFiles() {
+  QFile::remove(PreviewFileName());
+  // A remote document whose last upload failed keeps its working copy: it
+  // is the only place its text still lives.
+  if (internetFile_ && !uploadFailed_ && !fileName_.isEmpty()) QFile::remove(fileName_);
+  DeleteTempCopy();
+}
+
+bool TfrmDoc::CloseDocument() {
+  if (auto* sub = qobject_cast<QWidget*>(parentWidget()); sub && sub->inherits("QMdiSubWindow")) return sub->close();
+  return close();
+}
+
+void TfrmDoc::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  int answer = 1;
+  if (setup_) {
+    answer = CheckSave();
+    if (answer == kCloseCancel) {
+      closeResult_ = kCloseCancel;
+      event->ignore();
+      return;
+    }
+    RecordForReopening();
+    setup_ = false;
+    timAutoSave_.stop();
+    timActivate_.stop();
+    ReleaseFiles();
+    CommandStateServices().UpdateSaveIndicator(false);
+    DocumentNeighbours().ResetPreviewFile();
+    PlaySoundEvent(seTabrixClose);
+  }
+  closed_ = true;
+  closeResult_ = answer;
+  if (TMDI* mdi = MDI()) mdi->DocumentClosed(this);
+  DocumentNeighbours().DocumentClosed(fileName_);
+  event->accept();
+}
+
+void TfrmDoc::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (setup_) PlaySoundEvent(seTabrixOpen);
+  else QTimer::singleShot(0, this, [this] { CloseDocument(); });
+}
+
+}  // namespace tabrix

@@ -1,0 +1,162 @@
+#include "document/uDocumentFiles.h"
+
+#include "common/CommandStateServices.h"
+#include "common/uOptions.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocumentDialogs.h"
+#include "document/uMDI.h"
+#include "platform/MessageDlg.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace tabrix {
+
+namespace {
+
+bool closingAll = false;
+
+class TClosingAllFlag {
+ public:
+  TClosingAllFlag() { closingAll = true; }
+  ~TClosingAllFlag() { closingAll = false; }
+  TClosingAllFlag(const TClosingAllFlag&) = delete;
+  TClosingAllFlag& operator=(const TClosingAllFlag&) = delete;
+};
+
+// Throws away a window that received nothing; it holds no work.
+void Discard(TfrmDoc* doc) {
+  if (doc) doc->CloseDocument();
+}
+
+bool IsAspFile(const QString& fileName) {
+  return QFileInfo(fileName).suffix().compare(QLatin1String("asp"), Qt::CaseInsensitive) == 0;
+}
+
+// ASP pages open without syntax highlighting: their script confuses it.
+void AdjustForAsp(TfrmDoc* doc, const QString& fileName) {
+  if (doc && IsAspFile(fileName) && doc->rtfDoc()->HighlightStyle() == 1) doc->rtfDoc()->SetHighlightStyle(0);
+}
+
+}  // namespace
+
+bool ClosingAll() { return closingAll; }
+
+TfrmDoc* CreateDocumentWindow() {
+  TMDI* mdi = MDI();
+  if (!mdi) return nullptr;
+  try {
+    auto* doc = new TfrmDoc;
+    mdi->Adopt(doc, TabrixOptions().OpenMaxDoc());
+    if (doc->Setup()) {
+      mdi->DocumentCreated(doc);
+      RefreshMainCommands();
+    }
+    return doc;
+  } catch (const std::exception&) {
+    MessageDlg(QStringLiteral("An error occured while trying to create this document."), mtError, mbOK);
+    return nullptr;
+  }
+}
+
+TfrmDoc* NewDocumentFromTemplate(const QString& templateName) {
+  TfrmDoc* doc = CreateDocumentWindow();
+  if (!doc || !doc->Setup()) return nullptr;
+  doc->NewFromTemplate(templateName);
+  if (TMDI* mdi = MDI()) mdi->SelectTab(doc);
+  return doc;
+}
+
+TfrmDoc* NewDocument() { return NewDocumentFromTemplate(TabrixOptions().NormalTemplate()); }
+
+TfrmDoc* FindOrOpenDocument(const QString& fileName) {
+  TMDI* mdi = MDI();
+  if (!mdi) return nullptr;
+  const QString name = CleanTypedName(fileName);
+  TfrmDoc* doc = mdi->FindByFileName(name);
+  if (doc && doc->Setup()) {
+    mdi->BringToFront(doc);
+  } else {
+    doc = CreateDocumentWindow();
+    if (!doc) return nullptr;
+    // A file that cannot be loaded leaves no empty window behind.
+    if (!doc->Setup() || !doc->LoadFromFile(name)) {
+      Discard(doc);
+      return nullptr;
+    }
+  }
+  AdjustForAsp(doc, name);
+  mdi->SelectTab(doc);
+  return doc;
+}
+
+bool OpenDocument(const QString& fileName) { return FindOrOpenDocument(fileName) != nullptr; }
+
+void OpenDocuments(const QStringList& fileNames) {
+  TfrmDoc* last = nullptr;
+  for (const QString& name : fileNames) {
+    last = FindOrOpenDocument(name);
+    QCoreApplication::processEvents();
+  }
+  if (TMDI* mdi = MDI(); mdi && last) mdi->SelectTab(last);
+}
+
+void OpenDocumentDialog() {
+  QStringList files;
+  if (!ChooseDocumentsToOpen(files) || files.isEmpty()) return;
+  TabrixOptions().SetLastHTMLDir(QFileInfo(files.first()).path());
+  OpenDocuments(files);
+}
+
+TfrmDoc* OpenRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& site) {
+  TfrmDoc* doc = CreateDocumentWindow();
+  if (!doc) return nullptr;
+  if (!doc->Setup() || !doc->LoadRemoteFile(localFile, remotePath, site)) {
+    Discard(doc);
+    return nullptr;
+  }
+  if (TMDI* mdi = MDI()) mdi->SelectTab(doc);
+  return doc;
+}
+
+void OpenRemoteDocumentDialog() {
+  TRemoteChoice choice;
+  QString error;
+  if (DocumentNeighbours().ChooseRemoteFileToOpen(choice, error)) {
+    OpenRemoteDocument(choice.LocalFile, choice.RemotePath, choice.Site);
+  } else if (!error.isEmpty()) {
+    MessageDlg(error, mtInformation, mbOK);
+  }
+}
+
+bool SaveAllDocuments() {
+  TMDI* mdi = MDI();
+  if (!mdi) return true;
+  bool all = true;
+  for (int n = mdi->Count() - 1; n >= 0; --n)
+    if (TfrmDoc* doc = mdi->Documents(n)) all = doc->Save() && all;
+  return all;
+}
+
+bool CloseAllDocuments() {
+  TMDI* mdi = MDI();
+  if (!mdi) return true;
+  TClosingAllFlag flag;
+  // The windows are taken before any closes: a close question moves the
+  // focus, and with it the indexes.
+  QList<QPointer<TfrmDoc>> docs;
+  for (int n = mdi->Count() - 1; n >= 0; --n) docs.append(mdi->Documents(n));
+  for (const QPointer<TfrmDoc>& doc : docs) {
+    if (!doc || doc->Closed()) continue;
+    if (!doc->CloseDocument()) return false;
+    QCoreApplication::processEvents();
+  }
+  return true;
+}
+
+void RefreshMainCommands() { CommandStateServices().UpdateCommandStates(); }
+
+}  // namespace tabrix

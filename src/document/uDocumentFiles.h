@@ -1,0 +1,51 @@
+#pragma once
+// The routines every part of the program uses to create, open, import, save
+// and close document windows. They work on the installed document list
+// (uMDI.h); without one they create nothing.
+
+#include "document/uDocumentServices.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tabrix {
+
+class TfrmDoc;
+
+/// True while CloseAllDocuments runs; activation and tab clicks wait.
+bool ClosingAll();
+
+/// A new, empty document window in the MDI area; null when it could not be
+/// made (the reason has been shown).
+TfrmDoc* CreateDocumentWindow();
+/// A new window from the normal template.
+TfrmDoc* NewDocument();
+/// A new window from the template chosen in the New dialog (empty: the
+/// built-in skeleton).
+TfrmDoc* NewDocumentFromTemplate(const QString& templateName);
+
+/// The "Open File" dialog (several files at once), then OpenDocuments.
+void OpenDocumentDialog();
+/// Opens each file in turn (an open one comes to the front) and selects the
+/// last one's tab.
+void OpenDocuments(const QStringList& fileNames);
+/// The window holding the file, brought forward, or a new window loaded
+/// from it; null when it could not be opened (a missing file opens nothing).
+TfrmDoc* FindOrOpenDocument(const QString& fileName);
+/// As FindOrOpenDocument; true when the file is open afterwards.
+bool OpenDocument(const QString& fileName);
+
+/// The remote "Open" dialog, then OpenRemoteDocument.
+void OpenRemoteDocumentDialog();
+/// A new window loaded from a remote file's downloaded working copy.
+TfrmDoc* OpenRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& site);
+
+/// Saves every document, from the last index down; false when one failed.
+bool SaveAllDocuments();
+/// Closes every document, from the last index down, and stops at the first
+/// one that stays open; false then.
+bool CloseAllDocuments();
+/// The main window's own command states.
+void RefreshMainCommands();
+
+}  // namespace tabrix

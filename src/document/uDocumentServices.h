@@ -1,0 +1,92 @@
+#pragma once
+// What a document window needs of the pieces built after it: the remote
+// files (open and save through an FTP site), the lighter edition's page
+// reader, the preview pane and the current web site. Each is reached through
+// one installable interface; until the later pieces install theirs, the
+// stand-in below answers: remote files report that they are not available
+// yet, the page reader reads nothing, and the preview and web site are told
+// nothing.
+
+#include <QString>
+
+namespace tabrix {
+
+class HTMLSyntaxManager;
+class TfrmDoc;
+
+/// The FTP site a remote document belongs to.
+struct TSiteInfo {
+  QString SiteFile;
+  bool Connected = false;
+  QString Server;
+  QString Login;
+  QString Password;
+  QString InitialDir;
+  int Port = 21;
+  int TimeOut = 30000;  // milliseconds
+};
+
+/// What the remote open dialog hands back.
+struct TRemoteChoice {
+  QString LocalFile;   // the downloaded working copy
+  QString RemotePath;  // "/" separators
+  TSiteInfo Site;
+};
+
+class IDocumentNeighbours {
+ public:
+  virtual ~IDocumentNeighbours() = default;
+
+  // --- remote files
+  /// Uploads the document's working copy (doc.FileName()) to its remote path;
+  /// true when it reached the site. On failure error holds what to show.
+  virtual bool UploadDocument(TfrmDoc& doc, QString& error) = 0;
+  /// The remote "Save As" dialog: the user picks a site and a path and the
+  /// dialog uploads localFile there. False when cancelled or failed (error
+  /// says why, empty for a plain cancel).
+  virtual bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString& error) = 0;
+  /// The remote "Open" dialog: the chosen file downloaded into a working copy.
+  virtual bool ChooseRemoteFileToOpen(TRemoteChoice& choice, QString& error) = 0;
+
+  // --- the lighter edition's pages
+  /// The page as one HTML text; empty when it cannot be read.
+  virtual QString ReadTXXFile(const QString& fileName) = 0;
+
+  // --- the program-wide tag definitions every document server uses
+  virtual HTMLSyntaxManager* SyntaxManager() = 0;
+
+  // --- the preview and the web site
+  /// Shows the document's text in the preview now.
+  virtual void RefreshPreview(TfrmDoc& doc) = 0;
+  virtual void UpdatePreview() = 0;
+  virtual void ResetPreviewFile() = 0;
+  virtual void DocumentSaved(const QString& fileName) = 0;
+  virtual void DocumentSavedAs(const QString& oldName, const QString& newName) = 0;
+  virtual void DocumentClosed(const QString& fileName) = 0;
+};
+
+/// The text the stand-in reports for every remote operation.
+inline const char* const kRemoteNotAvailable = "Remote documents are not available yet.";
+
+/// The stand-in.
+class TNoDocumentNeighbours : public IDocumentNeighbours {
+ public:
+  bool UploadDocument(TfrmDoc&, QString& error) override;
+  bool ChooseRemoteSaveName(const QString&, TRemoteChoice&, QString& error) override;
+  bool ChooseRemoteFileToOpen(TRemoteChoice&, QString& error) override;
+  QString ReadTXXFile(const QString&) override { return {}; }
+  HTMLSyntaxManager* SyntaxManager() override { return nullptr; }
+  void RefreshPreview(TfrmDoc&) override {}
+  void UpdatePreview() override {}
+  void ResetPreviewFile() override {}
+  void DocumentSaved(const QString&) override {}
+  void DocumentSavedAs(const QString&, const QString&) override {}
+  void DocumentClosed(const QString&) override {}
+};
+
+/// The installed neighbours, or the stand-in.
+IDocumentNeighbours& DocumentNeighbours();
+/// Installs neighbours the caller keeps alive; nullptr puts the stand-in back.
+void InstallDocumentNeighbours(IDocumentNeighbours* neighbours);
+
+}  // namespace tabrix

@@ -1,0 +1,89 @@
+#pragma once
+// The document list: the one place through which the program finds the open
+// document windows and keeps the document tabs in step with them. It keeps
+// no list of its own: the windows are the sub-windows of the main window's
+// MDI area, and the tabs are the entries of the tab bar below it
+// (tabPages), each carrying its window.
+//
+// Index 0 is the window that had the focus last. Tabs stay in the order the
+// windows received them.
+
+#include "common/DocumentListQuery.h"
+
+#include <QMdiArea>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTabBar>
+
+class QMdiSubWindow;
+
+namespace tabrix {
+
+class TfrmDoc;
+
+class TMDI : public QObject {
+  Q_OBJECT
+
+ public:
+  /// The MDI area holding the windows and the tab bar of their tabs; the
+  /// caller keeps both alive at least as long as this object.
+  TMDI(QMdiArea* area, QTabBar* tabPages, QObject* parent = nullptr);
+
+  QMdiArea* Area() const { return area_; }
+  QTabBar* tabPages() const { return tabs_; }
+
+  int Count() const;
+  /// The window at index (0 = focused last), or null outside 0 ... Count - 1.
+  TfrmDoc* Documents(int index) const;
+  /// The active window, or null when none is open.
+  TfrmDoc* ActiveDocument() const;
+  /// The window holding exactly that file name (file names differ by case
+  /// here); of two, the one focused longer ago. Null when none.
+  TfrmDoc* FindByFileName(const QString& fileName) const;
+
+  /// Puts a new window into the MDI area, maximised unless maximised is false.
+  QMdiSubWindow* Adopt(TfrmDoc* doc, bool maximised);
+  /// Called once for each new window; nothing to do here.
+  void DocumentCreated(TfrmDoc* doc);
+  void AddTab(const QString& caption, TfrmDoc* doc);
+  void RemoveTab(TfrmDoc* doc);
+  void DocumentClosed(TfrmDoc* doc);
+  /// The last tab of the window, -1 when it has none.
+  int TabIndexOf(TfrmDoc* doc) const;
+  void RenameTab(TfrmDoc* doc, const QString& caption);
+  /// Selects the window's tab; nothing while Busy.
+  void SelectTab(TfrmDoc* doc);
+  /// Activates the window and gives it the focus.
+  void BringToFront(TfrmDoc* doc);
+  /// The tab bar was clicked: brings the tab's window forward.
+  void TabClicked(int index);
+
+  /// True while the list itself changes the selection or the windows.
+  bool Busy() const { return busy_; }
+
+ private:
+  TfrmDoc* TabDocument(int index) const;
+  int FirstTabOf(TfrmDoc* doc) const;
+
+  QPointer<QMdiArea> area_;
+  QPointer<QTabBar> tabs_;
+  bool busy_ = false;
+};
+
+/// The shared routines' view of the installed document list.
+class TMDIListQuery final : public IDocumentListQuery {
+ public:
+  int Count() const override;
+  QString ActiveText() const override;
+  int SelStart() const override;
+  int SelLength() const override;
+  void SetSelection(int start, int length) override;
+};
+
+/// The installed document list; null before the main window installs one.
+TMDI* MDI();
+/// Installs the list (the caller keeps it alive); nullptr removes it.
+void InstallMDI(TMDI* mdi);
+
+}  // namespace tabrix

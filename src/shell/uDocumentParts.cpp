@@ -1,0 +1,91 @@
+#include "shell/uDocumentParts.h"
+
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "shell/fMain.h"
+#include "shell/uShellServices.h"
+
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace tabrix {
+
+namespace {
+
+// The main window's parts with the document members answered by the
+// document routines; everything else goes to the parts installed before.
+class TDocumentParts final : public TMainWindowParts {
+ public:
+  explicit TDocumentParts(std::unique_ptr<TMainWindowParts> others) : others_(std::move(others)) {}
+
+  int DocumentCount() override { return MDI() ? MDI()->Count() : 0; }
+  bool OpenDocument(const QString& fileName) override { return tabrix::OpenDocument(fileName); }
+  void NewDocument() override { tabrix::NewDocument(); }
+  bool CloseAllDocuments() override { return tabrix::CloseAllDocuments(); }
+  void MaximiseActiveDocument() override {
+    TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
+    if (auto* sub = doc ? qobject_cast<QMdiSubWindow*>(doc->parentWidget()) : nullptr) sub->showMaximized();
+  }
+
+  void OpenWebSiteFile(const QString& fileName) override { others_->OpenWebSiteFile(fileName); }
+  void ShowWelcomeWizard() override { others_->ShowWelcomeWizard(); }
+  void ShowCrashDialog() override { others_->ShowCrashDialog(); }
+  bool PropertySheetExists() override { return others_->PropertySheetExists(); }
+  bool HelpViewerBusy() override { return others_->HelpViewerBusy(); }
+
+#define TABRIX_FORWARD_CHORE(name) \
+  void name() override { others_->name(); }
+  TABRIX_MAIN_CHORES(TABRIX_FORWARD_CHORE)
+#undef TABRIX_FORWARD_CHORE
+
+ private:
+  std::unique_ptr<TMainWindowParts> others_;
+};
+
+// What the document windows need of the shell itself.
+class TShellNeighbours final : public TNoDocumentNeighbours {
+ public:
+  HTMLSyntaxManager* SyntaxManager() override { return tabrix::SyntaxManager(); }
+};
+
+// The MDI area with the document tabs below it, as the main window's centre.
+QTabBar* PlaceTabBar(TfrmMain& main) {
+  QMdiArea* area = main.mdiClient();
+  main.takeCentralWidget();
+  auto* centre = new QWidget(&main);
+  auto* layout = new QVBoxLayout(centre);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(area, 1);
+  auto* tabPages = new QTabBar(centre);
+  tabPages->setObjectName(QStringLiteral("tabPages"));
+  tabPages->setShape(QTabBar::RoundedSouth);
+  tabPages->setDrawBase(false);
+  tabPages->setExpanding(false);
+  layout->addWidget(tabPages);
+  main.setCentralWidget(centre);
+  area->setViewMode(QMdiArea::SubWindowView);
+  return tabPages;
+}
+
+}  // namespace
+
+void InstallDocumentWindows(TfrmMain& main) {
+  static TMDIListQuery listQuery;
+  static TShellNeighbours neighbours;
+  auto* mdi = new TMDI(main.mdiClient(), PlaceTabBar(main), &main);
+  InstallMDI(mdi);
+  InstallDocumentListQuery(&listQuery);
+  InstallDocumentNeighbours(&neighbours);
+  InstallMainWindowParts(std::make_unique<TDocumentParts>(InstallMainWindowParts(nullptr)));
+  QObject::connect(mdi, &QObject::destroyed, [mdi] {
+    if (MDI() == mdi) InstallMDI(nullptr);
+    InstallDocumentListQuery(nullptr);
+    InstallDocumentNeighbours(nullptr);
+  });
+}
+
+}  // namespace tabrix

@@ -1,0 +1,284 @@
+#include "document/DocumentTestSupport.h"
+#include "common/uOptions.h"
+#include "components/uHTMLTextDocument.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class DocumentFilesTest : public DocumentTest {
+ protected:
+  TfrmDoc* OpenCopy(const QString& fixture, const QString& name) {
+    TfrmDoc* doc = FindOrOpenDocument(CopyFixture(fixture, name));
+    EXPECT_NE(doc, nullptr);
+    return doc;
+  }
+
+  // Puts text just behind the BODY start tag, where loading left the caret.
+  static void EditAtCaret(TfrmDoc* doc, const QString& text) { doc->InsertTextAt(text, doc->GetSelStart()); }
+};
+
+TEST_F(DocumentFilesTest, MissingTemplateGivesTheSkeletonWithNothingToUndo) {
+  TfrmDoc* doc = NewDocumentFromTemplate(TempPath("no-such.tpl"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Text(), DocumentSkeleton());
+  EXPECT_EQ(doc->DocLength(), 168);
+  EXPECT_EQ(doc->GetSelStart(), kSkeletonCaret);
+  EXPECT_EQ(doc->GetSelLength(), 0);
+  EXPECT_EQ(doc->Text().mid(kSkeletonCaret - 8, 10), "<BODY>\r\n\r\n");
+  EXPECT_FALSE(doc->DocumentServer()->UndoManager().CanUndo());
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_TRUE(doc->FileName().isEmpty());
+  EXPECT_EQ(doc->Caption(), "Untitled");
+  EXPECT_EQ(TabCaptions(), QStringList{"Untitled"});
+}
+
+TEST_F(DocumentFilesTest, ShippedNormalTemplateIsTheSkeleton) {
+  QFile shipped(QStringLiteral(TABRIX_FIXTURES) + "/../../data/Template/Normal.tpl");
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(shipped.readAll()), DocumentSkeleton());
+}
+
+TEST_F(DocumentFilesTest, TemplateFileStartsAnUntitledDocument) {
+  TfrmDoc* doc = NewDocumentFromTemplate(FixturePath("documents/Letter.tpl"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Text(), "<HTML>\r\n<BODY>\r\nDear reader,\r\n</BODY>\r\n</HTML>\r\n");
+  EXPECT_EQ(doc->GetSelStart(), doc->Text().indexOf("</BODY>") - 2);
+  EXPECT_TRUE(doc->FileName().isEmpty());
+  EXPECT_FALSE(doc->DocumentServer()->UndoManager().CanUndo());
+}
+
+TEST_F(DocumentFilesTest, LoadingPlacesCaretBehindBodyTagAndAddsTab) {
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
+  EXPECT_EQ(doc->GetSelStart(), doc->Text().indexOf("\r\n<p>"));
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_TRUE(doc->ScoutDirty());
+  EXPECT_EQ(doc->Caption(), TempPath("page.htm"));
+  EXPECT_EQ(TabCaptions(), QStringList{"page.htm"});
+}
+
+TEST_F(DocumentFilesTest, BackupHoldsTheTextAsLoadedThenAsLastSaved) {
+  TabrixOptions().SetBackupExt("old");
+  const QString original = QString::fromLatin1(ReadFixture("documents/crlf.htm"));
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.HTML");
+  EditAtCaret(doc, "first ");
+  ASSERT_TRUE(doc->Save());
+  EXPECT_EQ(QString::fromLatin1(FileBytes(TempPath("page.old"))), original);
+  const QByteArray firstSave = FileBytes(TempPath("page.HTML"));
+  EXPECT_TRUE(firstSave.contains("first "));
+
+  EditAtCaret(doc, "second ");
+  ASSERT_TRUE(doc->Save());
+  EXPECT_EQ(FileBytes(TempPath("page.old")), firstSave);
+}
+
+TEST_F(DocumentFilesTest, NoBackupWhenBackupsAreOff) {
+  TabrixOptions().SetBackupFiles(false);
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
+  EditAtCaret(doc, "x");
+  ASSERT_TRUE(doc->Save());
+  EXPECT_FALSE(QFile::exists(TempPath("page.bak")));
+}
+
+TEST(BackupFileNameTest, OnlyTheLastExtensionGoes) {
+  EXPECT_EQ(BackupFileName("/web/index.html", "bak"), "/web/index.bak");
+  EXPECT_EQ(BackupFileName("/web/archive.tar.gz", "bak"), "/web/archive.tar.bak");
+  EXPECT_EQ(BackupFileName("/web/README", "bak"), "/web/README.bak");
+  EXPECT_EQ(BackupFileName("/web.site/page", "old"), "/web.site/page.old");
+}
+
+TEST_F(DocumentFilesTest, FilesAreSavedBackInTheirOwnLineEnds) {
+  struct Case {
+    const char* fixture;
+    int eolType;
+    QByteArray eol;
+  };
+  const Case cases[] = {{"crlf.htm", eolWindows, "\r\n"}, {"lf.htm", eolUnix, "\n"}, {"cr.htm", eolMac, "\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TfrmDoc* doc = OpenCopy(c.fixture, c.fixture);
+    EXPECT_EQ(doc->EOLType(), c.eolType);
+    EditAtCaret(doc, "added line\r\n");
+    ASSERT_TRUE(doc->Save());
+    QByteArray expected = ReadFixture(QStringLiteral("documents/") + c.fixture);
+    expected.insert(expected.indexOf('>', expected.indexOf("<body")) + 1, "added line" + c.eol);
+    EXPECT_EQ(FileBytes(TempPath(c.fixture)), expected);
+  }
+}
+
+TEST_F(DocumentFilesTest, LineEndTypeCyclesAndShowsItsGlyph) {
+  TfrmDoc* doc = OpenCopy("lf.htm", "page.htm");
+  EXPECT_EQ(doc->EOLGlyph(), "bmpUNIX");
+  doc->CycleEOLType();
+  EXPECT_EQ(doc->EOLGlyph(), "bmpMAC");
+  doc->CycleEOLType();
+  doc->CycleEOLType();
+  EXPECT_EQ(doc->EOLType(), eolUnix);
+  doc->SetEOLType(3);
+  EXPECT_EQ(doc->EOLType(), 3);
+  EXPECT_EQ(doc->EOLGlyph(), "bmpUNIX");
+}
+
+TEST_F(DocumentFilesTest, AutoSaveSavesOnlyChangedDocumentsWithAFile) {
+  TabrixOptions().SetAutoSaveTime(3);
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
+  EXPECT_TRUE(doc->timAutoSave().isActive());
+  EXPECT_EQ(doc->timAutoSave().interval(), 3 * 60000);
+
+  const QByteArray before = FileBytes(TempPath("page.htm"));
+  doc->AutoSaveNow();
+  EXPECT_FALSE(QFile::exists(TempPath("page.bak")));  // unchanged: no save, no backup
+  EditAtCaret(doc, "edit ");
+  doc->timAutoSave().start(1);  // the tick itself, without waiting minutes
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_TRUE(FileBytes(TempPath("page.htm")).contains("edit "));
+  EXPECT_EQ(FileBytes(TempPath("page.bak")), before);
+
+  ScopedMessageSequence noQuestions({mrCancel});
+  TfrmDoc* untitled = NewDocument();
+  untitled->InsertTextAt("x", 0);
+  untitled->AutoSaveNow();
+  EXPECT_TRUE(untitled->Dirty());
+  EXPECT_TRUE(noQuestions.asked.empty());
+}
+
+TEST_F(DocumentFilesTest, AutoSaveTimerFollowsTheSettings) {
+  TabrixOptions().SetAutoSave(false);
+  EXPECT_FALSE(NewDocument()->timAutoSave().isActive());
+  TabrixOptions().SetAutoSave(true);
+  TabrixOptions().SetAutoSaveTime(0);
+  EXPECT_FALSE(NewDocument()->timAutoSave().isActive());
+}
+
+TEST_F(DocumentFilesTest, TypingSetsDirtyAndClosingThenAsksToSave) {
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
+  const QByteArray before = FileBytes(TempPath("page.htm"));
+  Type(doc, "Hi");
+  EXPECT_TRUE(doc->Dirty());
+  EXPECT_TRUE(doc->Text().contains("\">Hi\r\n"));
+
+  ScopedMessageSequence answers({mrNo});
+  EXPECT_TRUE(doc->CloseDocument());
+  EXPECT_EQ(answers.asked, std::vector<QString>{"Save changes to page.htm?"});
+  EXPECT_EQ(doc->CloseResult(), kCloseNo);
+  EXPECT_EQ(mdi_->Count(), 0);
+  EXPECT_TRUE(TabCaptions().isEmpty());
+  EXPECT_EQ(FileBytes(TempPath("page.htm")), before);
+}
+
+// The close matrix: each state of a document against each answer.
+enum class DocState { Saved, Unsaved, Untitled, SaveFailing };
+
+struct CloseCase {
+  const char* name;
+  DocState state;
+  int answer;
+  bool closes;
+  int result;
+  size_t boxes;  // the question and any error after it
+};
+
+const CloseCase kCloseCases[] = {
+    {"SavedYes", DocState::Saved, mrYes, true, kCloseYes, 0},
+    {"SavedNo", DocState::Saved, mrNo, true, kCloseYes, 0},
+    {"SavedCancel", DocState::Saved, mrCancel, true, kCloseYes, 0},
+    {"UnsavedYes", DocState::Unsaved, mrYes, true, kCloseYes, 1},
+    {"UnsavedNo", DocState::Unsaved, mrNo, true, kCloseNo, 1},
+    {"UnsavedCancel", DocState::Unsaved, mrCancel, false, kCloseCancel, 1},
+    {"UntitledYesThenSaveAsCancelled", DocState::Untitled, mrYes, false, kCloseCancel, 1},
+    {"UntitledNo", DocState::Untitled, mrNo, true, kCloseNo, 1},
+    {"UntitledCancel", DocState::Untitled, mrCancel, false, kCloseCancel, 1},
+    {"SaveFailingYes", DocState::SaveFailing, mrYes, false, kCloseCancel, 2},
+    {"SaveFailingNo", DocState::SaveFailing, mrNo, true, kCloseNo, 1},
+    {"SaveFailingCancel", DocState::SaveFailing, mrCancel, false, kCloseCancel, 1},
+};
+
+class CloseMatrixTest : public DocumentFilesTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseMatrixTest, ClosingNeverLosesWork) {
+  const CloseCase& c = GetParam();
+  QString folder = TempPath("site");
+  QDir().mkpath(folder);
+  TfrmDoc* doc = nullptr;
+  if (c.state == DocState::Untitled) {
+    doc = NewDocument();
+  } else {
+    const QString file = folder + "/page.htm";
+    ASSERT_TRUE(QFile::copy(FixturePath("documents/crlf.htm"), file));
+    doc = FindOrOpenDocument(file);
+  }
+  ASSERT_NE(doc, nullptr);
+  if (c.state != DocState::Saved) doc->InsertTextAt("work ", doc->GetSelStart());
+  if (c.state == DocState::SaveFailing) QDir(folder).removeRecursively();
+
+  ScopedMessageSequence answers({c.answer});
+  const bool closed = doc->CloseDocument();
+  EXPECT_EQ(closed, c.closes);
+  EXPECT_EQ(doc->CloseResult(), c.result);
+  EXPECT_EQ(answers.asked.size(), c.boxes);
+  EXPECT_EQ(mdi_->Count(), c.closes ? 0 : 1);
+  if (!c.closes) {
+    EXPECT_TRUE(doc->Dirty());
+  }
+  if (c.state == DocState::Unsaved && c.answer == mrYes) {
+    EXPECT_TRUE(FileBytes(folder + "/page.htm").contains("work "));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, CloseMatrixTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentFilesTest, CloseRecordsTheFileForReopeningOnlyWhenItCloses) {
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
+  doc->InsertTextAt("x", 0);
+  {
+    ScopedMessageSequence cancel({mrCancel});
+    EXPECT_FALSE(doc->CloseDocument());
+  }
+  EXPECT_EQ(TabrixOptions().FilestoReopen(), "");
+  ScopedMessageSequence no({mrNo});
+  EXPECT_TRUE(doc->CloseDocument());
+  EXPECT_EQ(TabrixOptions().FilestoReopen(), TempPath("page.htm") + ",");
+}
+
+TEST_F(DocumentFilesTest, RemoteSaveThatFailsKeepsTheDocumentDirtyAndOpen) {
+  const QString local = CopyFixture("crlf.htm", "download.htm");
+  TfrmDoc* doc = OpenRemoteDocument(local, "/www/index.html", TSiteInfo{});
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->InternetFile());
+  EXPECT_EQ(TabCaptions(), QStringList{"/www/index.html"});
+  doc->InsertTextAt("x", 0);
+
+  ScopedMessageSequence answers({mrYes});
+  EXPECT_FALSE(doc->CloseDocument());
+  ASSERT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(answers.asked[0], "Save changes to /www/index.html?");
+  EXPECT_EQ(answers.asked[1], kRemoteNotAvailable);
+  EXPECT_TRUE(doc->Dirty());
+  // The working copy holds the text the upload could not send.
+  ASSERT_FALSE(doc->FileName().isEmpty());
+  EXPECT_TRUE(doc->FileName().startsWith(PrivateTempDir()));
+  EXPECT_TRUE(FileBytes(doc->FileName()).startsWith("x"));
+}
+
+TEST_F(DocumentFilesTest, TemporaryCopiesHaveUniqueNamesInThePrivateFolder) {
+  TfrmDoc* a = OpenCopy("crlf.htm", "a.htm");
+  TfrmDoc* b = OpenCopy("crlf.htm", "b.htm");
+  EXPECT_NE(a->TempCopyName(), b->TempCopyName());
+  EXPECT_TRUE(a->TempCopyName().startsWith(PrivateTempDir()));
+  const QString copy = a->TempCopyName();
+  ScopedMessageSequence none({mrNo});
+  a->CloseDocument();
+  EXPECT_FALSE(QFile::exists(copy));
+}
+
+}  // namespace
