@@ -331,12 +331,6 @@ void TCommandRouter::ShowUndoList(bool undo, QPoint at) {
 
 void TCommandRouter::pnlSaveDblClick() { MenuItemClick(QStringLiteral("mnuFileSave")); }
 
-void TCommandRouter::tabPagesClick(QObject* document, bool startupComplete) {
-  ICommandDocuments& documents = CommandDocuments();
-  if (!document || !startupComplete || documents.Busy() || documents.ClosingAll()) return;
-  documents.BringToFront(document);
-}
-
 void TCommandRouter::mnuFileCloseAllClick() {
   if (CommandDocuments().Count() <= 0) return;
   CommandDocuments().CloseAllDocuments();

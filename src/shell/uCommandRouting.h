@@ -59,9 +59,6 @@ class TCommandRouter {
   void ShowUndoList(bool undo, QPoint at);
   /// The status bar's save indicator was double-clicked.
   void pnlSaveDblClick();
-  /// A document tab was clicked: its window comes to the front, unless the
-  /// start-up has not finished, the list is busy or every document closes.
-  void tabPagesClick(QObject* document, bool startupComplete);
   /// Window > Close All, then the command states.
   void mnuFileCloseAllClick();
 

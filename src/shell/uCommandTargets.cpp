@@ -2,10 +2,7 @@
 
 #include "common/ServiceSlot.h"
 #include "common/uUIChores.h"
-#include "shell/uShellServices.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "shell/uDocumentRoutes.h"
 
 namespace tabrix {
 
@@ -23,26 +20,9 @@ void TUnbuiltExtensions::ShowQuickTable(QPoint) { NotAvailable(QStringLiteral("T
 
 void TUnbuiltExtensions::FillStyleMenu(QMenu*) { NotAvailable(QStringLiteral("Applying style sheets")); }
 
-int TShellDocuments::Count() { return MainWindowParts().DocumentCount(); }
-void TShellDocuments::ShowNewDocumentDialog() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The New dialog")); }
-void TShellDocuments::NewDocument() { MainWindowParts().NewDocument(); }
-void TShellDocuments::OpenDocumentDialog() { TUnbuiltExtensions::NotAvailable(QStringLiteral("Opening documents")); }
-void TShellDocuments::OpenRemoteDocumentDialog() {
-  TUnbuiltExtensions::NotAvailable(QStringLiteral("Opening remote documents"));
-}
-void TShellDocuments::ImportTextFile() { TUnbuiltExtensions::NotAvailable(QStringLiteral("Importing text")); }
-void TShellDocuments::SaveAllDocuments() { TUnbuiltExtensions::NotAvailable(QStringLiteral("Save All")); }
-void TShellDocuments::CloseAllDocuments() { MainWindowParts().CloseAllDocuments(); }
-void TShellDocuments::ShowPreferences() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The Preferences dialog")); }
-
-void TShellDocuments::CloseMainWindow() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QLatin1String("frmMain")) window->close();
-}
-
 namespace {
 TServiceSlot<IShellExtensions, TUnbuiltExtensions> extensions;
-TServiceSlot<ICommandDocuments, TShellDocuments> documents;
+TServiceSlot<ICommandDocuments, TMDIDocuments> documents;
 }  // namespace
 
 IShellExtensions& ShellExtensions() { return extensions.Get(); }

@@ -11,7 +11,6 @@
 #include <QStringList>
 
 class QMenu;
-class QObject;
 
 namespace tabrix {
 
@@ -128,12 +127,6 @@ class ICommandDocuments {
   virtual int Count() = 0;
   /// The active document; null when none is open.
   virtual IDocumentCommands* ActiveDocument() = 0;
-  /// True while the document list itself moves the focus or the tabs.
-  virtual bool Busy() = 0;
-  /// True while every document is being closed.
-  virtual bool ClosingAll() = 0;
-  /// Brings the document window of the tab (its stored object) to the front.
-  virtual void BringToFront(QObject* document) = 0;
 
   virtual void ShowNewDocumentDialog() = 0;
   /// A new document from the normal template, without a dialog.
@@ -164,28 +157,6 @@ class ICommandDocuments {
   X(GotoBottom, "Going to the bottom")                                     \
   X(GotoHead, "Going to the HEAD tag")                                     \
   X(GotoBody, "Going to the BODY tag")
-
-/// Until the document windows install their list: the document count, the
-/// new document and Close All of the start-up's parts, no active document,
-/// Exit closes the main window, and the other routines say that they are
-/// not available yet.
-class TShellDocuments : public ICommandDocuments {
- public:
-  int Count() override;
-  IDocumentCommands* ActiveDocument() override { return nullptr; }
-  bool Busy() override { return false; }
-  bool ClosingAll() override { return false; }
-  void BringToFront(QObject*) override {}
-  void ShowNewDocumentDialog() override;
-  void NewDocument() override;
-  void OpenDocumentDialog() override;
-  void OpenRemoteDocumentDialog() override;
-  void ImportTextFile() override;
-  void SaveAllDocuments() override;
-  void CloseAllDocuments() override;
-  void ShowPreferences() override;
-  void CloseMainWindow() override;
-};
 
 /// The pieces of other subsystems that the commands open.
 class IShellExtensions {
@@ -250,8 +221,8 @@ IShellExtensions& ShellExtensions();
 /// Installs extensions the caller keeps alive; nullptr puts the stand-in back.
 void InstallShellExtensions(IShellExtensions* extensions);
 
-/// The document list the commands use; one without documents until the
-/// document windows install theirs.
+/// The document list the commands use: the document windows' own unless a
+/// test installs another.
 ICommandDocuments& CommandDocuments();
 void InstallCommandDocuments(ICommandDocuments* documents);
 

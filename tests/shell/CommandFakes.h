@@ -87,9 +87,6 @@ class FakeDocuments : public ICommandDocuments {
 
   int Count() override { return Documents; }
   IDocumentCommands* ActiveDocument() override { return Documents > 0 ? &Document : nullptr; }
-  bool Busy() override { return IsBusy; }
-  bool ClosingAll() override { return IsClosingAll; }
-  void BringToFront(QObject*) override { Log->append(QStringLiteral("BringToFront")); }
 
 #define TABRIX_FAKE_ROUTINE(name) \
   void name() override { Log->append(QStringLiteral(#name)); }
@@ -107,8 +104,6 @@ class FakeDocuments : public ICommandDocuments {
   QStringList* Log;
   FakeDocument Document;
   int Documents = 0;
-  bool IsBusy = false;
-  bool IsClosingAll = false;
 };
 
 class FakeExtensions : public IShellExtensions {

@@ -357,21 +357,6 @@ TEST_F(CommandRoutingTest, ToolbarNewDisablesItsButtonOnlyWhileTheDocumentIsMade
   EXPECT_TRUE(button.isEnabled());
 }
 
-TEST_F(CommandRoutingTest, TabClickBringsTheDocumentForwardOnlyWhenNothingElseRuns) {
-  QObject document;
-  struct Case {
-    bool Startup, Busy, ClosingAll, Brought;
-  } cases[] = {{true, false, false, true}, {false, false, false, false}, {true, true, false, false},
-               {true, false, true, false}};
-  for (const Case& c : cases) {
-    fakes.documents.IsBusy = c.Busy;
-    fakes.documents.IsClosingAll = c.ClosingAll;
-    fakes.log.clear();
-    router.tabPagesClick(&document, c.Startup);
-    EXPECT_EQ(fakes.log.contains(QStringLiteral("BringToFront")), c.Brought);
-  }
-}
-
 TEST_F(CommandRoutingTest, CloseAllRefreshesTheCommandStates) {
   struct States : ICommandStateServices {
     int Updates = 0;
