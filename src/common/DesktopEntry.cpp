@@ -1,5 +1,7 @@
 #include "common/DesktopEntry.h"
 
+#include "platform/AtomicSave.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -25,8 +27,42 @@ TDesktopEntry ReadDesktopEntry(const QString& fileName) {
     const QString value = line.mid(equals + 1).trimmed();
     if (key == QLatin1String("Name")) entry.Name = value;
     if (key == QLatin1String("Exec")) entry.Exec = SplitExecLine(value);
+    if (key == QLatin1String("Comment")) entry.Comment = value;
+    if (key == QLatin1String("Path")) entry.Path = value;
   }
   return entry;
+}
+
+namespace {
+
+// A word of the Exec line in double quotes, with the characters the format
+// reserves inside quotes escaped.
+QString QuoteExecWord(const QString& word) {
+  QString quoted = QStringLiteral("\"");
+  for (const QChar c : word) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+      quoted += QLatin1Char('\\');
+    quoted += c;
+  }
+  return quoted + QLatin1Char('"');
+}
+
+bool HasLineBreak(const QString& text) {
+  return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+}  // namespace
+
+bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry) {
+  QStringList words;
+  for (const QString& word : entry.Exec) words << QuoteExecWord(word);
+  const QString exec = words.join(QLatin1Char(' '));
+  if (HasLineBreak(entry.Name) || HasLineBreak(exec) || HasLineBreak(entry.Comment) || HasLineBreak(entry.Path))
+    return false;
+  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(entry.Name, exec);
+  if (!entry.Comment.isEmpty()) text += QStringLiteral("Comment=%1\n").arg(entry.Comment);
+  if (!entry.Path.isEmpty()) text += QStringLiteral("Path=%1\n").arg(entry.Path);
+  return SaveFileAtomically(fileName, text.toUtf8());
 }
 
 QStringList SplitExecLine(const QString& exec) {

@@ -13,12 +13,19 @@ struct TDesktopEntry {
   /// The Exec line split into words, quotes and escapes resolved, field
   /// codes still in place.
   QStringList Exec;
+  QString Comment;
+  /// The folder the program starts in; empty for the launcher's own.
+  QString Path;
   bool IsValid() const { return !Exec.isEmpty(); }
 };
 
 /// Reads the [Desktop Entry] group of the file; an invalid entry when the
 /// file cannot be read or has no Exec line.
 TDesktopEntry ReadDesktopEntry(const QString& fileName);
+/// Writes the entry as an application launcher, each Exec word quoted, so
+/// that reading it back gives the same words. False when the file cannot be
+/// written or a text holds a line break (it would add lines of its own).
+bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry);
 /// Splits an Exec value into words by the format's quoting rules.
 QStringList SplitExecLine(const QString& exec);
 /// The program and arguments to start: the file-argument field codes

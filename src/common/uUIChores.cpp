@@ -53,6 +53,8 @@ TBusyCursor::~TBusyCursor() {
   if (!wasOn_) HourglassOff();
 }
 
+QImage ResourceBitmap(const QString& resourceName) { return QImage(BitmapResourcePath(resourceName)); }
+
 void DrawResourceBitmap(QPainter& canvas, const QString& resourceName, int x, int y) {
   const QPixmap bitmap(BitmapResourcePath(resourceName));
   if (!bitmap.isNull()) canvas.drawPixmap(x, y, bitmap);

@@ -3,6 +3,7 @@
 // position, toolbar commands, the yes/no question, the busy cursor, resource
 // bitmaps, group boxes, centring and the clipboard's text.
 
+#include <QImage>
 #include <QString>
 
 class QPainter;
@@ -44,6 +45,8 @@ class TBusyCursor {
   bool wasOn_;
 };
 
+/// The program's bitmap resource of that name; a null image when there is none.
+QImage ResourceBitmap(const QString& resourceName);
 /// Draws the program's bitmap resource of that name with its top-left corner
 /// at (x, y); nothing when there is no such resource.
 void DrawResourceBitmap(QPainter& canvas, const QString& resourceName, int x, int y);

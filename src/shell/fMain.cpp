@@ -1,9 +1,14 @@
 #include "shell/fMain.h"
 
+#include "common/CommandStateServices.h"
+#include "common/DesktopEntry.h"
+#include "common/MainWindowServices.h"
 #include "common/uColorText.h"
+#include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
+#include "common/uUIChores.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
@@ -24,7 +29,10 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSessionManager>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QThread>
 #include <exception>
 
@@ -37,6 +45,7 @@ const QString kFatalStartup =
     QStringLiteral("There was a serious Application Error on startup.\r\nTabrix cannot be run at this time.");
 const QString kOldProduct = QStringLiteral("\\Software\\Brindle\\Tabrix");
 const QString kNewProduct = QStringLiteral("\\Software\\Brindle\\Tabrix5");
+const QString kKitbagsFolder = QStringLiteral("kitbags");
 // How long a close waits for the help viewer to finish loading its page.
 constexpr int kHelpViewerWaitMs = 5000;
 
@@ -68,7 +77,97 @@ bool IsEditableFile(const QString& fileName) {
   return TabrixOptions().IsEditableExtension(QFileInfo(fileName).suffix());
 }
 
+// What the shared routines reach of the main window: its status panel,
+// caret display, recent files and toolbar commands.
+class TMainWindowLink final : public IMainWindowServices {
+ public:
+  explicit TMainWindowLink(TfrmMain& window) : window_(window) {}
+  void SetStatusPanelText(const QString& text) override {
+    window_.pnlStatus()->setText(text);
+    window_.pnlStatus()->repaint();
+  }
+  void ShowCaretPosition(int column, int line) override { window_.ShowCaretPosition(column, line); }
+  void EnableToolbarCommand(int command, bool enabled) override {
+    MainWindowParts().EnableToolbarCommand(command, enabled);
+  }
+  QStringList& RecentFiles() override { return window_.RecentFiles; }
+  QWidget* MainWidget() override { return &window_; }
+
+ private:
+  TfrmMain& window_;
+};
+
+// Hands every event of the MDI client's scroll bars to the window's
+// overridable client procedure before the scroll bar sees it.
+class TClientHook final : public QObject {
+ public:
+  TClientHook(TfrmMain& window, QObject* parent) : QObject(parent), window_(window) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    window_.ClientWndProc(event);
+    return false;
+  }
+
+ private:
+  TfrmMain& window_;
+};
+
+// Input that ends an image tip: keys, clicks, the wheel, activation changes
+// and the mouse over a window frame. Mere mouse moves over the text do not.
+bool EndsImageTip(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsEscapeKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// The end of a scroll: the scroll bar or its key let go, or a wheel step.
+bool EndsScroll(QEvent::Type type) {
+  return type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease || type == QEvent::Wheel;
+}
+
+QColor StoredBackgroundColour(const QColor& workspace) {
+  TTabrixOptions& options = TabrixOptions();
+  static const QRegularExpression sixHex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+  const QString text = options.BackgroundColor();
+  if (!options.UseBackgroundColor() || !sixHex.match(text).hasMatch()) return workspace;
+  const TColor c = HexToColor(text);
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
 }  // namespace
+
+QEvent::Type CloseRequestEvent() {
+  static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + 123));
+  return type;
+}
+
+QBrush MDIBackground(const QColor& workspace) {
+  TTabrixOptions& options = TabrixOptions();
+  if (!options.UseBackgroundImage()) return QBrush(StoredBackgroundColour(workspace));
+  QImage tile;
+  if (QFileInfo(options.BackgroundImage()).isFile()) tile.load(options.BackgroundImage());
+  if (tile.isNull()) tile = ResourceBitmap(QStringLiteral("bmpMainBackground"));
+  if (tile.isNull()) return QBrush(workspace);
+  return QBrush(tile);
+}
 
 HTMLSyntaxManager* SyntaxManager() { return SyntaxManagerSlot().get(); }
 
@@ -89,6 +188,13 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   mdiClient_ = new QMdiArea(this);
   mdiClient_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiClient_);
+  // Documents moved out of sight can be scrolled back, and the background
+  // is redrawn whole once a scroll ends, so that its tiles line up again.
+  mdiClient_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiClient_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  clientHook_ = new TClientHook(*this, mdiClient_);
+  mdiClient_->horizontalScrollBar()->installEventFilter(clientHook_);
+  mdiClient_->verticalScrollBar()->installEventFilter(clientHook_);
   pnlStatus_ = new QLabel(this);
   pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
   pnlXY_ = new QLabel(this);
@@ -103,19 +209,40 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   resize(1024, 720);
 }
 
+// The hooks go first: nothing may reach this window's overrides while its
+// widgets are taken down.
 TfrmMain::~TfrmMain() {
-  if (qApp) qApp->removeEventFilter(this);
+  delete clientHook_;
+  if (qApp) {
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+  }
+  if (services_ && &MainWindowServices() == services_.get()) InstallMainWindowServices(nullptr);
 }
 
 // ---------------------------------------------------------------------------
 // Creation
 
 void TfrmMain::SetApplicationHooks() {
+  services_ = std::make_unique<TMainWindowLink>(*this);
+  InstallMainWindowServices(services_.get());
   qApp->installEventFilter(this);
-  connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState) {
-    if (StartupComplete) ActiveFormChange(qApp);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, &TfrmMain::ApplicationStateChanged);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { ActiveFormChange(qApp); });
+  connect(mdiClient_, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChange(mdiClient_); });
+  // A logout or shutdown closes the program as the user would, documents
+  // asking to be saved; a document that refuses keeps the session going.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    const bool mayAsk = manager.allowsInteraction();
+    if (!WMEndSession() && StartupComplete) manager.cancel();
+    if (mayAsk) manager.release();
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { ActiveFormChange(qApp); });
+}
+
+void TfrmMain::ApplicationStateChanged(Qt::ApplicationState state) {
+  if (!StartupComplete) return;
+  if (state == Qt::ApplicationActive) MainWindowParts().ResumeScoutSettings();
+  else if (state == Qt::ApplicationInactive) MainWindowParts().SuspendScoutSettings();
 }
 
 void TfrmMain::FormCreate() {
@@ -154,7 +281,7 @@ void TfrmMain::FormCreate() {
         parts.CreateBrowserPopup();
         LoadWindowPlacement();
       });
-      Guarded([&] { parts.CreateExpressShortcut(); });
+      Guarded([&] { CreateExpressShortcut(); });
       Guarded([&] { parts.LoadRecentFiles(); });
       Guarded([&] {
         SetSplashStatus(QStringLiteral("Creating HTML Tag Color Manager..."));
@@ -242,7 +369,7 @@ void TfrmMain::WriteVersionKeys() {
 }
 
 void TfrmMain::InitialiseKitbagz() {
-  Guarded([&] { QDir().mkpath(AppDir() + QStringLiteral("kitbags")); });
+  Guarded([&] { QDir().mkpath(AppDir() + kKitbagsFolder); });
   Guarded([&] {
     SetSplashStatus(QStringLiteral("Creating Kitbag Manager..."));
     MainWindowParts().CreateKitbagzManager();
@@ -252,6 +379,18 @@ void TfrmMain::InitialiseKitbagz() {
     if (reg.OpenSection(rkOptionsDirectories, true)) reg.WriteString(rvHelpDir, AppDir());
     reg.CloseSection();
   });
+}
+
+void TfrmMain::CreateExpressShortcut() {
+  QString path;
+  GetExpressInstallPath(path);
+  if (path.isEmpty()) return;
+  TDesktopEntry entry;
+  entry.Name = QStringLiteral("Tabrix Express");
+  entry.Exec = {path};
+  entry.Comment = path;
+  entry.Path = QFileInfo(path).absolutePath();
+  WriteDesktopEntry(AppDir() + kKitbagsFolder + QStringLiteral("/Tabrix Express.desktop"), entry);
 }
 
 // The stored placement comes from the layout code; whatever it gives, the
@@ -508,10 +647,38 @@ void TfrmMain::DeleteTempFiles(const QString& mask) {
 // ---------------------------------------------------------------------------
 // Messages, keys, drops and the background
 
+// Every event of the application passes here first. A close request is
+// this window's only when it was posted to this window: several copies may
+// share the process.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   bool handled = false;
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) AppMessage(event, handled);
+  if (event->type() != CloseRequestEvent() || watched == this) AppMessage(event, handled);
   return handled || QMainWindow::eventFilter(watched, event);
+}
+
+// The hint hook: the application's hints show in the status panel.
+bool TfrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    pnlStatus_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TfrmMain::WMEndSession() { return close(); }
+
+void TfrmMain::CloseImageTip() {
+  if (!ImageTip) return;
+  QWidget* tip = ImageTip;
+  ImageTip = nullptr;
+  tip->close();
+  // Later: the event being filtered may be addressed to the tip itself.
+  tip->deleteLater();
+}
+
+void TfrmMain::CancelActiveEditorPopups() {
+  TMainWindowParts& parts = MainWindowParts();
+  if (parts.DocumentCount() > 0) parts.CancelEditorPopups();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
@@ -565,39 +732,27 @@ void TfrmMain::ShowCaretPosition(int column, int line) {
 }
 
 void TfrmMain::LoadMDIBackground() {
-  TTabrixOptions& options = TabrixOptions();
-  const QString image = options.BackgroundImage();
-  if (options.UseBackgroundImage() && QFileInfo(image).isFile()) {
-    const QPixmap tile(image);
-    if (!tile.isNull()) {
-      mdiClient_->setBackground(QBrush(tile));
-      return;
-    }
-  }
-  QColor colour = palette().color(QPalette::Dark);
-  const QString text = options.BackgroundColor();
-  static const QRegularExpression sixHex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
-  if (options.UseBackgroundColor() && sixHex.match(text).hasMatch()) {
-    const TColor c = HexToColor(text);
-    colour = QColor(RedOf(c), GreenOf(c), BlueOf(c));
-  }
-  mdiClient_->setBackground(colour);
+  // The workspace colour is what the client shows with no background of its own.
+  mdiClient_->setBackground(MDIBackground(mdiClient_->palette().color(QPalette::Dark)));
 }
 
 // ---------------------------------------------------------------------------
 // The operations descendants override; the Resource Manager's own work is
-// done by the panels' code.
+// done by the docks' code, and the two "View Page" items do nothing here.
 
-void TfrmMain::ResourcePanelDockChange(QObject*) {}
+void TfrmMain::ResourcePanelDockChange(QObject* sender) { MainWindowParts().ResourcePanelDockChange(sender); }
 void TfrmMain::ResourceDocksChanged(int) {}
 void TfrmMain::popNetscapeViewClick(QObject*) {}
 void TfrmMain::popIEViewClick(QObject*) {}
-void TfrmMain::ResourcePanelVisibleChanged(QObject*) {}
-void TfrmMain::ToggleLeftResourceTabs(QObject*) {}
-void TfrmMain::ToggleRightResourceTabs(QObject*) {}
-void TfrmMain::ToggleLeftResourceManager(QObject*) {}
-void TfrmMain::ToggleRightResourceManager(QObject*) {}
-void TfrmMain::ClientWndProc(QEvent*) {}
+void TfrmMain::ResourcePanelVisibleChanged(QObject* sender) { MainWindowParts().ResourcePanelVisibleChanged(sender); }
+void TfrmMain::ToggleLeftResourceTabs(QObject*) { MainWindowParts().ToggleResourceTabs(true); }
+void TfrmMain::ToggleRightResourceTabs(QObject*) { MainWindowParts().ToggleResourceTabs(false); }
+void TfrmMain::ToggleLeftResourceManager(QObject*) { MainWindowParts().ToggleResourceManager(true); }
+void TfrmMain::ToggleRightResourceManager(QObject*) { MainWindowParts().ToggleResourceManager(false); }
+
+void TfrmMain::ClientWndProc(QEvent* message) {
+  if (EndsScroll(message->type())) mdiClient_->viewport()->update();
+}
 
 namespace {
 void DisableFirstItem(QObject* sender) {
@@ -609,7 +764,20 @@ void DisableFirstItem(QObject* sender) {
 void TfrmMain::popNetscapePopup(QObject* sender) { DisableFirstItem(sender); }
 void TfrmMain::popIEPopup(QObject* sender) { DisableFirstItem(sender); }
 
-void TfrmMain::AppMessage(QEvent*, bool&) {}
+void TfrmMain::AppMessage(QEvent* message, bool&) {
+  try {
+    if (message->type() == CloseRequestEvent()) {
+      close();
+      return;
+    }
+    if (ImageTip && EndsImageTip(message->type())) CloseImageTip();
+    if (IsEscapeKey(message)) {
+      TMainWindowParts& parts = MainWindowParts();
+      if (parts.InternetFilesConnecting()) parts.AbortInternetFiles();
+    }
+  } catch (const std::exception&) {
+  }
+}
 
 void TfrmMain::ActiveFormChange(QObject*) {
   if (StartupComplete && !Closing) CommandStateServices().UpdateCommandStates();

@@ -4,9 +4,12 @@
 // the deferred start-up, and whose close asks every document before it
 // saves the layout and frees what the start-up made.
 
+#include <QBrush>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -30,6 +33,18 @@ struct TCommandLineFile {
 /// extension is a document; an existing file ending in ".tws" (any case) is
 /// a web site; anything else is nothing.
 TCommandLineFile ExamineCommandLine(const QStringList& params);
+
+/// The event that asks the main window to close, as File, Exit does; post
+/// it to the main window from anywhere.
+QEvent::Type CloseRequestEvent();
+
+/// The MDI client's background from the settings: without a background
+/// image, one colour (the stored one when it is on and reads as six hex
+/// digits, else the workspace colour); with one, the image tiled, or the
+/// built-in tile when the image cannot be read.
+QBrush MDIBackground(const QColor& workspace);
+
+class IMainWindowServices;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -80,6 +95,20 @@ class TfrmMain : public QMainWindow {
   /// Deletes the files matching mask in this copy's private temporary folder.
   static void DeleteTempFiles(const QString& mask);
 
+  /// The image tip while one is open; the hint code makes it and remembers
+  /// it here, the message hook closes it.
+  QPointer<QWidget> ImageTip;
+  /// Closes, frees and forgets the image tip, when one is open.
+  void CloseImageTip();
+  /// The active document's editing control closes its own pop-ups.
+  void CancelActiveEditorPopups();
+  /// The desktop session ends: the normal close, with its questions; true
+  /// when it went through.
+  bool WMEndSession();
+  /// Writes a launcher for the lighter edition into the Kitbagz folder, when
+  /// that edition is installed, so that it shows in the Kitbagz menu.
+  void CreateExpressShortcut();
+
   QMdiArea* mdiClient() const { return mdiClient_; }
   QLabel* pnlStatus() const { return pnlStatus_; }
   QLabel* pnlXY() const { return pnlXY_; }
@@ -108,6 +137,7 @@ class TfrmMain : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void SetApplicationHooks();
@@ -125,6 +155,7 @@ class TfrmMain : public QMainWindow {
   void OpenCommandLineFile();
   void OpenStartDocuments();
   void ShutdownCleanup();
+  void ApplicationStateChanged(Qt::ApplicationState state);
 
   QStringList params_;
   QMdiArea* mdiClient_;
@@ -134,6 +165,10 @@ class TfrmMain : public QMainWindow {
   bool shown_ = false;
   bool startupFailed_ = false;
   bool closeHooked_ = true;
+  // What the shared routines reach of this window, installed while it lives.
+  std::unique_ptr<IMainWindowServices> services_;
+  // Routes the MDI client's scroll-bar events to ClientWndProc.
+  QObject* clientHook_ = nullptr;
 };
 
 /// The window with the built-in preview pane; until the preview is built it

@@ -121,7 +121,7 @@ bool TTabrixApplication::RefusedBySingleInstance(const QStringList& params) {
 void TTabrixApplication::PublishService() {
   Service = new TTabrixService;
   Service->OnClose = [this] {
-    if (frmMain) frmMain->close();
+    if (frmMain) QCoreApplication::postEvent(frmMain, new QEvent(CloseRequestEvent()));
   };
   Service->OnExecuteMacro = [this](const QStringList& lines) {
     if (frmMain) frmMain->TABRDDEExecuteMacro(lines);

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <memory>
 
+class QObject;
+
 namespace tabrix {
 
 // The chores without a result, in no particular order; each is one virtual
@@ -27,7 +29,6 @@ namespace tabrix {
   X(BuildLinksMenu)                                                                                    \
   X(CreateBrowserPopup)                                                                                \
   X(LoadWindowPlacement)                                                                               \
-  X(CreateExpressShortcut)                                                                             \
   X(LoadRecentFiles)                                                                                   \
   X(CreateTagColorManager)                                                                             \
   X(LoadSpecialGlyphs)                                                                                 \
@@ -45,7 +46,6 @@ namespace tabrix {
   X(CheckRuntimeWarning)                                                                               \
   X(ShowToolbarTabs)                                                                                   \
   X(CreateResourcePanels)                                                                              \
-  X(UpdateCommandStates)                                                                               \
   X(StartPropertySheetHelp)                                                                            \
   /* shutdown */                                                                                       \
   X(PlayShutdownSound)                                                                                 \
@@ -62,7 +62,12 @@ namespace tabrix {
   X(SaveClipboardPanel)                                                                                \
   /* keys */                                                                                           \
   X(PreviewExternal)                                                                                   \
-  X(FocusActiveDocument)
+  X(FocusActiveDocument)                                                                               \
+  /* the active document's editing control closes its pop-ups */                                      \
+  X(CancelEditorPopups)                                                                                \
+  /* the preview's automatic refresh, paused while the program is in the background */                \
+  X(ResumeScoutSettings)                                                                               \
+  X(SuspendScoutSettings)
 
 class TMainWindowParts {
  public:
@@ -89,6 +94,21 @@ class TMainWindowParts {
   virtual bool PropertySheetExists() { return false; }
   /// True while the property sheet's help viewer is loading a page.
   virtual bool HelpViewerBusy() { return false; }
+
+  // The Resource Manager's docks, panels and tab strips; the main window's
+  // overridable dock operations hand their work on to these. The sender is
+  // the panel or the menu item that asked.
+  virtual void ResourcePanelDockChange(QObject* /*panel*/) {}
+  virtual void ResourcePanelVisibleChanged(QObject* /*panel*/) {}
+  virtual void ToggleResourceTabs(bool /*left*/) {}
+  virtual void ToggleResourceManager(bool /*left*/) {}
+
+  /// True while the Internet Files panel is opening an FTP connection.
+  virtual bool InternetFilesConnecting() { return false; }
+  /// Abandons the connection the Internet Files panel is opening.
+  virtual void AbortInternetFiles() {}
+  /// Enables or disables the toolbar button of a built-in command (0 to 60).
+  virtual void EnableToolbarCommand(int /*command*/, bool /*enabled*/) {}
 
 #define TABRIX_MAIN_CHORE(name) \
   virtual void name() {}

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include "support/DeadKeyring.h"
+#include "support/PrivateSessionBus.h"
 
 #include <gtest/gtest.h>
 
@@ -56,28 +57,18 @@ bool WaitUntil(int timeoutMs, const std::function<bool()>& ready) {
 class PrivateKeyringSession {
  public:
   bool Start(QString& why) {
-    const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     const QString keyringDaemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (busDaemon.isEmpty() || keyringDaemon.isEmpty()) {
-      why = QStringLiteral("dbus-daemon or gnome-keyring-daemon is not installed");
+    if (keyringDaemon.isEmpty()) {
+      why = QStringLiteral("gnome-keyring-daemon is not installed");
       return false;
     }
+    if (!bus_.Start(why)) return false;
     const QString runtime = dir_.path() + "/run";
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    bus_.start(busDaemon, {"--session", "--nofork", "--print-address=1", "--address=unix:path=" + runtime + "/bus"});
-    if (!bus_.waitForStarted(5000) || !WaitUntil(5000, [this] {
-          bus_.waitForReadyRead(100);
-          return bus_.canReadLine();
-        })) {
-      why = QStringLiteral("the session bus did not start: ") + QString::fromUtf8(bus_.readAllStandardError());
-      return false;
-    }
-    address_ = bus_.readLine().trimmed();
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address_));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus_.Address()));
     env.insert("XDG_RUNTIME_DIR", runtime);
     env.insert("XDG_DATA_HOME", dir_.path() + "/data");
     env.insert("HOME", dir_.path());
@@ -100,7 +91,7 @@ class PrivateKeyringSession {
             QString::fromUtf8(keyring_.readAllStandardError());
       return false;
     }
-    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address_), kConnection);
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(bus_.Address()), kConnection);
     // Ready once the service answers with an unlocked default collection.
     const bool ready = bus.isConnected() && WaitUntil(10000, [&bus] {
       QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
@@ -114,32 +105,27 @@ class PrivateKeyringSession {
             QString::fromUtf8(keyring_.readAllStandardError());
       return false;
     }
-    busEnv_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address_);
     TSecretServiceKeyring::Disconnect();
     return true;
   }
 
+  // The keyring daemon ends before its bus does.
   ~PrivateKeyringSession() {
     TSecretServiceKeyring::Disconnect();
-    busEnv_.reset();
-    for (QProcess* p : {&keyring_, &bus_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->terminate();
-      if (!p->waitForFinished(3000)) {
-        p->kill();
-        p->waitForFinished(3000);
-      }
+    if (keyring_.state() == QProcess::NotRunning) return;
+    keyring_.terminate();
+    if (!keyring_.waitForFinished(3000)) {
+      keyring_.kill();
+      keyring_.waitForFinished(3000);
     }
   }
 
  private:
   static constexpr const char* kConnection = "tabrix-keyring-test";
-  // A short path without blanks: it becomes a socket address.
+  tabrix::test::PrivateSessionBus bus_;
+  // A short path without blanks: the runtime folder holds sockets.
   QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/tabrix-keyring-XXXXXX")};
-  QProcess bus_;
   QProcess keyring_;
-  QByteArray address_;
-  std::unique_ptr<ScopedEnv> busEnv_;
 };
 
 }  // namespace

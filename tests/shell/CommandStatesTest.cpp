@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -362,6 +364,22 @@ TEST_F(CommandStatesTest, HeadingPopupOffersSixHeadingsAndNone) {
   choice.clear();
   commands.Router().ToolbarCommandClick(31);
   EXPECT_EQ(fakes.log, (QStringList{QStringLiteral("FormatHeading(3)"), QStringLiteral("FormatHeading(0)")}));
+}
+
+TEST_F(CommandStatesTest, UndoListsOpenOnALeftButtonRelease) {
+  test::CommandFakes fakes;
+  TfrmMain frmMain({});
+  TMainCommands& commands = *frmMain.Commands;
+  const auto release = [](QWidget* button, Qt::MouseButton which) {
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), which, which,
+                      Qt::NoModifier);
+    QApplication::sendEvent(button, &event);
+  };
+  release(commands.buttUndoList, Qt::RightButton);
+  EXPECT_TRUE(fakes.log.isEmpty());
+  release(commands.buttUndoList, Qt::LeftButton);
+  release(commands.buttRedoList, Qt::LeftButton);
+  EXPECT_EQ(fakes.log, (QStringList{QStringLiteral("ext:ShowUndoList(1)"), QStringLiteral("ext:ShowUndoList(0)")}));
 }
 
 TEST_F(CommandStatesTest, MenusCarryTheirCaptionsAndShortcuts) {

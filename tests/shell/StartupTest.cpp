@@ -15,50 +15,13 @@ using namespace tabrix::test;
 
 namespace {
 
-class StartupTest : public FreshRegistryTest {
+class StartupTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    FreshRegistryTest::SetUp();
-    ReleaseTabrixOptions();
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-  void TearDown() override {
-    FreeSplash();
-    ReleaseTabrixOptions();
-    FreshRegistryTest::TearDown();
-  }
   QString MakeFile(const QString& name) {
     QFile f(TempPath(name));
     f.open(QIODevice::WriteOnly);
     f.write("<html></html>");
     return f.fileName();
-  }
-  // A main window made and created as the starter does, not yet shown.
-  std::unique_ptr<TfrmMain> Create(const QStringList& params = {}) {
-    auto main = std::make_unique<TfrmMain>(params);
-    main->FormCreate();
-    return main;
-  }
-  void RunDeferredStartup(TfrmMain& main) {
-    main.show();
-    ASSERT_TRUE(WaitFor([&] { return main.StartupComplete; }));
-  }
-  // A window up and running on the settings of an earlier run; closed
-  // turns true when a close goes through.
-  std::unique_ptr<TfrmMain> StartAfterEarlierRun(bool& closed) {
-    SeedEarlierRun();
-    auto main = Create();
-    main->OnClosed = [&closed] { closed = true; };
-    RunDeferredStartup(*main);
-    return main;
-  }
-  // Settings as they stand after an earlier full run.
-  void SeedEarlierRun() {
-    TabrixOptions().SetWelcomeMessageShown(true);
-    TTabrixReg& reg = TabrixReg();
-    reg.OpenSection(rkSyntaxFiles, true);
-    reg.WriteString(QStringLiteral("0"), QStringLiteral("HTMLSpec4.stx"));
-    reg.CloseSection();
   }
 };
 
@@ -72,7 +35,7 @@ TEST_F(StartupTest, CreationStepsRunInOrderAndWriteTheDefaults) {
   const std::vector<std::string> expected{
       "PlayStartupSound",  "PrepareColourToolbar", "ResetDefaultToolbars", "CreateKitbagzManager",
       "CreateFindReplace", "CreateScoutSettings",  "SetupImageLists",      "BuildLinksMenu",
-      "CreateBrowserPopup", "LoadWindowPlacement", "CreateExpressShortcut", "LoadRecentFiles",
+      "CreateBrowserPopup", "LoadWindowPlacement", "LoadRecentFiles",
       "CreateTagColorManager", "LoadSpecialGlyphs"};
   EXPECT_EQ(parts.log, expected);  // no toolbars before the welcome wizard ran
   EXPECT_TRUE(QDir(AppDir() + "Partner Applications").exists());
