@@ -316,6 +316,8 @@ inline constexpr QLatin1String rvEarlyEnd{"EarlryEnd"};  // the stored spelling
 inline constexpr QLatin1String rvShowEarlyEnd{"ShowEarlyEnd"};
 inline constexpr QLatin1String rvDownloadURL{"DownloadURL"};
 inline constexpr QLatin1String rvTabrixPath{"TabrixPath"};
+inline constexpr QLatin1String rvTabrixLinkURL{"TabrixLinkURL"};
+inline constexpr QLatin1String rvTabrixLinkImage{"TabrixLinkImage"};
 
 // The keys of one user toolbar below "Config\Toolbars" and of one of its
 // buttons below that: the prefix followed by the number in decimal.

@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "shell/fSplash.h"
+#include "shell/uMainCommands.h"
 #include "shell/uGuarded.h"
 #include "shell/uShellServices.h"
 
@@ -194,10 +195,6 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   clientHook_ = new TClientHook(*this, mdiClient_);
   mdiClient_->horizontalScrollBar()->installEventFilter(clientHook_);
   mdiClient_->verticalScrollBar()->installEventFilter(clientHook_);
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-  menuBar()->addMenu(QStringLiteral("&Window"));
-  menuBar()->addMenu(QStringLiteral("&Help"));
   pnlStatus_ = new QLabel(this);
   pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
   pnlXY_ = new QLabel(this);
@@ -205,6 +202,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   pnlXY_->setMinimumWidth(80);
   statusBar()->addWidget(pnlStatus_, 1);
   statusBar()->addPermanentWidget(pnlXY_);
+  Commands = new TMainCommands(*this);
   timConfig_.setSingleShot(true);
   timConfig_.setInterval(100);
   connect(&timConfig_, &QTimer::timeout, this, &TfrmMain::timConfigTimer);

@@ -18,6 +18,7 @@
 namespace tabrix {
 
 class HTMLSyntaxManager;
+class TMainCommands;
 
 /// The syntax manager the main window made; null before and after.
 HTMLSyntaxManager* SyntaxManager();
@@ -64,6 +65,9 @@ class TfrmMain : public QMainWindow {
   bool SafeStart = false;
   bool FirstRun = false;
   bool NewInstall = false;
+
+  /// The menus, command routing and command states.
+  TMainCommands* Commands = nullptr;
 
   QStringList RecentFiles;
   QString HelpFile;

@@ -1,0 +1,340 @@
+#include "shell/uCommandRouting.h"
+
+#include "common/CommandStateServices.h"
+#include "common/PreferencesServices.h"
+#include "common/ToolbarCommandNumbers.h"
+#include "common/uIntegration.h"
+#include "common/uOptions.h"
+#include "common/uRegistry.h"
+#include "common/uUIChores.h"
+#include "platform/MessageDlg.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QWidget>
+#include <exception>
+
+namespace tabrix {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kDefaultLinkURL = QStringLiteral("https://tabrix.invalid/");
+const QString kDefaultLinkImage = QStringLiteral("https://tabrix.invalid/images/tabrix88x31.gif");
+
+using TDocOperation = void (IDocumentCommands::*)();
+using TExtension = void (IShellExtensions::*)();
+
+// The route's work is one operation of the active document.
+std::function<void(IDocumentCommands*)> OnDocument(TDocOperation operation) {
+  return [operation](IDocumentCommands* doc) { (doc->*operation)(); };
+}
+
+std::function<void(IDocumentCommands*)> OnExtension(TExtension operation) {
+  return [operation](IDocumentCommands*) { (ShellExtensions().*operation)(); };
+}
+
+std::function<void(IDocumentCommands*)> OnDocuments(void (ICommandDocuments::*operation)()) {
+  return [operation](IDocumentCommands*) { (CommandDocuments().*operation)(); };
+}
+
+QString ReadProductValue(QLatin1String name, const QString& fallback) {
+  TTabrixReg& reg = TabrixReg();
+  QString value;
+  if (reg.OpenSection(QString(), false)) value = ReadRegString(name);
+  reg.CloseSection();
+  return value.isEmpty() || value == rnKeyNotExist ? fallback : value;
+}
+
+// Blanks and control characters at both ends.
+QString TrimmedText(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text.at(first) <= QLatin1Char(' ')) ++first;
+  while (last > first && text.at(last - 1) <= QLatin1Char(' ')) --last;
+  return text.mid(first, last - first);
+}
+
+// Re-enables the control whatever happens to the work in between.
+class TDisabledWhile {
+ public:
+  explicit TDisabledWhile(QWidget* control) : control_(control) {
+    if (control_) control_->setEnabled(false);
+  }
+  ~TDisabledWhile() {
+    if (control_) control_->setEnabled(true);
+  }
+  TDisabledWhile(const TDisabledWhile&) = delete;
+  TDisabledWhile& operator=(const TDisabledWhile&) = delete;
+
+ private:
+  QWidget* control_;
+};
+
+}  // namespace
+
+QString TabrixLinkSnippet() {
+  const QString home = ReadProductValue(rvTabrixLinkURL, kDefaultLinkURL);
+  const QString image = ReadProductValue(rvTabrixLinkImage, kDefaultLinkImage);
+  return QStringLiteral(
+             "<!-- The following line displays a Tabrix button, which when clicked goes to the Brindle Software "
+             "homepage --> ") +
+         kCRLF + QStringLiteral("<A HREF=\"%1\"><IMG SRC=\"%2\" HEIGHT=\"31\" WIDTH=\"88\" ALT=\"Tabrix\" BORDER=0></A>")
+                     .arg(home, image);
+}
+
+TCommandRouter::TCommandRouter() { AddRoutes(); }
+
+void TCommandRouter::AddRoutes() {
+  const auto doc = [this](QString item, int toolbar, TDocOperation operation, bool hourglass = false) {
+    routes_.push_back({std::move(item), toolbar, true, hourglass, OnDocument(operation)});
+  };
+  const auto guarded = [this](QString item, int toolbar, std::function<void(IDocumentCommands*)> action,
+                              bool hourglass = false) {
+    routes_.push_back({std::move(item), toolbar, true, hourglass, std::move(action)});
+  };
+  const auto unguarded = [this](QString item, int toolbar, std::function<void(IDocumentCommands*)> action) {
+    routes_.push_back({std::move(item), toolbar, false, false, std::move(action)});
+  };
+  using D = IDocumentCommands;
+  using S = IShellExtensions;
+  using L = ICommandDocuments;
+  const auto none = QString();
+
+  // File
+  unguarded(QStringLiteral("mnuFileNew"), -1, OnDocuments(&L::ShowNewDocumentDialog));
+  unguarded(none, tcNew, [this](D*) { buttNewClick(sender_); });
+  unguarded(QStringLiteral("mnuFileOpen"), tcOpen, OnDocuments(&L::OpenDocumentDialog));
+  unguarded(QStringLiteral("mnuFileOpenRemote"), tcOpenRemote, OnDocuments(&L::OpenRemoteDocumentDialog));
+  unguarded(QStringLiteral("mnuFileOpenWebsite"), tcOpenWebsite, OnExtension(&S::OpenWebSite));
+  unguarded(QStringLiteral("mnuFileCloseWebsite"), tcCloseWebsite, OnExtension(&S::CloseWebSite));
+  unguarded(QStringLiteral("mnuImportText"), -1, OnDocuments(&L::ImportTextFile));
+  unguarded(none, tcTXXOpen, [this](D*) { buttTXXOpenClick(); });
+  doc(QStringLiteral("mnuFileSave"), tcSave, &D::Save);
+  doc(QStringLiteral("mnuFileSaveRemote"), tcSaveRemote, &D::SaveRemoteAs);
+  doc(QStringLiteral("mnuFileSaveAs"), tcSaveAs, &D::SaveAs);
+  guarded(QStringLiteral("mnuFileSaveAll"), tcSaveAll, OnDocuments(&L::SaveAllDocuments));
+  doc(QStringLiteral("mnuFileClose"), -1, &D::Close);
+  guarded(QStringLiteral("mnuFilePreview"), tcPreview, OnExtension(&S::PreviewDocument));
+  doc(QStringLiteral("mnuFilePrint"), tcPrint, &D::PrintDocument);
+  doc(QStringLiteral("mnuFilePrintSetup"), -1, &D::PrintSetup);
+  unguarded(QStringLiteral("mnuFileUpdateTabrix"), -1, [](D*) { PreferencesServices().DownloadKitbagz(QString()); });
+  unguarded(QStringLiteral("mnuFileExit"), -1, OnDocuments(&L::CloseMainWindow));
+
+  // Edit
+  doc(QStringLiteral("mnuEditUndo"), tcUndo, &D::Undo);
+  doc(QStringLiteral("mnuEditRedo"), tcRedo, &D::Redo);
+  doc(QStringLiteral("mnuEditCut"), tcCut, &D::CutToClipboard);
+  doc(QStringLiteral("mnuEditCopy"), tcCopy, &D::CopyToClipboard);
+  doc(QStringLiteral("mnuEditPaste"), tcPaste, &D::PasteFromClipboard);
+  doc(QStringLiteral("mnuEditPasteTable"), tcPasteTable, &D::PasteAsTable);
+  doc(QStringLiteral("mnuEditPasteRight"), tcPasteLeft, &D::SmartPaste);
+  guarded(QStringLiteral("mnuEditClear"), -1, [](D* d) { d->SetSelText(QString()); });
+  doc(QStringLiteral("mnuEditFind"), tcFind, &D::ShowFindDialog);
+  doc(QStringLiteral("mnuEditReplace"), tcReplace, &D::ShowReplaceDialog);
+  doc(QStringLiteral("mnuEditSelAll"), -1, &D::SelectAllText);
+  doc(QStringLiteral("mnuEditSpell"), tcSpell, &D::SpellCheck);
+  doc(QStringLiteral("mnuEditThesaurus"), tcThes, &D::ShowThesaurus);
+  unguarded(QStringLiteral("mnuEditPreferences"), tcPreferences, OnDocuments(&L::ShowPreferences));
+
+  // Insert
+  guarded(QStringLiteral("mnuInsertImage"), tcImage, [](D* d) { d->InsertObject(0); });
+  guarded(QStringLiteral("mnuInsertLink"), tcLink, [](D* d) { d->InsertObject(1); });
+  doc(QStringLiteral("mnuInsertILink"), tcTarget, &D::InsertTargetId);
+  doc(QStringLiteral("mnuInsertComment"), tcComment, &D::InsertComment);
+  doc(QStringLiteral("mnuInsertLine"), -1, &D::InsertRule);
+  guarded(none, tcLine, [](D* d) { d->InsertObject(6); });
+  doc(QStringLiteral("mnuInsertList"), -1, &D::EditList);
+  doc(none, tcList, &D::InsertList);
+  doc(QStringLiteral("mnuInsertDefList"), tcDefList, &D::InsertDefinitionList);
+  doc(QStringLiteral("mnuInsertFormWiz"), tcForm, &D::ShowFormWizard);
+  doc(QStringLiteral("mnuInsertFormCheck"), -1, &D::InsertFormCheckBox);
+  doc(QStringLiteral("mnuInsertFormText"), -1, &D::InsertFormTextField);
+  doc(QStringLiteral("mnuInsertFormHidden"), -1, &D::InsertFormHiddenField);
+  doc(QStringLiteral("mnuInsertFormPass"), -1, &D::InsertFormPasswordField);
+  doc(QStringLiteral("mnuInsertFormRadio"), -1, &D::InsertFormRadioButton);
+  doc(QStringLiteral("mnuInsertFormReset"), -1, &D::InsertFormResetButton);
+  doc(QStringLiteral("mnuInsertFormSubmit"), -1, &D::InsertFormSubmitButton);
+  doc(QStringLiteral("mnuInsertFormTextArea"), -1, &D::InsertFormTextArea);
+  doc(QStringLiteral("mnuInsertFormList"), -1, &D::InsertFormList);
+  doc(QStringLiteral("mnuInsertFormImage"), -1, &D::InsertFormImageButton);
+  doc(QStringLiteral("mnuInsertEmbeded"), tcEmbed, &D::InsertEmbeddedObject);
+  doc(QStringLiteral("mnuInsertFrames"), tcFrame, &D::ShowFramesWizard);
+  doc(QStringLiteral("mnuInsertTable"), -1, &D::ShowTableWizard);
+  unguarded(none, tcTable, OnExtension(&S::ShowTableWizard));
+  guarded(none, tcQTable, [](D*) { ShellExtensions().ShowQuickTable(QCursor::pos()); });
+  unguarded(QStringLiteral("mnuThumbnailTable"), -1, OnExtension(&S::ShowThumbnailTable));
+  doc(QStringLiteral("mnuInsertDate"), -1, &D::InsertDateTime);
+  doc(QStringLiteral("mnuInsertVersion"), -1, &D::InsertProductTitle);
+  doc(QStringLiteral("mnuInsertFilename"), -1, &D::InsertFileName);
+  doc(QStringLiteral("mnuInsertWindows"), -1, &D::InsertWindowsVersion);
+  doc(QStringLiteral("mnuInsertUser"), -1, &D::InsertRegisteredOwner);
+  doc(QStringLiteral("mnuInsertCompany"), -1, &D::InsertRegisteredOrganization);
+  doc(QStringLiteral("mnuPublishField"), -1, &D::InsertPublishField);
+  guarded(none, tcTabrixLink, [this](D* d) { InsertTabrixLink(*d); });
+  doc(QStringLiteral("buttPartner"), -1, &D::InsertPartnerLink);
+
+  // Format
+  doc(QStringLiteral("mnuFormatDoc"), tcBackground, &D::ShowDocumentProperties);
+  doc(QStringLiteral("mnuDocInfo"), tcInformation, &D::ShowMetaTags);
+  guarded(QStringLiteral("mnuAnimate"), tcDHTML, [](D* d) { ShellExtensions().ShowAnimation(d->SelText()); });
+  guarded(QStringLiteral("mnuFormatFont"), tcFont, [](D* d) { d->EditFont(0); });
+  doc(QStringLiteral("mnuFormatBold"), tcBold, &D::FormatBold);
+  doc(QStringLiteral("mnuFormatItalic"), tcItalic, &D::FormatItalic);
+  doc(QStringLiteral("mnuFormatUnderline"), tcUnderline, &D::FormatUnderline);
+  for (int level = 1; level <= 6; ++level)
+    guarded(QStringLiteral("mnuFormatH%1").arg(level), -1, [level](D* d) { d->FormatHeading(level); });
+  guarded(none, tcHeading, [this](D*) {
+    if (HeadingPopup) HeadingPopup(sender_);
+  });
+  doc(QStringLiteral("mnuFormatCenter"), tcCentre, &D::FormatCenter);
+  doc(none, tcPara, &D::InsertParagraph);
+  doc(none, tcBreak, &D::InsertLineBreak);
+  doc(none, tcNOBR, &D::InsertNonBreakingSpace);
+  doc(QStringLiteral("mnuRelToAbs"), -1, &D::MakeLinkAbsolute, true);
+  doc(QStringLiteral("mnuAbsToRel"), -1, &D::MakeLinksRelative, true);
+  guarded(QStringLiteral("mnuFormatCR"), -1, [this](D* d) { RemoveCarriageReturns(*d); }, true);
+  guarded(QStringLiteral("mnuFormatWinFile"), -1, [](D* d) { d->SetEOLType(0); });
+  guarded(QStringLiteral("mnuFormatUnixFile"), -1, [](D* d) { d->SetEOLType(1); });
+  guarded(QStringLiteral("mnuFormatMacFile"), -1, [](D* d) { d->SetEOLType(2); });
+  guarded(QStringLiteral("mnuFormatExt"), -1, [](D* d) { ShowMessage(ChangesReport(d->ConvertExtendedChars())); },
+          true);
+  guarded(QStringLiteral("mnuFormatTagCaseLower"), tcTagsLower, [](D* d) { d->ChangeTagCase(false, false); }, true);
+  guarded(QStringLiteral("mnuFormatTagCaseUpper"), tcTagsUpper, [](D* d) { d->ChangeTagCase(false, true); }, true);
+  guarded(QStringLiteral("mnuFormatSelectedLower"), -1, [](D* d) { d->ChangeSelectionCase(false); }, true);
+  guarded(QStringLiteral("mnuFormatSelectedUpper"), -1, [](D* d) { d->ChangeSelectionCase(true); }, true);
+  guarded(QStringLiteral("mnuFormatConvertToTable"), -1, [](D* d) { d->SetSelText(d->TextToTable(d->SelText())); });
+  doc(QStringLiteral("mnuFormatConvertBList"), -1, &D::EditList);
+  guarded(QStringLiteral("mnuFormatSlash"), -1, [](D* d) { ShowMessage(ChangesReport(d->ConvertBackslashes())); },
+          true);
+  doc(QStringLiteral("mnuFormatStrip"), -1, &D::StripTags, true);
+  doc(QStringLiteral("mnuFormatPublish"), -1, &D::PublishDocument);
+  unguarded(QStringLiteral("mnuFormatCSSEdit"), -1, OnExtension(&S::ShowStyleEditor));
+  guarded(QStringLiteral("mnuFormatCSSInsert"), tcInsert, OnExtension(&S::ShowInsertStyle));
+  unguarded(none, tcCreate, [this](D*) { ButtStyleCreateClick(); });
+
+  // Navigation and the partner programs
+  guarded(none, tcMatching, OnExtension(&S::GotoMatching));
+  guarded(none, tcTop, OnExtension(&S::GotoTop));
+  guarded(none, tcBottom, OnExtension(&S::GotoBottom));
+  guarded(none, tcHead, OnExtension(&S::GotoHead));
+  guarded(none, tcBody, OnExtension(&S::GotoBody));
+  unguarded(none, tcInteractor, [](D*) { RunInteractor(); });
+  unguarded(none, tcLinkBot, [](D*) { RunLinkbot(); });
+  unguarded(none, tcPSP, [](D*) { OpenInPaintShopPro(QString()); });
+
+  // Window
+  guarded(QStringLiteral("mnuFileCloseAll"), -1, [this](D*) { mnuFileCloseAllClick(); });
+}
+
+void TCommandRouter::Run(const TCommandRoute& route, QWidget* sender) {
+  ICommandDocuments& documents = CommandDocuments();
+  IDocumentCommands* active = documents.Count() > 0 ? documents.ActiveDocument() : nullptr;
+  if (route.Guarded && !active) return;
+  sender_ = sender;
+  if (route.Hourglass) {
+    const TBusyCursor hourglass;
+    route.Action(active);
+    return;
+  }
+  route.Action(active);
+}
+
+bool TCommandRouter::MenuItemClick(const QString& name) {
+  for (const TCommandRoute& route : routes_) {
+    if (route.MenuItem != name) continue;
+    Run(route, nullptr);
+    return true;
+  }
+  return false;
+}
+
+bool TCommandRouter::ToolbarCommandClick(int command, QWidget* sender) {
+  if (command < 0) return false;
+  for (const TCommandRoute& route : routes_) {
+    if (route.Toolbar != command) continue;
+    Run(route, sender);
+    return true;
+  }
+  return false;
+}
+
+void TCommandRouter::buttNewClick(QWidget* sender) {
+  const TDisabledWhile disabled(sender);
+  if (QWidget* window = sender ? sender->window() : nullptr) window->repaint();
+  QCoreApplication::processEvents();
+  CommandDocuments().NewDocument();
+}
+
+QString TCommandRouter::ChangesReport(int changes) {
+  if (changes <= 0) return QStringLiteral("No changes were made to the current document.");
+  return QStringLiteral("Document Formatted: ") + QString::number(changes) + QStringLiteral(" changes were made.");
+}
+
+void TCommandRouter::RemoveCarriageReturns(IDocumentCommands& doc) {
+  bool selectionOnly = false;
+  if (!TrimmedText(doc.SelText()).isEmpty())
+    selectionOnly = AskYesNo(QStringLiteral("Remove Carriage Returns only from selected text?"));
+  const int removed = doc.RemoveLineBreaks(selectionOnly);
+  if (!selectionOnly) ShowMessage(ChangesReport(removed));
+}
+
+void TCommandRouter::InsertTabrixLink(IDocumentCommands& doc) {
+  doc.InsertTextAt(TabrixLinkSnippet(), doc.GetSelStart());
+}
+
+void TCommandRouter::buttTXXOpenClick() {
+  QString path;
+  GetExpressInstallPath(path);
+  if (!path.isEmpty()) {
+    if (!RunExpressEdition()) ShowMessage(QStringLiteral("Error communicating with Tabrix Express."));
+    return;
+  }
+  if (AskYesNo(QStringLiteral(
+          "Tabrix Express is the ideal program for creating your very first Web page, without knowing any HTML. "
+          "You do not currently have Tabrix Express installed, but you can download the program through the "
+          "AutoDownloader. Do you wish to start the AutoDownloader now?")))
+    PreferencesServices().DownloadKitbagz(QString());
+}
+
+void TCommandRouter::ButtStyleCreateClick() {
+  if (TabrixOptions().Styles()) ShellExtensions().ShowStyleIntroduction();
+  ShellExtensions().ShowStyleEditor();
+}
+
+QStringList TCommandRouter::cmbStylesDropDown() { return ShellExtensions().ListDocumentStyles(); }
+
+void TCommandRouter::cmbStylesChange(const QString& style) {
+  ICommandDocuments& documents = CommandDocuments();
+  IDocumentCommands* doc = documents.Count() > 0 ? documents.ActiveDocument() : nullptr;
+  if (!doc) return;
+  const QStringList lines = ShellExtensions().StyleSampleMarkup(style);
+  if (lines.isEmpty()) return;
+  if (lines.size() == 1) {
+    const QString line = lines.front().trimmed();
+    if (!line.isEmpty()) doc->ApplyStyle(line);
+    return;
+  }
+  QString text;
+  if (!lines.at(0).trimmed().isEmpty()) text += lines.at(0);
+  text += doc->SelText() + kCRLF;
+  if (!lines.at(1).trimmed().isEmpty()) text += lines.at(1);
+  doc->SetSelText(text);
+}
+
+void TCommandRouter::ShowUndoList(bool undo, QPoint at) {
+  try {
+    ShellExtensions().ShowUndoList(undo, at);
+  } catch (const std::exception&) {
+  }
+}
+
+void TCommandRouter::pnlSaveDblClick() { MenuItemClick(QStringLiteral("mnuFileSave")); }
+
+void TCommandRouter::mnuFileCloseAllClick() {
+  if (CommandDocuments().Count() <= 0) return;
+  CommandDocuments().CloseAllDocuments();
+  CommandStateServices().UpdateCommandStates();
+}
+
+}  // namespace tabrix

@@ -1,0 +1,146 @@
+#include "shell/uDocumentRoutes.h"
+
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+
+#include <QApplication>
+#include <QHash>
+
+namespace tabrix {
+
+namespace {
+
+void NotBuilt() { TUnbuiltExtensions::NotAvailable(QStringLiteral("This command")); }
+
+QString StepDescription(const THTMLUndoAction* action) { return action ? action->Description() : QString(); }
+
+// The edit view's own undo and clipboard commands, followed by the
+// document's state refresh, until the document window has them itself.
+template <void (THTMLEditView::*command)()>
+void ViewCommand(TfrmDoc& doc) {
+  if (!doc.Setup()) return;
+  (doc.rtfDoc()->*command)();
+  doc.UpdateCommandStates(true);
+}
+
+// The operations without arguments that the document window has; the
+// others come with the formatting, insertion, transformation, find,
+// spelling, printing and publishing commands.
+const QHash<QString, void (*)(TfrmDoc&)>& BuiltOperations() {
+  static const QHash<QString, void (*)(TfrmDoc&)> built = {
+      {QStringLiteral("Save"), [](TfrmDoc& doc) { doc.Save(); }},
+      {QStringLiteral("SaveRemoteAs"), [](TfrmDoc& doc) { doc.SaveRemoteAs(); }},
+      {QStringLiteral("SaveAs"), [](TfrmDoc& doc) { doc.SaveAs(); }},
+      {QStringLiteral("Close"), [](TfrmDoc& doc) { doc.CloseDocument(); }},
+      {QStringLiteral("SelectAllText"), [](TfrmDoc& doc) { doc.SelectAllText(); }},
+      {QStringLiteral("Undo"), &ViewCommand<&THTMLEditView::Undo>},
+      {QStringLiteral("Redo"), &ViewCommand<&THTMLEditView::Redo>},
+      {QStringLiteral("CutToClipboard"), &ViewCommand<&THTMLEditView::CutToClipboard>},
+      {QStringLiteral("CopyToClipboard"), &ViewCommand<&THTMLEditView::CopyToClipboard>},
+      {QStringLiteral("PasteFromClipboard"), &ViewCommand<&THTMLEditView::PasteFromClipboard>},
+  };
+  return built;
+}
+
+}  // namespace
+
+void TDocumentWindowCommands::Run(const char* operation) {
+  const auto built = BuiltOperations().constFind(QLatin1String(operation));
+  if (built == BuiltOperations().constEnd()) NotBuilt();
+  else (*built)(*doc_);
+}
+
+#define TABRIX_DOCUMENT_COMMAND(name) \
+  void TDocumentWindowCommands::name() { Run(#name); }
+TABRIX_DOCUMENT_COMMANDS(TABRIX_DOCUMENT_COMMAND)
+#undef TABRIX_DOCUMENT_COMMAND
+
+void TDocumentWindowCommands::SetEOLType(int type) { doc_->SetEOLType(type); }
+QString TDocumentWindowCommands::SelText() { return doc_->SelText(); }
+void TDocumentWindowCommands::SetSelText(const QString& text) { doc_->SetSelText(text); }
+int TDocumentWindowCommands::GetSelStart() { return doc_->GetSelStart(); }
+void TDocumentWindowCommands::InsertTextAt(const QString& text, int position) { doc_->InsertTextAt(text, position); }
+bool TDocumentWindowCommands::Dirty() { return doc_->Dirty(); }
+QString TDocumentWindowCommands::FileName() { return doc_->FileName(); }
+int TDocumentWindowCommands::GetSelLength() { return doc_->GetSelLength(); }
+
+bool TDocumentWindowCommands::CanUndo() { return doc_->Setup() && doc_->DocumentServer()->UndoManager().CanUndo(); }
+bool TDocumentWindowCommands::CanRedo() { return doc_->Setup() && doc_->DocumentServer()->UndoManager().CanRedo(); }
+
+QString TDocumentWindowCommands::GetLastUndoDescription() {
+  if (!CanUndo()) return {};
+  THTMLUndoManager& undo = doc_->DocumentServer()->UndoManager();
+  return StepDescription(undo.UndoAction(undo.UndoCount() - 1));
+}
+
+QString TDocumentWindowCommands::GetLastRedoDescription() {
+  if (!CanRedo()) return {};
+  THTMLUndoManager& undo = doc_->DocumentServer()->UndoManager();
+  return StepDescription(undo.RedoAction(undo.RedoCount() - 1));
+}
+
+QString TDocumentWindowCommands::EOLCaption() {
+  switch (doc_->EOLType()) {
+    case 1: return QStringLiteral("unix");
+    case 2: return QStringLiteral("mac");
+    default: return QStringLiteral("win");
+  }
+}
+
+void TDocumentWindowCommands::InsertObject(int) { NotBuilt(); }
+void TDocumentWindowCommands::EditFont(int) { NotBuilt(); }
+void TDocumentWindowCommands::FormatHeading(int) { NotBuilt(); }
+void TDocumentWindowCommands::ChangeTagCase(bool, bool) { NotBuilt(); }
+void TDocumentWindowCommands::ChangeSelectionCase(bool) { NotBuilt(); }
+void TDocumentWindowCommands::ApplyStyle(const QString&) { NotBuilt(); }
+
+// A conversion that cannot run changes nothing, so the command reports no
+// changes rather than an error.
+int TDocumentWindowCommands::ConvertExtendedChars() {
+  NotBuilt();
+  return 0;
+}
+int TDocumentWindowCommands::ConvertBackslashes() {
+  NotBuilt();
+  return 0;
+}
+int TDocumentWindowCommands::RemoveLineBreaks(bool) {
+  NotBuilt();
+  return 0;
+}
+QString TDocumentWindowCommands::TextToTable(const QString& text) {
+  NotBuilt();
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+
+int TMDIDocuments::Count() { return MDI() ? MDI()->Count() : 0; }
+
+IDocumentCommands* TMDIDocuments::ActiveDocument() {
+  TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
+  if (!doc) return nullptr;
+  active_.SetDocument(doc);
+  return &active_;
+}
+
+void TMDIDocuments::NewDocument() { tabrix::NewDocument(); }
+void TMDIDocuments::OpenDocumentDialog() { tabrix::OpenDocumentDialog(); }
+void TMDIDocuments::OpenRemoteDocumentDialog() { tabrix::OpenRemoteDocumentDialog(); }
+void TMDIDocuments::SaveAllDocuments() { tabrix::SaveAllDocuments(); }
+void TMDIDocuments::CloseAllDocuments() { tabrix::CloseAllDocuments(); }
+
+void TMDIDocuments::ShowNewDocumentDialog() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The New dialog")); }
+void TMDIDocuments::ImportTextFile() { TUnbuiltExtensions::NotAvailable(QStringLiteral("Importing text")); }
+void TMDIDocuments::ShowPreferences() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The Preferences dialog")); }
+
+// The main window's own close asks every document before it goes.
+void TMDIDocuments::CloseMainWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QLatin1String("frmMain")) window->close();
+}
+
+}  // namespace tabrix

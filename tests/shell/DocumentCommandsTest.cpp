@@ -1,0 +1,92 @@
+// The commands over real document windows: the main window with its
+// document list, driven through its menus and toolbar commands.
+
+#include "common/ServiceFakes.h"
+#include "common/ToolbarCommandNumbers.h"
+#include "components/uHTMLTextDocument.h"
+#include "components/uHTMLEditView.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "shell/fMain.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
+#include "shell/uShellServices.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace tabrix {
+namespace {
+
+class DocumentCommandsTest : public test::FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    frmMain = std::make_unique<TfrmMain>(QStringList());
+    InstallDocumentWindows(*frmMain);
+    frmMain->resize(900, 600);
+    frmMain->show();
+  }
+  void TearDown() override {
+    frmMain.reset();
+    InstallMainWindowParts(nullptr);
+    FreshRegistryTest::TearDown();
+  }
+
+  TMainCommands& Commands() { return *frmMain->Commands; }
+  QAction* Item(const char* name) { return Commands().Item(QString::fromLatin1(name)); }
+
+  static void Type(TfrmDoc* doc, const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(doc->rtfDoc(), &press);
+    }
+  }
+
+  std::unique_ptr<TfrmMain> frmMain;
+};
+
+TEST_F(DocumentCommandsTest, NewTypeUndoAndCloseThroughTheMenus) {
+  Commands().Router().ToolbarCommandClick(tcNew);
+  ASSERT_EQ(MDI()->Count(), 1);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  const QString skeleton = doc->Text();
+
+  Type(doc, QStringLiteral("x"));
+  Commands().MenuOpened(QStringLiteral("mnuEdit"));
+  EXPECT_TRUE(Item("mnuEditUndo")->isEnabled());
+  EXPECT_TRUE(Item("mnuEditUndo")->text().startsWith(QStringLiteral("&Undo ")));
+  EXPECT_FALSE(Item("mnuEditCut")->isEnabled());
+  Item("mnuEditUndo")->trigger();
+  EXPECT_EQ(doc->Text(), skeleton);
+
+  Item("mnuEditSelAll")->trigger();
+  EXPECT_EQ(doc->GetSelLength(), skeleton.size());
+  Commands().MenuOpened(QStringLiteral("mnuEdit"));
+  EXPECT_TRUE(Item("mnuEditCut")->isEnabled());
+  Item("mnuEditClear")->trigger();
+  EXPECT_TRUE(doc->Text().isEmpty());
+
+  test::ScopedMessageAnswer answer(mrNo);  // do not save the changes
+  Item("mnuFileClose")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(MDI()->Count(), 0);
+  Commands().MenuOpened(QStringLiteral("mnuFile"));
+  EXPECT_FALSE(Item("mnuFileClose")->isVisible());
+}
+
+TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
+  test::FakeMainWindow status;
+  Commands().Router().ToolbarCommandClick(tcNew);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  const QString text = doc->Text();
+  Item("mnuFormatBold")->trigger();
+  EXPECT_EQ(doc->Text(), text);
+  EXPECT_EQ(status.statusTexts, QStringList{QStringLiteral("  This command is not available yet.")});
+}
+
+}  // namespace
+}  // namespace tabrix

@@ -1,0 +1,79 @@
+// A picture of the main window with two documents and its Edit menu open,
+// for a person to look at. Written only when TABRIX_SCREENSHOT_DIR names a folder.
+
+#include "common/uOptions.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "shell/fMain.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
+#include "shell/uShellServices.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace tabrix {
+namespace {
+
+// The main window with an open menu drawn over it where it pops up.
+QImage GrabWithMenu(TfrmMain& window, QMenu& menu) {
+  QImage picture = window.grab().toImage();
+  QPainter painter(&picture);
+  painter.drawPixmap(window.mapFromGlobal(menu.pos()), menu.grab());
+  return picture;
+}
+
+void Settle(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class MainWindowScreenshot : public test::FreshRegistryTest {};
+
+TEST_F(MainWindowScreenshot, EditMenuOpen) {
+  const auto page = [this](const char* name, const char* title, const char* body) {
+    const QString path = TempPath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE>") + title + "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" + body +
+               "\r\n</BODY>\r\n</HTML>\r\n");
+    return path;
+  };
+  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  TabrixOptions().SetStartWithNewDoc(false);
+  TfrmMain window({});
+  InstallDocumentWindows(window);
+  window.resize(900, 600);
+  window.show();
+  Settle(300);  // the deferred start-up
+  OpenDocument(page("index.htm", "Index", "<P>Welcome to the home page of a small web site.</P>"));
+  OpenDocument(page("about.htm", "About",
+                    "<H1>About us</H1>\r\n<P>We are a small group of people who write web pages by hand, one tag "
+                    "at a time, and we like it that way.</P>\r\n<P>Who we are, what we do and where to find us "
+                    "is told on the pages that follow.</P>"));
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  doc->SelectRange(doc->Text().indexOf(QStringLiteral("one tag")), 20);
+  Settle(100);
+  QMenu* edit = window.Commands->Menu(QStringLiteral("mnuEdit"));
+  QAction* editItem = window.Commands->Item(QStringLiteral("mnuEdit"));
+  const QRect place = window.menuBar()->actionGeometry(editItem);
+  edit->popup(window.menuBar()->mapToGlobal(place.bottomLeft()));
+  Settle(100);
+  const QString file = QDir(folder).filePath(QStringLiteral("main-edit-menu.png"));
+  EXPECT_TRUE(GrabWithMenu(window, *edit).save(file));
+  edit->hide();
+  InstallMainWindowParts(nullptr);
+}
+
+}  // namespace
+}  // namespace tabrix
