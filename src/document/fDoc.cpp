@@ -2,6 +2,7 @@
 
 #include "common/CommandStateServices.h"
 #include "common/MainWindowServices.h"
+#include "common/ToolbarCommandNumbers.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uTagUtils.h"
@@ -24,12 +25,6 @@
 
 namespace tabrix {
 
-namespace {
-
-// The built-in toolbar commands the document's state enables.
-enum TDocCommand { cmdSave = 6, cmdCut = 10, cmdCopy = 11, cmdPaste = 12, cmdUndo = 15, cmdRedo = 16 };
-
-}  // namespace
 
 TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmDoc"));
@@ -291,14 +286,14 @@ void TfrmDoc::ActivateRefresh() {
 void TfrmDoc::UpdateCommandStates(bool skipRefresh) {
   if (!rtfDoc_ || !server_) return;
   IMainWindowServices& main = MainWindowServices();
-  main.EnableToolbarCommand(cmdSave, dirty_ || fileName_.isEmpty());
+  main.EnableToolbarCommand(tcSave, dirty_ || fileName_.isEmpty());
   const bool selection = rtfDoc_->SelectionStart() != rtfDoc_->SelectionEnd();
-  main.EnableToolbarCommand(cmdCut, selection);
-  main.EnableToolbarCommand(cmdCopy, selection);
-  main.EnableToolbarCommand(cmdUndo, server_->UndoManager().CanUndo());
-  main.EnableToolbarCommand(cmdRedo, server_->UndoManager().CanRedo());
+  main.EnableToolbarCommand(tcCut, selection);
+  main.EnableToolbarCommand(tcCopy, selection);
+  main.EnableToolbarCommand(tcUndo, server_->UndoManager().CanUndo());
+  main.EnableToolbarCommand(tcRedo, server_->UndoManager().CanRedo());
   const QMimeData* clip = QApplication::clipboard()->mimeData();
-  main.EnableToolbarCommand(cmdPaste, clip && clip->hasText());
+  main.EnableToolbarCommand(tcPaste, clip && clip->hasText());
   CommandStateServices().UpdateSaveIndicator(true);
   if (!skipRefresh) CommandStateServices().UpdateCommandStates();
 }

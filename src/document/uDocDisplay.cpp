@@ -115,7 +115,8 @@ bool SetDisplay(THTMLEditView& view, const TTabrixOptions& options, QTimer* auto
 
   if (autoSaveTimer) {
     autoSaveTimer->setInterval(options.AutoSaveTime() * 60000);
-    if (options.AutoSave())
+    // A rate of zero or less would fire the timer without a pause.
+    if (options.AutoSave() && options.AutoSaveTime() > 0)
       autoSaveTimer->start();
     else
       autoSaveTimer->stop();

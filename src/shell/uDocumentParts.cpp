@@ -17,9 +17,9 @@ namespace {
 
 // The main window's parts with the document members answered by the
 // document routines; everything else goes to the parts installed before.
-class TDocumentParts final : public TMainWindowParts {
+class TDocumentParts final : public TForwardingParts {
  public:
-  explicit TDocumentParts(std::unique_ptr<TMainWindowParts> others) : others_(std::move(others)) {}
+  using TForwardingParts::TForwardingParts;
 
   int DocumentCount() override { return MDI() ? MDI()->Count() : 0; }
   bool OpenDocument(const QString& fileName) override { return tabrix::OpenDocument(fileName); }
@@ -29,20 +29,6 @@ class TDocumentParts final : public TMainWindowParts {
     TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
     if (auto* sub = doc ? qobject_cast<QMdiSubWindow*>(doc->parentWidget()) : nullptr) sub->showMaximized();
   }
-
-  void OpenWebSiteFile(const QString& fileName) override { others_->OpenWebSiteFile(fileName); }
-  void ShowWelcomeWizard() override { others_->ShowWelcomeWizard(); }
-  void ShowCrashDialog() override { others_->ShowCrashDialog(); }
-  bool PropertySheetExists() override { return others_->PropertySheetExists(); }
-  bool HelpViewerBusy() override { return others_->HelpViewerBusy(); }
-
-#define TABRIX_FORWARD_CHORE(name) \
-  void name() override { others_->name(); }
-  TABRIX_MAIN_CHORES(TABRIX_FORWARD_CHORE)
-#undef TABRIX_FORWARD_CHORE
-
- private:
-  std::unique_ptr<TMainWindowParts> others_;
 };
 
 // What the document windows need of the shell itself.

@@ -116,6 +116,40 @@ class TMainWindowParts {
 #undef TABRIX_MAIN_CHORE
 };
 
+/// Parts that hand every member on to the parts installed before them; a
+/// piece that answers a few members derives from it and overrides those,
+/// so that members added later still reach the earlier parts.
+class TForwardingParts : public TMainWindowParts {
+ public:
+  explicit TForwardingParts(std::unique_ptr<TMainWindowParts> others) : others_(std::move(others)) {}
+
+  int DocumentCount() override { return others_->DocumentCount(); }
+  bool OpenDocument(const QString& fileName) override { return others_->OpenDocument(fileName); }
+  void NewDocument() override { others_->NewDocument(); }
+  bool CloseAllDocuments() override { return others_->CloseAllDocuments(); }
+  void MaximiseActiveDocument() override { others_->MaximiseActiveDocument(); }
+  void OpenWebSiteFile(const QString& fileName) override { others_->OpenWebSiteFile(fileName); }
+  void ShowWelcomeWizard() override { others_->ShowWelcomeWizard(); }
+  void ShowCrashDialog() override { others_->ShowCrashDialog(); }
+  bool PropertySheetExists() override { return others_->PropertySheetExists(); }
+  bool HelpViewerBusy() override { return others_->HelpViewerBusy(); }
+  void ResourcePanelDockChange(QObject* panel) override { others_->ResourcePanelDockChange(panel); }
+  void ResourcePanelVisibleChanged(QObject* panel) override { others_->ResourcePanelVisibleChanged(panel); }
+  void ToggleResourceTabs(bool left) override { others_->ToggleResourceTabs(left); }
+  void ToggleResourceManager(bool left) override { others_->ToggleResourceManager(left); }
+  bool InternetFilesConnecting() override { return others_->InternetFilesConnecting(); }
+  void AbortInternetFiles() override { others_->AbortInternetFiles(); }
+  void EnableToolbarCommand(int command, bool enabled) override { others_->EnableToolbarCommand(command, enabled); }
+
+#define TABRIX_FORWARD_CHORE(name) \
+  void name() override { others_->name(); }
+  TABRIX_MAIN_CHORES(TABRIX_FORWARD_CHORE)
+#undef TABRIX_FORWARD_CHORE
+
+ private:
+  std::unique_ptr<TMainWindowParts> others_;
+};
+
 /// The installed parts; the default ones until something is installed.
 TMainWindowParts& MainWindowParts();
 /// Installs parts (null puts the default back); returns the previous ones.

@@ -56,6 +56,11 @@ TEST_F(DocDisplayTest, SetDisplayAppliesTheSettings) {
   EXPECT_FALSE(view.ShowLineNumber());
   EXPECT_FALSE(view.LeftMarginVisible());
   EXPECT_FALSE(autoSave.isActive());
+
+  options.SetAutoSave(true);
+  options.SetAutoSaveTime(0);
+  SetDisplay(view, options, &autoSave);
+  EXPECT_FALSE(autoSave.isActive());
 }
 
 TEST_F(DocDisplayTest, EmptyColourSettingKeepsTheViewsColour) {

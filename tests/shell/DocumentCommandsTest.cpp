@@ -12,6 +12,7 @@
 #include "shell/uMainCommands.h"
 #include "shell/uShellServices.h"
 #include "support/TestSupport.h"
+#include "ShellTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +87,31 @@ TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
   Item("mnuFormatBold")->trigger();
   EXPECT_EQ(doc->Text(), text);
   EXPECT_EQ(status.statusTexts, QStringList{QStringLiteral("  This command is not available yet.")});
+}
+
+// The document windows answer the document members themselves and must hand
+// every other member on to the parts installed before them.
+class DocumentPartsTest : public test::FreshRegistryTest {};
+
+TEST_F(DocumentPartsTest, MembersOtherThanDocumentsReachTheEarlierParts) {
+  test::ScopedRecordingParts recording;
+  {
+    TfrmMain frmMain{QStringList()};
+    InstallDocumentWindows(frmMain);
+    TMainWindowParts& parts = MainWindowParts();
+    recording.fake->Connecting = true;
+    EXPECT_TRUE(parts.InternetFilesConnecting());
+    parts.AbortInternetFiles();
+    parts.EnableToolbarCommand(7, false);
+    parts.ToggleResourceTabs(true);
+    parts.ShowWelcomeWizard();
+    parts.SaveConfiguration();
+    parts.NewDocument();
+    EXPECT_EQ(parts.DocumentCount(), 1);
+  }
+  EXPECT_EQ(recording.log, (std::vector<std::string>{"AbortInternetFiles", "EnableToolbarCommand:7:off",
+                                                     "ToggleResourceTabs:left", "ShowWelcomeWizard",
+                                                     "SaveConfiguration"}));
 }
 
 }  // namespace
