@@ -148,6 +148,7 @@ void TMDI::BringToFront(TfrmDoc* doc) {
 
 void TMDI::TabClicked(int index) {
   if (busy_ || ClosingAll() || index < 0) return;
+  if (startupComplete_ && !startupComplete_()) return;
   BringToFront(TabDocument(index));
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTabBar>
+#include <functional>
 
 class QMdiSubWindow;
 
@@ -56,8 +57,12 @@ class TMDI : public QObject {
   void SelectTab(TfrmDoc* doc);
   /// Activates the window and gives it the focus.
   void BringToFront(TfrmDoc* doc);
-  /// The tab bar was clicked: brings the tab's window forward.
+  /// The tab bar was clicked: brings the tab's window forward, once the
+  /// program has finished starting.
   void TabClicked(int index);
+  /// Answers whether the program has finished starting; until one is set,
+  /// it has.
+  void SetStartupComplete(std::function<bool()> startupComplete) { startupComplete_ = std::move(startupComplete); }
 
   /// True while the list itself changes the selection or the windows.
   bool Busy() const { return busy_; }
@@ -69,6 +74,7 @@ class TMDI : public QObject {
   QPointer<QMdiArea> area_;
   QPointer<QTabBar> tabs_;
   bool busy_ = false;
+  std::function<bool()> startupComplete_;
 };
 
 /// The shared routines' view of the installed document list.

@@ -63,6 +63,7 @@ void InstallDocumentWindows(TfrmMain& main) {
   static TMDIListQuery listQuery;
   static TShellNeighbours neighbours;
   auto* mdi = new TMDI(main.mdiClient(), PlaceTabBar(main), &main);
+  mdi->SetStartupComplete([&main] { return main.StartupComplete; });
   InstallMDI(mdi);
   InstallDocumentListQuery(&listQuery);
   InstallDocumentNeighbours(&neighbours);

@@ -89,6 +89,22 @@ TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
   EXPECT_EQ(status.statusTexts, QStringList{QStringLiteral("  This command is not available yet.")});
 }
 
+TEST_F(DocumentCommandsTest, TabClicksWaitForTheEndOfTheStartUp) {
+  Commands().Router().ToolbarCommandClick(tcNew);
+  TfrmDoc* first = MDI()->ActiveDocument();
+  Commands().Router().ToolbarCommandClick(tcNew);
+  ASSERT_NE(MDI()->ActiveDocument(), first);
+  const int firstTab = MDI()->TabIndexOf(first);
+
+  frmMain->StartupComplete = false;
+  MDI()->TabClicked(firstTab);
+  EXPECT_NE(MDI()->ActiveDocument(), first);
+
+  frmMain->StartupComplete = true;
+  MDI()->TabClicked(firstTab);
+  EXPECT_EQ(MDI()->ActiveDocument(), first);
+}
+
 // The document windows answer the document members themselves and must hand
 // every other member on to the parts installed before them.
 class DocumentPartsTest : public test::FreshRegistryTest {};
