@@ -104,7 +104,7 @@ bool TfrmDoc::LoadFromFile(const QString& name) {
   if (!LoadServerFrom(fileName)) return false;
   fileName_ = fileName;
   NewTempCopy();
-  if (Text().contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) GotoBodyStart();
+  GotoBodyStart();
   // The file as read is the text as loaded: copying it is cheaper than
   // writing the text out again.
   if (TabrixOptions().BackupFiles() && !tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
