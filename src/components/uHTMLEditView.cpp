@@ -945,6 +945,15 @@ void THTMLEditView::SetDisplayAll(bool on) {
   setEolVisibility(on);
 }
 
+// QScintilla keeps the layout of every line while wrapping; each change of
+// colour then walks a cache slot for every line of the page, and a large
+// page holds its whole layout in memory. The lines on show are enough: the
+// rest are wrapped once, in idle time, and need no layout kept.
+void THTMLEditView::SetWordWrap(bool on) {
+  setWrapMode(on ? WrapWord : WrapNone);
+  SendScintilla(SCI_SETLAYOUTCACHE, on ? SC_CACHE_PAGE : SC_CACHE_CARET);
+}
+
 void THTMLEditView::SetOverwrite(bool on) {
   if (on == Overwrite()) return;
   setOverwriteMode(on);
