@@ -369,7 +369,7 @@ TEST_F(HTMLEditViewTest, MatchingTagsAreFoundAcrossNesting) {
 
 TEST_F(HTMLEditViewTest, BlocksOfRequiredTagsFold) {
   view_->SetCollapseBlockEnable(true);
-  document_.SetText(QStringLiteral("<DIV>\r\n<B>ä</B><DIV>\r\n</DIV></DIV>\r\nafter"));
+  document_.SetText(QStringLiteral("<DIV>\r\n<B>ä\U0001F600</B><DIV>\r\n</DIV></DIV>\r\nafter"));
   view_->StyleAt(document_.Length() - 1);
   const auto level = [&](int line) { return view_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line); };
   const long base = QsciScintillaBase::SC_FOLDLEVELBASE;
