@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -95,6 +96,29 @@ void BM_DocumentOpen(benchmark::State& state) {
   if (gViewSeconds > 0) state.counters["ratio_to_view_paint"] = total / state.iterations() / gViewSeconds;
 }
 BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ctrl+End on a freshly opened page, in the document window (folding on);
+// argument as for opening.
+void BM_DocumentJumpToEnd(benchmark::State& state) {
+  TabrixOptions().SetEditWordWrap(state.range(0) != 0);
+  for (auto _ : state) {
+    TDocumentArea centre;
+    TfrmDoc* doc = FindOrOpenDocument(gFile);
+    if (!doc) {
+      state.SkipWithError("the page did not open");
+      return;
+    }
+    centre.area.grab();
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(doc->rtfDoc(), &press);
+    centre.area.grab();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    if (doc->GetSelStart() != doc->DocLength()) state.SkipWithError("the caret is not at the end");
+  }
+}
+BENCHMARK(BM_DocumentJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DocumentSave(benchmark::State& state) {
   TabrixOptions().SetEditWordWrap(false);

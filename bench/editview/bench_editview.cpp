@@ -77,7 +77,8 @@ BENCHMARK(BM_PlainQScintillaOpen)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // The page loaded into a server and shown in a view, painted once.
 struct TOpenPage {
-  TOpenPage() {
+  explicit TOpenPage(bool folding = false) {
+    view.SetCollapseBlockEnable(folding);
     document.SetSyntaxManager(gSyntax);
     document.LoadFromFile(gFile);
     view.SetDocument(&document);
@@ -135,10 +136,11 @@ BENCHMARK(BM_EditViewKeyPressAtEnd)
     ->ReportAggregatesOnly(true);
 
 // Ctrl+End on the freshly opened page: everything before the end is
-// coloured before the end can be.
+// coloured before the end can be. Argument 1: with folding on, as in a
+// document window, where the fold levels are set on the way.
 void BM_EditViewJumpToEnd(benchmark::State& state) {
   for (auto _ : state) {
-    TOpenPage page;
+    TOpenPage page(state.range(0) != 0);
     QElapsedTimer timer;
     timer.start();
     page.view.SetSelection(page.document.Length(), page.document.Length());
@@ -147,7 +149,7 @@ void BM_EditViewJumpToEnd(benchmark::State& state) {
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
   }
 }
-BENCHMARK(BM_EditViewJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditViewJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlainQScintillaJumpToEnd(benchmark::State& state) {
   for (auto _ : state) {

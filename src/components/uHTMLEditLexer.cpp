@@ -180,6 +180,8 @@ void THTMLEditLexer::StyleBytes(int start, int end) {
 // Each line's level is the depth of blocks at its start, marked as a header
 // when more blocks open on it than close; the next line's level follows.
 // Lines are coloured in order, so the first line's level is already set.
+// A line's first character is carried from the line before, counting only
+// that line's bytes, so the walk costs the length of the range once.
 void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFoldMark>& folds) {
   QsciScintilla* sci = editor();
   const long lineCount = sci->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
@@ -190,12 +192,15 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
                                            QsciScintillaBase::SC_FOLDLEVELNUMBERMASK) -
                               QsciScintillaBase::SC_FOLDLEVELBASE;
   depth = std::max(0, depth);
+  long lineByte = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+  int lineStart = view_->CharFromByte(static_cast<int>(lineByte));
   auto mark = folds.begin();
   for (; line <= lastLine; ++line) {
-    const int lineStart = view_->CharFromByte(static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)));
-    const int lineEnd = line + 1 < lineCount
-                            ? view_->CharFromByte(static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)))
-                            : document_->Length();
+    const bool more = line + 1 < lineCount;
+    const long nextByte = more ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1) : lineByte;
+    const int lineEnd =
+        more ? lineStart + static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineByte, nextByte))
+             : document_->Length();
     int sum = 0;
     while (mark != folds.end() && mark->Position < lineEnd) {
       if (mark->Position >= lineStart) sum += mark->Delta;
@@ -204,8 +209,9 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
     const int header = sum > 0 ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0;
     sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line, (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | header);
     depth = std::max(0, depth + sum);
-    if (line + 1 < lineCount)
-      sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line + 1, QsciScintillaBase::SC_FOLDLEVELBASE + depth);
+    if (more) sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line + 1, QsciScintillaBase::SC_FOLDLEVELBASE + depth);
+    lineByte = nextByte;
+    lineStart = lineEnd;
   }
 }
 

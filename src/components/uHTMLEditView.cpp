@@ -113,6 +113,11 @@ THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent), selection
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   InstallEditViewAccessible();
   SendScintilla(SCI_SETMODEVENTMASK, EventMask);
+  // QScintilla shows annotations by default. The view has none, but with
+  // them on, every insertion measures the height of each inserted line, and
+  // with word wrap on that lays out the whole of a newly loaded page at once
+  // instead of the lines in view first and the rest in idle time.
+  setAnnotationDisplay(AnnotationHidden);
   // The history lives in the server: QScintilla's own undo keys do nothing.
   SendScintilla(SCI_CLEARCMDKEY, 'Z' + (SCMOD_CTRL << 16));
   SendScintilla(SCI_CLEARCMDKEY, 'Y' + (SCMOD_CTRL << 16));
@@ -938,6 +943,15 @@ void THTMLEditView::SetDisplayAll(bool on) {
   displayAll_ = on;
   setWhitespaceVisibility(on ? WsVisible : WsInvisible);
   setEolVisibility(on);
+}
+
+// QScintilla keeps the layout of every line while wrapping; each change of
+// colour then walks a cache slot for every line of the page, and a large
+// page holds its whole layout in memory. The lines on show are enough: the
+// rest are wrapped once, in idle time, and need no layout kept.
+void THTMLEditView::SetWordWrap(bool on) {
+  setWrapMode(on ? WrapWord : WrapNone);
+  SendScintilla(SCI_SETLAYOUTCACHE, on ? SC_CACHE_PAGE : SC_CACHE_CARET);
 }
 
 void THTMLEditView::SetOverwrite(bool on) {

@@ -146,7 +146,7 @@ class THTMLEditView : public QsciScintilla {
   bool DisplayAll() const { return displayAll_; }
   void SetDisplayAll(bool on);
   bool WordWrap() const { return wrapMode() != WrapNone; }
-  void SetWordWrap(bool on) { setWrapMode(on ? WrapWord : WrapNone); }
+  void SetWordWrap(bool on);
   bool Overwrite() const { return overwriteMode(); }
   void SetOverwrite(bool on);
   void SetCollapseBlockEnable(bool on);

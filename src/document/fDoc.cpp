@@ -228,16 +228,12 @@ void TfrmDoc::SetBodyTag(const QString& text) {
   DocumentNeighbours().UpdatePreview();
 }
 
+// Searched in the server, which neither copies nor folds the whole text.
 void TfrmDoc::GotoBodyStart() {
-  QStringList fragments;
-  if (ExtractAllFragments(Text(), QStringLiteral("<body"), QStringLiteral(">"), true, fragments) >= 0) {
-    const QString& first = fragments.first();
-    const int comma = static_cast<int>(first.indexOf(QLatin1Char(',')));
-    SetCaretPos(first.left(comma).toInt() + static_cast<int>(first.size()) - comma - 1);
-    return;
-  }
-  const int p = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
-  if (p >= 0) SetCaretPos(p + 7);
+  const int p = FindTextFrom(QStringLiteral("<body"), 0, false, false);
+  if (p < 0) return;
+  const int q = FindTextFrom(QStringLiteral(">"), p + 5, true, false);
+  SetCaretPos(q >= 0 ? q + 1 : p + 7);
 }
 
 void TfrmDoc::InsertTag(QString startText, QString endText, bool noCheck) {

@@ -63,15 +63,21 @@ QString CleanTypedName(const QString& fileName) {
 // ---------------------------------------------------------------------------
 // Loading
 
+// The view lets go of the server while it loads and then takes the new text
+// piece by piece, as for a new view, instead of as one change the server
+// would have to spell out as a single string.
 bool TfrmDoc::LoadServerFrom(const QString& fileName) {
+  rtfDoc_->SetDocument(nullptr);
   try {
     server_->LoadFromFile(fileName);
   } catch (const EDocumentError& error) {
+    rtfDoc_->SetDocument(server_.get());
     MessageDlg(error.Message(), mtError, mbOK);
     return false;
   }
+  rtfDoc_->SetDocument(server_.get());
+  DocumentChanged();
   SetEOLType(server_->EOLType());
-  rtfDoc_->ResetView();
   return true;
 }
 
@@ -104,7 +110,7 @@ bool TfrmDoc::LoadFromFile(const QString& name) {
   if (!LoadServerFrom(fileName)) return false;
   fileName_ = fileName;
   NewTempCopy();
-  if (Text().contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) GotoBodyStart();
+  GotoBodyStart();
   // The file as read is the text as loaded: copying it is cheaper than
   // writing the text out again.
   if (TabrixOptions().BackupFiles() && !tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);

@@ -279,6 +279,35 @@ TEST_F(HTMLEditViewTest, TextPassedByAJumpIsColouredWhenShown) {
   EXPECT_NE(shownStyleAt(middle), THTMLEditLexer::PlaceholderStyle);
 }
 
+// A page loaded with word wrap on is wrapped where it shows at once and
+// beyond that in idle time; the end is still reached and shown whole.
+TEST_F(HTMLEditViewTest, WrappedPageWrapsInViewFirstAndTheRestInIdleTime) {
+  view_->SetWordWrap(true);
+  view_->grab();  // the view knows its wrapping width before the page comes
+  QString text;
+  for (int i = 0; i < 3000; ++i)
+    text += QStringLiteral("<P>a paragraph long enough to need two or more rows in a narrow view, number %1</P>\r\n").arg(i);
+  document_.SetText(text);
+  view_->ResetView();
+  view_->grab();
+  // Rows above the last line: one a line until the lines above it are wrapped.
+  const long lastLine = view_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 2;
+  const auto rowsAboveLast = [&] { return view_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine); };
+  EXPECT_GE(view_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 1), 2);
+  EXPECT_LT(rowsAboveLast(), 2 * lastLine);
+
+  for (int turn = 0; turn < 1000 && rowsAboveLast() < 2 * lastLine; ++turn) QApplication::processEvents();
+  EXPECT_GE(rowsAboveLast(), 2 * lastLine);
+
+  Press(Qt::Key_End, QString(), Qt::ControlModifier);
+  view_->grab();
+  EXPECT_EQ(view_->SelectionEnd(), document_.Length());
+  const long firstShown = view_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+  const long shownLines = view_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+  EXPECT_LT(view_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine + 1), firstShown + shownLines);
+  EXPECT_GE(view_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine), firstShown);
+}
+
 TEST_F(HTMLEditViewTest, ClassColoursAreKeptAndReadBack) {
   view_->SetHighlightBackColor(0, QColor(0x10, 0x20, 0x30));
   view_->SetHighlightTextColor(hcAttribute, QColor(0xAB, 0xCD, 0xEF));
@@ -340,7 +369,7 @@ TEST_F(HTMLEditViewTest, MatchingTagsAreFoundAcrossNesting) {
 
 TEST_F(HTMLEditViewTest, BlocksOfRequiredTagsFold) {
   view_->SetCollapseBlockEnable(true);
-  document_.SetText(QStringLiteral("<DIV>\r\n<B>ä</B><DIV>\r\n</DIV></DIV>\r\nafter"));
+  document_.SetText(QStringLiteral("<DIV>\r\n<B>ä\U0001F600</B><DIV>\r\n</DIV></DIV>\r\nafter"));
   view_->StyleAt(document_.Length() - 1);
   const auto level = [&](int line) { return view_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line); };
   const long base = QsciScintillaBase::SC_FOLDLEVELBASE;
