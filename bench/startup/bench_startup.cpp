@@ -1,12 +1,13 @@
 // From the start of InitialiseApplication to the end of the deferred
 // start-up (the 100 ms timer included), on an empty settings store and on
-// one with ten documents to reopen. Documents open through the installed
-// document list; until that exists the stand-in opens nothing, so the
-// second figure is the start-up's own share.
+// one with ten documents to reopen, with the document windows installed as
+// the program's entry point installs them.
 #include "common/uOptions.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
 #include "shell/fSplash.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uShellServices.h"
 #include "shell/uInitialise.h"
 
 #include <QApplication>
@@ -39,12 +40,14 @@ void StartOnce(benchmark::State& state, const QString& reopen) {
         state.SkipWithError("no main window");
         return;
       }
+      InstallDocumentWindows(*app.frmMain);
       app.frmMain->show();
       QDeadlineTimer deadline(10000);
       while (!app.frmMain->StartupComplete && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       state.PauseTiming();
     }
+    InstallMainWindowParts(nullptr);
     state.ResumeTiming();
   }
 }

@@ -212,6 +212,11 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
 // The hooks go first: nothing may reach this window's overrides while its
 // widgets are taken down.
 TfrmMain::~TfrmMain() {
+  // What is left of the window is hidden and closed after this body has
+  // run; activations that raises must no longer reach this window or the
+  // documents' list, whose owners may already be half gone.
+  Closing = true;
+  if (mdiClient_) disconnect(mdiClient_, nullptr, nullptr, nullptr);
   delete clientHook_;
   if (qApp) {
     qApp->removeEventFilter(this);

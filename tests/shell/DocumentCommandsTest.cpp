@@ -6,6 +6,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
@@ -103,6 +104,21 @@ TEST_F(DocumentCommandsTest, TabClicksWaitForTheEndOfTheStartUp) {
   frmMain->StartupComplete = true;
   MDI()->TabClicked(firstTab);
   EXPECT_EQ(MDI()->ActiveDocument(), first);
+}
+
+class StartedMainWindowTest : public test::MainWindowTest {};
+
+// Freeing a running main window with documents open (as the program's end
+// and every test do) hides the MDI area after the window's own part is gone.
+TEST_F(StartedMainWindowTest, FreeingTheWindowWithDocumentsOpenIsSafe) {
+  auto main = Create();
+  InstallDocumentWindows(*main);
+  RunDeferredStartup(*main);
+  NewDocument();
+  ASSERT_GE(MDI()->Count(), 1);
+  main.reset();
+  EXPECT_EQ(MDI(), nullptr);
+  InstallMainWindowParts(nullptr);
 }
 
 // The document windows answer the document members themselves and must hand
