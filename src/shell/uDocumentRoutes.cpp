@@ -133,8 +133,8 @@ void TMDIDocuments::OpenRemoteDocumentDialog() { tabrix::OpenRemoteDocumentDialo
 void TMDIDocuments::SaveAllDocuments() { tabrix::SaveAllDocuments(); }
 void TMDIDocuments::CloseAllDocuments() { tabrix::CloseAllDocuments(); }
 
-void TMDIDocuments::ShowNewDocumentDialog() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The New dialog")); }
-void TMDIDocuments::ImportTextFile() { TUnbuiltExtensions::NotAvailable(QStringLiteral("Importing text")); }
+void TMDIDocuments::ShowNewDocumentDialog() { tabrix::ShowNewDocumentDialog(); }
+void TMDIDocuments::ImportTextFile() { tabrix::ImportTextFile(); }
 void TMDIDocuments::ShowPreferences() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The Preferences dialog")); }
 
 // The main window's own close asks every document before it goes.

@@ -6,6 +6,8 @@
 #include "components/uHTMLTextDocument.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
+#include "common/uDialogHook.h"
+#include "document/fNew.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "shell/fMain.h"
@@ -104,6 +106,15 @@ TEST_F(DocumentCommandsTest, TabClicksWaitForTheEndOfTheStartUp) {
   frmMain->StartupComplete = true;
   MDI()->TabClicked(firstTab);
   EXPECT_EQ(MDI()->ActiveDocument(), first);
+}
+
+TEST_F(DocumentCommandsTest, FileNewAsksTheNewDialog) {
+  TScopedDialogHook<TNewDialogHook> hook(NewDialogHook(), [](const TNewDialogModel&) {
+    return TNewDialogResult{TNewDialogResult::naNewDocument, QString()};
+  });
+  Item("mnuFileNew")->trigger();
+  ASSERT_EQ(MDI()->Count(), 1);
+  EXPECT_FALSE(MDI()->ActiveDocument()->Text().isEmpty());
 }
 
 class StartedMainWindowTest : public test::MainWindowTest {};
