@@ -1,7 +1,7 @@
 // Document windows on a 10 MB page: opening it through the document routines
 // until the window is shown, painted and editable, and saving it; beside the
 // edit view's own first paint of the same file in the same run.
-#include "../support/BenchPages.h"
+#include "../support/BenchViews.h"
 #include "common/uOptions.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace tabrix;
+using namespace tabrix::bench;
 
 namespace {
 
@@ -35,29 +36,14 @@ class TBenchNeighbours final : public TNoDocumentNeighbours {
   HTMLSyntaxManager* SyntaxManager() override { return gSyntax; }
 };
 
-void FirstPaint(QWidget& widget) {
-  widget.resize(1000, 700);
-  widget.show();
-  widget.grab();
-}
-
 // The edit view's first paint, as its own benchmark measures it.
 void BM_EditViewFirstPaint(benchmark::State& state) {
-  double total = 0;
-  for (auto _ : state) {
+  gViewSeconds = MeanIterationTime(state, [] {
     QElapsedTimer timer;
     timer.start();
-    HTMLTextDocument document;
-    document.SetSyntaxManager(gSyntax);
-    document.LoadFromFile(gFile);
-    THTMLEditView view;
-    view.SetDocument(&document);
-    FirstPaint(view);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  gViewSeconds = total / state.iterations();
+    const TOpenPage page(gFile, gSyntax);
+    return timer.nsecsElapsed() / 1e9;
+  });
 }
 BENCHMARK(BM_EditViewFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -80,8 +66,7 @@ struct TDocumentArea {
 // edit view's own benchmark shows the page.
 void BM_DocumentOpen(benchmark::State& state) {
   TabrixOptions().SetEditWordWrap(state.range(0) != 0);
-  double total = 0;
-  for (auto _ : state) {
+  const double mean = MeanIterationTime(state, [&state] {
     TDocumentArea centre;
     QElapsedTimer timer;
     timer.start();
@@ -90,10 +75,9 @@ void BM_DocumentOpen(benchmark::State& state) {
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!doc || !doc->Setup() || doc->rtfDoc()->isReadOnly() || !doc->isVisible())
       state.SkipWithError("the page did not open for editing");
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  if (gViewSeconds > 0) state.counters["ratio_to_view_paint"] = total / state.iterations() / gViewSeconds;
+    return seconds;
+  });
+  if (gViewSeconds > 0) state.counters["ratio_to_view_paint"] = mean / gViewSeconds;
 }
 BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -148,12 +132,9 @@ int main(int argc, char** argv) {
   qputenv("TABRIX_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
   qputenv("TABRIX_REGISTRY", dir.filePath(QStringLiteral("registry.reg")).toUtf8());
   gFile = dir.path() + QStringLiteral("/page.html");
-  QFile file(gFile);
-  if (file.open(QIODevice::WriteOnly)) file.write(bench::MakeTenMegabytePage());
-  file.close();
+  WriteTenMegabytePage(gFile);
   HTMLSyntaxManager syntax;
-  const QString stx = FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx"));
-  if (!stx.isEmpty()) syntax.Load(stx);
+  LoadShippedSyntax(syntax);
   gSyntax = &syntax;
   TBenchNeighbours neighbours;
   InstallDocumentNeighbours(&neighbours);

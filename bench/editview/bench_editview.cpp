@@ -2,11 +2,7 @@
 // plain QScintilla with its stock HTML lexer on the same file in the same
 // run, and the time from a key press at the end of the page to the repainted
 // view.
-#include "../support/BenchPages.h"
-#include "components/uHTMLEditView.h"
-#include "components/uHTMLSyntaxManager.h"
-#include "components/uHTMLTextDocument.h"
-#include "platform/AppPaths.h"
+#include "../support/BenchViews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,22 +15,12 @@
 #include <memory>
 
 using namespace tabrix;
+using namespace tabrix::bench;
 
 namespace {
 
 QString gFile;
 HTMLSyntaxManager* gSyntax = nullptr;
-
-void WritePage(const QString& path) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bench::MakeTenMegabytePage());
-}
-
-void FirstPaint(QWidget& widget) {
-  widget.resize(1000, 700);
-  widget.show();
-  widget.grab();
-}
 
 double gPlainSeconds = 0;  // mean first paint of plain QScintilla
 
@@ -60,45 +46,25 @@ double KeyAndPaint(QWidget& widget) {
 }
 
 void BM_PlainQScintillaOpen(benchmark::State& state) {
-  double total = 0;
-  for (auto _ : state) {
+  gPlainSeconds = MeanIterationTime(state, [&state] {
     QElapsedTimer timer;
     timer.start();
     QsciLexerHTML lexer;
     const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
     if (!view) state.SkipWithError("cannot read the page");
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  gPlainSeconds = total / state.iterations();
+    return timer.nsecsElapsed() / 1e9;
+  });
 }
 BENCHMARK(BM_PlainQScintillaOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The page loaded into a server and shown in a view, painted once.
-struct TOpenPage {
-  explicit TOpenPage(bool folding = false) {
-    view.SetCollapseBlockEnable(folding);
-    document.SetSyntaxManager(gSyntax);
-    document.LoadFromFile(gFile);
-    view.SetDocument(&document);
-    FirstPaint(view);
-  }
-  HTMLTextDocument document;
-  THTMLEditView view;
-};
-
 void BM_EditViewOpen(benchmark::State& state) {
-  double total = 0;
-  for (auto _ : state) {
+  const double mean = MeanIterationTime(state, [] {
     QElapsedTimer timer;
     timer.start();
-    const TOpenPage page;
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  if (gPlainSeconds > 0) state.counters["ratio_to_plain"] = total / state.iterations() / gPlainSeconds;
+    const TOpenPage page(gFile, gSyntax);
+    return timer.nsecsElapsed() / 1e9;
+  });
+  if (gPlainSeconds > 0) state.counters["ratio_to_plain"] = mean / gPlainSeconds;
 }
 BENCHMARK(BM_EditViewOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -119,7 +85,7 @@ void BM_EditViewBindLoadedDocument(benchmark::State& state) {
 BENCHMARK(BM_EditViewBindLoadedDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EditViewKeyPressAtEnd(benchmark::State& state) {
-  TOpenPage page;
+  TOpenPage page(gFile, gSyntax);
   HTMLTextDocument& document = page.document;
   THTMLEditView& view = page.view;
   view.SetSelection(document.Length(), document.Length());
@@ -140,7 +106,7 @@ BENCHMARK(BM_EditViewKeyPressAtEnd)
 // document window, where the fold levels are set on the way.
 void BM_EditViewJumpToEnd(benchmark::State& state) {
   for (auto _ : state) {
-    TOpenPage page(state.range(0) != 0);
+    TOpenPage page(gFile, gSyntax, state.range(0) != 0);
     QElapsedTimer timer;
     timer.start();
     page.view.SetSelection(page.document.Length(), page.document.Length());
@@ -195,10 +161,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir dir;
   gFile = dir.path() + QStringLiteral("/page.html");
-  WritePage(gFile);
+  WriteTenMegabytePage(gFile);
   HTMLSyntaxManager syntax;
-  const QString stx = FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx"));
-  if (!stx.isEmpty()) syntax.Load(stx);
+  LoadShippedSyntax(syntax);
   gSyntax = &syntax;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
