@@ -1,4 +1,4 @@
-# make run   installs what is missing, builds and starts the program
+# make run   installs what is missing, builds the program alone and starts it
 # make test  installs what is missing, builds and runs every test
 # make bench builds and runs the benchmarks
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
@@ -22,7 +22,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: no test, benchmark or developer tool is built for it.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tabrix
 	./$(BUILD)/src/tabrix
 
 test: build
