@@ -1,10 +1,15 @@
-// Settings reads by name, and a burst of writes inside one event-loop turn.
-// Runs inside a running event loop, as the program does.
+// Settings reads by name and through the options object's getters, a burst
+// of writes inside one event-loop turn, and a batch of typed writes to a
+// compound file. Runs inside a running event loop, as the program does.
+#include "common/UPTStructuredStorage.h"
+#include "common/uOptions.h"
 #include "common/uRegistry.h"
+#include "common/uStructuredFile.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 #include <benchmark/benchmark.h>
 
 using namespace tabrix;
@@ -28,6 +33,40 @@ void BM_SettingReadByName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SettingReadByName);
+
+// What the program's code does: a getter on the shared options object, each
+// opening its section and reading one value.
+void BM_OptionsGetter(benchmark::State& state) {
+  TabrixOptions();  // made once, as at start-up
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TabrixOptions().SoundFX());
+    benchmark::DoNotOptimize(TabrixOptions().DocumentDirectory());
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  state.counters["ns_per_getter"] = benchmark::Counter(double(2 * state.iterations()), benchmark::Counter::kIsRate |
+                                                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OptionsGetter)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A web-site file saved key by key, with and without a batch around it.
+void BM_ThreeHundredStructuredWrites(benchmark::State& state) {
+  const bool batched = state.range(0) != 0;
+  QTemporaryDir dir;
+  auto root = CreateStorageFile(dir.path() + QStringLiteral("/site.tws"), stgmWebSiteFile);
+  int commits = 0, rounds = 0;
+  for (auto _ : state) {
+    const int before = CompoundFileWriteCount();
+    {
+      std::optional<TCompoundBatch> batch;
+      if (batched) batch.emplace(*root);
+      for (int i = 0; i < 300; ++i) CompoundWriteInteger(*root, QStringLiteral("Tasks"), QStringLiteral("K%1").arg(i), i + rounds);
+    }
+    commits += CompoundFileWriteCount() - before;
+    ++rounds;
+  }
+  state.counters["commits_per_300"] = double(commits) / rounds;
+}
+BENCHMARK(BM_ThreeHundredStructuredWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ThousandWritesInOneTurn(benchmark::State& state) {
   TRegStore& store = TRegStore::Instance();

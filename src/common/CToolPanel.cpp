@@ -388,7 +388,10 @@ void TToolPanel::Unroll() {
   Rolled = false;
   if (Docked || !FloatingForm) return;
   FloatingForm->RolledUp = false;
-  FloatingForm->resize(FloatingForm->width(), FloatingForm->height() + RolledHeight);
+  // The window gets back the height it had unrolled (kept while rolled up);
+  // adding the rolled-away part to a window made at that height would grow
+  // it a little with every dock and float.
+  FloatingForm->resize(FloatingForm->width(), FloatHeight);
   FloatingForm->pntDrag->setCursor(Qt::SizeFDiagCursor);
 }
 

@@ -1,5 +1,8 @@
 #include "common/CURLHistory.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/Registry.h"
 
 #include <QKeyEvent>
@@ -91,7 +94,16 @@ void TURLHistory::LoadHistory() {
   clear();
   TRegistry reg;
   if (!reg.OpenKeyReadOnly(QLatin1Char('\\') + RegistryKey)) return;
-  for (const QString& name : reg.GetValueNames()) {
+  // The slots go by their number, whatever order the values were written
+  // in (a slot rewritten first must not move up); other names come last.
+  QStringList names = reg.GetValueNames();
+  const auto slot = [](const QString& name) {
+    bool ok = false;
+    const int n = name.startsWith(kUrlValuePrefix, Qt::CaseInsensitive) ? name.mid(kUrlValuePrefix.size()).toInt(&ok) : -1;
+    return ok && n >= 0 ? n : std::numeric_limits<int>::max();
+  };
+  std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return slot(a) < slot(b); });
+  for (const QString& name : names) {
     const RegValue* value = reg.PeekValue(name);
     if (value && value->type == RegDataType::String && !value->text.isEmpty()) addItem(value->text);
   }

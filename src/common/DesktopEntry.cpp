@@ -8,6 +8,46 @@
 
 namespace tabrix {
 
+namespace {
+
+// A value of the format's string type read back: "\s", "\n", "\t", "\r" and
+// "\\" stand for a blank, the control characters and a backslash. An Exec
+// value passes through this before its own quoting is read.
+QString UnescapeString(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    const QChar next = value[++i];
+    if (next == QLatin1Char('s')) out += QLatin1Char(' ');
+    else if (next == QLatin1Char('n')) out += QLatin1Char('\n');
+    else if (next == QLatin1Char('t')) out += QLatin1Char('\t');
+    else if (next == QLatin1Char('r')) out += QLatin1Char('\r');
+    else if (next == QLatin1Char('\\')) out += QLatin1Char('\\');
+    else out += QLatin1Char('\\') + QString(next);  // not an escape of the string type
+  }
+  return out;
+}
+
+// The reverse; a leading blank is written "\s", as trimming readers drop it.
+QString EscapeString(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\t')) out += QStringLiteral("\\t");
+    else if (c == QLatin1Char(' ') && i == 0) out += QStringLiteral("\\s");
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 TDesktopEntry ReadDesktopEntry(const QString& fileName) {
   TDesktopEntry entry;
   QFile file(fileName);
@@ -24,7 +64,7 @@ TDesktopEntry ReadDesktopEntry(const QString& fileName) {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0) continue;
     const QString key = line.left(equals).trimmed();
-    const QString value = line.mid(equals + 1).trimmed();
+    const QString value = UnescapeString(line.mid(equals + 1).trimmed());
     if (key == QLatin1String("Name")) entry.Name = value;
     if (key == QLatin1String("Exec")) entry.Exec = SplitExecLine(value);
     if (key == QLatin1String("Comment")) entry.Comment = value;
@@ -59,9 +99,10 @@ bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry) {
   const QString exec = words.join(QLatin1Char(' '));
   if (HasLineBreak(entry.Name) || HasLineBreak(exec) || HasLineBreak(entry.Comment) || HasLineBreak(entry.Path))
     return false;
-  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(entry.Name, exec);
-  if (!entry.Comment.isEmpty()) text += QStringLiteral("Comment=%1\n").arg(entry.Comment);
-  if (!entry.Path.isEmpty()) text += QStringLiteral("Path=%1\n").arg(entry.Path);
+  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
+                     .arg(EscapeString(entry.Name), EscapeString(exec));
+  if (!entry.Comment.isEmpty()) text += QStringLiteral("Comment=%1\n").arg(EscapeString(entry.Comment));
+  if (!entry.Path.isEmpty()) text += QStringLiteral("Path=%1\n").arg(EscapeString(entry.Path));
   return SaveFileAtomically(fileName, text.toUtf8());
 }
 

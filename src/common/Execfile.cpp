@@ -10,6 +10,8 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <memory>
 #include <QUrl>
 
 #include <cerrno>
@@ -121,12 +123,14 @@ void TExecFile::WaitForEnd() {
     // The event loop keeps serving the program; a quit accepted meanwhile
     // (after the windows' own close questions) ends this loop too.
     QEventLoop loop;
-    QSocketNotifier ended(handle >= 0 ? handle : 0, QSocketNotifier::Read);
+    // Without a process handle nothing is watched: a notifier on some other
+    // descriptor (standard input) would only fire for the wrong reasons.
+    std::unique_ptr<QSocketNotifier> ended;
     QTimer poll;
     if (handle >= 0) {
-      connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+      ended = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+      connect(ended.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     } else {
-      ended.setEnabled(false);
       connect(&poll, &QTimer::timeout, &loop, [&loop, pid] {
         if (ProcessEnded(pid)) loop.quit();
       });

@@ -161,9 +161,14 @@ bool SaveFormPosition(TRegIniFile& view, const QWidget& form, const QString& for
 
 bool LoadFormPosition(TRegIniFile& view, QWidget& form, const QString& formName) {
   const QString section = FormSection(formName);
-  auto bound = [&](const char* ident) { return StrToInt(view.ReadString(section, QLatin1String(ident), kNotStored)); };
-  const int top = bound("Top"), left = bound("Left"), width = bound("Width"), height = bound("Height");
   const int notStored = kNotStored.toInt();
+  // A bound edited by hand into something that is no number counts as not
+  // stored, so the form still opens.
+  auto bound = [&](const char* ident) {
+    int value = notStored;
+    return TryStrToInt(view.ReadString(section, QLatin1String(ident), kNotStored), value) ? value : notStored;
+  };
+  const int top = bound("Top"), left = bound("Left"), width = bound("Width"), height = bound("Height");
 
   bool result = false;
   const QString state = AsciiLowerCase(view.ReadString(section, QStringLiteral("Window State"), QString()));

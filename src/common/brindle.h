@@ -105,7 +105,7 @@ bool SaveFormPosition(TRegIniFile& view, const QWidget& form, const QString& for
 /// "Normal", any case) is set; a form left normal then gets each stored
 /// bound (-999 or missing means not stored). True only when a window state
 /// was stored and the form was maximised or minimised, or a Top was stored.
-/// A stored bound that is not an integer raises EConvertError.
+/// A stored bound that is not an integer counts as not stored.
 bool LoadFormPosition(TRegIniFile& view, QWidget& form, const QString& formName);
 
 // ---- stored passwords

@@ -86,7 +86,10 @@ int TBrinEdit::GetIntValue() const {
 }
 
 QChar TBrinEdit::NumericFilter(QChar key) {
-  if (!key.isDigit() && key != kBackspaceChar && key != QLatin1Char('.')) return {};
+  // Only the ASCII digits: other scripts' digits are no number to toInt and
+  // would slip past Max.
+  const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
+  if (!digit && key != kBackspaceChar && key != QLatin1Char('.')) return {};
   const QString current = text();
   if (key == QLatin1Char('.') && (!allowDecimal_ || current.contains(QLatin1Char('.')))) return {};
   if (key != kBackspaceChar) {
@@ -94,7 +97,7 @@ QChar TBrinEdit::NumericFilter(QChar key) {
     if (point >= 0 && current.size() - (point + 1) >= DecimalPlaces) return {};
   }
   if (Max > 0) {
-    if (hasSelectedText() && key.isDigit()) del();
+    if (hasSelectedText() && digit) del();
     bool ok = false;
     const qlonglong value = (text() + key).toLongLong(&ok);
     if (ok && value > Max) return {};
@@ -150,7 +153,9 @@ void TBrinEdit::focusOutEvent(QFocusEvent* event) {
 
 QString BrowseStartFolder(const QString& text, const QString& regPath, const QString& regValue, bool& remember) {
   remember = false;
-  if (!text.isEmpty()) {
+  // A bare name ("a.gif") has no folder of its own: it says nothing of the
+  // working folder it would otherwise resolve against.
+  if (QDir::isAbsolutePath(text)) {
     const QString folder = QFileInfo(text).absolutePath();
     if (QFileInfo(folder).isDir()) return folder;
   }

@@ -1,5 +1,7 @@
 #include "common/uIntegration.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -74,6 +76,10 @@ QString DefaultBrowserEntry() {
   if (id.isEmpty()) return {};
   const TDesktopEntry entry = ReadDesktopEntry(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id));
   if (!entry.IsValid()) return {};
+  // The list keeps a program alone; an entry that needs arguments of its own
+  // (a sandboxed one run as "flatpak run ...") would start something else.
+  const auto isFieldCode = [](const QString& word) { return word.size() == 2 && word.startsWith(QLatin1Char('%')); };
+  if (!std::all_of(entry.Exec.begin() + 1, entry.Exec.end(), isFieldCode)) return {};
   const QString program = FindProgramOnPath(entry.Exec.first());
   if (program.isEmpty()) return {};
   return (entry.Name.isEmpty() ? QFileInfo(program).fileName() : entry.Name) + QLatin1Char('|') + program;

@@ -134,13 +134,13 @@ bool TTabrixOptions::OpenSection(TTabrixReg& reg, const QString& section, bool c
 // Reading and writing one setting
 
 bool TTabrixOptions::ReadBoolAt(const QString& section, const QString& name, bool def) const {
-  TTabrixReg reg;
+  TTabrixReg& reg = reader_;
   return OpenSection(reg, section, false) ? ReadRegBool(reg, name, def) : def;
 }
 
 QString TTabrixOptions::ReadTextAt(const QString& section, const QString& name, TTextRule rule,
                                    const QString& def) const {
-  TTabrixReg reg;
+  TTabrixReg& reg = reader_;
   if (!OpenSection(reg, section, false)) return def;
   return ApplyTextRule(rule, ReadRegString(reg, name), def);
 }
@@ -152,14 +152,14 @@ void TTabrixOptions::WriteTextAt(const QString& section, const QString& name, co
 bool TTabrixOptions::ReadBoolOption(TOption id) const {
   const TOptionDef& row = OptionDef(id);
   if (row.flags & ofAlwaysTrue) return true;
-  TTabrixReg reg;
+  TTabrixReg& reg = reader_;
   if (!OpenSection(reg, row.key, false)) return (row.flags & ofFalseWithoutKey) ? false : row.def.number != 0;
   return ReadRegBool(reg, row.valueName, row.def.number != 0);
 }
 
 qint32 TTabrixOptions::ReadIntegerOption(TOption id) const {
   const TOptionDef& row = OptionDef(id);
-  TTabrixReg reg;
+  TTabrixReg& reg = reader_;
   return OpenSection(reg, row.key, false) ? ReadRegInteger(reg, row.valueName, row.def.number) : row.def.number;
 }
 

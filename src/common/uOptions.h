@@ -434,6 +434,12 @@ class TTabrixOptions {
   QString ReadTextAt(const QString& section, const QString& name, TTextRule rule, const QString& def) const;
   void WriteTextAt(const QString& section, const QString& name, const QString& text);
 
+  // The handle the one-value getters read through. A handle remembers the
+  // keys it opened while the store keeps its nodes, so a getter costs a
+  // look-up, not a walk of the key path; each getter opens its section
+  // afresh and calls nothing else while it is open.
+  mutable TTabrixReg reader_;
+
   /// Opens the section (creating it) and runs the write; reports a failure
   /// once until a later write succeeds. False when it failed.
   bool WriteSection(const QString& section, const std::function<void(TTabrixReg&)>& write);

@@ -17,9 +17,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tabrix {
 
@@ -294,20 +296,41 @@ bool ExtractResourceToFile(const QString& fileName, const QString& resourceName,
   return false;
 }
 
-bool DeleteFolderTree(const QString& folder) {
-  // A link is removed itself: what it points at is not the caller's to delete.
-  if (QFileInfo(folder).isSymLink()) return QFile::remove(folder);
-  // Dot entries are hidden: they are not found, so they and the folders
-  // holding them stay.
-  const QDir dir(folder);
-  const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-  for (const QFileInfo& entry : entries) {
-    if (entry.isDir() && !entry.isSymLink())
-      DeleteFolderTree(entry.filePath());
-    else
-      QFile::remove(entry.filePath());
+namespace {
+
+// Removes the entry name of the folder open as parentFd: a folder with all
+// it holds (but its dot entries), anything else by itself. Folders are
+// entered by handle with O_NOFOLLOW, so a link, even one swapped in while
+// the walk runs, is removed and never entered.
+bool RemoveEntryAt(int parentFd, const char* name) {
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return ::unlinkat(parentFd, name, 0) == 0;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
   }
-  return QDir().rmdir(folder);
+  std::vector<QByteArray> names;
+  while (const dirent* entry = ::readdir(dir))
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+  for (const QByteArray& child : names) RemoveEntryAt(::dirfd(dir), child.constData());
+  ::closedir(dir);
+  return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
+bool DeleteFolderTree(const QString& folder) {
+  // "link/" would name what the link points at: the trailing "/" goes first.
+  QString path = folder;
+  while (path.size() > 1 && path.endsWith(kSlash)) path.chop(1);
+  const QFileInfo info(path);
+  if (!info.isSymLink() && !info.isDir()) return false;
+  const int parentFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd < 0) return false;
+  const bool removed = RemoveEntryAt(parentFd, QFile::encodeName(info.fileName()).constData());
+  ::close(parentFd);
+  return removed;
 }
 
 void ListFolder(const QString& folder, QStringList& folderNames, QStringList& fileNames) {

@@ -47,16 +47,58 @@ QString Unescape(const QString& text) {
 
 QString EscapeSection(const QString& path) { return Escape(path, QStringLiteral("=")); }
 QString EscapeName(const QString& name) { return Escape(name, QStringLiteral("=[")); }
-QString EscapeValue(const QString& value) { return Escape(value, QString()); }
+const QString kDwordTag = QStringLiteral("dword:");
+const QString kHexTag = QStringLiteral("hex:");
+
+bool StartsWithTypeTag(const QString& text) {
+  return text.startsWith(kDwordTag, Qt::CaseInsensitive) || text.startsWith(kHexTag, Qt::CaseInsensitive);
+}
+
+// Numbers and binary data keep their type as "dword:" and eight hex digits
+// or "hex:" and hex bytes; a text that starts like that has its first
+// character escaped, so it reads back as text.
+QString FormatValue(const RegValue& value) {
+  switch (value.type) {
+    case RegDataType::Integer:
+      return kDwordTag + QStringLiteral("%1").arg(quint32(value.number), 8, 16, QLatin1Char('0'));
+    case RegDataType::Binary:
+      return kHexTag + QString::fromLatin1(value.binary.toHex(','));
+    case RegDataType::String:
+    case RegDataType::Unknown:
+      break;
+  }
+  if (!StartsWithTypeTag(value.text)) return Escape(value.text, QString());
+  return Escape(value.text.left(1), value.text.left(1)) + Escape(value.text.mid(1), QString());
+}
+
+RegValue ParseValue(const QString& name, const QString& raw) {
+  bool ok = false;
+  if (raw.startsWith(kDwordTag, Qt::CaseInsensitive)) {
+    const QString digits = raw.mid(kDwordTag.size());
+    const quint32 n = digits.toUInt(&ok, 16);
+    if (ok && digits.size() <= 8) return RegValue::Integer(name, qint32(n));
+  }
+  if (raw.startsWith(kHexTag, Qt::CaseInsensitive)) {
+    const QByteArray hex = raw.mid(kHexTag.size()).toLatin1();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    if (bytes.toHex(',') == hex.toLower()) return RegValue::Binary(name, bytes);
+  }
+  return RegValue::String(name, Unescape(raw));
+}
 
 // A view on the key at path below the given view's key, in the same store.
 TRegIniFile ViewBelow(TRegIniFile& view, const QString& path) {
   return TRegIniFile(view.FileName() + QLatin1Char('\\') + path, view.Store());
 }
 
+// The absolute key path of path below the view's key.
+QString KeyPathBelow(const TRegIniFile& view, const QString& path) {
+  return QLatin1Char('\\') + view.FileName() + QLatin1Char('\\') + path;
+}
+
 struct IniSection {
   QString path;
-  std::vector<std::pair<QString, QString>> values;
+  std::vector<RegValue> values;
 };
 
 // The sections of INI text; lines before the first section and lines
@@ -70,7 +112,7 @@ std::vector<IniSection> ParseIni(const QString& text) {
       sections.push_back({Unescape(line.mid(1, line.size() - 2)), {}});
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq >= 0 && !sections.empty())
-      sections.back().values.emplace_back(Unescape(line.left(eq)), Unescape(line.mid(eq + 1)));
+      sections.back().values.push_back(ParseValue(Unescape(line.left(eq)), line.mid(eq + 1)));
   }
   return sections;
 }
@@ -89,12 +131,13 @@ bool ExportRegistryToIni(TRegIniFile& view, const QString& keyPath, const QStrin
   QStringList keys;
   CollectRegistryKeys(view, keyPath, keys);
   QString text;
+  TRegistry reg(view.Store());
   for (const QString& key : keys) {
     text += QLatin1Char('[') + EscapeSection(key) + QLatin1Char(']') + kCrLf;
-    QStringList names;
-    view.ReadSection(key, names);
-    for (const QString& name : names)
-      text += EscapeName(name) + QLatin1Char('=') + EscapeValue(view.ReadString(key, name, QString())) + kCrLf;
+    if (reg.OpenKeyReadOnly(KeyPathBelow(view, key)))
+      for (const QString& name : reg.GetValueNames())
+        if (const RegValue* value = reg.PeekValue(name))
+          text += EscapeName(name) + QLatin1Char('=') + FormatValue(*value) + kCrLf;
     text += kCrLf;
   }
   if (SaveTextFile(fileName, text, error)) return true;
@@ -110,8 +153,14 @@ bool ImportIniToRegistry(TRegIniFile& view, const QString& keyPath, const QStrin
   if (!append) view.EraseSection(keyPath);
   TRegistry reg(view.Store());
   for (const IniSection& section : sections) {
-    reg.CreateKey(QLatin1Char('\\') + view.FileName() + QLatin1Char('\\') + section.path);
-    for (const auto& [name, value] : section.values) view.WriteString(section.path, name, value);
+    if (!reg.OpenKey(KeyPathBelow(view, section.path), true)) continue;
+    for (const RegValue& value : section.values) {
+      switch (value.type) {
+        case RegDataType::Integer: reg.WriteInteger(value.name, value.number); break;
+        case RegDataType::Binary: reg.WriteBinaryData(value.name, value.binary); break;
+        default: reg.WriteString(value.name, value.text); break;
+      }
+    }
   }
   return true;
 }

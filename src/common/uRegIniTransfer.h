@@ -7,7 +7,9 @@
 // name "=" value per value, and an empty line; lines end with CR LF. So that
 // every tree comes back exactly, "%" and the characters the form cannot
 // carry are written as "%" and two hex digits: CR and LF anywhere, "=" in
-// key paths and value names, and "[" in value names.
+// key paths and value names, and "[" in value names. A number is written as
+// "dword:" and eight hex digits, binary data as "hex:" and comma-separated
+// hex bytes; a text starting with either has its first character escaped.
 
 #include "platform/Registry.h"
 
@@ -29,7 +31,8 @@ bool ExportRegistryToIni(TRegIniFile& view, const QString& keyPath, const QStrin
 
 /// Reads INI text from fileName into the store: each section line makes its
 /// key, each "name=value" line under it (split at the first "=") writes a
-/// text value. Without append, keyPath with everything below it is deleted
+/// value of the type its text gives (texts in files of older versions stay
+/// texts). Without append, keyPath with everything below it is deleted
 /// first. False, changing nothing, when the file is missing or holds no
 /// section.
 bool ImportIniToRegistry(TRegIniFile& view, const QString& keyPath, const QString& fileName, bool append);

@@ -23,8 +23,8 @@ constexpr int kLongestWaitMs = 15000;
 
 QString SoundFileOfEvent(const QString& event) {
   try {
-    TTabrixReg& reg = TabrixReg();
-    reg.CloseKey();
+    // A handle of its own: the shared one's open key belongs to its caller.
+    TTabrixReg reg;
     const QString key = QString(rkAppEventsTabrix) + QLatin1Char('\\') + event + QLatin1Char('\\') + rkSoundCurrent;
     if (!reg.OpenKey(key, false) || !reg.ValueExists(QString())) return {};
     return reg.ReadString(QString());
@@ -58,7 +58,8 @@ void TQtSoundPlayer::Play(const QString& fileName, bool wait) {
   QEventLoop loop;
   QObject::connect(effect, &QObject::destroyed, &loop, &QEventLoop::quit);
   QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
-  loop.exec();
+  // The program is closing: a click or key now must not reach its windows.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void InstallSoundPlayer(ISoundPlayer* installed) { player.Install(installed); }

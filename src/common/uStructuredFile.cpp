@@ -4,11 +4,34 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <exception>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace tabrix {
 
 namespace {
+
+struct BatchState {
+  int depth = 0;
+  bool pending = false;
+};
+
+std::map<const TPTStgStorage*, BatchState>& Batches() {
+  static std::map<const TPTStgStorage*, BatchState> batches;
+  return batches;
+}
+
+// Commits now, or, inside a batch on this root, once at the batch's end.
+void CommitOrDefer(TPTStgStorage& root) {
+  const auto it = Batches().find(&root);
+  if (it != Batches().end()) {
+    it->second.pending = true;
+    return;
+  }
+  CommitOrDefer(root);
+}
 
 // An open key and the section it lives in; key is null when either could
 // not be opened (or created).
@@ -79,7 +102,7 @@ void WritePrefix(TPTStgStorage& root, const QString& section, const QString& key
   if (!k.key) return;
   if (onlyWhenChanged && !k.created && ReadAll(*k.key).startsWith(bytes)) return;
   WriteAtStart(*k.key, bytes);
-  root.Commit();
+  CommitOrDefer(root);
 }
 
 void ListElements(TPTStgStorage& root, const QString& section, int kinds, QStringList& list) {
@@ -112,7 +135,7 @@ void CompoundWriteString(TPTStgStorage& root, const QString& section, const QStr
   OpenedKey k = OpenKey(root, section, key, true);
   if (!k.key) return;
   WriteWhole(*k.key, value.toUtf8());
-  root.Commit();
+  CommitOrDefer(root);
 }
 
 void CompoundUpdateString(TPTStgStorage& root, const QString& section, const QString& key, const QString& value) {
@@ -120,7 +143,7 @@ void CompoundUpdateString(TPTStgStorage& root, const QString& section, const QSt
   if (!k.key) return;
   if (!k.created && DecodeText(ReadAll(*k.key)).text == value) return;
   WriteWhole(*k.key, value.toUtf8());
-  root.Commit();
+  CommitOrDefer(root);
 }
 
 int CompoundReadInteger(TPTStgStorage& root, const QString& section, const QString& key, int defaultValue) {
@@ -178,7 +201,37 @@ void CompoundDeleteEntry(TPTStgStorage& root, const QString& name) {
     }
   } catch (const EPTStgException&) {
   }
-  root.Commit();
+  CommitOrDefer(root);
+}
+
+TCompoundBatch::TCompoundBatch(TPTStgStorage& root) : root_(&root), unwinding_(std::uncaught_exceptions()) {
+  ++Batches()[root_].depth;
+}
+
+TCompoundBatch::~TCompoundBatch() noexcept(false) {
+  if (!root_) return;
+  // Leaving through an exception: the writes stay uncommitted, as a failed
+  // write outside a batch would leave them, and nothing more is raised.
+  if (std::uncaught_exceptions() > unwinding_) {
+    End();
+    return;
+  }
+  Commit();
+}
+
+void TCompoundBatch::Commit() {
+  if (End()) root_->Commit();
+}
+
+bool TCompoundBatch::End() {
+  TPTStgStorage* root = std::exchange(root_, nullptr);
+  if (!root) return false;
+  auto it = Batches().find(root);
+  BatchState& state = it->second;
+  if (--state.depth > 0) return false;
+  const bool pending = state.pending;
+  Batches().erase(it);
+  return pending;
 }
 
 }  // namespace tabrix

@@ -2,7 +2,8 @@
 // Typed values kept in a compound file: a sub-storage of the root is a
 // "section" (a name, or a path of names with "\"), and a stream in it is a
 // "key" holding a text, a 32-bit integer, a Boolean or raw bytes. Every write
-// commits the whole file at once, so its value is on disk when it returns.
+// commits the whole file at once, so its value is on disk when it returns;
+// inside a TCompoundBatch the writes are committed together at its end.
 //
 // Texts are written as UTF-8; a stored text is read as UTF-8 when it is
 // valid UTF-8, else as Windows-1252, so files written in the 8-bit code page
@@ -56,6 +57,26 @@ void CompoundWriteBuffer(TPTStgStorage& root, const QString& section, const QStr
 void CompoundListKeys(TPTStgStorage& root, const QString& section, QStringList& list);
 /// The names of the sub-storages directly in the section, in the same order.
 void CompoundListSections(TPTStgStorage& root, const QString& section, QStringList& list);
+
+/// Gathers the writes through one root into a single commit: while a batch
+/// on the root lives, writes and deletions are not committed one by one, and
+/// the outermost batch commits once at its end (Commit() ends it early).
+/// Leaving it through an exception commits nothing. A failed commit raises
+/// EPTStgException.
+class TCompoundBatch {
+ public:
+  explicit TCompoundBatch(TPTStgStorage& root);
+  ~TCompoundBatch() noexcept(false);
+  TCompoundBatch(const TCompoundBatch&) = delete;
+  TCompoundBatch& operator=(const TCompoundBatch&) = delete;
+  void Commit();
+
+ private:
+  // Leaves the batch; true when this was the outermost one and it has writes to commit.
+  bool End();
+  TPTStgStorage* root_;
+  int unwinding_;
+};
 
 /// Removes an element directly below the root ("Replace"), or a key or
 /// nested section given as a path ("Tasks\3", "Internet\User"), and commits.

@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
 
+#include "platform/MessageDlg.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -122,8 +124,18 @@ QString PrivateTempDir() {
   Cache& cache = TheCache();
   if (!cache.temp) {
     cache.temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tabrix-XXXXXX"));
-    QFile::setPermissions(cache.temp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (cache.temp->isValid()) {
+      QFile::setPermissions(cache.temp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else {
+      MessageDlg(QStringLiteral("The folder for temporary files could not be made in %1:\n%2\n\n"
+                                "Temporary files cannot be written.")
+                     .arg(QDir::toNativeSeparators(QDir::tempPath()), cache.temp->errorString()),
+                 mtError, mbOK, 0);
+    }
   }
+  // An empty path would send temporary files into the working folder. A path
+  // below a device can never be made, by anyone: every use fails plainly.
+  if (!cache.temp->isValid()) return QStringLiteral("/dev/null/tabrix-no-temporary-folder");
   return cache.temp->path();
 }
 

@@ -27,7 +27,9 @@ int SeedFolderFromShippedData(const QString& folder);
 QString ConfigDir();
 
 /// A folder private to this process (mode 0700), made at first use and
-/// removed when the program ends. Ends without "/".
+/// removed when the program ends. Ends without "/". When it cannot be made,
+/// that is reported once and an absolute path that can never exist is
+/// given, so temporary files fail to be made rather than land elsewhere.
 QString PrivateTempDir();
 
 /// Forgets the cached folders, so tests can point the environment elsewhere.

@@ -1,5 +1,6 @@
 #include "platform/AtomicSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,17 +22,43 @@ bool Fail(QString* error, const QString& what) {
 
 }  // namespace
 
-bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error, int mode) {
-  QString target = path;
-  const QFileInfo info(path);
-  if (info.isSymLink()) {
-    const QString resolved = info.symLinkTarget();
-    if (!resolved.isEmpty()) target = resolved;
+int NewFileMode() {
+  // The umask can only be read by setting it; /proc gives it without the
+  // moment in which another thread would create files with the wrong one.
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const int mask = line.mid(6).trimmed().toInt(&ok, 8);
+      if (ok) return 0666 & ~mask;
+    }
   }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return int(0666 & ~mask);
+}
+
+QString ResolveSaveTarget(const QString& path) {
+  QString target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo info(target);
+    if (!info.isSymLink()) return target;
+    char buf[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(target).constData(), buf, sizeof buf);
+    if (n < 0 || size_t(n) >= sizeof buf) return path;
+    const QString next = QFile::decodeName(QByteArray(buf, int(n)));
+    target = QDir::isAbsolutePath(next) ? next : QDir::cleanPath(info.absolutePath() + QLatin1Char('/') + next);
+  }
+  return path;
+}
+
+bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error, int mode) {
+  const QString target = ResolveSaveTarget(path);
   const QFileInfo targetInfo(target);
   const QString dir = targetInfo.absolutePath();
 
-  mode_t perms = 0644;
+  mode_t perms = mode_t(NewFileMode());
   struct stat st {};
   const QByteArray targetName = QFile::encodeName(target);
   if (mode >= 0) {

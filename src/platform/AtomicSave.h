@@ -10,11 +10,21 @@
 namespace tabrix {
 
 /// Writes data to path through a temporary file in the same folder and a
-/// rename. A symbolic link is followed, so the file it points at is replaced.
-/// mode sets the new file's permission bits; -1 keeps those of the old file
-/// (or 0644 for a new one). Returns false with a reason in error on failure,
-/// and the old file is then untouched.
+/// rename. Symbolic links are followed (see ResolveSaveTarget), so the file
+/// they lead to is replaced and the links stay. mode sets the new file's
+/// permission bits; -1 keeps those of the old file, or gives a new one
+/// NewFileMode(). Returns false with a reason in error on failure, and the
+/// old file is then untouched.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = -1);
+
+/// The permission bits a file the program creates gets, as open() would give
+/// it: 0666 less the process's umask.
+int NewFileMode();
+
+/// The file a save to path must replace: path itself, or where its chain of
+/// symbolic links leads (relative links resolved against their own folder);
+/// the end need not exist yet. A loop of links gives path unchanged.
+QString ResolveSaveTarget(const QString& path);
 
 /// Raised by callers that turn a failed save into an exception.
 class EFileSaveError : public std::runtime_error {

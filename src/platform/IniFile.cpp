@@ -1,6 +1,16 @@
 #include "platform/IniFile.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tabrix {
 
@@ -15,13 +25,56 @@ QString Unquote(const QString& v) {
   return v;
 }
 
+// Serialises the writers of the files in one folder (copies of the program,
+// or two objects on one file) for a bounded time; the lock is on the folder
+// itself, so no lock file is left beside the user's files.
+class FolderLock {
+ public:
+  explicit FolderLock(const QString& fileName) {
+    fd_ = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;  // the save itself will fail and say why
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= 5000) break;
+      QThread::msleep(5);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) { Load(); }
 
-void TIniFile::Load() {
+TIniFile::Stamp TIniFile::ReadStamp() const {
+  struct stat st {};
+  if (::stat(QFile::encodeName(fileName_).constData(), &st) != 0) return {};
+  return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+}
+
+void TIniFile::Fresh() const {
+  if (ReadStamp() == stamp_) return;
+  Load();
+  for (const auto& edit : pending_) edit();
+}
+
+void TIniFile::Load() const {
+  const Stamp stamp = ReadStamp();
   TextFileContents contents;
-  if (!QFileInfo::exists(fileName_) || !ReadTextFile(fileName_, contents)) return;
+  QString error;
+  if (stamp != Stamp{} && !ReadTextFile(fileName_, contents, &error))
+    throw EIniFileException(QStringLiteral("Unable to read %1: %2").arg(fileName_, error));
+  preamble_.clear();
+  sections_.clear();
+  stamp_ = stamp;
   encoding_ = contents.encoding;
   const QStringList lines = contents.text.split(QLatin1Char('\n'));
   Section* current = nullptr;
@@ -32,7 +85,8 @@ void TIniFile::Load() {
     const QString t = raw.trimmed();
     if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) {
       const QString name = t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed();
-      Section* existing = FindSection(name);
+      auto found = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return SameName(s.name, name); });
+      Section* existing = found == sections_.end() ? nullptr : &*found;
       if (!existing) {
         sections_.push_back(Section{name, {}});
         existing = &sections_.back();
@@ -64,6 +118,13 @@ TIniFile::Section* TIniFile::FindSection(const QString& name) {
   return nullptr;
 }
 
+void TIniFile::Change(std::function<void()> edit) {
+  Fresh();
+  edit();
+  pending_.push_back(std::move(edit));
+  if (autoSave_) UpdateFile();
+}
+
 const TIniFile::Line* TIniFile::FindEntry(const Section& s, const QString& ident) {
   for (const Line& l : s.lines)
     if (l.isEntry && SameName(l.key, ident)) return &l;
@@ -71,12 +132,17 @@ const TIniFile::Line* TIniFile::FindEntry(const Section& s, const QString& ident
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const {
+  Fresh();
   const Section* s = FindSection(section);
   const Line* l = s ? FindEntry(*s, ident) : nullptr;
   return l ? l->value : def;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+  Change([=, this] { DoWriteString(section, ident, value); });
+}
+
+void TIniFile::DoWriteString(const QString& section, const QString& ident, const QString& value) {
   Section* s = FindSection(section);
   if (!s) {
     sections_.push_back(Section{section, {}});
@@ -86,7 +152,6 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     if (l.isEntry && SameName(l.key, ident)) {
       l.value = value;
       l.raw = l.key + QLatin1Char('=') + value;
-      Changed();
       return;
     }
   }
@@ -94,7 +159,6 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
   auto pos = s->lines.end();
   while (pos != s->lines.begin() && !(pos - 1)->isEntry && (pos - 1)->raw.trimmed().isEmpty()) --pos;
   s->lines.insert(pos, Line{true, ident, value, ident + QLatin1Char('=') + value});
-  Changed();
 }
 
 qint32 TIniFile::ReadInteger(const QString& section, const QString& ident, qint32 def) const {
@@ -118,11 +182,13 @@ void TIniFile::WriteBool(const QString& section, const QString& ident, bool valu
 }
 
 void TIniFile::ReadSections(QStringList& list) const {
+  Fresh();
   list.clear();
   for (const Section& s : sections_) list << s.name;
 }
 
 void TIniFile::ReadSection(const QString& section, QStringList& idents) const {
+  Fresh();
   idents.clear();
   if (const Section* s = FindSection(section))
     for (const Line& l : s->lines)
@@ -130,42 +196,54 @@ void TIniFile::ReadSection(const QString& section, QStringList& idents) const {
 }
 
 void TIniFile::ReadSectionValues(const QString& section, QStringList& lines) const {
+  Fresh();
   lines.clear();
   if (const Section* s = FindSection(section))
     for (const Line& l : s->lines)
       if (l.isEntry) lines << l.key + QLatin1Char('=') + l.value;
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
+bool TIniFile::SectionExists(const QString& section) const {
+  Fresh();
+  return FindSection(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const QString& section, const QString& ident) const {
+  Fresh();
   const Section* s = FindSection(section);
   return s && FindEntry(*s, ident);
 }
 
 void TIniFile::EraseSection(const QString& section) {
+  Change([=, this] { DoEraseSection(section); });
+}
+
+void TIniFile::DoEraseSection(const QString& section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it) {
     if (SameName(it->name, section)) {
       sections_.erase(it);
-      Changed();
       return;
     }
   }
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& ident) {
+  Change([=, this] { DoDeleteKey(section, ident); });
+}
+
+void TIniFile::DoDeleteKey(const QString& section, const QString& ident) {
   Section* s = FindSection(section);
   if (!s) return;
   for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
     if (it->isEntry && SameName(it->key, ident)) {
       s->lines.erase(it);
-      Changed();
       return;
     }
   }
 }
 
 QString TIniFile::ToText() const {
+  Fresh();
   QString out;
   for (const Line& l : preamble_) out += l.raw + QStringLiteral("\r\n");
   for (const Section& s : sections_) {
@@ -175,14 +253,13 @@ QString TIniFile::ToText() const {
   return out;
 }
 
-void TIniFile::Changed() {
-  if (autoSave_) UpdateFile();
-}
-
 void TIniFile::UpdateFile() {
+  FolderLock lock(fileName_);
   QString error;
   if (!WriteTextFile(fileName_, ToText(), encoding_, &error))
     throw EIniFileException(QStringLiteral("Unable to write to %1: %2").arg(fileName_, error));
+  stamp_ = ReadStamp();
+  pending_.clear();
 }
 
 }  // namespace tabrix

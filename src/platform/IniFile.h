@@ -1,13 +1,17 @@
 #pragma once
 // INI files the way Windows reads and writes them: sections and keys ignore
 // case and keep it, order is kept, lines starting with ";" are comments, a
-// missing file reads as empty. Every write saves the file atomically unless
-// the caller batches writes with SetAutoSave(false) and UpdateFile().
+// missing file reads as empty. Every read sees the file as it is now (it is
+// read again when someone changed it), and every write saves the file
+// atomically, applying only its own change to the file's current text, unless
+// the caller batches writes with SetAutoSave(false) and UpdateFile(). A file
+// that is there but cannot be read raises EIniFileException.
 
 #include "platform/TextFile.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -47,7 +51,9 @@ class TIniFile {
   void DeleteKey(const QString& section, const QString& ident);
 
   void SetAutoSave(bool on) { autoSave_ = on; }
-  /// Saves now; raises EIniFileException when the file cannot be written.
+  /// Applies the writes made since the last save to the file's current text
+  /// and saves it, under a lock on the folder; raises EIniFileException when
+  /// the file cannot be read or written (the writes then stay pending).
   void UpdateFile();
   /// The file's text as it would be saved.
   QString ToText() const;
@@ -62,16 +68,29 @@ class TIniFile {
     std::vector<Line> lines;
   };
 
-  void Load();
-  void Changed();
+  struct Stamp {
+    qint64 size = -1, mtimeNs = -1, inode = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  Stamp ReadStamp() const;
+  // Reads the file again when it changed, then replays the pending writes.
+  void Fresh() const;
+  void Load() const;
+  void Change(std::function<void()> edit);
+  void DoWriteString(const QString& section, const QString& ident, const QString& value);
+  void DoEraseSection(const QString& section);
+  void DoDeleteKey(const QString& section, const QString& ident);
   const Section* FindSection(const QString& name) const;
   Section* FindSection(const QString& name);
   static const Line* FindEntry(const Section& s, const QString& ident);
 
   QString fileName_;
-  TextEncoding encoding_ = TextEncoding::Utf8;
-  std::vector<Line> preamble_;  // comments before the first section
-  std::vector<Section> sections_;
+  mutable TextEncoding encoding_ = TextEncoding::Utf8;
+  mutable std::vector<Line> preamble_;  // comments before the first section
+  mutable std::vector<Section> sections_;
+  mutable Stamp stamp_;
+  std::vector<std::function<void()>> pending_;  // writes not yet saved
   bool autoSave_ = true;
 };
 

@@ -1,6 +1,11 @@
 #include "platform/Keyring.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -78,6 +83,33 @@ struct PendingCall {
   ~PendingCall() { g_object_unref(cancel); }
 };
 
+// Waits up to timeoutMs for the call to end. On the GUI thread the wait runs
+// a local event loop that serves paints and timers but no user input, so the
+// windows stay drawn while the keyring takes its time; elsewhere it blocks.
+bool WaitForCall(PendingCall& call, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(call.mutex);
+  const auto isDone = [&call] { return call.done; };
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread())
+    return call.finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), isDone);
+  lock.unlock();
+  const auto doneNow = [&call] {
+    std::lock_guard<std::mutex> held(call.mutex);
+    return call.done;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (doneNow() || clock.elapsed() >= timeoutMs) loop.quit();
+  });
+  poll.start();
+  if (!doneNow()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return doneNow();
+}
+
 // Runs one keyring call on a worker thread and waits at most timeoutMs for
 // it; a late call is cancelled and left to end on its own.
 template <typename Work>
@@ -92,13 +124,9 @@ KeyringResult RunBounded(int timeoutMs, Work work) {
     call->finished.notify_all();
   }).detach();
 
-  std::unique_lock<std::mutex> lock(call->mutex);
-  const auto isDone = [&call] { return call->done; };
-  if (call->finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), isDone)) return call->result;
+  if (WaitForCall(*call, timeoutMs)) return call->result;
   g_cancellable_cancel(call->cancel);
-  if (call->finished.wait_for(lock, std::chrono::milliseconds(500), isDone) &&
-      call->result.status != KeyringStatus::Unavailable)
-    return call->result;
+  if (WaitForCall(*call, 500) && call->result.status != KeyringStatus::Unavailable) return call->result;
   return Unavailable(QStringLiteral("The keyring did not answer in time."));
 }
 

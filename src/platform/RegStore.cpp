@@ -11,7 +11,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -162,14 +169,32 @@ bool EventLoopRunning() {
          QThread::currentThread()->loopLevel() > 0;
 }
 
-// Holds the advisory lock beside the store file while it lives.
+// Holds the advisory lock beside the store file while it lives. The lock is
+// tried without blocking and retried for a bounded time, so that a copy
+// stuck with the lock (or this copy, re-entered from a message box) cannot
+// freeze the program; Held() says whether it was got.
 class FileLock {
  public:
-  explicit FileLock(const QString& fileName) {
+  FileLock(const QString& fileName, int waitMs) {
     if (fileName.isEmpty()) return;
     const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    if (fd_ < 0) {
+      error_ = QStringLiteral("its lock file cannot be opened: ") + QString::fromLocal8Bit(std::strerror(errno));
+      return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= waitMs) {
+        error_ = QStringLiteral("another copy of the program keeps it locked");
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      QThread::msleep(5);
+    }
+    held_ = true;
   }
   ~FileLock() {
     if (fd_ >= 0) {
@@ -179,18 +204,36 @@ class FileLock {
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return held_; }
+  const QString& Error() const { return error_; }
 
  private:
+  QString error_;
   int fd_ = -1;
+  bool held_ = false;
 };
+
+int& LockWaitMs() {
+  static int ms = 3000;
+  return ms;
+}
 
 // ---- text form
 
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+
+// Control characters (a line break in a file path used as a value name)
+// become "\x" and two hex digits; older files never hold "\x", since they
+// escape only "\" and the quote.
 QString EscapeQuoted(const QString& s) {
   QString out;
   out.reserve(s.size() + 2);
   out += QLatin1Char('"');
   for (QChar c : s) {
+    if (IsControl(c)) {
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+      continue;
+    }
     if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
     out += c;
   }
@@ -198,11 +241,7 @@ QString EscapeQuoted(const QString& s) {
   return out;
 }
 
-bool HasControlChars(const QString& s) {
-  for (QChar c : s)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-  return false;
-}
+bool HasControlChars(const QString& s) { return std::any_of(s.begin(), s.end(), IsControl); }
 
 QString HexBytes(const QByteArray& data) {
   QString out;
@@ -258,6 +297,14 @@ bool ReadQuoted(const QString& line, int& pos, QString& out) {
     QChar c = line[pos++];
     if (c == QLatin1Char('\\')) {
       if (pos >= line.size()) return false;
+      const bool hex = pos + 2 < line.size() && line[pos] == QLatin1Char('x') && std::isxdigit(line[pos + 1].toLatin1()) &&
+                       std::isxdigit(line[pos + 2].toLatin1());
+      const ushort code = hex ? line.mid(pos + 1, 2).toUShort(nullptr, 16) : 0;
+      if (hex && IsControl(QChar(code))) {
+        out += QChar(code);
+        pos += 3;
+        continue;
+      }
       out += line[pos++];
     } else if (c == QLatin1Char('"')) {
       return true;
@@ -329,7 +376,9 @@ bool ParseValueLine(const QString& line, RegValue& v) {
 TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_(NextGeneration()) {
   if (!fileName_.isEmpty()) {
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    FileLock lock(fileName_);
+    // Files are replaced by a rename, so a read without the lock still sees
+    // one whole file.
+    FileLock lock(fileName_, LockWaitMs());
     LoadFromFile(false);
   }
 }
@@ -369,7 +418,7 @@ void TRegStore::CheckFileBeforeRead() {
 void TRegStore::Refresh() {
   if (fileName_.isEmpty()) return;
   if (ReadStamp() == stamp_) return;
-  FileLock lock(fileName_);
+  FileLock lock(fileName_, LockWaitMs());
   LoadFromFile(true);
 }
 
@@ -414,8 +463,15 @@ bool TRegStore::DeleteValue(RegRoot root, const QStringList& keyParts, const QSt
 }
 
 bool TRegStore::MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld) {
+  if (oldParts.isEmpty() || newParts.isEmpty()) return false;
+  // A key cannot go into itself: the copy would be deleted with the old key.
+  const bool belowOld = newParts.size() >= oldParts.size() &&
+                        std::equal(oldParts.begin(), oldParts.end(), newParts.begin(), [](const QString& a, const QString& b) {
+                          return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+                        });
+  if (belowOld) return false;
   RegKeyNode* from = FindKey(root, oldParts);
-  if (!from || newParts.isEmpty() || FindKey(root, newParts)) return false;
+  if (!from || FindKey(root, newParts)) return false;
   // Expressed as plain changes so that a flush can replay it onto a tree
   // another process has changed meanwhile.
   struct Walk {
@@ -443,6 +499,7 @@ void TRegStore::Record(RegRoot root, Change change) {
     RegKeyNode& node = RootNode(root);
     RegKeyNode* k = &node;
     if (change.kind == Change::DeleteKey) {
+      if (change.key.isEmpty()) return;
       for (int i = 0; i + 1 < change.key.size() && k; ++i) k = k->Child(change.key[i]);
       if (k) k->RemoveChild(change.key.last());
       generation_ = NextGeneration();
@@ -474,6 +531,7 @@ void TRegStore::Apply(const Change& change) {
       node->RemoveValue(change.value.name);
       break;
     case Change::DeleteKey: {
+      if (change.key.isEmpty()) return;
       for (int i = 0; i + 1 < change.key.size(); ++i) {
         node = node->Child(change.key[i]);
         if (!node) return;
@@ -511,10 +569,28 @@ TRegStore::Stamp TRegStore::ReadStamp() const {
 
 bool TRegStore::LoadFromFile(bool replayJournal) {
   const Stamp before = ReadStamp();
-  QFile file(fileName_);
   QString text;
-  if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+  if (before != Stamp{}) {
+    // A file that is there but cannot be read (no permission, no free file
+    // handle) must not pass for an empty one: the tree and the old stamp
+    // stay, so the next look tries again and no flush writes over it.
+    QFile file(fileName_);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+      readError_ = file.errorString();
+      if (!readFailureWarned_)
+        std::fprintf(stderr, "tabrix: cannot read the settings file %s: %s\n",
+                     qPrintable(QDir::toNativeSeparators(fileName_)), qPrintable(readError_));
+      readFailureWarned_ = true;
+      return false;
+    }
+    text = QString::fromUtf8(bytes);
+  }
+  readError_.clear();
+  readFailureWarned_ = false;
   lastSkipped_ = Parse(text);
+  damagedOnDisk_ = lastSkipped_ > 0;
   stamp_ = before;
   if (lastSkipped_ > 0)
     std::fprintf(stderr, "tabrix: %s: skipped %d damaged line(s) of the settings file\n",
@@ -598,40 +674,77 @@ bool TRegStore::WriteFile(QString* error) {
 }
 
 QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent) {
-  FileLock lock(fileName_);
-  if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);
-  const RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
-  for (const QString& part : keyParts)
-    if (node) node = node->Child(part);
-  if (const RegValue* v = node ? node->Value(name) : nullptr; v && v->type == RegDataType::String && !v->text.isEmpty())
-    return v->text;
-  Record(RegRoot::CurrentUser, Change{Change::SetValue, keyParts, RegValue::String(name, valueIfAbsent)});
-  if (fileName_.isEmpty()) return valueIfAbsent;
-  // Written before the lock goes, so that no other copy can store its own.
-  WritePendingLocked();
+  QString error;
+  bool retry = false;
+  {
+    FileLock lock(fileName_, LockWaitMs());
+    if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);
+    const RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
+    for (const QString& part : keyParts)
+      if (node) node = node->Child(part);
+    if (const RegValue* v = node ? node->Value(name) : nullptr; v && v->type == RegDataType::String && !v->text.isEmpty())
+      return v->text;
+    Change change{Change::SetValue, keyParts, RegValue::String(name, valueIfAbsent)};
+    Apply(change);
+    if (fileName_.isEmpty()) return valueIfAbsent;
+    journal_.push_back(std::move(change));
+    // Written before the lock goes, so that no other copy can store its own.
+    retry = !lock.Held() || !WritePendingLocked(&error);
+  }
+  if (retry) ScheduleFlush();
+  // Told only now: a message box runs an event loop, and anything it does
+  // may need the lock.
+  ReportOutcome(error);
   return valueIfAbsent;
 }
 
 bool TRegStore::Flush() {
   if (fileName_.isEmpty() || journal_.empty()) return true;
-  FileLock lock(fileName_);
-  if (ReadStamp() != stamp_) LoadFromFile(true);
-  return WritePendingLocked();
+  QString error;
+  {
+    FileLock lock(fileName_, LockWaitMs());
+    if (!lock.Held())
+      error = QStringLiteral("the settings file could not be locked: ") + lock.Error();
+    else
+      WritePendingLocked(&error);
+  }
+  ReportOutcome(error);
+  return error.isEmpty();
 }
 
-bool TRegStore::WritePendingLocked() {
-  QString error;
-  if (!WriteFile(&error)) {
-    ReportWriteFailure(error);
+bool TRegStore::WritePendingLocked(QString* error) {
+  if (ReadStamp() != stamp_ && !LoadFromFile(true)) {
+    *error = QStringLiteral("the settings file could not be read (%1), so it was left as it is").arg(readError_);
     return false;
   }
+  if (damagedOnDisk_) {
+    // What the load skipped would be lost with the rewrite: keep the file.
+    const QString copy = fileName_ + QStringLiteral(".damaged");
+    QFile damaged(fileName_);
+    if (!damaged.open(QIODevice::ReadOnly) || !SaveFileAtomically(copy, damaged.readAll(), error, 0600)) {
+      if (error->isEmpty()) *error = damaged.errorString();
+      *error = QStringLiteral("cannot keep a copy of the damaged settings file: ") + *error;
+      return false;
+    }
+    damagedCopy_ = copy;
+  }
+  if (!WriteFile(error)) return false;
+  damagedOnDisk_ = false;
   stamp_ = ReadStamp();
   journal_.clear();
   writeFailureReported_ = false;
   return true;
 }
 
-void TRegStore::ReportWriteFailure(const QString& error) {
+void TRegStore::ReportOutcome(const QString& error) {
+  if (!damagedCopy_.isEmpty()) {
+    const QString copy = std::exchange(damagedCopy_, QString());
+    MessageDlg(QStringLiteral("Some lines of the settings file %1 could not be read and were left out.\n\n"
+                              "A copy of the file as it was has been kept as %2.")
+                   .arg(QDir::toNativeSeparators(fileName_), QDir::toNativeSeparators(copy)),
+               mtWarning, mbOK, 0);
+  }
+  if (error.isEmpty()) return;
   std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
   if (writeFailureReported_) return;
   writeFailureReported_ = true;
@@ -639,5 +752,7 @@ void TRegStore::ReportWriteFailure(const QString& error) {
                  .arg(QDir::toNativeSeparators(fileName_), error),
              mtError, mbOK, 0);
 }
+
+void TRegStore::SetLockWait(int ms) { LockWaitMs() = ms; }
 
 }  // namespace tabrix

@@ -103,7 +103,8 @@ class TRegStore : public QObject {
   void SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value);
   bool DeleteValue(RegRoot root, const QStringList& keyParts, const QString& name);
   /// Copies OldName with all it holds to NewName (only when OldName exists
-  /// and NewName does not), then deletes OldName when asked.
+  /// and NewName does not), then deletes OldName when asked. Neither path may
+  /// be the root, and NewName may not lie at or below OldName.
   bool MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld);
 
   /// The text of a string value of the user's root when it is there and not
@@ -114,12 +115,18 @@ class TRegStore : public QObject {
 
   /// Writes this process's pending changes now, merged into whatever other
   /// processes wrote meanwhile. Returns false when the file could not be
-  /// written (the changes stay pending and in memory).
+  /// written, read back first, or locked (the changes stay pending and in
+  /// memory, and the first failure is reported). A file whose last load
+  /// skipped damaged lines is first kept as "<file>.damaged".
   bool Flush();
   bool HasPendingChanges() const { return !journal_.empty(); }
 
   /// Re-reads the file when another process changed it.
   void Refresh();
+
+  /// How long a read or write waits for another copy to release the file's
+  /// lock before going on without it (reads) or failing (writes).
+  static void SetLockWait(int ms);
 
   /// Bumped whenever nodes may have been freed (reload, key deletion), so
   /// handles know a cached node pointer is stale.
@@ -156,8 +163,9 @@ class TRegStore : public QObject {
   bool LoadFromFile(bool replayJournal);
   bool WriteFile(QString* error);
   // Writes the tree and forgets the journal; the caller holds the lock.
-  bool WritePendingLocked();
-  void ReportWriteFailure(const QString& error);
+  bool WritePendingLocked(QString* error);
+  // Tells of a kept damaged copy and of a failed write; called without the lock.
+  void ReportOutcome(const QString& error);
 
   QString fileName_;
   quint64 generation_;
@@ -170,6 +178,10 @@ class TRegStore : public QObject {
   bool flushScheduled_ = false;
   bool checkedThisTurn_ = false;
   bool writeFailureReported_ = false;
+  bool readFailureWarned_ = false;
+  bool damagedOnDisk_ = false;  // the file holds lines the last load skipped
+  QString readError_;
+  QString damagedCopy_;  // a copy kept since the last report
 };
 
 }  // namespace tabrix

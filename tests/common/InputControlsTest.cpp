@@ -216,7 +216,8 @@ TEST_F(BrinEditTest, NumericMaxRefusesDigitsThatExceedIt) {
   edit.selectAll();
   QTest::keyClick(&edit, Qt::Key_9);
   EXPECT_EQ(edit.text(), "9");
-  QTest::keyClicks(&edit, QStringLiteral("a-.x"));
+  // Digits of other scripts are no number: they would pass Max unchecked.
+  QTest::keyClicks(&edit, QStringLiteral("a-.x\u0669\u0967\uff19"));
   EXPECT_EQ(edit.text(), "9");
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), "");
@@ -347,6 +348,9 @@ TEST_F(BrinEditTest, BrowseStartsInTextFolderElseRemembersStoredFolder) {
   EXPECT_TRUE(remember);
   EXPECT_EQ(BrowseStartFolder("", "", "Dir", remember), "");
   EXPECT_FALSE(remember);
+  // A bare name has no folder: not the working folder, the stored one.
+  EXPECT_EQ(BrowseStartFolder("a.gif", kRecent, "Dir", remember), "/stored/");
+  EXPECT_TRUE(remember);
 }
 
 TEST_F(BrinEditTest, BrowseButtonPutsChosenFileInTextAndStoresItsFolder) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/DesktopEntry.h"
 #include "common/ServiceFakes.h"
 #include "support/TestSupport.h"
 #include "common/uRegistry.h"
@@ -78,7 +79,7 @@ TEST_F(IntegrationTest, BrowsersFromTheDesktopDefaultAndThePath) {
   WriteFile(TempPath(QStringLiteral("config/mimeapps.list")),
             "[Default Applications]\nx-scheme-handler/http=my-browser.desktop;\n");
   WriteFile(TempPath(QStringLiteral("data/applications/my-browser.desktop")),
-            "[Desktop Entry]\nType=Application\nName=My Browser\nExec=mybrowser --new-window %u\n");
+            "[Desktop Entry]\nType=Application\nName=My Browser\nExec=mybrowser %u\n");
   ScopedEnv path("PATH", bin);
   ScopedEnv config("XDG_CONFIG_HOME", TempPath(QStringLiteral("config")));
   ScopedEnv data("XDG_DATA_HOME", TempPath(QStringLiteral("data")));
@@ -88,6 +89,37 @@ TEST_F(IntegrationTest, BrowsersFromTheDesktopDefaultAndThePath) {
   EXPECT_EQ(browsers, (QStringList{QStringLiteral("My Browser|") + bin + QStringLiteral("/mybrowser"),
                                    QStringLiteral("Firefox|") + bin + QStringLiteral("/firefox")}));
   EXPECT_EQ(main.statusTexts.value(0), QStringLiteral("  Searching for WWW Browsers..."));
+
+  // An entry whose program needs arguments of its own is left out, not cut
+  // down to its first word.
+  WriteFile(bin + QStringLiteral("/flatpak"), "#!/bin/sh\n", true);
+  for (const char* exec : {"flatpak run --command=firefox org.mozilla.firefox @@u %u @@", "mybrowser --new-window %u"}) {
+    WriteFile(TempPath(QStringLiteral("data/applications/my-browser.desktop")),
+              QByteArray("[Desktop Entry]\nType=Application\nName=My Browser\nExec=") + exec + "\n");
+    EXPECT_TRUE(FindBrowsers(browsers));
+    EXPECT_EQ(browsers, QStringList{QStringLiteral("Firefox|") + bin + QStringLiteral("/firefox")}) << exec;
+  }
+}
+
+TEST_F(IntegrationTest, DesktopEntriesKeepBackslashesAndBlanksBothWays) {
+  TDesktopEntry entry;
+  entry.Name = QStringLiteral(" Paint \\ Co\tpy");
+  entry.Exec = {QStringLiteral("/opt/my paint/bin"), QStringLiteral("C:\\x \"q\" $HOME `id`"), QStringLiteral("%f")};
+  entry.Comment = QStringLiteral("a\\s b");
+  entry.Path = QStringLiteral("/opt/back\\slash");
+  const QString file = TempPath(QStringLiteral("paint.desktop"));
+  ASSERT_TRUE(WriteDesktopEntry(file, entry));
+  const TDesktopEntry back = ReadDesktopEntry(file);
+  EXPECT_EQ(back.Name, entry.Name);
+  EXPECT_EQ(back.Exec, entry.Exec);
+  EXPECT_EQ(back.Comment, entry.Comment);
+  EXPECT_EQ(back.Path, entry.Path);
+
+  // What other desktop tools write: the string escapes under the Exec quoting.
+  WriteFile(file, "[Desktop Entry]\nName=\\sTwo\\sblanks\nExec=\"/opt/a\\\\\\\\b\" --dir=C:\\\\x\n");
+  const TDesktopEntry other = ReadDesktopEntry(file);
+  EXPECT_EQ(other.Name, QStringLiteral(" Two blanks"));
+  EXPECT_EQ(other.Exec, (QStringList{QStringLiteral("/opt/a\\b"), QStringLiteral("--dir=C:\\x")}));
 }
 
 TEST_F(IntegrationTest, NoBrowserGivesFalseAndAnEmptyList) {

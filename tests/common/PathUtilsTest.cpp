@@ -240,6 +240,21 @@ TEST_F(FileRoutinesTest, TemporaryNamesAreMadeOrReportedAsFailed) {
   QString error;
   EXPECT_EQ(MakeTempFileName(TempPath("no/such/folder"), &error), "");
   EXPECT_FALSE(error.isEmpty());
+
+  // No private folder can be made: reported, and no name lands elsewhere.
+  WriteFile(TempPath("not-a-folder"), "x");
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(TempPath("not-a-folder")));
+  ResetAppPathsForTesting();
+  tabrix::test::ScopedMessageAnswer answers;
+  EXPECT_TRUE(QDir::isAbsolutePath(GetTempFolder()));
+  EXPECT_EQ(CreateTempFileName("pre", &error), "");
+  EXPECT_EQ(MakeTempFileName(GetTempFolder(), &error), "");
+  EXPECT_EQ(answers.Asked().size(), 1u);
+  EXPECT_TRUE(QDir(QDir::currentPath()).entryList({"~tx*", "pre*"}, QDir::Files).isEmpty());
+  qputenv("TMPDIR", savedTmp);
+  if (savedTmp.isEmpty()) qunsetenv("TMPDIR");
+  ResetAppPathsForTesting();
 }
 
 TEST_F(FileRoutinesTest, DeleteFolderTreeLeavesHiddenEntriesAndNeverFollowsLinks) {
@@ -256,11 +271,17 @@ TEST_F(FileRoutinesTest, DeleteFolderTreeLeavesHiddenEntriesAndNeverFollowsLinks
   EXPECT_FALSE(QFileInfo::exists(tree));
   EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
 
+  // A trailing "/" must not lead through the link to what it points at.
   const QString linkToFolder = TempPath("link-to-outside");
-  QFile::link(outside, linkToFolder);
-  EXPECT_TRUE(DeleteFolderTree(linkToFolder));
-  EXPECT_FALSE(QFileInfo(linkToFolder).isSymLink());
-  EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
+  for (const QString& asGiven : {linkToFolder, linkToFolder + "/", linkToFolder + "//"}) {
+    QFile::link(outside, linkToFolder);
+    EXPECT_TRUE(DeleteFolderTree(asGiven)) << asGiven.toStdString();
+    EXPECT_FALSE(QFileInfo(linkToFolder).isSymLink()) << asGiven.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt")) << asGiven.toStdString();
+  }
+  WriteFile(tree + "/a.htm", "x");
+  EXPECT_TRUE(DeleteFolderTree(tree + "/"));
+  EXPECT_FALSE(QFileInfo::exists(tree));
 
   const QString hidden = TempPath("hidden");
   WriteFile(hidden + "/a.htm", "x");

@@ -1,6 +1,7 @@
 #include "common/brindle.h"
 #include "common/uRegIniTransfer.h"
 #include "common/uRegistry.h"
+#include "platform/Registry.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -17,15 +18,22 @@ class RegIniTransferTest : public tabrix::test::FreshRegistryTest {
 
   void Write(const QString& key, const QString& name, const QString& value) { view.WriteString(key, name, value); }
 
-  // Every key below the product key, with its values, one line each.
+  // Every key below the product key, with its values and their types, one
+  // line each.
   QStringList Dump(const QString& key) {
     QStringList keys, lines;
     CollectRegistryKeys(view, key, keys);
+    TRegistry reg;
     for (const QString& k : keys) {
-      QStringList names;
-      view.ReadSection(k, names);
       lines << "[" + k + "]";
-      for (const QString& n : names) lines << n + "|" + view.ReadString(k, n, "<missing>");
+      if (!reg.OpenKeyReadOnly("\\" + QString(rkProduct) + "\\" + k)) continue;
+      for (const QString& n : reg.GetValueNames()) {
+        const RegValue* v = reg.PeekValue(n);
+        const QString shown = v->type == RegDataType::Integer  ? "int " + QString::number(v->number)
+                              : v->type == RegDataType::Binary ? "bin " + QString::fromLatin1(v->binary.toHex())
+                                                               : "str " + v->text;
+        lines << n + "|" + shown;
+      }
     }
     return lines;
   }
@@ -48,8 +56,15 @@ class RegIniTransferTest : public tabrix::test::FreshRegistryTest {
     Write("Fonts\\Group 1", "Face", "Times");
     Write("Fonts\\Group 1\\Deep", "x", "=y=");
     Write("Fonts\\Group 2", "Face", "Courier");
+    Write("Fonts\\Group 2", "Looks typed", "dword:00000001");
+    Write("Fonts\\Group 2", "Also", "HEX:0a");
     TRegistry reg;
     reg.CreateKey("\\" + QString(rkProduct) + "\\Fonts\\Empty key");
+    ASSERT_TRUE(reg.OpenKey("\\" + QString(rkProduct) + "\\Fonts\\Group 2", true));
+    reg.WriteInteger("Size", -12);
+    reg.WriteBool("Bold", true);
+    reg.WriteBinaryData("Blob", QByteArray("\x00\xff\n", 3));
+    reg.WriteBinaryData("Nothing", QByteArray());
   }
 };
 
@@ -96,6 +111,10 @@ TEST_F(RegIniTransferTest, RoundTripGivesTheSameTreeBack) {
 
   ASSERT_TRUE(ImportIniToRegistry(view, "Fonts", file, false));
   EXPECT_EQ(Dump("Fonts"), before);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\" + QString(rkProduct) + "\\Fonts\\Group 2", false));
+  EXPECT_EQ(reg.ReadInteger("Size"), -12);
+  EXPECT_TRUE(reg.ReadBool("Bold"));
 
   // Appending keeps what is there and writes the file's values over it.
   Write("Fonts\\Group 3", "Face", "new");
@@ -124,7 +143,12 @@ TEST_F(RegIniTransferTest, ImportReadsHandWrittenText) {
   const QString file =
       WriteIni("hand.ini", "ignored=before any section\n[Fonts]\nFace= Times \nno equals sign\n[Fonts\\Sub]\n\n%zz=50%\n");
   ASSERT_TRUE(ImportIniToRegistry(view, "Fonts", file, false));
-  EXPECT_EQ(Dump("Fonts"), (QStringList{"[Fonts]", "Face| Times ", "[Fonts\\Sub]", "%zz|50%"}));
+  EXPECT_EQ(Dump("Fonts"), (QStringList{"[Fonts]", "Face|str  Times ", "[Fonts\\Sub]", "%zz|str 50%"}));
+
+  // Files of older versions hold every value as text, tags included.
+  const QString old = WriteIni("old.ini", "[Fonts]\r\nSize=12\r\nOdd=dword:xyz\r\nBytes=hex:0g\r\n");
+  ASSERT_TRUE(ImportIniToRegistry(view, "Fonts", old, false));
+  EXPECT_EQ(Dump("Fonts"), (QStringList{"[Fonts]", "Size|str 12", "Odd|str dword:xyz", "Bytes|str hex:0g"}));
 }
 
 TEST_F(RegIniTransferTest, ReadRegIniBoolReadsTextFlags) {
@@ -190,6 +214,12 @@ TEST_F(RegIniTransferTest, FormPlacementWithoutStateOrTop) {
   EXPECT_TRUE(LoadFormPosition(view, form, "frmPart"));
   EXPECT_EQ(form.y(), 44);
 
+  // A bound edited by hand into no number counts as not stored.
   Write("Form Positions\\frmPart", "Height", "tall");
-  EXPECT_THROW(LoadFormPosition(view, form, "frmPart"), EConvertError);
+  Write("Form Positions\\frmPart", "Left", "abc");
+  EXPECT_TRUE(LoadFormPosition(view, form, "frmPart"));
+  EXPECT_EQ(form.x(), 33);
+  EXPECT_EQ(form.height(), 80);
+  Write("Form Positions\\frmPart", "Top", "");
+  EXPECT_FALSE(LoadFormPosition(view, form, "frmPart"));
 }

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
+#include "platform/RegStore.h"
 #include "platform/Registry.h"
 
 using namespace tabrix;
@@ -55,6 +56,23 @@ TEST_F(SoundEventTest, NothingPlaysWithSoundOffOrWithoutAFile) {
   PlaySoundEvent(seTabrixClose);
   PlaySoundEvent(seTabrixUploaded);
   EXPECT_TRUE(player.played.empty());
+}
+
+TEST_F(SoundEventTest, SoundEventsLeaveTheStoreAndTheSharedKeyAlone) {
+  SetSound(seTabrixDock, QStringLiteral("/sounds/dock.wav"));
+  ASSERT_TRUE(TabrixReg().OpenSection(QString(rkOptionsGeneral), true));
+  const QString open = TabrixReg().CurrentPath();
+  for (const bool on : {false, true}) {
+    TabrixOptions().SetSoundFX(on);
+    TRegStore::Instance().Flush();
+    const QString before = TRegStore::Instance().Serialize();
+    PlaySoundEvent(seTabrixDock);
+    PlaySoundEvent(seTabrixUploaded);
+    EXPECT_EQ(TabrixReg().CurrentPath(), open) << "sound " << on;
+    EXPECT_EQ(TRegStore::Instance().Serialize(), before) << "sound " << on;
+    EXPECT_FALSE(TRegStore::Instance().HasPendingChanges()) << "sound " << on;
+  }
+  EXPECT_EQ(player.played.size(), 1u);
 }
 
 // Where there is no sound device (or the file cannot be played) the player

@@ -110,6 +110,28 @@ TEST_F(StructuredFileTest, UpdatesWriteAndCommitOnlyWhatChanged) {
   EXPECT_EQ(CompoundReadInteger(*Reopen(), s, QStringLiteral("TagCase"), 0), 2);
 }
 
+TEST_F(StructuredFileTest, WritesInABatchCommitOnceAtItsEnd) {
+  const QString s = QStringLiteral("Tasks");
+  const int before = CompoundFileWriteCount();
+  {
+    TCompoundBatch batch(*root_);
+    {
+      TCompoundBatch inner(*root_);  // nested batches commit with the outermost
+      for (int i = 0; i < 300; ++i) CompoundWriteInteger(*root_, s, QStringLiteral("K%1").arg(i), i);
+    }
+    CompoundWriteString(*root_, s, QStringLiteral("Name"), QStringLiteral("x"));
+    CompoundDeleteEntry(*root_, s + QStringLiteral("\\K0"));
+    EXPECT_EQ(CompoundFileWriteCount(), before);
+    EXPECT_EQ(CompoundReadInteger(*Reopen(), s, QStringLiteral("K7"), -1), -1);
+  }
+  EXPECT_EQ(CompoundFileWriteCount(), before + 1);
+  EXPECT_EQ(CompoundReadInteger(*Reopen(), s, QStringLiteral("K299"), -1), 299);
+  EXPECT_EQ(CompoundReadInteger(*Reopen(), s, QStringLiteral("K0"), -1), -1);
+  // Outside a batch, each write commits again.
+  CompoundWriteInteger(*root_, s, QStringLiteral("K1"), 10);
+  EXPECT_EQ(CompoundFileWriteCount(), before + 2);
+}
+
 TEST_F(StructuredFileTest, IntegerWritesDoNotShortenAKey) {
   CompoundWriteString(*root_, QStringLiteral("History"), QStringLiteral("Time Open"), QStringLiteral("a longer text"));
   CompoundWriteInteger(*root_, QStringLiteral("History"), QStringLiteral("Time Open"), 5);

@@ -239,9 +239,21 @@ TEST_F(ToolPanelTest, FloatingARolledPanelGivesAnUnrolledWindow) {
   a->FloatHeight = 180;
   a->DockOrFloat(false);
   EXPECT_FALSE(a->Rolled);
-  EXPECT_EQ(a->FloatingForm->height(), 180 + 22 - 4);
+  EXPECT_EQ(a->FloatingForm->height(), 180);
   EXPECT_FALSE(a->FloatingForm->isVisible());  // the caller shows it
   EXPECT_EQ(b->Align(), TAlign::alClient);
+
+  // Docking, rolling and floating again gives the same window each time.
+  for (int round = 0; round < 3; ++round) {
+    a->DropTargetIndex = int(a->DockSites.indexOf(dockLeft));
+    ASSERT_GE(a->DropTargetIndex, 0);
+    a->DockOrFloat(true);
+    dockLeft->ArrangePanels(1);
+    ASSERT_TRUE(a->Rolled);
+    a->DockOrFloat(false);
+    EXPECT_EQ(a->FloatingForm->height(), 180) << "round " << round;
+    EXPECT_EQ(a->FloatHeight, 180) << "round " << round;
+  }
 }
 
 TEST_F(ToolPanelTest, TheGripResizesTheWindowWithinItsLimits) {

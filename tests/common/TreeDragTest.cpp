@@ -1,9 +1,10 @@
 #include "common/uTreeDrag.h"
 
-#include <QDrag>
-#include <QPointer>
-#include <QWidget>
+#include <QMimeData>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 using namespace tabrix;
 
@@ -21,12 +22,22 @@ TEST(TreeDrag, EachTreeCarriesItsPathUnderItsOwnType) {
   EXPECT_NE(qobject_cast<const TTreeDrag*>(&remote), nullptr);
 }
 
-TEST(TreeDrag, ADragThatEndsWithoutADropFreesItsData) {
-  QWidget tree;
-  QPointer<TFileTreeDrag> data = new TFileTreeDrag(QStringLiteral("/tmp/x"));
-  {
-    QDrag drag(&tree);
-    drag.setMimeData(data);
-  }
-  EXPECT_TRUE(data.isNull());
+TEST(TreeDrag, ThePathTravelsAsUtf8UnderOneTypeAndIsReadFromAnyCarrier) {
+  const QString path = QStringLiteral("/home/me/Sité/ä b.htm");
+  const TFileTreeDrag drag(path);
+  EXPECT_EQ(drag.formats(), QStringList{TFileTreeDrag::MimeType});
+  EXPECT_EQ(drag.data(TFileTreeDrag::MimeType), path.toUtf8());
+  const std::vector<QString> types{TFileTreeDrag::MimeType, TInternetTreeDrag::MimeType, TWebSiteTreeDrag::MimeType};
+  EXPECT_EQ(std::set<QString>(types.begin(), types.end()).size(), types.size());
+
+  // A drop that arrives as plain data (another window, another copy) is read
+  // by its type alone; an empty path is still a path.
+  QMimeData plain;
+  plain.setData(TWebSiteTreeDrag::MimeType, QByteArray("docs\\img"));
+  plain.setText(QStringLiteral("not a tree path"));
+  EXPECT_EQ(TWebSiteTreeDrag::SourcePathOf(&plain), QStringLiteral("docs\\img"));
+  EXPECT_FALSE(TFileTreeDrag::SourcePathOf(&plain));
+  QMimeData empty;
+  empty.setData(TInternetTreeDrag::MimeType, QByteArray());
+  EXPECT_EQ(TInternetTreeDrag::SourcePathOf(&empty), QString());
 }

@@ -118,6 +118,21 @@ TEST_F(URLHistoryTest, HistoryIsRestoredMostRecentFirst) {
   loaded.Loaded();
   EXPECT_EQ(loaded.Entries(), QStringList({"http://three/", "http://two/", "http://one/"}));
   EXPECT_EQ(StoredNames(), QStringList({"URL0", "URL1", "URL2"}));
+
+  // Slots written out of order (by hand, or an older copy) still load by
+  // number, so a save and reload changes nothing.
+  TRegistry reg;
+  reg.DeleteKey(QLatin1Char('\\') + kKey);
+  reg.OpenKey(QLatin1Char('\\') + kKey, true);
+  for (const char* n : {"URL10", "URL1", "URL2", "URL0"}) reg.WriteString(n, QStringLiteral("http://%1/").arg(n));
+  TURLHistory mixed;
+  mixed.RegistryKey = kKey;
+  mixed.Loaded();
+  const QStringList byNumber{"http://URL0/", "http://URL1/", "http://URL2/", "http://URL10/"};
+  EXPECT_EQ(mixed.Entries(), byNumber);
+  ASSERT_TRUE(mixed.SaveHistory());
+  mixed.Loaded();
+  EXPECT_EQ(mixed.Entries(), byNumber);
 }
 
 TEST_F(URLHistoryTest, SaveAfterShrinkingLeavesOnlyTheEntries) {

@@ -100,8 +100,41 @@ TEST_F(FilesTest, IniFileKeepsWindowsSemantics) {
 
 TEST_F(FilesTest, IniFileSaveFailureRaisesAndKeepsTheOldFile) {
   Write(QStringLiteral("ro"), "x");  // a file where the ini's folder should be
-  TIniFile ini(TempPath(QStringLiteral("ro/partner.ini")));
-  EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")), EIniFileException);
+  TIniFile nowhere(TempPath(QStringLiteral("ro/partner.ini")));
+  EXPECT_THROW(nowhere.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")), EIniFileException);
+
+  const QByteArray old = "[S]\r\nk=old\r\n";
+  Write(QStringLiteral("partner.ini"), old);
+  TIniFile ini(TempPath(QStringLiteral("partner.ini")));
+  {
+    tabrix::test::ScopedFileSizeLimit small(old.size() + 4);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString(64, QLatin1Char('n'))), EIniFileException);
+  }
+  EXPECT_EQ(Read(QStringLiteral("partner.ini")), old);
+  // The failed write stays pending and goes out with the next save.
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("2"));
+  EXPECT_EQ(Read(QStringLiteral("partner.ini")), "[S]\r\nk=" + QByteArray(64, 'n') + "\r\nj=2\r\n");
+}
+
+TEST_F(FilesTest, IniFileSeesTheFileAsItIsAndWritesOnlyItsChanges) {
+  const QString path = TempPath(QStringLiteral("shared.ini"));
+  Write(QStringLiteral("shared.ini"), "[S]\r\na=0\r\n");
+  TIniFile first(path), second(path);
+  first.WriteString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
+  second.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
+  EXPECT_EQ(first.ReadString(QStringLiteral("S"), QStringLiteral("b"), QString()), QStringLiteral("2"));
+  second.SetAutoSave(false);
+  second.DeleteKey(QStringLiteral("S"), QStringLiteral("b"));
+  first.WriteString(QStringLiteral("T"), QStringLiteral("c"), QStringLiteral("3"));
+  second.UpdateFile();
+  EXPECT_EQ(Read(QStringLiteral("shared.ini")), "[S]\r\na=1\r\n[T]\r\nc=3\r\n");
+
+  // A file that is there but cannot be read raises rather than reading empty.
+  Write(QStringLiteral("shared.ini"), "[U]\r\n");
+  tabrix::test::ScopedNoFreeFileHandles noHandles;
+  EXPECT_THROW(TIniFile{path}, EIniFileException);
+  QStringList sections;
+  EXPECT_THROW(first.ReadSections(sections), EIniFileException);
 }
 
 TEST_F(FilesTest, TextFilesKeepTheirEncoding) {
@@ -142,9 +175,32 @@ TEST_F(FilesTest, AtomicSaveReplacesWholeOrNotAtAll) {
   EXPECT_TRUE(QFileInfo(TempPath(QStringLiteral("link.htm"))).isSymLink());
   EXPECT_EQ(Read(QStringLiteral("page.htm")), QByteArray("via link"));
 
+  // Down a chain of links, relative ones too, to a file not made yet.
+  QDir().mkpath(TempPath(QStringLiteral("real")));
+  QFile::link(QStringLiteral("real/end.htm"), TempPath(QStringLiteral("middle.htm")));
+  QFile::link(TempPath(QStringLiteral("middle.htm")), TempPath(QStringLiteral("first.htm")));
+  ASSERT_TRUE(SaveFileAtomically(TempPath(QStringLiteral("first.htm")), "chained", &error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(TempPath(QStringLiteral("first.htm"))).isSymLink());
+  EXPECT_TRUE(QFileInfo(TempPath(QStringLiteral("middle.htm"))).isSymLink());
+  EXPECT_EQ(Read(QStringLiteral("real/end.htm")), QByteArray("chained"));
+
   EXPECT_FALSE(SaveFileAtomically(TempPath(QStringLiteral("no/such/dir/x.htm")), "x", &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".page.htm.*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(FilesTest, AtomicSaveGivesNewFilesTheUmaskMode) {
+  const mode_t saved = ::umask(0);
+  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002), mode_t(0)}) {
+    ::umask(mask);
+    const QString name = QStringLiteral("new%1.htm").arg(mask, 3, 8, QLatin1Char('0'));
+    ASSERT_TRUE(SaveFileAtomically(TempPath(name), "x"));
+    struct stat st {};
+    ::stat(QFile::encodeName(TempPath(name)).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "umask " << std::oct << mask;
+    EXPECT_EQ(NewFileMode(), int(0666 & ~mask));
+  }
+  ::umask(saved);
 }
 
 TEST_F(FilesTest, ProgramFolderIsSeededWithoutOverwriting) {

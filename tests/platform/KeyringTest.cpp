@@ -13,10 +13,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include "support/DeadKeyring.h"
 #include "support/PrivateSessionBus.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace tabrix;
 using tabrix::test::DeadKeyring;
@@ -176,6 +182,29 @@ TEST(SecretServiceWithoutBus, AnswersUnavailableQuickly) {
   EXPECT_FALSE(r.message.isEmpty());
   EXPECT_EQ(keyring.Read("svc", "acc").status, KeyringStatus::Unavailable);
   EXPECT_LT(clock.elapsed(), 6000);
+  TSecretServiceKeyring::Disconnect();
+}
+
+TEST(SecretServiceStalled, WaitKeepsTheWindowsServed) {
+  // A bus that takes the connection and never says a word.
+  TSecretServiceKeyring::Disconnect();
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.path() + "/bus");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path);
+
+  TSecretServiceKeyring keyring(1000);
+  bool timerFired = false;
+  QTimer::singleShot(50, [&] { timerFired = true; });
+  EXPECT_EQ(keyring.Read("svc", "acc").status, KeyringStatus::Unavailable);
+  EXPECT_TRUE(timerFired) << "the wait froze the event loop";
+  ::close(listener);
   TSecretServiceKeyring::Disconnect();
 }
 

@@ -3,12 +3,18 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tabrix;
 using tabrix::test::FreshRegistryTest;
@@ -259,4 +265,142 @@ TEST_F(RegStoreTest, KillDuringWriteLeavesOldOrNewFileWhole) {
   ASSERT_TRUE(store.Flush());
   const QStringList left = QDir(dir_.path()).entryList({QStringLiteral(".registry.reg.*")}, QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral(".registry.reg.lock")}) << left.join(',').toStdString();
+}
+
+TEST_F(RegStoreTest, FailureBoxWhoseLoopWritesASettingDoesNotFreeze) {
+  // A folder where the file should be: the lock can be taken, the write fails.
+  ASSERT_TRUE(QDir().mkpath(RegistryFile()));
+  int boxes = 0;
+  MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest&) {
+    ++boxes;
+    // What a real box does: run a loop in which something stores a setting,
+    // whose flush comes round inside the same loop.
+    QEventLoop loop;
+    QTimer::singleShot(0, [] {
+      TRegistry inner;
+      inner.OpenKey(QStringLiteral("Box"), true);
+      inner.WriteInteger(QStringLiteral("Shown"), 1);
+    });
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    return mrOk;
+  });
+  {
+    tabrix::test::Watchdog watchdog(20, "a settings write from inside the failure box");
+    TRegistry r;
+    r.OpenKey(QStringLiteral("K"), true);
+    r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+    EXPECT_FALSE(TRegStore::Instance().Flush());
+  }
+  SetMessageDlgHook(previous);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(TRegStore::Instance().HasPendingChanges());
+  TRegistry r;
+  EXPECT_TRUE(r.OpenKey(QStringLiteral("Box"), false));
+}
+
+TEST_F(RegStoreTest, WriteGivesUpOnALockHeldElsewhereAndKeepsTheChanges) {
+  TRegStore::SetLockWait(100);
+  const int holder = ::open(QFile::encodeName(RegistryFile() + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  tabrix::test::ScopedMessageAnswer answers;
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("K"), true);
+  r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(answers.Asked().size(), 1u);
+  EXPECT_TRUE(store.HasPendingChanges());
+  ::close(holder);
+  EXPECT_TRUE(store.Flush());
+  TRegStore::SetLockWait(3000);
+  TRegStore check(RegistryFile());
+  EXPECT_TRUE(TRegistry(check).KeyExists(QStringLiteral("K")));
+}
+
+TEST_F(RegStoreTest, UnreadableFileIsNeverWrittenOver) {
+  WriteFile(RegistryFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Kept]\n\"old\"=\"1\"\n\n");
+  tabrix::test::ScopedMessageAnswer answers;
+  std::unique_ptr<TRegStore> store;
+  {
+    tabrix::test::ScopedNoFreeFileHandles noHandles;
+    store = std::make_unique<TRegStore>(RegistryFile());
+    TRegistry r(*store);
+    r.OpenKey(QStringLiteral("New"), true);
+    r.WriteString(QStringLiteral("fresh"), QStringLiteral("2"));
+    EXPECT_FALSE(store->Flush());
+  }
+  // Once the file reads again, the pending change merges into it.
+  ASSERT_TRUE(store->Flush());
+  TRegStore check(RegistryFile());
+  TRegistry c(check);
+  EXPECT_TRUE(c.KeyExists(QStringLiteral("Kept")));
+  EXPECT_TRUE(c.KeyExists(QStringLiteral("New")));
+}
+
+TEST_F(RegStoreTest, MoveKeyRefusesTheRootAndTargetsInsideTheSource) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("A\\B"), true));
+  reg.WriteInteger(QStringLiteral("n"), 1);
+  reg.CloseKey();
+  const QString before = TRegStore::Instance().Serialize();
+  const std::vector<std::pair<QString, QString>> refused{
+      {"", "X"}, {"A", "A\\C"}, {"A", "a"}, {"A", "a\\B\\D"}, {"A", ""}};
+  for (const auto& [from, to] : refused) {
+    reg.MoveKey(from, to, true);
+    EXPECT_EQ(TRegStore::Instance().Serialize(), before) << from.toStdString() << " -> " << to.toStdString();
+    EXPECT_FALSE(TRegStore::Instance().MoveKey(HKEY_CURRENT_USER, SplitRegPath(from), SplitRegPath(to), true));
+  }
+}
+
+TEST_F(RegStoreTest, ValueNamesWithControlCharactersReadBackExactly) {
+  const QStringList names{QStringLiteral("/home/u/line\nbreak.htm"), QStringLiteral("cr\r tab\t del\x7f"),
+                          QStringLiteral("literal \\x0a and \"quote\""), QString(QChar(1))};
+  {
+    TRegStore store(RegistryFile());
+    TRegistry r(store);
+    r.OpenKey(QStringLiteral("RecentFiles"), true);
+    for (const QString& n : names) r.WriteString(n, n);
+    ASSERT_TRUE(store.Flush());
+  }
+  TRegStore reread(RegistryFile());
+  EXPECT_EQ(reread.LastLoadSkippedLines(), 0);
+  TRegistry r(reread);
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("RecentFiles"), false));
+  EXPECT_EQ(r.GetValueNames(), names);
+  for (const QString& n : names) EXPECT_EQ(r.ReadString(n), n);
+
+  // Files written before such names were escaped read as they always did.
+  WriteFile(RegistryFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Old]\n\"a\\\\x0a\\\"b\"=\"c:\\\\x41\"\n");
+  TRegStore old(RegistryFile());
+  TRegistry o(old);
+  ASSERT_TRUE(o.OpenKey(QStringLiteral("Old"), false));
+  EXPECT_EQ(o.GetValueNames(), QStringList{QStringLiteral("a\\x0a\"b")});
+  EXPECT_EQ(o.ReadString(QStringLiteral("a\\x0a\"b")), QStringLiteral("c:\\x41"));
+}
+
+TEST_F(RegStoreTest, DamagedFileIsKeptBesideBeforeItIsRewritten) {
+  const QByteArray damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Good]\n\"a\"=\"1\"\ngarbage line\n";
+  WriteFile(RegistryFile(), damaged);
+  tabrix::test::ScopedMessageAnswer answers;
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("Good"), true);
+  r.WriteString(QStringLiteral("b"), QStringLiteral("2"));
+  ASSERT_TRUE(store.Flush());
+  const QString copy = RegistryFile() + QStringLiteral(".damaged");
+  QFile kept(copy);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(answers.Asked().size(), 1u);
+  EXPECT_EQ(answers.Asked().front().type, mtWarning);
+  EXPECT_TRUE(answers.Asked().front().text.contains(copy));
+  // The rewritten file is whole: later writes keep no further copy.
+  r.WriteString(QStringLiteral("c"), QStringLiteral("3"));
+  ASSERT_TRUE(store.Flush());
+  EXPECT_EQ(answers.Asked().size(), 1u);
 }

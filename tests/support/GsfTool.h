@@ -1,6 +1,7 @@
 #pragma once
 // libgsf's `gsf` command-line tool as an independent reader (and writer) of
-// compound files. Suites skip the checks that need it when it is absent.
+// compound files. Suites skip the checks that need it when it is absent on a
+// developer's machine; under CI, which installs it, its absence fails them.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,10 +13,12 @@ namespace tabrix::test {
 
 inline QString GsfProgram() { return QStandardPaths::findExecutable(QStringLiteral("gsf")); }
 
-#define TABRIX_SKIP_WITHOUT_GSF()                                                                        \
-  if (::tabrix::test::GsfProgram().isEmpty())                                                            \
-  GTEST_SKIP() << "libgsf's gsf tool (package libgsf-bin) is not installed: the check by an independent " \
-                  "compound-file reader is skipped"
+#define TABRIX_SKIP_WITHOUT_GSF()                                                                           \
+  if (::tabrix::test::GsfProgram().isEmpty()) {                                                             \
+    if (qgetenv("CI") == "true") FAIL() << "libgsf's gsf tool (package libgsf-bin) is missing on CI";       \
+    GTEST_SKIP() << "libgsf's gsf tool (package libgsf-bin) is not installed: the check by an independent " \
+                    "compound-file reader is skipped";                                                      \
+  }
 
 struct GsfRun {
   int exitCode = -1;

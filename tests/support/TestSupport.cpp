@@ -2,6 +2,16 @@
 
 #include <QFile>
 
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
 #ifndef TABRIX_FIXTURES
 #define TABRIX_FIXTURES ""
 #endif
@@ -23,6 +33,66 @@ ScopedMessageAnswer::ScopedMessageAnswer(int answer) {
 }
 
 ScopedMessageAnswer::~ScopedMessageAnswer() { SetMessageDlgHook(std::move(previous_)); }
+
+namespace {
+
+// Sets a soft resource limit and gives the one it replaces.
+rlim_t SwapSoftLimit(int resource, rlim_t value) {
+  rlimit lim{};
+  ::getrlimit(resource, &lim);
+  const rlim_t old = lim.rlim_cur;
+  lim.rlim_cur = value;
+  EXPECT_EQ(::setrlimit(resource, &lim), 0);
+  return old;
+}
+
+}  // namespace
+
+ScopedNoFreeFileHandles::ScopedNoFreeFileHandles() {
+  // Handles are numbered from the lowest free one: with the limit there,
+  // the next open has no number left.
+  const int lowestFree = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+  ::close(lowestFree);
+  saved_ = SwapSoftLimit(RLIMIT_NOFILE, rlim_t(lowestFree));
+}
+
+ScopedNoFreeFileHandles::~ScopedNoFreeFileHandles() { SwapSoftLimit(RLIMIT_NOFILE, rlim_t(saved_)); }
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes) {
+  savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  saved_ = SwapSoftLimit(RLIMIT_FSIZE, rlim_t(bytes));
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  SwapSoftLimit(RLIMIT_FSIZE, rlim_t(saved_));
+  std::signal(SIGXFSZ, savedHandler_);
+}
+
+struct Watchdog::State {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool left = false;
+  std::thread thread;
+};
+
+Watchdog::Watchdog(int seconds, const char* what) : state_(std::make_unique<State>()) {
+  State* s = state_.get();
+  s->thread = std::thread([s, seconds, what] {
+    std::unique_lock lock(s->mutex);
+    if (s->done.wait_for(lock, std::chrono::seconds(seconds), [s] { return s->left; })) return;
+    std::fprintf(stderr, "FAILED: %s did not finish within %d s\n", what, seconds);
+    std::_Exit(3);
+  });
+}
+
+Watchdog::~Watchdog() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->left = true;
+  }
+  state_->done.notify_all();
+  state_->thread.join();
+}
 
 QString FixturePath(const QString& relativePath) {
   return QStringLiteral(TABRIX_FIXTURES) + QLatin1Char('/') + relativePath;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace tabrix::test {
@@ -33,6 +34,43 @@ class ScopedMessageAnswer {
  private:
   std::vector<MessageDlgRequest> asked_;
   MessageDlgHook previous_;
+};
+
+/// Leaves no free file handle while it lives (a lowered RLIMIT_NOFILE), so
+/// that opening any file fails with EMFILE: the one unreadable-file fault
+/// that root, who runs CI, cannot be shielded from by permission bits.
+class ScopedNoFreeFileHandles {
+ public:
+  ScopedNoFreeFileHandles();
+  ~ScopedNoFreeFileHandles();
+
+ private:
+  unsigned long long saved_ = 0;
+};
+
+/// Caps the size a file may grow to while it lives (RLIMIT_FSIZE, with
+/// SIGXFSZ ignored), so that writing past it fails with EFBIG: a failing save
+/// for root, whom permission bits do not stop.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(qint64 bytes);
+  ~ScopedFileSizeLimit();
+
+ private:
+  unsigned long long saved_ = 0;
+  void (*savedHandler_)(int) = nullptr;
+};
+
+/// Ends the process with a message when the scope is not left in time: a
+/// case that would freeze fails instead of hanging the suite.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds, const char* what);
+  ~Watchdog();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 /// Reads a fixture file from tests/fixtures.
