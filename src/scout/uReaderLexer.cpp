@@ -187,6 +187,31 @@ void THtmlLexer::GetSymbol() {
   }
 }
 
+void THtmlLexer::SkipRawContent(const QString& upperName) {
+  const QString endTag = QStringLiteral("</") + upperName;
+  int matched = 0;
+  while (!AtEnd()) {
+    if (matched == endTag.size()) {
+      // The whole name is matched: the tag ends at the next ">".
+      if (CurrentChar == u'>') {
+        NextChar();
+        return;
+      }
+      if (IsAsciiLetter(UpperChar)) matched = 0;
+      else {
+        ReadNextChar();
+        continue;
+      }
+    }
+    if (matched < endTag.size() && UpperChar == endTag.at(matched)) {
+      ++matched;
+    } else {
+      matched = UpperChar == u'<' ? 1 : 0;
+    }
+    ReadNextChar();
+  }
+}
+
 bool THtmlLexer::ReadText() {
   while (!EndsText(CurrentChar) && RunHasRoom(TokenText, kMaxTextRun, CurrentChar)) {
     if (!InPre && IsBlankOrLineEnd(CurrentChar)) {

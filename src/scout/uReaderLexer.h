@@ -87,6 +87,11 @@ class THtmlLexer {
   /// than its end tag stay text.
   void GetTextAreaSymbol();
 
+  /// Skips everything up to and including the end tag of the (upper-case)
+  /// name, as written, without reading comments or tags on the way; then
+  /// reads the next character. Used for the contents of SCRIPT and STYLE.
+  void SkipRawContent(const QString& upperName);
+
   /// True when CurrentChar is the end of the input.
   bool AtEnd() const { return CurrentChar.unicode() == kEndOfInput; }
 

@@ -22,7 +22,7 @@ constexpr TagEntry kTags[] = {
 #undef SCOUT_PAIRED
 #undef SCOUT_SINGLE
 };
-static_assert(std::size(kTags) == 58);
+static_assert(std::size(kTags) == 60);
 
 struct AttributeEntry {
   const char* name;

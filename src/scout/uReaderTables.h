@@ -19,7 +19,7 @@ namespace tabrix::scout {
   X(Table, "TABLE") X(TD, "TD") X(TH, "TH") X(Caption, "CAPTION") X(Form, "FORM")                       \
   X(TextArea, "TEXTAREA") X(Select, "SELECT") X(Option, "OPTION") X(Font, "FONT") X(Sub, "SUB")         \
   X(Sup, "SUP") X(Big, "BIG") X(Small, "SMALL") X(P, "P") X(Map, "MAP") X(FrameSet, "FRAMESET")         \
-  X(NoFrames, "NOFRAMES") X(LI, "LI")
+  X(NoFrames, "NOFRAMES") X(LI, "LI") X(Script, "SCRIPT") X(Style, "STYLE")
 
 // Tags with a start form only; their "/" forms read as unknown tags.
 #define SCOUT_SINGLE_TAGS(X)                                                                           \

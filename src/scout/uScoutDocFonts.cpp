@@ -1,0 +1,333 @@
+#include "scout/uScoutDocFonts.h"
+
+#include "scout/uScoutModel.h"
+
+#include <QPainter>
+
+namespace tabrix::scout {
+
+void TMyFont::SetScaledSize(const TSectionList& document, int32_t scale) {
+  Scale = scale;
+  Size = MulDiv(document.DefFontSize, scale, 12);
+}
+
+void TMyFont::ApplyDocumentFont(const TSectionList& document, TColor color) {
+  Name = UsePreFont ? document.DefPreFontName : document.DefFontName;
+  Size = MulDiv(document.DefFontSize, Scale, 12);
+  Color = color < 0 ? color : (color | kPaletteRelative);
+}
+
+// ---------------------------------------------------------------------------
+
+TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos)
+    : Pos(pos), document_(&document), font_(font) {
+  Measure();
+}
+
+TFontObj::TFontObj(TSectionList& document, const TFontObj& source)
+    : Pos(source.Pos), Script(source.Script), Link(source.Link), document_(&document), font_(source.font_) {
+  Measure();
+}
+
+void TFontObj::SetFont(const TMyFont& font) {
+  font_ = font;
+  Measure();
+}
+
+void TFontObj::Measure() {
+  const TFontMetricsInfo& info = document_->Metrics(font_);
+  LineHeight = info.LineHeight;
+  TextHeight = info.TextHeight;
+  Overhang = info.Overhang;
+  Descent = info.Descent;
+}
+
+void TFontObj::RefreshFont(const TSectionList& document) {
+  TMyFont font = font_;
+  font.ApplyDocumentFont(document, Link.URL.isEmpty() ? document.DefFontColor : document.DefHotSpotColor);
+  SetFont(font);
+}
+
+void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
+  for (const auto& run : source) Add(std::make_unique<TFontObj>(document, *run));
+}
+
+void TFontList::RefreshFonts(const TSectionList& document) {
+  for (const auto& run : *this) run->RefreshFont(document);
+}
+
+TFontObj* TFontList::RunAt(int32_t offset, int& index) const {
+  index = -1;
+  TFontObj* found = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    if ((*this)[i]->Pos > offset) break;
+    found = (*this)[i];
+    index = i;
+  }
+  return found;
+}
+
+const TMyFont* TFontList::FontAt(int32_t offset, int32_t& overhang) const {
+  int index = 0;
+  const TFontObj* run = RunAt(offset, index);
+  overhang = run ? run->Overhang : 0;
+  return run ? &run->Font() : nullptr;
+}
+
+int32_t TFontList::CharsToNextRun(int32_t offset, int32_t textLength) const {
+  for (const auto& run : *this) {
+    if (run->Pos > offset) return run->Pos - offset;
+  }
+  return textLength - offset;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Both placeholders are drawn once: a framed picture of a small landscape for
+// "images off", and a frame with a broken corner for "not found".
+QImage DrawPlaceholder(int width, int height, bool broken) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor(192, 192, 192));
+  QPainter painter(&image);
+  painter.setPen(QColor(255, 255, 255));
+  painter.drawLine(0, 0, width - 1, 0);
+  painter.drawLine(0, 0, 0, height - 1);
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawLine(width - 1, 0, width - 1, height - 1);
+  painter.drawLine(0, height - 1, width - 1, height - 1);
+  if (broken) {
+    painter.setPen(QPen(QColor(192, 0, 0), 2));
+    painter.drawLine(7, 8, width - 8, height - 9);
+    painter.drawLine(width - 8, 8, 7, height - 9);
+  } else {
+    painter.fillRect(QRect(5, 5, width - 10, height - 10), QColor(0, 128, 192));
+    painter.setBrush(QColor(0, 128, 0));
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(QPolygon({QPoint(5, height - 5), QPoint(width / 2, height / 2), QPoint(width - 5, height - 5)}));
+    painter.setBrush(QColor(255, 255, 0));
+    painter.drawEllipse(QPoint(width - 10, 10), 3, 3);
+  }
+  return image;
+}
+
+}  // namespace
+
+const QImage& ImagesOffPlaceholder() {
+  static const QImage image = DrawPlaceholder(32, 32, false);
+  return image;
+}
+
+const QImage& NotFoundPlaceholder() {
+  static const QImage image = DrawPlaceholder(27, 30, true);
+  return image;
+}
+
+TImageObj::TImageObj(int32_t pos, const TAttributeList& attributes) : Pos(pos) {
+  for (const auto& attribute : attributes) {
+    switch (attribute->Symbol) {
+      case AttSrc: Source = attribute->Text; break;
+      case AttAlt: AltText = attribute->Text; break;
+      case AttAlign: {
+        const QString align = attribute->Text.toUpper();
+        if (align == QLatin1String("TOP")) Align = kAlignTop;
+        else if (align == QLatin1String("MIDDLE")) Align = kAlignMiddle;
+        else if (align == QLatin1String("LEFT")) Align = kAlignLeft;
+        else if (align == QLatin1String("RIGHT")) Align = kAlignRight;
+        break;
+      }
+      case AttBorder: NoBorder = attribute->Number == 0; break;
+      case AttWidth: SpecWidth = attribute->Number; break;
+      case AttHeight: SpecHeight = attribute->Number; break;
+      case AttTransp: Transparent = kTransparencyCorner; break;
+      case AttIsMap: IsMap = true; break;
+      case AttUseMap: {
+        UseMap = true;
+        MapName = HtmlTrim(attribute->Text.toUpper());
+        if (MapName.size() > 1 && MapName.startsWith(QLatin1Char('#'))) MapName.remove(0, 1);
+        break;
+      }
+      case AttHSpace: {
+        const int64_t magnitude = attribute->Number < 0 ? -int64_t(attribute->Number) : attribute->Number;
+        HSpace = static_cast<int32_t>(qMin<int64_t>(20, magnitude));
+        break;
+      }
+      default: break;
+    }
+  }
+  if (SpecHeight <= 0 || SpecWidth <= 0) SpecHeight = SpecWidth = 0;
+}
+
+TImageObj::TImageObj(const TImageObj& source)
+    : Pos(source.Pos),
+      Height(source.Height),
+      Width(source.Width),
+      SpecHeight(source.SpecHeight),
+      SpecWidth(source.SpecWidth),
+      Source(source.Source),
+      AltText(source.AltText),
+      Align(source.Align),
+      NoBorder(source.NoBorder),
+      Bitmap(source.Bitmap),
+      Mask(source.Mask),
+      Transparent(source.Transparent),
+      IsMap(source.IsMap),
+      HSpace(source.HSpace),
+      tried_(source.tried_),
+      notFound_(source.notFound_) {}
+
+bool TImageObj::PlaceholderShown() const { return !Document || !Document->ViewImages || notFound_; }
+
+void TImageObj::Measure(TSectionList& document, const TFontObj* run) {
+  Document = &document;
+  if (document.ViewImages && !tried_) {
+    tried_ = true;
+    Bitmap = document.ObtainBitmap(Source, Transparent, Mask);
+    if (Bitmap.isNull()) {
+      Bitmap = NotFoundPlaceholder();
+      Mask = QImage();
+      notFound_ = true;
+    }
+  }
+  const QImage& shown = document.ViewImages ? Bitmap : ImagesOffPlaceholder();
+  if (!document.ViewImages || notFound_ || SpecWidth == 0) {
+    ShownHeight = shown.height();
+    ShownWidth = shown.width();
+  } else {
+    ShownHeight = SpecHeight;
+    ShownWidth = SpecWidth;
+  }
+  Height = ShownHeight;
+  Width = ShownWidth;
+  const bool isLink = run && !run->Link.URL.isEmpty();
+  const bool placeholder = PlaceholderShown();
+  Framed = (document.ViewImages && isLink && !NoBorder) || (placeholder && (!AltText.isEmpty() || isLink));
+  if (Framed) {
+    Height += 2;
+    Width += 2;
+  }
+  if (!AltText.isEmpty() && placeholder && run) {
+    Width += document.Measurer().TextWidth(run->Font(), AltText) + 4;
+    Height = qMax(Height, run->TextHeight);
+  }
+  if (document.View) document.View->RepaintPanel();
+}
+
+void TImageObj::Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, const TFontObj* run) {
+  if (!Document) return;
+  const int scrollTop = Document->ScrollTop;
+  const int top = lineTopY - scrollTop;
+  const int baseline = baselineY - scrollTop;
+  const bool useBitmap = Document->ViewImages && !Bitmap.isNull();
+  const QImage& bitmap = useBitmap ? Bitmap : ImagesOffPlaceholder();
+  const QImage mask = useBitmap ? Mask : QImage();
+  const int descent = run ? run->Descent : 0;
+  const int textHeight = run ? run->TextHeight : 0;
+  canvas.SetBrush(clNone);
+  const int middle = baseline + descent - textHeight / 2 - Height / 2;
+  int px = x;
+  int py = 0;
+  switch (Align) {
+    case kAlignTop:
+    case kAlignLeft:
+    case kAlignRight: py = top; break;
+    case kAlignMiddle: py = middle; break;
+    case kAlignBottom: py = baseline - Height; break;
+    default: return;
+  }
+  const int boxTop = py;
+  if (Framed) {
+    px += 1;
+    py += 1;
+  }
+  PaintX = px;
+  PaintY = py + scrollTop;
+  if (Transparent != 0 && !mask.isNull()) {
+    DrawTransparentImage(canvas, bitmap, mask, px, py, ShownWidth, ShownHeight);
+  } else {
+    DrawDIB(canvas, px, py, bitmap, ShownHeight, ShownWidth);
+  }
+  if (Document->View) Document->View->RepaintPanel();
+  const bool isLink = run && !run->Link.URL.isEmpty();
+  const TColor fontColor = run ? run->Font().Color : clBlack;
+  if (!AltText.isEmpty() && PlaceholderShown() && run) {
+    canvas.SetPen(fontColor);
+    TFontSpec font = run->Font();
+    canvas.SetFont(font);
+    canvas.SetTextBackground(clNone);
+    const int d = Height / 2 - textHeight / 2 + descent;
+    const int altBaseline = Align == kAlignBottom ? baseline - d : boxTop + Height - d;
+    canvas.TextOut(x + bitmap.width() + 2, altBaseline, AltText);
+    if (Align == kAlignBottom) {
+      canvas.Rectangle(x, baseline - Height + 1, x + Width, baseline + 1);
+    } else {
+      canvas.Rectangle(x, boxTop, x + Width, boxTop + Height);
+    }
+  } else if (isLink && Framed) {
+    canvas.SetPen(fontColor);
+    if (Align == kAlignBottom) {
+      canvas.Rectangle(x, baseline - Height, x + Width, baseline);
+    } else {
+      canvas.Rectangle(x, boxTop, x + Width, boxTop + Height);
+    }
+  }
+}
+
+void TImageList::CreateFrom(const TImageList& source) {
+  for (const auto& image : source) Add(std::make_unique<TImageObj>(*image));
+}
+
+TImageObj* TImageList::ImageAt(int32_t offset) const {
+  for (const auto& image : *this) {
+    if (image->Pos == offset) return image.get();
+  }
+  return nullptr;
+}
+
+int32_t TImageList::ImageHeightAt(int32_t offset, uint8_t& align) const {
+  const TImageObj* image = ImageAt(offset);
+  if (!image) return -1;
+  align = image->Align;
+  return image->Height;
+}
+
+int32_t TImageList::ImageWidthAt(int32_t offset, uint8_t& align) const {
+  const TImageObj* image = ImageAt(offset);
+  if (!image) return -1;
+  align = image->Align;
+  return image->Width;
+}
+
+int32_t TImageList::CharsToNextImage(int32_t offset) const {
+  for (const auto& image : *this) {
+    if (image->Pos >= offset) return image->Pos - offset;
+  }
+  return 9999;
+}
+
+bool TImageList::ImageAtPoint(int32_t x, int32_t y, TImageHit& hit) const {
+  for (const auto& image : *this) {
+    const int shrink = image->Framed ? 2 : 0;
+    const int dx = x - image->PaintX;
+    const int dy = y - image->PaintY;
+    if (dx < 0 || dx >= image->Width - shrink || dy < 0 || dy >= image->Height - shrink) continue;
+    hit = TImageHit();
+    hit.Pos = image->Pos;
+    hit.IsMap = image->IsMap;
+    hit.X = dx;
+    hit.Y = dy;
+    if (image->UseMap && image->Document) {
+      for (const auto& map : image->Document->MapList) {
+        if (map->Name == image->MapName) {
+          hit.Map = map.get();
+          break;
+        }
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tabrix::scout

@@ -1,0 +1,156 @@
+#pragma once
+// Fonts and images inside a document: the font of a run with its size in
+// twelfths of the document's default size, the runs of a text section, the
+// inline and floating images with their sizes, frames and drawing, and the
+// two placeholder pictures.
+
+#include "scout/uImageMap.h"
+#include "scout/uScoutCanvas.h"
+#include "scout/uScoutFonts.h"
+#include "scout/uScoutTypes.h"
+
+#include <QImage>
+#include <QString>
+
+namespace tabrix::scout {
+
+class TSectionList;
+
+/// The font of a run: a font spec with its size kept in twelfths of the
+/// document's default size, so that a new default size rescales every run.
+struct TMyFont : TFontSpec {
+  /// The size in twelfths of the document's default size.
+  int32_t Scale = 12;
+  /// Takes the document's preformatted font name instead of the normal one.
+  bool UsePreFont = false;
+
+  /// Scale := scale; the point size follows from the document's default size.
+  void SetScaledSize(const TSectionList& document, int32_t scale);
+  /// The document's name for the font's kind, the size from Scale and the
+  /// colour given (palette-relative); style and Scale are kept.
+  void ApplyDocumentFont(const TSectionList& document, TColor color);
+};
+
+/// One font run: where it starts in the section's text, its font, the
+/// font's measures, its script position and its link.
+class TFontObj {
+ public:
+  /// Measures the font with the document's measurer.
+  TFontObj(TSectionList& document, const TMyFont& font, int32_t pos);
+  /// A copy for another document, measured there.
+  TFontObj(TSectionList& document, const TFontObj& source);
+
+  int32_t Pos = 0;
+  const TMyFont& Font() const { return font_; }
+  int32_t LineHeight = 0;
+  int32_t TextHeight = 0;
+  int32_t Overhang = 0;
+  int32_t Descent = 0;
+  /// 0 normal, 1 subscript, 2 superscript.
+  uint8_t Script = 0;
+  /// An empty URL means the run is not a link.
+  TUrlTarget Link;
+
+  /// Changes the font and measures it again.
+  void SetFont(const TMyFont& font);
+  /// The document's default font and the colour of links or of text.
+  void RefreshFont(const TSectionList& document);
+
+ private:
+  void Measure();
+  TSectionList* document_;
+  TMyFont font_;
+};
+
+class TFontList : public TFreeList<TFontObj> {
+ public:
+  void CreateFrom(TSectionList& document, const TFontList& source);
+  void RefreshFonts(const TSectionList& document);
+  /// The run of the last run starting at or before the offset, with its
+  /// overhang; nullptr for an empty list.
+  const TMyFont* FontAt(int32_t offset, int32_t& overhang) const;
+  /// Characters from the offset to the next run start, or to the text's end.
+  int32_t CharsToNextRun(int32_t offset, int32_t textLength) const;
+  /// The last run starting at or before the offset, and its index.
+  TFontObj* RunAt(int32_t offset, int& index) const;
+};
+
+/// Image alignments.
+enum : uint8_t { kAlignTop = 0, kAlignMiddle = 1, kAlignBottom = 2, kAlignLeft = 3, kAlignRight = 4 };
+
+/// The picture every image shows while images are switched off (32 × 32).
+const QImage& ImagesOffPlaceholder();
+/// The picture an image shows when it could not be obtained (27 × 30).
+const QImage& NotFoundPlaceholder();
+
+/// One inline or floating image.
+class TImageObj {
+ public:
+  /// From the IMG tag's attributes, standing at the offset.
+  TImageObj(int32_t pos, const TAttributeList& attributes);
+  /// A copy for another section.
+  explicit TImageObj(const TImageObj& source);
+  TImageObj& operator=(const TImageObj&) = delete;
+
+  int32_t Pos = 0;
+  int32_t Height = 0, Width = 0;
+  int32_t SpecHeight = 0, SpecWidth = 0;
+  int32_t ShownHeight = 0, ShownWidth = 0;
+  QString Source;
+  QString AltText;
+  uint8_t Align = kAlignBottom;
+  bool NoBorder = false;
+  /// The bitmap obtained, or the not-found placeholder; null until the
+  /// first measurement with images shown.
+  QImage Bitmap;
+  QImage Mask;
+  TSectionList* Document = nullptr;
+  uint8_t Transparent = 0;
+  bool IsMap = false;
+  bool UseMap = false;
+  bool Framed = false;
+  int32_t PaintX = 0;
+  int32_t FloatX = 0;
+  int32_t PaintY = 0;
+  QString MapName;
+  int32_t HSpace = 5;
+
+  /// Obtains the bitmap once, then decides the box and the frame. `run` is
+  /// the font run at the image (nullptr counts as no link).
+  void Measure(TSectionList& document, const TFontObj* run);
+  /// Paints the image with its box's left at x; the y values are document y.
+  void Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, const TFontObj* run);
+  /// True when the held bitmap is the not-found placeholder.
+  bool ShowsNotFound() const { return notFound_; }
+  bool Floats() const { return Align == kAlignLeft || Align == kAlignRight; }
+
+ private:
+  bool PlaceholderShown() const;
+  bool tried_ = false;
+  bool notFound_ = false;
+};
+
+/// What an image answers at a point.
+struct TImageHit {
+  int32_t Pos = 0;
+  bool IsMap = false;
+  int32_t X = 0, Y = 0;
+  /// The map of a USEMAP image, when the document has one of that name.
+  TMapItem* Map = nullptr;
+};
+
+class TImageList : public TFreeList<TImageObj> {
+ public:
+  void CreateFrom(const TImageList& source);
+  TImageObj* ImageAt(int32_t offset) const;
+  /// The image's Height and alignment; -1 when none stands there.
+  int32_t ImageHeightAt(int32_t offset, uint8_t& align) const;
+  int32_t ImageWidthAt(int32_t offset, uint8_t& align) const;
+  /// Characters from the offset to the next image; 9999 when there is none.
+  int32_t CharsToNextImage(int32_t offset) const;
+  /// The first image whose painted box holds the point (x in view, y in
+  /// document coordinates).
+  bool ImageAtPoint(int32_t x, int32_t y, TImageHit& hit) const;
+};
+
+}  // namespace tabrix::scout

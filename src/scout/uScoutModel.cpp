@@ -1,0 +1,511 @@
+#include "scout/uScoutModel.h"
+
+#include "platform/MessageDlg.h"
+#include "scout/uScoutForms.h"
+#include "scout/uScoutSections.h"
+#include "scout/uScoutUrls.h"
+
+#include <QFileInfo>
+
+namespace tabrix::scout {
+
+namespace {
+
+class TErrorBoxSink : public TScoutErrorSink {
+ public:
+  void ShowError(const QString& message) override { MessageDlg(message, mtError, mbOK, 0); }
+};
+
+}  // namespace
+
+TScoutErrorSink& DefaultErrorSink() {
+  static TErrorBoxSink sink;
+  return sink;
+}
+
+QString TLocalScoutHost::ResolveLink(const QString& link) {
+  if (IsRemoteURL(documentName_)) return CombineURL(documentName_, link);
+  if (IsRemoteURL(link) || link.isEmpty()) return link;
+  const QString name = FileURLToDosName(link);
+  if (name.startsWith(QLatin1Char('/')) || documentName_.isEmpty()) return name;
+  return QFileInfo(FileURLToDosName(documentName_)).absolutePath() + QLatin1Char('/') + name;
+}
+
+// --- IndentManager ---------------------------------------------------------
+
+void IndentManager::Clear() {
+  LeftList.clear();
+  RightList.clear();
+}
+
+void IndentManager::Reset(int32_t leftEdge, int32_t rightEdge) {
+  LeftEdge = leftEdge;
+  RightEdge = rightEdge;
+  Level = 0;
+}
+
+void IndentManager::AddFloat(int32_t y, TImageObj* image) {
+  if (!image) return;
+  const int32_t h = image->Height;
+  const int32_t w = image->Width + image->HSpace;
+  if (image->Align == kAlignLeft) {
+    const int32_t x = LeftLimit(y) - LeftEdge;
+    image->FloatX = x;
+    LeftList.push_back({x + w, y, y + h, 0});
+  } else if (image->Align == kAlignRight) {
+    const int32_t e = RightLimit(y) - RightEdge - w;
+    RightList.push_back({e, y, y + h, 0});
+    image->FloatX = RightEdge + e + image->HSpace;
+  }
+}
+
+int32_t IndentManager::LeftLimit(int32_t y) const {
+  int32_t edge = 0;
+  for (const IndentRec& rec : LeftList) {
+    if (y >= rec.TopY && y <= rec.BottomY) edge = qMax(edge, rec.Edge);
+  }
+  return LeftEdge + edge;
+}
+
+int32_t IndentManager::RightLimit(int32_t y) const {
+  int32_t edge = 0;
+  for (const IndentRec& rec : RightList) {
+    if (y >= rec.TopY && y <= rec.BottomY) edge = qMin(edge, rec.Edge);
+  }
+  return RightEdge + edge;
+}
+
+int32_t IndentManager::LowestFloat() const {
+  int32_t lowest = 0;
+  for (const auto* list : {&LeftList, &RightList}) {
+    for (const IndentRec& rec : *list) {
+      if (rec.Level == 0) lowest = qMax(lowest, rec.BottomY);
+    }
+  }
+  return lowest;
+}
+
+void IndentManager::ClearLimits(int32_t& left, int32_t& right) const {
+  auto limit = [](const std::vector<IndentRec>& list) {
+    int32_t bottom = -1;
+    for (const IndentRec& rec : list) {
+      if (rec.Level == 0) bottom = qMax(bottom, rec.BottomY);
+    }
+    return bottom + 1;
+  };
+  left = limit(LeftList);
+  right = limit(RightList);
+}
+
+int32_t IndentManager::LevelFloatBottom() const {
+  int32_t levelEdge = 0;
+  for (const IndentRec& rec : LeftList) {
+    if (rec.Level == Level) levelEdge = rec.Edge;
+  }
+  int32_t bottom = -1;
+  for (const IndentRec& rec : LeftList) {
+    if (rec.Edge > levelEdge) bottom = qMax(bottom, rec.BottomY);
+  }
+  return bottom + 1;
+}
+
+void IndentManager::EnterLevel(int32_t y, int32_t level) {
+  if (level > Level) {
+    for (int32_t l = Level + 1; l <= level; ++l) LeftList.push_back({LeftLimit(y) - LeftEdge + 35, y, 9999999, l});
+  } else if (level < Level && Level > 0) {
+    for (IndentRec& rec : LeftList) {
+      if (rec.Level > level) {
+        rec.Level = 0;
+        rec.BottomY = y - 1;
+      }
+    }
+  }
+  Level = level;
+}
+
+// --- TSectionBase ----------------------------------------------------------
+
+std::unique_ptr<TSectionBase> TSectionBase::CreateFrom(TSectionList& document) const {
+  auto copy = std::make_unique<TSectionBase>();
+  copy->Document = &document;
+  copy->CopyBaseFrom(*this);
+  return copy;
+}
+
+void TSectionBase::CopySelection() {}
+
+int32_t TSectionBase::Layout(int32_t, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
+  StartPos = curPos;
+  ExtentHeight = FlowHeight;
+  maxWidth = indents.Width;
+  return FlowHeight;
+}
+
+int32_t TSectionBase::Draw(TScoutCanvas&, const QRect&, IndentManager&, int32_t, int32_t y) {
+  TopY = y;
+  return y + FlowHeight;
+}
+
+bool TSectionBase::HotSpotAt(int32_t, std::unique_ptr<TUrlTarget>&, int32_t) { return false; }
+
+int32_t TSectionBase::CursorAt(int32_t, TCell*&, int32_t&, int32_t&, int32_t&, int32_t) { return -1; }
+
+int32_t TSectionBase::FindText(int32_t, const QString&, bool) { return -1; }
+
+bool TSectionBase::PositionToPoint(int32_t, int32_t&, int32_t&) { return false; }
+
+void TSectionBase::RefreshFonts() { UpdateHeight(); }
+
+void TSectionBase::UpdateHeight() {}
+
+void TSectionBase::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) { minWidth = maxWidth = 0; }
+
+std::unique_ptr<TSectionBase> TPage::CreateFrom(TSectionList& document) const {
+  auto copy = std::make_unique<TPage>();
+  copy->Document = &document;
+  copy->CopyBaseFrom(*this);
+  return copy;
+}
+
+// --- TCell -----------------------------------------------------------------
+
+TCell::TCell(TSectionList* document) : Document(document) {}
+
+void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
+  if (!section) return;
+  if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text.isEmpty()) {
+    pre->AddText(QStringLiteral(" "));
+  }
+  TSectionBase* added = Add(std::move(section));
+  added->Document = Document;
+  added->UpdateHeight();
+}
+
+int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  Indents.Clear();
+  Indents.Reset(0, width);
+  Indents.Width = width;
+  LaidTopY = y;
+  FirstPos = curPos;
+  int32_t height = 0;
+  maxWidth = 0;
+  for (int i = 0; i < Count();) {
+    int32_t w = 0;
+    try {
+      height += (*this)[i]->Layout(y + height, Indents, w, curPos);
+    } catch (const EProcessError& error) {
+      (Document->ErrorSink ? *Document->ErrorSink : DefaultErrorSink()).ShowError(error.Message());
+      Delete(i);
+      continue;
+    }
+    maxWidth = qMax(maxWidth, w);
+    ++i;
+  }
+  CharCount = curPos - FirstPos;
+  return qMax(height, Indents.LowestFloat() - y);
+}
+
+void TCell::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
+  minWidth = maxWidth = 0;
+  for (const auto& section : *this) {
+    int32_t mn = 0;
+    int32_t mx = 0;
+    section->GetMinMaxWidth(mn, mx);
+    minWidth = qMax(minWidth, mn);
+    maxWidth = qMax(maxWidth, mx);
+  }
+}
+
+int32_t TCell::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) {
+  Indents.LeftEdge = x;
+  Indents.RightEdge = x + Indents.Width;
+  Indents.ClipWidth = clipWidth;
+  for (const auto& section : *this) y = section->Draw(canvas, clip, Indents, x, y);
+  return y;
+}
+
+bool TCell::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) {
+  int32_t top = 0;
+  for (const auto& section : *this) {
+    if (y >= top && y < top + section->ExtentHeight && section->HotSpotAt(x, link, y - top)) return true;
+    top += section->FlowHeight;
+  }
+  return false;
+}
+
+TSectionBase* TCell::SectionAtY(int32_t y, int32_t& top, int& index) const {
+  int32_t running = 0;
+  for (int i = 0; i < Count(); ++i) {
+    TSectionBase* section = (*this)[i];
+    if (y < running + section->FlowHeight) {
+      top = running;
+      index = i;
+      return section;
+    }
+    running += section->FlowHeight;
+  }
+  return nullptr;
+}
+
+int32_t TCell::CursorAt(int32_t x, TCell*& cell, int32_t& caretHeight, int32_t& caretY, int32_t& caretX, int32_t y) {
+  int32_t top = 0;
+  int index = 0;
+  TSectionBase* section = SectionAtY(y, top, index);
+  if (!section) return -1;
+  const int32_t pos = section->CursorAt(x, cell, caretHeight, caretY, caretX, y - top);
+  caretY += top;
+  if (pos >= 0 && !cell) cell = this;
+  return pos;
+}
+
+int32_t TCell::FindText(int32_t from, const QString& text, bool matchCase) {
+  for (const auto& section : *this) {
+    const int32_t found = section->FindText(from, text, matchCase);
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+bool TCell::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
+  for (const auto& section : *this) {
+    if (section->PositionToPoint(pos, y, x)) return true;
+  }
+  return false;
+}
+
+void TCell::CopySelection() {
+  const int32_t selStart = Document->SelStart;
+  const int32_t selEnd = Document->SelEnd;
+  if (selStart >= selEnd) return;
+  for (const auto& section : *this) {
+    if (section->StartPos + section->CharCount <= selStart) continue;
+    if (section->StartPos >= selEnd) break;
+    section->CopySelection();
+  }
+}
+
+void TCell::RefreshFonts() {
+  for (const auto& section : *this) section->RefreshFonts();
+}
+
+void TCell::CopyFrom(const TCell& source) {
+  for (const auto& section : source) AddSection(section->CreateFrom(*Document));
+}
+
+// --- TCellObj --------------------------------------------------------------
+
+TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uint8_t vAlign)
+    : VAlign(vAlign), Cell(std::make_unique<TCell>(document)) {
+  if (!attributes) return;
+  for (const auto& attribute : *attributes) {
+    switch (attribute->Symbol) {
+      case AttBgColor: {
+        int32_t color = 0;
+        if (ParseColor(attribute->Text, color)) {
+          HasBgColor = true;
+          BgColor = color;
+        }
+        break;
+      }
+      // Spans wider than a table may be are kept to one column more than
+      // that, so an absurd span still meets the column limit at once.
+      case AttColSpan:
+        if (attribute->Number > 1) ColSpan = qMin(attribute->Number, kMaxSpan);
+        break;
+      case AttRowSpan:
+        if (attribute->Number > 1) RowSpan = attribute->Number;
+        break;
+      case AttWidth:
+        if (attribute->Text.contains(QLatin1Char('%'))) {
+          SpecWidthIsPercent = true;
+          if (attribute->Number >= 1 && attribute->Number <= 100) SpecWidth = attribute->Number;
+        } else {
+          SpecWidth = attribute->Number;
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+TCellObj::TCellObj(TSectionList* document, const TCellObj& source)
+    : ColSpan(source.ColSpan),
+      RowSpan(source.RowSpan),
+      VAlign(source.VAlign),
+      SpecWidth(source.SpecWidth),
+      SpecWidthIsPercent(source.SpecWidthIsPercent),
+      Cell(std::make_unique<TCell>(document)) {
+  Cell->CopyFrom(*source.Cell);
+}
+
+// --- TSectionList ----------------------------------------------------------
+
+TSectionList::TSectionList(TScoutHost* host, TTextMeasurer* measurer)
+    : TCell(this), View(host), ErrorSink(&DefaultErrorSink()), measurer_(measurer) {}
+
+TSectionList::~TSectionList() {
+  // Sections point at form controls, and controls at their forms: free the
+  // sections first, then the forms.
+  FreeAll();
+  FormList.FreeAll();
+  MapList.FreeAll();
+}
+
+const TFontMetricsInfo& TSectionList::Metrics(const TFontSpec& font) {
+  auto it = metrics_.find(font);
+  if (it == metrics_.end()) it = metrics_.insert(font, measurer_->Metrics(font));
+  return it.value();
+}
+
+void TSectionList::ClearContent() {
+  BackgroundBitmap = QImage();
+  BackgroundName.clear();
+  FreeAll();
+  FormList.FreeAll();
+  SelStart = SelEnd = 0;
+  MapList.FreeAll();
+  Reading = TReaderStyle();
+}
+
+void TSectionList::SetDefaults(const QString& fontName, const QString& preFontName, TColor background,
+                               TColor hotSpotColor, TColor fontColor, int32_t fontSize) {
+  DefFontName = fontName.left(33);
+  DefPreFontName = preFontName.left(33);
+  DefFontSize = fontSize;
+  DefFontColor = fontColor;
+  DefHotSpotColor = hotSpotColor;
+  SetBackgroundColor(background);
+  RefreshFonts();
+}
+
+void TSectionList::SetBackgroundColor(TColor color) {
+  Background = color;
+  if (OnBackgroundChange) OnBackgroundChange(*this);
+}
+
+void TSectionList::SetBackgroundImageName(const QString& name) {
+  BackgroundName = name;
+  BackgroundBitmap = QImage();
+}
+
+QImage TSectionList::GetBackgroundImage() {
+  if (!BackgroundName.isEmpty() && ViewImages) {
+    uint8_t transparency = kTransparencyNone;
+    QImage mask;
+    BackgroundBitmap = ObtainBitmap(BackgroundName, transparency, mask);
+    BackgroundName.clear();
+  }
+  return BackgroundBitmap;
+}
+
+void TSectionList::SetScrollTop(int32_t y) {
+  if (y == ScrollTop) return;
+  ScrollTop = y;
+  ControlsMoved = true;
+  for (const auto& form : FormList) {
+    for (const auto& control : form->Controls) control->Placed = false;
+  }
+}
+
+int32_t TSectionList::SectionTop(int index) const {
+  int32_t top = 0;
+  const int last = qMin(index - 1, Count() - 2);
+  for (int i = 0; i <= last; ++i) top += (*this)[i]->FlowHeight;
+  return top;
+}
+
+int32_t TSectionList::SelectedTextLength() {
+  if (SelStart >= SelEnd) return 0;
+  SelTextCount counter;
+  SelectionReceiver = &counter;
+  CopySelection();
+  SelectionReceiver = nullptr;
+  return counter.TextLength();
+}
+
+int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  try {
+    return TCell::Layout(y, width, maxWidth, curPos);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int32_t TSectionList::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) {
+  const int32_t bottom = TCell::Draw(canvas, clip, clipWidth, x, y);
+  ControlsMoved = false;
+  return bottom;
+}
+
+QImage TSectionList::ObtainBitmap(const QString& source, uint8_t& transparency, QImage& mask) {
+  mask = QImage();
+  if (source.isEmpty()) return {};
+  const QString name = View ? View->ResolveLink(source) : source;
+  int index = 0;
+  if (ImageCache.Find(name, index)) {
+    QImage bitmap = ImageCache.GetImage(index);
+    TBitmapItem* item = ImageCache.Objects(index);
+    if (item->Transparency == kTransparencyGif) {
+      transparency = kTransparencyGif;
+    } else if (transparency == kTransparencyCorner) {
+      if (item->Mask.isNull()) item->Mask = MakeTransparentMask(bitmap, false, 0);
+      if (!item->Mask.isNull()) item->Transparency = kTransparencyCorner;
+    }
+    mask = item->Mask;
+    return bitmap;
+  }
+  QImage bitmap;
+  if (OnBitmapRequest) {
+    TColor color = -1;
+    OnBitmapRequest(source, bitmap, color);
+    if (!bitmap.isNull()) {
+      if (color != -1) {
+        mask = MakeTransparentMask(bitmap, true, color);
+        transparency = kTransparencyGif;
+      } else if (transparency == kTransparencyCorner) {
+        mask = MakeTransparentMask(bitmap, false, 0);
+      }
+    }
+  } else if (!View || !View->LoadAborted()) {
+    if (IsRemoteURL(name)) {
+      bitmap = LoadImageURL(name, View ? View->ImageFetcher() : nullptr, transparency, mask);
+    } else if (!View || MayReadLocalFiles(View->DocumentName())) {
+      bitmap = LoadImageFile(FileURLToDosName(name), transparency, mask);
+    }
+  }
+  if (bitmap.isNull()) return {};
+  const uint8_t kind = mask.isNull() ? uint8_t(kTransparencyNone) : transparency;
+  ImageCache.AddObject(name, std::make_unique<TBitmapItem>(bitmap, mask, kind));
+  return bitmap;
+}
+
+void PrepareDocument(TSectionList& document, const TViewDefaults& defaults) {
+  document.ClearContent();
+  document.SetDefaults(defaults.FontName, defaults.PreFontName, defaults.Background, defaults.HotSpotColor,
+                       defaults.FontColor, defaults.FontSize);
+}
+
+QString ColorName(TColor color) {
+  static const struct {
+    TColor color;
+    const char* name;
+  } kSystem[] = {
+      {clScrollBar, "clScrollBar"}, {clWindow, "clWindow"},         {clWindowText, "clWindowText"},
+      {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"},
+      {clBtnShadow, "clBtnShadow"}, {clBtnText, "clBtnText"},       {clBtnHighlight, "clBtnHighlight"},
+  };
+  if (color < 0) {
+    for (const auto& entry : kSystem) {
+      if (entry.color == color) return QLatin1String(entry.name);
+    }
+    return QStringLiteral("sys%1").arg(static_cast<uint32_t>(color), 8, 16, QLatin1Char('0'));
+  }
+  const int32_t rgb = color & 0xFFFFFF;
+  return QStringLiteral("#%1%2%3")
+      .arg(rgb & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg((rgb >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg((rgb >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+}  // namespace tabrix::scout

@@ -1,0 +1,305 @@
+#pragma once
+// The viewer's document model: the section interface every block of a page
+// implements, the cell (a list of sections, as table cells and the document
+// are), the document itself with its images, forms and maps, and the table
+// cell record. Layout, drawing and the hit tests walk the sections through
+// the interface; measuring goes through the document's TTextMeasurer.
+
+#include "scout/uImageCache.h"
+#include "scout/uImageMap.h"
+#include "scout/uScoutCanvas.h"
+#include "scout/uScoutDocFonts.h"
+#include "scout/uScoutFonts.h"
+#include "scout/uScoutTypes.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace tabrix::scout {
+
+class TCell;
+class TSectionList;
+class ThtmlForm;
+
+inline constexpr TColor clBlue = RGBColor(0, 0, 255);
+
+/// Raised by a section's layout when the section cannot be shown (a table
+/// with too many columns). The cell reports it and drops the section.
+class EProcessError : public std::runtime_error {
+ public:
+  explicit EProcessError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  QString Message() const { return QString::fromStdString(what()); }
+};
+
+/// Where a document reports what it cannot show. The program shows an error
+/// box; tests record the messages.
+class TScoutErrorSink {
+ public:
+  virtual ~TScoutErrorSink() = default;
+  virtual void ShowError(const QString& message) = 0;
+};
+/// The sink documents use unless told otherwise: an error box with OK.
+TScoutErrorSink& DefaultErrorSink();
+
+/// What the model asks of the view that shows it.
+class TScoutHost {
+ public:
+  virtual ~TScoutHost() = default;
+  /// A link or image source as written, resolved against the document.
+  virtual QString ResolveLink(const QString& link) = 0;
+  /// True once the current load was stopped: nothing more is fetched.
+  virtual bool LoadAborted() const = 0;
+  /// Asks for the paint panel to be painted again soon; never paints at once.
+  virtual void RepaintPanel() = 0;
+  /// Fetches remote images; nullptr when nothing may be fetched.
+  virtual TImageFetcher* ImageFetcher() = 0;
+  /// The name the document was loaded under (a file name or an address).
+  virtual QString DocumentName() const = 0;
+};
+
+/// The host of documents read outside a view: links resolve against the
+/// document's folder, nothing is fetched and nothing is repainted.
+class TLocalScoutHost : public TScoutHost {
+ public:
+  explicit TLocalScoutHost(const QString& documentName = QString()) : documentName_(documentName) {}
+  QString ResolveLink(const QString& link) override;
+  bool LoadAborted() const override { return Aborted; }
+  void RepaintPanel() override { ++RepaintRequests; }
+  TImageFetcher* ImageFetcher() override { return Fetcher; }
+  QString DocumentName() const override { return documentName_; }
+
+  bool Aborted = false;
+  int RepaintRequests = 0;
+  TImageFetcher* Fetcher = nullptr;
+
+ private:
+  QString documentName_;
+};
+
+/// Asked for an image before the cache loads it: may set the bitmap, and a
+/// transparent colour other than -1.
+using TGetBitmapEvent = std::function<void(const QString& source, QImage& bitmap, TColor& color)>;
+/// Hands a form's results to the view.
+using TFormSubmitEvent = std::function<void(const QString& action, const QString& method, const QStringList& results)>;
+
+/// One left or right limit of the text flow.
+struct IndentRec {
+  int32_t Edge = 0;
+  int32_t TopY = 0;
+  int32_t BottomY = 0;
+  int32_t Level = 0;
+};
+
+/// The left and right limits of one cell's flow: floating images and list
+/// levels.
+class IndentManager {
+ public:
+  int32_t Width = 0;
+  int32_t ClipWidth = 0;
+  std::vector<IndentRec> LeftList;
+  std::vector<IndentRec> RightList;
+  int32_t Level = 0;
+  int32_t LeftEdge = 0;
+  int32_t RightEdge = 0;
+
+  void Clear();
+  void Reset(int32_t leftEdge, int32_t rightEdge);
+  void AddFloat(int32_t y, TImageObj* image);
+  int32_t LeftLimit(int32_t y) const;
+  int32_t RightLimit(int32_t y) const;
+  int32_t LowestFloat() const;
+  void ClearLimits(int32_t& left, int32_t& right) const;
+  int32_t LevelFloatBottom() const;
+  void EnterLevel(int32_t y, int32_t level);
+};
+
+/// Every block of a page: text, a table, a rule, a space, a page mark.
+class TSectionBase {
+ public:
+  TSectionBase() = default;
+  TSectionBase(const TSectionBase&) = delete;
+  TSectionBase& operator=(const TSectionBase&) = delete;
+  virtual ~TSectionBase() = default;
+
+  TSectionList* Document = nullptr;
+  int32_t FlowHeight = 0;
+  int32_t ExtentHeight = 0;
+  int32_t TopY = 0;
+  int32_t StartPos = 0;
+  int32_t CharCount = 0;
+
+  /// A deep copy for another document.
+  virtual std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const;
+  /// Hands the selected part to the document's selection receiver.
+  virtual void CopySelection();
+  /// Lays the section out with its top at document y; returns the flow height.
+  virtual int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos);
+  /// Paints the section with its top at document y; returns the y below it.
+  virtual int32_t Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& indents, int32_t x, int32_t y);
+  /// The link at x (view) and y (relative to the section's top).
+  virtual bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y);
+  /// The character position at the point, or -1.
+  virtual int32_t CursorAt(int32_t x, TCell*& cell, int32_t& caretHeight, int32_t& caretY, int32_t& caretX, int32_t y);
+  /// The first match at or after `from`, or -1.
+  virtual int32_t FindText(int32_t from, const QString& text, bool matchCase);
+  virtual bool PositionToPoint(int32_t pos, int32_t& y, int32_t& x);
+  virtual void RefreshFonts();
+  virtual void UpdateHeight();
+  virtual void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth);
+
+ protected:
+  /// The base part of CreateFrom.
+  void CopyBaseFrom(const TSectionBase& source) { FlowHeight = source.FlowHeight; }
+};
+
+/// A page mark: no height, no positions, nothing drawn.
+class TPage : public TSectionBase {
+ public:
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+};
+
+/// A list of sections: a table cell, a caption, or the document.
+class TCell : public TFreeList<TSectionBase> {
+ public:
+  explicit TCell(TSectionList* document);
+
+  TSectionList* Document;
+  int32_t LaidTopY = 0;
+  int32_t FirstPos = 0;
+  int32_t CharCount = 0;
+  IndentManager Indents;
+
+  /// Appends the section (nullptr is ignored) and gives it the document.
+  void AddSection(std::unique_ptr<TSectionBase> section);
+  /// Lays the sections out one below the other; returns the cell's height.
+  /// A section that raises EProcessError is reported and dropped.
+  virtual int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+  virtual void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth);
+  virtual int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y);
+  virtual bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y);
+  int32_t CursorAt(int32_t x, TCell*& cell, int32_t& caretHeight, int32_t& caretY, int32_t& caretX, int32_t y);
+  int32_t FindText(int32_t from, const QString& text, bool matchCase);
+  bool PositionToPoint(int32_t pos, int32_t& y, int32_t& x);
+  void CopySelection();
+  void RefreshFonts();
+  /// The section covering y (relative to the cell's top), its top and index.
+  TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;
+  /// Copies every section of the source for this cell's document.
+  void CopyFrom(const TCell& source);
+};
+
+/// One table cell.
+class TCellObj {
+ public:
+  /// From the TD or TH attributes (nullptr for captions and placeholders).
+  TCellObj(TSectionList* document, const TAttributeList* attributes, uint8_t vAlign);
+  /// A copy for another document, without the background colour.
+  TCellObj(TSectionList* document, const TCellObj& source);
+
+  /// Spans are kept to this many columns: more than a table may have.
+  static constexpr int32_t kMaxSpan = 31;
+
+  int32_t ColSpan = 1;
+  int32_t RowSpan = 1;
+  int32_t CellWidth = 0;
+  int32_t CellHeight = 0;
+  int32_t ContentHeight = 0;
+  int32_t VOffset = 0;
+  uint8_t VAlign = 1;
+  int32_t SpecWidth = 0;
+  bool SpecWidthIsPercent = false;
+  std::unique_ptr<TCell> Cell;
+  bool HasBgColor = false;
+  TColor BgColor = 0;
+};
+
+/// What the reader is in the middle of while it fills a document: the
+/// style of new runs, sub- or superscript, and the form new controls join.
+struct TReaderStyle {
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  uint8_t Script = 0;
+  ThtmlForm* CurrentForm = nullptr;
+};
+
+/// The document: a cell with the page-wide state.
+class TSectionList : public TCell {
+ public:
+  TSectionList(TScoutHost* host, TTextMeasurer* measurer);
+  ~TSectionList() override;
+
+  int32_t DefFontSize = 12;
+  bool ViewImages = true;
+  int32_t ScrollTop = 0;
+  bool ControlsMoved = false;
+  int32_t SelStart = 0, SelEnd = 0;
+  QString DefFontName = QStringLiteral("Times New Roman");
+  QString DefPreFontName = QStringLiteral("Courier New");
+  TColor DefFontColor = clBtnText;
+  TColor DefHotSpotColor = clBlue;
+  TScoutHost* View;
+  TGetBitmapEvent OnBitmapRequest;
+  TColor Background = clBtnFace;
+  TStringBitmapList ImageCache;
+  std::function<void(TSectionList&)> OnBackgroundChange;
+  QImage BackgroundBitmap;
+  QString BackgroundName;
+  TFreeList<ThtmlForm> FormList;
+  TFormSubmitEvent OnSubmit;
+  SelTextCount* SelectionReceiver = nullptr;
+  TFreeList<TMapItem> MapList;
+  /// Where layout errors go.
+  TScoutErrorSink* ErrorSink;
+  /// The reader's running state while it fills this document.
+  TReaderStyle Reading;
+
+  TTextMeasurer& Measurer() const { return *measurer_; }
+  /// The measures of a font, kept per font.
+  const TFontMetricsInfo& Metrics(const TFontSpec& font);
+
+  void ClearContent();
+  void SetDefaults(const QString& fontName, const QString& preFontName, TColor background, TColor hotSpotColor,
+                   TColor fontColor, int32_t fontSize);
+  void SetBackgroundColor(TColor color);
+  void SetBackgroundImageName(const QString& name);
+  /// The background image, loaded on the first call after a name was set.
+  QImage GetBackgroundImage();
+  void SetScrollTop(int32_t y);
+  int32_t SectionTop(int index) const;
+  int32_t SelectedTextLength();
+  /// Sizes the forms' controls, then lays the cell out; 0 on any failure.
+  int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) override;
+  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) override;
+  /// The bitmap of an image source: from the cache, the view's request
+  /// handler or the image readers; null when it cannot be had.
+  QImage ObtainBitmap(const QString& source, uint8_t& transparency, QImage& mask);
+
+ private:
+  TTextMeasurer* measurer_;
+  QHash<TFontSpec, TFontMetricsInfo> metrics_;
+};
+
+/// The settings a view gives a fresh document before it reads a page.
+struct TViewDefaults {
+  QString FontName = QStringLiteral("Times New Roman");
+  QString PreFontName = QStringLiteral("Courier New");
+  TColor Background = clBtnFace;
+  TColor HotSpotColor = clBlue;
+  TColor FontColor = clBtnText;
+  int32_t FontSize = 12;
+};
+/// Empties the document and applies the defaults, as a view does before a load.
+void PrepareDocument(TSectionList& document, const TViewDefaults& defaults = TViewDefaults());
+
+/// A colour as "#RRGGBB", or a system colour by its name ("clBtnText").
+QString ColorName(TColor color);
+
+}  // namespace tabrix::scout

@@ -1,0 +1,257 @@
+#include "scout/uScoutSections.h"
+
+#include "scout/uScoutForms.h"
+
+namespace tabrix::scout {
+
+TFormControlObj* TFormControlList::ControlAt(int32_t offset) const {
+  for (TFormControlObj* control : *this) {
+    if (control->Pos == offset) return control;
+  }
+  return nullptr;
+}
+
+int32_t TFormControlList::CharsToNextControl(int32_t offset) const {
+  for (TFormControlObj* control : *this) {
+    if (control->Pos >= offset) return control->Pos - offset;
+  }
+  return 9999;
+}
+
+namespace {
+
+// The font with the reader's style flags added.
+TMyFont Styled(const TMyFont& font, const TReaderStyle& style) {
+  TMyFont styled = font;
+  styled.Bold = styled.Bold || style.Bold;
+  styled.Italic = styled.Italic || style.Italic;
+  styled.Underline = styled.Underline || style.Underline;
+  return styled;
+}
+
+}  // namespace
+
+TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link,
+                   const TMyFont& font)
+    : ListLevel(level), LevelIndent(35 * level), Alignment(alignment) {
+  Document = &document;
+  const TMyFont first = Styled(font, document.Reading);
+  TFontObj* run = FontRuns.Add(std::make_unique<TFontObj>(document, first, 0));
+  if (link) run->Link = *link;
+  MarkerFont = first;
+  document.Reading.Script = 0;
+}
+
+TSection::TSection(TSectionList& document, const TSection& source)
+    : Text(source.Text),
+      ListLevel(source.ListLevel),
+      LevelIndent(source.LevelIndent),
+      ItemNumber(source.ItemNumber),
+      MarkerFont(source.MarkerFont),
+      ItemKind(source.ItemKind),
+      Alignment(source.Alignment),
+      ClearMode(source.ClearMode) {
+  Document = &document;
+  CopyBaseFrom(source);
+  FontRuns.CreateFrom(document, source.FontRuns);
+  ImageList.CreateFrom(source.ImageList);
+}
+
+std::unique_ptr<TSectionBase> TSection::CreateFrom(TSectionList& document) const {
+  return std::unique_ptr<TSectionBase>(new TSection(document, *this));
+}
+
+void TSection::AddText(const QString& piece) {
+  if (piece.isEmpty()) return;
+  QStringView rest(piece);
+  if (rest.front() == u' ') {
+    bool drop = Text.isEmpty() || Text.back() == u' ';
+    if (!drop) {
+      // Nothing but floating images so far: the paragraph has not begun.
+      drop = true;
+      for (int i = 0; i < Text.size() && drop; ++i) {
+        const TImageObj* image = Text.at(i) == QChar(kImageMarker) ? ImageList.ImageAt(i) : nullptr;
+        drop = image && image->Floats();
+      }
+    }
+    if (drop) rest = rest.mid(1);
+  }
+  Text += rest;
+}
+
+uint8_t TSection::EnsureNotEmpty() {
+  if (Text.isEmpty()) Text = QStringLiteral(" ");
+  return Alignment;
+}
+
+void TSection::SetClear(const TAttributeList& attributes) {
+  const TAttribute* clear = FindAttribute(attributes, AttClear);
+  if (!clear) return;
+  const QString mode = clear->Text.toLower();
+  ClearMode = mode == QLatin1String("left") ? 1 : mode == QLatin1String("right") ? 2 : 3;
+}
+
+void TSection::ChangeFont(const TMyFont& font) {
+  TSectionList& document = *Document;
+  const int32_t at = static_cast<int32_t>(Text.size());
+  TFontObj* last = FontRuns[FontRuns.Count() - 1];
+  TFontObj* run = last;
+  if (last->Pos != at) {
+    run = FontRuns.Add(std::make_unique<TFontObj>(document, font, at));
+    run->Link = last->Link;
+  }
+  TMyFont styled = Styled(font, document.Reading);
+  run->Script = document.Reading.Script;
+  if (run->Script != 0) styled.SetScaledSize(document, MulDiv(styled.Scale, 3, 4));
+  run->SetFont(styled);
+}
+
+void TSection::ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget* link) {
+  ChangeFont(font);
+  TFontObj* run = FontRuns[FontRuns.Count() - 1];
+  run->Link.ClearLink();
+  if (symbol == AttHref && link) run->Link.SetLink(link->URL, link->Target);
+}
+
+void TSection::AddImage(const TAttributeList& attributes) {
+  ImageList.Add(std::make_unique<TImageObj>(static_cast<int32_t>(Text.size()), attributes));
+  AddText(QString(QChar(kImageMarker)));
+}
+
+TFormControlObj* TSection::AddFormControl(TSymbol symbol, const TAttributeList& attributes) {
+  TFormControlObj* control = CreateFormControl(symbol, *Document, attributes, static_cast<int32_t>(Text.size()));
+  if (!control->IsHidden()) {
+    ControlList.push_back(control);
+    AddText(QString(QChar(kFormControlMarker)));
+  }
+  return control;
+}
+
+int32_t TSection::FindText(int32_t from, const QString& text, bool matchCase) {
+  if (Text.isEmpty() || text.isEmpty() || from >= StartPos + CharCount) return -1;
+  const int32_t start = qMax(from - StartPos, 0);
+  const QString wanted = matchCase ? text : text.left(255);
+  const qsizetype found = Text.indexOf(wanted, start, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+  return found < 0 ? -1 : StartPos + static_cast<int32_t>(found);
+}
+
+void TSection::RefreshFonts() {
+  FontRuns.RefreshFonts(*Document);
+  MarkerFont.ApplyDocumentFont(*Document, Document->DefFontColor);
+  UpdateHeight();
+}
+
+// --- kinds -------------------------------------------------------------------
+
+void TPreFormated::AddText(const QString& piece) { Append(piece); }
+
+std::unique_ptr<TSectionBase> TPreFormated::CreateFrom(TSectionList& document) const {
+  return std::unique_ptr<TSectionBase>(new TPreFormated(document, *this));
+}
+
+TUListItem::TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
+    : TSection(document, level, 1, link, font) {
+  ItemKind = kBulletedItem;
+}
+
+std::unique_ptr<TSectionBase> TUListItem::CreateFrom(TSectionList& document) const {
+  return std::unique_ptr<TSectionBase>(new TUListItem(document, *this));
+}
+
+TOListItem::TOListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font,
+                       int32_t number)
+    : TUListItem(document, level, link, font) {
+  ItemKind = kNumberedItem;
+  ItemNumber = number;
+}
+
+std::unique_ptr<TSectionBase> TOListItem::CreateFrom(TSectionList& document) const {
+  return std::unique_ptr<TSectionBase>(new TOListItem(document, *this));
+}
+
+TDListItem::TDListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
+    : TUListItem(document, level, link, font) {
+  ItemKind = kDefinitionItem;
+}
+
+std::unique_ptr<TSectionBase> TDListItem::CreateFrom(TSectionList& document) const {
+  return std::unique_ptr<TSectionBase>(new TDListItem(document, *this));
+}
+
+// --- spaces and the rule -----------------------------------------------------
+
+namespace {
+
+void CopyLineEnd(TSectionList* document) {
+  if (document && document->SelectionReceiver) AddTextLine(*document->SelectionReceiver, nullptr, 0);
+}
+
+template <typename T>
+std::unique_ptr<TSectionBase> CopyOf(const T& source, TSectionList& document, std::unique_ptr<T> copy) {
+  copy->Document = &document;
+  copy->FlowHeight = source.FlowHeight;
+  return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<TSectionBase> TParagraphSpace::CreateFrom(TSectionList& document) const {
+  return CopyOf(*this, document, std::make_unique<TParagraphSpace>());
+}
+
+void TParagraphSpace::CopySelection() { CopyLineEnd(Document); }
+
+void TParagraphSpace::UpdateHeight() {
+  if (Document) FlowHeight = MulDiv(14, Document->DefFontSize, 12);
+}
+
+std::unique_ptr<TSectionBase> THeadingSpace::CreateFrom(TSectionList& document) const {
+  return CopyOf(*this, document, std::make_unique<THeadingSpace>(HeadingLevel));
+}
+
+void THeadingSpace::CopySelection() { CopyLineEnd(Document); }
+
+void THeadingSpace::UpdateHeight() {
+  if (!Document) return;
+  int32_t n = 8;
+  switch (HeadingLevel) {
+    case 1: n = 16; break;
+    case 2: n = 12; break;
+    case 3: n = 10; break;
+    case 5: n = 6; break;
+    case 6: n = 4; break;
+    default: break;
+  }
+  FlowHeight = MulDiv(n, Document->DefFontSize, 12);
+}
+
+THorzLine::THorzLine(const TAttributeList& attributes) {
+  for (const auto& attribute : attributes) {
+    if (attribute->Symbol == AttSize && attribute->Number >= 1 && attribute->Number <= 20) {
+      RuleSize = attribute->Number;
+    } else if (attribute->Symbol == AttWidth && attribute->Number > 0) {
+      if (attribute->Text.contains(QLatin1Char('%'))) {
+        RuleWidthIsPercent = true;
+        if (attribute->Number <= 100) RuleWidth = attribute->Number;
+      } else {
+        RuleWidth = attribute->Number;
+      }
+    }
+  }
+}
+
+std::unique_ptr<TSectionBase> THorzLine::CreateFrom(TSectionList& document) const {
+  auto copy = std::unique_ptr<THorzLine>(new THorzLine());
+  copy->RuleSize = RuleSize;
+  copy->RuleWidth = RuleWidth;
+  copy->RuleWidthIsPercent = RuleWidthIsPercent;
+  return CopyOf(*this, document, std::move(copy));
+}
+
+void THorzLine::CopySelection() { CopyLineEnd(Document); }
+
+void THorzLine::UpdateHeight() {
+  if (Document) FlowHeight = MulDiv(20, Document->DefFontSize, 12) + RuleSize - 2;
+}
+
+}  // namespace tabrix::scout

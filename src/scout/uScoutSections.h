@@ -1,0 +1,168 @@
+#pragma once
+// The sections of the text flow: the text section and its kinds (preformatted
+// lines, list items), the vertical spaces and the rule. The reader builds a
+// text section piece by piece: text, font and link changes, images and form
+// controls, each at an offset of the section's text.
+
+#include "scout/uScoutDocFonts.h"
+#include "scout/uScoutModel.h"
+
+#include <QString>
+#include <vector>
+
+namespace tabrix::scout {
+
+class TFormControlObj;
+
+/// The controls of one section, in text order (owned by their forms).
+class TFormControlList : public std::vector<TFormControlObj*> {
+ public:
+  TFormControlObj* ControlAt(int32_t offset) const;
+  int32_t CharsToNextControl(int32_t offset) const;
+};
+
+/// One laid-out line.
+struct LineRec {
+  int32_t FirstChar = 0;
+  int32_t GapAbove = 0;
+  int32_t GapBelow = 0;
+  int32_t LineHeight = 0;
+  int32_t CharCount = 0;
+  int32_t Descent = 0;
+  int32_t LeftX = 0;
+  int32_t PaintX = 0;
+};
+
+/// Item kinds of text sections.
+enum : uint8_t { kPlainText = 0, kNumberedItem = 1, kBulletedItem = 2, kDefinitionItem = 3 };
+
+/// A run of text with its fonts, images and controls.
+class TSection : public TSectionBase {
+ public:
+  /// An empty section whose first run is a copy of the font with the
+  /// reader's current style added, linked like `link` (nullptr for none).
+  TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font);
+
+  /// The characters; code 4 marks an image and code 2 a form control.
+  QString Text;
+  TFontList FontRuns;
+  TImageList ImageList;
+  TFormControlList ControlList;
+  int32_t ListLevel = 0;
+  int32_t LevelIndent = 0;
+  int32_t ItemNumber = 0;
+  std::vector<LineRec> LineList;
+  TMyFont MarkerFont;
+  uint8_t ItemKind = kPlainText;
+  uint8_t Alignment = 1;
+  uint8_t ClearMode = 0;
+  int32_t LineLeft = 0;
+
+  /// The class name, for dumps.
+  virtual const char* ClassName() const { return "TSection"; }
+  /// Appends a piece of text; a space at the start of the piece is dropped
+  /// after a space, at the start, and after nothing but floating images.
+  virtual void AddText(const QString& piece);
+  /// One space when the section is empty; returns the alignment.
+  uint8_t EnsureNotEmpty();
+  /// Takes the CLEAR attribute of a BR.
+  void SetClear(const TAttributeList& attributes);
+  /// The font from here on: a new run, or the last run's font when it starts
+  /// here; the reader's style and script are applied.
+  void ChangeFont(const TMyFont& font);
+  /// ChangeFont, and the link from here on: `link` for HREF, none otherwise.
+  void ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget* link);
+  void AddImage(const TAttributeList& attributes);
+  /// The control made for the tag; hidden fields take no place in the text.
+  TFormControlObj* AddFormControl(TSymbol symbol, const TAttributeList& attributes);
+
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  int32_t FindText(int32_t from, const QString& text, bool matchCase) override;
+  void RefreshFonts() override;
+
+ protected:
+  TSection(TSectionList& document, const TSection& source);
+  void Append(const QString& piece) { Text += piece; }
+};
+
+/// One line of preformatted text: spaces are kept.
+class TPreFormated : public TSection {
+ public:
+  TPreFormated(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font)
+      : TSection(document, level, alignment, link, font) {}
+  const char* ClassName() const override { return "TPreFormated"; }
+  void AddText(const QString& piece) override;
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+
+ private:
+  TPreFormated(TSectionList& document, const TPreFormated& source) : TSection(document, source) {}
+};
+
+/// A bulleted list item.
+class TUListItem : public TSection {
+ public:
+  TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font);
+  const char* ClassName() const override { return "TUListItem"; }
+  bool NoMarker = false;
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+
+ protected:
+  TUListItem(TSectionList& document, const TUListItem& source) : TSection(document, source), NoMarker(source.NoMarker) {}
+};
+
+/// A numbered list item.
+class TOListItem : public TUListItem {
+ public:
+  TOListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font, int32_t number);
+  const char* ClassName() const override { return "TOListItem"; }
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+
+ private:
+  TOListItem(TSectionList& document, const TOListItem& source) : TUListItem(document, source) {}
+};
+
+/// A DT or DD item: indented, no marker.
+class TDListItem : public TUListItem {
+ public:
+  TDListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font);
+  const char* ClassName() const override { return "TDListItem"; }
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+
+ private:
+  TDListItem(TSectionList& document, const TDListItem& source) : TUListItem(document, source) {}
+};
+
+/// The space of a paragraph break.
+class TParagraphSpace : public TSectionBase {
+ public:
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void CopySelection() override;
+  void UpdateHeight() override;
+};
+
+/// The space above and below a heading.
+class THeadingSpace : public TSectionBase {
+ public:
+  explicit THeadingSpace(int32_t level) : HeadingLevel(level) {}
+  int32_t HeadingLevel;
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void CopySelection() override;
+  void UpdateHeight() override;
+};
+
+/// A horizontal rule.
+class THorzLine : public TSectionBase {
+ public:
+  explicit THorzLine(const TAttributeList& attributes);
+  int32_t RuleSize = 2;
+  int32_t RuleWidth = -1;
+  bool RuleWidthIsPercent = false;
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void CopySelection() override;
+  void UpdateHeight() override;
+
+ private:
+  THorzLine() = default;
+};
+
+}  // namespace tabrix::scout

@@ -1,0 +1,66 @@
+#pragma once
+// Tables: rows of cells, each cell a list of sections of its own, with an
+// optional caption above or below the grid.
+
+#include "scout/uScoutModel.h"
+
+namespace tabrix::scout {
+
+/// One row of a table.
+class TCellList : public TFreeList<TCellObj> {
+ public:
+  int32_t RowHeight = 0;
+  /// Puts a cell at the index (the end when the index is the count).
+  void Insert(int index, std::unique_ptr<TCellObj> cell);
+};
+
+class ThtmlTable : public TSectionBase {
+ public:
+  /// A table with the reader's paragraph alignment and the TABLE attributes.
+  ThtmlTable(TSectionList& document, uint8_t alignment, const TAttributeList& attributes);
+
+  /// More columns than this cannot be shown.
+  static constexpr int32_t kMaxColumns = 30;
+
+  TFreeList<TCellList> Rows;
+  std::unique_ptr<TCellObj> Caption;
+  bool Normalized = false;
+  bool HasBorder = false;
+  bool CaptionOnTop = true;
+  int32_t BodyX = 0;
+  int32_t AlignOffset = 0;
+  uint8_t Alignment = 1;
+  int32_t ColumnCount = 0;
+  int32_t BodyWidth = 0;
+  int32_t TotalWidth = 0;
+  int32_t SpecWidth = 0;
+  bool SpecWidthIsPercent = false;
+  bool AllAbsolute = false;
+  int32_t CaptionHeight = 0;
+  int32_t BodyHeight = 0;
+  int32_t Padding = 2;
+  int32_t Spacing = 3;
+  int32_t CaptionMinWidth = 0;
+  int32_t ColumnWidths[kMaxColumns + 1] = {};
+  int32_t ColumnPercents[kMaxColumns + 1] = {};
+  int32_t PaintX = 0;
+  bool HasBgColor = false;
+  bool HasBorderColor = false;
+  TColor BgColor = 0;
+  TColor BorderColor = 0;
+
+  /// Fills spans with placeholders so that the k-th entry of every row is
+  /// column k. Raises EProcessError for more than kMaxColumns columns.
+  void Normalize();
+
+  std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void CopySelection() override;
+  int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
+  int32_t FindText(int32_t from, const QString& text, bool matchCase) override;
+  void RefreshFonts() override;
+
+ private:
+  ThtmlTable(TSectionList& document, const ThtmlTable& source);
+};
+
+}  // namespace tabrix::scout

@@ -1,0 +1,315 @@
+// The document model: cells walking their sections for layout, hit tests,
+// search and copying, the document's own state, spaces and rules, deep
+// copies, and what happens to a section that cannot be laid out.
+#include "ScoutModelSupport.h"
+#include "scout/uScoutForms.h"
+#include "scout/uScoutSections.h"
+#include "scout/uScoutTables.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace tabrix::scout;
+using tabrix::test::TScoutDoc;
+
+namespace {
+
+// A section of fixed size and text whose answers are easy to predict.
+class TFakeSection : public TSectionBase {
+ public:
+  TFakeSection(int height, const QString& text, int extent = -1) : text_(text), extent_(extent) { FlowHeight = height; }
+  int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override {
+    if (Raise) throw EProcessError("Cannot show this");
+    if (RaiseOther) throw std::runtime_error("broken");
+    ++Layouts;
+    TopY = y;
+    TSectionBase::Layout(y, indents, maxWidth, curPos);
+    CharCount = static_cast<int32_t>(text_.size());
+    curPos += CharCount;
+    if (extent_ >= 0) ExtentHeight = extent_;
+    return FlowHeight;
+  }
+  // Copies the selected characters; a line end when the last one is selected.
+  void CopySelection() override {
+    const int from = qMax(0, Document->SelStart - StartPos);
+    const int to = qMin(CharCount, Document->SelEnd - StartPos);
+    if (to <= from) return;
+    if (to == CharCount) AddTextLine(*Document->SelectionReceiver, text_.constData() + from, to - from);
+    else Document->SelectionReceiver->AddText(text_.constData() + from, to - from);
+  }
+  bool HotSpotAt(int32_t, std::unique_ptr<TUrlTarget>& link, int32_t y) override {
+    if (y >= LinkFrom && y < (LinkTo < 0 ? ExtentHeight : LinkTo) && !Link.isEmpty()) {
+      link = std::make_unique<TUrlTarget>();
+      link->URL = Link;
+      return true;
+    }
+    return false;
+  }
+  int32_t CursorAt(int32_t, TCell*&, int32_t& caretHeight, int32_t& caretY, int32_t&, int32_t y) override {
+    caretHeight = FlowHeight;
+    caretY = 0;
+    return StartPos + qMin(y, CharCount);
+  }
+  bool Raise = false;
+  bool RaiseOther = false;
+  int Layouts = 0;
+  QString Link;
+  // Where the link answers, relative to the section's top.
+  int LinkFrom = 0;
+  int LinkTo = -1;
+
+ private:
+  QString text_;
+  int extent_;
+};
+
+template <typename T>
+T* AddTo(TCell& cell, std::unique_ptr<T> section) {
+  T* raw = section.get();
+  cell.AddSection(std::move(section));
+  return raw;
+}
+
+int32_t LayOut(TSectionList& doc, int width = 500) {
+  int32_t maxWidth = 0;
+  int32_t pos = 0;
+  return doc.Layout(0, width, maxWidth, pos);
+}
+
+TEST(ScoutModel, AnEmptyDocumentHasNothingToShowOrFind) {
+  TScoutDoc d;
+  EXPECT_EQ(LayOut(d.doc), 0);
+  TRecordingCanvas canvas;
+  EXPECT_EQ(d.doc.Draw(canvas, QRect(5, 1, 300, 300), 1300, 5, 0), 0);
+  EXPECT_TRUE(canvas.Calls.isEmpty());
+  TCell* cell = nullptr;
+  int32_t h = 0, cy = 0, cx = 0;
+  EXPECT_EQ(d.doc.CursorAt(10, cell, h, cy, cx, 10), -1);
+  EXPECT_EQ(d.doc.FindText(0, "a", false), -1);
+  EXPECT_EQ(d.doc.SelectedTextLength(), 0);
+  EXPECT_EQ(d.doc.SectionTop(0), 0);
+}
+
+TEST(ScoutModel, SectionsStackAndNumberTheirPositions) {
+  TScoutDoc d;
+  auto* a = AddTo(d.doc, std::make_unique<TFakeSection>(10, "abc"));
+  AddTo(d.doc, std::make_unique<TPage>());
+  auto* space = AddTo(d.doc, std::make_unique<TParagraphSpace>());
+  auto* b = AddTo(d.doc, std::make_unique<TFakeSection>(20, "defg"));
+  EXPECT_EQ(LayOut(d.doc), 10 + 14 + 20);
+  EXPECT_EQ(b->TopY, 24);
+  EXPECT_EQ(b->StartPos, 3);
+  EXPECT_EQ(space->StartPos, 3);
+  EXPECT_EQ(d.doc.CharCount, 7);
+  // Index 1 is the page mark, which adds nothing; beyond the end gives the last top.
+  const int32_t tops[] = {d.doc.SectionTop(0), d.doc.SectionTop(1), d.doc.SectionTop(2), d.doc.SectionTop(3),
+                          d.doc.SectionTop(99)};
+  EXPECT_EQ(std::vector<int32_t>(std::begin(tops), std::end(tops)), (std::vector<int32_t>{0, 10, 10, 24, 24}));
+  int32_t top = -1;
+  int index = -1;
+  EXPECT_EQ(d.doc.SectionAtY(12, top, index), space);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(top, 10);
+  EXPECT_EQ(d.doc.SectionAtY(44, top, index), nullptr);
+  TCell* cell = nullptr;
+  int32_t h = 0, cy = 0, cx = 0;
+  EXPECT_EQ(d.doc.CursorAt(0, cell, h, cy, cx, 26), 3 + 2);
+  EXPECT_EQ(cell, &d.doc);
+  EXPECT_EQ(cy, 24);
+  (void)a;
+}
+
+TEST(ScoutModel, SelectionCountsCharactersAndLineEnds) {
+  TScoutDoc d;
+  AddTo(d.doc, std::make_unique<TFakeSection>(10, "abc"));
+  AddTo(d.doc, std::make_unique<TParagraphSpace>());
+  AddTo(d.doc, std::make_unique<TFakeSection>(10, QString("de") + QChar(kImageMarker) + "g"));
+  AddTo(d.doc, std::make_unique<THorzLine>(TAttributeList()));
+  LayOut(d.doc);
+  struct Case {
+    int32_t start, end, length;
+  } cases[] = {
+      {1, 5, 2 + 2 + 2 + 2},  // "bc", its line end, the space's, "de"
+      {5, 6, 0},              // the image alone
+      {3, 3, 0},              // nothing selected
+      {4, 2, 0},              // ends reversed
+      {0, 7, 3 + 2 + 2 + 3 + 2},  // the rule starts where the selection ends
+  };
+  for (const Case& c : cases) {
+    d.doc.SelStart = c.start;
+    d.doc.SelEnd = c.end;
+    EXPECT_EQ(d.doc.SelectedTextLength(), c.length) << c.start << ".." << c.end;
+  }
+}
+
+TEST(ScoutModel, ASectionThatCannotBeShownIsReportedOnceAndDropped) {
+  TScoutDoc d;
+  AddTo(d.doc, std::make_unique<TFakeSection>(10, "ab"));
+  auto* bad = AddTo(d.doc, std::make_unique<TFakeSection>(10, "cd"));
+  bad->Raise = true;
+  auto* after = AddTo(d.doc, std::make_unique<TFakeSection>(10, "ef"));
+  EXPECT_EQ(LayOut(d.doc), 20);
+  EXPECT_EQ(after->StartPos, 2);
+  EXPECT_EQ(d.doc.Count(), 2);
+  EXPECT_EQ(LayOut(d.doc), 20);
+  EXPECT_EQ(d.errors.Messages, QStringList{"Cannot show this"});
+  EXPECT_EQ(after->Layouts, 2);
+  // Any other failure leaves nothing to show.
+  AddTo(d.doc, std::make_unique<TFakeSection>(10, "gh"))->RaiseOther = true;
+  EXPECT_EQ(LayOut(d.doc), 0);
+}
+
+TEST(ScoutModel, TablesWiderThanThirtyColumnsAreDropped) {
+  for (const QString& row : {QString("<TD>x").repeated(31), QString("<TD COLSPAN=2000000000>x"),
+                             QString("<TD COLSPAN=30>x<TD>y"), QString("<TD ROWSPAN=3>a") + QString("<TD>b").repeated(29) +
+                                                              "<TR>" + QString("<TD>c").repeated(30)}) {
+    TScoutDoc d;
+    d.Read("before<TABLE><TR>" + row + "</TABLE><P>after");
+    EXPECT_GT(LayOut(d.doc), 0);
+    EXPECT_EQ(d.errors.Messages, QStringList{"Table has too many Columns"}) << row.left(40).toStdString();
+    EXPECT_TRUE(d.All<ThtmlTable>().empty());
+    EXPECT_EQ(d.All<TParagraphSpace>().size(), 1u);
+  }
+  TScoutDoc d;
+  d.Read("<TABLE><TR>" + QString("<TD>x").repeated(28) + "<TD COLSPAN=2>y</TABLE>");
+  LayOut(d.doc);
+  EXPECT_TRUE(d.errors.Messages.isEmpty());
+  ASSERT_EQ(d.All<ThtmlTable>().size(), 1u);
+  EXPECT_EQ(d.All<ThtmlTable>()[0]->ColumnCount, 30);
+}
+
+TEST(ScoutModel, TableNormalisationFillsSpansWithPlaceholders) {
+  TScoutDoc d;
+  d.Read("<TABLE BGCOLOR=red><TR><TD COLSPAN=2 ROWSPAN=9>a<TD BGCOLOR=blue>b<TR><TD>c</TABLE>");
+  ThtmlTable* table = d.All<ThtmlTable>().at(0);
+  table->Normalize();
+  ASSERT_EQ(table->ColumnCount, 3);
+  QStringList grid;
+  for (const auto& row : table->Rows) {
+    QStringList cells;
+    for (const auto& cell : *row) cells << QString("%1/%2").arg(cell->ColSpan).arg(cell->RowSpan);
+    grid << cells.join(' ');
+  }
+  EXPECT_EQ(grid, (QStringList{"2/2 0/2 1/1", "0/0 0/0 1/1"}));
+  EXPECT_EQ((*table->Rows[0])[0]->BgColor, clRed);
+  EXPECT_EQ((*table->Rows[0])[2]->BgColor, clBlue);
+}
+
+TEST(ScoutModel, LinksAreFoundUnderFloatsThatHangBelowTheirSection) {
+  TScoutDoc d;
+  // A paragraph whose floating image (linked) reaches 10 pixels below it,
+  // over the next paragraph and out of reach of the third.
+  auto* floating = AddTo(d.doc, std::make_unique<TFakeSection>(10, "ab", 30));
+  floating->Link = "float.htm";
+  floating->LinkFrom = 0;
+  floating->LinkTo = 20;
+  AddTo(d.doc, std::make_unique<TFakeSection>(10, "cd"));
+  AddTo(d.doc, std::make_unique<TFakeSection>(10, "ef"))->Link = "text.htm";
+  LayOut(d.doc);
+  struct Case {
+    int y;
+    const char* link;
+  } cases[] = {{5, "float.htm"}, {15, "float.htm"}, {25, "text.htm"}, {31, ""}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TUrlTarget> link;
+    const bool found = d.doc.HotSpotAt(0, link, c.y);
+    EXPECT_EQ(found ? link->URL : QString(), c.link) << c.y;
+  }
+}
+
+TEST(ScoutModel, TextSectionsFindTextFromAPosition) {
+  TScoutDoc d;
+  d.Read("Hello <IMG SRC=x.gif>world, hello again");
+  TSection* section = d.All<TSection>().at(0);
+  section->StartPos = 10;
+  section->CharCount = static_cast<int32_t>(section->Text.size());
+  struct Case {
+    int32_t from;
+    const char* text;
+    bool matchCase;
+    int32_t found;
+  } cases[] = {
+      {0, "hello", true, 10 + 14},  {0, "hello", false, 10},   {11, "HELLO", false, 24},
+      {25, "hello", false, -1},     {0, "o w", false, -1},     {0, "world", true, 17},
+      {40, "a", false, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(d.doc.FindText(c.from, c.text, c.matchCase), c.found) << c.text;
+}
+
+TEST(ScoutModel, DefaultsRescaleFontsAndSpaces) {
+  TScoutDoc d;
+  d.Read("a<FONT SIZE=7>b</FONT><P><HR SIZE=6><H1>h</H1>");
+  d.doc.SetDefaults("Arial", "Courier New", clWhite, clRed, clNavy, 24);
+  const TSection* section = d.All<TSection>().at(0);
+  EXPECT_EQ(section->FontRuns[0]->Font().Size, 24);
+  EXPECT_EQ(section->FontRuns[0]->Font().Name, "Arial");
+  EXPECT_EQ(section->FontRuns[0]->Font().Color, clNavy | kPaletteRelative);
+  EXPECT_EQ(section->FontRuns[1]->Font().Size, 72);
+  EXPECT_EQ(section->FontRuns[1]->Font().Scale, 36);
+  EXPECT_EQ(d.All<TParagraphSpace>().at(0)->FlowHeight, 28);
+  EXPECT_EQ(d.All<THorzLine>().at(0)->FlowHeight, 40 + 6 - 2);
+  EXPECT_EQ(d.All<THeadingSpace>().at(0)->FlowHeight, 32);
+  EXPECT_EQ(d.doc.Background, clWhite);
+}
+
+TEST(ScoutModel, SpacesAndRulesTakeTheirHeights) {
+  TScoutDoc d;
+  d.Read("<H1></H1><H2></H2><H3></H3><H4></H4><H5></H5><H6></H6><H></H>"
+         "<HR><HR SIZE=21 WIDTH=50%><HR SIZE=20 WIDTH=150%><HR WIDTH=300>");
+  std::vector<int32_t> headings;
+  for (const THeadingSpace* space : d.All<THeadingSpace>()) headings.push_back(space->FlowHeight);
+  EXPECT_EQ(headings, (std::vector<int32_t>{16, 16, 12, 12, 10, 10, 8, 8, 6, 6, 4, 4, 8, 8}));
+  QStringList rules;
+  for (const THorzLine* rule : d.All<THorzLine>()) {
+    rules << QString("%1 %2 %3 %4").arg(rule->FlowHeight).arg(rule->RuleSize).arg(rule->RuleWidth).arg(int(rule->RuleWidthIsPercent));
+  }
+  EXPECT_EQ(rules, (QStringList{"20 2 -1 0", "20 2 50 1", "38 20 -1 1", "20 2 300 0"}));
+}
+
+TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {
+  TScoutDoc source;
+  source.Read("<OL START=4><LI><A HREF=x.htm>link</A> and <B>bold</B><IMG SRC=p.gif ALT=pic></OL>"
+              "<PRE>pre  text</PRE><TABLE BORDER><CAPTION>cap</CAPTION><TR><TD COLSPAN=2>cell</TABLE><HR SIZE=5><PAGE>");
+  TScoutDoc target;
+  for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
+  QStringList want = source.Dump();
+  want.erase(std::remove_if(want.begin(), want.end(), [](const QString& l) { return l.contains("ThtmlForm"); }),
+             want.end());
+  source.doc.ClearContent();
+  EXPECT_EQ(target.Dump(), want);
+  EXPECT_EQ(source.doc.Count(), 0);
+}
+
+TEST(ScoutModel, ScrollingMarksControlsUnplaced) {
+  TScoutDoc d;
+  d.Read("<INPUT><INPUT TYPE=checkbox>");
+  for (const auto& control : d.doc.FormList[0]->Controls) control->Placed = true;
+  d.doc.SetScrollTop(0);
+  EXPECT_FALSE(d.doc.ControlsMoved);
+  d.doc.SetScrollTop(40);
+  EXPECT_TRUE(d.doc.ControlsMoved);
+  for (const auto& control : d.doc.FormList[0]->Controls) EXPECT_FALSE(control->Placed);
+  TRecordingCanvas canvas;
+  d.doc.Draw(canvas, QRect(5, 1, 100, 100), 1300, 5, 0);
+  EXPECT_FALSE(d.doc.ControlsMoved);
+}
+
+TEST(ScoutModel, RadiosOfOneNameExcludeEachOtherAndResetRestores) {
+  TScoutDoc d;
+  d.Read("<FORM><INPUT TYPE=radio NAME=Colour CHECKED><INPUT TYPE=radio NAME=colour><INPUT TYPE=radio>"
+         "<INPUT VALUE=start></FORM>");
+  const ThtmlForm& form = *d.doc.FormList[0];
+  auto radio = [&](int i) { return dynamic_cast<TRadioButtonFormControlObj*>(form.Controls[i]); };
+  radio(1)->Checked = true;
+  radio(2)->Checked = true;
+  d.doc.FormList[0]->ClearOtherRadios(radio(1));
+  EXPECT_FALSE(radio(0)->Checked);
+  EXPECT_TRUE(radio(2)->Checked);
+  dynamic_cast<TEditFormControlObj*>(form.Controls[3])->Text = "typed";
+  d.doc.FormList[0]->ResetControls();
+  EXPECT_TRUE(radio(0)->Checked);
+  EXPECT_FALSE(radio(1)->Checked);
+  EXPECT_EQ(dynamic_cast<TEditFormControlObj*>(form.Controls[3])->Text, "start");
+}
+
+}  // namespace
