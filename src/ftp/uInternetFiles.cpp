@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <numeric>
 
 namespace tabrix {
 
@@ -100,6 +101,19 @@ QMimeType MimeOf(const QString& fileName) {
   return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
 }
 
+// The text a cached entry shows in a column of the list.
+QString ColumnText(const FTP_FILE_INFO& e, int column) {
+  switch (column) {
+    case TInternetFiles::colSize: return TInternetFiles::FormatSizeKB(e.Size);
+    case TInternetFiles::colType: return e.FileType;
+    case TInternetFiles::colModified: return e.Date;
+    case TInternetFiles::colPermissions: return e.Permissions;
+    case TInternetFiles::colOwner: return e.Owner;
+    case TInternetFiles::colGroup: return e.Group;
+    default: return e.Name;
+  }
+}
+
 QIcon IconOf(const QString& fileName) {
   static QHash<QString, QIcon> cache;
   const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -141,6 +155,40 @@ void TDirInfo::Clear() {
 }
 
 // ---------------------------------------------------------------------------
+// TFileListModel
+
+QVariant TFileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+  const FTP_FILE_INFO& e = rows_[size_t(index.row())];
+  if (role == Qt::DisplayRole) return ColumnText(e, index.column());
+  if (role == Qt::DecorationRole && index.column() == 0) return IconOf(e.Name);
+  return {};
+}
+
+QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  static const char* const names[7] = {"Name", "Size", "Type", "Modified", "Permissions", "Owner", "Group"};
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 6) return {};
+  return QString::fromLatin1(names[section]);
+}
+
+QString TFileListModel::Text(int row, int column) const {
+  return row >= 0 && row < int(rows_.size()) ? ColumnText(rows_[size_t(row)], column) : QString();
+}
+
+void TFileListModel::Assign(std::vector<FTP_FILE_INFO> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+void TFileListModel::RemoveRow(int row) {
+  if (row < 0 || row >= int(rows_.size())) return;
+  beginRemoveRows({}, row, row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+// ---------------------------------------------------------------------------
 // Site files
 
 QString SitePasswordAccount(const QString& siteName) { return QStringLiteral("Internet Site\\") + siteName; }
@@ -179,9 +227,6 @@ TInternetFiles::TInternetFiles(QObject* owner) : QObject(owner), ftp_(std::make_
   ftp_->OnFtpError = [this](TBrindleFTP*, tFtpError error, const QString& text) { FtpError(error, text); };
   ftp_->OnFtpInfo = [this](TBrindleFTP*, tFtpInfo info, const QString& text) { FtpInfo(info, text); };
   for (int i = 0; i < ColumnCount; ++i) sortOrders_ << kNormal;
-  list_.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
-                                   QStringLiteral("Modified"), QStringLiteral("Permissions"),
-                                   QStringLiteral("Owner"), QStringLiteral("Group")});
   root_ = new QStandardItem(QStringLiteral("Internet"));
   SetNodeImages(root_, 14, 14);
   tree_.appendRow(root_);
@@ -391,7 +436,7 @@ void TInternetFiles::CloseSite(QStandardItem* siteNode) {
   const bool wasConnected = std::exchange(connected_, false);
   if (wasConnected) ftp_->Disconnect();
   keepAlive_.stop();
-  list_.removeRows(0, list_.rowCount());
+  list_.Clear();
   listedNode_ = nullptr;
   DeleteChildren(siteNode);
   siteNode->appendRow(new QStandardItem(kDummy));
@@ -452,16 +497,6 @@ bool TInternetFiles::ChangeToNodeAndList(QStandardItem* folderNode) {
   return listed;
 }
 
-void TInternetFiles::AddListRow(const FTP_FILE_INFO& entry) {
-  QList<QStandardItem*> row;
-  auto* name = new QStandardItem(IconOf(entry.Name), entry.Name);
-  if (entry.IsLink) name->setData(true, Qt::UserRole + 3);
-  row << name << new QStandardItem(FormatSizeKB(entry.Size)) << new QStandardItem(entry.FileType)
-      << new QStandardItem(entry.Date) << new QStandardItem(entry.Permissions) << new QStandardItem(entry.Owner)
-      << new QStandardItem(entry.Group);
-  list_.appendRow(row);
-}
-
 bool TInternetFiles::ListRemoteDirectory(QStandardItem* folderNode) {
   if (!folderNode || NodeLevel(folderNode) < 2) return false;
   TBusyScope busy(busy_);
@@ -477,10 +512,10 @@ bool TInternetFiles::ListRemoteDirectory(QStandardItem* folderNode) {
     SetStatus({});
     return false;
   }
-  list_.removeRows(0, list_.rowCount());
   listedNode_ = folderNode;
   SetStatus(QStringLiteral("Displaying File Listing..."));
   const tFTPServerType type = ftp_->GetServerType();
+  std::vector<FTP_FILE_INFO> shown;
   for (const QString& line : QStringList(ftp_->ListingLines())) {
     QString name, size, date, permissions, owner, group;
     quint8 kind = 0;
@@ -488,8 +523,9 @@ bool TInternetFiles::ListRemoteDirectory(QStandardItem* folderNode) {
     const QString normalised = FormatListDate(date);
     const QString typeName = GetFileTypeName(name);
     cache.AddEntry(name, size, normalised, permissions, owner, group, typeName, kind);
-    AddListRow({name, size, normalised, permissions, typeName, owner, group, kind == 2});
+    shown.push_back({name, size, normalised, permissions, typeName, owner, group, kind == 2});
   }
+  list_.Assign(std::move(shown));
   SetStatus({});
   return true;
 }
@@ -505,20 +541,34 @@ void TInternetFiles::ShowCachedFiles(QStandardItem* folderNode) {
     if (!entry.Name.isEmpty()) entries.push_back(std::move(entry));
   }
   SetStatus(QStringLiteral("Sorting Files..."));
-  // Sorted before the rows are made, by the same comparer the panel's
-  // column headings use.
-  std::vector<TListRow> rows;
-  rows.reserve(entries.size());
-  for (const FTP_FILE_INFO& e : entries)
-    rows.push_back({e.Name, {FormatSizeKB(e.Size), e.FileType, e.Date, e.Permissions, e.Owner, e.Group}});
-  std::vector<int> order(entries.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return CompareInternetFileItems(rows[size_t(a)], rows[size_t(b)], sortColumn_) < 0;
+  // The comparer reads only the sort column's text, so rows with the same
+  // text sort together in listing order: the distinct texts are sorted,
+  // then each one's rows follow in turn. A size or type column has few.
+  QHash<QString, int> groupOf;
+  std::vector<TListRow> samples;
+  std::vector<std::vector<int>> members;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const FTP_FILE_INFO& e = entries[i];
+    const QString key = ColumnText(e, sortColumn_);
+    auto it = groupOf.constFind(key);
+    if (it == groupOf.constEnd()) {
+      it = groupOf.insert(key, int(samples.size()));
+      samples.push_back({e.Name, {FormatSizeKB(e.Size), e.FileType, e.Date, e.Permissions, e.Owner, e.Group}});
+      members.emplace_back();
+    }
+    members[size_t(*it)].push_back(int(i));
+  }
+  std::vector<int> groups(samples.size());
+  std::iota(groups.begin(), groups.end(), 0);
+  std::stable_sort(groups.begin(), groups.end(), [&](int a, int b) {
+    return CompareInternetFileItems(samples[size_t(a)], samples[size_t(b)], sortColumn_) < 0;
   });
-  list_.removeRows(0, list_.rowCount());
+  std::vector<FTP_FILE_INFO> sorted;
+  sorted.reserve(entries.size());
+  for (int g : groups)
+    for (int i : members[size_t(g)]) sorted.push_back(std::move(entries[size_t(i)]));
   listedNode_ = folderNode;
-  for (int i : order) AddListRow(entries[size_t(i)]);
+  list_.Assign(std::move(sorted));
   SetStatus({});
 }
 

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QAbstractTableModel>
 #include <QObject>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -53,6 +54,26 @@ class TDirInfo {
   QHash<QString, int> index_;
 };
 
+/// The list of one remote folder's files, seven columns: Name, Size (in
+/// KB), Type, Modified, Permissions, Owner, Group. A row is a cached entry;
+/// the texts are made when a view asks, so a large folder shows at once.
+class TFileListModel : public QAbstractTableModel {
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 7; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  /// The text of a cell; empty outside the list.
+  QString Text(int row, int column) const;
+  bool IsLink(int row) const { return row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].IsLink; }
+  void Assign(std::vector<FTP_FILE_INFO> rows);
+  void RemoveRow(int row);
+  void Clear() { Assign({}); }
+
+ private:
+  std::vector<FTP_FILE_INFO> rows_;
+};
+
 /// Keyring service and account of a site's password.
 inline constexpr const char* kSitePasswordService = "Tabrix";
 QString SitePasswordAccount(const QString& siteName);
@@ -82,7 +103,7 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
 
   // ---- what a panel shows
   QStandardItemModel& Tree() { return tree_; }
-  QStandardItemModel& List() { return list_; }
+  TFileListModel& List() { return list_; }
   /// The FTP dialogue, one line each (commands, the password as "PASS *", replies).
   const QStringList& Log() const { return log_; }
   QStandardItem* RootNode() const { return root_; }
@@ -231,7 +252,6 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void DeleteChildren(QStandardItem* node);
   void DeleteNode(QStandardItem* node);
   void SetNodeImages(QStandardItem* node, int normal, int selected);
-  void AddListRow(const FTP_FILE_INFO& entry);
   QStandardItem* ParentFolderNode(QStandardItem* node) const;
   QString SiteFileOfNode(QStandardItem* node) const;
   bool AskAll(const QString& text, int& answer);
@@ -240,7 +260,7 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
 
   std::unique_ptr<TBrindleFTP> ftp_;
   QStandardItemModel tree_;
-  QStandardItemModel list_;
+  TFileListModel list_;
   QStringList log_;
   qsizetype logChars_ = 0;
   QStandardItem* root_ = nullptr;

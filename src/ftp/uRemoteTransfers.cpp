@@ -91,9 +91,8 @@ bool TInternetFiles::IsPlainName(const QString& name) {
 }
 
 QString TInternetFiles::RemotePathOfRow(int row) const {
-  const QStandardItem* item = list_.item(row, colName);
-  if (!item) return {};
-  return JoinRemotePath(GetNodePath(listedNode_ ? listedNode_ : selected_), item->text());
+  if (row < 0 || row >= list_.rowCount()) return {};
+  return JoinRemotePath(GetNodePath(listedNode_ ? listedNode_ : selected_), list_.Text(row, colName));
 }
 
 // ---------------------------------------------------------------------------
@@ -161,13 +160,13 @@ void TInternetFiles::Abort() {
 // Files of the list
 
 void TInternetFiles::DownloadSelected(int row) {
-  const QStandardItem* item = list_.item(row, colName);
-  if (!item) return;
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
   QString chosen;
-  const bool picked = ChooseSaveFile ? ChooseSaveFile(item->text(), chosen)
+  const bool picked = ChooseSaveFile ? ChooseSaveFile(caption, chosen)
                                      : !(chosen = QFileDialog::getSaveFileName(
                                              MainWindowServices().MainWidget(), {},
-                                             JoinPath(TabrixOptions().DocumentDirectory(), item->text()),
+                                             JoinPath(TabrixOptions().DocumentDirectory(), caption),
                                              QStringLiteral("All Files (*)")))
                                             .isEmpty();
   if (!picked) return;
@@ -202,18 +201,18 @@ void TInternetFiles::UploadLocalFile() {
 }
 
 void TInternetFiles::ViewRemoteFile(int row) {
-  const QStandardItem* item = list_.item(row, colName);
-  if (!item) return;
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
   // Only documents open through the desktop: a program or script that came
   // from a server is never started.
-  if (!IsViewableType(item->text())) {
+  if (!IsViewableType(caption)) {
     ShowMessage(QStringLiteral("Tabrix does not open files of this type from an Internet Site."));
     return;
   }
   SetStatus(QStringLiteral("Viewing Remote File..."));
   // The copy stays in the private temporary folder, which goes at exit: the
   // viewer may read it after this returns.
-  const QString local = UniqueTempCopyName(item->text());
+  const QString local = UniqueTempCopyName(caption);
   if (!local.isEmpty() && RetrieveFileWithProgress(local, RemotePathOfRow(row))) {
     const bool opened = OpenThroughDesktop ? OpenThroughDesktop(local)
                                            : QDesktopServices::openUrl(QUrl::fromLocalFile(local));
@@ -225,10 +224,10 @@ void TInternetFiles::ViewRemoteFile(int row) {
 }
 
 void TInternetFiles::EditRemoteFile(int row) {
-  const QStandardItem* item = list_.item(row, colName);
-  if (!item) return;
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
   TBusyScope busy(busy_);
-  const QString local = UniqueTempCopyName(item->text());
+  const QString local = UniqueTempCopyName(caption);
   const QString remote = RemotePathOfRow(row);
   if (local.isEmpty()) return;
   if (!RetrieveFileWithProgress(local, remote)) {
@@ -252,17 +251,17 @@ bool TInternetFiles::RenameRemoteFile(const QString& oldName, const QString& new
 }
 
 void TInternetFiles::DeleteRemoteFile(int row) {
-  const QStandardItem* item = list_.item(row, colName);
-  if (!item) return;
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
   TBusyScope busy(busy_);
-  const QString name = item->text();
+  const QString name = caption;
   if (MessageDlg(QStringLiteral("Are you sure you want to remove the file ") + name + QLatin1Char('?'),
                  mtConfirmation, mbYes | mbNo) != mrYes)
     return;
   SetStatus(QStringLiteral("Deleting Remote File..."));
   if (ftp_->DeleteFile(RemotePathOfRow(row))) {
     if (TDirInfo* cache = CacheOf(listedNode_)) cache->RemoveEntry(name);
-    list_.removeRow(row);
+    list_.RemoveRow(row);
     SetStatus({});
   } else {
     ShowLastError();
@@ -276,9 +275,8 @@ void TInternetFiles::DeleteSelectedFiles() {
   bool all = false;
   for (int row : rows) {
     if (Cancelled) break;
-    const QStandardItem* item = list_.item(row, colName);
-    if (!item) continue;
-    const QString name = item->text();
+    if (row < 0 || row >= list_.rowCount()) continue;
+    const QString name = list_.Text(row, colName);
     if (!all) {
       const int answer = MessageDlg(QStringLiteral("Are you sure you want to remove the file ") + name + QLatin1Char('?'),
                                     mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
@@ -289,7 +287,7 @@ void TInternetFiles::DeleteSelectedFiles() {
     SetStatus(QStringLiteral("Deleting Remote File..."));
     if (ftp_->DeleteFile(RemotePathOfRow(row))) {
       if (TDirInfo* cache = CacheOf(listedNode_)) cache->RemoveEntry(name);
-      list_.removeRow(row);
+      list_.RemoveRow(row);
       SetStatus({});
     } else {
       ShowLastError();
@@ -299,18 +297,18 @@ void TInternetFiles::DeleteSelectedFiles() {
 }
 
 void TInternetFiles::ShowFileProperties(int row) {
-  const QStandardItem* item = list_.item(row, colName);
-  if (!item) return;
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
   TBusyScope busy(busy_);
   TFTPPropertiesModel entry;
-  entry.FileName = item->text();
+  entry.FileName = caption;
   entry.Location = GetNodePath(listedNode_ ? listedNode_ : selected_);
-  entry.FileSize = list_.item(row, colSize)->text();
-  entry.FileType = list_.item(row, colType)->text();
-  entry.FileDate = list_.item(row, colModified)->text();
-  entry.Permissions = list_.item(row, colPermissions)->text();
-  entry.Owner = list_.item(row, colOwner)->text();
-  entry.Group = list_.item(row, colGroup)->text();
+  entry.FileSize = list_.Text(row, colSize);
+  entry.FileType = list_.Text(row, colType);
+  entry.FileDate = list_.Text(row, colModified);
+  entry.Permissions = list_.Text(row, colPermissions);
+  entry.Owner = list_.Text(row, colOwner);
+  entry.Group = list_.Text(row, colGroup);
   const QString mode =
       PropertiesDialog ? PropertiesDialog(entry) : RunFTPPropertiesDialog(entry, MainWindowServices().MainWidget());
   if (mode.isEmpty()) return;

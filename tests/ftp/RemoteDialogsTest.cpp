@@ -2,12 +2,19 @@
 // document, against a real server and the scripted one on loopback.
 
 #include "RemoteFilesSupport.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/fUpload.h"
 #include "ftp/uRemoteDocuments.h"
 #include "platform/AppPaths.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -194,3 +201,40 @@ TEST_F(RemoteSiteTest, RemoteSaveKeepsThePageWholeUntilTheNewOneIsThere) {
 }
 
 }  // namespace
+
+// The road of a remote edit: File > Open Remote..., a change, Save.
+TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<html><body>old</body></html>");
+  WriteSite(QStringLiteral("/www"));
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi(&area, &tabs);
+  InstallMDI(&mdi);
+  area.show();
+  InstallRemoteDocuments();
+  const ModalHook previous = SetModalHook([](QDialog& form) {
+    auto* dialog = dynamic_cast<TfrmRemoteDlg*>(&form);
+    if (!dialog) return int(mrCancel);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open"));
+    dialog->lvMain->setCurrentItem(dialog->lvMain->topLevelItem(1));
+    dialog->done(QDialog::Accepted);  // OK on the site list opens the site
+    EXPECT_TRUE(dialog->Model.SiteShown());
+    dialog->txtFileName->setText(QStringLiteral("index.html"));
+    dialog->done(QDialog::Accepted);
+    return dialog->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+  });
+  OpenRemoteDocumentDialog();
+  SetModalHook(previous);
+  TfrmDoc* doc = mdi.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->InternetFile());
+  EXPECT_EQ(doc->InternetFileName(), QStringLiteral("/www/index.html"));
+  EXPECT_TRUE(doc->Text().contains(QStringLiteral("old")));
+  doc->SetText(QStringLiteral("<html><body>new</body></html>"));
+  EXPECT_TRUE(doc->Save());
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))).join(QLatin1Char('|')).toStdString(),
+            "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
+  InstallDocumentNeighbours(nullptr);
+  InstallMDI(nullptr);
+}

@@ -197,8 +197,8 @@ TEST_F(RemoteSiteTest, OpenSiteShowsItsStartFolderAndListsOnceUntilRefreshed) {
   EXPECT_EQ(ListCount(), 2);
   QStringList sizes, names;
   for (int row = 0; row < model->List().rowCount(); ++row) {
-    names << model->List().item(row, 0)->text();
-    sizes << model->List().item(row, 1)->text();
+    names << model->List().Text(row, 0);
+    sizes << model->List().Text(row, 1);
   }
   EXPECT_EQ(sizes, (QStringList{QStringLiteral("1KB"), QStringLiteral("1KB"), QStringLiteral("2KB"),
                                 QStringLiteral("5KB")}));

@@ -35,10 +35,10 @@ int AnswerCode(const QString& word) {
 }
 
 void PrintList(TInternetFiles& model, QStandardItem* node) {
-  QStandardItemModel& list = model.List();
+  const TFileListModel& list = model.List();
   for (int row = 0; row < list.rowCount(); ++row) {
     QStringList columns;
-    for (int c = 0; c < TInternetFiles::ColumnCount; ++c) columns << list.item(row, c)->text();
+    for (int c = 0; c < TInternetFiles::ColumnCount; ++c) columns << list.Text(row, c);
     std::printf("%s\n", qPrintable(columns.join(QLatin1Char('\t'))));
   }
   for (int i = 0; i < node->rowCount(); ++i) std::printf("DIR\t%s\n", qPrintable(node->child(i)->text()));
