@@ -1,3 +1,4 @@
+#include "ftp/uInternetFilesParts.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
     tabrix::InstallDocumentWindows(*main);
+    tabrix::InstallRemoteFilesParts(main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });

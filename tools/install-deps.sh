@@ -14,7 +14,7 @@ PACKAGES="
   libjpeg62-turbo-dev libgif-dev libpng-dev
   libsecret-1-dev
   fonts-liberation2 fonts-dejavu-core
-  python3 python3-pyftpdlib libgsf-bin curl libxml2-utils
+  python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp
   dbus dbus-x11 gnome-keyring
   xvfb xauth
 "

@@ -253,7 +253,8 @@ bool TfrmDoc::SaveRemote() {
   QString error;
   if (!DocumentNeighbours().UploadDocument(*this, error)) {
     uploadFailed_ = true;
-    MessageDlg(error, mtError, mbOK);
+    // The upload window has already shown its own boxes when it gives no text.
+    if (!error.isEmpty()) MessageDlg(error, mtError, mbOK);
     return false;
   }
   uploadFailed_ = false;

@@ -1,0 +1,581 @@
+#include "ftp/fRemoteDlg.h"
+
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "common/uRegistry.h"
+#include "common/uUIChores.h"
+#include "ftp/uFtpMessages.h"
+#include "platform/MessageDlg.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tabrix {
+
+namespace {
+
+const QString kRegKey = QStringLiteral("Config\\RemoteDlg");
+const QString kAddSite = QStringLiteral("Add Internet Site");
+
+class TNoSiteDialogs final : public IInternetSiteDialogs {
+ public:
+  bool AddInternetSite() override {
+    ShowMessage(QStringLiteral("Adding Internet Sites is not available yet."));
+    return false;
+  }
+  void ModifyInternetSite(const FTP_SITE_INFO&) override {
+    ShowMessage(QStringLiteral("Modifying Internet Sites is not available yet."));
+  }
+};
+
+IInternetSiteDialogs*& InstalledSiteDialogs() {
+  static IInternetSiteDialogs* dialogs = nullptr;
+  return dialogs;
+}
+
+bool IsDots(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
+
+bool HasWildcard(const QString& text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')); }
+
+}  // namespace
+
+IInternetSiteDialogs& InternetSiteDialogs() {
+  static TNoSiteDialogs standIn;
+  return InstalledSiteDialogs() ? *InstalledSiteDialogs() : standIn;
+}
+
+void InstallInternetSiteDialogs(IInternetSiteDialogs* dialogs) { InstalledSiteDialogs() = dialogs; }
+
+// ---------------------------------------------------------------------------
+// TRemoteDlgModel
+
+TRemoteDlgModel::TRemoteDlgModel() {
+  ctlFTP.SetPort(21);
+  ctlFTP.SetTransferMode(ttBinaryTransfer);
+  TTabrixReg reg;
+  if (reg.OpenSection(kRegKey, false)) viewStyle_ = ReadRegInteger(reg, QStringLiteral("View"), 2);
+}
+
+TRemoteDlgModel::~TRemoteDlgModel() { Close(); }
+
+void TRemoteDlgModel::SetSaveMode(bool save) { saveMode_ = save; }
+
+QString TRemoteDlgModel::Caption() const {
+  if (DirectoryMode) return QStringLiteral("Choose Directory...");
+  return saveMode_ ? QStringLiteral("Save") : QStringLiteral("Open");
+}
+
+void TRemoteDlgModel::SetStatus(const QString& text) {
+  status_ = text;
+  if (OnStatus) OnStatus(text);
+}
+
+void TRemoteDlgModel::LoadSites() {
+  TInternetFiles::GetSiteList(sites_);
+  ShowSiteList();
+}
+
+QString TRemoteDlgModel::SiteCaption(int index) const {
+  return index >= 0 && index < int(sites_.size()) ? SiteNameOfFile(sites_[size_t(index)].SiteFile) : QString();
+}
+
+void TRemoteDlgModel::ShowSiteList() {
+  if (ctlFTP.Connected()) {
+    SetStatus(QStringLiteral("Disconnecting from Internet Site."));
+    ctlFTP.Disconnect();
+    SetStatus({});
+  }
+  currentSite_ = -1;
+  pathItems_.clear();
+  entries_.clear();
+  rows_.clear();
+  rows_.push_back({kAddSite});
+  for (int i = 0; i < int(sites_.size()); ++i) rows_.push_back({SiteCaption(i)});
+}
+
+QStringList TRemoteDlgModel::FileTypes() {
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  QStringList descriptions;
+  filterMasks_.clear();
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    descriptions << parts[i];
+    filterMasks_ << parts[i + 1];
+  }
+  if (DirectoryMode) {
+    ApplyMask(QStringLiteral("*.*"));
+  } else {
+    SelectFileType(FilterIndex);
+  }
+  return descriptions;
+}
+
+void TRemoteDlgModel::SelectFileType(int index) { ApplyMask(filterMasks_.value(index)); }
+
+void TRemoteDlgModel::ApplyMask(const QString& mask) {
+  fileMask_ = mask;
+  maskList_.clear();
+  for (const QString& piece : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) maskList_ << piece.toLower();
+  if (SiteShown()) FillRemoteFileList();
+}
+
+bool TRemoteDlgModel::Matches(const QString& name) const {
+  for (const QString& mask : maskList_) {
+    // "*.*" means every file, with or without a dot, as it always has.
+    if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) return true;
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask),
+                                QRegularExpression::CaseInsensitiveOption);
+    if (re.match(name).hasMatch()) return true;
+  }
+  return false;
+}
+
+bool TRemoteDlgModel::ConnectRemoteSite(int index) {
+  if (index < 0 || index >= int(sites_.size())) return false;
+  TBusyCursor cursor;
+  const FTP_SITE_INFO& site = sites_[size_t(index)];
+  SetStatus(QStringLiteral("Connecting to Internet Site : ") + SiteCaption(index));
+  if (ctlFTP.Connected()) {
+    ctlFTP.Disconnect();
+    pathItems_.clear();
+  }
+  ctlFTP.SetServer(site.Server);
+  ctlFTP.SetUserName(site.Login);
+  ctlFTP.SetUserPassword(site.Password);
+  ctlFTP.SetPort(site.Port);
+  ctlFTP.SetTimeOut(site.TimeOut);
+  SetStatus(QStringLiteral("Connecting to Internet Site..."));
+  if (!ctlFTP.Connect()) {
+    // Say why, so a wrong password does not look like nothing happened.
+    if (!ShowFtpErrorBox(ctlFTP.LastError(), ctlFTP, site.Server) && ctlFTP.LastError() != errCanceled)
+      ShowMessage(QStringLiteral("Couldn't connect to the Internet Site."));
+    SetStatus({});
+    return false;
+  }
+  if (!site.InitialDir.isEmpty() && !ctlFTP.ChangeDir(site.InitialDir))
+    ShowMessage(QStringLiteral("Couldn't change to initial directory"));
+  SetStatus(QStringLiteral("Connected to Internet Site."));
+  currentSite_ = index;
+  ShowPath();
+  ListFolder();
+  SetStatus({});
+  return true;
+}
+
+void TRemoteDlgModel::ShowPath() {
+  pathItems_.clear();
+  QString path = QStringLiteral("/");
+  pathItems_ << path;
+  for (const QString& piece : ctlFTP.PWD().split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    path += piece + QLatin1Char('/');
+    pathItems_ << path;
+  }
+}
+
+bool TRemoteDlgModel::ListFolder() {
+  TBusyCursor cursor;
+  SetStatus(QStringLiteral("Retrieving file list..."));
+  const bool ok = ctlFTP.List();
+  if (ok) {
+    FillRemoteFileList();
+  } else {
+    MessageDlg(QStringLiteral("Couldn't receive file list from Site."), mtError, mbOK);
+  }
+  SetStatus({});
+  return ok;
+}
+
+bool TRemoteDlgModel::ChangeDirectory(const QString& path) {
+  if (path.isEmpty()) return false;
+  if (!ctlFTP.ChangeDir(path)) {
+    MessageDlg(QStringLiteral("Couldn't change to directory."), mtError, mbOK);
+    return false;
+  }
+  ListFolder();
+  ShowPath();
+  return true;
+}
+
+void TRemoteDlgModel::UpOneLevel() {
+  if (!SiteShown()) return;
+  if (pathItems_.size() <= 1) {
+    ShowSiteList();
+  } else {
+    ChangeDirectory(QStringLiteral(".."));
+  }
+}
+
+void TRemoteDlgModel::FillRemoteFileList() {
+  entries_.clear();
+  const tFTPServerType type = ctlFTP.GetServerType();
+  for (const QString& line : QStringList(ctlFTP.ListingLines())) {
+    TEntry e;
+    quint8 kind = 0;
+    if (!ctlFTP.ParseListLine(type, line, e.Name, e.Size, e.Date, e.Permissions, e.Owner, e.Group, kind)) continue;
+    if (IsDots(e.Name) || kind < 1 || kind > 3) continue;
+    e.Kind = kind;
+    entries_.push_back(e);
+  }
+  rows_.clear();
+  // Links first, then folders, then the files the mask lets through.
+  for (int kind : {2, 3, 1}) {
+    for (const TEntry& e : entries_) {
+      if (e.Kind != kind) continue;
+      TRow row{e.Name, TInternetFiles::FormatSizeKB(e.Size)};
+      row.Modified = e.Date;
+      row.Owner = e.Owner;
+      row.Permissions = e.Permissions;
+      row.Group = e.Group;
+      if (kind == 1) {
+        if (!Matches(e.Name)) continue;
+        row.Type = TInternetFiles::GetFileTypeName(e.Name);
+        row.Kind = 2;
+      } else {
+        row.Type = kind == 2 ? QStringLiteral("Symbolic Link") : QStringLiteral("File Folder");
+        row.Kind = 1;
+        row.IsLink = kind == 2;
+      }
+      rows_.push_back(row);
+    }
+  }
+}
+
+void TRemoteDlgModel::RowChosen(int index) {
+  if (index < 0 || index >= int(rows_.size())) return;
+  UserChose = true;
+  if (SiteShown() && rows_[size_t(index)].Kind == 2) FileName = rows_[size_t(index)].Caption;
+}
+
+TRemoteClose TRemoteDlgModel::RowActivated(int index) {
+  if (index < 0 || index >= int(rows_.size())) return TRemoteClose::Stay;
+  UserChose = true;
+  const TRow row = rows_[size_t(index)];
+  if (SiteShown()) {
+    if (row.Kind == 1) {
+      ChangeDirectory(row.Caption);
+      return TRemoteClose::Stay;
+    }
+    FileName = row.Caption;
+    return CloseQuery();
+  }
+  if (index == 0) {
+    if (InternetSiteDialogs().AddInternetSite()) LoadSites();
+  } else {
+    ConnectRemoteSite(index - 1);
+  }
+  return TRemoteClose::Stay;
+}
+
+const TRemoteDlgModel::TEntry* TRemoteDlgModel::FindFile(const QString& name) const {
+  // Every file of the folder, also those the mask hides.
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+    if (it->Kind == 1 && it->Name == name) return &*it;
+  return nullptr;
+}
+
+TRemoteClose TRemoteDlgModel::CloseQuery() {
+  if (!SiteShown()) return TRemoteClose::Stay;
+  if (DirectoryMode) {
+    RemoteFile = ctlFTP.PWD();
+    SiteInfo = sites_[size_t(currentSite_)];
+    return TRemoteClose::Close;
+  }
+  QString name = FileName.trimmed();
+  if (name.isEmpty()) return TRemoteClose::Stay;
+  if (HasWildcard(name)) {
+    ApplyMask(name);
+    return TRemoteClose::Stay;
+  }
+  if (!UserChose && fileMask_ != QLatin1String("*.*") && !DefaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
+    name += QLatin1Char('.') + DefaultExt;
+  FileName = name;
+  if (!FindFile(name)) {
+    if (saveMode_) {
+      if (MessageDlg(name + QStringLiteral("\nThis file does not exist.\nDo you wish to create it?"), mtConfirmation,
+                     mbYes | mbNo) != mrYes)
+        return TRemoteClose::Stay;
+    } else {
+      MessageDlg(name + QStringLiteral("\nThis file cannot be found.\nMake sure the correct path and filename are given."),
+                 mtWarning, mbOK);
+      return TRemoteClose::Stay;
+    }
+  }
+  if (!saveMode_ && !TabrixOptions().IsEditableExtension(QLatin1Char('.') + QFileInfo(name).suffix()) &&
+      MessageDlg(QStringLiteral("Tabrix may not be able to edit files of this type.\nWould you like to edit this "
+                                "remote file anyway?"),
+                 mtConfirmation, mbYes | mbNo) != mrYes)
+    return TRemoteClose::Stay;
+  return TRemoteClose::Close;
+}
+
+TransferType TRemoteDlgModel::TransferTypeOf(const QString& fileName) {
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  for (const char* text : {"html", "htm", "shtml", "txt"})
+    if (ext == QLatin1String(text)) return ttAsciiTransfer;
+  return ttBinaryTransfer;
+}
+
+QString TRemoteDlgModel::RemotePathOf(const QString& name) {
+  const QString folder = ctlFTP.PWD();
+  if (folder.isEmpty()) return name;
+  const QString bare = name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
+  return folder.endsWith(QLatin1Char('/')) ? folder + bare : folder + QLatin1Char('/') + bare;
+}
+
+bool TRemoteDlgModel::Transfer() {
+  if (DirectoryMode) return SiteShown();
+  if (!SiteShown()) return false;
+  const QString name = FileName;
+  SiteInfo = sites_[size_t(currentSite_)];
+  RemoteFile = RemotePathOf(name);
+  if (!saveMode_) {
+    // A working copy of its own in the private folder, keeping the remote
+    // extension; never the server's name in a shared folder.
+    LocalFile = UniqueTempCopyName(name);
+    if (LocalFile.isEmpty()) return false;
+    ctlFTP.SetTransferMode(TransferTypeOf(name));
+    SetStatus(QStringLiteral("Retrieving file..."));
+    if (!ctlFTP.GetFile(LocalFile, name)) {
+      QFile::remove(LocalFile);
+      return false;
+    }
+    SetStatus(QStringLiteral("File successfully retrieved."));
+    return true;
+  }
+  if (!QFileInfo(LocalFile).isFile()) return false;
+  ctlFTP.SetTransferMode(TransferTypeOf(LocalFile));
+  SetStatus(QStringLiteral("Saving file..."));
+  if (!ctlFTP.PutFile(LocalFile, name)) return false;
+  SetStatus(QStringLiteral("File successfully saved."));
+  return true;
+}
+
+void TRemoteDlgModel::Close() {
+  if (ctlFTP.Connected()) ctlFTP.Disconnect();
+  pathItems_.clear();
+}
+
+void TRemoteDlgModel::SetViewStyle(int style) {
+  viewStyle_ = style;
+  TTabrixReg reg;
+  if (reg.OpenSection(kRegKey, true)) reg.WriteInteger(QStringLiteral("View"), style);
+}
+
+void TRemoteDlgModel::NewFolder(const QString& name) {
+  if (name.isEmpty() || !SiteShown()) return;
+  if (TInternetFiles::HasForbiddenFolderChar(name)) {
+    MessageDlg(QStringLiteral("Folder names cannot contain any of the following characters :\n\\ / : * ? \" < > or |"),
+               mtWarning, mbOK);
+    return;
+  }
+  if (!ctlFTP.MakeDir(name)) {
+    MessageDlg(QStringLiteral("Couldn't create the New Folder."), mtError, mbOK);
+    return;
+  }
+  TRow row{name};
+  row.Type = QStringLiteral("File Folder");
+  row.Kind = 1;
+  rows_.push_back(row);
+}
+
+void TRemoteDlgModel::RemoveSite(int index) {
+  if (index < 0 || index >= int(sites_.size())) return;
+  if (MessageDlg(QStringLiteral("Are you sure you want to remove this Internet Site?"), mtConfirmation,
+                 mbYes | mbNo) != mrYes)
+    return;
+  QFile::remove(sites_[size_t(index)].SiteFile);
+  sites_.erase(sites_.begin() + index);
+  ShowSiteList();
+}
+
+// ---------------------------------------------------------------------------
+// TfrmRemoteDlg
+
+TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TfrmRemoteDlg"));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("&FTP Server"), this));
+  ptiServers = new QComboBox(this);
+  top->addWidget(ptiServers, 1);
+  auto tool = [&](const QString& text, const QString& hint) {
+    auto* b = new QToolButton(this);
+    b->setText(text);
+    b->setToolTip(hint);
+    top->addWidget(b);
+    return b;
+  };
+  butUpOne = tool(QStringLiteral("Up"), QStringLiteral("Up One Level"));
+  butNewFolder = tool(QStringLiteral("New"), QStringLiteral("Create New Folder"));
+  butList = tool(QStringLiteral("List"), QStringLiteral("List"));
+  butDetails = tool(QStringLiteral("Details"), QStringLiteral("Details"));
+  butNewFolder->setEnabled(false);
+  layout->addLayout(top);
+  lvMain = new QTreeWidget(this);
+  lvMain->setRootIsDecorated(false);
+  lvMain->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                           QStringLiteral("Modified"), QStringLiteral("Owner"), QStringLiteral("Permissions"),
+                           QStringLiteral("Group")});
+  layout->addWidget(lvMain, 1);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(new QLabel(QStringLiteral("File &name:"), this));
+  txtFileName = new QLineEdit(this);
+  nameRow->addWidget(txtFileName, 1);
+  butOpen = new QPushButton(QStringLiteral("&Open"), this);
+  butOpen->setDefault(true);
+  nameRow->addWidget(butOpen);
+  layout->addLayout(nameRow);
+  auto* typeRow = new QHBoxLayout;
+  typeRow->addWidget(new QLabel(QStringLiteral("Files of &type:"), this));
+  cmbFileType = new QComboBox(this);
+  typeRow->addWidget(cmbFileType, 1);
+  butCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  typeRow->addWidget(butCancel);
+  layout->addLayout(typeRow);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(new QLabel(QStringLiteral("FTP Status:"), this));
+  lblStatus = new QLabel(this);
+  statusRow->addWidget(lblStatus, 1);
+  layout->addLayout(statusRow);
+  resize(560, 360);
+
+  Model.OnStatus = [this](const QString& text) { lblStatus->setText(text); };
+  connect(butOpen, &QPushButton::clicked, this, &QDialog::accept);
+  connect(butCancel, &QPushButton::clicked, this, [this] {
+    Model.ctlFTP.Abort();
+    reject();
+  });
+  connect(butUpOne, &QToolButton::clicked, this, [this] {
+    Model.UpOneLevel();
+    Refresh();
+  });
+  connect(butNewFolder, &QToolButton::clicked, this, [this] {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Create Folder"),
+                                               QStringLiteral("Please enter New Folder name:"), QLineEdit::Normal, {},
+                                               &ok);
+    if (ok) Model.NewFolder(name);
+    Refresh();
+  });
+  connect(butList, &QToolButton::clicked, this, [this] {
+    Model.SetViewStyle(2);
+    Refresh();
+  });
+  connect(butDetails, &QToolButton::clicked, this, [this] {
+    Model.SetViewStyle(3);
+    Refresh();
+  });
+  connect(lvMain, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (refreshing_ || !item) return;
+    Model.RowChosen(lvMain->indexOfTopLevelItem(item));
+    if (!Model.FileName.isEmpty()) txtFileName->setText(Model.FileName);
+  });
+  connect(lvMain, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    if (Model.RowActivated(lvMain->indexOfTopLevelItem(item)) == TRemoteClose::Close) {
+      txtFileName->setText(Model.FileName);
+      Finish();
+      return;
+    }
+    Refresh();
+  });
+  connect(txtFileName, &QLineEdit::textEdited, this, [this](const QString& text) { Model.NameTyped(text); });
+  connect(cmbFileType, &QComboBox::activated, this, [this](int index) {
+    Model.SelectFileType(index);
+    Refresh();
+  });
+  connect(ptiServers, &QComboBox::activated, this, [this](int index) {
+    const int sites = int(Model.Sites().size());
+    if (index == 0) {
+      Model.ShowSiteList();
+    } else if (index == 1) {
+      if (InternetSiteDialogs().AddInternetSite()) Model.LoadSites();
+    } else if (index < 2 + sites) {
+      Model.ConnectRemoteSite(index - 2);
+    } else {
+      Model.ChangeDirectory(ptiServers->itemData(index).toString());
+    }
+    Refresh();
+  });
+}
+
+void TfrmRemoteDlg::Prepare() {
+  setWindowTitle(Model.Caption());
+  butOpen->setText(Model.SaveMode() ? QStringLiteral("&Save") : QStringLiteral("&Open"));
+  butNewFolder->setEnabled(Model.SaveMode());
+  cmbFileType->clear();
+  cmbFileType->addItems(Model.FileTypes());
+  cmbFileType->setCurrentIndex(Model.FilterIndex);
+  txtFileName->setEnabled(!Model.DirectoryMode);
+  cmbFileType->setEnabled(!Model.DirectoryMode);
+  Model.LoadSites();
+  Refresh();
+}
+
+void TfrmRemoteDlg::Refresh() {
+  refreshing_ = true;
+  ptiServers->clear();
+  ptiServers->addItem(QStringLiteral("Internet Sites (FTP)"));
+  ptiServers->addItem(QStringLiteral("  Add Internet Site"));
+  for (int i = 0; i < int(Model.Sites().size()); ++i) ptiServers->addItem(QStringLiteral("  ") + Model.SiteCaption(i));
+  int depth = 2;
+  for (const QString& path : Model.PathItems()) {
+    QString name = path;
+    name.chop(1);
+    name = path == QLatin1String("/") ? path : name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    ptiServers->addItem(QString(depth * 2, QLatin1Char(' ')) + name, path);
+    ++depth;
+  }
+  ptiServers->setCurrentIndex(Model.SiteShown() ? ptiServers->count() - 1 : 0);
+  lvMain->clear();
+  for (const TRemoteDlgModel::TRow& row : Model.Rows())
+    lvMain->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{row.Caption, row.Size, row.Type, row.Modified, row.Owner, row.Permissions, row.Group}));
+  const bool report = Model.SiteShown() && Model.ViewStyle() == 3;
+  lvMain->setHeaderHidden(!report);
+  for (int c = 1; c < 7; ++c) lvMain->setColumnHidden(c, !report);
+  butDetails->setEnabled(Model.SiteShown());
+  refreshing_ = false;
+}
+
+void TfrmRemoteDlg::done(int result) {
+  if (result == Accepted) {
+    if (!Model.SiteShown()) {
+      // OK on the site list opens the chosen site.
+      const int row = lvMain->currentItem() ? lvMain->indexOfTopLevelItem(lvMain->currentItem()) : -1;
+      if (row >= 0) Model.RowActivated(row);
+      Refresh();
+      return;
+    }
+    Model.FileName = txtFileName->text();
+    if (Model.CloseQuery() != TRemoteClose::Close) {
+      txtFileName->setText(Model.FileName);
+      txtFileName->selectAll();
+      Refresh();
+      return;
+    }
+    txtFileName->setText(Model.FileName);
+    Finish();
+    return;
+  }
+  Model.Close();
+  QDialog::done(result);
+}
+
+void TfrmRemoteDlg::Finish() {
+  // A failed transfer closes the dialog as cancelled: the caller does nothing.
+  const bool ok = Model.Transfer();
+  Model.Close();
+  QDialog::done(ok ? Accepted : Rejected);
+}
+
+}  // namespace tabrix

@@ -1,0 +1,78 @@
+#pragma once
+// The small window that stores one local file on an FTP server while the
+// user watches: it connects, reports each step in its status line and every
+// FTP failure in a box, and lets the user cancel. TUploadSession holds the
+// logic; TfrmUpload only shows it.
+
+#include "ftp/uBrinFTP.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace tabrix {
+
+/// A web site's server details, as the upload window reads them.
+struct tWWWServerType {
+  QString Server, User, Password, Directory;
+  int Port = 21;
+  int TimeOut = 10;  // seconds
+};
+
+class TUploadSession {
+ public:
+  TUploadSession();
+
+  QString LocalFileName;
+  QString RemoteFileName;
+  int TimeOutSeconds = 0;
+  tWWWServerType ServerDetails;
+
+  bool ConnectDone = false;
+  bool ConnectedOK = false;
+  bool Cancelled = false;
+
+  /// Connects and logs in; the boxes of a failure are shown on the way.
+  void RunUpload();
+  /// Uploads LocalFileName as RemoteFileName in text mode; true on success.
+  bool UploadSingleFile();
+  bool RenameRemoteFile(const QString& oldName, const QString& newName);
+  bool DeleteRemoteFile(const QString& name);
+  /// The user presses Cancel: a waiting connect or upload returns false.
+  void Cancel();
+  void Disconnect();
+
+  /// The status line's text (with its leading blank).
+  const QString& Status() const { return status_; }
+  std::function<void(const QString&)> OnStatus;
+  TBrindleFTP ctlFTP;
+
+ private:
+  void SetStatus(const QString& text);
+  void FtpError(tFtpError error);
+  QString status_;
+};
+
+class TfrmUpload : public QDialog {
+ public:
+  explicit TfrmUpload(QWidget* parent = nullptr);
+  TUploadSession Session;
+  QLabel* lblFTPStatus;
+  QProgressBar* animProgress;
+  QPushButton* butCancel;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void timGoTimer();
+  QTimer* timGo;
+};
+
+}  // namespace tabrix

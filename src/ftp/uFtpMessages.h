@@ -1,0 +1,19 @@
+#pragma once
+// The boxes with which the remote files tell the user of an FTP failure:
+// one text per error, naming the server as the user typed it.
+
+#include "ftp/uBrinFTP.h"
+
+#include <QString>
+
+namespace tabrix {
+
+/// Which window reports: the upload window words a few failures its own way.
+enum class TFtpErrorVoice { InternetFiles, UploadWindow };
+
+/// Shows the box for the error; false when the error has none (a cancel,
+/// or no error at all).
+bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typedServer,
+                     TFtpErrorVoice voice = TFtpErrorVoice::InternetFiles);
+
+}  // namespace tabrix

@@ -1,0 +1,297 @@
+#pragma once
+// The remote files: the Internet Sites read from their ".tis" files, the
+// site and folder tree, the list of one remote folder with a listing cache
+// per folder, the log of the FTP dialogue, and the transfers between the
+// computer and the open site. One site is open at a time, over the model's
+// own FTP client. The tree, the list and the log are item models a panel
+// shows; the model fills them whether or not one does.
+
+#include "common/SortOrderQuery.h"
+#include "document/uDocumentServices.h"
+#include "ftp/uBrinFTP.h"
+#include "ftp/uFtpProgress.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tabrix {
+
+class TIniFile;
+
+/// One Internet Site as the panel, the remote dialog and remote documents pass it.
+using FTP_SITE_INFO = TSiteInfo;
+
+/// One cached entry of a remote folder.
+struct FTP_FILE_INFO {
+  QString Name, Size, Date, Permissions, FileType, Owner, Group;
+  bool IsLink = false;
+};
+
+/// The listing cache of one remote folder, in listing order. Names compare
+/// exactly: a server may hold "A.htm" and "a.htm" side by side.
+class TDirInfo {
+ public:
+  int Count() const { return int(entries_.size()); }
+  /// A copy of entry index; an empty record when there is none.
+  FTP_FILE_INFO GetEntry(int index) const;
+  /// Adds an entry unless one of that name exists; kind 2 is a link.
+  void AddEntry(const QString& Name, const QString& Size, const QString& Date, const QString& Permissions,
+                const QString& Owner, const QString& Group, const QString& FileType, int Kind);
+  void RemoveEntry(const QString& Name);
+  void Clear();
+  bool Contains(const QString& Name) const { return index_.contains(Name); }
+
+ private:
+  std::vector<FTP_FILE_INFO> entries_;
+  QHash<QString, int> index_;
+};
+
+/// The list of one remote folder's files, seven columns: Name, Size (in
+/// KB), Type, Modified, Permissions, Owner, Group. A row is a cached entry;
+/// the texts are made when a view asks, so a large folder shows at once.
+class TFileListModel : public QAbstractTableModel {
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 7; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  /// The text of a cell; empty outside the list.
+  QString Text(int row, int column) const;
+  bool IsLink(int row) const { return row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].IsLink; }
+  void Assign(std::vector<FTP_FILE_INFO> rows);
+  void RemoveRow(int row);
+  void Clear() { Assign({}); }
+
+ private:
+  std::vector<FTP_FILE_INFO> rows_;
+};
+
+/// Keyring service and account of a site's password.
+inline constexpr const char* kSitePasswordService = "Tabrix";
+QString SitePasswordAccount(const QString& siteName);
+/// The site's name: its file's name before the last ".".
+QString SiteNameOfFile(const QString& siteFile);
+/// The folder "Internet" of the program folder.
+QString InternetSitesFolder();
+/// The site record of a ".tis" file; the password from the keyring first,
+/// else the file's scrambled "Password". passwordFromFile tells which.
+FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile = nullptr);
+
+/// Answers of the folder questions.
+inline constexpr int kAnswerNone = 0;
+
+class TInternetFiles : public QObject, public ISortOrderQuery {
+  Q_OBJECT
+
+ public:
+  // Roles of the tree's items.
+  static constexpr int ImageRole = Qt::UserRole + 1;
+  static constexpr int SelectedImageRole = Qt::UserRole + 2;
+  // The list's columns.
+  enum { colName, colSize, colType, colModified, colPermissions, colOwner, colGroup, ColumnCount };
+
+  explicit TInternetFiles(QObject* owner = nullptr);
+  ~TInternetFiles() override;
+
+  // ---- what a panel shows
+  QStandardItemModel& Tree() { return tree_; }
+  TFileListModel& List() { return list_; }
+  /// The FTP dialogue, one line each (commands, the password as "PASS *", replies).
+  const QStringList& Log() const { return log_; }
+  QStandardItem* RootNode() const { return root_; }
+  /// The node the panel shows selected; the model moves it when it opens
+  /// a site or removes a folder.
+  QStandardItem* SelectedNode() const { return selected_; }
+  void SetSelectedNode(QStandardItem* node) { selected_ = node; }
+  /// Rows of the list the panel has selected (DeleteSelectedFiles).
+  QList<int> SelectedRows;
+
+  TBrindleFTP& Client() { return *ftp_; }
+
+  bool Connected() const { return connected_; }
+  bool Busy() const { return busy_; }
+  bool Connecting() const { return connecting_; }
+  bool Transferring() const { return transferring_; }
+  bool NodeDelete() const { return nodeDelete_; }
+  QStandardItem* GetOpenNode() const;
+  QStandardItem* OpenNode() const { return GetOpenNode(); }
+  bool IsOpenSiteNode(QStandardItem* node) const { return connected_ && node && node == GetOpenNode(); }
+  QString RootDirectory() const { return rootDirectory_; }
+  /// True once the user pressed Cancel in the progress window.
+  bool Cancelled = false;
+  /// Names that failed in the last folder walk.
+  QStringList WalkFailures;
+
+  // ---- sites
+  void LoadInternetSites();
+  /// Adds a site node for a ".tis" file (closed, with its "Dummy" child).
+  QStandardItem* AddSiteNode(const QString& siteFile);
+  static void GetSiteList(std::vector<FTP_SITE_INFO>& list);
+  static void GetSiteNames(QStringList& names);
+  bool OpenSite(QStandardItem* siteNode);
+  bool ConnectInternetSite(QStandardItem* siteNode);
+  void CloseSite(QStandardItem* siteNode);
+  void RemoveSite(QStandardItem* siteNode);
+  /// The site node of that name (the file name before its last "."), or null.
+  QStandardItem* FindSiteNode(const QString& name) const;
+  /// The record of a site node; null for any other node.
+  const FTP_SITE_INFO* SiteOfNode(QStandardItem* node) const;
+
+  // ---- folders and listings
+  void SelectFolder(QStandardItem* folderNode);
+  bool ChangeToNode(QStandardItem* folderNode);
+  bool ChangeToNodeAndList(QStandardItem* folderNode);
+  bool ListRemoteDirectory(QStandardItem* folderNode);
+  void ShowCachedFiles(QStandardItem* folderNode);
+  void RefreshFolderTree(QStandardItem* folderNode);
+  void RefreshSelectedFolder() { RefreshFolderTree(selected_); }
+  bool ListSelectedFolder() { return ListRemoteDirectory(selected_); }
+  /// The folder node of an absolute remote path below the open site, made
+  /// when missing; null when no site is open.
+  QStandardItem* NodeOfPath(const QString& path);
+  static QString GetNodePath(QStandardItem* folderNode);
+  static void SplitRemotePath(const QString& path, QStringList& list);
+  QStandardItem* AddFolderNode(const QString& name, QStandardItem* parentNode);
+  static QStandardItem* FindChildNode(QStandardItem* parentNode, const QString& name);
+  void FreeNodeData(QStandardItem* node);
+  /// The listing cache of a folder node; null before it was listed.
+  TDirInfo* CacheOf(QStandardItem* node) const;
+  static int NodeLevel(QStandardItem* node);
+
+  // ---- presentation
+  static QString FormatSizeKB(const QString& sizeText);
+  QString FormatListDate(const QString& dateText) const;
+  /// The date rule for a server type against a fixed clock.
+  static QString FormatListDateAt(tFTPServerType serverType, const QString& dateText, const QDateTime& now);
+  static QString GetFileTypeName(const QString& fileName);
+  QString GetSortOrder(int column) const override { return sortOrders_.value(column, QStringLiteral("Normal")); }
+  void SetSortOrder(int column, const QString& order);
+  int SortColumn() const { return sortColumn_; }
+  void AddLogLine(const QString& text);
+  void SetStatus(const QString& text);
+  /// The clock FormatListDate reads; tests fix it.
+  std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+  // ---- FTP events
+  void FtpError(tFtpError error, const QString& addInfo);
+  void FtpInfo(tFtpInfo info, const QString& addInfo);
+  void ShowLastError();
+  void KeepAliveTimer();
+  bool KeepAliveEnabled() const { return keepAlive_.isActive(); }
+
+  // ---- transfers and progress
+  bool RetrieveFile(const QString& localFile, const QString& remoteFile);
+  bool RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile);
+  bool UploadFile(const QString& localFile, const QString& remoteFile);
+  bool UploadFileWithProgress(const QString& localFile, const QString& remoteFile);
+  void ShowProgress();
+  void HideProgress();
+  void ProgressCancelled();
+  void Abort();
+  IFtpProgress* Progress() const { return progress_.get(); }
+
+  // ---- files of the list (by row of the list)
+  void DownloadSelected(int row);
+  void UploadLocalFile();
+  void ViewRemoteFile(int row);
+  void EditRemoteFile(int row);
+  bool RenameRemoteFile(const QString& oldName, const QString& newName);
+  void DeleteRemoteFile(int row);
+  void DeleteSelectedFiles();
+  void ShowFileProperties(int row);
+  /// The full remote path of a row of the list: the shown folder's path and its name.
+  QString RemotePathOfRow(int row) const;
+
+  // ---- folders
+  void NewFolder();
+  bool CreateDirectory(QStandardItem* parentNode);
+  bool RenameDirectoryNode(QStandardItem* folderNode, const QString& newName);
+  void RemoveDirectoryNode(QStandardItem* folderNode);
+  bool RemoveDirectoryTree(const QString& path);
+  void UploadFolder(const QString& localFolder, QStandardItem* folderNode);
+  int UploadTree(const QString& localFolder, int answer);
+  void DownloadFolder(const QString& remoteFolder, const QString& localFolder);
+  int DownloadTree(const QString& name, const QString& localFolder, int answer);
+  void DropFiles(const QStringList& files, QStandardItem* folderNode);
+
+  /// The nine characters a new folder's name must not hold.
+  static bool HasForbiddenFolderChar(const QString& name);
+  /// A name a server listed that is safe to use as one local path part.
+  static bool IsPlainName(const QString& name);
+
+  // Where a user is asked for a name or a file; tests answer here.
+  std::function<bool(const QString& title, const QString& prompt, QString& value)> InputQuery;
+  std::function<bool(const QString& suggested, QString& chosen)> ChooseSaveFile;
+  std::function<bool(QString& chosen)> ChooseOpenFile;
+  /// Shows the properties form; returns the mode to send ("" for none).
+  std::function<QString(const class TFTPPropertiesModel& entry)> PropertiesDialog;
+  /// Opens a downloaded copy through the desktop; false when it could not.
+  std::function<bool(const QString& file)> OpenThroughDesktop;
+
+ private:
+  // Keeps Busy set for its lifetime and puts back what it found, so only
+  // the outermost operation clears it.
+  class TBusyScope {
+   public:
+    explicit TBusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~TBusyScope() { busy_ = was_; }
+
+   private:
+    bool& busy_;
+    bool was_;
+  };
+  QStandardItem* NewFolderItem(const QString& name);
+  void DeleteChildren(QStandardItem* node);
+  void DeleteNode(QStandardItem* node);
+  void SetNodeImages(QStandardItem* node, int normal, int selected);
+  QStandardItem* ParentFolderNode(QStandardItem* node) const;
+  QString SiteFileOfNode(QStandardItem* node) const;
+  bool AskAll(const QString& text, int& answer);
+  void WalkFailed(const QString& name);
+  void EndWalk(int answer, const char* sound);
+
+  std::unique_ptr<TBrindleFTP> ftp_;
+  QStandardItemModel tree_;
+  TFileListModel list_;
+  QStringList log_;
+  qsizetype logChars_ = 0;
+  QStandardItem* root_ = nullptr;
+  QStandardItem* selected_ = nullptr;
+  QStandardItem* lastNode_ = nullptr;
+  QStandardItem* listedNode_ = nullptr;  // the folder the list shows
+  std::map<QStandardItem*, FTP_SITE_INFO> sites_;
+  std::map<QStandardItem*, std::unique_ptr<TDirInfo>> caches_;
+  std::unique_ptr<TIniFile> siteSettings_;
+  bool openPasswordFromFile_ = false;
+  std::unique_ptr<IFtpProgress> progress_;
+  QTimer keepAlive_;
+  QStringList sortOrders_;
+  int sortColumn_ = 0;
+  QString rootDirectory_;
+  bool connected_ = false;
+  bool busy_ = false;
+  bool connecting_ = false;
+  bool transferring_ = false;
+  bool nodeDelete_ = false;
+  bool errorShown_ = false;
+  bool quiet_ = false;
+  bool isUpload_ = false;
+};
+
+/// A new empty file in the private temporary folder with a unique name that
+/// keeps the remote name's extension; empty when none could be made.
+QString UniqueTempCopyName(const QString& remoteName);
+
+/// The program's remote-files model once the main window made it; null before.
+TInternetFiles* InternetFiles();
+void InstallInternetFiles(TInternetFiles* model);
+
+}  // namespace tabrix

@@ -1,0 +1,132 @@
+#include "ftp/uRemoteDocuments.h"
+
+#include "common/MainWindowServices.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "common/uUIChores.h"
+#include "document/fDoc.h"
+#include "ftp/fRemoteDlg.h"
+#include "ftp/fUpload.h"
+#include "platform/MessageDlg.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+namespace tabrix {
+
+namespace {
+
+const QString kHtmlFilter = QStringLiteral(
+    "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files "
+    "(*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*");
+
+// Puts `from` in place of `to`, for servers that refuse to rename over an
+// existing file as well as for those that allow it.
+bool RenameOver(TUploadSession& session, const QString& from, const QString& to) {
+  if (session.RenameRemoteFile(from, to)) return true;
+  return session.DeleteRemoteFile(to) && session.RenameRemoteFile(from, to);
+}
+
+class TRemoteDocumentNeighbours final : public IDocumentNeighbours {
+ public:
+  explicit TRemoteDocumentNeighbours(IDocumentNeighbours& others) : others_(others) {}
+
+  bool UploadDocument(TfrmDoc& doc, QString&) override {
+    return UploadRemoteDocument(doc.FileName(), doc.InternetFileName(), doc.SiteInfo(),
+                                TabrixOptions().BackupFiles(), &doc);
+  }
+  bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString&) override {
+    TfrmRemoteDlg dialog(MainWindowServices().MainWidget());
+    dialog.Model.SetSaveMode(true);
+    dialog.Model.Filter = kHtmlFilter;
+    dialog.Model.DefaultExt = QStringLiteral("htm");
+    dialog.Model.LocalFile = localFile;
+    dialog.Prepare();
+    if (ShowModal(dialog) != mrOk) return false;
+    choice.LocalFile = localFile;
+    choice.RemotePath = dialog.Model.RemoteFile;
+    choice.Site = dialog.Model.SiteInfo;
+    return true;
+  }
+  bool ChooseRemoteFileToOpen(TRemoteChoice& choice, QString&) override {
+    TfrmRemoteDlg dialog(MainWindowServices().MainWidget());
+    dialog.Model.Filter = kHtmlFilter;
+    dialog.Prepare();
+    if (ShowModal(dialog) != mrOk) return false;
+    choice.LocalFile = dialog.Model.LocalFile;
+    choice.RemotePath = dialog.Model.RemoteFile;
+    choice.Site = dialog.Model.SiteInfo;
+    return true;
+  }
+  QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
+  HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
+  void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
+  void UpdatePreview() override { others_.UpdatePreview(); }
+  void ResetPreviewFile() override { others_.ResetPreviewFile(); }
+  void DocumentSaved(const QString& fileName) override { others_.DocumentSaved(fileName); }
+  void DocumentSavedAs(const QString& oldName, const QString& newName) override {
+    others_.DocumentSavedAs(oldName, newName);
+  }
+  void DocumentClosed(const QString& fileName) override { others_.DocumentClosed(fileName); }
+
+ private:
+  IDocumentNeighbours& others_;
+};
+
+}  // namespace
+
+bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& site, bool backup,
+                          QWidget* parent) {
+  TfrmUpload form(parent);
+  {
+    TBusyCursor cursor;
+    form.setWindowTitle(QStringLiteral("Saving Remote Document..."));
+    TUploadSession& s = form.Session;
+    s.LocalFileName = localFile;
+    s.RemoteFileName = remotePath;
+    s.ServerDetails.Server = site.Server;
+    s.ServerDetails.User = site.Login;
+    s.ServerDetails.Password = site.Password;
+    s.ServerDetails.Directory = site.InitialDir;
+    s.ServerDetails.Port = site.Port;
+    s.ServerDetails.TimeOut = site.TimeOut / 1000;
+    s.TimeOutSeconds = site.TimeOut / 1000;
+  }
+  form.show();
+  TUploadSession& session = form.Session;
+  while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  bool saved = false;
+  if (session.ConnectedOK) {
+    const QString folder = ExtractRemoteFolder(remotePath);
+    const QString name = ExtractRemoteName(remotePath);
+    const QString staged = JoinRemotePath(
+        folder, QStringLiteral("~tx%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) + name);
+    session.RemoteFileName = staged;
+    if (session.UploadSingleFile() && !session.Cancelled) {
+      const QString bak = remotePath + QStringLiteral(".bak");
+      // A new page has nothing to back up; its rename simply fails.
+      const bool backedUp = backup && RenameOver(session, remotePath, bak);
+      saved = RenameOver(session, staged, remotePath);
+      if (!saved) {
+        if (backedUp) session.RenameRemoteFile(bak, remotePath);
+        session.DeleteRemoteFile(staged);
+        MessageDlg(QStringLiteral("The page could not be put in place on the Internet Site; it is unchanged there."),
+                   mtError, mbOK);
+      }
+    } else if (session.ctlFTP.Connected()) {
+      session.DeleteRemoteFile(staged);
+    }
+  }
+  form.close();
+  return saved;
+}
+
+void InstallRemoteDocuments() {
+  static std::unique_ptr<TRemoteDocumentNeighbours> installed;
+  IDocumentNeighbours& current = DocumentNeighbours();
+  if (installed && &current == installed.get()) return;
+  installed = std::make_unique<TRemoteDocumentNeighbours>(current);
+  InstallDocumentNeighbours(installed.get());
+}
+
+}  // namespace tabrix

@@ -1,0 +1,680 @@
+// The transfers between the computer and the open site, the changes to the
+// remote tree, and the remote files opened for viewing or editing.
+
+#include "common/MainWindowServices.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "common/uSoundEvents.h"
+#include "common/uUIChores.h"
+#include "document/uDocumentFiles.h"
+#include "ftp/fFTPProperties.h"
+#include "ftp/uInternetFiles.h"
+#include "platform/MessageDlg.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMimeDatabase>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace tabrix {
+
+namespace {
+
+const QString kHtmlFilter = QStringLiteral(
+    "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files "
+    "(*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*");
+const QString kForbiddenList = QStringLiteral("\\ / : * ? \" < > or |");
+
+bool IsDots(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
+
+// Scope that clears a flag set for its lifetime, whatever it found.
+struct TFlag {
+  bool& flag;
+  bool was;
+  explicit TFlag(bool& f) : flag(f), was(f) { flag = true; }
+  ~TFlag() { flag = was; }
+};
+
+// "A|b|C|d" filters as Qt writes them: "A (b);;C (d)" without repeating the masks.
+QString QtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+               QLatin1Char(')');
+  return out.join(QStringLiteral(";;"));
+}
+
+// Types whose copy may be opened through the desktop: documents, never
+// programs, scripts or launchers.
+bool IsViewableType(const QString& fileName) {
+  static QMimeDatabase db;
+  const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+  if (mime.isDefault()) return false;
+  for (const char* refused : {"application/x-executable", "application/x-shellscript", "application/x-desktop",
+                              "application/x-ms-dos-executable", "application/x-sharedlib", "application/x-perl",
+                              "text/x-python", "application/x-java-archive", "application/x-msi",
+                              "application/javascript", "application/x-ms-shortcut"})
+    if (mime.inherits(QLatin1String(refused))) return false;
+  if (mime.name().contains(QLatin1String("script"))) return false;
+  const QString name = mime.name();
+  return name.startsWith(QLatin1String("text/")) || name.startsWith(QLatin1String("image/")) ||
+         name.startsWith(QLatin1String("audio/")) || name.startsWith(QLatin1String("video/")) ||
+         name == QLatin1String("application/pdf") || name == QLatin1String("application/xml") ||
+         name.startsWith(QLatin1String("application/vnd.oasis.opendocument")) ||
+         name == QLatin1String("application/msword") || name.startsWith(QLatin1String("application/vnd.openxml"));
+}
+
+}  // namespace
+
+QString UniqueTempCopyName(const QString& remoteName) {
+  const QString suffix = QFileInfo(remoteName).suffix();
+  QTemporaryFile file(GetTempFolder() + QStringLiteral("~txXXXXXX") +
+                      (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+  file.setAutoRemove(false);
+  if (!file.open()) return {};
+  return file.fileName();
+}
+
+bool TInternetFiles::HasForbiddenFolderChar(const QString& name) {
+  for (const QChar c : name)
+    if (QStringLiteral("\\/:*?\"<>|").contains(c)) return true;
+  return false;
+}
+
+bool TInternetFiles::IsPlainName(const QString& name) {
+  return !name.isEmpty() && !IsDots(name) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString TInternetFiles::RemotePathOfRow(int row) const {
+  if (row < 0 || row >= list_.rowCount()) return {};
+  return JoinRemotePath(GetNodePath(listedNode_ ? listedNode_ : selected_), list_.Text(row, colName));
+}
+
+// ---------------------------------------------------------------------------
+// Transfers and progress
+
+bool TInternetFiles::RetrieveFile(const QString& localFile, const QString& remoteFile) {
+  isUpload_ = false;
+  transferring_ = true;
+  ftp_->SetTransferMode(ttBinaryTransfer);
+  const bool ok = ftp_->GetFile(localFile, remoteFile);
+  transferring_ = false;
+  return ok;
+}
+
+bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile) {
+  ShowProgress();
+  const bool ok = RetrieveFile(localFile, remoteFile);
+  HideProgress();
+  return ok;
+}
+
+bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile) {
+  isUpload_ = true;
+  ftp_->SetTransferMode(ttBinaryTransfer);
+  return ftp_->PutFile(localFile, remoteFile);
+}
+
+bool TInternetFiles::UploadFileWithProgress(const QString& localFile, const QString& remoteFile) {
+  ShowProgress();
+  const bool ok = UploadFile(localFile, remoteFile);
+  HideProgress();
+  return ok;
+}
+
+void TInternetFiles::ShowProgress() {
+  Cancelled = false;
+  if (progress_) return;
+  QWidget* main = MainWindowServices().MainWidget();
+  progress_ = CreateFtpProgress(main);
+  progress_->Show([this] { ProgressCancelled(); });
+  if (main) main->setEnabled(false);
+}
+
+void TInternetFiles::HideProgress() {
+  if (!progress_) return;
+  progress_->EndFile();
+  progress_->Close();
+  progress_.reset();
+  if (QWidget* main = MainWindowServices().MainWidget()) main->setEnabled(true);
+}
+
+void TInternetFiles::ProgressCancelled() {
+  transferring_ = false;
+  ftp_->Abort();
+  Cancelled = true;
+}
+
+void TInternetFiles::Abort() {
+  transferring_ = false;
+  ftp_->Abort();
+  errorShown_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// Files of the list
+
+void TInternetFiles::DownloadSelected(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
+  QString chosen;
+  const bool picked = ChooseSaveFile ? ChooseSaveFile(caption, chosen)
+                                     : !(chosen = QFileDialog::getSaveFileName(
+                                             MainWindowServices().MainWidget(), {},
+                                             JoinPath(TabrixOptions().DocumentDirectory(), caption),
+                                             QStringLiteral("All Files (*)")))
+                                            .isEmpty();
+  if (!picked) return;
+  SetStatus(QStringLiteral("Downloading Remote File..."));
+  if (RetrieveFileWithProgress(chosen, RemotePathOfRow(row))) {
+    SetStatus(QStringLiteral("Successfully Downloaded Remote File"));
+    PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
+  }
+  SetStatus({});
+}
+
+void TInternetFiles::UploadLocalFile() {
+  QString chosen;
+  const bool picked = ChooseOpenFile ? ChooseOpenFile(chosen)
+                                     : !(chosen = QFileDialog::getOpenFileName(MainWindowServices().MainWidget(), {},
+                                                                               TabrixOptions().DocumentDirectory(),
+                                                                               QtFilter(kHtmlFilter)))
+                                            .isEmpty();
+  if (!picked) return;
+  TBusyScope busy(busy_);
+  SetStatus(QStringLiteral("Uploading Local File..."));
+  const QString local = QFileInfo(chosen).absoluteFilePath();
+  const QString remote = JoinRemotePath(GetNodePath(selected_), QFileInfo(local).fileName());
+  if (UploadFileWithProgress(local, remote)) {
+    ListSelectedFolder();
+    SetStatus(QStringLiteral("File Successfully Uploaded"));
+    PlaySoundEvent(QStringLiteral("TabrixUploaded"));
+  } else {
+    ShowLastError();
+  }
+  SetStatus({});
+}
+
+void TInternetFiles::ViewRemoteFile(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
+  // Only documents open through the desktop: a program or script that came
+  // from a server is never started.
+  if (!IsViewableType(caption)) {
+    ShowMessage(QStringLiteral("Tabrix does not open files of this type from an Internet Site."));
+    return;
+  }
+  SetStatus(QStringLiteral("Viewing Remote File..."));
+  // The copy stays in the private temporary folder, which goes at exit: the
+  // viewer may read it after this returns.
+  const QString local = UniqueTempCopyName(caption);
+  if (!local.isEmpty() && RetrieveFileWithProgress(local, RemotePathOfRow(row))) {
+    const bool opened = OpenThroughDesktop ? OpenThroughDesktop(local)
+                                           : QDesktopServices::openUrl(QUrl::fromLocalFile(local));
+    if (!opened) ShowMessage(QStringLiteral("Couldn't find the default viewer."));
+  } else if (!local.isEmpty()) {
+    QFile::remove(local);
+  }
+  SetStatus({});
+}
+
+void TInternetFiles::EditRemoteFile(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
+  TBusyScope busy(busy_);
+  const QString local = UniqueTempCopyName(caption);
+  const QString remote = RemotePathOfRow(row);
+  if (local.isEmpty()) return;
+  if (!RetrieveFileWithProgress(local, remote)) {
+    QFile::remove(local);
+    ShowLastError();
+    return;
+  }
+  FTP_SITE_INFO site;
+  site.Server = ftp_->GetServer();
+  site.Login = ftp_->GetUserName();
+  site.Password = ftp_->GetUserPassword();
+  site.Port = ftp_->GetPort();
+  site.TimeOut = ftp_->GetTimeOut();
+  OpenRemoteDocument(local, remote, site);
+}
+
+bool TInternetFiles::RenameRemoteFile(const QString& oldName, const QString& newName) {
+  TBusyScope busy(busy_);
+  const QString folder = GetNodePath(listedNode_ ? listedNode_ : selected_);
+  return ftp_->Rename(JoinRemotePath(folder, oldName), JoinRemotePath(folder, newName));
+}
+
+void TInternetFiles::DeleteRemoteFile(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
+  TBusyScope busy(busy_);
+  const QString name = caption;
+  if (MessageDlg(QStringLiteral("Are you sure you want to remove the file ") + name + QLatin1Char('?'),
+                 mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  SetStatus(QStringLiteral("Deleting Remote File..."));
+  if (ftp_->DeleteFile(RemotePathOfRow(row))) {
+    if (TDirInfo* cache = CacheOf(listedNode_)) cache->RemoveEntry(name);
+    list_.RemoveRow(row);
+    SetStatus({});
+  } else {
+    ShowLastError();
+  }
+}
+
+void TInternetFiles::DeleteSelectedFiles() {
+  TBusyScope busy(busy_);
+  QList<int> rows = SelectedRows;
+  std::sort(rows.begin(), rows.end(), std::greater<int>());
+  bool all = false;
+  for (int row : rows) {
+    if (Cancelled) break;
+    if (row < 0 || row >= list_.rowCount()) continue;
+    const QString name = list_.Text(row, colName);
+    if (!all) {
+      const int answer = MessageDlg(QStringLiteral("Are you sure you want to remove the file ") + name + QLatin1Char('?'),
+                                    mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+      if (answer == mrCancel) break;
+      if (answer == mrNo) continue;
+      all = answer == mrAll;
+    }
+    SetStatus(QStringLiteral("Deleting Remote File..."));
+    if (ftp_->DeleteFile(RemotePathOfRow(row))) {
+      if (TDirInfo* cache = CacheOf(listedNode_)) cache->RemoveEntry(name);
+      list_.RemoveRow(row);
+      SetStatus({});
+    } else {
+      ShowLastError();
+    }
+  }
+  SelectedRows.clear();
+}
+
+void TInternetFiles::ShowFileProperties(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  const QString caption = list_.Text(row, colName);
+  TBusyScope busy(busy_);
+  TFTPPropertiesModel entry;
+  entry.FileName = caption;
+  entry.Location = GetNodePath(listedNode_ ? listedNode_ : selected_);
+  entry.FileSize = list_.Text(row, colSize);
+  entry.FileType = list_.Text(row, colType);
+  entry.FileDate = list_.Text(row, colModified);
+  entry.Permissions = list_.Text(row, colPermissions);
+  entry.Owner = list_.Text(row, colOwner);
+  entry.Group = list_.Text(row, colGroup);
+  const QString mode =
+      PropertiesDialog ? PropertiesDialog(entry) : RunFTPPropertiesDialog(entry, MainWindowServices().MainWidget());
+  if (mode.isEmpty()) return;
+  if (ftp_->Chmod(RemotePathOfRow(row), mode)) {
+    ListSelectedFolder();
+  } else {
+    ShowLastError();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Folders
+
+namespace {
+
+bool AskName(const std::function<bool(const QString&, const QString&, QString&)>& hook, const QString& title,
+             const QString& prompt, QString& value) {
+  if (hook) return hook(title, prompt, value);
+  bool ok = false;
+  value = QInputDialog::getText(MainWindowServices().MainWidget(), title, prompt, QLineEdit::Normal, {}, &ok);
+  return ok;
+}
+
+}  // namespace
+
+void TInternetFiles::NewFolder() {
+  TBusyScope busy(busy_);
+  QString name;
+  if (!AskName(InputQuery, QStringLiteral("New Folder"), QStringLiteral("Enter the folder name:"), name) ||
+      name.isEmpty())
+    return;
+  if (HasForbiddenFolderChar(name)) {
+    MessageDlg(QStringLiteral("Folder names cannot contain any of the following characters :\n") + kForbiddenList,
+               mtWarning, mbOK);
+    return;
+  }
+  if (ftp_->MakeDir(JoinRemotePath(GetNodePath(selected_), name))) {
+    AddFolderNode(name, selected_);
+  } else {
+    ShowLastError();
+  }
+}
+
+bool TInternetFiles::CreateDirectory(QStandardItem* parentNode) {
+  if (!parentNode) return false;
+  TBusyScope busy(busy_);
+  QString name;
+  if (!AskName(InputQuery, QStringLiteral("Create Directory"), QStringLiteral("Enter the directory name:"), name) ||
+      name.isEmpty())
+    return false;
+  if (HasForbiddenFolderChar(name)) {
+    MessageDlg(QStringLiteral("Directory names cannot contain any of the following characters :\n") + kForbiddenList,
+               mtWarning, mbOK);
+    return false;
+  }
+  SetStatus(QStringLiteral("Creating Remote Directory..."));
+  const bool ok = ftp_->MakeDir(JoinRemotePath(GetNodePath(parentNode), name));
+  if (ok) {
+    AddFolderNode(name, parentNode);
+    SetStatus(QStringLiteral("Remote Directory Created"));
+  } else {
+    ShowLastError();
+  }
+  SetStatus({});
+  return ok;
+}
+
+bool TInternetFiles::RenameDirectoryNode(QStandardItem* folderNode, const QString& newName) {
+  // The "/" node and everything above it keep their names.
+  if (!folderNode || NodeLevel(folderNode) < 3) return false;
+  const QString oldPath = GetNodePath(folderNode);
+  const QString newPath = JoinRemotePath(ExtractRemoteFolder(oldPath), newName);
+  SetStatus(QStringLiteral("Renaming Remote Directory"));
+  const bool ok = ftp_->Rename(oldPath, newPath);
+  SetStatus({});
+  return ok;
+}
+
+void TInternetFiles::RemoveDirectoryNode(QStandardItem* folderNode) {
+  if (!folderNode || NodeLevel(folderNode) < 3) return;
+  TBusyScope busy(busy_);
+  if (MessageDlg(QStringLiteral("Are you sure you want to remove this directory tree?"), mtConfirmation,
+                 mbYes | mbNo) != mrYes)
+    return;
+  SetStatus(QStringLiteral("Removing Remote Directory..."));
+  if (RemoveDirectoryTree(GetNodePath(folderNode))) {
+    if (folderNode == selected_) {
+      selected_ = folderNode->parent();
+      SelectFolder(selected_);
+    }
+    DeleteNode(folderNode);
+    SetStatus(QStringLiteral("Remote Directory Removed"));
+  } else {
+    ShowLastError();
+  }
+  SetStatus({});
+}
+
+bool TInternetFiles::RemoveDirectoryTree(const QString& path) {
+  TBusyCursor cursor;
+  bool result = true;
+  const QString remembered = ftp_->CurrentDirectory();
+  if (!ftp_->ChangeDir(path) || !ftp_->List()) return false;
+  SetStatus(QStringLiteral("Removing Directory: ") + path);
+  const QStringList dirs = ftp_->DirNames();
+  const QStringList files = ftp_->FileNames();
+  for (const QString& name : dirs)
+    if (!IsDots(name) && result) result = RemoveDirectoryTree(name);
+  for (const QString& name : files) {
+    if (!result) break;
+    SetStatus(QStringLiteral("Removing File: ") + name);
+    result = ftp_->DeleteFile(name);
+  }
+  // Back where the caller was; when that was inside the folder, to its parent.
+  const QString here = ftp_->CurrentDirectory();
+  const QString absolute = path.startsWith(QLatin1Char('/')) ? path : JoinRemotePath(ExtractRemoteFolder(here), path);
+  if (remembered == absolute || remembered.startsWith(absolute + QLatin1Char('/'))) {
+    if (!ftp_->ChangeDir(QStringLiteral(".."))) result = false;
+  } else {
+    ftp_->ChangeDir(remembered);
+  }
+  if (result) result = ftp_->RemoveDir(absolute);
+  return result;
+}
+
+bool TInternetFiles::AskAll(const QString& text, int& answer) {
+  answer = MessageDlg(text, mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+  return answer == mrYes || answer == mrAll;
+}
+
+void TInternetFiles::WalkFailed(const QString& name) { WalkFailures << name; }
+
+void TInternetFiles::EndWalk(int answer, const char* sound) {
+  if (!WalkFailures.isEmpty()) {
+    MessageDlg(QStringLiteral("These items could not be transferred:\n") + WalkFailures.join(QLatin1Char('\n')),
+               mtError, mbOK);
+  } else if (answer != mrCancel && !Cancelled) {
+    PlaySoundEvent(QLatin1String(sound));
+  }
+}
+
+void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* folderNode) {
+  TBusyScope busy(busy_);
+  const QString remembered = ftp_->CurrentDirectory();
+  const QString target = folderNode ? GetNodePath(folderNode) : remembered;
+  if (target != remembered && !ftp_->ChangeDir(target)) return;
+  WalkFailures.clear();
+  ShowProgress();
+  int answer;
+  {
+    // The walk reports its failures itself, at its end.
+    TFlag quiet(quiet_);
+    const bool errorWas = errorShown_;
+    answer = UploadTree(localFolder, kAnswerNone);
+    errorShown_ = errorWas;
+  }
+  EndWalk(answer, "TabrixUploaded");
+  QStandardItem* parent = folderNode ? folderNode : selected_;
+  QString name = QDir::cleanPath(localFolder);
+  name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  AddFolderNode(name, parent);
+  if (parent && NodeLevel(parent) >= 2 && ftp_->ChangeDir(GetNodePath(parent))) ListRemoteDirectory(parent);
+  HideProgress();
+  ftp_->ChangeDir(target);
+  SetStatus({});
+}
+
+int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
+  const QFileInfo folderInfo(localFolder);
+  if (!folderInfo.isDir() || Cancelled) return kAnswerNone;
+  const QString name = QFileInfo(QDir::cleanPath(localFolder)).fileName();
+  int levelAnswer = kAnswerNone;
+  if (ftp_->ChangeDir(name)) {
+    if (answer == mrAll) {
+      levelAnswer = mrAll;
+    } else {
+      AskAll(QStringLiteral("This folder already contains a folder called \"") + name +
+                 QStringLiteral("\"\n\nIf the files in the existing folder have the same names as files in the folder "
+                                "you are uploading, do you want to replace the existing files?"),
+             levelAnswer);
+      if (levelAnswer == mrNo) {
+        ftp_->ChangeDir(QStringLiteral(".."));
+        return mrNo;
+      }
+      if (levelAnswer == mrCancel) return mrCancel;
+    }
+  } else {
+    SetStatus(QStringLiteral("Creating Directory: ") + name);
+    if (progress_) progress_->SetCaption(QStringLiteral("Creating Directory: ") + name);
+    if (!ftp_->MakeDir(name) || !ftp_->ChangeDir(name)) {
+      WalkFailed(localFolder);
+      return kAnswerNone;
+    }
+  }
+  QStringList remoteDirs, remoteFiles;
+  if (!Cancelled && ftp_->List()) {
+    remoteDirs = ftp_->DirNames();
+    remoteFiles = ftp_->FileNames();
+  }
+  const QDir local(localFolder);
+  const QDir::Filters all = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+  // Every real sub-folder, hidden ones too; a link to a folder is no folder of this site.
+  for (const QFileInfo& sub : local.entryInfoList(QDir::Dirs | all, QDir::Name)) {
+    if (Cancelled || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
+    if (sub.isSymLink()) continue;
+    if (remoteFiles.contains(sub.fileName())) {
+      WalkFailed(sub.filePath());
+      continue;
+    }
+    const int given = UploadTree(sub.filePath(), levelAnswer == mrAll ? mrAll : answer);
+    if (given == mrCancel || given == mrAll) levelAnswer = given;
+  }
+  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled || Cancelled;
+  if (!stop) {
+    const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
+    for (const QFileInfo& file : local.entryInfoList(QDir::Files | all, QDir::Name)) {
+      if (Cancelled || ftp_->LastError() == errCanceled) break;
+      if (file.isSymLink()) continue;
+      const QString fileName = file.fileName();
+      if (remoteDirs.contains(fileName)) {
+        WalkFailed(file.filePath());
+        continue;
+      }
+      if (remoteFiles.contains(fileName) && !replace) continue;
+      if (!UploadFile(file.filePath(), fileName)) WalkFailed(file.filePath());
+    }
+    ftp_->ChangeDir(QStringLiteral(".."));
+  }
+  return levelAnswer;
+}
+
+void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& localFolder) {
+  TBusyScope busy(busy_);
+  const QString remembered = ftp_->CurrentDirectory();
+  auto slash = [](QString p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); };
+  if (slash(remembered) != slash(remoteFolder) && !ftp_->ChangeDir(remoteFolder)) return;
+  WalkFailures.clear();
+  ShowProgress();
+  QString name = remoteFolder;
+  while (name.endsWith(QLatin1Char('/'))) name.chop(1);
+  name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  int answer;
+  {
+    TFlag quiet(quiet_);
+    const bool errorWas = errorShown_;
+    answer = DownloadTree(name, localFolder, kAnswerNone);
+    errorShown_ = errorWas;
+  }
+  EndWalk(answer, "TabrixDownloaded");
+  HideProgress();
+  ftp_->ChangeDir(remembered);
+  SetStatus({});
+}
+
+int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder, int answer) {
+  if (name.isEmpty()) return kAnswerNone;
+  const QString target = JoinPath(localFolder, name);
+  int levelAnswer = kAnswerNone;
+  if (!QFileInfo::exists(target)) {
+    SetStatus(QStringLiteral("Creating Local Directory: ") + name);
+    if (progress_) progress_->SetCaption(QStringLiteral("Creating Local Directory: ") + name);
+    if (!QDir().mkdir(target)) {
+      WalkFailed(target);
+      ftp_->ChangeDir(QStringLiteral(".."));
+      return kAnswerNone;
+    }
+  } else if (!QFileInfo(target).isDir()) {
+    WalkFailed(target);
+    ftp_->ChangeDir(QStringLiteral(".."));
+    return kAnswerNone;
+  } else if (answer == mrAll) {
+    levelAnswer = mrAll;
+  } else {
+    AskAll(QStringLiteral("This folder already contains a folder called \"") + name +
+               QStringLiteral("\"\n\nIf the files in the existing folder have the same names as files in the folder "
+                              "you are downloading, do you want to replace the existing files?"),
+           levelAnswer);
+    if (levelAnswer == mrNo) {
+      ftp_->ChangeDir(QStringLiteral(".."));
+      return mrNo;
+    }
+    if (levelAnswer == mrCancel) return mrCancel;
+  }
+  QStringList dirs, files;
+  if (ftp_->List()) {
+    dirs = ftp_->DirNames();
+    files = ftp_->FileNames();
+  } else {
+    WalkFailed(target);
+  }
+  for (const QString& sub : dirs) {
+    if (Cancelled || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
+    if (IsDots(sub)) continue;
+    // A name that is not one plain path part never reaches the local disk.
+    if (!IsPlainName(sub)) {
+      WalkFailed(sub);
+      continue;
+    }
+    if (!ftp_->ChangeDir(sub)) {
+      WalkFailed(JoinPath(target, sub));
+      continue;
+    }
+    const int given = DownloadTree(sub, target, levelAnswer == mrAll ? mrAll : answer);
+    if (given == mrCancel || given == mrAll) levelAnswer = given;
+  }
+  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled || Cancelled;
+  if (!stop) {
+    const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
+    for (const QString& file : files) {
+      if (Cancelled || ftp_->LastError() == errCanceled) break;
+      if (IsDots(file)) continue;
+      if (!IsPlainName(file)) {
+        WalkFailed(file);
+        continue;
+      }
+      const QString path = JoinPath(target, file);
+      const QFileInfo there(path);
+      if (there.isDir() || there.isSymLink()) {
+        WalkFailed(path);
+        continue;
+      }
+      if (there.exists() && !replace) continue;
+      if (!RetrieveFile(path, file)) WalkFailed(path);
+    }
+    ftp_->ChangeDir(QStringLiteral(".."));
+  }
+  return levelAnswer;
+}
+
+void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNode) {
+  TBusyScope busy(busy_);
+  const QString remembered = ftp_->CurrentDirectory();
+  const QString target = folderNode ? GetNodePath(folderNode) : remembered;
+  if (target != remembered && !Cancelled && !ftp_->ChangeDir(target)) return;
+  ShowProgress();
+  QStringList remoteDirs, remoteFiles;
+  if (!Cancelled && ftp_->List()) {
+    remoteDirs = ftp_->DirNames();
+    remoteFiles = ftp_->FileNames();
+  }
+  bool all = false;
+  for (qsizetype i = files.size() - 1; i >= 0 && !Cancelled; --i) {
+    const QString name = QFileInfo(files[i]).fileName();
+    if (remoteDirs.contains(name)) {
+      ShowMessage(QStringLiteral("Cannot upload ") + name +
+                  QStringLiteral(" because a folder of this name already exists."));
+      continue;
+    }
+    if (!all && remoteFiles.contains(name)) {
+      const int answer = MessageDlg(QStringLiteral("This folder already contains a file called \"") + name +
+                                        QStringLiteral("\"\nDo you want to replace it?"),
+                                    mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+      if (answer == mrCancel) break;
+      if (answer == mrNo) continue;
+      all = answer == mrAll;
+    }
+    UploadFile(files[i], name);
+  }
+  if (!Cancelled) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
+  if (folderNode && folderNode == selected_) {
+    lastNode_ = nullptr;
+    ListRemoteDirectory(folderNode);
+  }
+  HideProgress();
+  ftp_->ChangeDir(target);
+  SetStatus({});
+}
+
+}  // namespace tabrix

@@ -1,0 +1,240 @@
+// The upload window, the remote Open/Save dialog and the save of a remote
+// document, against a real server and the scripted one on loopback.
+
+#include "RemoteFilesSupport.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "ftp/fRemoteDlg.h"
+#include "ftp/fUpload.h"
+#include "ftp/uRemoteDocuments.h"
+#include "platform/AppPaths.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+TEST_F(RemoteFilesTest, UploadWindowCancelDuringAConnectToASilentServer) {
+  TFakeFtpServer silent;
+  silent.Greeting.clear();
+  TfrmUpload form;
+  form.Session.ServerDetails.Server = QStringLiteral("127.0.0.1");
+  form.Session.ServerDetails.Port = silent.Port();
+  form.Session.ServerDetails.TimeOut = 30;
+  ScopedMessageAnswer answer;
+  QTimer::singleShot(300, form.butCancel, &QPushButton::click);
+  form.show();
+  ASSERT_TRUE(ServeFor(10000, [&] { return form.Session.ConnectDone; }));
+  EXPECT_FALSE(form.Session.ConnectedOK);
+  EXPECT_TRUE(answer.Asked().empty());
+  EXPECT_EQ(form.lblFTPStatus->text(), QStringLiteral(" Connection to Web Server cancelled."));
+}
+
+TEST_F(RemoteFilesTest, UploadWindowWrongPasswordVanishedFileAndTextMode) {
+  TFakeFtpServer fake;
+  fake.Reply(QStringLiteral("PASS"), "530 Login incorrect\r\n");
+  {
+    TfrmUpload form;
+    form.Session.ServerDetails = {QStringLiteral("localhost"), QStringLiteral("u"), QStringLiteral("bad"), {},
+                                  fake.Port(), 5};
+    ScopedMessageAnswer answer;
+    form.show();
+    ASSERT_TRUE(ServeFor(10000, [&] { return form.Session.ConnectDone; }));
+    EXPECT_FALSE(form.Session.ConnectedOK);
+    ASSERT_EQ(answer.Asked().size(), 2u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
+    EXPECT_EQ(answer.Asked()[0].buttons, mbOK | mbHelp);
+    EXPECT_EQ(answer.Asked()[1].text,
+              QStringLiteral("Couldn't log in.  Please check that the UserName and Password are correct."));
+  }
+  fake.Reply(QStringLiteral("PASS"), "230 Logged in\r\n");
+  TfrmUpload form;
+  form.Session.ServerDetails = {QStringLiteral("localhost"), QStringLiteral("u"), QStringLiteral("p"), {},
+                                fake.Port(), 5};
+  form.show();
+  ASSERT_TRUE(ServeFor(10000, [&] { return form.Session.ConnectDone; }));
+  ASSERT_TRUE(form.Session.ConnectedOK);
+  // The status names the server as typed, not an address.
+  ScopedMessageAnswer answer;
+  form.Session.LocalFileName = dir_.filePath(QStringLiteral("gone.htm"));
+  form.Session.RemoteFileName = QStringLiteral("/gone.htm");
+  EXPECT_FALSE(form.Session.UploadSingleFile());
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Could not find file: ") + dir_.filePath(QStringLiteral("gone.htm")));
+  EXPECT_NE(form.Session.Status(), QStringLiteral(" Upload Completed."));
+
+  WriteBytes(dir_.filePath(QStringLiteral("page.bin")), "<p>text</p>\r\n");
+  form.Session.LocalFileName = dir_.filePath(QStringLiteral("page.bin"));
+  form.Session.RemoteFileName = QStringLiteral("/page.bin");
+  EXPECT_TRUE(form.Session.UploadSingleFile());
+  EXPECT_EQ(form.Session.Status(), QStringLiteral(" Upload Completed."));
+  EXPECT_TRUE(fake.Commands.contains(QStringLiteral("TYPE A")));
+  EXPECT_FALSE(fake.Commands.contains(QStringLiteral("TYPE I")));
+}
+
+TEST_F(RemoteSiteTest, RemoteDialogListsMatchesAndTransfers) {
+  WriteBytes(Served(QStringLiteral("www/index.htm")), "<p>old</p>");
+  WriteBytes(Served(QStringLiteral("www/page.html")), "<p>page</p>");
+  WriteBytes(Served(QStringLiteral("www/logo.gif")), "GIF89a");
+  WriteBytes(Served(QStringLiteral("www/hidden.asp")), "<% %>");
+  QDir().mkpath(Served(QStringLiteral("www/images")));
+  QFile::link(Served(QStringLiteral("www/images")), Served(QStringLiteral("www/pictures")));
+  WriteSite(QStringLiteral("/www"));
+
+  TRemoteDlgModel open;
+  open.Filter = QStringLiteral("HTML Files|*.htm;*.html|All Files (*.*)|*.*");
+  open.FileTypes();
+  open.LoadSites();
+  ASSERT_EQ(open.Rows().size(), 2u);
+  EXPECT_EQ(open.Rows()[1].Caption, QStringLiteral("test site"));
+  ASSERT_TRUE(open.ConnectRemoteSite(0));
+  EXPECT_EQ(open.PathItems(), (QStringList{QStringLiteral("/"), QStringLiteral("/www/")}));
+  QStringList shown;
+  for (const auto& row : open.Rows()) shown << row.Caption + QLatin1Char(':') + row.Type.left(4);
+  EXPECT_EQ(shown.mid(0, 2), (QStringList{QStringLiteral("pictures:Symb"), QStringLiteral("images:File")}));
+  QStringList files;
+  for (const auto& row : open.Rows())
+    if (row.Kind == 2) files << row.Caption;
+  files.sort();
+  EXPECT_EQ(files, (QStringList{QStringLiteral("index.htm"), QStringLiteral("page.html")}));
+
+  // A typed name the mask hides is still found; Open downloads into a
+  // private working copy of its own.
+  {
+    ScopedMessageAnswer answer(mrYes);
+    open.NameTyped(QStringLiteral("hidden.asp"));
+    EXPECT_EQ(open.CloseQuery(), TRemoteClose::Close);
+  }
+  open.NameTyped(QStringLiteral("page.html"));
+  ASSERT_EQ(open.CloseQuery(), TRemoteClose::Close);
+  ASSERT_TRUE(open.Transfer());
+  EXPECT_EQ(open.RemoteFile, QStringLiteral("/www/page.html"));
+  EXPECT_TRUE(open.LocalFile.startsWith(PrivateTempDir())) << open.LocalFile.toStdString();
+  EXPECT_TRUE(open.LocalFile.endsWith(QStringLiteral(".html")));
+  EXPECT_EQ(ReadBytes(open.LocalFile), QByteArray("<p>page</p>"));
+  EXPECT_EQ(open.SiteInfo.Password, kSitePassword);
+  {
+    ScopedMessageAnswer answer;
+    open.NameTyped(QStringLiteral("nothere.htm"));
+    EXPECT_EQ(open.CloseQuery(), TRemoteClose::Stay);
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.contains(QStringLiteral("This file cannot be found.")));
+  }
+  open.UpOneLevel();
+  EXPECT_EQ(open.PathItems(), QStringList{QStringLiteral("/")});
+  open.UpOneLevel();
+  EXPECT_FALSE(open.SiteShown());
+
+  // Save: "index" and Enter finds index.htm; the upload replaces it.
+  WriteBytes(dir_.filePath(QStringLiteral("upload.tmp")), "<p>new</p>");
+  TRemoteDlgModel save;
+  save.SetSaveMode(true);
+  save.Filter = QStringLiteral("HTML Files|*.htm;*.html");
+  save.DefaultExt = QStringLiteral("htm");
+  save.LocalFile = dir_.filePath(QStringLiteral("upload.tmp"));
+  save.FileTypes();
+  save.LoadSites();
+  ASSERT_TRUE(save.ConnectRemoteSite(0));
+  save.NameTyped(QStringLiteral("index"));
+  ASSERT_EQ(save.CloseQuery(), TRemoteClose::Close);
+  EXPECT_EQ(save.FileName, QStringLiteral("index.htm"));
+  ASSERT_TRUE(save.Transfer());
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("www/index.htm"))), QByteArray("<p>new</p>"));
+  save.LocalFile = dir_.filePath(QStringLiteral("vanished.tmp"));
+  EXPECT_FALSE(save.Transfer());
+
+  TRemoteDlgModel folder;
+  folder.DirectoryMode = true;
+  folder.FileTypes();
+  folder.LoadSites();
+  ASSERT_TRUE(folder.ConnectRemoteSite(0));
+  ASSERT_TRUE(folder.ChangeDirectory(QStringLiteral("images")));
+  ASSERT_EQ(folder.CloseQuery(), TRemoteClose::Close);
+  EXPECT_EQ(folder.RemoteFile, QStringLiteral("/www/images"));
+}
+
+TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
+  WriteSite({}, QStringLiteral("wrong"));
+  TRemoteDlgModel dialog;
+  dialog.LoadSites();
+  ScopedMessageAnswer answer;
+  EXPECT_FALSE(dialog.ConnectRemoteSite(0));
+  EXPECT_FALSE(dialog.SiteShown());
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
+}
+
+TEST_F(RemoteSiteTest, RemoteSaveKeepsThePageWholeUntilTheNewOneIsThere) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+  TSiteInfo site;
+  site.Server = QStringLiteral("127.0.0.1");
+  site.Port = server.Port();
+  site.Login = kSiteUser;
+  site.Password = kSitePassword;
+  site.TimeOut = 5000;
+  {
+    ScopedMessageAnswer answer;
+    EXPECT_FALSE(UploadRemoteDocument(dir_.filePath(QStringLiteral("missing.htm")), QStringLiteral("/www/index.html"),
+                                      site, true));
+  }
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))), QStringList{QStringLiteral("index.html=<p>old</p>")});
+
+  WriteBytes(dir_.filePath(QStringLiteral("copy.htm")), "<p>new</p>\r\n");
+  ASSERT_TRUE(UploadRemoteDocument(dir_.filePath(QStringLiteral("copy.htm")), QStringLiteral("/www/index.html"), site,
+                                   true));
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))),
+            (QStringList{QStringLiteral("index.html.bak=<p>old</p>"), QStringLiteral("index.html=<p>new</p>\n")}));
+  // Saved again: the older backup gives way.
+  ASSERT_TRUE(UploadRemoteDocument(dir_.filePath(QStringLiteral("copy.htm")), QStringLiteral("/www/index.html"), site,
+                                   true));
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))),
+            (QStringList{QStringLiteral("index.html.bak=<p>new</p>\n"), QStringLiteral("index.html=<p>new</p>\n")}));
+}
+
+}  // namespace
+
+// The road of a remote edit: File > Open Remote..., a change, Save.
+TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<html><body>old</body></html>");
+  WriteSite(QStringLiteral("/www"));
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi(&area, &tabs);
+  InstallMDI(&mdi);
+  area.show();
+  InstallRemoteDocuments();
+  const ModalHook previous = SetModalHook([](QDialog& form) {
+    auto* dialog = dynamic_cast<TfrmRemoteDlg*>(&form);
+    if (!dialog) return int(mrCancel);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open"));
+    dialog->lvMain->setCurrentItem(dialog->lvMain->topLevelItem(1));
+    dialog->done(QDialog::Accepted);  // OK on the site list opens the site
+    EXPECT_TRUE(dialog->Model.SiteShown());
+    dialog->txtFileName->setText(QStringLiteral("index.html"));
+    dialog->done(QDialog::Accepted);
+    return dialog->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+  });
+  OpenRemoteDocumentDialog();
+  SetModalHook(previous);
+  TfrmDoc* doc = mdi.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->InternetFile());
+  EXPECT_EQ(doc->InternetFileName(), QStringLiteral("/www/index.html"));
+  EXPECT_TRUE(doc->Text().contains(QStringLiteral("old")));
+  doc->SetText(QStringLiteral("<html><body>new</body></html>"));
+  EXPECT_TRUE(doc->Save());
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))).join(QLatin1Char('|')).toStdString(),
+            "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
+  InstallDocumentNeighbours(nullptr);
+  InstallMDI(nullptr);
+}

@@ -1,0 +1,351 @@
+// The remote-files model: its presentation rules, the site files, the tree,
+// the listing cache, the error boxes and the folder walks, against a real
+// server and the scripted one on loopback.
+
+#include "RemoteFilesSupport.h"
+#include "common/uScrambler.h"
+#include "ftp/fFTPProperties.h"
+#include "ftp/fRemoteDlg.h"
+
+#include <QDateTime>
+#include <QDir>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+TEST(RemoteFilesFormat, SizesRoundUpToWholeKilobytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "0KB"},        {"1", "1KB"},           {"1023", "1KB"},
+      {"1024", "1KB"},     {"1025", "2KB"},        {"1500000", "1,465KB"},
+      {"abc", ""},         {"", ""},               {"5000000000", "4,882,813KB"},
+  };
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(TInternetFiles::FormatSizeKB(QString::fromLatin1(text)), QString::fromLatin1(shown)) << text;
+}
+
+TEST(RemoteFilesFormat, ListingDatesWithTheirCenturyYearAndHour) {
+  const QDateTime now(QDate(2001, 6, 15), QTime(10, 0));
+  struct Case {
+    tFTPServerType type;
+    const char* listed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {stNT, "04-15-01 03:07PM", "15/04/2001 15:07"},  {stNT, "12-01-99 12:30PM", "01/12/1999 12:30"},
+      {stNT, "12-01-99 12:30AM", "01/12/1999 00:30"},  {stNT, "01-02-70 09:05AM", "02/01/1970 09:05"},
+      {stNT, "01-02-69 09:05AM", "02/01/2069 09:05"},  {stNT, "04-15-2001 03:07AM", "15/04/2001 03:07"},
+      {stNT, "xx-yy-01 ab:cdPM", "01/01/2001 12:00"},  {stUNIX, "Feb 30 1999", "01/01/1981 12:00"},
+      {stUNIX, "Jan  5 12:00", "05/01/2001 12:00"},    {stUNIX, "Jun 16 09:00", "16/06/2001 09:00"},
+      {stUNIX, "Dec 20 11:00", "20/12/2000 11:00"},    {stUNIX, "Xyz 3 1998", "03/01/1998 12:00"},
+      {stUNIX, "Mar 7 25:99", "07/03/2001 12:00"},     {stUNIX, "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TInternetFiles::FormatListDateAt(c.type, QString::fromLatin1(c.listed), now),
+              QString::fromLatin1(c.shown))
+        << c.listed;
+}
+
+TEST(RemoteFilesTree, NodePathsAndExactNames) {
+  TInternetFiles model;
+  QStandardItem* site = model.AddSiteNode(QStringLiteral("/nowhere/my.site.tis"));
+  EXPECT_EQ(site->text(), QStringLiteral("my.site"));
+  QStandardItem* root = model.AddFolderNode(QStringLiteral("/"), site);
+  QStandardItem* pub = model.AddFolderNode(QStringLiteral("pub"), root);
+  QStandardItem* docs = model.AddFolderNode(QStringLiteral("docs"), pub);
+  QStandardItem* capital = model.AddFolderNode(QStringLiteral("Docs"), pub);
+  const std::pair<QStandardItem*, const char*> paths[] = {
+      {root, "/"}, {pub, "/pub"}, {docs, "/pub/docs"}, {capital, "/pub/Docs"}};
+  for (const auto& [node, path] : paths) EXPECT_EQ(TInternetFiles::GetNodePath(node), QLatin1String(path));
+  EXPECT_NE(docs, capital);
+  EXPECT_EQ(TInternetFiles::FindChildNode(pub, QStringLiteral("Docs")), capital);
+  EXPECT_EQ(TInternetFiles::FindChildNode(pub, QStringLiteral("DOCS")), nullptr);
+  EXPECT_EQ(TInternetFiles::NodeLevel(docs), 4);
+
+  TDirInfo cache;
+  cache.AddEntry(QStringLiteral("A.htm"), QStringLiteral("1"), {}, {}, {}, {}, {}, 1);
+  cache.AddEntry(QStringLiteral("a.htm"), QStringLiteral("2"), {}, {}, {}, {}, {}, 2);
+  cache.AddEntry(QStringLiteral("a.htm"), QStringLiteral("3"), {}, {}, {}, {}, {}, 1);
+  ASSERT_EQ(cache.Count(), 2);
+  EXPECT_TRUE(cache.GetEntry(1).IsLink);
+  cache.RemoveEntry(QStringLiteral("A.htm"));
+  EXPECT_EQ(cache.GetEntry(0).Name, QStringLiteral("a.htm"));
+  EXPECT_TRUE(cache.GetEntry(5).Name.isEmpty());
+}
+
+TEST(RemoteFilesPermissions, BoxesAndModesKeepSpecialBits) {
+  struct Case {
+    const char* listed;
+    const char* boxes;  // the nine boxes as shown
+    int click;          // box clicked (toggled), -1 for none
+    const char* mode;   // sent after OK
+  };
+  const Case cases[] = {
+      {"drwxr-x---", "rwxr-x---", 6, "754"},   {"-rwsr-xr-x", "rwxr-xr-x", 4, "4775"},
+      {"-rwSr--r--", "rw-r--r--", 8, "4645"},  {"drwxrwxrwt", "rwxrwxrwx", 7, "1775"},
+      {"-rwxr-sr-x", "rwxr-xr-x", 0, "2355"},  {"", "---------", -1, ""},
+      {"-rw-r--r--", "rw-r--r--", -1, ""},
+  };
+  for (const Case& c : cases) {
+    TFTPPropertiesModel entry;
+    entry.Permissions = QString::fromLatin1(c.listed);
+    entry.ShowEntry();
+    QString shown;
+    for (int i = 0; i < 9; ++i) shown += entry.Box(i) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
+    EXPECT_EQ(shown, QLatin1String(c.boxes)) << c.listed;
+    if (c.click >= 0) entry.SetBox(c.click, !entry.Box(c.click));
+    EXPECT_TRUE(entry.Accept());
+    EXPECT_EQ(entry.Mode, QLatin1String(c.mode)) << c.listed;
+  }
+  ScopedMessageAnswer answer;
+  TFTPPropertiesModel none;
+  none.Permissions = QStringLiteral("-r--------");
+  none.ShowEntry();
+  none.SetBox(0, false);
+  EXPECT_FALSE(none.Accept());
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Sorry. You cannot remove all permissions."));
+}
+
+TEST(RemoteFilesTransfers, OnlyKnownTextTypesGoAsText) {
+  const std::pair<const char*, TransferType> cases[] = {
+      {"Readme.DOC", ttBinaryTransfer}, {"page.asp", ttBinaryTransfer}, {"index.HTM", ttAsciiTransfer},
+      {"a.html", ttAsciiTransfer},      {"b.shtml", ttAsciiTransfer},   {"notes.txt", ttAsciiTransfer},
+      {"photo.jpg", ttBinaryTransfer},  {"noext", ttBinaryTransfer},
+  };
+  for (const auto& [name, type] : cases)
+    EXPECT_EQ(TRemoteDlgModel::TransferTypeOf(QString::fromLatin1(name)), type) << name;
+}
+
+TEST_F(RemoteFilesTest, SiteFilesKeyringFirstAndDefaults) {
+  TInternetFiles model;
+  // No "Internet" folder: nothing but the root.
+  std::vector<FTP_SITE_INFO> sites;
+  QStringList names{QStringLiteral("stale")};
+  model.LoadInternetSites();
+  TInternetFiles::GetSiteList(sites);
+  TInternetFiles::GetSiteNames(names);
+  EXPECT_EQ(model.RootNode()->rowCount(), 0);
+  EXPECT_TRUE(sites.empty());
+  EXPECT_TRUE(names.isEmpty());
+
+  WriteSiteFile(QStringLiteral("my.site.tis"),
+                {{QStringLiteral("Server"), QStringLiteral("ftp.example.test")},
+                 {QStringLiteral("Login"), QStringLiteral("me")},
+                 {QStringLiteral("Password"), ScramblePassword(QStringLiteral("from file"), QStringLiteral("ENC"))},
+                 {QStringLiteral("Directory"), QStringLiteral("/www")},
+                 {QStringLiteral("TimeOut"), QStringLiteral("10")}});
+  WriteSiteFile(QStringLiteral("other.tis"), {{QStringLiteral("Server"), QStringLiteral("10.0.0.1")},
+                                              {QStringLiteral("Port"), QStringLiteral("2121")}});
+  keyring.Store(QStringLiteral("Tabrix"), QStringLiteral("Internet Site\\other"), QStringLiteral("from keyring"), {});
+  TInternetFiles::GetSiteList(sites);
+  TInternetFiles::GetSiteNames(names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("my.site"), QStringLiteral("other")}));
+  ASSERT_EQ(sites.size(), 2u);
+  EXPECT_EQ(sites[0].Server, QStringLiteral("ftp.example.test"));
+  EXPECT_EQ(sites[0].Login, QStringLiteral("me"));
+  EXPECT_EQ(sites[0].Password, QStringLiteral("from file"));
+  EXPECT_EQ(sites[0].InitialDir, QStringLiteral("/www"));
+  EXPECT_EQ(sites[0].Port, 21);
+  EXPECT_EQ(sites[0].TimeOut, 10000);
+  EXPECT_EQ(sites[1].Password, QStringLiteral("from keyring"));
+  EXPECT_EQ(sites[1].Port, 2121);
+  EXPECT_EQ(sites[1].TimeOut, 10000);
+
+  model.LoadInternetSites();
+  ASSERT_EQ(model.RootNode()->rowCount(), 2);
+  QStandardItem* site = model.RootNode()->child(0);
+  EXPECT_EQ(site->text(), QStringLiteral("my.site"));
+  EXPECT_EQ(site->child(0)->text(), QStringLiteral("Dummy"));
+  EXPECT_EQ(model.GetOpenNode(), nullptr);
+
+  TRemoteDlgModel dialog;
+  dialog.LoadSites();
+  EXPECT_EQ(dialog.SiteCaption(0), QStringLiteral("my.site"));
+}
+
+// ---------------------------------------------------------------------------
+// Against the real server
+
+TEST_F(RemoteSiteTest, OpenSiteShowsItsStartFolderAndListsOnceUntilRefreshed) {
+  WriteBytes(Served(QStringLiteral("pub/www/big.htm")), QByteArray(5000, 'b'));
+  WriteBytes(Served(QStringLiteral("pub/www/small.htm")), "s");
+  WriteBytes(Served(QStringLiteral("pub/www/Small.htm")), "ss");
+  WriteBytes(Served(QStringLiteral("pub/www/mid.gif")), QByteArray(2048, 'm'));
+  QDir().mkpath(Served(QStringLiteral("pub/www/images")));
+  QStandardItem* site = Open(QStringLiteral("/pub/www"));
+  ASSERT_TRUE(model->Connected());
+  EXPECT_EQ(model->GetOpenNode(), site);
+  EXPECT_EQ(model->RootDirectory(), QStringLiteral("/pub/www"));
+  QStandardItem* www = model->SelectedNode();
+  ASSERT_NE(www, nullptr);
+  EXPECT_EQ(TInternetFiles::GetNodePath(www), QStringLiteral("/pub/www"));
+  ASSERT_EQ(www->rowCount(), 1);
+  EXPECT_EQ(www->child(0)->text(), QStringLiteral("images"));
+  EXPECT_EQ(www->data(TInternetFiles::ImageRole).toInt(), 10);
+  EXPECT_EQ(model->List().rowCount(), 4);  // names differing in case both kept
+  EXPECT_EQ(ListCount(), 1);
+  EXPECT_TRUE(model->Log().contains(QStringLiteral("PASS *")));
+  for (const QString& line : model->Log()) EXPECT_FALSE(line.contains(kSitePassword)) << line.toStdString();
+
+  model->SelectFolder(www);  // the same folder again: nothing happens
+  model->SelectFolder(www->parent());
+  EXPECT_EQ(ListCount(), 2);
+  model->SetSortOrder(TInternetFiles::colSize, QStringLiteral("Normal"));
+  model->SelectFolder(www);  // from the cache, sorted by size
+  EXPECT_EQ(ListCount(), 2);
+  QStringList sizes, names;
+  for (int row = 0; row < model->List().rowCount(); ++row) {
+    names << model->List().Text(row, 0);
+    sizes << model->List().Text(row, 1);
+  }
+  EXPECT_EQ(sizes, (QStringList{QStringLiteral("1KB"), QStringLiteral("1KB"), QStringLiteral("2KB"),
+                                QStringLiteral("5KB")}));
+  EXPECT_EQ(names.mid(2), (QStringList{QStringLiteral("mid.gif"), QStringLiteral("big.htm")}));
+  EXPECT_TRUE(model->ListSelectedFolder());
+  EXPECT_EQ(ListCount(), 3);
+
+  model->CloseSite(site);
+  EXPECT_FALSE(model->Connected());
+  EXPECT_EQ(site->rowCount(), 1);
+  EXPECT_EQ(site->child(0)->text(), QStringLiteral("Dummy"));
+  EXPECT_EQ(model->List().rowCount(), 0);
+}
+
+TEST_F(RemoteSiteTest, OneErrorBoxPerConnection) {
+  Open();
+  ScopedMessageAnswer answer;
+  const QString target = local.filePath(QStringLiteral("x.htm"));
+  EXPECT_FALSE(model->RetrieveFile(target, QStringLiteral("/missing1.htm")));
+  EXPECT_FALSE(model->RetrieveFile(target, QStringLiteral("/missing2.htm")));
+  EXPECT_FALSE(model->Client().MakeDir(QStringLiteral("/no/such/parent")));
+  EXPECT_EQ(answer.Asked().size(), 1u);
+  model->CloseSite(model->GetOpenNode());
+  ASSERT_TRUE(model->OpenSite(model->RootNode()->child(0)));
+  EXPECT_FALSE(model->RetrieveFile(target, QStringLiteral("/missing3.htm")));
+  EXPECT_EQ(answer.Asked().size(), 2u);
+}
+
+TEST_F(RemoteSiteTest, WrongPasswordShowsTheLoginBoxAndLeavesTheSiteClosed) {
+  QStandardItem* site = model->AddSiteNode(WriteSite({}, QStringLiteral("wrong")));
+  ScopedMessageAnswer answer;
+  EXPECT_FALSE(model->OpenSite(site));
+  EXPECT_FALSE(model->Connected());
+  EXPECT_EQ(site->child(0)->text(), QStringLiteral("Dummy"));
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
+  EXPECT_EQ(answer.Asked()[0].buttons, mbOK | mbHelp);
+}
+
+// The local tree put up by the walks: site/{a.htm, .htaccess, sub/{b.htm, deep/c.bin}}.
+void MakeLocalSite(const QString& root) {
+  WriteBytes(root + QStringLiteral("/site/a.htm"), "new a");
+  WriteBytes(root + QStringLiteral("/site/.htaccess"), "deny");
+  WriteBytes(root + QStringLiteral("/site/sub/b.htm"), "new b");
+  WriteBytes(root + QStringLiteral("/site/sub/deep/c.bin"), QByteArray("\x00\r\n\x01", 4));
+}
+
+TEST_F(RemoteSiteTest, UploadFolderUnderEachAnswer) {
+  MakeLocalSite(local.path());
+  struct Case {
+    int answer;
+    QStringList served;
+    int questions;
+  };
+  const QStringList fresh{QStringLiteral("site/.htaccess=deny"), QStringLiteral("site/a.htm=new a"),
+                          QStringLiteral("site/sub/b.htm=new b"), QStringLiteral("site/sub/deep/c.bin=") +
+                                                                      QString::fromUtf8(QByteArray("\x00\r\n\x01", 4))};
+  const QStringList old{QStringLiteral("site/a.htm=old a"), QStringLiteral("site/sub/b.htm=old b")};
+  const Case cases[] = {
+      {mrAll, fresh, 1},
+      {mrYes, fresh, 2},
+      {mrNo, old, 1},
+      {mrCancel, old, 1},
+  };
+  Open();
+  for (const Case& c : cases) {
+    QDir(Served(QStringLiteral("site"))).removeRecursively();
+    WriteBytes(Served(QStringLiteral("site/a.htm")), "old a");
+    WriteBytes(Served(QStringLiteral("site/sub/b.htm")), "old b");
+    ScopedMessageAnswer answer(c.answer);
+    model->UploadFolder(local.filePath(QStringLiteral("site")), model->NodeOfPath(QStringLiteral("/")));
+    EXPECT_EQ(TreeOf(served.path()), c.served) << c.answer;
+    EXPECT_EQ(int(answer.Asked().size()), c.questions) << c.answer;
+    EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(' ').toStdString();
+    EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
+  }
+  EXPECT_TRUE(progressLog.contains(QStringLiteral("show")));
+  EXPECT_NE(TInternetFiles::FindChildNode(model->NodeOfPath(QStringLiteral("/")), QStringLiteral("site")), nullptr);
+}
+
+TEST_F(RemoteSiteTest, WalksSkipLinksCountClashesAndComeBackWhole) {
+  MakeLocalSite(local.path());
+  const QString site = local.filePath(QStringLiteral("site"));
+  QFile::link(local.filePath(QStringLiteral("site/sub")), site + QStringLiteral("/link to sub"));
+  QFile::link(local.filePath(QStringLiteral("site/a.htm")), site + QStringLiteral("/link to a.htm"));
+  WriteBytes(Served(QStringLiteral("site/sub/deep")), "a file where the folder goes");
+  Open();
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->UploadFolder(site, nullptr);
+    EXPECT_EQ(model->WalkFailures, QStringList{site + QStringLiteral("/sub/deep")});
+    ASSERT_FALSE(answer.Asked().empty());
+    EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("/sub/deep")));
+  }
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("site/link to sub"))));
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("site/link to a.htm"))));
+  QFile::remove(Served(QStringLiteral("site/sub/deep")));
+
+  const QString back = local.filePath(QStringLiteral("back"));
+  QDir().mkpath(back);
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QStringLiteral("/site"), back);
+    EXPECT_TRUE(model->WalkFailures.isEmpty());
+  }
+  EXPECT_EQ(TreeOf(back + QStringLiteral("/site")), TreeOf(served.filePath(QStringLiteral("site"))));
+  EXPECT_EQ(ReadBytes(back + QStringLiteral("/site/a.htm")), QByteArray("new a"));
+
+  // Into a folder that holds it already, answering No: nothing moves.
+  WriteBytes(Served(QStringLiteral("site/a.htm")), "newer a");
+  {
+    ScopedMessageAnswer answer(mrNo);
+    model->DownloadFolder(QStringLiteral("/site"), back);
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.contains(QStringLiteral("you are downloading")));
+  }
+  EXPECT_EQ(ReadBytes(back + QStringLiteral("/site/a.htm")), QByteArray("new a"));
+
+  // Removing the tree the server stands in leaves it in the parent.
+  ASSERT_TRUE(model->Client().ChangeDir(QStringLiteral("/site/sub")));
+  EXPECT_TRUE(model->RemoveDirectoryTree(QStringLiteral("/site")));
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("site"))));
+  EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
+}
+
+TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
+  TFakeFtpServer fake;
+  fake.ListingData =
+      "-rw-r--r--   1 web  users   5 Jan 10 12:00 ../evil.htm\r\n"
+      "-rw-r--r--   1 web  users   5 Jan 10 12:00 a/b.htm\r\n"
+      "-rw-r--r--   1 web  users   5 Jan 10 12:00 ..\r\n"
+      "-rw-r--r--   1 web  users   5 Jan 10 12:00 ok.htm\r\n";
+  fake.FileData = "fine";
+  TInternetFiles model;
+  QStandardItem* site = model.AddSiteNode(WriteSiteFile(
+      QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                   {QStringLiteral("Port"), QString::number(fake.Port())},
+                                   {QStringLiteral("Login"), QStringLiteral("u")},
+                                   {QStringLiteral("KeepAlive"), QStringLiteral("0")}}));
+  ASSERT_TRUE(model.OpenSite(site));
+  EXPECT_FALSE(model.KeepAliveEnabled());
+  QTemporaryDir dest;
+  QDir().mkpath(dest.filePath(QStringLiteral("in")));
+  ScopedMessageAnswer answer(mrAll);
+  model.DownloadFolder(QStringLiteral("/home"), dest.filePath(QStringLiteral("in")));
+  EXPECT_EQ(TreeOf(dest.path()), QStringList{QStringLiteral("in/home/ok.htm=fine")});
+  EXPECT_EQ(model.WalkFailures, (QStringList{QStringLiteral("../evil.htm"), QStringLiteral("a/b.htm")}));
+}
+
+}  // namespace
