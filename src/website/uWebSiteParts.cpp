@@ -24,11 +24,34 @@ class TProjectQuery final : public IWebSiteQuery {
   QString HTMLDirectory() const override { return project ? project->GetHTMLDirectory() : QString(); }
 };
 
-// The File menu's web-site commands and what their states read; every other
-// member goes to the extensions installed before.
-class TWebSiteExtensions final : public IShellExtensions {
+// Extensions that hand every member on to the ones installed before.
+class TForwardingExtensions : public IShellExtensions {
  public:
-  explicit TWebSiteExtensions(IShellExtensions& others) : others_(others) {}
+  explicit TForwardingExtensions(IShellExtensions& others) : others_(others) {}
+
+#define TABRIX_FORWARD_EXTENSION(name, what) \
+  void name() override { others_.name(); }
+  TABRIX_SHELL_EXTENSIONS(TABRIX_FORWARD_EXTENSION)
+#undef TABRIX_FORWARD_EXTENSION
+  void ShowAnimation(const QString& selText) override { others_.ShowAnimation(selText); }
+  void ShowUndoList(bool undo, QPoint at) override { others_.ShowUndoList(undo, at); }
+  void ShowQuickTable(QPoint at) override { others_.ShowQuickTable(at); }
+  void FillStyleMenu(QMenu* menu) override { others_.FillStyleMenu(menu); }
+  QStringList ListDocumentStyles() override { return others_.ListDocumentStyles(); }
+  QStringList StyleSampleMarkup(const QString& style) override { return others_.StyleSampleMarkup(style); }
+  void RebuildRecentMenu() override { others_.RebuildRecentMenu(); }
+  bool WebSitesPanelExists() override { return others_.WebSitesPanelExists(); }
+  bool WebSiteOpen() override { return others_.WebSiteOpen(); }
+  bool WebSiteCloseEnabled() override { return others_.WebSiteCloseEnabled(); }
+
+ private:
+  IShellExtensions& others_;
+};
+
+// The File menu's web-site commands and what their states read.
+class TWebSiteExtensions final : public TForwardingExtensions {
+ public:
+  using TForwardingExtensions::TForwardingExtensions;
 
   void OpenWebSite() override {
     if (project) project->ChooseAndOpenWebSite();
@@ -38,32 +61,9 @@ class TWebSiteExtensions final : public IShellExtensions {
   }
   bool WebSitesPanelExists() override { return !project.isNull(); }
   bool WebSiteOpen() override { return project && project->IsOpen(); }
-  bool WebSiteCloseEnabled() override { return project && project->EnabledControls().contains(QStringLiteral("spdWebSiteClose")); }
-
-#define TABRIX_FORWARD_EXTENSION(name, what) \
-  void name() override { others_.name(); }
-  TABRIX_FORWARD_EXTENSION(ShowTableWizard, "")
-  TABRIX_FORWARD_EXTENSION(ShowThumbnailTable, "")
-  TABRIX_FORWARD_EXTENSION(ShowStyleEditor, "")
-  TABRIX_FORWARD_EXTENSION(ShowStyleIntroduction, "")
-  TABRIX_FORWARD_EXTENSION(ShowInsertStyle, "")
-  TABRIX_FORWARD_EXTENSION(PreviewDocument, "")
-  TABRIX_FORWARD_EXTENSION(GotoMatching, "")
-  TABRIX_FORWARD_EXTENSION(GotoTop, "")
-  TABRIX_FORWARD_EXTENSION(GotoBottom, "")
-  TABRIX_FORWARD_EXTENSION(GotoHead, "")
-  TABRIX_FORWARD_EXTENSION(GotoBody, "")
-#undef TABRIX_FORWARD_EXTENSION
-  void ShowAnimation(const QString& selText) override { others_.ShowAnimation(selText); }
-  void ShowUndoList(bool undo, QPoint at) override { others_.ShowUndoList(undo, at); }
-  void ShowQuickTable(QPoint at) override { others_.ShowQuickTable(at); }
-  void FillStyleMenu(QMenu* menu) override { others_.FillStyleMenu(menu); }
-  QStringList ListDocumentStyles() override { return others_.ListDocumentStyles(); }
-  QStringList StyleSampleMarkup(const QString& style) override { return others_.StyleSampleMarkup(style); }
-  void RebuildRecentMenu() override { others_.RebuildRecentMenu(); }
-
- private:
-  IShellExtensions& others_;
+  bool WebSiteCloseEnabled() override {
+    return project && project->EnabledControls().contains(QStringLiteral("spdWebSiteClose"));
+  }
 };
 
 class TWebSiteMainParts final : public TForwardingParts {
