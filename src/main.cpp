@@ -5,6 +5,7 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
+#include "website/uWebSiteParts.h"
 
 #include <QTimer>
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
     tabrix::InstallDocumentWindows(*main);
     tabrix::InstallRemoteFilesParts(main);
+    tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });

@@ -1,11 +1,14 @@
 // Shows the program's reusable controls (and, as they come, its forms) in
 // one window. With --screenshot FILE it saves a picture of the window and
-// ends, which works on the offscreen platform too.
+// ends, which works on the offscreen platform too. With --site-forms FOLDER
+// it saves a picture of each page of the Internet Site Wizard and of the
+// Internet Server Properties dialog there and ends.
 #include "common/CURLHistory.h"
 #include "common/HETreeView.h"
 #include "common/WinSplit.h"
 #include "common/brincomb.h"
 #include "common/brinedit.h"
+#include "website/fServerWizard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -62,6 +65,36 @@ THETreeView* SortedTree(QWidget* parent) {
   return tree;
 }
 
+// One picture per wizard page and one of the editor, filled in as a user would.
+bool SaveSiteForms(const QString& folder) {
+  TfrmServerWizard wizard;
+  wizard.edtName->setText(QStringLiteral("Home"));
+  wizard.edtAddress->setText(QStringLiteral("ftp.example.com"));
+  wizard.edtLogin->setText(QStringLiteral("ann"));
+  wizard.edtPassword->setText(QStringLiteral("secret"));
+  wizard.edtDirectory->setText(QStringLiteral("/public_html"));
+  wizard.resize(520, 400);
+  wizard.show();
+  bool saved = true;
+  const char* names[] = {"wizard-intro", "wizard-server", "wizard-login", "wizard-advanced", "wizard-final"};
+  for (int page = 0; page < 5; ++page) {
+    wizard.pages->setCurrentIndex(page);
+    wizard.btnBack->setEnabled(page > 0);
+    wizard.btnNext->setVisible(page < 4);
+    wizard.btnFinish->setVisible(page == 4);
+    QApplication::processEvents();
+    saved = wizard.grab().save(folder + QLatin1Char('/') + QLatin1String(names[page]) + QStringLiteral(".png")) && saved;
+  }
+  TfrmFTPServer editor(QString(), nullptr);
+  editor.edtName->setText(QStringLiteral("Home"));
+  editor.edtAddress->setText(QStringLiteral("ftp.example.com"));
+  editor.edtLogin->setText(QStringLiteral("ann"));
+  editor.edtPassword->setText(QStringLiteral("secret"));
+  editor.show();
+  QApplication::processEvents();
+  return editor.grab().save(folder + QStringLiteral("/ftp-server.png")) && saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +104,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Save a picture to FILE and end."),
                                 QStringLiteral("FILE"));
   parser.addOption(shot);
+  const QCommandLineOption siteForms(QStringLiteral("site-forms"),
+                                     QStringLiteral("Save pictures of the Internet site forms into FOLDER and end."),
+                                     QStringLiteral("FOLDER"));
+  parser.addOption(siteForms);
   parser.process(app);
+  if (parser.isSet(siteForms)) return SaveSiteForms(parser.value(siteForms)) ? 0 : 1;
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("Tabrix control gallery"));

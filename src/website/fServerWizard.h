@@ -1,0 +1,67 @@
+#pragma once
+// The Internet Site Wizard and the Internet Server Properties dialog: thin
+// forms over TServerWizardModel and TFTPServerModel.
+
+#include "website/uInternetSite.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+namespace tabrix {
+
+class TfrmServerWizard : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmServerWizard(IInternetSiteTree* tree = nullptr, QWidget* parent = nullptr);
+
+  /// The new site's name once Finish wrote it.
+  QString SiteName() const { return model_.SiteName(); }
+  TServerWizardModel& Model() { return model_; }
+
+  QStackedWidget* pages = nullptr;
+  QLineEdit *edtName = nullptr, *edtAddress = nullptr, *edtLogin = nullptr, *edtPassword = nullptr, *edtDirectory = nullptr;
+  QSpinBox *spnPort = nullptr, *spnTimeOut = nullptr;
+  QCheckBox* chkKeepAlive = nullptr;
+  QPushButton *btnBack = nullptr, *btnNext = nullptr, *btnFinish = nullptr, *btnCancel = nullptr, *btnAdvanced = nullptr;
+
+  void btnNextClick();
+  void btnBackClick();
+  void btnAdvancedClick();
+  void btnFinishClick();
+
+ private:
+  void FormToModel();
+  void ShowPage();
+  TServerWizardModel model_;
+  IInternetSiteTree* tree_;
+};
+
+class TfrmFTPServer : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// Loads the site file (form defaults when it does not exist).
+  explicit TfrmFTPServer(const QString& siteFile, QWidget* parent = nullptr);
+
+  QLineEdit *edtName = nullptr, *edtAddress = nullptr, *edtLogin = nullptr, *edtPassword = nullptr, *edtDirectory = nullptr;
+  QSpinBox *spnPort = nullptr, *spnTimeOut = nullptr;
+  QCheckBox* chkKeepAlive = nullptr;
+
+  /// OK: every key written back; a failed write is reported and the dialog stays.
+  void btnOKClick();
+
+ private:
+  TFTPServerModel model_;
+};
+
+/// Runs the wizard; the new site's name, empty when cancelled.
+QString RunInternetSiteWizard(IInternetSiteTree* tree);
+/// Runs the editor on a site file; true after OK.
+bool EditInternetSite(const QString& siteFile);
+
+}  // namespace tabrix

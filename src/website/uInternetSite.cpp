@@ -1,0 +1,170 @@
+#include "website/uInternetSite.h"
+
+#include "common/uScrambler.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/Keyring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tabrix {
+
+namespace {
+
+const QString kSection = QStringLiteral("Internet Site");
+
+QString SiteNameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
+
+}  // namespace
+
+QString InternetSiteFolder() { return AppDir() + QStringLiteral("Internet/"); }
+
+QString InternetSitePath(const QString& name) { return InternetSiteFolder() + name + QStringLiteral(".tis"); }
+
+QString InternetSiteKeyringAccount(const QString& name) { return QStringLiteral("Internet Site\\") + name; }
+
+QString CheckInternetSiteName(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("Please enter the name of your server");
+  if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+    return QStringLiteral("The server name \"%1\" cannot be used: it names the site's file, which cannot hold \"/\" "
+                          "nor be \".\" or \"..\".")
+        .arg(name);
+  return {};
+}
+
+TInternetSite ReadInternetSite(const QString& path) {
+  const TIniFile ini(path);
+  TInternetSite site;
+  site.Name = ini.ReadString(kSection, QStringLiteral("Name"), QString());
+  site.Server = ini.ReadString(kSection, QStringLiteral("Server"), QString());
+  site.Directory = ini.ReadString(kSection, QStringLiteral("Directory"), QString());
+  site.Login = ini.ReadString(kSection, QStringLiteral("Login"), QString());
+  site.Port = ini.ReadInteger(kSection, QStringLiteral("Port"), 21);
+  site.KeepAlive = ini.ReadBool(kSection, QStringLiteral("KeepAlive"), true);
+  site.TimeOut = ini.ReadInteger(kSection, QStringLiteral("TimeOut"), 10);
+  const KeyringResult kept = LoadSecret(QStringLiteral("Tabrix"), InternetSiteKeyringAccount(SiteNameOf(path)));
+  if (kept.status == KeyringStatus::Ok) {
+    site.Password = kept.secret;
+  } else {
+    const QString scrambled = ini.ReadString(kSection, QStringLiteral("Password"), QString());
+    if (!scrambled.isEmpty()) site.Password = ScramblePassword(scrambled, QStringLiteral("DEC"));
+  }
+  return site;
+}
+
+bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fresh, QString* error) {
+  try {
+    if (fresh && QFileInfo::exists(path) && !QFile::remove(path)) {
+      if (error) *error = QStringLiteral("Unable to replace %1").arg(path);
+      return false;
+    }
+    TIniFile ini(path);
+    ini.SetAutoSave(false);
+    ini.WriteString(kSection, QStringLiteral("Name"), site.Name);
+    ini.WriteString(kSection, QStringLiteral("Server"), site.Server);
+    ini.WriteString(kSection, QStringLiteral("Directory"), site.Directory);
+    ini.WriteString(kSection, QStringLiteral("Login"), site.Login);
+    ini.WriteString(kSection, QStringLiteral("Password"), QString());
+    ini.WriteInteger(kSection, QStringLiteral("Port"), site.Port);
+    ini.WriteString(kSection, QStringLiteral("KeepAlive"), site.KeepAlive ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.WriteInteger(kSection, QStringLiteral("TimeOut"), site.TimeOut);
+    ini.UpdateFile();
+  } catch (const EIniFileException& e) {
+    if (error) *error = e.Message();
+    return false;
+  }
+  const QString account = InternetSiteKeyringAccount(SiteNameOf(path));
+  if (site.Password.isEmpty()) ForgetSecret(QStringLiteral("Tabrix"), account);
+  else SaveSecret(QStringLiteral("Tabrix"), account, site.Password, QStringLiteral("Tabrix Internet Site ") + SiteNameOf(path));
+  return true;
+}
+
+// ---------------------------------------------------------------- the wizard
+
+QString TServerWizardModel::CheckServerPage() const {
+  if (Site.Name.isEmpty()) return QStringLiteral("Please enter the name of your server");
+  if (Site.Server.isEmpty()) return QStringLiteral("Please enter the address of your server");
+  return CheckInternetSiteName(Site.Name);
+}
+
+QString TServerWizardModel::CheckLoginPage() const {
+  if (Site.Login.isEmpty()) return QStringLiteral("Please enter your login name");
+  if (Site.Password.isEmpty()) return QStringLiteral("Please enter your password");
+  return {};
+}
+
+QString TServerWizardModel::Next() {
+  QString problem;
+  switch (page_) {
+    case pgIntro: page_ = pgServer; break;
+    case pgServer:
+      problem = CheckServerPage();
+      if (problem.isEmpty()) page_ = pgLogin;
+      break;
+    case pgLogin:
+      problem = CheckLoginPage();
+      if (problem.isEmpty()) page_ = pgFinal;
+      break;
+    case pgAdvanced: page_ = pgFinal; break;
+    case pgFinal: break;
+  }
+  return problem;
+}
+
+QString TServerWizardModel::Advanced() {
+  if (page_ != pgLogin) return {};
+  const QString problem = CheckLoginPage();
+  if (!problem.isEmpty()) return problem;
+  advancedSeen_ = true;
+  page_ = pgAdvanced;
+  return {};
+}
+
+void TServerWizardModel::Back() {
+  switch (page_) {
+    case pgIntro: break;
+    case pgServer: page_ = pgIntro; break;
+    case pgLogin: page_ = pgServer; break;
+    case pgAdvanced: page_ = pgLogin; break;
+    case pgFinal: page_ = advancedSeen_ ? pgAdvanced : pgLogin; break;
+  }
+}
+
+bool TServerWizardModel::SaveSite(const std::function<bool(const QString&)>& ask, IInternetSiteTree* tree, QString* error) {
+  const QString refused = CheckInternetSiteName(Site.Name);
+  if (!refused.isEmpty()) {
+    if (error) *error = refused;
+    return false;
+  }
+  if (!QDir().mkpath(InternetSiteFolder())) {
+    if (error) *error = QStringLiteral("The folder %1 could not be made.").arg(InternetSiteFolder());
+    return false;
+  }
+  const QString path = InternetSitePath(Site.Name);
+  if (QFileInfo::exists(path) &&
+      !ask(QStringLiteral("An Internet Site named %1 already exists. Do you want to replace it?").arg(Site.Name))) {
+    if (error) error->clear();
+    return false;
+  }
+  QString why;
+  if (!WriteInternetSite(path, Site, true, &why)) {
+    if (error) *error = QStringLiteral("The Internet Site %1 could not be saved: %2").arg(Site.Name, why);
+    return false;
+  }
+  if (tree && !tree->HasSite(path)) tree->AddSite(Site.Name, path);
+  savedName_ = Site.Name;
+  return true;
+}
+
+// ---------------------------------------------------------------- the editor
+
+void TFTPServerModel::LoadSite(const QString& path) {
+  path_ = path;
+  Site = QFileInfo::exists(path) ? ReadInternetSite(path) : TInternetSite{};
+}
+
+bool TFTPServerModel::SaveSite(QString* error) { return WriteInternetSite(path_, Site, false, error); }
+
+}  // namespace tabrix

@@ -1,0 +1,224 @@
+#pragma once
+// The web-site model: the one object that knows the open web site (at most
+// one at a time), its web-site file and its lock file. It opens, closes and
+// reopens web sites, answers the site's settings (read from the file on each
+// call), keeps the site's folder tree and the selected folder's files as item
+// models, opens documents with check-out, and tells the panel its state
+// through signals. What it needs of the document windows and of the user
+// goes through TProjectHost, which tests replace.
+
+#include "website/uProjectLocks.h"
+#include "website/uWebSiteFile.h"
+#include "website/uWebSiteProperties.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace tabrix {
+
+class HTMLTextDocument;
+
+/// What the model asks of the document windows, the dialogs and the main
+/// window. The default answers with the program's own; tests derive.
+class TProjectHost {
+ public:
+  virtual ~TProjectHost() = default;
+  /// Closes every document window; false when one refused.
+  virtual bool CloseAllDocuments();
+  virtual bool IsDocumentOpen(const QString& path);
+  /// Opens the file in a document window or brings its window forward.
+  virtual bool FindOrOpenDocument(const QString& path);
+  /// The file names of the open documents that have one, in window order.
+  virtual QStringList OpenDocumentFiles();
+  /// The active document's file; nullopt when no document is open, an
+  /// empty text when it was never saved.
+  virtual std::optional<QString> ActiveDocumentFile();
+  /// The "Choose Directory" dialog; empty when cancelled.
+  virtual QString ChooseDirectory(const QString& start);
+  /// The "Open WebSite" dialog; empty when cancelled.
+  virtual QString ChooseWebSiteFile(const QString& startFolder);
+  /// The "Add Documents To WebSite" dialog; empty when cancelled.
+  virtual QStringList ChooseDocumentsToAdd(const QString& startFolder);
+  /// An input box; false when cancelled.
+  virtual bool InputText(const QString& caption, const QString& prompt, QString& value);
+  /// Moves a file or folder to the desktop's trash; false when it failed.
+  virtual bool MoveToTrash(const QString& path);
+  virtual void ShowStatus(const QString& text);
+  /// The main toolbar's button of a built-in command.
+  virtual void EnableToolbarCommand(int command, bool enabled);
+};
+
+/// Data roles of the tree and file-list items.
+enum TProjectRole {
+  prFileName = Qt::UserRole + 1,  ///< root: the web-site file; file list: the file's path
+  prFolder,                       ///< root: the base folder; folder: its own name
+  prKind,                         ///< 0 root, 1 folder; absent on placeholders
+  prImageIndex,                   ///< the item's image (9 root, 10/11 folder) or file state image
+};
+
+enum class etControls { ccDirTree, ccFileList };
+
+class TTabrixProject : public QObject {
+  Q_OBJECT
+
+ public:
+  /// host null: the program's own. id: the id this copy registers under in
+  /// the lock file; empty for RunningCopyId of the installation's id.
+  explicit TTabrixProject(TProjectHost* host = nullptr, QObject* parent = nullptr, const QString& id = QString());
+  ~TTabrixProject() override;
+
+  // --- state
+  bool Busy() const { return busy_; }
+  bool IsOpen() const { return isOpen_; }
+  bool NodeDelete() const { return nodeDelete_; }
+  bool IsReadOnly() const { return false; }
+  /// This running copy's id in the lock file.
+  const QString& PID() const { return pid_; }
+  /// The open web-site file; empty when closed.
+  QString WebSiteFileName() const;
+  TWebSiteFile* WebSiteFile() const { return file_.get(); }
+  TWebSiteLocks* Locks() const { return locks_.get(); }
+  etControls CurrentControl() const { return currentControl_; }
+  void SetCurrentControl(etControls c) { currentControl_ = c; }
+  int FilterIndex() const { return filterIndex_; }
+  int TaskFilterIndex() const { return taskFilterIndex_; }
+  void SetTaskFilterIndex(int index) { taskFilterIndex_ = index; }
+
+  // --- the web site's settings, read from the file on each call
+  QString GetHTMLDirectory() const;
+  QString GetHomePage() const;
+  QString GetLocalUploadDir() const;
+  void SetLocalUploadDir(const QString& folder);
+  bool GetUploadToLocalDir() const;
+  void SetUploadToLocalDir(bool on);
+  QString GetCreateDate() const;
+  QString GetLastDate() const;
+  QString GetTimeOpen() const;
+  tWWWServerType GetServerDetails() const;
+  bool GetHasServer() const;
+  int GetUploadFileOption() const;
+  bool GetPublish() const;
+  bool GetPublishCR() const;
+  int GetPublishFileFormat() const;
+  bool GetPublishExtChar() const;
+  bool GetPublishSlash() const;
+  int GetPublishTagCase() const;
+  /// A server password that worked: it goes to the keyring and, once kept
+  /// there, the older file's scrambled copy is cleared.
+  void ServerPasswordConfirmed(const QString& password);
+
+  // --- the panel's controls, kept as item models
+  QStandardItemModel* tvProjects() const { return tree_; }
+  QStandardItemModel* lvWSFiles() const { return files_; }
+  QStandardItem* ProjectNode() const { return GetProjectNode(); }
+  QStandardItem* GetProjectNode() const;
+  QStandardItem* SelectedNode() const { return selected_; }
+  /// The folder the file list shows.
+  const QString& CurrentDir() const { return currentDir_; }
+  /// Names of the panel's buttons and pages that are enabled (shown) now.
+  const QSet<QString>& EnabledControls() const { return enabled_; }
+
+  // --- lifecycle
+  bool OpenWebSite(const QString& fileName);
+  bool CloseWebSite();
+  void ReopenWebSite();
+  void CloseOnExit();
+  QString OpenWebSiteFile(const QString& fileName);
+  QString ChooseAndOpenWebSite();
+  void OpenLastWebSite();
+  void RememberCurrentWebSite();
+  /// A document server for a web-site operation; null (after the message)
+  /// when it cannot be made.
+  std::unique_ptr<HTMLTextDocument> CreateDocumentObject();
+
+  // --- folders and documents
+  QStandardItem* AddWebSiteRootNode(const QString& fileName);
+  bool ExpandFolderNode(QStandardItem* node);
+  QString GetFolderPath(const QStandardItem* node) const;
+  void ShowFolderFiles(QStandardItem* node);
+  void SetFilterIndex(int index);
+  void NewFolder(QStandardItem* node);
+  bool RenameFolder(QStandardItem* node, const QString& newName);
+  void DeleteFolder(QStandardItem* node);
+  void OpenFolderDocuments(QStandardItem* node);
+  void AddDocuments(QStandardItem* node);
+  void AddCurrentDocument(QStandardItem* node);
+  void AddOpenDocuments(QStandardItem* node);
+  void OpenListDocument(int row, bool refresh);
+  /// Opens a file of the site for editing, with check-out.
+  void OpenSiteDocument(const QString& path);
+  /// Moves the listed files to the trash after asking.
+  void DeleteSelectedFiles(const QList<int>& rows);
+  void DocumentClosed(const QString& path);
+  void DocumentSaved(const QString& path);
+  void DocumentSavedAs(const QString& oldPath, const QString& newPath);
+  bool IsHTMLFile(const QString& fileName) const;
+  QStringList LoadExtensions() const;
+  /// The files and subfolders of a folder as full paths, leaving out the
+  /// editor's preview pages; false when the folder does not exist.
+  static bool ListDirectory(const QString& folder, QStringList& files, QStringList& folders);
+
+  // --- shared sites
+  void RefreshFileStates();
+  void ToggleNoUpload(int row);
+  void TouchMarkerFile();
+  void CheckSharedChanges();
+  void ReloadSharedWebSite();
+
+  // --- what later parts of the web-site code fill in; nothing yet
+  virtual void SaveDesktop() {}
+  virtual void RestoreDesktop() {}
+  virtual void SaveTasks() {}
+  virtual void LoadTasks() {}
+  virtual void AddToHistory(const QString& /*fileName*/) {}
+  virtual void SaveHistory() {}
+  /// Converts an older text form of the file; false when refused.
+  virtual bool ConvertOldWebSite(const QString& /*fileName*/) { return false; }
+
+ signals:
+  /// Opened, closed, or the enabled controls changed.
+  void StateChanged();
+  /// The Browse page should reload when it shows this file.
+  void ReloadBrowse(const QString& path);
+  /// Another copy asked this one to reload (tasks too when set).
+  void SharedReload(bool tasks);
+
+ private:
+  struct Guard;
+  void SetControls(bool open);
+  void ReleaseSite();
+  void FillFolderNode(QStandardItem* node, const QString& folder);
+  QStandardItem* MakeFolderNode(const QString& name);
+  void CopyInto(const QString& file, const QString& folder, bool overwrite);
+  QStandardItem* NodeOf(const QString& folder) const;
+  void TimeOpenTick();
+  // Steps 2 to 5 of opening a file of the site for editing.
+  void OpenForEditing(const QString& path, bool refresh);
+
+  TProjectHost* host_;
+  std::unique_ptr<TProjectHost> ownHost_;
+  QString pid_;
+  std::unique_ptr<TWebSiteFile> file_;
+  std::unique_ptr<TWebSiteLocks> locks_;
+  QStandardItemModel* tree_;
+  QStandardItemModel* files_;
+  QStandardItem* selected_ = nullptr;
+  QTimer timeOpenTimer_;
+  QTimer* sharedTimer_ = nullptr;
+  QString currentDir_;
+  QSet<QString> enabled_;
+  etControls currentControl_ = etControls::ccDirTree;
+  int filterIndex_ = -1;
+  int taskFilterIndex_ = 0;
+  bool busy_ = false;
+  bool isOpen_ = false;
+  bool nodeDelete_ = false;
+  bool updating_ = false;
+};
+
+}  // namespace tabrix

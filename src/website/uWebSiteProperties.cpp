@@ -1,0 +1,77 @@
+#include "website/uWebSiteProperties.h"
+
+#include "common/uScrambler.h"
+#include "platform/Keyring.h"
+#include "website/uWebSiteFile.h"
+
+#include <QRegularExpression>
+
+namespace tabrix {
+
+QString WebSiteKeyringService() { return QStringLiteral("Tabrix"); }
+
+QString WebSiteKeyringAccount(const QString& webSiteFile) { return QStringLiteral("WebSite\\") + webSiteFile; }
+
+QString FormatTimeOpen(int minutes) {
+  if (minutes < 60) return QStringLiteral("%1 minutes").arg(minutes);
+  return QStringLiteral("%1 hours %2 minutes").arg(minutes / 60).arg(minutes % 60);
+}
+
+bool MatchesExtensions(const QString& fileName, const QStringList& extensions) {
+  for (const QString& value : extensions) {
+    const QRegularExpression mask(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.") + value.trimmed()),
+                                  QRegularExpression::CaseInsensitiveOption);
+    if (mask.match(fileName).hasMatch()) return true;
+  }
+  return false;
+}
+
+#define TABRIX_PROPERTY(type, name, def, expr) \
+  type TWebSiteProperties::name() const { return file_ ? (expr) : (def); }
+
+TABRIX_PROPERTY(QString, GetHTMLDirectory, QString(), file_->Documents())
+TABRIX_PROPERTY(QString, GetHomePage, QString(), file_->HomePage())
+TABRIX_PROPERTY(QString, GetLocalUploadDir, QString(), file_->UploadDirectory())
+TABRIX_PROPERTY(bool, GetUploadToLocalDir, false, file_->UploadLocal())
+TABRIX_PROPERTY(bool, GetHasServer, false, !file_->Server().isEmpty())
+TABRIX_PROPERTY(int, GetUploadFileOption, 0, file_->UploadOption())
+TABRIX_PROPERTY(bool, GetPublish, false, !file_->NoPublish())
+TABRIX_PROPERTY(bool, GetPublishCR, false, file_->RemoveCR())
+TABRIX_PROPERTY(bool, GetPublishExtChar, false, file_->ExtChar())
+TABRIX_PROPERTY(bool, GetPublishSlash, false, file_->ReplaceSlash())
+TABRIX_PROPERTY(int, GetPublishTagCase, 0, file_->TagCase())
+TABRIX_PROPERTY(int, GetPublishFileFormat, 0, file_->FileFormat())
+TABRIX_PROPERTY(QString, GetCreateDate, QString(), file_->Created())
+TABRIX_PROPERTY(QString, GetLastDate, QString(), file_->LastOpen())
+TABRIX_PROPERTY(QString, GetTimeOpen, FormatTimeOpen(0), FormatTimeOpen(file_->TimeOpen()))
+TABRIX_PROPERTY(QStringList, LoadExtensions, QStringList(), file_->Extensions())
+#undef TABRIX_PROPERTY
+
+QString TWebSiteProperties::StoredPassword() const {
+  if (!file_) return {};
+  const KeyringResult kept = LoadSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName()));
+  if (kept.status == KeyringStatus::Ok) return kept.secret;
+  // An older file keeps the password scrambled in the file itself.
+  const QString scrambled = file_->Password();
+  return scrambled.isEmpty() ? QString() : ScramblePassword(scrambled, QStringLiteral("DEC"));
+}
+
+tWWWServerType TWebSiteProperties::GetServerDetails() const {
+  tWWWServerType server;
+  if (!file_) return server;
+  server.Server = file_->Server();
+  server.Directory = file_->Directory();
+  server.User = file_->User();
+  server.Password = StoredPassword();
+  server.Port = file_->Port();
+  server.TimeOut = file_->TimeOut();
+  return server;
+}
+
+bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(); }
+
+bool TWebSiteProperties::IsHTMLFile(const QString& fileName) const {
+  return MatchesExtensions(fileName, LoadExtensions());
+}
+
+}  // namespace tabrix

@@ -1,0 +1,70 @@
+#pragma once
+// What the program reads of a web site's settings, worked out from its
+// web-site file on every call (nothing is kept): the base folder, home page,
+// server, upload and publishing settings, dates and working time. With no
+// file every reader gives the default a new web site has.
+
+#include <QString>
+#include <QStringList>
+
+namespace tabrix {
+
+class TWebSiteFile;
+
+/// The web server of a web site; Password is plain text.
+struct tWWWServerType {
+  QString Server;
+  QString Directory;
+  QString User;
+  QString Password;
+  int Port = 21;
+  int TimeOut = 10;  ///< seconds
+};
+
+/// The keyring service and account under which a web site's server
+/// password is kept.
+QString WebSiteKeyringService();
+QString WebSiteKeyringAccount(const QString& webSiteFile);
+
+/// Minutes as "2 hours 5 minutes"; under an hour "45 minutes".
+QString FormatTimeOpen(int minutes);
+
+/// True when the name matches "*." + one of the extensions (trimmed,
+/// ignoring case).
+bool MatchesExtensions(const QString& fileName, const QStringList& extensions);
+
+class TWebSiteProperties {
+ public:
+  /// file may be null: every reader then gives its default.
+  explicit TWebSiteProperties(const TWebSiteFile* file) : file_(file) {}
+
+  QString GetHTMLDirectory() const;
+  QString GetHomePage() const;
+  QString GetLocalUploadDir() const;
+  bool GetUploadToLocalDir() const;
+  /// The server record; the password comes from the keyring, else from an
+  /// older file's scrambled field.
+  tWWWServerType GetServerDetails() const;
+  /// True when a password is known (keyring or older file), without
+  /// returning it.
+  bool HasPassword() const;
+  bool GetHasServer() const;
+  int GetUploadFileOption() const;
+  bool GetPublish() const;
+  bool GetPublishCR() const;
+  bool GetPublishExtChar() const;
+  bool GetPublishSlash() const;
+  int GetPublishTagCase() const;
+  int GetPublishFileFormat() const;
+  QString GetCreateDate() const;
+  QString GetLastDate() const;
+  QString GetTimeOpen() const;
+  QStringList LoadExtensions() const;
+  bool IsHTMLFile(const QString& fileName) const;
+
+ private:
+  QString StoredPassword() const;
+  const TWebSiteFile* file_;
+};
+
+}  // namespace tabrix
