@@ -202,6 +202,25 @@ TEST_F(ProjectTest, AddingOpenDocumentsStopsAtCancel) {
   EXPECT_EQ(answer.Asked().back().text, QStringLiteral("You need to save this document before you can add it to a WebSite."));
 }
 
+TEST_F(ProjectTest, DeletionsGoToTheTrashAfterAsking) {
+  TTabrixProject project(&host_);
+  ASSERT_TRUE(project.OpenWebSite(site_));
+  QStandardItem* a = project.ProjectNode()->child(0);
+  {
+    ScopedMessageAnswer answer(mrNo);
+    project.DeleteFolder(a);
+    EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Are you sure you want to remove the Folder a and all its contents?."));
+    project.DeleteSelectedFiles({RowOf(project, QStringLiteral("notes.txt"))});
+  }
+  EXPECT_TRUE(host_.trashed.isEmpty());
+  ScopedMessageAnswer answer(mrYes);
+  project.DeleteFolder(a);
+  EXPECT_EQ(host_.trashed, QStringList{base_ + QStringLiteral("a")});
+  EXPECT_EQ(Children(project.ProjectNode()), QStringList{QStringLiteral("b")});
+  project.DeleteSelectedFiles({RowOf(project, QStringLiteral("notes.txt"))});
+  EXPECT_EQ(Rows(project.lvWSFiles()), QStringList{QStringLiteral("index.html")});
+}
+
 TEST_F(ProjectTest, TwoCopiesShareCheckOuts) {
   TTabrixProject mine(&host_, nullptr, RunningCopyId(QStringLiteral("{MINE}"))),
       theirs(&otherHost_, nullptr, RunningCopyId(QStringLiteral("{THEIRS}")));
