@@ -30,7 +30,7 @@ void CommitOrDefer(TPTStgStorage& root) {
     it->second.pending = true;
     return;
   }
-  CommitOrDefer(root);
+  root.Commit();
 }
 
 // An open key and the section it lives in; key is null when either could
@@ -220,7 +220,8 @@ TCompoundBatch::~TCompoundBatch() noexcept(false) {
 }
 
 void TCompoundBatch::Commit() {
-  if (End()) root_->Commit();
+  TPTStgStorage* root = root_;
+  if (End()) root->Commit();
 }
 
 bool TCompoundBatch::End() {

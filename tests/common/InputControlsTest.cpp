@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QTest>
 
 using namespace tabrix;
@@ -216,8 +218,12 @@ TEST_F(BrinEditTest, NumericMaxRefusesDigitsThatExceedIt) {
   edit.selectAll();
   QTest::keyClick(&edit, Qt::Key_9);
   EXPECT_EQ(edit.text(), "9");
+  QTest::keyClicks(&edit, QStringLiteral("a-.x"));
   // Digits of other scripts are no number: they would pass Max unchecked.
-  QTest::keyClicks(&edit, QStringLiteral("a-.x\u0669\u0967\uff19"));
+  for (const QChar digit : QStringLiteral("\u0669\u0967\uff19")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(digit));
+    QApplication::sendEvent(&edit, &press);
+  }
   EXPECT_EQ(edit.text(), "9");
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), "");
