@@ -4,6 +4,7 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
+#include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QTimer>
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
     tabrix::InstallDocumentWindows(*main);
+    tabrix::InstallTagDialogForms();
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });
