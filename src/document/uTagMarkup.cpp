@@ -1,5 +1,6 @@
 #include "document/uTagMarkup.h"
 
+#include "common/uColorText.h"
 #include "common/uTagAttributes.h"
 
 #include <array>
@@ -68,20 +69,12 @@ qsizetype MatchingEndTagEnd(const QString& text, qsizetype start, const QString&
   return -1;
 }
 
-int HexToColor(const QString& text) {
-  QString digits = text.trimmed();
+int FontColourOf(const QString& value) {
+  QString digits = value.trimmed();
   if (digits.startsWith(QLatin1Char('#'))) digits.remove(0, 1);
-  if (digits.size() != 6) return -1;
   bool ok = false;
-  const uint rgb = digits.toUInt(&ok, 16);
-  if (!ok) return -1;
-  return static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-}
-
-QString ColorToHex(int colour) {
-  const uint c = static_cast<uint>(colour);
-  const uint rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+  digits.toUInt(&ok, 16);
+  return digits.size() == 6 && ok ? HexToColor(digits) : -1;
 }
 
 THTMLFont ParseFontTags(const QString& markup, QString* inner) {
@@ -94,7 +87,7 @@ THTMLFont ParseFontTags(const QString& markup, QString* inner) {
   const QString open = markup.mid(tag.start, tag.length());
   font.face = GetWholeTagAttribute(open, QStringLiteral("Face"));
   font.size = GetWholeTagAttribute(open, QStringLiteral("Size"));
-  font.colour = HexToColor(GetWholeTagAttribute(open, QStringLiteral("Color")));
+  font.colour = FontColourOf(GetWholeTagAttribute(open, QStringLiteral("Color")));
   const qsizetype end = MatchingEndTagEnd(markup, tag.start, QStringLiteral("font"));
   QString text = end < 0 ? markup.mid(tag.end) : markup.mid(tag.end, markup.lastIndexOf(QLatin1Char('<'), end - 1) - tag.end);
   THTMLFont::Style style;

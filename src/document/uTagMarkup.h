@@ -14,11 +14,9 @@ namespace tabrix {
 /// counted (ASCII case ignored); -1 when it is never closed.
 qsizetype MatchingEndTagEnd(const QString& text, qsizetype start, const QString& name);
 
-/// A colour written "#RRGGBB" or "RRGGBB" as a THTMLFont colour; -1 when the
-/// text is no such colour.
-int HexToColor(const QString& text);
-/// The colour as six upper-case hexadecimal digits, red first.
-QString ColorToHex(int colour);
+/// A COLOR value written "#RRGGBB" or "RRGGBB" as a THTMLFont colour; -1
+/// (no colour) when the value is absent or no such colour.
+int FontColourOf(const QString& value);
 
 /// FACE, SIZE and COLOR of the first FONT tag of markup, and the styles of
 /// the style pairs that enclose the whole text inside the FONT element (a
