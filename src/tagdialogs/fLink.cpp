@@ -55,7 +55,9 @@ TfrmLink::TfrmLink(const QString& documentText, QWidget* parent)
   urlRow->addWidget(txtURL, 1);
   urlRow->addWidget(spdFiles);
   urlRow->addWidget(spdWizard);
-  form->addRow(QStringLiteral("&URL:"), urlRow);
+  auto* urlLabel = new QLabel(QStringLiteral("&URL:"), this);
+  urlLabel->setBuddy(txtURL);
+  form->addRow(urlLabel, urlRow);
   txtDesc = new QLineEdit(this);
   txtDesc->setObjectName(QStringLiteral("txtDesc"));
   form->addRow(QStringLiteral("&Description:"), txtDesc);
