@@ -6,6 +6,7 @@
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
 #include "website/uWebSiteParts.h"
+#include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QTimer>
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallDocumentWindows(*main);
     tabrix::InstallRemoteFilesParts(main);
     tabrix::InstallWebSites(*main);
+    tabrix::InstallTagDialogForms();
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });

@@ -123,6 +123,60 @@ class TfrmDoc : public QWidget {
   /// Caret just behind the first BODY start tag.
   void GotoBodyStart();
 
+  // --- insertion through the tag dialogs (fDocTags.cpp)
+  /// 0 image, 1 to 4 a link of that kind, 6 rule, 7 tables wizard; any
+  /// other kind does nothing.
+  void InsertObject(int kind);
+  void InsertImage();
+  /// The link dialog over the first link of the selection; the text around
+  /// that link stays.
+  void InsertLink(int kind);
+  /// Toggles the comment markers of the comment under the caret or of the
+  /// selection; with neither, the comment dialog asks for a new comment.
+  void InsertComment();
+  void InsertEmbeddedObject();
+  void InsertRule();
+  /// The list dialog over the list element under the caret (through its
+  /// matching end tag) or the selection.
+  void EditList();
+  void InsertList();
+  void InsertDefinitionList();
+  /// The font dialog over the FONT element under the caret (atCaret) or the
+  /// selection.
+  void EditFont(bool atCaret);
+#define TABRIX_FORM_FIELD_COMMAND(name) void Insert##name();
+  TABRIX_FORM_FIELD_COMMAND(FormCheckBox)
+  TABRIX_FORM_FIELD_COMMAND(FormTextField)
+  TABRIX_FORM_FIELD_COMMAND(FormHiddenField)
+  TABRIX_FORM_FIELD_COMMAND(FormPasswordField)
+  TABRIX_FORM_FIELD_COMMAND(FormRadioButton)
+  TABRIX_FORM_FIELD_COMMAND(FormResetButton)
+  TABRIX_FORM_FIELD_COMMAND(FormSubmitButton)
+  TABRIX_FORM_FIELD_COMMAND(FormTextArea)
+  TABRIX_FORM_FIELD_COMMAND(FormList)
+  TABRIX_FORM_FIELD_COMMAND(FormImageButton)
+#undef TABRIX_FORM_FIELD_COMMAND
+  void ShowFormWizard();
+  int ShowTableWizard();
+  void ShowFramesWizard();
+  void ShowDocumentProperties();
+  void ShowMetaTags();
+  void InsertTargetId();
+  void InsertPublishField();
+  /// The image converter over a file (or, with none, the selected IMG tag);
+  /// the file it produced, or empty.
+  QString PreviewImage(const QString& imageFile);
+  /// Reopens the dialog of the element recorded under the caret.
+  void EditTagAtCaret();
+  /// Records the element at position as the pop-up menu does: a tag that has
+  /// a dialog, or a comment; anything else records none.
+  void RecordCaretElement(int position);
+  void ClearCaretElement();
+  int CaretElementType = -1;
+  QString CaretElementName;
+  int CaretElementStart = 0;
+  int CaretElementEnd = 0;
+
   // --- loading and saving
   /// Loads a local file; a name ending in ".txe" is converted first. A
   /// missing file loads nothing. False when nothing was loaded.

@@ -26,6 +26,15 @@ void ViewCommand(TfrmDoc& doc) {
   doc.UpdateCommandStates(true);
 }
 
+// The insertion commands, each opening its tag dialog.
+#define TABRIX_DIALOG_OPERATIONS(X)                                                                    \
+  X(InsertTargetId) X(InsertComment) X(InsertRule) X(EditList) X(InsertList) X(InsertDefinitionList) \
+  X(ShowFormWizard) X(InsertFormCheckBox) X(InsertFormTextField) X(InsertFormHiddenField)             \
+  X(InsertFormPasswordField) X(InsertFormRadioButton) X(InsertFormResetButton)                        \
+  X(InsertFormSubmitButton) X(InsertFormTextArea) X(InsertFormList) X(InsertFormImageButton)          \
+  X(InsertEmbeddedObject) X(ShowFramesWizard) X(ShowTableWizard) X(InsertPublishField)                \
+  X(ShowDocumentProperties) X(ShowMetaTags)
+
 // The operations without arguments that the document window has; the
 // others come with the formatting, insertion, transformation, find,
 // spelling, printing and publishing commands.
@@ -41,6 +50,9 @@ const QHash<QString, void (*)(TfrmDoc&)>& BuiltOperations() {
       {QStringLiteral("CutToClipboard"), &ViewCommand<&THTMLEditView::CutToClipboard>},
       {QStringLiteral("CopyToClipboard"), &ViewCommand<&THTMLEditView::CopyToClipboard>},
       {QStringLiteral("PasteFromClipboard"), &ViewCommand<&THTMLEditView::PasteFromClipboard>},
+#define TABRIX_DIALOG_OPERATION(name) {QStringLiteral(#name), [](TfrmDoc& doc) { doc.name(); }},
+      TABRIX_DIALOG_OPERATIONS(TABRIX_DIALOG_OPERATION)
+#undef TABRIX_DIALOG_OPERATION
   };
   return built;
 }
@@ -90,8 +102,8 @@ QString TDocumentWindowCommands::EOLCaption() {
   }
 }
 
-void TDocumentWindowCommands::InsertObject(int) { NotBuilt(); }
-void TDocumentWindowCommands::EditFont(int) { NotBuilt(); }
+void TDocumentWindowCommands::InsertObject(int kind) { doc_->InsertObject(kind); }
+void TDocumentWindowCommands::EditFont(int kind) { doc_->EditFont(kind != 0); }
 void TDocumentWindowCommands::FormatHeading(int) { NotBuilt(); }
 void TDocumentWindowCommands::ChangeTagCase(bool, bool) { NotBuilt(); }
 void TDocumentWindowCommands::ChangeSelectionCase(bool) { NotBuilt(); }

@@ -1,0 +1,116 @@
+#include "common/uColourControls.h"
+
+#include "platform/MessageDlg.h"
+
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace tabrix {
+
+namespace {
+
+class TStandInColourControls final : public IColourControls {
+ public:
+  bool PickColour(QWidget* owner, QColor& colour) override {
+    if (ColourPickerHook()) {
+      const std::optional<QColor> answer = ColourPickerHook()(colour);
+      if (!answer) return false;
+      colour = *answer;
+      return true;
+    }
+    QColorDialog dialog(colour, owner);
+    if (ShowModal(dialog) != mrOk) return false;
+    colour = dialog.selectedColor();
+    return true;
+  }
+  TBrinColourPicker* CreateColourValue(QWidget* parent) override { return new TBrinColourPicker(parent); }
+  TColorPanel* CreateColourPanel(QWidget* parent) override { return new TColorPanel(parent); }
+};
+
+IColourControls*& Installed() {
+  static IColourControls* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
+IColourControls& ColourControls() {
+  static TStandInColourControls standIn;
+  return Installed() ? *Installed() : standIn;
+}
+
+void InstallColourControls(IColourControls* controls) { Installed() = controls; }
+
+TColourPickerHook& ColourPickerHook() {
+  static TColourPickerHook hook;
+  return hook;
+}
+
+QString ColourToHexText(const QColor& colour) {
+  return QStringLiteral("%1%2%3")
+      .arg(colour.red(), 2, 16, QLatin1Char('0'))
+      .arg(colour.green(), 2, 16, QLatin1Char('0'))
+      .arg(colour.blue(), 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+TBrinColourPicker::TBrinColourPicker(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  edit_ = new QLineEdit(this);
+  edit_->setMaxLength(6);
+  edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), edit_));
+  button_ = new QToolButton(this);
+  button_->setText(QStringLiteral("..."));
+  layout->addWidget(edit_, 1);
+  layout->addWidget(button_);
+  connect(edit_, &QLineEdit::textChanged, this, [this] { Evaluate(); });
+  connect(button_, &QToolButton::clicked, this, [this] {
+    emit OnClick();
+    QColor colour = valid_ ? color_ : QColor(Qt::black);
+    if (ColourControls().PickColour(this, colour)) SetText(ColourToHexText(colour));
+  });
+  Evaluate();
+}
+
+QString TBrinColourPicker::Text() const { return edit_->text(); }
+
+void TBrinColourPicker::SetText(const QString& text) {
+  if (edit_->text() == text) Evaluate();
+  else edit_->setText(text);
+}
+
+void TBrinColourPicker::Evaluate() {
+  const QString text = edit_->text();
+  valid_ = text.size() == 6 && QColor::isValidColorName(QLatin1Char('#') + text);
+  color_ = valid_ ? QColor(QLatin1Char('#') + text) : palette().color(QPalette::Button);
+  QPalette p = button_->palette();
+  p.setColor(QPalette::Button, color_);
+  button_->setPalette(p);
+  emit OnChange();
+}
+
+TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Raised);
+  setAutoFillBackground(true);
+}
+
+void TColorPanel::SetHighlightColor(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::Light, colour);
+  setPalette(p);
+}
+
+void TColorPanel::SetShadowColor(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::Dark, colour);
+  setPalette(p);
+}
+
+}  // namespace tabrix

@@ -1,0 +1,33 @@
+#include "common/uHelpContext.h"
+
+#include "common/uPathUtils.h"
+#include "platform/AppPaths.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace tabrix {
+
+THelpHook& HelpHook() {
+  static THelpHook hook;
+  return hook;
+}
+
+QString HelpPageForContext(int context) {
+  const QString folder = JoinPath(AppDir(), QStringLiteral("help"));
+  const QString page = JoinPath(folder, QString::number(context) + QStringLiteral(".html"));
+  if (context > 0 && QFileInfo::exists(page)) return page;
+  return JoinPath(folder, QStringLiteral("index.html"));
+}
+
+void ShowHelpContext(int context) {
+  const QString page = HelpPageForContext(context);
+  if (HelpHook()) {
+    HelpHook()(page);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+}  // namespace tabrix

@@ -1,0 +1,153 @@
+#include "common/uTagAttributes.h"
+
+#include <vector>
+
+namespace tabrix {
+
+namespace {
+
+bool IsBlank(QChar c) { return c.unicode() <= 32; }
+bool IsAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
+bool IsQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+
+// The end of a tag whose name ends at from: just past the ">" that stands
+// outside quotes; when a quote is left open, just past the next ">" after
+// from; without any ">", the text's end.
+qsizetype TagEnd(const QString& text, qsizetype from) {
+  QChar quote;
+  for (qsizetype i = from; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (IsQuote(c)) {
+      quote = c;
+    } else if (c == QLatin1Char('>')) {
+      return i + 1;
+    }
+  }
+  const qsizetype plain = text.indexOf(QLatin1Char('>'), from);
+  return plain < 0 ? text.size() : plain + 1;
+}
+
+qsizetype NameEnd(const QString& text, qsizetype from) {
+  qsizetype i = from;
+  while (i < text.size() && !IsBlank(text[i]) && text[i] != QLatin1Char('>') && text[i] != QLatin1Char('/')) ++i;
+  return i;
+}
+
+TTagSpan FindTag(const QString& text, const QString& name) {
+  for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0; at = text.indexOf(QLatin1Char('<'), at + 1)) {
+    if (at + 1 >= text.size() || !IsAsciiLetter(text[at + 1])) continue;
+    const qsizetype nameEnd = NameEnd(text, at + 1);
+    if (!name.isEmpty() && QStringView(text).mid(at + 1, nameEnd - at - 1).compare(name, Qt::CaseInsensitive) != 0) continue;
+    return {at, TagEnd(text, nameEnd)};
+  }
+  return {};
+}
+
+// One attribute of a tag, as indexes into the whole text.
+struct TAttribute {
+  qsizetype nameStart = 0, nameEnd = 0;
+  qsizetype valueStart = -1, valueEnd = -1;  // the value with its quotes
+  qsizetype blankStart = 0;                   // where the white space before it begins
+};
+
+struct TParsedTag {
+  TTagSpan span;
+  qsizetype close = 0;  // where a new attribute goes: before ">" or "/>"
+  std::vector<TAttribute> attributes;
+};
+
+TParsedTag ParseFirstTag(const QString& text) {
+  TParsedTag tag;
+  tag.span = FindFirstTag(text);
+  if (!tag.span.found()) return tag;
+  const qsizetype end = tag.span.end;
+  const bool closed = text[end - 1] == QLatin1Char('>');
+  const qsizetype limit = closed ? end - 1 : end;
+  tag.close = limit;
+  if (closed && limit > tag.span.start && text[limit - 1] == QLatin1Char('/')) tag.close = limit - 1;
+  qsizetype i = NameEnd(text, tag.span.start + 1);
+  while (i < limit) {
+    const qsizetype blank = i;
+    while (i < limit && (IsBlank(text[i]) || text[i] == QLatin1Char('/'))) ++i;
+    if (i >= limit) break;
+    TAttribute a;
+    a.blankStart = blank;
+    a.nameStart = i;
+    while (i < limit && !IsBlank(text[i]) && text[i] != QLatin1Char('=') && text[i] != QLatin1Char('/')) ++i;
+    if (i == a.nameStart) ++i;  // a stray quote or "=" on its own
+    a.nameEnd = i;
+    qsizetype j = i;
+    while (j < limit && IsBlank(text[j])) ++j;
+    if (j < limit && text[j] == QLatin1Char('=')) {
+      ++j;
+      while (j < limit && IsBlank(text[j])) ++j;
+      a.valueStart = j;
+      if (j < limit && IsQuote(text[j])) {
+        const qsizetype close = text.indexOf(text[j], j + 1);
+        j = (close < 0 || close >= limit) ? limit : close + 1;
+      } else {
+        while (j < limit && !IsBlank(text[j])) ++j;
+      }
+      a.valueEnd = j;
+      i = j;
+    }
+    tag.attributes.push_back(a);
+  }
+  return tag;
+}
+
+const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, const QString& name) {
+  for (const TAttribute& a : tag.attributes)
+    if (QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0) return &a;
+  return nullptr;
+}
+
+}  // namespace
+
+TTagSpan FindTagNamed(const QString& text, const QString& name) { return name.isEmpty() ? TTagSpan{} : FindTag(text, name); }
+TTagSpan FindFirstTag(const QString& text) { return FindTag(text, QString()); }
+
+QString GetWholeTagAttribute(const QString& text, const QString& name) {
+  const TParsedTag tag = ParseFirstTag(text);
+  const TAttribute* a = FindAttribute(text, tag, name);
+  if (!a || a->valueStart < 0) return {};
+  QString value = text.mid(a->valueStart, a->valueEnd - a->valueStart);
+  if (!value.isEmpty() && IsQuote(value[0])) {
+    value.remove(0, 1);
+    if (!value.isEmpty() && value.back() == text[a->valueStart]) value.chop(1);
+  }
+  return value;
+}
+
+bool HasWholeTagAttribute(const QString& text, const QString& name) {
+  const TParsedTag tag = ParseFirstTag(text);
+  return FindAttribute(text, tag, name) != nullptr;
+}
+
+void SetWholeTagAttribute(QString& text, const QString& name, const QString& value) {
+  const TParsedTag tag = ParseFirstTag(text);
+  if (!tag.span.found()) return;
+  const QString quoted = QLatin1Char('"') + value + QLatin1Char('"');
+  if (const TAttribute* a = FindAttribute(text, tag, name)) {
+    if (a->valueStart >= 0) text.replace(a->valueStart, a->valueEnd - a->valueStart, quoted);
+    else if (!value.isEmpty()) text.insert(a->nameEnd, QLatin1Char('=') + quoted);
+    return;
+  }
+  qsizetype at = tag.close;
+  // Before "/>" the new attribute keeps the blank that stood there.
+  while (at > tag.span.start && IsBlank(text[at - 1]) && at != tag.span.end) --at;
+  const QString added = value.isEmpty() ? QLatin1Char(' ') + name : QLatin1Char(' ') + name + QLatin1Char('=') + quoted;
+  text.insert(at, added);
+}
+
+void RemoveWholeTagAttribute(QString& text, const QString& name) {
+  const TParsedTag tag = ParseFirstTag(text);
+  const TAttribute* a = FindAttribute(text, tag, name);
+  if (!a) return;
+  const qsizetype end = a->valueStart >= 0 ? a->valueEnd : a->nameEnd;
+  text.remove(a->blankStart, end - a->blankStart);
+}
+
+}  // namespace tabrix

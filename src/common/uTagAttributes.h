@@ -1,0 +1,46 @@
+#pragma once
+// Attribute reading and editing for the tag dialogs, where a name must match
+// whole: "src" never finds LOWSRC=, "target" never data-target=. A name
+// counts only where no letter, digit, "-" or "_" stands before it, and never
+// inside a quoted value. These work on the first tag of the text (from its
+// "<" through the ">" that ends it outside quotes); whatever follows that tag
+// stays as it is. The looser routines of uTagUtils.h keep their own rules for
+// their other callers.
+
+#include <QString>
+
+namespace tabrix {
+
+/// Where one tag lies in a text: [start, end), end just past its ">" (or the
+/// text's end for a tag that is never closed); start -1 when there is none.
+struct TTagSpan {
+  qsizetype start = -1;
+  qsizetype end = -1;
+  bool found() const { return start >= 0; }
+  qsizetype length() const { return end - start; }
+};
+
+/// The first tag of the text whose name is name (ASCII case ignored; the name
+/// must end there: "a" finds "<a href" and "<A>", never "<abbr>"). A quote
+/// left open inside the tag runs to the next ">" instead, so a malformed tag
+/// still ends where a reader would expect it.
+TTagSpan FindTagNamed(const QString& text, const QString& name);
+/// The first tag of any kind (a "<" followed by a letter).
+TTagSpan FindFirstTag(const QString& text);
+
+/// The value of the attribute name in the first tag of text, without quotes;
+/// empty when absent.
+QString GetWholeTagAttribute(const QString& text, const QString& name);
+/// True when the first tag of text carries the attribute, with or without a
+/// value.
+bool HasWholeTagAttribute(const QString& text, const QString& name);
+/// Sets the attribute in the first tag of text: a present value is replaced
+/// in place (written in double quotes); a new attribute goes in before the
+/// tag's closing ">" (or "/>") as ` NAME="value"`, or a bare ` NAME` for an
+/// empty value. A text without a tag is left alone.
+void SetWholeTagAttribute(QString& text, const QString& name, const QString& value);
+/// Takes the attribute, its value and the blank before it out of the first
+/// tag of text.
+void RemoveWholeTagAttribute(QString& text, const QString& name);
+
+}  // namespace tabrix

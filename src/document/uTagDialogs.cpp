@@ -1,0 +1,33 @@
+#include "document/uTagDialogs.h"
+
+#include "common/uUIChores.h"
+#include "platform/MessageDlg.h"
+
+namespace tabrix {
+
+namespace {
+
+ITagDialogs*& Installed() {
+  static ITagDialogs* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
+int TUnbuiltTagDialogs::NotAvailable(const QString& caption) {
+  ShowStatusText(caption + QStringLiteral(" is not available yet."));
+  return mrCancel;
+}
+
+ITagDialogs& TagDialogs() {
+  static TUnbuiltTagDialogs standIn;
+  return Installed() ? *Installed() : standIn;
+}
+
+ITagDialogs* InstallTagDialogs(ITagDialogs* dialogs) {
+  ITagDialogs* previous = Installed();
+  Installed() = dialogs;
+  return previous;
+}
+
+}  // namespace tabrix

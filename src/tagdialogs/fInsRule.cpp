@@ -1,0 +1,74 @@
+#include "tagdialogs/fInsRule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tabrix {
+
+TfrmInsRule::TfrmInsRule(QWidget* parent)
+    : TTagDialog(QStringLiteral("frmInsRule"), QStringLiteral("Insert Horizontal Rule"), 483, parent) {
+  auto* layout = new QVBoxLayout(this);
+  auto* note = new QLabel(QStringLiteral("This will insert a horizontal line within your document.  You can stretch the line to fit "
+                                         "the document by using the percentage option for width."),
+                          this);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  txtWidth = new QSpinBox(this);
+  txtWidth->setObjectName(QStringLiteral("txtWidth"));
+  txtWidth->setRange(0, 200);
+  txtWidth->setValue(100);
+  cmbScale = new QComboBox(this);
+  cmbScale->setObjectName(QStringLiteral("cmbScale"));
+  cmbScale->addItems({QStringLiteral("Pixels"), QStringLiteral("%")});
+  cmbScale->setCurrentIndex(-1);
+  auto* widthRow = new QHBoxLayout;
+  widthRow->addWidget(txtWidth);
+  widthRow->addWidget(cmbScale);
+  form->addRow(QStringLiteral("&Width:"), widthRow);
+  txtThickness = new QSpinBox(this);
+  txtThickness->setObjectName(QStringLiteral("txtThickness"));
+  txtThickness->setRange(1, 100);
+  txtThickness->setValue(1);
+  form->addRow(QStringLiteral("&Thickness :"), txtThickness);
+  cmbAlignment = new QComboBox(this);
+  cmbAlignment->setObjectName(QStringLiteral("cmbAlignment"));
+  cmbAlignment->addItems(TInsRuleModel::Alignments());
+  cmbAlignment->setCurrentIndex(-1);
+  form->addRow(QStringLiteral("&Alignment:"), cmbAlignment);
+  chkShade = new QCheckBox(QStringLiteral("Include line &shading"), this);
+  chkShade->setObjectName(QStringLiteral("chkShade"));
+  chkShade->setChecked(true);
+  layout->addWidget(chkShade);
+  for (auto [control, context] : {std::pair<QWidget*, int>{txtThickness, 486}, {txtWidth, 487}, {cmbScale, 488}, {chkShade, 489}, {cmbAlignment, 490}})
+    SetHelpContext(control, context);
+  layout->addLayout(AddButtonRow(QStringLiteral("buttOK"), QStringLiteral("buttCancel")));
+}
+
+void TfrmInsRule::FormShow() {
+  Model.ParseRule();
+  txtWidth->setValue(Model.Width);
+  if (Model.Percent) cmbScale->setCurrentIndex(1);
+  txtThickness->setValue(Model.Thickness);
+  cmbAlignment->setCurrentIndex(TInsRuleModel::Alignments().indexOf(Model.Alignment));
+  chkShade->setChecked(Model.Shade);
+}
+
+void TfrmInsRule::done(int result) {
+  if (result == QDialog::Accepted) {
+    Model.Width = txtWidth->value();
+    Model.Percent = cmbScale->currentText() == QLatin1String("%");
+    Model.Thickness = txtThickness->value();
+    Model.Alignment = cmbAlignment->currentText();
+    Model.Shade = chkShade->isChecked();
+    Model.BuildRule();
+  }
+  TTagDialog::done(result);
+}
+
+}  // namespace tabrix

@@ -1,0 +1,144 @@
+#include "tagdialogs/uTagDialogFrame.h"
+
+#include "common/uFileDialogs.h"
+#include "common/uHelpContext.h"
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "platform/MessageDlg.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace tabrix {
+
+QString HTMLFileFilter() {
+  return QStringLiteral(
+      "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files (*.asp)|*.asp|"
+      "Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*");
+}
+
+QIcon DialogGlyph(const QString& name) {
+  return QIcon(QStringLiteral(":/glyphs/") + name + QStringLiteral(".png"));
+}
+
+TTagDialog::TTagDialog(const QString& objectName, const QString& caption, int helpContext, QWidget* parent)
+    : QDialog(parent), helpContext_(helpContext) {
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+  setSizeGripEnabled(false);
+}
+
+QPushButton* TTagDialog::AddButton(QBoxLayout* row, const QString& name, const QString& caption) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  row->addWidget(button);
+  return button;
+}
+
+QBoxLayout* TTagDialog::AddButtonRow(const QString& okName, const QString& cancelName, const QString& helpName) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  QPushButton* ok = AddButton(row, okName, QStringLiteral("&OK"));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(AddButton(row, cancelName, QStringLiteral("&Cancel")), &QPushButton::clicked, this, &QDialog::reject);
+  connect(AddButton(row, helpName, QStringLiteral("&Help")), &QPushButton::clicked, this,
+          [this] { ShowHelpContext(helpContext_); });
+  return row;
+}
+
+void TTagDialog::SetHelpContext(QWidget* control, int context) {
+  control->setProperty("HelpContext", context);
+  control->setWhatsThis(QStringLiteral("<a href=\"file://%1\">Help</a>").arg(HelpPageForContext(context)));
+}
+
+TBrinCombo* MakeHistoryBox(QWidget* parent, const QString& name, const QString& regPath, const QString& regValue,
+                           bool moveSelectedToTop, bool preventDuplicates) {
+  auto* box = new TBrinCombo(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->SetRegPath(regPath);
+  box->RegValue = regValue;
+  box->SetMaxItems(0);
+  box->MoveSelectedToTop = moveSelectedToTop;
+  box->PreventDuplicates = preventDuplicates;
+  box->RegStore = true;
+  box->Loaded();
+  box->TrimToMaxItems();
+  box->setEditText(QString());
+  return box;
+}
+
+void AddHistoryText(TBrinCombo* box) {
+  const QString text = box->currentText();
+  if (!text.isEmpty() && !box->Entries().contains(text)) {
+    box->insertItem(0, text);
+    box->setEditText(text);
+  }
+}
+
+bool ChooseLinkFile(QWidget* owner, const QString& documentFile, const QString& filter, bool preview, QString& result) {
+  TTabrixOptions& options = TabrixOptions();
+  TFileDialog dialog(owner);
+  dialog.OpenFile = true;
+  dialog.Preview = preview;
+  dialog.DefaultExt = options.DefaultDocExtension();
+  dialog.Filter = filter;
+  dialog.InitialDir = options.DocumentDirectory();
+  dialog.Title = QStringLiteral("Choose File");
+  dialog.WinOptions = {TOpenOption::ofHideReadOnly, TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist};
+  dialog.CustomOptions = {TPTOpenOption::ptofHideReadOnly, TPTOpenOption::ptofPathMustExist, TPTOpenOption::ptofFileMustExist};
+  if (!dialog.Execute() || dialog.Filename.isEmpty()) return false;
+  // A saved document links its files relatively, so the link still works
+  // once the site is published; an untitled one can only point at the file.
+  if (documentFile.isEmpty()) {
+    result = PathToFileUrl(dialog.Filename);
+  } else {
+    result = MakeRelativePath(documentFile, dialog.Filename);
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  }
+  return true;
+}
+
+TWizardPager::TWizardPager(QStackedWidget* pages, QPushButton* back, QPushButton* next, QPushButton* finish, QObject* parent)
+    : QObject(parent), pages_(pages), back_(back), next_(next), finish_(finish) {
+  ShowFinish(false);
+  back_->setEnabled(false);
+}
+
+void TWizardPager::ShowPage(int index) {
+  pages_->setCurrentIndex(index);
+  back_->setEnabled(index > 0);
+}
+
+int TWizardPager::Current() const { return pages_->currentIndex(); }
+
+void TWizardPager::ShowFinish(bool finish) {
+  finish_->setVisible(finish);
+  next_->setVisible(!finish);
+}
+
+TInputBoxHook& InputBoxHook() {
+  static TInputBoxHook hook;
+  return hook;
+}
+
+std::optional<QString> InputBox(QWidget* owner, const QString& caption, const QString& prompt, const QString& text) {
+  if (InputBoxHook()) return InputBoxHook()({caption, prompt, text});
+  QInputDialog dialog(owner);
+  dialog.setObjectName(QStringLiteral("InputBox"));
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(text);
+  if (ShowModal(dialog) != mrOk) return std::nullopt;
+  return dialog.textValue();
+}
+
+}  // namespace tabrix

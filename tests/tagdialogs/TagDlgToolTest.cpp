@@ -1,0 +1,98 @@
+// The tagdlg tool over a fixture page: each kind of dialog driven from the
+// command line, and the refusals that end it with exit code 2.
+
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TagDlgTool : public tabrix::test::FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    page_ = TempPath(QStringLiteral("page.html"));
+    QFile::copy(tabrix::test::FixturePath(QStringLiteral("tagdialogs/page.html")), page_);
+    QFile::setPermissions(page_, QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(page_);
+    if (file.open(QIODevice::ReadOnly)) fixture_ = QString::fromUtf8(file.readAll());
+  }
+
+  int Run(const QStringList& arguments) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+    environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(TAGDLG_PROGRAM), QStringList{page_} + arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    output = QString::fromUtf8(tool.readAllStandardOutput());
+    errors = QString::fromUtf8(tool.readAllStandardError());
+    return tool.exitCode();
+  }
+
+  QString Changed(const QString& from, const QString& to) const {
+    QString text = fixture_;
+    EXPECT_TRUE(text.contains(from)) << from.toStdString();
+    return text.replace(text.indexOf(from), from.size(), to);
+  }
+
+  QString page_, fixture_, output, errors;
+};
+
+TEST_F(TagDlgTool, DrivesEachDialogFromTheCommandLine) {
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"link", {"--select", "Home", "InsertLink", "1", "--set", "txtURL=index.htm", "--click", "butOK"}, "Home",
+       "<A HREF=\"index.htm\">Home</A>"},
+      {"link through the wizard",
+       {"--select", "Home", "InsertLink", "1", "--click", "spdWizard", "--click", "butNext", "--set",
+        "txtA=www.example.org", "--click", "butNext", "--click", "butFinish", "--click", "butOK"},
+       "Home", "<A HREF=\"http://www.example.org\">Home</A>"},
+      {"rule at the caret", {"--caret", "<HR", "EditTagAtCaret", "--set", "txtThickness=3", "--press", "OK"},
+       "<HR WIDTH=\"50%\" NOSHADE>", "<HR WIDTH=\"50%\" NOSHADE SIZE=\"3\">"},
+      {"numbered list",
+       {"--select", "line one\nline two", "InsertList", "--set", "radgrpType=Numbered", "--click", "butOK"},
+       "line one\r\nline two", "<OL TYPE=\"1\">\r\n<LI>line one\r\n<LI>line two\r\n</OL>"},
+      {"nested list edited whole",
+       {"--caret", "<UL><LI>one", "EditTagAtCaret", "--set", "radgrpType=Bulleted", "--click", "butOK"},
+       "<UL><LI>one<UL><LI>inner</UL><LI>two</UL>",
+       "<UL TYPE=\"CIRCLE\">\r\n<LI>one<UL><LI>inner</UL>\r\n<LI>two\r\n</UL>"},
+      {"comment toggled", {"--caret", "<!--", "InsertComment"}, "<!-- note -->", " note "},
+      {"anchor", {"--select", "line one", "InsertTargetId", "--set", "editLink=x", "--click", "butOK"}, "line one",
+       "<A NAME=\"x\">line one</A>"},
+      {"embed after a selection without one",
+       {"--select", "bold", "InsertEmbeddedObject", "--set", "cmbEmbed=clip.avi", "--set", "editWidth=320", "--click", "butOK"},
+       "bold", "bold<EMBED SRC=\"clip.avi\" WIDTH=\"320\">"},
+      {"cancelled when no step closes it", {"--select", "Home", "InsertLink", "1", "--set", "txtURL=x"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Run(c.arguments), 0) << errors.toStdString();
+    EXPECT_EQ(output, *c.from ? Changed(QString::fromUtf8(c.from), QString::fromUtf8(c.to)) : fixture_);
+  }
+}
+
+TEST_F(TagDlgTool, RefusesWhatItCannotDo) {
+  const QStringList cases[] = {
+      {"NoSuchCommand"},
+      {"--select", "absent text", "InsertRule"},
+      {"InsertRule", "--set", "txtNothing=1"},
+      {"InsertRule", "--press", "Apply"},
+      {"InsertList", "--set", "spinNum=3"},
+  };
+  for (const QStringList& arguments : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    EXPECT_EQ(Run(arguments), 2);
+    EXPECT_FALSE(errors.isEmpty());
+  }
+}
+
+}  // namespace
