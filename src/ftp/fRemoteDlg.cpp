@@ -405,8 +405,10 @@ TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmRemoteDlg"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("&FTP Server"), this));
+  auto* LookInTxt = new QLabel(QStringLiteral("&FTP Server"), this);
+  top->addWidget(LookInTxt);
   ptiServers = new QComboBox(this);
+  LookInTxt->setBuddy(ptiServers);
   top->addWidget(ptiServers, 1);
   auto tool = [&](const QString& text, const QString& hint) {
     auto* b = new QToolButton(this);
@@ -428,16 +430,20 @@ TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
                            QStringLiteral("Group")});
   layout->addWidget(lvMain, 1);
   auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(new QLabel(QStringLiteral("File &name:"), this));
+  auto* lblName = new QLabel(QStringLiteral("File &name:"), this);
+  nameRow->addWidget(lblName);
   txtFileName = new QLineEdit(this);
+  lblName->setBuddy(txtFileName);
   nameRow->addWidget(txtFileName, 1);
   butOpen = new QPushButton(QStringLiteral("&Open"), this);
   butOpen->setDefault(true);
   nameRow->addWidget(butOpen);
   layout->addLayout(nameRow);
   auto* typeRow = new QHBoxLayout;
-  typeRow->addWidget(new QLabel(QStringLiteral("Files of &type:"), this));
+  auto* lblType = new QLabel(QStringLiteral("Files of &type:"), this);
+  typeRow->addWidget(lblType);
   cmbFileType = new QComboBox(this);
+  lblType->setBuddy(cmbFileType);
   typeRow->addWidget(cmbFileType, 1);
   butCancel = new QPushButton(QStringLiteral("Cancel"), this);
   typeRow->addWidget(butCancel);

@@ -5,11 +5,13 @@
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
+#include "ftp/fFTPProperties.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/fUpload.h"
 #include "ftp/uRemoteDocuments.h"
 #include "platform/AppPaths.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -237,4 +239,31 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
             "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
   InstallDocumentNeighbours(nullptr);
   InstallMDI(nullptr);
+}
+
+TEST_F(RemoteFilesTest, PropertiesFormSendsTheBoxesItShows) {
+  TFTPPropertiesModel entry;
+  entry.FileName = QStringLiteral("cgi-bin");
+  entry.Permissions = QStringLiteral("drwxr-x---");
+  TfrmFTPProperties form(entry);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("cgi-bin Properties"));
+  EXPECT_TRUE(form.boxes[5]->isChecked());
+  EXPECT_FALSE(form.boxes[4]->isChecked());
+  EXPECT_FALSE(form.boxes[6]->isChecked());
+  form.boxes[6]->click();
+  form.accept();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(entry.Mode, QStringLiteral("754"));
+
+  TFTPPropertiesModel last;
+  last.Permissions = QStringLiteral("-r--------");
+  TfrmFTPProperties refusing(last);
+  refusing.show();
+  refusing.boxes[0]->click();
+  ScopedMessageAnswer answer;
+  refusing.accept();
+  EXPECT_TRUE(refusing.isVisible());  // it stays open for another choice
+  EXPECT_EQ(answer.Asked().size(), 1u);
+  refusing.reject();
+  EXPECT_TRUE(last.Mode.isEmpty());
 }
