@@ -154,7 +154,7 @@ TEST_F(Reliability, FloodOfRepliesLeavesTheProgramResponsive) {
   served.start();
   beats = 0;
   bool disconnected = false;
-  QTimer::singleShot(300, [&] {
+  QTimer::singleShot(300, ftp.get(), [&] {
     ftp->Disconnect();
     disconnected = true;
   });
@@ -180,7 +180,7 @@ TEST_F(Reliability, TrickleWithoutLineEndsTimesOut) {
     QObject::connect(&trickle, &QTimer::timeout, &s, [&s] { s.Send("25"); });
     trickle.start(20);
   });
-  QTimer::singleShot(3000, [this] { ftp->Abort(); });
+  QTimer::singleShot(3000, ftp.get(), [this] { ftp->Abort(); });
   EXPECT_FALSE(ftp->ChangeDir(QStringLiteral("x")));
   EXPECT_EQ(ftp->LastError(), errTimeOut);
   EXPECT_LT(clock.elapsed(), 1500);
@@ -285,7 +285,7 @@ TEST_F(Reliability, FailuresLeakNoDescriptors) {
 
     // An aborted transfer closes its sockets.
     server.Reply(QStringLiteral("RETR"), "150 Opening\r\n");
-    QTimer::singleShot(100, [&client] { client.Abort(); });
+    QTimer::singleShot(100, &client, [&client] { client.Abort(); });
     EXPECT_FALSE(client.GetFile(local, QStringLiteral("a.htm")));
     EXPECT_EQ(OpenDescriptorCount(), connected);
 

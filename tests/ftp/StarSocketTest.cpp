@@ -114,8 +114,6 @@ TEST(StarSocket, FullSendBufferGivesZeroWithoutErrorAndAWriteEventOnceItDrains) 
   Pair p;
   ASSERT_TRUE(p.Establish());
   ASSERT_TRUE(ServeFor(1000, [&] { return p.writeEvents == 1; }));  // the connection is up
-  int small = 4096;
-  ::setsockopt(int(p.peer->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   p.peer->setReadBufferSize(1);  // the peer reads only when asked
   QByteArray block(65536, 'x');
   int sent = 1, rounds = 0;

@@ -319,8 +319,7 @@ TEST(ScoutImages, HeadersClaimingMoreThanTheFileHoldsAreRefused) {
   qToBigEndian<quint32>(5000, header.data());
   qToBigEndian<quint32>(5000, header.data() + 4);
   header[8] = 1;  // one bit per pixel, grey
-  QByteArray rows;
-  for (int y = 0; y < 5000; ++y) rows += '\0' + QByteArray(625, '\xFF');
+  const QByteArray rows(5000 * 626, '\0');  // every row unfiltered and black
   QByteArray deflated(int(compressBound(uLong(rows.size()))), 0);
   uLongf deflatedSize = uLongf(deflated.size());
   ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize,
