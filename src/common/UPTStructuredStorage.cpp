@@ -1,5 +1,6 @@
 #include "common/UPTStructuredStorage.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace tabrix {

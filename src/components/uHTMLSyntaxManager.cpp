@@ -4,6 +4,7 @@
 #include "platform/AtomicSave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace tabrix {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <arpa/inet.h>
 
 namespace tabrix {
@@ -112,6 +113,7 @@ bool TStarFtp::Connect() {
   readyPosted_ = false;
   pendingOperation_ = opNone;
   loggedIn_ = false;
+  nameEncoding_ = TextEncoding::Utf8;
   if (!StartWinsock()) {
     RaiseError(errWInsockNotInitialized);
     return true;
@@ -148,7 +150,7 @@ bool TStarFtp::Connect() {
 
 void TStarFtp::Disconnect() {
   CloseData();
-  FinishTransferFile();
+  FinishTransferFile(false);
   Close();
   connectTimer_.stop();
   idleTimer_.stop();
@@ -266,6 +268,8 @@ void TStarFtp::Abort() {
     loggingIn_ = false;
     connectTimer_.stop();
   }
+  // Whatever the server still does, this transfer's sockets are done with.
+  CloseData();
   RaiseError(errCanceled);
   replyState_ = 100;
   PostReady();
@@ -314,7 +318,7 @@ void TStarFtp::FatalError(tFtpError code) {
   Connected = false;
   success_ = false;
   errorCode_ = code;
-  FinishTransferFile();
+  FinishTransferFile(false);
   loggingIn_ = loggedIn_ = draining_ = false;
   idleTimer_.stop();
   drainTimer_.stop();
@@ -360,7 +364,9 @@ void TStarFtp::CompleteOperation() {
     aborting_ = false;
     inTransfer_ = false;
   }
-  FinishTransferFile();
+  // A downloaded file replaces the local one only at its own retrieve's
+  // successful end; anything else throws the temporary file away.
+  FinishTransferFile(success_ && pendingOperation_ == opGet);
   if (OnFtpReady) OnFtpReady(this);
   const int operation = pendingOperation_;
   pendingOperation_ = opNone;
@@ -410,6 +416,9 @@ void TStarFtp::AbortAll() {
 
 void TStarFtp::ConnectTimerFired() {
   connectTimer_.stop();
+  // A failed login has reported its error; a server that does not answer
+  // its QUIT only ends the session.
+  if (replyState_ == 60) return EndSession();
   FatalError(errConnectTimeOut);
 }
 
@@ -427,12 +436,22 @@ QString TStarFtp::AskNeed(int need, const QString& current) {
   return value;
 }
 
+QString TStarFtp::DecodeNames(const QByteArray& raw) {
+  const TextFileContents decoded = DecodeText(raw);
+  // Only bytes beyond ASCII tell one encoding from the other.
+  const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) { return quint8(c) < 0x80; });
+  if (!plain)
+    nameEncoding_ =
+        decoded.encoding == TextEncoding::Windows1252 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+  return decoded.text;
+}
+
 // ---- the control connection ------------------------------------------------
 
 void TStarFtp::SendCommand(const QString& command) {
   if (halted_) return;
   DoInfo(fiCommandSent, ShownCommand(command));
-  SendRaw(command.toUtf8() + "\r\n", false);
+  SendRaw(EncodeText(command, nameEncoding_) + "\r\n", false);
 }
 
 void TStarFtp::SendCommandState(const QString& command, int state) {
@@ -477,32 +496,39 @@ void TStarFtp::ControlConnected() {
   inReplyHandler_ = false;
 }
 
+// Reads a few blocks at a time (the socket reports the rest at once), so
+// timers and the user's abort still run while a server floods the
+// connection. Only whole lines count as a sign of life for the idle time-out.
 void TStarFtp::ControlRead() {
   if (inReplyHandler_ || halted_) return;
   char buffer[4096];
-  while (!halted_) {
+  for (int round = 0; round < kBlocksPerEvent && !halted_; ++round) {
     const int n = Receive(buffer, sizeof buffer);
     if (CheckSocketError()) return;
     if (n == 0) break;
     const QByteArray chunk(buffer, n);
     DoInfo(fiReceived, QString::fromUtf8(chunk));
-    TouchIdle();
     controlRest_ += chunk;
     qsizetype start = 0, end;
     while ((end = controlRest_.indexOf('\n', start)) >= 0) {
       QByteArray line = controlRest_.mid(start, end - start);
+      replyBytes_ += end + 1 - start;
       start = end + 1;
       if (line.endsWith('\r')) line.chop(1);
+      TouchIdle();
       inReplyHandler_ = true;
-      HandleLine(DecodeText(line).text);
+      // A folder the server names may come back in a later command.
+      const bool names = pwdHandler_ || replyState_ == 7;
+      HandleLine(names ? DecodeNames(line) : DecodeText(line).text);
       inReplyHandler_ = false;
       if (halted_ || !IsOpen()) {
         controlRest_.clear();
         return;
       }
+      if (!inMultiLine_) replyBytes_ = 0;
     }
     controlRest_.remove(0, start);
-    if (controlRest_.size() > kMaxReplyLine) {
+    if (controlRest_.size() > kMaxReplyLine || replyBytes_ + controlRest_.size() > kMaxReply) {
       controlRest_.clear();
       FatalError(errProtocolError);
       return;
@@ -513,11 +539,14 @@ void TStarFtp::ControlRead() {
 void TStarFtp::ControlClosed() {
   ControlRead();
   DoInfo(fiNotConnected, QStringLiteral("Disconnected"));
-  const bool running = busy_ || loggingIn_;
+  // A login that failed and waits for the answer to its QUIT has said why.
+  const bool running = busy_ || (loggingIn_ && replyState_ != 60);
   if (running) {
     // The server dropped us mid-operation: say so, not just "failed".
     RaiseError(errServerDisconnected);
   }
+  // Whatever was being transferred is incomplete.
+  FinishTransferFile(false);
   PostReady();
   PostGone();
   Connected = false;
@@ -551,9 +580,11 @@ void TStarFtp::HandleLine(const QString& line) {
     HandleReply(line);
 }
 
+// Of the answers an abort brings, 225 says no transfer was running: nothing
+// more is due after it.
 void TStarFtp::HandleDrainReply(const QString& reply) {
   if (reply.startsWith(QLatin1Char('1'))) return;
-  if (--drainReplies_ <= 0) EndDrain();
+  if (--drainReplies_ <= 0 || reply.startsWith(QLatin1String("225"))) EndDrain();
 }
 
 void TStarFtp::EndDrain() {
@@ -570,6 +601,19 @@ void TStarFtp::HandlePwdReply(const QString& reply) {
   PostReady();
 }
 
+// Ends a session after a failed login: the connection is closed quietly,
+// its error having been reported already.
+void TStarFtp::EndSession() {
+  connectTimer_.stop();
+  replyState_ = 100;
+  loggingIn_ = false;
+  CloseData();
+  Close();
+  SocketError = 0;
+  Connected = false;
+  PostGone();
+}
+
 void TStarFtp::LoginComplete() {
   DoInfo(fiLoggedIn, QStringLiteral("Logged in"));
   loggingIn_ = false;
@@ -582,6 +626,8 @@ void TStarFtp::HandleLoginReply(const QString& reply, QChar cls) {
   auto refuse = [this](tFtpError error) {
     RaiseError(error);
     SendCommandState(QStringLiteral("QUIT"), 60);
+    // The call returns once the server has answered; not later than this.
+    if (replyState_ == 60) connectTimer_.start(kDrainTimeOut);
   };
   auto sendSecret = [&](const char* verb, int need, QString& value, int state, tFtpError error) {
     value = AskNeed(need, value);
@@ -640,15 +686,22 @@ void TStarFtp::HandleReply(const QString& reply) {
   auto dataFails = [&](tFtpError error) {
     CloseData();
     inTransfer_ = false;
+    // The data side has failed and said so; the server's answer to that
+    // only ends the operation.
+    if (!success_ && errorCode_ != errNone) return EndOperation();
     if (error == errNone)
       refused();
     else
       fail(error);
   };
+  auto refusedSetUp = [&] {
+    CloseData();
+    fail(errProtocolError);
+  };
   auto openPort = [&](int state) {
     const DataRole role = state == 10 ? DataRole::Listing : state == 21 ? DataRole::Retrieve : DataRole::Store;
     const QString argument = positive ? BuildPortArgument(role) : QString();
-    if (argument.isEmpty()) return fail(errProtocolError);
+    if (argument.isEmpty()) return refusedSetUp();
     SendCommandState(QStringLiteral("PORT ") + argument, state);
   };
   switch (replyState_) {
@@ -668,7 +721,7 @@ void TStarFtp::HandleReply(const QString& reply) {
       return openPort(replyState_ == 8 ? 10 : 31);
     case 20: return openPort(21);
     case 10:
-      if (!positive) return fail(errProtocolError);
+      if (!positive) return refusedSetUp();
       ListingLines.clear();
       FileNames.clear();
       DirNames.clear();
@@ -677,7 +730,7 @@ void TStarFtp::HandleReply(const QString& reply) {
       return SendCommandState(Filter.isEmpty() ? QStringLiteral("LIST") : QStringLiteral("LIST ") + Filter, 12);
     case 21:
     case 31:
-      if (!positive) return fail(errProtocolError);
+      if (!positive) return refusedSetUp();
       if (replyState_ == 21) return SendCommandState(QStringLiteral("RETR ") + RemoteFile, 22);
       SendCommandState(QStringLiteral("STOR ") + RemoteFile, 32);
       return StartStoreWhenReady();
@@ -721,12 +774,7 @@ void TStarFtp::HandleReply(const QString& reply) {
         return EndOperation();
       }
       return refused();
-    case 60:
-      connectTimer_.stop();
-      replyState_ = 100;
-      loggingIn_ = false;
-      if (!positive) FatalError(errNone);
-      return;
+    case 60: return EndSession();
     default: return;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "ftp/FtpList.h"
 #include "ftp/starsock.h"
+#include "platform/TextFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -107,8 +108,15 @@ class TStarFtp : public TStarSocket {
   };
   /// Size of one read or one block sent on the data connection.
   static constexpr int kDataBlockSize = 64 * 1024;
+  /// A socket event reads at most this many blocks before it lets the event
+  /// loop run again, so a fast or endless sender cannot freeze the program.
+  static constexpr int kBlocksPerEvent = 16;
   /// Longest reply line accepted; a server sending more is not speaking FTP.
   static constexpr int kMaxReplyLine = 64 * 1024;
+  /// Most bytes one reply may take, all its lines together.
+  static constexpr int kMaxReply = 1024 * 1024;
+  /// Longest listing line accepted.
+  static constexpr int kMaxListingLine = 64 * 1024;
 
   explicit TStarFtp(QObject* owner = nullptr);
   ~TStarFtp() override;
@@ -144,8 +152,8 @@ class TStarFtp : public TStarSocket {
   /// True while only the keep-alive or the end of an abort occupies the
   /// engine: a request can go out as soon as it is over.
   bool BusyBriefly() const { return draining_ || (busy_ && keepAliveRunning_); }
-  /// An accepted request has not completed yet.
-  bool Running() const { return busy_; }
+  /// An accepted request, or the login, has not completed yet.
+  bool Running() const { return busy_ || loggingIn_; }
   bool ReceivingListing() const { return receivingListing_; }
   qint64 ByteCount() const { return byteCount_; }
   qint64 ElapsedTime() const { return elapsedTime_; }
@@ -206,6 +214,7 @@ class TStarFtp : public TStarSocket {
   void EndOperation();
   void LoginComplete();
   void EndDrain();
+  void EndSession();
   bool CheckSocketError();
   void AbortAll();
   void ConnectTimerFired();
@@ -214,6 +223,8 @@ class TStarFtp : public TStarSocket {
   void CompleteOperation();
   void FireCompletion(int operation);
   QString AskNeed(int need, const QString& current);
+  /// Decodes a line that carries names, noting the encoding it came in.
+  QString DecodeNames(const QByteArray& raw);
 
   // Data connections (FtpData.cpp).
   QString BuildPortArgument(DataRole role);
@@ -228,10 +239,10 @@ class TStarFtp : public TStarSocket {
   void FileDataRead();
   void FileDataClosed();
   void CheckDataClose();
-  void ParseListingText(bool final);
+  bool ParseListingText(bool final);
   void AddListingLine(const QByteArray& raw);
   void EndDataSide();
-  void FinishTransferFile();
+  void FinishTransferFile(bool commit);
   bool OpenRetrieveFile();
   bool CommitRetrieveFile();
   bool OpenStoreFile();
@@ -253,6 +264,7 @@ class TStarFtp : public TStarSocket {
   bool inMultiLine_ = false;
   QString multiLineCode_;
   QByteArray controlRest_;
+  qint64 replyBytes_ = 0;
   bool inReplyHandler_ = false;
   bool halted_ = false;
   bool gonePosted_ = false;
@@ -276,12 +288,16 @@ class TStarFtp : public TStarSocket {
   bool listingDone_ = false;
   bool receivingListing_ = false;
   std::unique_ptr<QTemporaryFile> retrieveFile_;
+  QString retrieveTarget_;
   QFile storeFile_;
   bool transferFileOpen_ = false;
   qint64 byteCount_ = 0;
   QElapsedTimer startTick_;
   qint64 elapsedTime_ = 0;
   QByteArray listingRest_;
+  // How the server writes names: learnt from the names it sends, and used
+  // for the names sent back, so a file listed can also be fetched.
+  TextEncoding nameEncoding_ = TextEncoding::Utf8;
   TListParseState listParse_;
 };
 

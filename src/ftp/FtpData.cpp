@@ -9,14 +9,43 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace tabrix {
 
 namespace {
 
-// A data event reads at most this many blocks before it lets the event loop
-// run again, so a fast server cannot freeze the program.
-constexpr int kBlocksPerEvent = 16;
+// How long one event may spend parsing listing lines, milliseconds.
+constexpr int kListingSliceMs = 5;
+
+// The process's file-creation mask, read without changing it even for a
+// moment (another thread may be creating files).
+mode_t CurrentUmask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) return mode_t(mask);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// The file a name stands for: a symbolic link is followed to its target,
+// also when the target does not exist yet.
+QString FollowLinks(const QString& name) {
+  QString path = QFileInfo(name).absoluteFilePath();
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return path;
+    path = info.symLinkTarget();
+  }
+  return path;
+}
 
 }  // namespace
 
@@ -61,9 +90,11 @@ bool TStarFtp::Put() {
 
 // The download goes to a temporary file beside the target, which replaces
 // the target only when the whole transfer succeeded: a failed download
-// leaves the previous copy as it was.
+// leaves the previous copy as it was. A link is followed, so the file it
+// points to gets the new contents and the link stays.
 bool TStarFtp::OpenRetrieveFile() {
-  const QFileInfo target(LocalFile);
+  retrieveTarget_ = FollowLinks(LocalFile);
+  const QFileInfo target(retrieveTarget_);
   if (target.isDir()) return false;
   retrieveFile_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.~") + target.fileName() +
                                                    QStringLiteral(".XXXXXX"));
@@ -77,24 +108,24 @@ bool TStarFtp::OpenStoreFile() {
   return storeFile_.open(QIODevice::ReadOnly);
 }
 
+// A file replaced keeps its mode; a new one gets what any new file would.
 bool TStarFtp::CommitRetrieveFile() {
-  const QFileDevice::Permissions keep =
-      QFile::exists(LocalFile) ? QFile::permissions(LocalFile)
-                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                     QFile::ReadGroup | QFile::ReadOther;
-  if (!retrieveFile_->flush() || !retrieveFile_->setPermissions(keep)) return false;
-  if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), QFile::encodeName(LocalFile).constData()) != 0)
-    return false;
+  const QByteArray target = QFile::encodeName(retrieveTarget_);
+  struct stat existing {};
+  const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                                 : (0666 & ~CurrentUmask());
+  if (!retrieveFile_->flush() || ::fchmod(retrieveFile_->handle(), mode) != 0) return false;
+  if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), target.constData()) != 0) return false;
   retrieveFile_->setAutoRemove(false);
   return true;
 }
 
-void TStarFtp::FinishTransferFile() {
+void TStarFtp::FinishTransferFile(bool commit) {
   if (!transferFileOpen_) return;
   transferFileOpen_ = false;
   if (storeFile_.isOpen()) storeFile_.close();
   if (!retrieveFile_) return;
-  if (success_ && !CommitRetrieveFile()) RaiseError(errFileWrite);
+  if (commit && !CommitRetrieveFile()) RaiseError(errFileWrite);
   retrieveFile_.reset();  // a temporary file not renamed goes with it
 }
 
@@ -292,10 +323,14 @@ void TStarFtp::FileDataClosed() {
   EndDataSide();
 }
 
+// Cutting and parsing lines costs far more than storing bytes, so a listing
+// event stops once it has spent its share of time.
 void TStarFtp::ListingDataRead() {
   receivingListing_ = true;
   char buffer[kDataBlockSize];
-  for (int round = 0; round < kBlocksPerEvent; ++round) {
+  QElapsedTimer spent;
+  spent.start();
+  for (int round = 0; round < kBlocksPerEvent && (round == 0 || spent.elapsed() < kListingSliceMs); ++round) {
     const int n = dataSocket_.Receive(buffer, kDataBlockSize);
     if (dataSocket_.SocketError != 0) {
       if (!listingDone_ && !aborting_) RaiseError(errDataError);
@@ -304,7 +339,7 @@ void TStarFtp::ListingDataRead() {
     if (n == 0) return;
     byteCount_ += n;
     listingRest_.append(buffer, n);
-    ParseListingText(false);
+    if (!ParseListingText(false)) return;
     TouchIdle();
   }
 }
@@ -313,6 +348,7 @@ void TStarFtp::ListingDataClosed() {
   listingDone_ = true;
   CheckDataClose();
   ListingDataRead();
+  if (!dataSocket_.IsOpen()) return;  // the listing has failed already
   // A last line without a line end is still an entry.
   ParseListingText(true);
   CloseData();
@@ -320,7 +356,9 @@ void TStarFtp::ListingDataClosed() {
   EndDataSide();
 }
 
-void TStarFtp::ParseListingText(bool final) {
+// Cuts the listing into lines; false when a line grows beyond any listing's,
+// which ends the listing as failed.
+bool TStarFtp::ParseListingText(bool final) {
   qsizetype start = 0, end;
   while ((end = listingRest_.indexOf('\n', start)) >= 0) {
     QByteArray line = listingRest_.mid(start, end - start);
@@ -329,16 +367,23 @@ void TStarFtp::ParseListingText(bool final) {
     AddListingLine(line);
   }
   listingRest_.remove(0, start);
+  if (listingRest_.size() > kMaxListingLine) {
+    listingRest_.clear();
+    RaiseError(errProtocolError);
+    EndDataSide();
+    return false;
+  }
   if (final && !listingRest_.isEmpty()) {
     QByteArray line = listingRest_;
     listingRest_.clear();
     if (line.endsWith('\r')) line.chop(1);
     AddListingLine(line);
   }
+  return true;
 }
 
 void TStarFtp::AddListingLine(const QByteArray& raw) {
-  const QString line = DecodeText(raw).text;
+  const QString line = DecodeNames(raw);
   UpdateElapsed();
   DoInfo(fiData, line);
   ListingLines << line;

@@ -1,5 +1,7 @@
 #include "ftp/FtpList.h"
 
+#include <QStringList>
+
 namespace tabrix {
 
 namespace {

@@ -270,6 +270,7 @@ void TStarSocket::Accept(TStarSocket& listener) {
   Adopt(fd, false);
   Connected = true;
   Arm(true, false);
+  PostSocketEvent(Pending::Writable);
 }
 
 void TStarSocket::Close() {
@@ -304,7 +305,7 @@ int TStarSocket::Send(const char* buffer, int length) {
     SocketError = WSAENOTSOCK;
     return 0;
   }
-  return Transfer(int(::send(fd_, buffer, size_t(length), MSG_NOSIGNAL)));
+  return Sent(int(::send(fd_, buffer, size_t(length), MSG_NOSIGNAL)));
 }
 
 int TStarSocket::SendUrgent(const char* buffer, int length) {
@@ -312,7 +313,18 @@ int TStarSocket::SendUrgent(const char* buffer, int length) {
     SocketError = WSAENOTSOCK;
     return 0;
   }
-  return Transfer(int(::send(fd_, buffer, size_t(length), MSG_NOSIGNAL | MSG_OOB)));
+  return Sent(int(::send(fd_, buffer, size_t(length), MSG_NOSIGNAL | MSG_OOB)));
+}
+
+// A send that found no room owes the sender an `OnWrite` once there is some.
+int TStarSocket::Sent(int result) {
+  const bool full = result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  const int sent = Transfer(result);
+  if (full) {
+    writeOwed_ = true;
+    ArmWrite();
+  }
+  return sent;
 }
 
 int TStarSocket::Receive(char* buffer, int size) {
@@ -347,7 +359,7 @@ void TStarSocket::WaitWritable() {
   if (fd_ < 0) return;
   const quint64 generation = generation_;
   writable_ = false;
-  Arm(readNotifier_ && readNotifier_->isEnabled(), true);
+  ArmWrite();
   while (!writable_ && fd_ >= 0 && generation_ == generation)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -406,15 +418,21 @@ void TStarSocket::Adopt(int fd, bool listening) {
   });
   QObject::connect(writeNotifier_, &QSocketNotifier::activated, this, [this] {
     writeNotifier_->setEnabled(false);
-    if (!Connected && !listening_)
+    if (!Connected && !listening_) {
       PostSocketEvent(Pending::Connected);
-    else
-      writable_ = true;
+      return;
+    }
+    writable_ = true;
+    if (writeOwed_) {
+      writeOwed_ = false;
+      PostSocketEvent(Pending::Writable);
+    }
   });
 }
 
 void TStarSocket::ReleaseFd() {
   ++generation_;
+  writeOwed_ = false;
   delete readNotifier_;
   delete writeNotifier_;
   readNotifier_ = nullptr;
@@ -425,6 +443,10 @@ void TStarSocket::ReleaseFd() {
 void TStarSocket::Arm(bool read, bool write) {
   if (readNotifier_) readNotifier_->setEnabled(read);
   if (writeNotifier_) writeNotifier_->setEnabled(write);
+}
+
+void TStarSocket::ArmWrite() {
+  if (writeNotifier_) writeNotifier_->setEnabled(true);
 }
 
 void TStarSocket::PostSocketEvent(Pending what) {
@@ -441,6 +463,11 @@ void TStarSocket::HandleSocketEvent(Pending what, quint64 generation) {
   if (generation != generation_ || fd_ < 0) return;  // raised by a socket since closed
   if (what == Pending::Connected) {
     HandleConnected();
+    return;
+  }
+  if (what == Pending::Writable) {
+    SocketError = 0;
+    DoWrite();
     return;
   }
   if (listening_) {
@@ -467,7 +494,9 @@ void TStarSocket::HandleConnected() {
   Connected = true;
   const quint64 generation = generation_;
   DoConnect();
-  if (!error) ReArmRead(generation);
+  if (error || generation != generation_) return;
+  ReArmRead(generation);
+  PostSocketEvent(Pending::Writable);
 }
 
 // Decides between "data to read" and "peer closed" by peeking, so the close

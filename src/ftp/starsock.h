@@ -132,9 +132,15 @@ class TStarSocket : public QObject {
   QString HostName;
   quint16 Port = 0;
   quint16 SocketError = 0;
+  /// Time-out of `StartConnect` and of `LookupHost`, milliseconds. With 0
+  /// there is none: a peer that never answers is waited for as long as the
+  /// socket stays open.
   int TimeOutConnect = 0;
   int TimeOutArp = 0;
 
+  /// `OnWrite` fires once the connection is up (after `OnConnect`, or after
+  /// `Accept`) and again whenever a `Send` that found the buffer full can go
+  /// on.
   TSocketNotify OnLookupDone, OnConnect, OnClose, OnTimeOut, OnRead, OnWrite, OnAccept;
 
  protected:
@@ -146,7 +152,7 @@ class TStarSocket : public QObject {
 
  private:
   struct LookupTicket;
-  enum class Pending { Readable, Connected };
+  enum class Pending { Readable, Connected, Writable };
 
   void Adopt(int fd, bool listening);
   void ReleaseFd();
@@ -157,8 +163,10 @@ class TStarSocket : public QObject {
   void HandleConnected();
   void HandleLookupDone(int error, quint32 address);
   void ReArmRead(quint64 generation);
+  void ArmWrite();
   void TimeOutExpired();
   int Transfer(int result);
+  int Sent(int result);
 
   int fd_ = -1;
   bool listening_ = false;
@@ -168,6 +176,8 @@ class TStarSocket : public QObject {
   quint32 resolved_ = 0;
   int connectError_ = 0;
   bool writable_ = false;
+  // A send found the buffer full: `OnWrite` is owed once there is room.
+  bool writeOwed_ = false;
   QSocketNotifier* readNotifier_ = nullptr;
   QSocketNotifier* writeNotifier_ = nullptr;
   std::shared_ptr<LookupTicket> lookup_;

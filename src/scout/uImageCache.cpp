@@ -130,7 +130,11 @@ QImage LoadImageURL(const QString& url, TImageFetcher* fetcher, uint8_t& transpa
   return image;
 }
 
-bool MayReadLocalFiles(const QString& documentName) { return !IsRemoteURL(documentName); }
+// Whatever is not plainly local counts as remote.
+bool MayReadLocalFiles(const QString& documentName) {
+  const QString scheme = URLScheme(documentName);
+  return scheme.isEmpty() || scheme == QLatin1String("file");
+}
 
 bool GetGIFTransparentColor(const QString& fileName, TColor& color) {
   QFile file(fileName);

@@ -96,7 +96,7 @@ QImage LoadImageFile(const QString& fileName, uint8_t& transparency, QImage& mas
 QImage LoadImageURL(const QString& url, TImageFetcher* fetcher, uint8_t& transparency, QImage& mask);
 
 /// True when a page at this address may read local files for its images:
-/// a page that came from the network never may.
+/// only a page that is a file (a path, or a "file:" URL) may.
 bool MayReadLocalFiles(const QString& documentName);
 
 /// The transparent colour of a GIF89a file's first image, found wherever its

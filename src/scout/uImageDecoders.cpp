@@ -1,9 +1,11 @@
 #include "scout/uImageDecoders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,9 +19,15 @@ namespace tabrix::scout {
 
 namespace {
 
-bool SizeAccepted(qint64 width, qint64 height) {
-  return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= kMaxImagePixels;
+// The most pixels a file of this size may claim: no reader's compression
+// comes near kPixelsPerFileByte, so only a header that lies claims more.
+qint64 PixelLimit(qint64 fileBytes) { return qMin(kMaxImagePixels, fileBytes * kPixelsPerFileByte); }
+
+bool SizeAccepted(qint64 width, qint64 height, qint64 limit) {
+  return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= limit;
 }
+
+qint64 FileBytes(const QString& fileName) { return QFileInfo(fileName).size(); }
 
 // ---- GIF ----------------------------------------------------------------
 
@@ -66,13 +74,13 @@ std::vector<int> FrameRowOrder(int height, bool interlaced) {
   return rows;
 }
 
-QImage ReadGifFrame(GifFileType* gif, const GraphicsControlBlock& control, bool hasControl) {
+QImage ReadGifFrame(GifFileType* gif, const GraphicsControlBlock& control, bool hasControl, qint64 limit) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return {};
   const GifImageDesc& frame = gif->Image;
-  if (!SizeAccepted(frame.Width, frame.Height)) return {};
+  if (!SizeAccepted(frame.Width, frame.Height, limit)) return {};
   const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!map) return {};
-  const bool screenUsable = SizeAccepted(gif->SWidth, gif->SHeight);
+  const bool screenUsable = SizeAccepted(gif->SWidth, gif->SHeight, limit);
   const int width = screenUsable ? gif->SWidth : frame.Width;
   const int height = screenUsable ? gif->SHeight : frame.Height;
   const int left = screenUsable ? frame.Left : 0;
@@ -152,7 +160,9 @@ void StoreJpegRow(JpegJob& job, int y) {
 
 // Runs the decoder; libjpeg reports failures by jumping back here, so this
 // function keeps every object it owns in the job, which outlives the jump.
-bool DecodeJpeg(JpegJob* const job) {
+// The picture is made only once its first row has decoded: a header alone
+// costs no picture of the size it claims.
+bool DecodeJpeg(JpegJob* const job, qint64 limit) {
   job->info.err = jpeg_std_error(&job->errors);
   job->errors.error_exit = JpegFail;
   job->errors.emit_message = JpegWarning;
@@ -168,21 +178,85 @@ bool DecodeJpeg(JpegJob* const job) {
     case JCS_YCCK: job->info.out_color_space = JCS_CMYK; break;
     default: job->info.out_color_space = JCS_RGB; break;
   }
-  if (!SizeAccepted(job->info.image_width, job->info.image_height)) return false;
+  if (!SizeAccepted(job->info.image_width, job->info.image_height, limit)) return false;
   jpeg_start_decompress(&job->info);
+  job->row.resize(static_cast<size_t>(job->info.output_width) * static_cast<size_t>(job->info.output_components));
+  JSAMPROW row = job->row.data();
+  if (jpeg_read_scanlines(&job->info, &row, 1) != 1) return false;
   job->image = QImage(static_cast<int>(job->info.output_width), static_cast<int>(job->info.output_height),
                       QImage::Format_RGB32);
   if (job->image.isNull()) return false;
   job->image.fill(qRgb(128, 128, 128));
-  job->row.resize(static_cast<size_t>(job->info.output_width) * static_cast<size_t>(job->info.output_components));
+  if (job->ended) return true;
+  StoreJpegRow(*job, 0);
   while (job->info.output_scanline < job->info.output_height) {
     const int y = static_cast<int>(job->info.output_scanline);
-    JSAMPROW row = job->row.data();
     if (jpeg_read_scanlines(&job->info, &row, 1) != 1 || job->ended) break;
     StoreJpegRow(*job, y);
   }
   // Finishing would read on through data that is not there.
   if (!job->ended) jpeg_finish_decompress(&job->info);
+  return true;
+}
+
+// ---- PNG ----------------------------------------------------------------
+
+struct PngJob {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::FILE* file = nullptr;
+  QImage image;
+  std::vector<png_byte> firstRow;
+
+  ~PngJob() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (file) std::fclose(file);
+  }
+};
+
+void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// Every kind of PNG as 8-bit samples in the byte order of Format_ARGB32.
+void AskForArgb32(png_structp png) {
+  png_set_expand(png);  // palette and small grey to 8 bits, tRNS to alpha
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+#else
+  png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+  png_set_swap_alpha(png);
+#endif
+}
+
+// As for JPEG: the picture is made once the first row has decoded, so a
+// file that is only a header costs no picture of the size it claims.
+bool DecodePng(PngJob* const job, qint64 limit) {
+  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, PngFail, PngWarning);
+  if (!job->png) return false;
+  job->info = png_create_info_struct(job->png);
+  if (!job->info) return false;
+  if (setjmp(png_jmpbuf(job->png))) return false;
+  png_init_io(job->png, job->file);
+  png_read_info(job->png, job->info);
+  const png_uint_32 width = png_get_image_width(job->png, job->info);
+  const png_uint_32 height = png_get_image_height(job->png, job->info);
+  if (!SizeAccepted(width, height, limit)) return false;
+  AskForArgb32(job->png);
+  const int passes = png_set_interlace_handling(job->png);
+  png_read_update_info(job->png, job->info);
+  if (png_get_rowbytes(job->png, job->info) != size_t(width) * 4) return false;
+  job->firstRow.assign(size_t(width) * 4, 0);
+  png_read_row(job->png, job->firstRow.data(), nullptr);
+  job->image = QImage(int(width), int(height), QImage::Format_ARGB32);
+  if (job->image.isNull()) return false;
+  job->image.fill(0);
+  std::memcpy(job->image.scanLine(0), job->firstRow.data(), job->firstRow.size());
+  // An interlaced picture comes in passes, each adding pixels to the rows.
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = pass == 0 ? 1 : 0; y < height; ++y) png_read_row(job->png, job->image.scanLine(int(y)), nullptr);
   return true;
 }
 
@@ -192,6 +266,7 @@ QImage ReadGIFImage(const QString& fileName) {
   int error = 0;
   GifHandle gif(DGifOpenFileName(QFile::encodeName(fileName).constData(), &error));
   if (!gif) return {};
+  const qint64 limit = PixelLimit(FileBytes(fileName));
   GraphicsControlBlock control{};
   bool hasControl = false;
   for (;;) {
@@ -202,7 +277,7 @@ QImage ReadGIFImage(const QString& fileName) {
         if (!ReadGifExtension(gif.get(), control, hasControl)) return {};
         break;
       case IMAGE_DESC_RECORD_TYPE:
-        return ReadGifFrame(gif.get(), control, hasControl);
+        return ReadGifFrame(gif.get(), control, hasControl, limit);
       default:
         return {};
     }
@@ -213,32 +288,22 @@ QImage ReadJPEGImage(const QString& fileName) {
   auto job = std::make_unique<JpegJob>();
   job->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
   if (!job->file) return {};
-  if (!DecodeJpeg(job.get())) return {};
+  if (!DecodeJpeg(job.get(), PixelLimit(FileBytes(fileName)))) return {};
   return job->image;
 }
 
 QImage ReadPNGImage(const QString& fileName) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, QFile::encodeName(fileName).constData())) return {};
-  png.format = PNG_FORMAT_BGRA;
-  if (!SizeAccepted(png.width, png.height)) {
-    png_image_free(&png);
-    return {};
-  }
-  QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
-  if (image.isNull() ||
-      !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
-    png_image_free(&png);
-    return {};
-  }
-  return image;
+  auto job = std::make_unique<PngJob>();
+  job->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+  if (!job->file) return {};
+  if (!DecodePng(job.get(), PixelLimit(FileBytes(fileName)))) return {};
+  return job->image;
 }
 
 QImage ReadBMPImage(const QString& fileName) {
   QImageReader reader(fileName, "bmp");
   const QSize size = reader.size();
-  if (size.isValid() && !SizeAccepted(size.width(), size.height())) return {};
+  if (size.isValid() && !SizeAccepted(size.width(), size.height(), PixelLimit(FileBytes(fileName)))) return {};
   QImage image = reader.read();
   if (image.isNull()) return {};
   return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)

@@ -3,8 +3,9 @@
 // PNG through libpng, BMP through Qt. Each turns a file into a true-colour
 // QImage, or a null image when the file is not of its kind or cannot be
 // read. They never crash or run away on damaged files: sizes beyond
-// kMaxImagePixels are refused, and a truncated GIF or JPEG shows what could
-// be read.
+// kMaxImagePixels, or beyond kPixelsPerFileByte for each byte of the file,
+// are refused, no picture is made before its first row has been read, and
+// a truncated GIF or JPEG shows what could be read.
 
 #include <QImage>
 #include <QString>
@@ -13,6 +14,9 @@ namespace tabrix::scout {
 
 /// The largest picture a reader accepts, in pixels (and 32767 on a side).
 inline constexpr qint64 kMaxImagePixels = qint64(32) * 1024 * 1024;
+/// A file may claim at most this many pixels per byte it holds: more than
+/// any real file of these kinds can pack, so a header that claims more lies.
+inline constexpr qint64 kPixelsPerFileByte = 10000;
 
 /// The first frame of a GIF, placed on its logical screen. Screen pixels the
 /// frame does not cover take the transparent colour when the frame has one,

@@ -171,16 +171,24 @@ void TPainterCanvas::DrawMaskedImage(const QImage& image, const QImage& mask, co
 
 void TPainterCanvas::TileImage(const QImage& image, int originX, int originY, const QRect& clip) {
   if (image.isNull() || clip.isEmpty()) return;
+  // One fill with a texture brush, not one draw per copy. A small picture is
+  // first laid out into a block of whole copies at least kMinTileBlock on a
+  // side, so the fill does not go pixel by pixel through a tiny texture.
   const int w = image.width();
   const int h = image.height();
-  // Step the origin back to the first copy that reaches the clip rectangle.
-  const int startX = originX - static_cast<int>(std::ceil(static_cast<double>(originX - clip.left()) / w)) * w;
-  const int startY = originY - static_cast<int>(std::ceil(static_cast<double>(originY - clip.top()) / h)) * h;
-  painter_.save();
-  painter_.setClipRect(clip, Qt::IntersectClip);
-  for (int y = startY; y <= clip.bottom(); y += h) {
-    for (int x = startX; x <= clip.right(); x += w) painter_.drawImage(QPoint(x, y), image);
+  const int across = (kMinTileBlock + w - 1) / w;
+  const int down = (kMinTileBlock + h - 1) / h;
+  QImage block(w * across, h * down, QImage::Format_ARGB32_Premultiplied);
+  if (block.isNull()) return;
+  {
+    QPainter blockPainter(&block);
+    blockPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = 0; y < down; ++y)
+      for (int x = 0; x < across; ++x) blockPainter.drawImage(QPoint(x * w, y * h), image);
   }
+  painter_.save();
+  painter_.setBrushOrigin(originX, originY);
+  painter_.fillRect(clip, QBrush(block));
   painter_.restore();
 }
 

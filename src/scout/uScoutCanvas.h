@@ -73,6 +73,9 @@ class TScoutCanvas {
 /// A canvas over a QPainter (a widget's, or one on a QImage).
 class TPainterCanvas : public TScoutCanvas {
  public:
+  /// Smallest side of the block of copies a small tile is filled with.
+  static constexpr int kMinTileBlock = 64;
+
   explicit TPainterCanvas(QPainter& painter);
 
   void SetFont(const TFontSpec& font) override;

@@ -53,6 +53,19 @@ bool IsFetchableURL(const QString& url) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+QString URLScheme(const QString& name) {
+  const QString text = name.trimmed();
+  qsizetype i = 0;
+  auto isSchemeChar = [](QChar c, bool first) {
+    if (c.unicode() >= 128) return false;
+    if (c.isLetter()) return true;
+    return !first && (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.'));
+  };
+  while (i < text.size() && isSchemeChar(text[i], i == 0)) ++i;
+  if (i == 0 || i >= text.size() || text[i] != QLatin1Char(':')) return {};
+  return text.left(i).toLower();
+}
+
 QString ExtractURLServer(const QString& url) {
   const int slash = ServerEnd(url);
   const int scheme = url.indexOf(kSchemeMark);

@@ -15,6 +15,10 @@ bool IsRemoteURL(const QString& name);
 /// addresses the viewer ever hands to its HTTP fetcher.
 bool IsFetchableURL(const QString& url);
 
+/// The scheme an address starts with ("http" for " HTTP://host/"), in lower
+/// case; empty for a path or a name that starts with no scheme.
+QString URLScheme(const QString& name);
+
 /// The scheme and host: the part before the first "/" after the first "://";
 /// the whole URL when there is no such "/".
 QString ExtractURLServer(const QString& url);

@@ -5,6 +5,7 @@
 #include "ftp/uBrinFTP.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <QTimer>
@@ -167,6 +168,40 @@ TEST_F(FakeServerTest, ListingFillsTheListsIncludingAnUnendedLastLine) {
   EXPECT_TRUE(GotInfo(fiListingReady));
 }
 
+// A name goes back to the server in the bytes it was listed in.
+TEST_F(FakeServerTest, NamesAreSentInTheEncodingTheirListingCameIn) {
+  struct Case {
+    QByteArray listed;
+  } cases[] = {{"caf\xE9.htm"}, {"caf\xC3\xA9.htm"}};
+  ASSERT_TRUE(ftp.Connect());
+  for (const Case& c : cases) {
+    server.ListingData = "-rw-r--r-- 1 web users 3 Jan 10 12:00 " + c.listed + "\r\n";
+    ASSERT_TRUE(ftp.List());
+    ASSERT_EQ(ftp.FileNames(), QStringList{QStringLiteral("café.htm")});
+    ASSERT_TRUE(ftp.DeleteFile(ftp.FileNames().first()));
+    EXPECT_TRUE(server.Received.endsWith("DELE " + c.listed + "\r\n")) << c.listed.toStdString();
+  }
+}
+
+TEST_F(FakeServerTest, RefusedPwdKeepsTheConnection) {
+  ASSERT_TRUE(ftp.Connect());
+  server.Reply(QStringLiteral("PWD"), "550 Not allowed\r\n");
+  EXPECT_EQ(ftp.PWD(), QString());
+  EXPECT_TRUE(ftp.Connected());
+  EXPECT_TRUE(ftp.ChangeDir(QStringLiteral("x")));
+}
+
+// A zero byte is just a byte: what follows it in the same read still counts.
+TEST_F(FakeServerTest, ZeroByteInAReplyLosesNothingAfterIt) {
+  ASSERT_TRUE(ftp.Connect());
+  server.Reply(QStringLiteral("CWD"), QByteArray("250-Note\0 this\r\n250 Done\r\n", 26));
+  EXPECT_TRUE(ftp.ChangeDir(QStringLiteral("x")));
+  server.Reply(QStringLiteral("CWD"), QByteArray("550 No\0 such\r\n", 14));
+  EXPECT_FALSE(ftp.ChangeDir(QStringLiteral("y")));
+  EXPECT_TRUE(ftp.Connected());
+  EXPECT_EQ(ftp.PWD(), QStringLiteral("/home"));
+}
+
 TEST_F(FakeServerTest, NamesWithLineBreaksAreNeverSent) {
   ASSERT_TRUE(ftp.Connect());
   EXPECT_FALSE(ftp.DeleteFile(QStringLiteral("x\r\nDELE index.html")));
@@ -227,31 +262,46 @@ TEST_F(FakeServerTest, RetrieveSizeComesFromTheOpeningReply) {
                           [](const auto& i) { return i.first == fiSize && i.second == QLatin1String("12"); }));
 }
 
-TEST_F(FakeServerTest, AbortSendsTheInterruptSequenceAndDropsTheLateReplies) {
+// The server's answers to an abort come before anything else is asked, in
+// whatever form the server gives them; the next command still gets its own
+// answer, at once.
+TEST_F(FakeServerTest, AbortDropsTheLateRepliesAndTheNextCommandGetsItsOwn) {
+  struct Case {
+    const char* label;
+    const char* transfer;
+    QByteArray answers;
+  } cases[] = {
+      {"stalled download, 426 then 226", "RETR", "426 Transfer aborted\r\n226 ABOR successful\r\n"},
+      {"stalled upload, 225 alone", "STOR", "225 No transfer to abort\r\n"},
+      {"download ending as it is aborted", "RETR", "226 Transfer complete\r\n225 ABOR successful\r\n"},
+  };
   ASSERT_TRUE(ftp.Connect());
-  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
-    s.Send("150 Opening data connection\r\n");
-    s.ConnectData();  // and then nothing: a stalled transfer
-  });
-  server.On(QStringLiteral("ABOR"), [](TFakeFtpServer& s, const QString&) {
-    QTimer::singleShot(100, &s, [&s] { s.Send("426 Transfer aborted\r\n"); });
-    QTimer::singleShot(200, &s, [&s] { s.Send("226 ABOR successful\r\n"); });
-  });
-  QTimer::singleShot(100, [this] { ftp.Abort(); });
-  EXPECT_FALSE(ftp.GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm")));
-  EXPECT_EQ(ftp.LastError(), errCanceled);
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), errCanceled), 1);
-  ServeFor(50, [] { return false; });
-  EXPECT_TRUE(server.Received.endsWith(QByteArray("\xFF\xF4\xFF\xF2" "ABOR\r\n")));
+  WriteAll(Local(QStringLiteral("up.htm")), "upload");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    server.On(QLatin1String(c.transfer), [](TFakeFtpServer& s, const QString&) {
+      s.Send("150 Opening data connection\r\n");
+      s.ConnectData();  // and then nothing: a stalled transfer
+    });
+    server.On(QStringLiteral("ABOR"), [&c](TFakeFtpServer& s, const QString&) { s.Send(c.answers); });
+    QTimer::singleShot(100, [this] { ftp.Abort(); });
+    const bool download = QLatin1String(c.transfer) == QLatin1String("RETR");
+    EXPECT_FALSE(download ? ftp.GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm"))
+                          : ftp.PutFile(Local(QStringLiteral("up.htm")), QStringLiteral("up.htm")));
+    EXPECT_EQ(ftp.LastError(), errCanceled);
+    EXPECT_FALSE(QFile::exists(Local(QStringLiteral("a.htm"))));
 
-  // The next command gets its own answer, not one meant for the abort.
-  server.Reply(QStringLiteral("CWD"), "550 No such folder\r\n");
-  EXPECT_FALSE(ftp.ChangeDir(QStringLiteral("x")));
-  const qsizetype abor = server.Commands.indexOf(QStringLiteral("ABOR"));
-  EXPECT_EQ(server.Commands.indexOf(QStringLiteral("CWD x")), abor + 1);
-  server.Reply(QStringLiteral("CWD"), "250 Fine\r\n");
-  EXPECT_TRUE(ftp.ChangeDir(QStringLiteral("y")));
-  EXPECT_FALSE(QFile::exists(Local(QStringLiteral("a.htm"))));
+    QElapsedTimer clock;
+    clock.start();
+    server.Reply(QStringLiteral("CWD"), "250 Fine\r\n");
+    EXPECT_TRUE(ftp.ChangeDir(QStringLiteral("a")));
+    EXPECT_LT(clock.elapsed(), 1000);
+    server.Reply(QStringLiteral("CWD"), "550 No such folder\r\n");
+    EXPECT_FALSE(ftp.ChangeDir(QStringLiteral("b")));
+    server.CloseData();
+  }
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), errCanceled), 3);
+  EXPECT_TRUE(server.Received.contains(QByteArray("\xFF\xF4\xFF\xF2" "ABOR\r\n")));
 }
 
 TEST_F(FakeServerTest, AbortDuringLoginClosesTheConnection) {

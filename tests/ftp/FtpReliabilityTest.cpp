@@ -4,10 +4,13 @@
 #include "FtpTestSupport.h"
 #include "ftp/uBrinFTP.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -62,6 +65,10 @@ TEST_F(Reliability, ServerClosingDuringADownloadEndsItAndKeepsTheOldFile) {
   EXPECT_FALSE(ftp->GetLastErrorString().isEmpty());
   EXPECT_FALSE(ftp->Connected());
   EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), QByteArray("previous"));
+  // Nothing of the cut download surfaces later, when the caller reconnects.
+  ASSERT_TRUE(ftp->Connect());
+  EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), QByteArray("previous"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(Reliability, DataConnectionResetFailsTheDownload) {
@@ -126,12 +133,72 @@ TEST_F(Reliability, ServerThatNeverConnectsForTheDataTimesOut) {
   EXPECT_FALSE(QFile::exists(Local(QStringLiteral("a.htm"))));
 }
 
+TEST_F(Reliability, EndlessGreetingEndsTheConnectionEvenWithoutATimeOut) {
+  TFloodServer flood("220-Welcome, and welcome again\r\n", true);
+  ftp->SetPort(flood.Port());
+  ftp->SetTimeOut(0);
+  EXPECT_FALSE(ftp->Connect());
+  EXPECT_EQ(ftp->LastError(), errProtocolError);
+  EXPECT_EQ(ftp->GetLastErrorString(), QStringLiteral("The FTP server has returned an invalid response."));
+  EXPECT_FALSE(ftp->Connected());
+  EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A server writing faster than its replies can be read leaves the program
+// serving its timers and its user.
+TEST_F(Reliability, FloodOfRepliesLeavesTheProgramResponsive) {
+  TFloodServer flood("200 Still here\r\n", false);
+  ftp->SetPort(flood.Port());
+  ASSERT_TRUE(ftp->Connect());
+  QElapsedTimer served;
+  served.start();
+  beats = 0;
+  bool disconnected = false;
+  QTimer::singleShot(300, ftp.get(), [&] {
+    ftp->Disconnect();
+    disconnected = true;
+  });
+  ASSERT_TRUE(ServeFor(3000, [&] { return disconnected; }));
+  EXPECT_LT(served.elapsed(), 600);
+  EXPECT_GE(beats, 6);  // a 20 ms heartbeat over 300 ms, at least at a slow rate
+}
+
 TEST_F(Reliability, GarbageWithoutLineEndsEndsTheConnection) {
   ASSERT_TRUE(ftp->Connect());
   server.Reply(QStringLiteral("CWD"), QByteArray(200 * 1024, 'g'));
   EXPECT_FALSE(ftp->ChangeDir(QStringLiteral("x")));
   EXPECT_EQ(ftp->LastError(), errProtocolError);
   EXPECT_FALSE(ftp->Connected());
+}
+
+// Bytes that never make a line are no sign of life.
+TEST_F(Reliability, TrickleWithoutLineEndsTimesOut) {
+  ASSERT_TRUE(ftp->Connect());
+  ftp->SetIdleTimeOut(300);
+  QTimer trickle;
+  server.On(QStringLiteral("CWD"), [&trickle](TFakeFtpServer& s, const QString&) {
+    QObject::connect(&trickle, &QTimer::timeout, &s, [&s] { s.Send("25"); });
+    trickle.start(20);
+  });
+  QTimer::singleShot(3000, ftp.get(), [this] { ftp->Abort(); });
+  EXPECT_FALSE(ftp->ChangeDir(QStringLiteral("x")));
+  EXPECT_EQ(ftp->LastError(), errTimeOut);
+  EXPECT_LT(clock.elapsed(), 1500);
+}
+
+TEST_F(Reliability, EndlessListingLineFailsTheListingOnly) {
+  ASSERT_TRUE(ftp->Connect());
+  server.On(QStringLiteral("LIST"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    s.ConnectData();
+    s.SendData(QByteArray(1024 * 1024, 'n'), false);
+    s.Send("226 Done\r\n");
+  });
+  EXPECT_FALSE(ftp->List());
+  EXPECT_EQ(ftp->LastError(), errProtocolError);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_TRUE(ftp->Connected());
+  EXPECT_TRUE(ftp->ChangeDir(QStringLiteral("x")));
 }
 
 TEST_F(Reliability, RefusedConnectionFailsAtOnce) {
@@ -162,7 +229,7 @@ TEST_F(Reliability, HugeListingArrivesWhole) {
   ASSERT_EQ(ftp->FileNames().size(), lines);
   EXPECT_EQ(ftp->FileNames().last(), QStringLiteral("file199999.htm"));
   EXPECT_EQ(ftp->BytesTransferred(), listing.size());
-  EXPECT_GT(beats, 0);
+  EXPECT_GE(beats, clock.elapsed() / 80);  // a 20 ms heartbeat kept at least a quarter of its rate
 }
 
 TEST_F(Reliability, OnlyTheServerMayOpenTheDataConnection) {
@@ -194,9 +261,36 @@ TEST_F(Reliability, FailuresLeakNoDescriptors) {
     client.SetPort(server.Port());
     client.SetIdleTimeOut(200);
     ASSERT_TRUE(client.Connect());
+    const int connected = OpenDescriptorCount();
     ASSERT_TRUE(client.List());
+    EXPECT_EQ(OpenDescriptorCount(), connected);
+    const QString local = Local(QStringLiteral("a.htm"));
+    {
+      QFile file(local);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    // Refusals while a transfer is set up leave no listener behind.
+    server.Reply(QStringLiteral("PORT"), "500 No\r\n");
+    EXPECT_FALSE(client.List());
+    EXPECT_FALSE(client.GetFile(local, QStringLiteral("a.htm")));
+    EXPECT_FALSE(client.PutFile(local, QStringLiteral("a.htm")));
+    EXPECT_EQ(OpenDescriptorCount(), connected);
+    server.On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) { s.AcceptPort(argument); });
+    server.Reply(QStringLiteral("TYPE"), "504 No\r\n");
+    EXPECT_FALSE(client.GetFile(local, QStringLiteral("a.htm")));
+    EXPECT_FALSE(client.PutFile(local, QStringLiteral("a.htm")));
+    EXPECT_EQ(OpenDescriptorCount(), connected);
+    server.Reply(QStringLiteral("TYPE"), "200 Okay\r\n");
+
+    // An aborted transfer closes its sockets.
+    server.Reply(QStringLiteral("RETR"), "150 Opening\r\n");
+    QTimer::singleShot(100, &client, [&client] { client.Abort(); });
+    EXPECT_FALSE(client.GetFile(local, QStringLiteral("a.htm")));
+    EXPECT_EQ(OpenDescriptorCount(), connected);
+
     server.Ignore(QStringLiteral("RETR"));
-    EXPECT_FALSE(client.GetFile(Local(QStringLiteral("a.htm")), QStringLiteral("a.htm")));
+    EXPECT_FALSE(client.GetFile(local, QStringLiteral("a.htm")));
     ASSERT_TRUE(client.Connect());
     server.Reply(QStringLiteral("LIST"), "550 No\r\n");
     EXPECT_FALSE(client.List());
@@ -206,6 +300,67 @@ TEST_F(Reliability, FailuresLeakNoDescriptors) {
   server.CloseData();
   ServeFor(100, [] { return false; });
   EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+// A failed login returns once the server has answered the QUIT, so a retry
+// straight after it is taken.
+TEST_F(Reliability, RetryRightAfterAFailedLoginIsTaken) {
+  int attempts = 0;
+  server.On(QStringLiteral("PASS"), [&attempts](TFakeFtpServer& s, const QString&) {
+    s.Send(++attempts == 1 ? "530 Login incorrect\r\n" : "230 Logged in\r\n");
+  });
+  server.On(QStringLiteral("QUIT"), [](TFakeFtpServer& s, const QString&) {
+    QTimer::singleShot(200, &s, [&s] {
+      s.Send("221 Bye\r\n");
+      s.CloseControl();
+    });
+  });
+  EXPECT_FALSE(ftp->Connect());
+  EXPECT_EQ(ftp->LastError(), errPassword);
+  EXPECT_FALSE(ftp->Connected());
+  EXPECT_TRUE(ftp->Connect());
+  EXPECT_EQ(ftp->LastError(), errNone);
+}
+
+// With umask set for the test: what a download leaves behind.
+TEST_F(Reliability, DownloadsKeepModesAndLinks) {
+  struct Case {
+    const char* label;
+    mode_t umask;
+    int existingMode;  // -1: no file before
+    bool throughLink;
+    int expectedMode;
+  } cases[] = {
+      {"new file, umask 022", 022, -1, false, 0644},
+      {"new file, umask 077", 077, -1, false, 0600},
+      {"existing file keeps its mode", 022, 0640, false, 0640},
+      {"a link stays a link", 027, 0604, true, 0604},
+  };
+  ASSERT_TRUE(ftp->Connect());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString target = Local(QStringLiteral("target.htm"));
+    const QString link = Local(QStringLiteral("link.htm"));
+    QFile::remove(target);
+    QFile::remove(link);
+    if (c.existingMode >= 0) {
+      KeepPreviousCopy();
+      ASSERT_TRUE(QFile::rename(Local(QStringLiteral("page.htm")), target));
+      ::chmod(QFile::encodeName(target).constData(), mode_t(c.existingMode));
+    }
+    if (c.throughLink) {
+      ASSERT_TRUE(QFile::link(target, link));
+    }
+    const mode_t saved = ::umask(c.umask);
+    const bool got = ftp->GetFile(c.throughLink ? link : target, QStringLiteral("a.htm"));
+    ::umask(saved);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(ReadAll(target), server.FileData);
+    EXPECT_EQ(QFileInfo(link).isSymLink(), c.throughLink);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(c.expectedMode));
+  }
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTimer>
+#include <cstring>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace tabrix::test {
 
@@ -198,6 +202,70 @@ void TFakeFtpServer::CloseData() {
   data_->abort();
   data_->deleteLater();
   data_ = nullptr;
+}
+
+TFloodServer::TFloodServer(QByteArray flood, bool inGreeting, qint64 limit)
+    : flood_(std::move(flood)), inGreeting_(inGreeting), limit_(limit) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  ::listen(listener_, 1);
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &len);
+  port_ = ntohs(at.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+TFloodServer::~TFloodServer() {
+  ::shutdown(listener_, SHUT_RDWR);  // ends a waiting accept
+  const int connection = connection_.exchange(-2);
+  if (connection >= 0) ::shutdown(connection, SHUT_RDWR);  // ends a blocked read or write
+  thread_.join();
+  if (connection >= 0) ::close(connection);
+  ::close(listener_);
+}
+
+bool TFloodServer::AnswerLogin(int fd) {
+  auto say = [fd](const char* text) { return ::send(fd, text, std::strlen(text), MSG_NOSIGNAL) > 0; };
+  if (!say("220 Ready\r\n")) return false;
+  QByteArray rest;
+  char buffer[512];
+  for (;;) {
+    const qsizetype end = rest.indexOf('\n');
+    if (end < 0) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      rest.append(buffer, int(n));
+      continue;
+    }
+    const QByteArray verb = rest.left(4).toUpper();
+    rest.remove(0, end + 1);
+    if (verb == "USER" && !say("331 Password\r\n")) return false;
+    if (verb == "PASS" && !say("230 Logged in\r\n")) return false;
+    if (verb == "SYST") return say("215 UNIX Type: L8\r\n");
+  }
+}
+
+void TFloodServer::Serve() {
+  const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  int expected = -1;
+  if (!connection_.compare_exchange_strong(expected, fd)) {
+    ::close(fd);
+    return;
+  }
+  if (inGreeting_ || AnswerLogin(fd)) {
+    QByteArray block;
+    while (block.size() < 65536) block += flood_;
+    for (qint64 sent = 0; sent < limit_;) {
+      const ssize_t n = ::send(fd, block.constData(), size_t(block.size()), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += n;
+    }
+  }
+  ::shutdown(fd, SHUT_WR);  // the client sees the end; the descriptor goes with the server
 }
 
 int OpenDescriptorCount() {

@@ -8,8 +8,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace tabrix::test {
 
@@ -74,6 +76,30 @@ class TFakeFtpServer : public QObject {
   QString dataHost_;
   quint16 dataPort_ = 0;
   std::map<QString, THandler> handlers_;
+};
+
+/// A server on a thread of its own, so it keeps writing while the client
+/// is busy: it answers the login (USER, PASS, SYST) and then writes `flood`
+/// over and over, as fast as the client reads, until `limit` bytes have gone
+/// or the client leaves. With `inGreeting` the flood comes in place of the
+/// greeting.
+class TFloodServer {
+ public:
+  TFloodServer(QByteArray flood, bool inGreeting, qint64 limit = qint64(64) << 20);
+  ~TFloodServer();
+  quint16 Port() const { return port_; }
+
+ private:
+  void Serve();
+  bool AnswerLogin(int fd);
+
+  QByteArray flood_;
+  bool inGreeting_;
+  qint64 limit_;
+  int listener_ = -1;
+  std::atomic<int> connection_{-1};
+  quint16 port_ = 0;
+  std::thread thread_;
 };
 
 /// How many descriptors the process holds open.

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <arpa/inet.h>
 #include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <thread>
@@ -21,10 +22,12 @@ struct Pair {
   QTcpSocket* peer = nullptr;
   TStarSocket ours;
   bool connected = false;
+  int writeEvents = 0;
 
   Pair() {
     server.listen(QHostAddress::LocalHost, 0);
     ours.OnConnect = [this](TStarSocket*) { connected = true; };
+    ours.OnWrite = [this](TStarSocket*) { ++writeEvents; };
     ours.CreateSocket();
     ours.SetAddress(QStringLiteral("127.0.0.1"));
     ours.SetPort(server.serverPort());
@@ -106,16 +109,26 @@ TEST(StarSocket, RefusedConnectArrivesAsTheConnectEvent) {
   EXPECT_EQ(s.SocketError, WSAECONNREFUSED);
 }
 
-TEST(StarSocket, FullSendBufferGivesZeroWithoutError) {
+// A full buffer is no error; the write event says when sending can go on.
+TEST(StarSocket, FullSendBufferGivesZeroWithoutErrorAndAWriteEventOnceItDrains) {
   Pair p;
   ASSERT_TRUE(p.Establish());
-  int small = 4096;
-  ::setsockopt(int(p.peer->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ASSERT_TRUE(ServeFor(1000, [&] { return p.writeEvents == 1; }));  // the connection is up
+  p.peer->setReadBufferSize(1);  // the peer reads only when asked
   QByteArray block(65536, 'x');
   int sent = 1, rounds = 0;
   while (sent > 0 && rounds++ < 10000) sent = p.ours.Send(block.constData(), int(block.size()));
   EXPECT_EQ(sent, 0);
   EXPECT_EQ(p.ours.SocketError, 0);
+  ServeFor(100, [] { return false; });
+  EXPECT_EQ(p.writeEvents, 1);
+  const int peer = int(p.peer->socketDescriptor());
+  EXPECT_TRUE(ServeFor(3000, [&] {
+    char sink[65536];
+    while (::recv(peer, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    return p.writeEvents == 2;
+  }));
 }
 
 TEST(StarSocket, SendingToAClosedPeerFailsWithoutASignal) {

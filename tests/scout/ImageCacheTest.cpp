@@ -9,8 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace tabrix::scout;
 using tabrix::test::FixturePath;
@@ -243,8 +247,89 @@ TEST(ScoutRemoteImages, OnlyHttpAndHttpsReachTheFetcher) {
   }
   EXPECT_TRUE(fetcher.asked.isEmpty());
   EXPECT_FALSE(LoadImageURL("http://example.org/a.png", &fetcher, transparency, mask).isNull());
-  EXPECT_FALSE(MayReadLocalFiles("http://example.org/index.htm"));
-  EXPECT_TRUE(MayReadLocalFiles("/data/web/index.htm"));
+}
+
+// Only a page that is a file may show local images; any scheme but file:,
+// in any letter case, makes a page remote.
+TEST(ScoutRemoteImages, OnlyFilePagesMayReadLocalFiles) {
+  const struct {
+    const char* page;
+    bool local;
+  } cases[] = {
+      {"/data/web/index.htm", true},       {"index.htm", true},
+      {"file:///data/web/index.htm", true}, {"FILE:///data/web/index.htm", true},
+      {"/data/x.htm?http://host/", true},  {"http://example.org/index.htm", false},
+      {"HTTP://example.org/", false},      {" HTTPS://example.org/", false},
+      {"ftp://example.org/a.htm", false},  {"gopher://example.org/", false},
+      {"data:text/html,<p>", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MayReadLocalFiles(c.page), c.local) << c.page;
+}
+
+// A header may claim a size its file cannot hold: the reader refuses it (or,
+// for a GIF's screen, falls back to the frame) before making a picture of
+// that size. A real file that packs well still loads.
+TEST(ScoutImages, HeadersClaimingMoreThanTheFileHoldsAreRefused) {
+  QTemporaryDir dir;
+  auto write = [&dir](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+  };
+  auto fixture = [](const char* name) {
+    QFile f(Picture(QLatin1String(name)));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  };
+  auto put16 = [](QByteArray& bytes, qsizetype at, int value, bool bigEndian) {
+    bytes[at + (bigEndian ? 0 : 1)] = char(value >> 8);
+    bytes[at + (bigEndian ? 1 : 0)] = char(value & 0xFF);
+  };
+  QByteArray png = fixture("image.png");  // IHDR: width at 16, height at 20, CRC at 29
+  qToBigEndian<quint32>(5000, png.data() + 16);
+  qToBigEndian<quint32>(5000, png.data() + 20);
+  qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17)), png.data() + 29);
+  QByteArray jpeg = fixture("image.jpg");
+  const qsizetype frame = jpeg.indexOf("\xFF\xC0");  // height at 5, width at 7
+  ASSERT_GE(frame, 0);
+  put16(jpeg, frame + 5, 5000, true);
+  put16(jpeg, frame + 7, 5000, true);
+  QByteArray gif = fixture("gif87a.gif");  // logical screen at 6 and 8
+  put16(gif, 6, 5000, false);
+  put16(gif, 8, 5000, false);
+
+  EXPECT_TRUE(ReadImageFile(write("lying.png", png)).isNull());
+  EXPECT_TRUE(ReadImageFile(write("lying.jpg", jpeg)).isNull());
+  EXPECT_EQ(ReadImageFile(write("lying.gif", gif)).size(), QSize(8, 6));
+
+  // A blank 1-bit 5000x5000 PNG, packed as tightly as deflate can: about 3 KB.
+  auto chunk = [](const char* type, const QByteArray& data) {
+    QByteArray out(4, 0);
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    out += QByteArray(type) + data;
+    const QByteArray crc = out.mid(4);
+    out += QByteArray(4, 0);
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(crc.constData()), uInt(crc.size()))),
+                          out.data() + out.size() - 4);
+    return out;
+  };
+  QByteArray header(13, 0);
+  qToBigEndian<quint32>(5000, header.data());
+  qToBigEndian<quint32>(5000, header.data() + 4);
+  header[8] = 1;  // one bit per pixel, grey
+  const QByteArray rows(5000 * 626, '\0');  // every row unfiltered and black
+  QByteArray deflated(int(compressBound(uLong(rows.size()))), 0);
+  uLongf deflatedSize = uLongf(deflated.size());
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize,
+                      reinterpret_cast<const Bytef*>(rows.constData()), uLong(rows.size()), 9),
+            Z_OK);
+  deflated.truncate(int(deflatedSize));
+  const QString packed = write("blank.png", QByteArray("\x89PNG\r\n\x1a\n") + chunk("IHDR", header) +
+                                                chunk("IDAT", deflated) + chunk("IEND", {}));
+  ASSERT_LT(QFileInfo(packed).size(), 4000);
+  EXPECT_EQ(ReadImageFile(packed).size(), QSize(5000, 5000));
 }
 
 // Files that once broke an image reader, kept from fuzzing.

@@ -224,7 +224,7 @@ TEST(ReaderLexer, HostileInputEnds) {
       QStringLiteral("&#") + QString(5000, '9'),
       QStringLiteral("<") + QString(5000, 'a'),
       QStringLiteral("<a ") + QString(5000, 'b') + "=" + QString(5000, '1'),
-      QString(3, QChar(0)) + "<\0b\0>",
+      QString(3, QChar(0)) + QString::fromLatin1("<\0b\0>", 5),
       QStringLiteral("<!-"),
       QStringLiteral("<!--->"),
       QStringLiteral("&\r\n#\r\n"),

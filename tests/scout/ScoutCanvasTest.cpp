@@ -4,6 +4,8 @@
 #include "scout/uScoutFonts.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 using namespace tabrix::scout;
@@ -182,7 +184,42 @@ TEST(ScoutCanvas, RecordingCanvasWritesDownEachCall) {
 TEST(ScoutCanvas, ColoursIgnoreThePaletteMark) {
   EXPECT_EQ(ToQColor(RGBColor(1, 2, 3) | kPaletteRelative), QColor(1, 2, 3));
   EXPECT_EQ(ToQColor(clNone).alpha(), 0);
-  EXPECT_TRUE(ToQColor(clBtnFace).isValid());
+  EXPECT_EQ(ToQColor(clBtnFace), QGuiApplication::palette().color(QPalette::Button));
+}
+
+// Tiles of every size cover the clip rectangle exactly, the copy at the
+// origin in place, whatever the clip's place against the origin.
+TEST(ScoutCanvas, TilingMatchesCopiesPlacedOneByOne) {
+  struct Case {
+    QSize tile;
+    QPoint origin;
+    QRect clip;
+  } cases[] = {
+      {{1, 1}, {0, 0}, {3, 4, 90, 70}},
+      {{37, 23}, {-5, 11}, {0, 0, 130, 90}},
+      {{37, 23}, {50, 60}, {7, 3, 40, 30}},
+      {{70, 3}, {-71, 2}, {1, 1, 150, 20}},
+  };
+  for (const Case& c : cases) {
+    QImage tile(c.tile, QImage::Format_RGB32);
+    for (int y = 0; y < tile.height(); ++y)
+      for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, qRgb(x * 7, y * 11, (x + y) * 3));
+    QImage image = Blank(160, 100);
+    {
+      QPainter painter(&image);
+      TPainterCanvas canvas(painter);
+      canvas.TileImage(tile, c.origin.x(), c.origin.y(), c.clip);
+    }
+    QImage expected = Blank(160, 100);
+    for (int y = c.clip.top(); y <= c.clip.bottom(); ++y)
+      for (int x = c.clip.left(); x <= c.clip.right(); ++x) {
+        const int tx = ((x - c.origin.x()) % tile.width() + tile.width()) % tile.width();
+        const int ty = ((y - c.origin.y()) % tile.height() + tile.height()) % tile.height();
+        if (expected.rect().contains(x, y)) expected.setPixel(x, y, tile.pixel(tx, ty));
+      }
+    EXPECT_TRUE(tabrix::test::ImagesMatch(image, expected, 0,
+                                          QStringLiteral("tile-%1x%2").arg(c.tile.width()).arg(c.tile.height())));
+  }
 }
 
 }  // namespace

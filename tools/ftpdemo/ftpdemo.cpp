@@ -1,15 +1,20 @@
-// Runs one FTP operation with the program's own client and prints the
-// dialogue with the server (the password masked), for reviewers.
+// Runs FTP operations with the program's own client, one connection for all
+// of them, and prints the dialogue with the server (the password masked),
+// for reviewers.
 //
-//   ftpdemo HOST PORT USER PASSWORD COMMAND ARGS...
+//   ftpdemo HOST PORT USER PASSWORD COMMAND ARGS... [+ COMMAND ARGS...]...
 //   commands: ls DIR | get REMOTE LOCAL | put LOCAL REMOTE | mkdir DIR | rmdir DIR
 //             rename FROM TO | delete FILE | chmod MODE NAME
-// Exit status 0 on success.
+// A command that finds the connection gone connects again first. A failed
+// command prints "failed: REASON" and the next one still runs. Exit status 0
+// when every command succeeded.
 
 #include "ftp/uBrinFTP.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
+#include <vector>
 
 using namespace tabrix;
 
@@ -17,7 +22,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ftpdemo HOST PORT USER PASSWORD COMMAND ARGS...\n"
+               "usage: ftpdemo HOST PORT USER PASSWORD COMMAND ARGS... [+ COMMAND ARGS...]...\n"
                "  ls DIR | get REMOTE LOCAL | put LOCAL REMOTE | mkdir DIR | rmdir DIR\n"
                "  rename FROM TO | delete FILE | chmod MODE NAME\n");
   return 2;
@@ -28,22 +33,42 @@ void Print(const char* prefix, const QString& text) {
     std::printf("%s%s\n", prefix, qPrintable(line.trimmed()));
 }
 
-bool Run(TBrindleFTP& ftp, const QString& command, const QStringList& a) {
-  auto need = [&](int count) { return a.size() == count; };
-  if (command == QLatin1String("ls") && need(1)) {
+struct TCommand {
+  const char* name;
+  int arguments;
+};
+
+constexpr TCommand kCommands[] = {{"ls", 1},     {"get", 2},    {"put", 2},    {"mkdir", 1},
+                                  {"rmdir", 1},  {"rename", 2}, {"delete", 1}, {"chmod", 2}};
+
+bool Valid(const QStringList& command) {
+  for (const TCommand& c : kCommands)
+    if (!command.isEmpty() && command[0] == QLatin1String(c.name)) return command.size() == c.arguments + 1;
+  return false;
+}
+
+bool Run(TBrindleFTP& ftp, const QStringList& command) {
+  const QString& verb = command[0];
+  const QStringList a = command.mid(1);
+  if (verb == QLatin1String("ls")) {
     ftp.SetFilter(a[0]);
     if (!ftp.List()) return false;
     for (const QString& line : ftp.ListingLines()) std::printf("%s\n", qPrintable(line));
     return true;
   }
-  if (command == QLatin1String("get") && need(2)) return ftp.GetFile(a[1], a[0]);
-  if (command == QLatin1String("put") && need(2)) return ftp.PutFile(a[0], a[1]);
-  if (command == QLatin1String("mkdir") && need(1)) return ftp.MakeDir(a[0]);
-  if (command == QLatin1String("rmdir") && need(1)) return ftp.RemoveDir(a[0]);
-  if (command == QLatin1String("rename") && need(2)) return ftp.Rename(a[0], a[1]);
-  if (command == QLatin1String("delete") && need(1)) return ftp.DeleteFile(a[0]);
-  if (command == QLatin1String("chmod") && need(2)) return ftp.Chmod(a[1], a[0]);
-  std::exit(Usage());
+  if (verb == QLatin1String("get")) return ftp.GetFile(a[1], a[0]);
+  if (verb == QLatin1String("put")) return ftp.PutFile(a[0], a[1]);
+  if (verb == QLatin1String("mkdir")) return ftp.MakeDir(a[0]);
+  if (verb == QLatin1String("rmdir")) return ftp.RemoveDir(a[0]);
+  if (verb == QLatin1String("rename")) return ftp.Rename(a[0], a[1]);
+  if (verb == QLatin1String("delete")) return ftp.DeleteFile(a[0]);
+  return ftp.Chmod(a[1], a[0]);
+}
+
+void ReportFailure(TBrindleFTP& ftp) {
+  const QString reason = ftp.GetLastErrorString().isEmpty() ? ftp.LastReply() : ftp.GetLastErrorString();
+  std::fflush(stdout);
+  std::fprintf(stderr, "failed: %s\n", qPrintable(reason));
 }
 
 }  // namespace
@@ -52,6 +77,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 5) return Usage();
+  std::vector<QStringList> commands(1);
+  for (const QString& arg : args.mid(4)) {
+    if (arg == QLatin1String("+"))
+      commands.emplace_back();
+    else
+      commands.back() << arg;
+  }
+  for (const QStringList& command : commands)
+    if (!Valid(command)) return Usage();
+
   TBrindleFTP ftp;
   ftp.SetServer(args[0]);
   ftp.SetPort(args[1].toInt());
@@ -63,10 +98,14 @@ int main(int argc, char** argv) {
     if (info == fiCommandSent) Print("> ", text);
     if (info == fiReceived) Print("< ", text);
   };
-  const bool ok = ftp.Connect() && Run(ftp, args[4], args.mid(5));
-  if (!ok)
-    std::fprintf(stderr, "failed: %s\n",
-                 qPrintable(ftp.GetLastErrorString().isEmpty() ? ftp.LastReply() : ftp.GetLastErrorString()));
+  bool allSucceeded = true;
+  for (const QStringList& command : commands) {
+    const bool ok = (ftp.Connected() || ftp.Connect()) && Run(ftp, command);
+    if (!ok) {
+      ReportFailure(ftp);
+      allSucceeded = false;
+    }
+  }
   ftp.Disconnect();
-  return ok ? 0 : 1;
+  return allSucceeded ? 0 : 1;
 }
