@@ -42,8 +42,11 @@ void InstallMDI(TMDI* mdi) { Installed() = mdi; }
 
 TMDI::TMDI(QMdiArea* area, QTabBar* tabPages, QObject* parent) : QObject(parent), area_(area), tabs_(tabPages) {
   connect(tabs_, &QTabBar::tabBarClicked, this, &TMDI::TabClicked);
-  connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
-    if (TfrmDoc* doc = DocOf(sub)) doc->FormActivate();
+  connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (TfrmDoc* doc = DocOf(sub)) {
+      doc->FormActivate();
+      activated_ = doc;
+    }
   });
 }
 
@@ -57,6 +60,8 @@ static QList<TfrmDoc*> DocumentsByFocus(QMdiArea* area) {
     if (TfrmDoc* doc = DocOf(*it)) docs.append(doc);
   return docs;
 }
+
+TfrmDoc* TMDI::ActivatedDocument() const { return activated_; }
 
 int TMDI::Count() const { return static_cast<int>(DocumentsByFocus(area_).size()); }
 
