@@ -3,8 +3,10 @@
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabBar>
 
 namespace tabrix {
@@ -89,6 +91,10 @@ TfrmDoc* TMDI::FindByFileName(const QString& fileName) const {
 QMdiSubWindow* TMDI::Adopt(TfrmDoc* doc, bool maximised) {
   QMdiSubWindow* sub = area_->addSubWindow(doc);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The window menu's keys (Ctrl+W to close) would make the main menu's
+  // same keys ambiguous, and then neither runs; the main menu has them all.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions()) action->setShortcut(QKeySequence());
   if (maximised) sub->showMaximized();
   else sub->show();
   return sub;

@@ -264,6 +264,7 @@ TEST_F(DocumentFilesTest, SaveAsRenamesTheTabAndMakesARemoteDocumentLocal) {
 }
 
 TEST_F(DocumentFilesTest, CloseRecordsTheFileForReopeningOnlyWhenItCloses) {
+  TakeFilesClosedForReopening();  // what earlier cases closed
   TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
   doc->InsertTextAt("x", 0);
   {

@@ -3,6 +3,7 @@
 // a document asks whether to save.
 
 #include "ShellTestSupport.h"
+#include "components/uHTMLTextDocument.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
