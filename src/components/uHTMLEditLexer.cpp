@@ -119,22 +119,53 @@ int THTMLEditLexer::Classify(int from, int to, int& first, std::vector<TStyleRun
 }
 
 // QScintilla colours from the last coloured place up to what it shows, so a
-// jump far ahead would colour everything between. Without fold levels to
-// carry from line to line, that stretch gets a placeholder style at once
-// and is coloured for real when it comes into view (StyleShown).
+// jump far ahead would colour everything between. That stretch gets a
+// placeholder style at once and is coloured for real when it comes into
+// view (StyleShown); with folding on, its lines still get their fold levels,
+// which carry from line to line, from a walk that only looks at tag names.
 void THTMLEditLexer::styleText(int start, int end) {
   if (!view_ || !document_) return;
-  if (lazy_ && !folding_ && end - start > 2 * LazyTail) {
+  if (lazy_ && end - start > 2 * LazyTail) {
     QsciScintilla* sci = editor();
     const int tail = static_cast<int>(sci->SendScintilla(
         QsciScintillaBase::SCI_POSITIONFROMLINE, sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end - LazyTail)));
     if (tail > start) {
+      if (folding_) FoldBytes(start, tail);
       startStyling(start);
       setStyling(tail - start, PlaceholderStyle);
       start = tail;
     }
   }
   StyleBytes(start, end);
+}
+
+void THTMLEditLexer::FoldBytes(int start, int end) {
+  const int from = view_->CharFromByte(start);
+  const int to = view_->CharFromByte(end);
+  int elementStart = 0;
+  THTMLElement element = document_->GetElementAt(from, elementStart);
+  const int first = element.Type == etTag ? elementStart : from;
+  const int length = document_->Length();
+  std::vector<TFoldMark> folds;
+  int pos = first;
+  if (syntax_) {
+    // The stretch's text is read once; the walk only looks at its tags.
+    const int last = std::min(length, to + 1);
+    const QString text = document_->GetTextRange(first, last);
+    while (pos < last) {
+      element = document_->GetElementAt(pos, elementStart);
+      if (element.Type == etNone || element.Length <= 0) break;
+      const int elementEnd = elementStart + element.Length;
+      if (element.Type == etTag && elementEnd <= last) {
+        const QStringView tag = QStringView(text).mid(elementStart - first, element.Length);
+        if (!tag.endsWith(u"/>") && ClosingTagRequired(syntax_, TagNameOf(tag).toString()))
+          folds.push_back({elementStart, tag.startsWith(u"</") ? -1 : 1});
+      }
+      pos = elementEnd;
+    }
+  }
+  pos = std::max(pos, to);
+  SetFoldLevels(first, std::min(pos, length) - first, folds);
 }
 
 void THTMLEditLexer::StyleShown(int start, int end) {

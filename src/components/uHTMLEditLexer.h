@@ -98,6 +98,9 @@ class THTMLEditLexer : public QsciLexerCustom {
 
  private:
   void StyleBytes(int start, int end);
+  // Sets the fold levels of the lines of [start, end) (bytes) without
+  // colouring them.
+  void FoldBytes(int start, int end);
   void SetFoldLevels(int first, int count, const std::vector<TFoldMark>& folds);
 
   THTMLEditView* view_ = nullptr;

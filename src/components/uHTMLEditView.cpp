@@ -7,6 +7,7 @@
 #include "platform/MessageDlg.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
@@ -179,6 +180,7 @@ THTMLEditView::~THTMLEditView() {
 // ---------------------------------------------------------------- document
 
 void THTMLEditView::SetDocument(HTMLTextDocument* document) {
+  EndTypingRun();
   if (document_) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
   lexer_->SetDocument(document);
@@ -404,6 +406,35 @@ void THTMLEditView::AsUserStep(const QString& description, Action&& action) {
   document_->EndUndoGroup();
 }
 
+template <typename Action>
+void THTMLEditView::AsKeyStep(const QString& description, Action&& action) {
+  if (!document_) {
+    action();
+    return;
+  }
+  THTMLUndoManager& undo = document_->UndoManager();
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const bool continues = typingRun_.step && typingRun_.description == description &&
+                         typingRun_.revision == document_->Revision() && typingRun_.caret == caret &&
+                         SendScintilla(SCI_GETANCHOR) == caret && undo.UndoAction(undo.UndoCount() - 1) == typingRun_.step;
+  const quint64 before = document_->Revision();
+  document_->ContinueUndoGroup(description, continues ? typingRun_.step : nullptr);
+  try {
+    Quietly(std::forward<Action>(action));
+  } catch (...) {
+    document_->EndUndoGroup();
+    EndTypingRun();
+    throw;
+  }
+  document_->EndUndoGroup();
+  if (document_->Revision() == before) {
+    // A key that changed nothing (Backspace at the start) leaves the run as it was.
+    if (!continues) EndTypingRun();
+    return;
+  }
+  typingRun_ = {undo.UndoAction(undo.UndoCount() - 1), description, document_->Revision(), SendScintilla(SCI_GETCURRENTPOS)};
+}
+
 // ------------------------------------------------------- selection, caret
 
 int THTMLEditView::SelectionStart() const { return CharFromByte(static_cast<int>(SendScintilla(SCI_GETANCHOR))); }
@@ -439,6 +470,8 @@ void THTMLEditView::focusInEvent(QFocusEvent* event) {
 }
 
 void THTMLEditView::focusOutEvent(QFocusEvent* event) {
+  // A menu or another control taking the focus ends the typing run.
+  EndTypingRun();
   QsciScintilla::focusOutEvent(event);
   if (hideSelection_) SendScintilla(SCI_HIDESELECTION, 1);
 }
@@ -534,11 +567,44 @@ void THTMLEditView::ResetView() {
 
 // ------------------------------------------------------------------ events
 
+bool THTMLEditView::IsCommandKey(const QKeyEvent* event) const {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+  if (!functionKey && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  const QWidget* top = window();
+  if (top == this || key == 0 || key == Qt::Key_unknown) return false;
+  const QKeySequence sequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+  for (const QAction* action : top->findChildren<QAction*>()) {
+    // A key bound to another widget only does not reach the commands from here.
+    if (action->shortcutContext() == Qt::WidgetShortcut) continue;
+    if (action->shortcuts().contains(sequence)) return true;
+  }
+  return false;
+}
+
+bool THTMLEditView::event(QEvent* event) {
+  // QScintilla claims every key of its own map before the window's
+  // shortcuts are looked at; the window's commands come first.
+  if (event->type() == QEvent::ShortcutOverride && IsCommandKey(static_cast<QKeyEvent*>(event))) {
+    EndTypingRun();
+    emit CommandKeyPressed();
+    event->ignore();
+    return false;
+  }
+  return QsciScintilla::event(event);
+}
+
 void THTMLEditView::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   emit KeyDown(key, event->modifiers());
   if (key == 0) {
     event->accept();
+    return;
+  }
+  if (IsCommandKey(event)) {
+    // The command's key, reaching here while the command cannot run.
+    event->ignore();
     return;
   }
   if (event->matches(QKeySequence::Undo)) {
@@ -558,7 +624,13 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const bool overwrite = Overwrite();
-  AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
+  const bool typedOrDeleted = !event->matches(QKeySequence::Cut) && !event->matches(QKeySequence::Paste);
+  if (typedOrDeleted) {
+    AsKeyStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
+  } else {
+    EndTypingRun();
+    AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
+  }
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
   if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
 }
@@ -574,7 +646,7 @@ void THTMLEditView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void THTMLEditView::inputMethodEvent(QInputMethodEvent* event) {
-  AsUserStep(undo::Typing, [&] { QsciScintilla::inputMethodEvent(event); });
+  AsKeyStep(undo::Typing, [&] { QsciScintilla::inputMethodEvent(event); });
   if (!event->commitString().isEmpty()) AfterCharTyped(event->commitString());
 }
 
@@ -625,6 +697,11 @@ void THTMLEditView::dragMoveEvent(QDragMoveEvent* event) {
 
 void THTMLEditView::dropEvent(QDropEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (IsSelfDrag(event) && !dragDropEdit_) {
+    // Moving text by dragging is off: the drop changes nothing.
+    event->ignore();
+    return;
+  }
   if (!IsSelfDrag(event)) {
     bool accept = false;
     emit DragOver(event->source(), p.x(), p.y(), accept);

@@ -28,6 +28,7 @@ namespace tabrix {
 
 class HTMLSyntaxManager;
 class HTMLTextDocument;
+class THTMLUndoAction;
 class THTMLEditLexer;
 class THTMLEditView;
 
@@ -194,6 +195,10 @@ class THTMLEditView : public QsciScintilla {
   /// Raised synchronously for every change of the document's text.
   void DocumentChanged(int nAction, int nChangeAt, int nChangeCount);
   void EditModeToggled(bool bOverwrite);
+  /// A key one of the window's commands owns was pressed here; raised before
+  /// the command is looked up, so that the command states can be brought up
+  /// to date first.
+  void CommandKeyPressed();
   /// Setting Key to 0 consumes the key.
   void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
   void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
@@ -217,6 +222,7 @@ class THTMLEditView : public QsciScintilla {
   void redo() override { Redo(); }
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -230,6 +236,15 @@ class THTMLEditView : public QsciScintilla {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The step the keys typed last went into, and where they left things.
+  struct TTypingRun {
+    const THTMLUndoAction* step = nullptr;
+    QString description;
+    quint64 revision = 0;
+    long caret = -1;
+  };
+  TTypingRun typingRun_;
+
   struct TBookmark {
     QString name;
     int handle;  // QScintilla marker handle: follows its line through edits
@@ -246,6 +261,9 @@ class THTMLEditView : public QsciScintilla {
     bool insert = false;
   };
 
+  // A key one of the window's commands owns: the editor's own binding for
+  // it gives way, whether the command can run now or not.
+  bool IsCommandKey(const QKeyEvent* event) const;
   void OnServerChanged(int position, int removedLength, const QString& inserted);
   void OnViewModified(int position, int modificationType, const char* text, int length);
   void FlushPendingChange();
@@ -266,6 +284,12 @@ class THTMLEditView : public QsciScintilla {
   // Runs a user action of QScintilla as one step of the server's history.
   template <typename Action>
   void AsUserStep(const QString& description, Action&& action);
+  // A typed key as a step of the history: characters typed one after
+  // another make one "Typing" step, key deletions one "Delete" step, until
+  // the caret moves, something else changes the text or a command runs.
+  template <typename Action>
+  void AsKeyStep(const QString& description, Action&& action);
+  void EndTypingRun() { typingRun_ = {}; }
   void AfterCharTyped(const QString& typed);
   void InsertAtCaret(const QString& text, const QString& description);
   void ShowRequest(const TCompletionContext& context);

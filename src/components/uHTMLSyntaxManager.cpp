@@ -296,6 +296,22 @@ void HTMLSyntaxManager::Save(const QString& path) const {
   QString text = QStringLiteral("# Tabrix syntax file: see docs/syntax-files.md for the format.\n");
   text += Line({kHeader, QStringLiteral("1")});
   text += Line({QStringLiteral("DESCRIPTION"), description_});
+  // Reading adds a pair with each TAG record that has one, then with each
+  // PAIR record. Where that would give another order than the pairs have,
+  // every pair comes first as a PAIR record, in order; the TAG records
+  // then find theirs already there.
+  QStringList readBack;
+  for (int t = 0; t < tags_->ElementCount(); ++t)
+    if (pairs_->Lookup(tags_->ElementName(t))) readBack << pairs_->Lookup(tags_->ElementName(t))->Name();
+  for (int p = 0; p < pairs_->ElementCount(); ++p)
+    if (!tags_->Lookup(pairs_->ElementName(p))) readBack << pairs_->Element(p)->Name();
+  QStringList order;
+  for (int p = 0; p < pairs_->ElementCount(); ++p) order << pairs_->Element(p)->Name();
+  const bool pairsFirst = readBack != order;
+  if (pairsFirst) {
+    for (int p = 0; p < pairs_->ElementCount(); ++p)
+      text += Line({QStringLiteral("PAIR"), pairs_->Element(p)->Name(), ClosingText(pairs_->Element(p))});
+  }
   for (int t = 0; t < tags_->ElementCount(); ++t) {
     const THTMLSyntaxLookup& tag = *tags_->Element(t);
     text += Line({QStringLiteral("TAG"), tag.Name(), ClosingText(pairs_->Lookup(tag.Name())), tag.Description()});
@@ -310,7 +326,8 @@ void HTMLSyntaxManager::Save(const QString& path) const {
   }
   for (int p = 0; p < pairs_->ElementCount(); ++p) {
     const THTMLSyntaxLookup& pair = *pairs_->Element(p);
-    if (tags_->Lookup(pair.Name()) == nullptr) text += Line({QStringLiteral("PAIR"), pair.Name(), ClosingText(&pair)});
+    if (!pairsFirst && tags_->Lookup(pair.Name()) == nullptr)
+      text += Line({QStringLiteral("PAIR"), pair.Name(), ClosingText(&pair)});
   }
   for (int c = 0; c < colors_->ElementCount(); ++c) {
     const THTMLSyntaxLookup& color = *colors_->Element(c);

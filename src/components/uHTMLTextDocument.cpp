@@ -3,7 +3,9 @@
 #include "platform/AtomicSave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaMethod>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -12,6 +14,119 @@ namespace {
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 bool IsTagNameChar(QChar c) { return IsWordChar(c) || c == u'-' || c == u':' || c == u'.'; }
+
+bool IsHTMLFileName(const QString& fileName) {
+  static const QStringList kHTML{"htm", "html", "shtm", "shtml", "xhtml", "tpl"};
+  return kHTML.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+}
+
+// Marks, for each of the ascending positions, whether a numeric character
+// reference written there reads back as the character: in text and in
+// attribute values, not in comments, the content of SCRIPT and STYLE, tag
+// and attribute names or declarations.
+std::vector<bool> ReferencesReadBack(QStringView text, const std::vector<qsizetype>& positions) {
+  enum TState { sText, sTagName, sInTag, sValue, sQuoted, sComment, sDeclaration, sRaw };
+  std::vector<bool> fits;
+  fits.reserve(positions.size());
+  TState state = sText;
+  QChar quote;
+  QString tagName, rawEnd;
+  const qsizetype n = text.size();
+  size_t next = 0;
+  for (qsizetype i = 0; i < n && next < positions.size(); ++i) {
+    const QChar c = text[i];
+    if (i == positions[next]) {
+      fits.push_back(state == sText || state == sValue || state == sQuoted);
+      ++next;
+    }
+    switch (state) {
+      case sText:
+        if (c != u'<' || i + 1 >= n) break;
+        if (text.mid(i, 4) == QLatin1String("<!--")) {
+          state = sComment;
+          i += 3;
+        } else if (text[i + 1] == u'!' || text[i + 1] == u'?') {
+          state = sDeclaration;
+        } else if (text[i + 1].isLetter() || text[i + 1] == u'/') {
+          state = sTagName;
+          tagName.clear();
+        }
+        break;
+      case sTagName:
+        if (c.isSpace() || c == u'>') {
+          state = sInTag;
+          --i;  // the tag may end here
+        } else {
+          tagName.append(c.toLower());
+        }
+        break;
+      case sInTag:
+        if (c == u'=') {
+          qsizetype v = i + 1;
+          while (v < n && text[v].isSpace() && v != positions[next]) ++v;
+          i = v - 1;
+          if (v < n && (text[v] == u'"' || text[v] == u'\'')) {
+            quote = text[v];
+            state = sQuoted;
+            i = v;
+          } else {
+            state = sValue;
+          }
+        } else if (c == u'>') {
+          state = tagName == QLatin1String("script") || tagName == QLatin1String("style") ? sRaw : sText;
+          rawEnd = QStringLiteral("</") + tagName;
+        }
+        break;
+      case sValue:
+        if (c.isSpace()) state = sInTag;
+        if (c == u'>') {
+          state = sInTag;
+          --i;
+        }
+        break;
+      case sQuoted:
+        if (c == quote) state = sInTag;
+        break;
+      case sComment:
+        if (c == u'>' && text.mid(i - 2, 3) == QLatin1String("-->")) state = sText;
+        break;
+      case sDeclaration:
+        if (c == u'>') state = sText;
+        break;
+      case sRaw:
+        if (c == u'<' && text.mid(i, rawEnd.size()).compare(rawEnd, Qt::CaseInsensitive) == 0) {
+          state = sTagName;
+          tagName.clear();
+        }
+        break;
+    }
+  }
+  fits.resize(positions.size(), false);
+  return fits;
+}
+
+// The text with every character at the positions (a surrogate pair gives
+// both of its halves) written as a decimal character reference.
+QString WithReferences(const QString& text, const std::vector<qsizetype>& positions) {
+  QString out;
+  out.reserve(text.size() + 8 * static_cast<qsizetype>(positions.size()));
+  qsizetype from = 0;
+  for (size_t k = 0; k < positions.size(); ++k) {
+    const qsizetype at = positions[k];
+    out.append(QStringView(text).mid(from, at - from));
+    char32_t code = text[at].unicode();
+    from = at + 1;
+    if (text[at].isHighSurrogate() && k + 1 < positions.size() && positions[k + 1] == at + 1 &&
+        text[at + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(text[at], text[at + 1]);
+      from = at + 2;
+      ++k;
+    }
+    out.append(QStringLiteral("&#%1;").arg(static_cast<uint>(code)));
+  }
+  out.append(QStringView(text).mid(from));
+  return out;
+}
 
 }  // namespace
 
@@ -35,8 +150,27 @@ void HTMLTextDocument::LoadFromFile(const QString& fileName) {
   if (Listened()) emit Changed(0, oldLength, Text());
 }
 
-void HTMLTextDocument::SaveToFile(const QString& fileName) const {
-  const QByteArray bytes = EncodeText(FromWindowsLineEnds(Text(), eolType_), encoding_);
+HTMLTextDocument::TEncoded HTMLTextDocument::Encode(const QString& kindName) const {
+  TEncoded encoded;
+  const QString text = FromWindowsLineEnds(Text(), eolType_);
+  std::vector<qsizetype> unfit;
+  encoded.bytes = EncodeText(text, encoding_, &unfit);
+  if (unfit.empty()) return encoded;
+  const bool html = IsHTMLFileName(kindName);
+  const std::vector<bool> fits = html ? ReferencesReadBack(text, unfit) : std::vector<bool>(unfit.size(), false);
+  encoded.complete = std::find(fits.begin(), fits.end(), false) == fits.end();
+  if (encoded.complete) encoded.bytes = EncodeText(WithReferences(text, unfit), encoding_);
+  return encoded;
+}
+
+bool HTMLTextDocument::NeedsUnicodeToSave(const QString& kindName) const { return !Encode(kindName).complete; }
+
+void HTMLTextDocument::SaveToFile(const QString& fileName, const QString& kindName) const {
+  const TEncoded encoded = Encode(kindName.isEmpty() ? fileName : kindName);
+  if (!encoded.complete) {
+    throw EDocumentError(QStringLiteral("Cannot save \"%1\": it holds characters its encoding cannot hold.").arg(fileName));
+  }
+  const QByteArray& bytes = encoded.bytes;
   QString error;
   if (!SaveFileAtomically(fileName, bytes, &error)) {
     throw EDocumentError(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
@@ -187,6 +321,10 @@ int HTMLTextDocument::MakeAllNameUpper() { return ChangeTagNameCase(true); }
 int HTMLTextDocument::MakeAllNameLower() { return ChangeTagNameCase(false); }
 
 void HTMLTextDocument::BeginUndoGroup(const QString& Description) { undo_.BeginGroup(Description); }
+
+void HTMLTextDocument::ContinueUndoGroup(const QString& Description, const THTMLUndoAction* Continuing) {
+  undo_.BeginGroup(Description, Continuing);
+}
 
 void HTMLTextDocument::EndUndoGroup() { undo_.EndGroup(); }
 

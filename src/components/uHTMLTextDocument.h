@@ -38,9 +38,19 @@ class HTMLTextDocument : public QObject {
   /// when the file cannot be read; the text is then unchanged.
   void LoadFromFile(const QString& fileName);
   /// Writes the whole text with EOLType's line ends in the encoding the text
-  /// was read in (UTF-8 for a new document), atomically. Raises
-  /// EDocumentError on failure; the old file is then untouched.
-  void SaveToFile(const QString& fileName) const;
+  /// was read in (UTF-8 for a new document), atomically. Characters that
+  /// encoding cannot hold are written as numeric character references in
+  /// the text and attribute values of an HTML file, so the file keeps its
+  /// encoding and reads back the same. Raises EDocumentError on failure, and
+  /// without writing when some such character sits where a reference would
+  /// not read back (see NeedsUnicodeToSave); the old file is then untouched.
+  /// kindName, when given, is the name that tells whether the text is HTML
+  /// (for a working copy whose own name does not).
+  void SaveToFile(const QString& fileName, const QString& kindName = QString()) const;
+  /// True when saving as kindName in the current encoding would lose
+  /// characters: ones it cannot hold in a file that is not HTML, or in
+  /// comments, SCRIPT, STYLE or names. Saving then needs a Unicode encoding.
+  bool NeedsUnicodeToSave(const QString& kindName) const;
 
   int Length() const { return store_.Length(); }
   /// The whole text.
@@ -103,6 +113,9 @@ class HTMLTextDocument : public QObject {
   /// becomes one step with this description. Groups nest; the outermost
   /// description is kept.
   void BeginUndoGroup(const QString& Description);
+  /// As BeginUndoGroup, but when Continuing is still the most recent step
+  /// (nothing undone or changed since) the group's changes join that step.
+  void ContinueUndoGroup(const QString& Description, const THTMLUndoAction* Continuing);
   void EndUndoGroup();
 
   /// Grows by one with every change of the text.
@@ -132,6 +145,12 @@ class HTMLTextDocument : public QObject {
   THTMLUndoManager undo_;
   HTMLSyntaxManager* syntaxManager_ = nullptr;
   int eolType_ = eolWindows;
+  struct TEncoded {
+    QByteArray bytes;
+    bool complete = true;  // every character written so that it reads back
+  };
+  TEncoded Encode(const QString& kindName) const;
+
   TextEncoding encoding_ = TextEncoding::Utf8;
   quint64 revision_ = 0;
 };

@@ -48,8 +48,14 @@ void THTMLUndoManager::RecordEach(std::vector<int>&& starts, int removedLength, 
   Target(description).RecordEach(std::move(starts), removedLength, removed, inserted);
 }
 
-void THTMLUndoManager::BeginGroup(const QString& description) {
-  if (groupDepth_++ == 0) group_ = std::make_unique<THTMLUndoAction>(description);
+void THTMLUndoManager::BeginGroup(const QString& description, const THTMLUndoAction* continuing) {
+  if (groupDepth_++ > 0) return;
+  if (continuing && redo_.empty() && !undo_.empty() && undo_.back().get() == continuing) {
+    group_ = std::move(undo_.back());
+    undo_.pop_back();
+    return;
+  }
+  group_ = std::make_unique<THTMLUndoAction>(description);
 }
 
 void THTMLUndoManager::EndGroup() {

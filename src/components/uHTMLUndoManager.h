@@ -92,7 +92,9 @@ class THTMLUndoManager {
   THTMLUndoAction& Target(const QString& description);
   void Revert(const THTMLUndoAction& action);
   void Reapply(const THTMLUndoAction& action);
-  void BeginGroup(const QString& description);
+  // With continuing the most recent step (nothing undone since), the group
+  // adds its changes to that step instead of making one of its own.
+  void BeginGroup(const QString& description, const THTMLUndoAction* continuing = nullptr);
   void EndGroup();
   static int IndexOf(const TStack& stack, const THTMLUndoAction* action);
 

@@ -13,40 +13,37 @@ namespace tabrix {
 
 namespace {
 
-// A match that starts in the piece before a boundary and ends in the piece
-// after it: searched in a small string made of both sides of the boundary.
+// A match that starts in the piece before a boundary and ends after it,
+// however many short pieces it spans: searched in a small string made of the
+// end of the piece before and as much of the pieces after as a match can reach.
 struct TBoundary {
   QString text;
   int start = 0;  // document position of text[0]
-  int split = 0;  // index in text where the second piece begins
+  int split = 0;  // index in text where the piece after the boundary begins
 };
 
-TBoundary MakeBoundary(QStringView before, int beforeStart, QStringView after, int needle) {
+// pieceAt(k) gives the k-th piece (k < count); the boundary lies before piece k.
+template <class PieceAt>
+TBoundary MakeBoundary(int k, int count, int beforeEnd, int needle, PieceAt&& pieceAt) {
+  const QStringView before = pieceAt(k - 1);
   const int left = std::min<int>(needle - 1, static_cast<int>(before.size()));
-  const int right = std::min<int>(needle - 1, static_cast<int>(after.size()));
   TBoundary b;
   b.text = before.right(left).toString();
-  b.text.append(after.left(right));
-  b.start = beforeStart + static_cast<int>(before.size()) - left;
+  for (int i = k; i < count && b.text.size() < left + needle - 1; ++i) {
+    b.text.append(pieceAt(i).left(left + needle - 1 - b.text.size()));
+  }
+  b.start = beforeEnd - left;
   b.split = left;
   return b;
 }
 
-// Position of a match inside the boundary string that really crosses it.
+// Position of the first (or last) match in the boundary string that starts
+// before the boundary and so crosses it, or -1.
 int SearchBoundary(const TBoundary& b, QStringView needle, bool forward, Qt::CaseSensitivity cs) {
-  const int n = static_cast<int>(needle.size());
-  if (forward) {
-    for (qsizetype at = QStringView(b.text).indexOf(needle, 0, cs); at >= 0;
-         at = QStringView(b.text).indexOf(needle, at + 1, cs)) {
-      if (at < b.split && at + n > b.split) return b.start + static_cast<int>(at);
-    }
-    return -1;
-  }
-  for (qsizetype at = QStringView(b.text).lastIndexOf(needle, -1, cs); at >= 0;
-       at = at > 0 ? QStringView(b.text).lastIndexOf(needle, at - 1, cs) : -1) {
-    if (at < b.split && at + n > b.split) return b.start + static_cast<int>(at);
-  }
-  return -1;
+  const QStringView text(b.text);
+  if (b.split == 0) return -1;
+  const qsizetype at = forward ? text.indexOf(needle, 0, cs) : text.lastIndexOf(needle, b.split - 1, cs);
+  return at >= 0 && at < b.split ? b.start + static_cast<int>(at) : -1;
 }
 
 // Writes text into blocks of the target size, for edits that rebuild a run
@@ -380,16 +377,11 @@ int TTextStore::LineStart(int line) const {
 
 std::vector<int> TTextStore::MatchesAcross(int block, int blockStart, QStringView text,
                                            Qt::CaseSensitivity cs) const {
-  const int n = static_cast<int>(text.size());
-  const QString& before = blocks_[static_cast<size_t>(block - 1)];
-  const int left = std::min<int>(n - 1, static_cast<int>(before.size()));
-  QString joined = QStringView(before).right(left).toString();
-  for (int b = block; b < offsets_.Count() && joined.size() < left + n - 1; ++b) {
-    joined.append(QStringView(blocks_[static_cast<size_t>(b)]).left(left + n - 1 - joined.size()));
-  }
+  const TBoundary b = MakeBoundary(block, offsets_.Count(), blockStart, static_cast<int>(text.size()),
+                                   [&](int i) { return QStringView(blocks_[static_cast<size_t>(i)]); });
   std::vector<int> found;
-  for (qsizetype at = joined.indexOf(text, 0, cs); at >= 0 && at < left; at = joined.indexOf(text, at + 1, cs)) {
-    found.push_back(blockStart - left + static_cast<int>(at));
+  for (qsizetype at = b.text.indexOf(text, 0, cs); at >= 0 && at < b.split; at = b.text.indexOf(text, at + 1, cs)) {
+    found.push_back(b.start + static_cast<int>(at));
   }
   return found;
 }
@@ -399,39 +391,31 @@ int TTextStore::Find(int from, int last, QStringView text, bool forward, Qt::Cas
   from = std::max(from, 0);
   const int end = std::min(last + 1, Length());
   if (n == 0 || end - from < n) return -1;
-  if (forward) {
-    int found = -1;
-    QStringView previous;
-    int previousStart = 0;
-    ForEachPiece(from, end, [&](QStringView piece, int pieceStart) {
-      if (!previous.isEmpty() && n > 1) {
-        found = SearchBoundary(MakeBoundary(previous, previousStart, piece, n), text, true, cs);
-        if (found >= 0) return false;
-      }
-      const qsizetype at = piece.indexOf(text, 0, cs);
-      if (at >= 0) {
-        found = pieceStart + static_cast<int>(at);
-        return false;
-      }
-      previous = piece;
-      previousStart = pieceStart;
-      return true;
-    });
-    return found;
-  }
   std::vector<std::pair<QStringView, int>> pieces;
   ForEachPiece(from, end, [&](QStringView piece, int pieceStart) {
     pieces.emplace_back(piece, pieceStart);
     return true;
   });
-  for (size_t k = pieces.size(); k-- > 0;) {
-    const auto& [piece, pieceStart] = pieces[k];
-    const qsizetype at = piece.lastIndexOf(text, -1, cs);
-    if (at >= 0) return pieceStart + static_cast<int>(at);
-    if (k > 0 && n > 1) {
-      const int hit = SearchBoundary(MakeBoundary(pieces[k - 1].first, pieces[k - 1].second, piece, n), text, false, cs);
-      if (hit >= 0) return hit;
+  const int count = static_cast<int>(pieces.size());
+  const auto pieceAt = [&](int i) { return pieces[static_cast<size_t>(i)].first; };
+  // Matches that cross into piece k start before it, after every match
+  // inside piece k-1 and before every match inside piece k.
+  const auto across = [&](int k, bool ahead) {
+    if (k == 0 || n == 1) return -1;
+    return SearchBoundary(MakeBoundary(k, count, pieces[static_cast<size_t>(k)].second, n, pieceAt), text, ahead, cs);
+  };
+  if (forward) {
+    for (int k = 0; k < count; ++k) {
+      if (const int hit = across(k, true); hit >= 0) return hit;
+      const auto& [piece, pieceStart] = pieces[static_cast<size_t>(k)];
+      if (const qsizetype at = piece.indexOf(text, 0, cs); at >= 0) return pieceStart + static_cast<int>(at);
     }
+    return -1;
+  }
+  for (int k = count; k-- > 0;) {
+    const auto& [piece, pieceStart] = pieces[static_cast<size_t>(k)];
+    if (const qsizetype at = piece.lastIndexOf(text, -1, cs); at >= 0) return pieceStart + static_cast<int>(at);
+    if (const int hit = across(k, false); hit >= 0) return hit;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include "common/uUIChores.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
+#include "document/uClipboardText.h"
 #include "document/uDocDisplay.h"
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
@@ -16,14 +17,48 @@
 #include "platform/MessageDlg.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 
 namespace tabrix {
+
+namespace {
+
+// True when whole is an opening tag, then exactly one element of the tag
+// whole ends with, then that closing tag: "<B><b>x</b></B>". Only then is
+// wrapping a toggle that takes the element off; a selection holding two
+// elements, or a stray closing tag, is wrapped as it stands.
+bool WrapsOneElement(QStringView whole) {
+  const qsizetype firstEnd = whole.indexOf(u'>');
+  const qsizetype lastOpen = whole.lastIndexOf(u'<');
+  if (firstEnd < 0 || lastOpen <= firstEnd || !whole.mid(lastOpen).startsWith(u"</") || !whole.endsWith(u'>')) return false;
+  const QStringView name = whole.mid(lastOpen + 2, whole.size() - lastOpen - 3).trimmed();
+  const QStringView inner = whole.mid(firstEnd + 1, lastOpen - firstEnd - 1);
+  const auto nameOf = [](QStringView tag) {
+    qsizetype n = 0;
+    while (n < tag.size() && !tag[n].isSpace() && tag[n] != u'/') ++n;
+    return tag.left(n);
+  };
+  int depth = 0;
+  for (qsizetype at = 0; at < inner.size();) {
+    const qsizetype open = inner.indexOf(u'<', at);
+    if (open < 0 || (at == 0 && open != 0)) return false;
+    const qsizetype end = inner.indexOf(u'>', open);
+    if (end < 0) return false;
+    const QStringView tag = inner.mid(open + 1, end - open - 1);
+    const bool closing = tag.startsWith(u'/');
+    const bool same = nameOf(closing ? tag.mid(1) : tag).compare(name, Qt::CaseInsensitive) == 0;
+    if (at == 0 && (!same || closing)) return false;
+    if (same) depth += closing ? -1 : 1;
+    at = end + 1;
+    if (depth == 0) return at == inner.size();
+  }
+  return false;
+}
+
+}  // namespace
 
 
 TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
@@ -55,6 +90,9 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   connect(rtfDoc_, &THTMLEditView::DocumentChanged, this, [this](int, int, int) { DocumentChanged(); });
   connect(rtfDoc_, &THTMLEditView::SelectionChanged, this, &TfrmDoc::SelectionChanged);
   connect(rtfDoc_, &THTMLEditView::EditModeToggled, this, &TfrmDoc::EditModeToggled);
+  // Typing and moving the caret refresh only the window's own buttons; a
+  // disabled menu item ignores its key, so the items catch up before one runs.
+  connect(rtfDoc_, &THTMLEditView::CommandKeyPressed, this, [this] { UpdateCommandStates(false); });
 
   rtfDoc_->SetAutoConvert(false);
   rtfDoc_->SetAutoIndentEnabled(options.EditAutoIndent());
@@ -245,7 +283,8 @@ void TfrmDoc::InsertTag(QString startText, QString endText, bool noCheck) {
   // Only a wrap (an opening text with its closing text) can be a repeated
   // pair to take off; a result handed back whole, with no closing text, is a
   // dialog's markup and goes in as it is, nested lists and tables included.
-  const bool toggled = !noCheck && !endText.isEmpty() && RemoveInnerTagPair(startText, endText);
+  const bool toggled =
+      !noCheck && !endText.isEmpty() && WrapsOneElement(startText + endText) && RemoveInnerTagPair(startText, endText);
   const QString inserted = toggled ? startText : startText + endText;
   SetSelText(inserted);
   const int length = static_cast<int>(inserted.size());
@@ -258,9 +297,10 @@ void TfrmDoc::InsertTag(QString startText, QString endText, bool noCheck) {
 // Activation and editor events
 
 void TfrmDoc::FormActivate() {
-  if (closed_ || activating_ || !setup_) return;
-  timActivate_.start();
-  if (TMDI* mdi = MDI()) mdi->SelectTab(this);
+  TMDI* mdi = MDI();
+  if (closed_) return;
+  if (!activating_ && setup_ && !(mdi && mdi->ActivatedDocument() == this)) timActivate_.start();
+  if (mdi && setup_) mdi->SelectTab(this);
 }
 
 void TfrmDoc::timActivateTimer() {
@@ -288,8 +328,7 @@ void TfrmDoc::UpdateCommandStates(bool skipRefresh) {
   main.EnableToolbarCommand(tcCopy, selection);
   main.EnableToolbarCommand(tcUndo, server_->UndoManager().CanUndo());
   main.EnableToolbarCommand(tcRedo, server_->UndoManager().CanRedo());
-  const QMimeData* clip = QApplication::clipboard()->mimeData();
-  main.EnableToolbarCommand(tcPaste, clip && clip->hasText());
+  main.EnableToolbarCommand(tcPaste, ClipboardHasText());
   CommandStateServices().UpdateSaveIndicator(true);
   if (!skipRefresh) CommandStateServices().UpdateCommandStates();
 }

@@ -261,8 +261,10 @@ class TfrmDoc : public QWidget {
   void WriteTempCopy();
   bool SaveLocal();
   bool SaveRemote();
+  void KeepUnsentCopy();
   void AfterSave();
-  bool WriteTo(const QString& fileName);
+  // Writes the text to fileName; kindName (fileName when empty) tells whether it is HTML.
+  bool WriteTo(const QString& fileName, const QString& kindName = QString());
   void SetCaption(const QString& caption);
   void SetDirty(bool dirty);
   void RecordForReopening();
@@ -287,6 +289,8 @@ class TfrmDoc : public QWidget {
   bool overwriting_ = false;
   bool closed_ = false;
   bool saving_ = false;
+  // The close question (and any save it leads to) is open.
+  bool asking_ = false;
   bool uploadFailed_ = false;
   bool shownOnce_ = false;
   int closeResult_ = 0;

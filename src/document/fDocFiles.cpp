@@ -13,7 +13,9 @@
 #include "document/uDocDisplay.h"
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentDialogs.h"
+#include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
+#include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 
 #include <QCloseEvent>
@@ -144,6 +146,13 @@ bool TfrmDoc::ConvertExpressFile(const QString& name) {
   const QString folder = installPath.isEmpty() ? QFileInfo(name).path()
                                                : JoinPath(QFileInfo(installPath).path(), QStringLiteral("HTMLFiles"));
   const QString target = JoinPath(folder, QFileInfo(name).completeBaseName() + QStringLiteral(".html"));
+  // A page of that name may be the user's own work: it is replaced only when
+  // the user says so.
+  if (QFileInfo::exists(target) &&
+      MessageDlg(QStringLiteral("\"%1\" already exists.\n\nReplace it with the converted Tabrix Express file?")
+                     .arg(QDir::toNativeSeparators(target)),
+                 mtConfirmation, mbYes | mbNo) != mrYes)
+    return false;
   const QString html = DocumentNeighbours().ReadTXXFile(name);
   bool converted = false;
   if (!html.isEmpty()) {
@@ -207,9 +216,20 @@ void TfrmDoc::CycleEOLType() { SetEOLType((EOLType() + 1) % 3); }
 // ---------------------------------------------------------------------------
 // Saving
 
-bool TfrmDoc::WriteTo(const QString& fileName) {
+bool TfrmDoc::WriteTo(const QString& fileName, const QString& kindName) {
+  // Characters the file's encoding cannot hold are written as character
+  // references where those read back; anywhere else only another encoding
+  // keeps them.
+  const QString kind = kindName.isEmpty() ? fileName : kindName;
+  if (server_->NeedsUnicodeToSave(kind)) {
+    const QString question = QStringLiteral(
+        "\"%1\" holds characters that its encoding cannot hold, in places where they cannot be written "
+        "as character references.\n\nSave it as UTF-8?").arg(BareName(kind));
+    if (MessageDlg(question, mtConfirmation, mbOKCancel) != mrOk) return false;
+    server_->SetEncoding(TextEncoding::Utf8);
+  }
   try {
-    server_->SaveToFile(fileName);
+    server_->SaveToFile(fileName, kind);
     return true;
   } catch (const EDocumentError& error) {
     MessageDlg(error.Message(), mtError, mbOK);
@@ -249,10 +269,11 @@ bool TfrmDoc::SaveRemote() {
   // The working copy has a unique name of its own: two remote documents of
   // the same name never share one.
   if (fileName_.isEmpty()) fileName_ = MakeTempFileName(GetTempFolder());
-  if (fileName_.isEmpty() || !WriteTo(fileName_)) return false;
+  if (fileName_.isEmpty() || !WriteTo(fileName_, internetFileName_)) return false;
   QString error;
   if (!DocumentNeighbours().UploadDocument(*this, error)) {
     uploadFailed_ = true;
+    KeepUnsentCopy();
     // The upload window has already shown its own boxes when it gives no text.
     if (!error.isEmpty()) MessageDlg(error, mtError, mbOK);
     return false;
@@ -286,10 +307,31 @@ bool TfrmDoc::SaveAs() {
   return true;
 }
 
+// The working copy of a page whose upload failed is the only place its text
+// lives: it moves out of the private folder (which goes when the program
+// ends) into the program folder, under the page's own name.
+void TfrmDoc::KeepUnsentCopy() {
+  if (!fileName_.startsWith(PrivateTempDir() + QLatin1Char('/'))) return;
+  QString name = QFileInfo(internetFileName_).fileName();
+  if (name.isEmpty()) name = QStringLiteral("page.html");
+  const QFileInfo info(name);
+  QString target = JoinPath(AppDir(), name);
+  for (int n = 2; QFileInfo::exists(target); ++n) {
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    target = JoinPath(AppDir(), QStringLiteral("%1 (%2)%3").arg(info.completeBaseName()).arg(n).arg(suffix));
+  }
+  // The private folder may be on another file system than the program folder.
+  if (QFile::rename(fileName_, target) || (QFile::copy(fileName_, target) && QFile::remove(fileName_)))
+    fileName_ = target;
+}
+
 bool TfrmDoc::SaveRemoteAs() {
   if (!setup_) return false;
   const QString upload = MakeTempFileName(GetTempFolder());
-  if (upload.isEmpty() || !WriteTo(upload)) return false;
+  // The remote name is chosen after the upload copy is written: the page
+  // is taken for what it was, or for HTML when new.
+  const QString kind = internetFile_ ? internetFileName_ : fileName_.isEmpty() ? QStringLiteral("page.html") : fileName_;
+  if (upload.isEmpty() || !WriteTo(upload, kind)) return false;
   TRemoteChoice choice;
   QString error;
   const bool chosen = DocumentNeighbours().ChooseRemoteSaveName(upload, choice, error);
@@ -343,7 +385,7 @@ int TfrmDoc::CheckSave() {
 void TfrmDoc::RecordForReopening() {
   TTabrixOptions& options = TabrixOptions();
   if (fileName_.isEmpty() || internetFile_ || !options.ReopenFiles() || !options.RecordingFiles()) return;
-  options.SetFilestoReopen(options.FilestoReopen() + fileName_ + QLatin1Char(','));
+  RecordFileForReopening(fileName_);
 }
 
 void TfrmDoc::ReleaseFiles() {
@@ -355,8 +397,12 @@ void TfrmDoc::ReleaseFiles() {
 }
 
 bool TfrmDoc::CloseDocument() {
-  if (auto* sub = qobject_cast<QWidget*>(parentWidget()); sub && sub->inherits("QMdiSubWindow")) return sub->close();
-  return close();
+  // A window already asking whether to save is in the middle of a close:
+  // Qt would report a nested close as done, while the answer may yet be Cancel.
+  if (asking_) return false;
+  if (auto* sub = qobject_cast<QWidget*>(parentWidget()); sub && sub->inherits("QMdiSubWindow")) sub->close();
+  else close();
+  return closed_;
 }
 
 void TfrmDoc::closeEvent(QCloseEvent* event) {
@@ -370,9 +416,15 @@ void TfrmDoc::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (asking_) {
+    event->ignore();
+    return;
+  }
   int answer = 1;
   if (setup_) {
+    asking_ = true;
     answer = CheckSave();
+    asking_ = false;
     if (answer == kCloseCancel) {
       closeResult_ = kCloseCancel;
       event->ignore();

@@ -14,13 +14,24 @@
 namespace tabrix {
 
 namespace {
+
 const QLatin1String kCrLf{"\r\n"};
+
+// Plain text as HTML text: the characters that would start markup or an
+// entity stand for themselves.
+QString EscapeText(QString text) {
+  text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+  text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+  text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+  return text;
 }
+
+}  // namespace
 
 QString ConvertText(const QString& fileName, const TImportTextOptions& options) {
   QString text;
   LoadTextFile(fileName, text);
-  QStringList lines = text.split(kCrLf);
+  QStringList lines = EscapeText(text).split(kCrLf);
   lines.removeLast();  // the empty piece after the last line end
   if (options.pre) {
     lines.prepend(QStringLiteral("<PRE>"));
@@ -35,7 +46,7 @@ QString ConvertText(const QString& fileName, const TImportTextOptions& options) 
   }
   if (options.createNew) {
     lines = QStringList{QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"),
-                        QStringLiteral("<TITLE>") + fileName + QStringLiteral("</TITLE>"), QStringLiteral("</HEAD>"),
+                        QStringLiteral("<TITLE>") + EscapeText(fileName) + QStringLiteral("</TITLE>"), QStringLiteral("</HEAD>"),
                         QStringLiteral("<BODY>")} +
             lines + QStringList{QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
   }

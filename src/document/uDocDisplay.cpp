@@ -32,18 +32,6 @@ constexpr TClassColours kClassColours[] = {
 };
 #undef TABRIX_CLASS_ROW
 
-// The view disabled for as long as it lives.
-class TDisabledView {
- public:
-  explicit TDisabledView(THTMLEditView& view) : view_(view) { view_.setEnabled(false); }
-  ~TDisabledView() { view_.setEnabled(true); }
-  TDisabledView(const TDisabledView&) = delete;
-  TDisabledView& operator=(const TDisabledView&) = delete;
-
- private:
-  THTMLEditView& view_;
-};
-
 void SetTagClassColours(THTMLEditView& view, const QString& back, const QString& text) {
   view.SetHighlightBackColor(kTagClass, ColorFromHexText(back));
   view.SetHighlightTextColor(kTagClass, ColorFromHexText(text));
@@ -52,6 +40,12 @@ void SetTagClassColours(THTMLEditView& view, const QString& back, const QString&
 QString OrElse(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
 
 }  // namespace
+
+TFrozenView::TFrozenView(THTMLEditView& view) : view_(view), updates_(view.updatesEnabled()) {
+  view_.setUpdatesEnabled(false);
+}
+
+TFrozenView::~TFrozenView() { view_.setUpdatesEnabled(updates_); }
 
 QColor ColorFromHexText(const QString& text) {
   const TColor c = HexToColor(text);
@@ -85,7 +79,7 @@ void SetGutterLineNumbers(THTMLEditView& view, TTabrixOptions& options, int digi
 }
 
 bool SetDisplay(THTMLEditView& view, const TTabrixOptions& options, QTimer* autoSaveTimer) {
-  TDisabledView disabled(view);
+  const TFrozenView frozen(view);
   QFont font = view.EditFont();
   font.setFamily(options.ViewFontName());
   if (options.ViewFontSize() > 0) font.setPointSize(options.ViewFontSize());

@@ -19,6 +19,20 @@ inline constexpr int hsNone = 0;
 inline constexpr int hsSyntax = 1;
 inline constexpr int hsTag = 2;
 
+/// The view left unpainted for as long as this lives and painted once at the
+/// end. Unlike disabling it, this leaves the keyboard focus where it was.
+class TFrozenView {
+ public:
+  explicit TFrozenView(THTMLEditView& view);
+  ~TFrozenView();
+  TFrozenView(const TFrozenView&) = delete;
+  TFrozenView& operator=(const TFrozenView&) = delete;
+
+ private:
+  THTMLEditView& view_;
+  bool updates_;
+};
+
 /// The colour of a six-digit RRGGBB text.
 QColor ColorFromHexText(const QString& text);
 
@@ -33,7 +47,7 @@ void ShowGutter(THTMLEditView& view, const TTabrixOptions& options, bool shown);
 void SetGutterLineNumbers(THTMLEditView& view, TTabrixOptions& options, int digits);
 
 /// Applies every view setting to the view and the colours of its classes.
-/// The view is disabled meanwhile and enabled again whatever happens. When
+/// The view is not painted meanwhile and painted once at the end. When
 /// autoSaveTimer is given it is enabled and timed as the auto-save settings
 /// say. Returns whether the gutter is shown (the gutter button's state).
 bool SetDisplay(THTMLEditView& view, const TTabrixOptions& options, QTimer* autoSaveTimer = nullptr);

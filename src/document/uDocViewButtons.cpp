@@ -32,9 +32,9 @@ void TDocViewButtonsLogic::TagClick(bool down) {
 
 void TDocViewButtonsLogic::GutterClick(bool down) {
   gutter_ = down;
-  view_.setEnabled(false);
+  // Painted once at the end; the view keeps the focus it had.
+  const TFrozenView frozen(view_);
   ShowGutter(view_, options_, down);
-  view_.setEnabled(true);
 }
 
 void TDocViewButtonsLogic::WordWrapClick(bool down) {
@@ -84,23 +84,26 @@ TDocViewButtons::TDocViewButtons(THTMLEditView& view, TTabrixOptions& options, Q
   btnShowButtons = new QToolButton(this);
   btnShowButtons->setObjectName(QStringLiteral("btnShowButtons"));
   layout->addWidget(btnShowButtons);
-  spdSyntax = AddToggle(QStringLiteral("spdSyntax"), tr("Syntax"), tr("Syntax highlighting"),
+  btnShowButtons->setToolTip(tr("Toggle Document options"));
+  spdSyntax = AddToggle(QStringLiteral("spdSyntax"), tr("Syntax"), tr("Syntax Highlighting"),
                         &TDocViewButtonsLogic::SyntaxClick);
-  spdTag = AddToggle(QStringLiteral("spdTag"), tr("Tags"), tr("Tag highlighting"), &TDocViewButtonsLogic::TagClick);
-  spdGutter = AddToggle(QStringLiteral("spdGutter"), tr("Gutter"), tr("Show the gutter"),
-                        &TDocViewButtonsLogic::GutterClick);
-  spdWordWrap = AddToggle(QStringLiteral("spdWordWrap"), tr("Wrap"), tr("Word wrap"),
+  spdTag = AddToggle(QStringLiteral("spdTag"), tr("Tags"), tr("Tag Highlighting"), &TDocViewButtonsLogic::TagClick);
+  spdGutter = AddToggle(QStringLiteral("spdGutter"), tr("Gutter"), tr("Gutter"), &TDocViewButtonsLogic::GutterClick);
+  spdWordWrap = AddToggle(QStringLiteral("spdWordWrap"), tr("Wrap"), tr("Word Wrap"),
                           &TDocViewButtonsLogic::WordWrapClick);
-  spdFields = AddToggle(QStringLiteral("spdFields"), tr("Fields"), tr("Show hidden fields"),
+  spdFields = AddToggle(QStringLiteral("spdFields"), tr("Fields"), tr("Show Hidden Fields"),
                         &TDocViewButtonsLogic::FieldsClick);
-  spdInsert = AddToggle(QStringLiteral("spdInsert"), tr("OVR"), tr("Overwrite"), &TDocViewButtonsLogic::InsertClick);
+  spdInsert = AddToggle(QStringLiteral("spdInsert"), tr("OVR"), tr("Overwrite Text"),
+                        &TDocViewButtonsLogic::InsertClick);
   layout->addStretch(1);
-  lblDocWeight = new QLabel(this);
+  lblDocWeight = new QLabel(tr("Weight"), this);
+  lblDocWeight->setToolTip(tr("Click to Refresh/Display the current documents weight"));
   lblDocWeight->setObjectName(QStringLiteral("lblDocWeight"));
   lblDocWeight->installEventFilter(this);
   layout->addWidget(lblDocWeight);
   spdFormat = new QToolButton(this);
   spdFormat->setObjectName(QStringLiteral("spdFormat"));
+  spdFormat->setToolTip(tr("File end of line type"));
   layout->addWidget(spdFormat);
 
   connect(spdFormat, &QToolButton::clicked, this, [this] {

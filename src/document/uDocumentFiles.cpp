@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <utility>
+
 namespace tabrix {
 
 namespace {
@@ -187,6 +189,21 @@ bool CloseAllDocuments() {
   }
   return true;
 }
+
+namespace {
+
+QStringList& FilesClosedForReopening() {
+  static QStringList files;
+  return files;
+}
+
+}  // namespace
+
+void RecordFileForReopening(const QString& fileName) {
+  if (!FilesClosedForReopening().contains(fileName)) FilesClosedForReopening().append(fileName);
+}
+
+QStringList TakeFilesClosedForReopening() { return std::exchange(FilesClosedForReopening(), QStringList()); }
 
 void RefreshMainCommands() { CommandStateServices().UpdateCommandStates(); }
 

@@ -51,8 +51,12 @@ void ImportTextFile();
 /// Saves every document, from the last index down; false when one failed.
 bool SaveAllDocuments();
 /// Closes every document, from the last index down, and stops at the first
-/// one that stays open; false then.
+/// one that stays open (or is still asking whether to save); false then.
 bool CloseAllDocuments();
+/// Notes the file of a document that closed while reopening is recorded.
+void RecordFileForReopening(const QString& fileName);
+/// The files noted since the last call, in the order they closed, each once.
+QStringList TakeFilesClosedForReopening();
 /// The main window's own command states.
 void RefreshMainCommands();
 

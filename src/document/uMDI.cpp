@@ -3,8 +3,10 @@
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabBar>
 
 namespace tabrix {
@@ -42,8 +44,11 @@ void InstallMDI(TMDI* mdi) { Installed() = mdi; }
 
 TMDI::TMDI(QMdiArea* area, QTabBar* tabPages, QObject* parent) : QObject(parent), area_(area), tabs_(tabPages) {
   connect(tabs_, &QTabBar::tabBarClicked, this, &TMDI::TabClicked);
-  connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
-    if (TfrmDoc* doc = DocOf(sub)) doc->FormActivate();
+  connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (TfrmDoc* doc = DocOf(sub)) {
+      doc->FormActivate();
+      activated_ = doc;
+    }
   });
 }
 
@@ -57,6 +62,8 @@ static QList<TfrmDoc*> DocumentsByFocus(QMdiArea* area) {
     if (TfrmDoc* doc = DocOf(*it)) docs.append(doc);
   return docs;
 }
+
+TfrmDoc* TMDI::ActivatedDocument() const { return activated_; }
 
 int TMDI::Count() const { return static_cast<int>(DocumentsByFocus(area_).size()); }
 
@@ -84,6 +91,10 @@ TfrmDoc* TMDI::FindByFileName(const QString& fileName) const {
 QMdiSubWindow* TMDI::Adopt(TfrmDoc* doc, bool maximised) {
   QMdiSubWindow* sub = area_->addSubWindow(doc);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The window menu's keys (Ctrl+W to close) would make the main menu's
+  // same keys ambiguous, and then neither runs; the main menu has them all.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions()) action->setShortcut(QKeySequence());
   if (maximised) sub->showMaximized();
   else sub->show();
   return sub;

@@ -39,6 +39,9 @@ class TMDI : public QObject {
   TfrmDoc* Documents(int index) const;
   /// The active window, or null when none is open.
   TfrmDoc* ActiveDocument() const;
+  /// The window whose activation was handled last: activating it again (as
+  /// when the program comes back to the foreground) refreshes nothing.
+  TfrmDoc* ActivatedDocument() const;
   /// The window holding exactly that file name (file names differ by case
   /// here); of two, the one focused longer ago. Null when none.
   TfrmDoc* FindByFileName(const QString& fileName) const;
@@ -75,6 +78,7 @@ class TMDI : public QObject {
   QPointer<QTabBar> tabs_;
   bool busy_ = false;
   std::function<bool()> startupComplete_;
+  QPointer<TfrmDoc> activated_;
 };
 
 /// The shared routines' view of the installed document list.

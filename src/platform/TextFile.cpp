@@ -43,10 +43,12 @@ QString DecodeWindows1252(const QByteArray& bytes) {
   return out;
 }
 
-QByteArray EncodeWindows1252(const QString& text) {
+namespace {
+
+QByteArray EncodeWindows1252(const QString& text, std::vector<qsizetype>* unfit) {
   QByteArray out;
   out.reserve(text.size());
-  for (QChar qc : text) {
+  for (const QChar& qc : text) {
     const char16_t c = qc.unicode();
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       out.append(char(c));
@@ -59,10 +61,15 @@ QByteArray EncodeWindows1252(const QString& text) {
         break;
       }
     }
+    if (mapped == '?' && unfit) unfit->push_back(&qc - text.constData());
     out.append(mapped);
   }
   return out;
 }
+
+}  // namespace
+
+QByteArray EncodeWindows1252(const QString& text) { return EncodeWindows1252(text, nullptr); }
 
 TextFileContents DecodeText(const QByteArray& bytes) {
   TextFileContents r;
@@ -76,11 +83,11 @@ TextFileContents DecodeText(const QByteArray& bytes) {
   return r;
 }
 
-QByteArray EncodeText(const QString& text, TextEncoding encoding) {
+QByteArray EncodeText(const QString& text, TextEncoding encoding, std::vector<qsizetype>* unfit) {
   switch (encoding) {
     case TextEncoding::Utf8: return text.toUtf8();
     case TextEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TextEncoding::Windows1252: return EncodeWindows1252(text);
+    case TextEncoding::Windows1252: return EncodeWindows1252(text, unfit);
   }
   return text.toUtf8();
 }

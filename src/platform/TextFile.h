@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace tabrix {
 
@@ -16,8 +17,10 @@ struct TextFileContents {
 
 /// Decodes bytes, telling which encoding they were in.
 TextFileContents DecodeText(const QByteArray& bytes);
-/// Encodes text; characters Windows-1252 cannot hold become "?".
-QByteArray EncodeText(const QString& text, TextEncoding encoding);
+/// Encodes text; characters Windows-1252 cannot hold become "?", and with
+/// unfit given their indexes in text are appended to it (both halves of a
+/// surrogate pair).
+QByteArray EncodeText(const QString& text, TextEncoding encoding, std::vector<qsizetype>* unfit = nullptr);
 
 QString DecodeWindows1252(const QByteArray& bytes);
 QByteArray EncodeWindows1252(const QString& text);

@@ -542,6 +542,52 @@ void TfrmMain::CheckUncleanEnd() {
   }
 }
 
+QString JoinReopenList(const QStringList& files) {
+  QString list;
+  for (const QString& name : files) {
+    if (name.isEmpty()) continue;
+    if (name.contains(QLatin1Char(',')) || name.startsWith(QLatin1Char('"'))) {
+      QString quoted = name;
+      quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+      list += QLatin1Char('"') + quoted + QLatin1Char('"');
+    } else {
+      list += name;
+    }
+    list += QLatin1Char(',');
+  }
+  return list;
+}
+
+QStringList SplitReopenList(const QString& list) {
+  QStringList files;
+  for (qsizetype at = 0; at < list.size();) {
+    QString name;
+    if (list[at] == QLatin1Char('"')) {
+      // A quoted name runs to the lone quote that ends it.
+      for (++at; at < list.size(); ++at) {
+        if (list[at] == QLatin1Char('"')) {
+          if (at + 1 < list.size() && list[at + 1] == QLatin1Char('"')) {
+            ++at;
+          } else {
+            ++at;
+            break;
+          }
+        }
+        name += list[at];
+      }
+      while (at < list.size() && list[at] != QLatin1Char(',')) ++at;
+    } else {
+      const qsizetype comma = list.indexOf(QLatin1Char(','), at);
+      const qsizetype end = comma < 0 ? list.size() : comma;
+      name = list.mid(at, end - at);
+      at = end;
+    }
+    ++at;  // past the comma
+    if (!name.isEmpty()) files.append(name);
+  }
+  return files;
+}
+
 void TfrmMain::OpenCommandLineFile() {
   const TCommandLineFile file = ExamineCommandLine(params_);
   if (file.Kind == TCommandLineKind::Document) MainWindowParts().OpenDocument(file.FileName);
@@ -556,11 +602,8 @@ void TfrmMain::OpenStartDocuments() {
   if (!NewInstall && options.StartWithNewDoc() && (!reopen || files.isEmpty())) {
     parts.NewDocument();
   } else if (reopen) {
-    try {
-      for (const QString& name : files.split(QLatin1Char(',')))
-        if (!parts.OpenDocument(name) && !name.isEmpty()) break;
-    } catch (const std::exception&) {
-    }
+    // A file gone since the last run leaves out only itself.
+    for (const QString& name : SplitReopenList(files)) Guarded([&] { parts.OpenDocument(name); });
   }
 }
 
@@ -596,16 +639,22 @@ bool TfrmMain::FormClose() {
   Closing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TTabrixOptions& options = TabrixOptions();
+  TMainWindowParts& parts = MainWindowParts();
+  // The documents note their files as they close; the list is stored only
+  // once every one has closed, so that a refused close keeps the last one.
+  QStringList reopen;
   try {
-    options.SetFilestoReopen(QString());
+    parts.TakeFilesClosedForReopening();
     options.SetRecordingFiles(true);
-    Closing = MainWindowParts().CloseAllDocuments();
+    Closing = parts.CloseAllDocuments();
+    reopen = parts.TakeFilesClosedForReopening();
   } catch (const std::exception&) {
     Closing = true;
   }
   Guarded([&] { options.SetRecordingFiles(false); });
   const bool goesThrough = Closing;
   if (goesThrough) {
+    Guarded([&] { options.SetFilestoReopen(JoinReopenList(reopen)); });
     hide();
     Guarded([&] { ShutdownCleanup(); });
     StartupComplete = false;

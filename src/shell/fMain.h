@@ -44,6 +44,13 @@ QEvent::Type CloseRequestEvent();
 /// built-in tile when the image cannot be read.
 QBrush MDIBackground(const QColor& workspace);
 
+/// The files to reopen as one settings value: each followed by a comma, a
+/// name holding a comma (or starting with a quote) in double quotes with its
+/// quotes doubled.
+QString JoinReopenList(const QStringList& files);
+/// The names of such a value; a list from before quoting reads the same.
+QStringList SplitReopenList(const QString& list);
+
 class IMainWindowServices;
 
 class TfrmMain : public QMainWindow {

@@ -23,6 +23,14 @@ const QString kDefaultLinkURL = QStringLiteral("https://tabrix.invalid/");
 const QString kDefaultLinkImage = QStringLiteral("https://tabrix.invalid/images/tabrix88x31.gif");
 
 using TDocOperation = void (IDocumentCommands::*)();
+
+// A conversion the document window does not have yet only says so: no
+// question, no report, no edit and no undo step.
+bool Has(IDocumentCommands& doc, const char* conversion) {
+  if (doc.HasConversion(conversion)) return true;
+  TUnbuiltExtensions::NotAvailable(QStringLiteral("This command"));
+  return false;
+}
 using TExtension = void (IShellExtensions::*)();
 
 // The route's work is one operation of the active document.
@@ -193,20 +201,26 @@ void TCommandRouter::AddRoutes() {
   doc(none, tcNOBR, &D::InsertNonBreakingSpace);
   doc(QStringLiteral("mnuRelToAbs"), -1, &D::MakeLinkAbsolute, true);
   doc(QStringLiteral("mnuAbsToRel"), -1, &D::MakeLinksRelative, true);
-  guarded(QStringLiteral("mnuFormatCR"), -1, [this](D* d) { RemoveCarriageReturns(*d); }, true);
+  guarded(QStringLiteral("mnuFormatCR"), -1, [this](D* d) {
+    if (Has(*d, "RemoveLineBreaks")) RemoveCarriageReturns(*d);
+  }, true);
   guarded(QStringLiteral("mnuFormatWinFile"), -1, [](D* d) { d->SetEOLType(0); });
   guarded(QStringLiteral("mnuFormatUnixFile"), -1, [](D* d) { d->SetEOLType(1); });
   guarded(QStringLiteral("mnuFormatMacFile"), -1, [](D* d) { d->SetEOLType(2); });
-  guarded(QStringLiteral("mnuFormatExt"), -1, [](D* d) { ShowMessage(ChangesReport(d->ConvertExtendedChars())); },
-          true);
+  guarded(QStringLiteral("mnuFormatExt"), -1, [](D* d) {
+    if (Has(*d, "ConvertExtendedChars")) ShowMessage(ChangesReport(d->ConvertExtendedChars()));
+  }, true);
   guarded(QStringLiteral("mnuFormatTagCaseLower"), tcTagsLower, [](D* d) { d->ChangeTagCase(false, false); }, true);
   guarded(QStringLiteral("mnuFormatTagCaseUpper"), tcTagsUpper, [](D* d) { d->ChangeTagCase(false, true); }, true);
   guarded(QStringLiteral("mnuFormatSelectedLower"), -1, [](D* d) { d->ChangeSelectionCase(false); }, true);
   guarded(QStringLiteral("mnuFormatSelectedUpper"), -1, [](D* d) { d->ChangeSelectionCase(true); }, true);
-  guarded(QStringLiteral("mnuFormatConvertToTable"), -1, [](D* d) { d->SetSelText(d->TextToTable(d->SelText())); });
+  guarded(QStringLiteral("mnuFormatConvertToTable"), -1, [](D* d) {
+    if (Has(*d, "TextToTable")) d->SetSelText(d->TextToTable(d->SelText()));
+  });
   doc(QStringLiteral("mnuFormatConvertBList"), -1, &D::EditList);
-  guarded(QStringLiteral("mnuFormatSlash"), -1, [](D* d) { ShowMessage(ChangesReport(d->ConvertBackslashes())); },
-          true);
+  guarded(QStringLiteral("mnuFormatSlash"), -1, [](D* d) {
+    if (Has(*d, "ConvertBackslashes")) ShowMessage(ChangesReport(d->ConvertBackslashes()));
+  }, true);
   doc(QStringLiteral("mnuFormatStrip"), -1, &D::StripTags, true);
   doc(QStringLiteral("mnuFormatPublish"), -1, &D::PublishDocument);
   unguarded(QStringLiteral("mnuFormatCSSEdit"), -1, OnExtension(&S::ShowStyleEditor));

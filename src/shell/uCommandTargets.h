@@ -95,6 +95,9 @@ class IDocumentCommands {
   virtual void SetEOLType(int type) = 0;
   virtual void ChangeTagCase(bool publishing, bool upper) = 0;
   virtual void ChangeSelectionCase(bool upper) = 0;
+  /// False for a conversion (named as its member) the document window does
+  /// not have yet: the command then only says so, asking and changing nothing.
+  virtual bool HasConversion(const char* /*name*/) { return true; }
   /// The counting conversions give the number of changes made.
   virtual int ConvertExtendedChars() = 0;
   virtual int ConvertBackslashes() = 0;

@@ -1,5 +1,6 @@
 #include "shell/uDocumentParts.h"
 
+#include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -25,9 +26,13 @@ class TDocumentParts final : public TForwardingParts {
   bool OpenDocument(const QString& fileName) override { return tabrix::OpenDocument(fileName); }
   void NewDocument() override { tabrix::NewDocument(); }
   bool CloseAllDocuments() override { return tabrix::CloseAllDocuments(); }
+  QStringList TakeFilesClosedForReopening() override { return tabrix::TakeFilesClosedForReopening(); }
   void MaximiseActiveDocument() override {
     TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
     if (auto* sub = doc ? qobject_cast<QMdiSubWindow*>(doc->parentWidget()) : nullptr) sub->showMaximized();
+  }
+  void FocusActiveDocument() override {
+    if (TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr) doc->rtfDoc()->setFocus(Qt::ShortcutFocusReason);
   }
 };
 

@@ -109,8 +109,13 @@ void TDocumentWindowCommands::ChangeTagCase(bool, bool) { NotBuilt(); }
 void TDocumentWindowCommands::ChangeSelectionCase(bool) { NotBuilt(); }
 void TDocumentWindowCommands::ApplyStyle(const QString&) { NotBuilt(); }
 
-// A conversion that cannot run changes nothing, so the command reports no
-// changes rather than an error.
+// The conversions below come with the text transformations; until then the
+// commands do not call them.
+bool TDocumentWindowCommands::HasConversion(const char* name) {
+  static const QStringList unbuilt{"ConvertExtendedChars", "ConvertBackslashes", "RemoveLineBreaks", "TextToTable"};
+  return !unbuilt.contains(QLatin1String(name));
+}
+
 int TDocumentWindowCommands::ConvertExtendedChars() {
   NotBuilt();
   return 0;

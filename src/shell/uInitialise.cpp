@@ -136,6 +136,19 @@ TTabrixApplication& Application() {
 
 // ---------------------------------------------------------------------------
 
+QString ServiceFileText(const QString& busName, const QString& program) {
+  // Inside double quotes the Exec line takes a backslash before each of the
+  // characters it reserves there.
+  QString quoted = QStringLiteral("\"");
+  for (const QChar c : program) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+      quoted += QLatin1Char('\\');
+    quoted += c;
+  }
+  quoted += QLatin1Char('"');
+  return QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 -AUTOMATION\n").arg(busName, quoted);
+}
+
 bool HandleServerSwitches(const QStringList& arguments, QString* serviceFile) {
   bool end = false;
   const QString name = BusNameForTitle(Title());
@@ -148,9 +161,7 @@ bool HandleServerSwitches(const QStringList& arguments, QString* serviceFile) {
     const QString word = arg.mid(1).toUpper();
     if (word == QLatin1String("REGSERVER")) {
       QDir().mkpath(folder);
-      const QString text = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 -AUTOMATION\n")
-                               .arg(name, QCoreApplication::applicationFilePath());
-      SaveFileAtomically(file, text.toUtf8());
+      SaveFileAtomically(file, ServiceFileText(name, QCoreApplication::applicationFilePath()).toUtf8());
       end = true;
     } else if (word == QLatin1String("UNREGSERVER")) {
       QFile::remove(file);

@@ -59,6 +59,9 @@ TTabrixApplication& Application();
 /// two write or remove a per-user D-Bus service file that starts the
 /// program on demand; then the caller ends. True when the caller must end.
 bool HandleServerSwitches(const QStringList& arguments, QString* serviceFile = nullptr);
+/// The text of that service file for the bus name and program, the program
+/// quoted so that a blank or quote in its path survives the Exec line.
+QString ServiceFileText(const QString& busName, const QString& program);
 
 /// The index of the file's icon in the program's icon list; -1 when the file
 /// does not exist. Nothing is written to disk. flags 1 asks for the small form.

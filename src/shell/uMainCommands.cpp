@@ -2,22 +2,20 @@
 
 #include "common/ToolbarCommandNumbers.h"
 #include "common/uUIChores.h"
+#include "document/uClipboardText.h"
 #include "shell/fMain.h"
 #include "shell/uMenuLayout.h"
 #include "shell/uWindowArrangement.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -28,11 +26,6 @@ namespace tabrix {
 namespace {
 
 const QString kSaveHint = QStringLiteral("Double click to save the current document");
-
-bool ClipboardHasText() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data && data->hasText();
-}
 
 // Writes a visibility only when it changes.
 void SetVisibleIfChanged(QWidget* widget, bool visible) {
@@ -194,7 +187,11 @@ TCommandSituation TMainCommands::Situation() const {
 
 void TMainCommands::UpdateCommandStates() {
   if (main_.Closing) return;
-  ApplyToolbarStates(ToolbarStates(Situation()));
+  const TCommandSituation situation = Situation();
+  ApplyToolbarStates(ToolbarStates(situation));
+  // A disabled item ignores its key: the items follow the documents as the
+  // buttons do, not only when their menu opens.
+  for (auto menu = menus_.cbegin(); menu != menus_.cend(); ++menu) ApplyMenuStates(MenuStates(menu.key(), situation));
 }
 
 void TMainCommands::ApplyToolbarStates(const TToolbarStates& states) {

@@ -81,6 +81,9 @@ class TMainWindowParts {
   virtual void NewDocument() {}
   /// Closes every document; false when one refused.
   virtual bool CloseAllDocuments() { return true; }
+  /// The files of the documents closed while reopening was recorded, in the
+  /// order they closed, since the last call.
+  virtual QStringList TakeFilesClosedForReopening() { return {}; }
   virtual void MaximiseActiveDocument() {}
 
   /// Builds the WebSites panel when missing and opens the web-site file.
@@ -127,6 +130,7 @@ class TForwardingParts : public TMainWindowParts {
   bool OpenDocument(const QString& fileName) override { return others_->OpenDocument(fileName); }
   void NewDocument() override { others_->NewDocument(); }
   bool CloseAllDocuments() override { return others_->CloseAllDocuments(); }
+  QStringList TakeFilesClosedForReopening() override { return others_->TakeFilesClosedForReopening(); }
   void MaximiseActiveDocument() override { others_->MaximiseActiveDocument(); }
   void OpenWebSiteFile(const QString& fileName) override { others_->OpenWebSiteFile(fileName); }
   void ShowWelcomeWizard() override { others_->ShowWelcomeWizard(); }

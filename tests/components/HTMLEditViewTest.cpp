@@ -210,6 +210,48 @@ TEST_F(HTMLEditViewTest, UndoActsOnTheServerHistoryOneStepPerChange) {
   EXPECT_EQ(view_->text(), QStringLiteral("zwei"));
 }
 
+TEST_F(HTMLEditViewTest, TypedKeysMakeOneStepUntilTheCaretMoves) {
+  document_.SetText(QString());
+  document_.UndoManager().Reset();
+  Type("abc");
+  Press(Qt::Key_Backspace);
+  Press(Qt::Key_Backspace);
+  Type("xy");
+  Press(Qt::Key_Left);
+  Type("z");
+  document_.InsertText("!", 0);  // a change from elsewhere
+  view_->SetSelection(document_.Length(), document_.Length());
+  Type("q");
+  Type("r");
+  EXPECT_EQ(document_.Text(), "!axzyqr");
+  const THTMLUndoManager& undo = document_.UndoManager();
+  QStringList steps;
+  for (int i = 0; i < undo.UndoCount(); ++i) steps << undo.UndoAction(i)->Description();
+  EXPECT_EQ(steps, (QStringList{"Typing", "Delete", "Typing", "Typing", "Typing", "Typing"}));
+  for (const char* text : {"!axzy", "axzy", "axy", "a", "abc", ""}) {
+    view_->Undo();
+    EXPECT_EQ(document_.Text(), text);
+  }
+  EXPECT_EQ(view_->text(), document_.Text());
+}
+
+TEST_F(HTMLEditViewTest, KeysWithoutADocumentLeaveTheDocumentAlone) {
+  document_.SetText("kept");
+  view_->SetSelection(4, 4);
+  Type("a");
+  view_->SetDocument(nullptr);
+  Type("bc");
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(document_.Text(), "kepta");
+  view_->SetDocument(&document_);
+  EXPECT_EQ(view_->text(), "kepta");
+  view_->SetSelection(5, 5);
+  Type("d");
+  EXPECT_EQ(document_.Text(), "keptad");
+  view_->Undo();
+  EXPECT_EQ(document_.Text(), "kepta") << "the step from before the document went is not continued";
+}
+
 TEST_F(HTMLEditViewTest, FixturePageComesOutInItsHighlightClasses) {
   LoadPage();
   view_->SetHighlightStyle(hsSyntax);

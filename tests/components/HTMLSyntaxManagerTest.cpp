@@ -191,6 +191,25 @@ TEST_F(HTMLSyntaxManagerTest, EditingTheTreeAndSavingRoundTrips) {
   EXPECT_EQ(a.readAll(), b.readAll());
 }
 
+TEST_F(HTMLSyntaxManagerTest, SavingKeepsTheOrderOfTheTagPairs) {
+  const auto pairNames = [](const HTMLSyntaxManager& m) {
+    QStringList names;
+    for (int p = 0; p < m.TagPairLookup()->ElementCount(); ++p) names << m.TagPairLookup()->ElementName(p);
+    return names;
+  };
+  for (const QStringList& order : {QStringList{"B", "X", "A"}, QStringList{"A", "B", "X"}}) {
+    HTMLSyntaxManager m;
+    m.TagLookup()->CreateChildLookup("A");
+    m.TagLookup()->CreateChildLookup("B");
+    for (const QString& name : order) m.TagPairLookup()->AddTagPair(name)->SetAlwaysRequired(name == "A");
+    m.Save(TempPath("pairs.stx"));
+    HTMLSyntaxManager again;
+    again.Load(TempPath("pairs.stx"));
+    EXPECT_EQ(pairNames(again), order);
+    EXPECT_EQ(Dump(again), Dump(m));
+  }
+}
+
 namespace {
 
 const QStringList kShippedFiles = {"HTMLSpec4.stx", "HTMLSpec3_2.stx", "Netscape1.stx", "Netscape2.stx",

@@ -221,6 +221,32 @@ TEST_F(HTMLTextDocumentTest, LongTextsCrossTheStoreBlocks) {
   EXPECT_EQ(doc.LinePos(2900), lineStart);
 }
 
+TEST_F(HTMLTextDocumentTest, SearchesSpanABlockShorterThanTheNeedle) {
+  // Three full blocks, the middle one then cut to two characters, so that
+  // "XYZW" runs from the end of the first block over the whole second one
+  // into the third.
+  QString text(3 * 8192, u'.');
+  text[8191] = u'X';
+  text[8192] = u'Y';
+  text[8192 + 8191] = u'Z';
+  text[2 * 8192] = u'W';
+  HTMLTextDocument doc;
+  doc.SetText(text);
+  doc.ReplaceText(8193, 8190, QString());
+  text.remove(8193, 8190);
+  ASSERT_EQ(doc.Text(), text);
+  ASSERT_EQ(text.indexOf("XYZW"), 8191);
+  for (const bool forward : {true, false}) {
+    EXPECT_EQ(doc.FindString(0, doc.Length() - 1, "XYZW", forward, false, true), 8191) << forward;
+    EXPECT_EQ(doc.FindString(0, doc.Length() - 1, "xyzw.", forward, false, false), 8191) << forward;
+    EXPECT_EQ(doc.FindString(0, doc.Length() - 1, ".XYZW.", forward, false, true), 8190) << forward;
+  }
+  EXPECT_EQ(doc.FindString(8192, doc.Length() - 1, "XYZW", true, false, true), -1);
+  EXPECT_EQ(doc.FindString(0, 8193, "XYZW", false, false, true), -1);
+  EXPECT_EQ(doc.ReplaceAll("XYZW", "-", false, true), 1);
+  EXPECT_EQ(doc.GetTextRange(8190, 8193), ".-.");
+}
+
 TEST_F(HTMLTextDocumentTest, FindStringHonoursRangeCaseAndWords) {
   HTMLTextDocument doc;
   doc.SetText("<HEAD>head</HEAD> headline head");
@@ -301,6 +327,69 @@ TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
   QFile saved(TempPath("crlf.html"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), test::ReadFixture("textstore/page-crlf.html"));
+}
+
+TEST_F(HTMLTextDocumentTest, CharactersOutsideTheCodePageSaveAsReferences) {
+  // A page read as Windows-1252 keeps its encoding and every byte it had;
+  // what the code page lacks is written as references where those read back.
+  const QString path = TempPath("page.html");
+  const QByteArray head = "<P TITLE=\"caf\xe9\">\xe9 ";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(head + "</P>");
+  }
+  HTMLTextDocument doc;
+  doc.LoadFromFile(path);
+  ASSERT_EQ(doc.Encoding(), TextEncoding::Windows1252);
+  const QString typed = QString::fromUtf8("\xe2\x86\x92 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 \xe2\x82\xac");
+  doc.InsertText(typed, static_cast<int>(head.size()));
+  doc.InsertText(QString::fromUtf8("\xe2\x86\x92"), 14);  // inside the attribute value
+  EXPECT_FALSE(doc.NeedsUnicodeToSave(path));
+  doc.SaveToFile(path);
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("<P TITLE=\"caf\xe9&#8594;\">\xe9 &#8594; &#26085;&#26412; &#128512; \x80</P>"));
+  EXPECT_EQ(doc.Encoding(), TextEncoding::Windows1252);
+}
+
+TEST_F(HTMLTextDocumentTest, CharactersWhereNoReferenceReadsBackRefuseTheSave) {
+  const QString arrow = QString::fromUtf8("\xe2\x86\x92");
+  struct TCase {
+    const char* name;
+    QString text;
+    bool needsUnicode;
+  };
+  const TCase cases[] = {
+      {"page.html", "<P>" + arrow + "</P><A HREF=x" + arrow + ">", false},
+      {"page.html", "<SCRIPT>s='" + arrow + "'</SCRIPT>", true},
+      {"page.html", "<SCRIPT></SCRIPT><P>" + arrow, false},
+      {"page.html", "<style>p{content:'" + arrow + "'}</style>", true},
+      {"page.html", "<!-- " + arrow + " -->", true},
+      {"page.html", "<P" + arrow + ">", true},
+      {"notes.txt", "plain " + arrow, true},
+      {"page.html", "plain ascii", false},
+  };
+  for (const TCase& c : cases) {
+    HTMLTextDocument doc;
+    doc.SetText(c.text);
+    doc.SetEncoding(TextEncoding::Windows1252);
+    const QString path = TempPath(c.name);
+    QFile::remove(path);
+    EXPECT_EQ(doc.NeedsUnicodeToSave(path), c.needsUnicode) << c.text.toStdString();
+    if (c.needsUnicode) {
+      EXPECT_THROW(doc.SaveToFile(path), EDocumentError);
+      EXPECT_FALSE(QFile::exists(path)) << "nothing written";
+      doc.SetEncoding(TextEncoding::Utf8);
+      EXPECT_FALSE(doc.NeedsUnicodeToSave(path));
+    }
+    doc.SaveToFile(path);
+    TextFileContents back;
+    ASSERT_TRUE(ReadTextFile(path, back));
+    if (!c.text.contains(arrow) || c.needsUnicode) {
+      EXPECT_EQ(back.text, c.text);
+    }
+  }
 }
 
 TEST_F(HTMLTextDocumentTest, FileErrorsRaiseAndLeaveTheTextAlone) {

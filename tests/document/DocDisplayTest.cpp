@@ -6,7 +6,9 @@
 #include "document/uDocViewButtons.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -198,4 +200,36 @@ TEST_F(DocDisplayTest, ButtonBarMirrorsTheLogic) {
 }
 
 }  // namespace
+TEST_F(DocDisplayTest, ButtonsCarryTheirHintsAndTheWeightItsCaption) {
+  TDocViewButtons bar(view, options);
+  const std::pair<QWidget*, const char*> hints[] = {
+      {bar.spdSyntax, "Syntax Highlighting"},  {bar.spdTag, "Tag Highlighting"},
+      {bar.spdGutter, "Gutter"},               {bar.spdWordWrap, "Word Wrap"},
+      {bar.spdFields, "Show Hidden Fields"},   {bar.spdInsert, "Overwrite Text"},
+      {bar.spdFormat, "File end of line type"}, {bar.btnShowButtons, "Toggle Document options"},
+      {bar.lblDocWeight, "Click to Refresh/Display the current documents weight"},
+  };
+  for (const auto& [widget, hint] : hints) EXPECT_EQ(widget->toolTip(), hint) << widget->objectName().toStdString();
+  EXPECT_EQ(bar.lblDocWeight->text(), "Weight");
+}
+
+TEST_F(DocDisplayTest, GutterAndDisplayChangesLeaveTheFocusInTheView) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  THTMLEditView* shown = new THTMLEditView(&window);
+  auto* bar = new TDocViewButtons(*shown, options, &window);
+  layout->addWidget(shown);
+  layout->addWidget(bar);
+  window.show();
+  window.activateWindow();
+  shown->setFocus();
+  for (int i = 0; i < 100 && QApplication::focusWidget() != shown; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(QApplication::focusWidget(), shown);
+  bar->spdGutter->click();
+  EXPECT_EQ(QApplication::focusWidget(), shown);
+  bar->ApplyDisplay();
+  EXPECT_EQ(QApplication::focusWidget(), shown);
+  EXPECT_TRUE(shown->isEnabled());
+}
+
 }  // namespace tabrix

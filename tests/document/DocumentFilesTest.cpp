@@ -264,16 +264,17 @@ TEST_F(DocumentFilesTest, SaveAsRenamesTheTabAndMakesARemoteDocumentLocal) {
 }
 
 TEST_F(DocumentFilesTest, CloseRecordsTheFileForReopeningOnlyWhenItCloses) {
+  TakeFilesClosedForReopening();  // what earlier cases closed
   TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
   doc->InsertTextAt("x", 0);
   {
     ScopedMessageSequence cancel({mrCancel});
     EXPECT_FALSE(doc->CloseDocument());
   }
-  EXPECT_EQ(TabrixOptions().FilestoReopen(), "");
+  EXPECT_TRUE(TakeFilesClosedForReopening().isEmpty());
   ScopedMessageSequence no({mrNo});
   EXPECT_TRUE(doc->CloseDocument());
-  EXPECT_EQ(TabrixOptions().FilestoReopen(), TempPath("page.htm") + ",");
+  EXPECT_EQ(TakeFilesClosedForReopening(), QStringList{TempPath("page.htm")});
 }
 
 TEST_F(DocumentFilesTest, RemoteSaveThatFailsKeepsTheDocumentDirtyAndOpen) {
@@ -290,9 +291,9 @@ TEST_F(DocumentFilesTest, RemoteSaveThatFailsKeepsTheDocumentDirtyAndOpen) {
   EXPECT_EQ(answers.asked[0], "Save changes to /www/index.html?");
   EXPECT_EQ(answers.asked[1], kRemoteNotAvailable);
   EXPECT_TRUE(doc->Dirty());
-  // The working copy holds the text the upload could not send.
-  ASSERT_FALSE(doc->FileName().isEmpty());
-  EXPECT_TRUE(doc->FileName().startsWith(PrivateTempDir()));
+  // The working copy holds the text the upload could not send, where it
+  // outlives the program, under the page's name.
+  EXPECT_EQ(doc->FileName(), AppDir() + "index.html");
   EXPECT_TRUE(FileBytes(doc->FileName()).startsWith("x"));
 }
 
@@ -331,6 +332,33 @@ TEST_F(DocumentFilesTest, OnlyLowerCaseTxeFilesAreConverted) {
   EXPECT_TRUE(FileBytes(TempPath("lower.html")).contains("converted"));
   EXPECT_EQ(converted->GetSelStart(), converted->Text().indexOf("</BODY>") - 2);
   EXPECT_FALSE(converted->Dirty());
+}
+
+TEST_F(DocumentFilesTest, ConvertingOverAnExistingPageAsksFirst) {
+  QFile::copy(FixturePath("documents/crlf.htm"), TempPath("page.txe"));
+  {
+    QFile mine(TempPath("page.html"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+  }
+  struct TReader final : TNoDocumentNeighbours {
+    QString ReadTXXFile(const QString&) override { return "<HTML><BODY>\r\nconverted\r\n</BODY>\r\n</HTML>"; }
+  } reader;
+  InstallDocumentNeighbours(&reader);
+  {
+    ScopedMessageSequence answers({mrNo});
+    EXPECT_EQ(FindOrOpenDocument(TempPath("page.txe")), nullptr);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_TRUE(answers.asked[0].contains("already exists"));
+    EXPECT_EQ(FileBytes(TempPath("page.html")), QByteArray("mine"));
+  }
+  {
+    ScopedMessageSequence answers({mrYes});
+    TfrmDoc* converted = FindOrOpenDocument(TempPath("page.txe"));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_TRUE(FileBytes(TempPath("page.html")).contains("converted"));
+  }
+  InstallDocumentNeighbours(nullptr);
 }
 
 TEST_F(DocumentFilesTest, NewDialogChoicesCreateOrOpen) {

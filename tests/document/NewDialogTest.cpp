@@ -194,6 +194,21 @@ TEST_F(ImportTextTest, ConversionByChoices) {
   for (const auto& row : rows) EXPECT_EQ(ConvertText(file, row.options), row.expected);
 }
 
+TEST_F(ImportTextTest, MarkupCharactersInTheTextAndItsNameStayText) {
+  const QString folder = TempPath("a&b <c>");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + "/notes.txt";
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("if (a < b && c > d) <B>&amp;\n");
+  f.close();
+  TImportTextOptions options;
+  options.createNew = true;
+  const QString html = ConvertText(file, options);
+  EXPECT_TRUE(html.contains("<PRE>\r\nif (a &lt; b &amp;&amp; c &gt; d) &lt;B&gt;&amp;amp;\r\n</PRE>")) << html.toStdString();
+  EXPECT_TRUE(html.contains("<TITLE>" + TempPath("a&amp;b &lt;c&gt;") + "/notes.txt</TITLE>")) << html.toStdString();
+}
+
 TEST_F(ImportTextTest, WithNoDocumentOpenOnlyANewDocumentIsOffered) {
   const QString file = TextFile("x\r\n");
   ModalHook previous = SetModalHook([](QDialog& form) {

@@ -83,13 +83,21 @@ TEST_F(DocumentCommandsTest, NewTypeUndoAndCloseThroughTheMenus) {
 }
 
 TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
-  test::FakeMainWindow status;
   Commands().Router().ToolbarCommandClick(tcNew);
   TfrmDoc* doc = MDI()->ActiveDocument();
+  doc->SetSelText(QString::fromUtf8("a\\b\r\nc\xc3\xa9"));
+  doc->SelectAllText();
+  doc->DocumentServer()->UndoManager().Reset();
   const QString text = doc->Text();
-  Item("mnuFormatBold")->trigger();
-  EXPECT_EQ(doc->Text(), text);
-  EXPECT_EQ(status.statusTexts, QStringList{QStringLiteral("  This command is not available yet.")});
+  for (const char* item : {"mnuFormatBold", "mnuFormatCR", "mnuFormatExt", "mnuFormatSlash", "mnuFormatConvertToTable"}) {
+    test::FakeMainWindow status;
+    test::ScopedMessageAnswer answer(mrYes);
+    Item(item)->trigger();
+    EXPECT_EQ(doc->Text(), text) << item;
+    EXPECT_EQ(status.statusTexts, QStringList{QStringLiteral("  This command is not available yet.")}) << item;
+    EXPECT_TRUE(answer.Asked().empty()) << item << ": no question and no report";
+    EXPECT_FALSE(doc->DocumentServer()->UndoManager().CanUndo()) << item;
+  }
 }
 
 TEST_F(DocumentCommandsTest, TabClicksWaitForTheEndOfTheStartUp) {

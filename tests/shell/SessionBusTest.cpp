@@ -31,6 +31,8 @@ class SessionBusTest : public FreshRegistryTest {
     bus_ = nullptr;
   }
   void SetUp() override {
+    // A machine without a bus daemon skips these; the build machines have one.
+    if (!bus_ && qEnvironmentVariableIsSet("CI")) FAIL() << "no private session bus: " << why_.toStdString();
     if (!bus_) GTEST_SKIP() << why_.toStdString();
     FreshRegistryTest::SetUp();
     ReleaseTabrixOptions();
@@ -117,6 +119,27 @@ TEST_F(SessionBusTest, ProbeAnswersZeroAndCloseGoesThroughTheNormalClose) {
   TTabrixApplication next;
   EXPECT_TRUE(StartCopy(next, {}));  // so a further copy may start
   delete first;
+  CloseTabrixBus(client);
+}
+
+TEST_F(SessionBusTest, ARefusedCloseRequestKeepsTheGuard) {
+  TabrixOptions().SetAllowMultiTrix(true);
+  ScopedRecordingParts parts;
+  parts.fake->CloseAnswer = false;  // a document stays open
+  TTabrixApplication first;
+  ASSERT_TRUE(StartCopy(first, {}));
+  QDBusConnection client = OpenTabrixBus();
+  ASSERT_TRUE(client.isConnected());
+  client.asyncCall(QDBusMessage::createMethodCall(ServiceName(), TabrixBusPath, TabrixBusInterface, "Close"));
+  ASSERT_TRUE(WaitFor([&] { return Contains(parts.log, "CloseAllDocuments"); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(first.frmMain->isVisible());
+  EXPECT_TRUE(first.frmMain->StartupComplete);
+  ASSERT_NE(first.PrevInstance, nullptr);
+  TTabrixApplication second;
+  second.InitialiseApplication({"tabrix"});
+  EXPECT_TRUE(second.Terminated) << "the running copy still holds the guard";
+  parts.fake->CloseAnswer = true;
   CloseTabrixBus(client);
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabrix::test {
@@ -27,12 +28,17 @@ class TRecordingParts : public TMainWindowParts {
   std::vector<std::string>* Log;
   bool CloseAnswer = true;
   int Documents = 0;
+  /// Files that fail to open.
+  QStringList Missing;
+  /// What the documents note for reopening as CloseAllDocuments closes them.
+  QStringList ClosedFiles;
+  QStringList Noted;
 
   explicit TRecordingParts(std::vector<std::string>* log) : Log(log) {}
   int DocumentCount() override { return Documents; }
   bool OpenDocument(const QString& fileName) override {
     Log->push_back("OpenDocument:" + fileName.toStdString());
-    if (fileName.isEmpty()) return false;
+    if (fileName.isEmpty() || Missing.contains(fileName)) return false;
     ++Documents;
     return true;
   }
@@ -42,9 +48,11 @@ class TRecordingParts : public TMainWindowParts {
   }
   bool CloseAllDocuments() override {
     Log->push_back("CloseAllDocuments");
+    Noted += ClosedFiles;
     if (CloseAnswer) Documents = 0;
     return CloseAnswer;
   }
+  QStringList TakeFilesClosedForReopening() override { return std::exchange(Noted, QStringList()); }
   void MaximiseActiveDocument() override { Log->push_back("MaximiseActiveDocument"); }
   void OpenWebSiteFile(const QString& fileName) override { Log->push_back("OpenWebSiteFile:" + fileName.toStdString()); }
   void ShowWelcomeWizard() override { Log->push_back("ShowWelcomeWizard"); }

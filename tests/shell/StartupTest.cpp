@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "common/DesktopEntry.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "platform/AppPaths.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -162,17 +165,43 @@ TEST_F(StartupTest, CommandLineTable) {
   EXPECT_TRUE(Contains(parts.log, "OpenWebSiteFile:" + siteUpper.toStdString()));
 }
 
-TEST_F(StartupTest, ReopenedFilesStopAtTheFirstFailure) {
+TEST_F(StartupTest, ReopeningSkipsFilesThatFailAndReadsQuotedNames) {
   SeedEarlierRun();
-  TabrixOptions().SetFilestoReopen("a.html,,b.html");
+  TabrixOptions().SetFilestoReopen("a.html,gone.html,\"x,\"\"y\"\".html\",,/p q/b.html,");
   ScopedRecordingParts parts;
+  parts.fake->Missing = QStringList{"gone.html"};
   auto main = Create();
   RunDeferredStartup(*main);
   std::vector<std::string> opened;
   for (const auto& e : parts.log)
     if (e.rfind("OpenDocument:", 0) == 0) opened.push_back(e);
-  EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:a.html", "OpenDocument:", "OpenDocument:b.html"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:a.html", "OpenDocument:gone.html",
+                                              "OpenDocument:x,\"y\".html", "OpenDocument:/p q/b.html"}));
   EXPECT_FALSE(Contains(parts.log, "NewDocument"));
+}
+
+TEST_F(StartupTest, ReopenListsRoundTrip) {
+  const QStringList names{"a.html", "x,y.html", "\"q\".html", "/p q/b.html", "c\"d.html"};
+  EXPECT_EQ(JoinReopenList(names), "a.html,\"x,y.html\",\"\"\"q\"\".html\",/p q/b.html,c\"d.html,");
+  EXPECT_EQ(SplitReopenList(JoinReopenList(names)), names);
+  EXPECT_EQ(SplitReopenList("a.html,b.html,"), (QStringList{"a.html", "b.html"}));
+  EXPECT_EQ(SplitReopenList(""), QStringList());
+}
+
+TEST_F(StartupTest, ReopenListIsStoredOnlyWhenTheCloseGoesThrough) {
+  ScopedRecordingParts parts;
+  bool closed = false;
+  auto main = StartAfterEarlierRun(closed);
+  TabrixOptions().SetReopenFiles(true);
+  TabrixOptions().SetFilestoReopen("earlier.html,");
+  parts.fake->CloseAnswer = false;
+  parts.fake->ClosedFiles = QStringList{"a.html"};
+  EXPECT_FALSE(main->close());
+  EXPECT_EQ(TabrixOptions().FilestoReopen(), "earlier.html,");
+  parts.fake->CloseAnswer = true;
+  parts.fake->ClosedFiles = QStringList{"x,y.html", "b.html"};
+  EXPECT_TRUE(main->close());
+  EXPECT_EQ(TabrixOptions().FilestoReopen(), "\"x,y.html\",b.html,") << "a refused close's files are not kept";
 }
 
 TEST_F(StartupTest, CloseRunsShutdownInOrderAndClearsTheCrashFlag) {
@@ -262,6 +291,35 @@ TEST_F(StartupTest, FileIconIndexesWithoutTemporaryFiles) {
   EXPECT_EQ(GetFileTypeIconIndex(".html", 1), index);
   EXPECT_EQ(GetFileIconIndex(TempPath("missing.html"), 1), -1);
   EXPECT_FALSE(QFile::exists(QDir::tempPath() + "/~tx1201..html"));
+}
+
+TEST_F(StartupTest, AWindowPlacedOffEveryScreenComesBackOnOne) {
+  // The stored placement puts the window where no screen is any more.
+  struct TOffScreen final : TRecordingParts {
+    using TRecordingParts::TRecordingParts;
+    void LoadWindowPlacement() override {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "frmMain") window->setGeometry(-30000, -30000, 50000, 400);
+    }
+  };
+  std::vector<std::string> log;
+  auto previous = InstallMainWindowParts(std::make_unique<TOffScreen>(&log));
+  auto main = Create();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.intersects(main->geometry()));
+  EXPECT_LE(main->width(), screen.width());
+  main.reset();
+  InstallMainWindowParts(std::move(previous));
+}
+
+TEST_F(StartupTest, ServiceFileQuotesTheProgramPath) {
+  for (const QString program : {"/opt/my apps/tabrix", "/opt/a\"b$c`d\\e/tabrix", "/usr/bin/tabrix"}) {
+    const QStringList lines = ServiceFileText("org.example.Tabrix", program).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], "Name=org.example.Tabrix");
+    ASSERT_TRUE(lines[2].startsWith("Exec="));
+    EXPECT_EQ(SplitExecLine(lines[2].mid(5)), (QStringList{program, "-AUTOMATION"})) << lines[2].toStdString();
+  }
 }
 
 TEST_F(StartupTest, ServerSwitchesWriteAndRemoveTheServiceFile) {

@@ -1,0 +1,185 @@
+// The running main window as a user drives it: keys pressed in the focused
+// editor go through Qt's shortcut handling, and close requests arrive while
+// a document asks whether to save.
+
+#include "ShellTestSupport.h"
+#include "components/uHTMLTextDocument.h"
+#include "components/uHTMLEditView.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class MainWindowKeysTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(false);
+    main_ = Create();
+    main_->OnClosed = [this] { closed_ = true; };
+    InstallDocumentWindows(*main_);
+    main_->resize(900, 600);
+    RunDeferredStartup(*main_);
+    for (QAction* action : main_->findChildren<QAction*>()) {
+      QObject::connect(action, &QAction::triggered, main_.get(),
+                       [this, action] { triggered_.push_back(action->objectName().toStdString()); });
+    }
+  }
+  void TearDown() override {
+    main_.reset();
+    InstallMainWindowParts(nullptr);
+    MainWindowTest::TearDown();
+  }
+
+  TfrmDoc* Open(const QByteArray& text) {
+    const QString path = TempPath("page.html");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    EXPECT_TRUE(OpenDocument(path));
+    return MDI()->ActiveDocument();
+  }
+
+  // The editor of doc with the keyboard focus in the active main window.
+  bool Focus(TfrmDoc* doc) {
+    main_->activateWindow();
+    doc->rtfDoc()->setFocus();
+    return WaitFor([&] { return QApplication::focusWidget() == doc->rtfDoc(); });
+  }
+
+  // A key pressed and released where the focus is, shortcuts first, as
+  // the window system delivers it.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    triggered_.clear();
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+
+  void Type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  }
+
+  std::unique_ptr<TfrmMain> main_;
+  bool closed_ = false;
+  std::vector<std::string> triggered_;
+};
+
+TEST_F(MainWindowKeysTest, MenuKeysInTheFocusedEditorRunTheMenuItems) {
+  TfrmDoc* doc = Open("<P>Hello World</P>\r\n<P>Second Line</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  struct TCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* item;
+  };
+  const TCase cases[] = {
+      {Qt::Key_U, Qt::ControlModifier, "mnuFormatUnderline"},
+      {Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, "mnuInsertList"},
+      {Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, "mnuInsertTable"},
+      {Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier, "mnuPublishField"},
+  };
+  for (const TCase& c : cases) {
+    doc->SelectRange(3, 11);
+    ASSERT_TRUE(Focus(doc));
+    Press(c.key, c.modifiers);
+    EXPECT_EQ(triggered_, std::vector<std::string>{c.item}) << c.item;
+    // None of the editor's own bindings for these keys ran.
+    const QString text = doc->Text();
+    EXPECT_FALSE(text.contains("hello world") || text.contains("HELLO WORLD")) << c.item;
+    EXPECT_LE(text.count("Hello World"), 1) << c.item;
+    EXPECT_EQ(text.count("Second Line"), 1) << c.item;
+  }
+}
+
+TEST_F(MainWindowKeysTest, MenuKeysWorkBeforeTheirMenuIsOpenedAgain) {
+  // The menus opened with no document disable their items; the keys must
+  // still work once a document is open and edited.
+  main_->Commands->MenuOpened("mnuFile");
+  main_->Commands->MenuOpened("mnuEdit");
+  main_->Commands->MenuOpened("mnuFormat");
+  ASSERT_FALSE(main_->Commands->Item("mnuFileSave")->isEnabled());
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  const QString path = doc->FileName();
+  ASSERT_TRUE(Focus(doc));
+  doc->SetCaretPos(0);
+  Type("ab");
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditUndo"});
+  EXPECT_FALSE(doc->Text().startsWith("ab"));
+  Type("x");
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFileSave"});
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), doc->Text().toUtf8());
+  EXPECT_TRUE(doc->Text().startsWith("x"));
+  EXPECT_FALSE(doc->Dirty());
+  Press(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFormatBold"});
+  Press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFileClose"});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(MDI()->Count(), 0);
+}
+
+TEST_F(MainWindowKeysTest, F11BringsTheFocusBackToTheEditor) {
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  auto* elsewhere = main_->findChild<QTabBar*>("tabPages");
+  ASSERT_NE(elsewhere, nullptr);
+  elsewhere->setFocusPolicy(Qt::StrongFocus);
+  elsewhere->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == elsewhere; }));
+  Press(Qt::Key_F11, Qt::NoModifier);
+  EXPECT_EQ(QApplication::focusWidget(), doc->rtfDoc());
+}
+
+TEST_F(MainWindowKeysTest, CloseRequestWhileTheSaveQuestionIsOpenIsRefused) {
+  TabrixOptions().SetTabrixCrashed(true);  // as while running
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  Type("x");
+  ASSERT_TRUE(doc->Dirty());
+  bool asked = false;
+  const MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest& request) {
+    if (!request.text.startsWith("Save changes")) return mrOk;
+    if (asked) return mrNo;  // the later, real close
+    asked = true;
+    // A session logout or a bus request to close, while the box is up.
+    QCoreApplication::postEvent(main_.get(), new QEvent(CloseRequestEvent()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(closed_);
+    EXPECT_TRUE(main_->StartupComplete);
+    return mrCancel;
+  });
+  Press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(asked);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(closed_);
+  EXPECT_FALSE(main_->Closing);
+  EXPECT_TRUE(main_->isVisible());
+  EXPECT_TRUE(TabrixOptions().TabrixCrashed());
+  ASSERT_EQ(MDI()->Count(), 1);
+  EXPECT_TRUE(MDI()->ActiveDocument()->Dirty());
+  // The close handler is still in place: a later close goes through.
+  EXPECT_TRUE(main_->close());
+  EXPECT_TRUE(closed_);
+  SetMessageDlgHook(previous);
+}
+
+}  // namespace
