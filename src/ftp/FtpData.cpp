@@ -3,6 +3,7 @@
 
 #include "ftp/Ftp.h"
 
+#include "platform/AtomicSave.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -17,35 +18,6 @@ namespace {
 
 // How long one event may spend parsing listing lines, milliseconds.
 constexpr int kListingSliceMs = 5;
-
-// The process's file-creation mask, read without changing it even for a
-// moment (another thread may be creating files).
-mode_t CurrentUmask() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (!line.startsWith("Umask:")) continue;
-      bool ok = false;
-      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-      if (ok) return mode_t(mask);
-    }
-  }
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-// The file a name stands for: a symbolic link is followed to its target,
-// also when the target does not exist yet.
-QString FollowLinks(const QString& name) {
-  QString path = QFileInfo(name).absoluteFilePath();
-  for (int hops = 0; hops < 40; ++hops) {
-    const QFileInfo info(path);
-    if (!info.isSymLink()) return path;
-    path = info.symLinkTarget();
-  }
-  return path;
-}
 
 }  // namespace
 
@@ -93,7 +65,7 @@ bool TStarFtp::Put() {
 // leaves the previous copy as it was. A link is followed, so the file it
 // points to gets the new contents and the link stays.
 bool TStarFtp::OpenRetrieveFile() {
-  retrieveTarget_ = FollowLinks(LocalFile);
+  retrieveTarget_ = ResolveSaveTarget(QFileInfo(LocalFile).absoluteFilePath());
   const QFileInfo target(retrieveTarget_);
   if (target.isDir()) return false;
   retrieveFile_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.~") + target.fileName() +
@@ -113,7 +85,7 @@ bool TStarFtp::CommitRetrieveFile() {
   const QByteArray target = QFile::encodeName(retrieveTarget_);
   struct stat existing {};
   const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                                 : (0666 & ~CurrentUmask());
+                                                                 : mode_t(NewFileMode());
   if (!retrieveFile_->flush() || ::fchmod(retrieveFile_->handle(), mode) != 0) return false;
   if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), target.constData()) != 0) return false;
   retrieveFile_->setAutoRemove(false);
