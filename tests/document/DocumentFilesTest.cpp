@@ -42,7 +42,7 @@ TEST_F(DocumentFilesTest, MissingTemplateGivesTheSkeletonWithNothingToUndo) {
 }
 
 TEST_F(DocumentFilesTest, ShippedNormalTemplateIsTheSkeleton) {
-  QFile shipped(QStringLiteral(TABRIX_FIXTURES) + "/../../data/Template/Normal.tpl");
+  QFile shipped(FixturePath(QStringLiteral("../../data/Template/Normal.tpl")));
   ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(shipped.readAll()), DocumentSkeleton());
 }
