@@ -8,6 +8,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR := $(CURDIR)
+# Debug builds would otherwise hash the build folder, so no checkout could use
+# another's objects.
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps configure build run test bench fuzz clean
 
