@@ -255,6 +255,7 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   QStandardItem* ParentFolderNode(QStandardItem* node) const;
   QString SiteFileOfNode(QStandardItem* node) const;
   bool AskAll(const QString& text, int& answer);
+  int AskFolderClash(const QString& name, const QString& direction);
   void WalkFailed(const QString& name);
   void EndWalk(int answer, const char* sound);
 

@@ -439,6 +439,19 @@ bool TInternetFiles::AskAll(const QString& text, int& answer) {
   return answer == mrYes || answer == mrAll;
 }
 
+// A walk reaching a folder that already exists on the other side asks once
+// for it; on No it steps back out of the folder it has just entered.
+int TInternetFiles::AskFolderClash(const QString& name, const QString& direction) {
+  int answer = kAnswerNone;
+  AskAll(QStringLiteral("This folder already contains a folder called \"") + name +
+             QStringLiteral("\"\n\nIf the files in the existing folder have the same names as files in the folder "
+                            "you are ") +
+             direction + QStringLiteral(", do you want to replace the existing files?"),
+         answer);
+  if (answer == mrNo) ftp_->ChangeDir(QStringLiteral(".."));
+  return answer;
+}
+
 void TInternetFiles::WalkFailed(const QString& name) { WalkFailures << name; }
 
 void TInternetFiles::EndWalk(int answer, const char* sound) {
@@ -485,15 +498,8 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
     if (answer == mrAll) {
       levelAnswer = mrAll;
     } else {
-      AskAll(QStringLiteral("This folder already contains a folder called \"") + name +
-                 QStringLiteral("\"\n\nIf the files in the existing folder have the same names as files in the folder "
-                                "you are uploading, do you want to replace the existing files?"),
-             levelAnswer);
-      if (levelAnswer == mrNo) {
-        ftp_->ChangeDir(QStringLiteral(".."));
-        return mrNo;
-      }
-      if (levelAnswer == mrCancel) return mrCancel;
+      levelAnswer = AskFolderClash(name, QStringLiteral("uploading"));
+      if (levelAnswer == mrNo || levelAnswer == mrCancel) return levelAnswer;
     }
   } else {
     SetStatus(QStringLiteral("Creating Directory: ") + name);
@@ -582,15 +588,8 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   } else if (answer == mrAll) {
     levelAnswer = mrAll;
   } else {
-    AskAll(QStringLiteral("This folder already contains a folder called \"") + name +
-               QStringLiteral("\"\n\nIf the files in the existing folder have the same names as files in the folder "
-                              "you are downloading, do you want to replace the existing files?"),
-           levelAnswer);
-    if (levelAnswer == mrNo) {
-      ftp_->ChangeDir(QStringLiteral(".."));
-      return mrNo;
-    }
-    if (levelAnswer == mrCancel) return mrCancel;
+    levelAnswer = AskFolderClash(name, QStringLiteral("downloading"));
+    if (levelAnswer == mrNo || levelAnswer == mrCancel) return levelAnswer;
   }
   QStringList dirs, files;
   if (ftp_->List()) {

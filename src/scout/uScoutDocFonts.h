@@ -16,7 +16,7 @@ namespace tabrix::scout {
 
 class TSectionList;
 
-/// The font of a run: a font spec with its size kept in twelfths of the
+/// The font of a run: a `TFontSpec` with its size kept in twelfths of the
 /// document's default size, so that a new default size rescales every run.
 struct TMyFont : TFontSpec {
   /// The size in twelfths of the document's default size.
