@@ -294,6 +294,15 @@ void TCell::CopyFrom(const TCell& source) {
 
 // --- TCellObj --------------------------------------------------------------
 
+void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent) {
+  if (attribute.Text.contains(QLatin1Char('%'))) {
+    isPercent = true;
+    if (attribute.Number >= 1 && attribute.Number <= 100) width = attribute.Number;
+  } else {
+    width = attribute.Number;
+  }
+}
+
 TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uint8_t vAlign)
     : VAlign(vAlign), Cell(std::make_unique<TCell>(document)) {
   if (!attributes) return;
@@ -316,12 +325,7 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uin
         if (attribute->Number > 1) RowSpan = attribute->Number;
         break;
       case AttWidth:
-        if (attribute->Text.contains(QLatin1Char('%'))) {
-          SpecWidthIsPercent = true;
-          if (attribute->Number >= 1 && attribute->Number <= 100) SpecWidth = attribute->Number;
-        } else {
-          SpecWidth = attribute->Number;
-        }
+        ReadSpecWidth(*attribute, SpecWidth, SpecWidthIsPercent);
         break;
       default: break;
     }

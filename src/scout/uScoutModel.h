@@ -195,6 +195,10 @@ class TCell : public TFreeList<TSectionBase> {
   void CopyFrom(const TCell& source);
 };
 
+/// Reads a cell's or table's WIDTH: with "%" a percentage, kept only from 1
+/// to 100; otherwise pixels.
+void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent);
+
 /// One table cell.
 class TCellObj {
  public:

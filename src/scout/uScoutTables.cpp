@@ -45,12 +45,7 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
         if (attribute->Number >= 0) Spacing = qMin(attribute->Number, 39) + 1;
         break;
       case AttWidth:
-        if (attribute->Text.contains(QLatin1Char('%'))) {
-          SpecWidthIsPercent = true;
-          if (attribute->Number >= 1 && attribute->Number <= 100) SpecWidth = attribute->Number;
-        } else {
-          SpecWidth = attribute->Number;
-        }
+        ReadSpecWidth(*attribute, SpecWidth, SpecWidthIsPercent);
         break;
       default: break;
     }
