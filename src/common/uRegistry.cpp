@@ -3,10 +3,14 @@
 namespace tabrix {
 
 bool TTabrixReg::OpenSection(const QString& section, bool canCreate) {
+  // Getters open the same sections all the time; skip the path work while
+  // the tree is unchanged.
+  if (ReopenTagged(section)) return true;
   CloseKey();
   if (!OpenKey(rkProduct, true)) return false;
-  if (section.isEmpty()) return true;
-  return OpenKey(section, canCreate);
+  if (!section.isEmpty() && !OpenKey(section, canCreate)) return false;
+  TagOpenKey(section);
+  return true;
 }
 
 void TTabrixReg::GetValueLines(QStringList& list) {

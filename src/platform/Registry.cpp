@@ -26,14 +26,7 @@ void TRegistry::CheckWritable() const {
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   TRegStore& store = Store();
-  store.CheckForChanges();
-  // Settings reads open the same few keys over and over: remember where
-  // each path led while the tree keeps its nodes.
-  if (openCacheStore_ != &store || openCacheGeneration_ != store.Generation() || openCache_.size() > 64) {
-    openCache_.clear();
-    openCacheStore_ = &store;
-    openCacheGeneration_ = store.Generation();
-  }
+  RenewOpenCache(store);
   QString lookup = key;
   if (open_ && !key.startsWith(QLatin1Char('\\'))) lookup = CurrentPath() + QLatin1Char('\\') + key;
   lookup.prepend(QChar(u'0' + int(root_)));
@@ -62,6 +55,37 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   cachedGeneration_ = store.Generation();
   if (cachedGeneration_ == openCacheGeneration_) openCache_.insert(lookup, OpenCacheEntry{currentPath_, node});
   return true;
+}
+
+void TRegistry::RenewOpenCache(TRegStore& store) {
+  store.CheckForChanges();
+  // Settings reads open the same few keys over and over: remember where
+  // each path led while the tree keeps its nodes.
+  if (openCacheStore_ != &store || openCacheGeneration_ != store.Generation() || openCache_.size() > 64 ||
+      taggedCache_.size() > 64) {
+    openCache_.clear();
+    taggedCache_.clear();
+    openCacheStore_ = &store;
+    openCacheGeneration_ = store.Generation();
+  }
+}
+
+bool TRegistry::ReopenTagged(const QString& tag) {
+  TRegStore& store = Store();
+  RenewOpenCache(store);
+  const auto it = taggedCache_.constFind(tag);
+  if (it == taggedCache_.constEnd()) return false;
+  currentPath_ = it->canonical;
+  open_ = true;
+  cachedNode_ = it->node;
+  cachedStore_ = &store;
+  cachedGeneration_ = openCacheGeneration_;
+  return true;
+}
+
+void TRegistry::TagOpenKey(const QString& tag) {
+  if (!open_ || !cachedNode_ || cachedStore_ != openCacheStore_ || cachedGeneration_ != openCacheGeneration_) return;
+  taggedCache_.insert(tag, OpenCacheEntry{currentPath_, cachedNode_});
 }
 
 bool TRegistry::OpenKeyReadOnly(const QString& key) { return OpenKey(key, false); }

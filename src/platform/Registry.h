@@ -90,8 +90,16 @@ class TRegistry {
   RegKeyNode* CurrentNode();
   const RegValue* FindValue(const QString& name);
   void CheckWritable() const;
+  /// Reopens the key last remembered under `tag`, while the store's tree is
+  /// the one it was found in; false (and nothing changes) otherwise.
+  bool ReopenTagged(const QString& tag);
+  /// Remembers the open key under `tag` for ReopenTagged.
+  void TagOpenKey(const QString& tag);
 
  private:
+  // Forgets the remembered keys when the store or its tree changed.
+  void RenewOpenCache(TRegStore& store);
+
   TRegStore* store_ = nullptr;  // nullptr: the shared store, whichever it is now
   RegRoot root_ = RegRoot::CurrentUser;
   QStringList currentPath_;
@@ -106,6 +114,7 @@ class TRegistry {
     RegKeyNode* node;
   };
   QHash<QString, OpenCacheEntry> openCache_;
+  QHash<QString, OpenCacheEntry> taggedCache_;
   const TRegStore* openCacheStore_ = nullptr;
   quint64 openCacheGeneration_ = 0;
 };

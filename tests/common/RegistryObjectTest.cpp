@@ -23,6 +23,23 @@ TEST_F(TabrixRegTest, OpenSectionMakesTheProductKeyButOnlyCreatesSectionsWhenAsk
   EXPECT_FALSE(reg.HasCurrentKey());
 }
 
+TEST_F(TabrixRegTest, ReopenedSectionFollowsDeletionAndRecreationByAnotherHandle) {
+  TTabrixReg& reg = TabrixReg();
+  ASSERT_TRUE(reg.OpenSection(QString(rkOptionsGeneral), true));
+  reg.WriteInteger(QStringLiteral("N"), 1);
+  ASSERT_TRUE(reg.OpenSection(QString(rkOptionsGeneral), false));  // now remembered
+
+  TTabrixReg other;
+  ASSERT_TRUE(other.OpenSection(QString(), false));
+  ASSERT_TRUE(other.DeleteKey(QString(rkOptionsGeneral)));
+  EXPECT_FALSE(reg.OpenSection(QString(rkOptionsGeneral), false));
+
+  ASSERT_TRUE(other.OpenSection(QString(rkOptionsGeneral), true));
+  other.WriteInteger(QStringLiteral("N"), 2);
+  ASSERT_TRUE(reg.OpenSection(QString(rkOptionsGeneral), false));
+  EXPECT_EQ(ReadRegInteger(reg, QStringLiteral("N"), 0), 2);
+}
+
 TEST_F(TabrixRegTest, ReadersFallBackAndNeverRaise) {
   TTabrixReg& reg = TabrixReg();
   ASSERT_TRUE(reg.OpenSection(QString(rkOptionsGeneral), true));
