@@ -31,11 +31,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   if (open_ && !key.startsWith(QLatin1Char('\\'))) lookup = CurrentPath() + QLatin1Char('\\') + key;
   lookup.prepend(QChar(u'0' + int(root_)));
   if (auto it = openCache_.constFind(lookup); it != openCache_.constEnd()) {
-    currentPath_ = it->canonical;
-    open_ = true;
-    cachedNode_ = it->node;
-    cachedStore_ = &store;
-    cachedGeneration_ = openCacheGeneration_;
+    AdoptOpenKey(*it, store);
     return true;
   }
 
@@ -75,12 +71,16 @@ bool TRegistry::ReopenTagged(const QString& tag) {
   RenewOpenCache(store);
   const auto it = taggedCache_.constFind(tag);
   if (it == taggedCache_.constEnd()) return false;
-  currentPath_ = it->canonical;
+  AdoptOpenKey(*it, store);
+  return true;
+}
+
+void TRegistry::AdoptOpenKey(const OpenCacheEntry& entry, TRegStore& store) {
+  currentPath_ = entry.canonical;
   open_ = true;
-  cachedNode_ = it->node;
+  cachedNode_ = entry.node;
   cachedStore_ = &store;
   cachedGeneration_ = openCacheGeneration_;
-  return true;
 }
 
 void TRegistry::TagOpenKey(const QString& tag) {

@@ -113,6 +113,8 @@ class TRegistry {
     QStringList canonical;
     RegKeyNode* node;
   };
+  // Makes a remembered key the open one.
+  void AdoptOpenKey(const OpenCacheEntry& entry, TRegStore& store);
   QHash<QString, OpenCacheEntry> openCache_;
   QHash<QString, OpenCacheEntry> taggedCache_;
   const TRegStore* openCacheStore_ = nullptr;
