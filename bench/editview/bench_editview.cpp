@@ -134,6 +134,27 @@ void BM_PlainQScintillaJumpToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainQScintillaJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same with word wrap: QScintilla's own cost of wrapping the lines above
+// the end, the floor for a wrapped document window.
+void BM_PlainQScintillaWrappedJumpToEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    QsciLexerHTML lexer;
+    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+    if (!view) {
+      state.SkipWithError("cannot read the page");
+      return;
+    }
+    view->setWrapMode(QsciScintilla::WrapWord);
+    view->grab();
+    QElapsedTimer timer;
+    timer.start();
+    view->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    view->grab();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_PlainQScintillaWrappedJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The same key press in plain QScintilla, for reference: QScintilla's own
 // cost of an insertion far into a large document.
 void BM_PlainQScintillaKeyPressAtEnd(benchmark::State& state) {
