@@ -1,7 +1,13 @@
 #include "common/CommandStateServices.h"
 #include "common/ServiceFakes.h"
 #include "document/DocumentTestSupport.h"
+#include "document/uClipboardText.h"
 #include "document/uDocViewButtons.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QGuiApplication>
 
 #include <QToolButton>
 
@@ -116,6 +122,24 @@ TEST_F(DocumentEventsTest, ClosingHidesTheSaveIndicator) {
   TfrmDoc* doc = NewDocument();
   ASSERT_TRUE(doc->CloseDocument());
   EXPECT_FALSE(states_.indicator.back());
+}
+
+// The answer is kept between questions but never outlives a change of the
+// clipboard, whoever makes it.
+TEST(ClipboardTextTest, AnswerFollowsEveryClipboardChange) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("x"));
+  EXPECT_TRUE(ClipboardHasText());
+  EXPECT_TRUE(ClipboardHasText());
+  clipboard->clear();
+  EXPECT_FALSE(ClipboardHasText());
+  auto* image = new QMimeData;
+  image->setImageData(QImage(1, 1, QImage::Format_RGB32));
+  clipboard->setMimeData(image);
+  EXPECT_FALSE(ClipboardHasText());
+  clipboard->setText(QStringLiteral("again"));
+  EXPECT_TRUE(ClipboardHasText());
+  clipboard->clear();
 }
 
 }  // namespace
