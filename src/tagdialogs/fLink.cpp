@@ -52,6 +52,9 @@ TfrmLink::TfrmLink(const QString& documentText, QWidget* parent)
                              QStringLiteral("Up One Level|Go to the folder one level up."));
   spdWizard = MakeGlyphButton(this, QStringLiteral("spdWizard"), QStringLiteral("bmpWizard"), QStringLiteral("Wizard|"));
   auto* urlRow = new QHBoxLayout;
+  // Room for a whole address: the two buttons beside it would otherwise
+  // leave the box narrower than every other field.
+  txtURL->setMinimumWidth(txtURL->fontMetrics().averageCharWidth() * 36);
   urlRow->addWidget(txtURL, 1);
   urlRow->addWidget(spdFiles);
   urlRow->addWidget(spdWizard);
