@@ -46,13 +46,14 @@ fuzz:
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/compound fuzz/corpus/compound
 	mkdir -p $(BUILD)-fuzz/corpus/scout-lexer $(BUILD)-fuzz/corpus/scout-images $(BUILD)-fuzz/corpus/scout-parser
 	./$(BUILD)-fuzz/scout_lexer_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-lexer tests/fixtures/scout/lexer
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-lexer tests/fixtures/scout/lexer \
+	  tests/fixtures/scout/lexer-regressions
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_images_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-images \
 	  tests/fixtures/scout/images tests/fixtures/scout/image-regressions
 	./$(BUILD)-fuzz/scout_parser_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-parser tests/fixtures/scout/parser \
-	  tests/fixtures/scout/lexer
+	  tests/fixtures/scout/lexer tests/fixtures/scout/lexer-regressions
 
 clean:
 	rm -rf $(BUILD)

@@ -5,9 +5,9 @@
 //   ftpdemo HOST PORT USER PASSWORD COMMAND ARGS... [+ COMMAND ARGS...]...
 //   commands: ls DIR | get REMOTE LOCAL | put LOCAL REMOTE | mkdir DIR | rmdir DIR
 //             rename FROM TO | delete FILE | chmod MODE NAME
-// A command that finds the connection gone connects again first. A failed
-// command prints "failed: REASON" and the next one still runs. Exit status 0
-// when every command succeeded.
+// A command that finds the connection gone (before or while it is sent)
+// connects again first. A failed command prints "failed: REASON" and the next
+// one still runs. Exit status 0 when every command succeeded.
 
 #include "ftp/uBrinFTP.h"
 
@@ -100,7 +100,13 @@ int main(int argc, char** argv) {
   };
   bool allSucceeded = true;
   for (const QStringList& command : commands) {
-    const bool ok = (ftp.Connected() || ftp.Connect()) && Run(ftp, command);
+    // A hang-up that arrived after the last reply is only seen once its
+    // event is handled; one that comes while the command is sent ends the
+    // command, which then runs again on a new connection.
+    QCoreApplication::processEvents();
+    const bool wasConnected = ftp.Connected();
+    bool ok = (wasConnected || ftp.Connect()) && Run(ftp, command);
+    if (!ok && wasConnected && !ftp.Connected()) ok = ftp.Connect() && Run(ftp, command);
     if (!ok) {
       ReportFailure(ftp);
       allSucceeded = false;
