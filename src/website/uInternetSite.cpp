@@ -1,7 +1,6 @@
 #include "website/uInternetSite.h"
 
-#include "common/uScrambler.h"
-#include "platform/AppPaths.h"
+#include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
 
@@ -15,15 +14,11 @@ namespace {
 
 const QString kSection = QStringLiteral("Internet Site");
 
-QString SiteNameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
-
 }  // namespace
 
-QString InternetSiteFolder() { return AppDir() + QStringLiteral("Internet/"); }
+QString InternetSiteFolder() { return InternetSitesFolder() + QLatin1Char('/'); }
 
 QString InternetSitePath(const QString& name) { return InternetSiteFolder() + name + QStringLiteral(".tis"); }
-
-QString InternetSiteKeyringAccount(const QString& name) { return QStringLiteral("Internet Site\\") + name; }
 
 QString CheckInternetSiteName(const QString& name) {
   if (name.isEmpty()) return QStringLiteral("Please enter the name of your server");
@@ -35,22 +30,18 @@ QString CheckInternetSiteName(const QString& name) {
 }
 
 TInternetSite ReadInternetSite(const QString& path) {
+  // The account fields and the password are read as the remote files read them.
+  const FTP_SITE_INFO account = ReadSiteFile(path);
   const TIniFile ini(path);
   TInternetSite site;
   site.Name = ini.ReadString(kSection, QStringLiteral("Name"), QString());
-  site.Server = ini.ReadString(kSection, QStringLiteral("Server"), QString());
-  site.Directory = ini.ReadString(kSection, QStringLiteral("Directory"), QString());
-  site.Login = ini.ReadString(kSection, QStringLiteral("Login"), QString());
-  site.Port = ini.ReadInteger(kSection, QStringLiteral("Port"), 21);
+  site.Server = account.Server;
+  site.Directory = account.InitialDir;
+  site.Login = account.Login;
+  site.Password = account.Password;
+  site.Port = account.Port;
   site.KeepAlive = ini.ReadBool(kSection, QStringLiteral("KeepAlive"), true);
-  site.TimeOut = ini.ReadInteger(kSection, QStringLiteral("TimeOut"), 10);
-  const KeyringResult kept = LoadSecret(QStringLiteral("Tabrix"), InternetSiteKeyringAccount(SiteNameOf(path)));
-  if (kept.status == KeyringStatus::Ok) {
-    site.Password = kept.secret;
-  } else {
-    const QString scrambled = ini.ReadString(kSection, QStringLiteral("Password"), QString());
-    if (!scrambled.isEmpty()) site.Password = ScramblePassword(scrambled, QStringLiteral("DEC"));
-  }
+  site.TimeOut = account.TimeOut / 1000;
   return site;
 }
 
@@ -75,9 +66,10 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
     if (error) *error = e.Message();
     return false;
   }
-  const QString account = InternetSiteKeyringAccount(SiteNameOf(path));
-  if (site.Password.isEmpty()) ForgetSecret(QStringLiteral("Tabrix"), account);
-  else SaveSecret(QStringLiteral("Tabrix"), account, site.Password, QStringLiteral("Tabrix Internet Site ") + SiteNameOf(path));
+  const QString name = SiteNameOfFile(path);
+  const QString service = QLatin1String(kSitePasswordService);
+  if (site.Password.isEmpty()) ForgetSecret(service, SitePasswordAccount(name));
+  else SaveSecret(service, SitePasswordAccount(name), site.Password, QStringLiteral("Tabrix Internet Site ") + name);
   return true;
 }
 

@@ -26,8 +26,6 @@ struct TInternetSite {
 QString InternetSiteFolder();
 /// The site file of a name.
 QString InternetSitePath(const QString& name);
-/// The keyring account of a site: "Internet Site\" + name.
-QString InternetSiteKeyringAccount(const QString& name);
 /// Empty when name can name a site file, else the message saying why.
 QString CheckInternetSiteName(const QString& name);
 
