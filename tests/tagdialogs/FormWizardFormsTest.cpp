@@ -7,7 +7,17 @@
 #include "tagdialogs/fFormFields.h"
 #include "tagdialogs/fFormWiz.h"
 #include "tagdialogs/fFrameWizard.h"
+#include "tagdialogs/uTagDialogsInstall.h"
+#include "common/ToolbarCommandNumbers.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "platform/MessageDlg.h"
+#include "shell/fMain.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
+#include "shell/uShellServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,6 +195,46 @@ TEST_F(FormDialogForms, FramesWizardDragsABoundaryAndDeletes) {
   EXPECT_EQ(wizard.txtName->text(), "left");
   wizard.FinishButt->click();
   EXPECT_TRUE(wizard.TagText.startsWith("<FRAMESET ROWS=\"50%,50%\">\r\n\t\t<FRAME NAME=\"left\""));
+}
+
+// The wizards reached from the main window's Insert menu over a new document:
+// Cancel leaves it alone, Finish changes it.
+TEST_F(FormDialogForms, MainWindowMenuItemsReachTheWizards) {
+  InstallTagDialogForms();
+  auto frmMain = std::make_unique<TfrmMain>(QStringList());
+  InstallDocumentWindows(*frmMain);
+  frmMain->show();
+  frmMain->Commands->Router().ToolbarCommandClick(tcNew);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  const QString page = doc->Text();
+  ASSERT_TRUE(page.contains("<BODY", Qt::CaseInsensitive));
+
+  QStringList shown;
+  std::function<void(QDialog&)> drive;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    shown << form.objectName();
+    if (drive) drive(form);
+    return form.result() == QDialog::Accepted ? mrOk : mrCancel;
+  });
+  frmMain->Commands->Item("mnuInsertFormWiz")->trigger();
+  EXPECT_EQ(doc->Text(), page);
+
+  drive = [](QDialog& form) {
+    for (const char* button : {"NextButt", "NextButt", "btnAdd", "FinishButt"})
+      form.findChild<QPushButton*>(QLatin1String(button))->click();
+  };
+  frmMain->Commands->Item("mnuInsertFrames")->trigger();
+  SetModalHook(previous);
+  EXPECT_EQ(shown, (QStringList{"frmFormWiz", "frmFrameWizard"}));
+  const QString text = doc->Text();
+  EXPECT_TRUE(text.contains("\t<FRAMESET COLS=\"50%,50%\">\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<NOFRAMES>\r\n<BODY", Qt::CaseInsensitive));
+  EXPECT_TRUE(text.contains("</BODY>\r\n</NOFRAMES>"));
+
+  test::ScopedMessageAnswer answer(mrNo);  // the changed page is not saved
+  frmMain.reset();
+  InstallMainWindowParts(nullptr);
 }
 
 }  // namespace
