@@ -7,7 +7,8 @@
 // Steps, applied in order to whichever dialog is open:
 //   --set NAME=VALUE   an edit, combo box or memo gets the text; a list, list
 //                      combo or radio group the item so captioned; a check
-//                      box or radio button 1/0; a spin box the number
+//                      box or radio button 1/0; a spin box the number; a
+//                      grid ROW,COLUMN=TEXT, typed into that cell
 //   --click NAME       clicks the button of that name
 //   --press CAPTION    clicks the button of that caption
 //   --file PATH, --input TEXT, --input-cancel, --reply CODE, --colour RRGGBB
@@ -47,6 +48,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <cstdio>
 #include <deque>
@@ -217,6 +219,15 @@ class TDriver {
       list->setCurrentItem(items.first());
     } else if (auto* check = qobject_cast<QAbstractButton*>(control); check && check->isCheckable()) {
       check->setChecked(value == QLatin1String("1"));
+    } else if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+      // ROW,COLUMN=TEXT types into a cell, both counted from 1 below the header.
+      const qsizetype eq = value.indexOf(QLatin1Char('='));
+      const QStringList at = value.left(eq).split(QLatin1Char(','));
+      const int row = at.value(0).toInt() - 1, column = at.value(1).toInt() - 1;
+      if (eq < 0 || at.size() != 2 || row < 0 || row >= grid->rowCount() || column < 0 || column >= grid->columnCount())
+        Fail(QStringLiteral("no cell ") + value.left(eq) + QStringLiteral(" in ") + name);
+      if (!grid->item(row, column)) grid->setItem(row, column, new QTableWidgetItem);
+      grid->item(row, column)->setText(value.mid(eq + 1));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
       bool ok = false;
       const int number = value.toInt(&ok);
