@@ -1,5 +1,6 @@
 #include "common/uListSort.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <algorithm>
 #include <gtest/gtest.h>
