@@ -2,6 +2,7 @@
 
 #include "platform/MessageDlg.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ void InstallColourControls(IColourControls* controls) { Installed() = controls; 
 void ShowQuickColourBelowMenu(QWidget* mainWindow) {
   QWidget* picker = ColourControls().CreateQuickColour();
   if (!picker) return;
+  if (!mainWindow) mainWindow = QApplication::activeWindow();
   QRect window;
   int top = 0;
   if (mainWindow) {

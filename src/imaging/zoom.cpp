@@ -143,8 +143,8 @@ void TfrmZoom::Magnify(std::optional<QPoint> point, bool withFrame) {
   if (!isVisible() || !shown_) return;
   const QRect area = MagnifiedArea();
   if (point) lastPoint_ = *point;
-  if (lastPoint_.x() < 0) return;
-  const QPoint screenPoint = mapToGlobal(lastPoint_);
+  if (!lastPoint_) return;
+  const QPoint screenPoint = mapToGlobal(*lastPoint_);
   IScreenSource& screen = ScreenSource();
   const std::optional<QRect> source =
       ZoomSource(area.size(), trZoom->value(), screenPoint, screen.Geometry(), frameGeometry());

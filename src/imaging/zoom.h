@@ -92,7 +92,7 @@ class TfrmZoom final : public QDialog {
   bool shown_ = false;
   bool dragging_ = false;
   bool sampleCursor_ = false;
-  QPoint lastPoint_{-1, -1};
+  std::optional<QPoint> lastPoint_;  // window coordinates; may lie outside it
   QRect lastSource_;
 };
 
