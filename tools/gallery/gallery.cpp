@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,37 +98,58 @@ QWidget* InputControls(QWidget* parent) {
   return page;
 }
 
-// The colour forms as a user first meets them, the magnifier over a picture
-// of the gallery's own controls.
+// Lets the window system draw what was shown.
+void Settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The colour forms as a user first meets them. On an X11 desktop the picker
+// samples and the magnifier reads the real screen (the gallery's controls
+// shown on it); elsewhere they read a picture of those controls.
 bool SaveColourForms(const QString& folder) {
   SetMessageDlgHook([](const MessageDlgRequest&) { return mrOk; });
   bool saved = true;
   QWidget controls;
   controls.setLayout(new QHBoxLayout);
   controls.layout()->addWidget(InputControls(&controls));
-  controls.resize(420, 260);
+  controls.move(0, 0);
+  controls.resize(420, 300);
   controls.show();
-  QApplication::processEvents();
-  TPictureScreen screen(controls.grab().toImage());
-  InstallScreenSource(&screen);
+  Settle(300);
+  const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb") && ScreenSource().CanRead();
+  TPictureScreen picture(controls.grab().toImage());
+  if (!realScreen) InstallScreenSource(&picture);
+  std::printf("screen %s\n", realScreen ? "x11" : "picture");
 
   TfrmColorPicker picker;
-  picker.SetSelectedColor(RGBToColor(255, 128, 0));
+  picker.move(440, 0);
   picker.show();
   picker.btnMoreColorClick();
+  Settle(300);
+  // The orange of the colour-value control's swatch, read off the screen.
+  auto* colour = controls.findChild<imaging::TBrinColourPicker*>();
+  const QPoint swatch = realScreen ? colour->mapToGlobal(QPoint(1, 13)) : colour->mapTo(&controls, QPoint(1, 13));
+  picker.SampleAt(swatch);
+  const TColor sampled = picker.Logic().Current();
+  std::printf("sampled %d,%d,%d at %d,%d\n", RedOf(sampled), GreenOf(sampled), BlueOf(sampled), swatch.x(),
+              swatch.y());
   picker.btnFindClick();
-  QApplication::processEvents();
+  Settle(100);
   saved = picker.grab().save(folder + QStringLiteral("/color-picker.png")) && saved;
 
   TfrmZoom* zoom = picker.Zoom();
   SetModalHook([&](QDialog& form) -> int {
     if (&form != zoom) return mrCancel;
-    zoom->move(600, 400);
+    zoom->move(440, 440);
     zoom->show();
-    QApplication::processEvents();
-    zoom->Magnify(zoom->mapFromGlobal(QPoint(200, 150)), false);
-    QApplication::processEvents();
-    saved = zoom->grab().save(folder + QStringLiteral("/magnifier.png")) && saved;
+    Settle(300);
+    zoom->Magnify(zoom->mapFromGlobal(swatch), false);
+    Settle(100);
+    std::printf("magnified %d,%d %dx%d\n", zoom->LastSource().x(), zoom->LastSource().y(),
+                zoom->LastSource().width(), zoom->LastSource().height());
+    saved = zoom->HasImage() && zoom->grab().save(folder + QStringLiteral("/magnifier.png")) && saved;
     zoom->hide();
     return mrOk;
   });
@@ -137,8 +160,9 @@ bool SaveColourForms(const QString& folder) {
   TfrmQuickColor quick;
   quick.InsertColorValue = [](const QString&) {};
   quick.show();
-  QApplication::processEvents();
+  Settle(100);
   saved = quick.grab().save(folder + QStringLiteral("/quick-color.png")) && saved;
+  saved = controls.grab().save(folder + QStringLiteral("/colour-controls.png")) && saved;
   InstallScreenSource(nullptr);
   return saved;
 }
