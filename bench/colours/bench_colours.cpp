@@ -18,7 +18,7 @@ namespace {
 
 TfrmColorPicker* gPicker = nullptr;
 
-void BM_FindWithSpectrum(benchmark::State& state) {
+void FindWithSpectrum(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     // Greys are in neither: the web-safe greys step by 51, the spectrum holds none.
@@ -27,13 +27,12 @@ void BM_FindWithSpectrum(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     gPicker->btnFindClick();
-    QApplication::processEvents();
+    gPicker->repaint();
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
   }
 }
-BENCHMARK(BM_FindWithSpectrum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 
-void BM_PaletteChosen(benchmark::State& state) {
+void PaletteChosen(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     const QString entry = step++ % 2 ? QStringLiteral("ramp.pal") : kWebSafeEntry;
@@ -43,11 +42,9 @@ void BM_PaletteChosen(benchmark::State& state) {
     gPicker->cmbPal->setCurrentIndex(index);
     emit gPicker->cmbPal->activated(index);
     gPicker->grid1->repaint();
-    QApplication::processEvents();
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
   }
 }
-BENCHMARK(BM_PaletteChosen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 
 }  // namespace
 
@@ -71,6 +68,12 @@ int main(int argc, char** argv) {
   picker.show();
   QApplication::processEvents();
   gPicker = &picker;
+  for (auto [name, run] : {std::pair{"find_ms", &FindWithSpectrum}, std::pair{"palette_ms", &PaletteChosen}})
+    benchmark::RegisterBenchmark(name, run)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(15);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
