@@ -1,4 +1,5 @@
 #include "ftp/uInternetFilesParts.h"
+#include "imaging/uColourControlsInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallRemoteFilesParts(main);
     tabrix::InstallWebSites(*main);
     tabrix::InstallTagDialogForms();
+    tabrix::InstallImagingColourControls();
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });

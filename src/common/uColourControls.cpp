@@ -2,12 +2,16 @@
 
 #include "platform/MessageDlg.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QToolButton>
 
 namespace tabrix {
@@ -45,6 +49,31 @@ IColourControls& ColourControls() {
 }
 
 void InstallColourControls(IColourControls* controls) { Installed() = controls; }
+
+void ShowQuickColourBelowMenu(QWidget* mainWindow) {
+  QWidget* picker = ColourControls().CreateQuickColour();
+  if (!picker) return;
+  if (!mainWindow) mainWindow = QApplication::activeWindow();
+  QRect window;
+  int top = 0;
+  if (mainWindow) {
+    window = mainWindow->frameGeometry();
+    const QMenuBar* menu = mainWindow->findChild<QMenuBar*>();
+    top = menu && menu->isVisible() ? menu->mapToGlobal(QPoint(0, menu->height())).y()
+                                    : mainWindow->mapToGlobal(QPoint(0, 0)).y();
+  }
+  int left = window.left() + (window.width() - picker->width()) / 2;
+  QScreen* screen = mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect area = screen->geometry();
+    if (left + picker->width() > area.right() + 1) left = area.right() + 1 - picker->width();
+    if (top + picker->height() > area.bottom() + 1) top = area.bottom() + 1 - picker->height();
+  }
+  picker->move(left, top);
+  picker->show();
+  picker->raise();
+  picker->activateWindow();
+}
 
 TColourPickerHook& ColourPickerHook() {
   static TColourPickerHook hook;

@@ -1,10 +1,10 @@
 #pragma once
 // The colour controls the dialogs use: the modal colour picker, the
 // colour-value control (six hexadecimal digits and a button that opens the
-// picker) and the colour panel. Dialogs reach them through one installed
-// interface, so the image and colour tools can put their own in place; until
-// then a standard colour dialog, a hex edit with a button and a plain panel
-// stand in.
+// picker), the colour panel and the quick colour picker. Dialogs reach them
+// through one installed interface, so the image and colour tools can put
+// their own in place; until then a standard colour dialog, a hex edit with a
+// button and a plain panel stand in, and there is no quick picker.
 
 #include "common/uDialogHook.h"
 
@@ -19,7 +19,8 @@ class QToolButton;
 namespace tabrix {
 
 /// The colour-value control: an edit of at most six hexadecimal digits and a
-/// button that opens the picker.
+/// button that opens the picker. Made through ColourControls() it is the
+/// installed control; made directly it is the plain stand-in.
 class TBrinColourPicker : public QWidget {
   Q_OBJECT
  public:
@@ -27,21 +28,26 @@ class TBrinColourPicker : public QWidget {
 
   /// The colour shown; the colour of a button face while the text is no
   /// complete colour.
-  QColor Color() const { return color_; }
-  QString Text() const;
+  virtual QColor Color() const { return color_; }
+  virtual QString Text() const;
   /// Sets the text and evaluates the colour again, firing OnChange.
-  void SetText(const QString& text);
-  /// True when the last evaluated text was a complete six-digit colour.
-  bool IsColourValid() const { return valid_; }
+  virtual void SetText(const QString& text);
+  /// True when the last evaluated text was a complete colour.
+  virtual bool IsColourValid() const { return valid_; }
 
  signals:
   void OnChange();
   void OnClick();
 
+ protected:
+  /// For a control that builds its own body.
+  struct TOwnBody {};
+  TBrinColourPicker(QWidget* parent, TOwnBody) : QWidget(parent) {}
+
  private:
   void Evaluate();
-  QLineEdit* edit_;
-  QToolButton* button_;
+  QLineEdit* edit_ = nullptr;
+  QToolButton* button_ = nullptr;
   QColor color_;
   bool valid_ = false;
 };
@@ -62,7 +68,15 @@ class IColourControls {
   virtual bool PickColour(QWidget* owner, QColor& colour) = 0;
   virtual TBrinColourPicker* CreateColourValue(QWidget* parent) = 0;
   virtual TColorPanel* CreateColourPanel(QWidget* parent) = 0;
+  /// The quick colour picker: a window made for one use that puts the
+  /// chosen colour into the active document and releases itself. The
+  /// caller places and shows it. Null where none is installed.
+  virtual QWidget* CreateQuickColour() { return nullptr; }
 };
+
+/// Opens the quick colour picker centred below the main window's menu, kept
+/// on the screen; nothing when none is installed.
+void ShowQuickColourBelowMenu(QWidget* mainWindow);
 
 /// The installed colour controls; the stand-ins until something is installed.
 IColourControls& ColourControls();

@@ -2,7 +2,9 @@
 
 #include "common/CommandStateServices.h"
 #include "common/PreferencesServices.h"
+#include "common/MainWindowServices.h"
 #include "common/ToolbarCommandNumbers.h"
+#include "common/uColourControls.h"
 #include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
@@ -196,6 +198,8 @@ void TCommandRouter::AddRoutes() {
     if (HeadingPopup) HeadingPopup(sender_);
   });
   doc(QStringLiteral("mnuFormatCenter"), tcCentre, &D::FormatCenter);
+  unguarded(QStringLiteral("mnuFormatColor"), -1,
+            [](D*) { ShowQuickColourBelowMenu(MainWindowServices().MainWidget()); });
   doc(none, tcPara, &D::InsertParagraph);
   doc(none, tcBreak, &D::InsertLineBreak);
   doc(none, tcNOBR, &D::InsertNonBreakingSpace);

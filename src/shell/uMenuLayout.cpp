@@ -112,6 +112,7 @@ constexpr TRow kRows[] = {
     {"mnuFormat", "mnuFormatUnderline", "&Underline", "Ctrl+U"},
     {"mnuFormat", "mnuFormatHeading", "&Heading", ""},
     {"mnuFormat", "mnuFormatCenter", "&Center", ""},
+    {"mnuFormat", "mnuFormatColor", "&Quick Color...", ""},
     {"mnuFormat", "nFormatConvert", "-", ""},
     {"mnuFormat", "mnuFormatConvert", "Con&vert", ""},
     {"mnuFormat", "mnuFormatPublish", "&Publish Document", "Ctrl+Shift+B"},

@@ -4,6 +4,7 @@
 #include "CommandFakes.h"
 #include "common/ServiceFakes.h"
 #include "common/ToolbarCommandNumbers.h"
+#include "common/uColourControls.h"
 #include "shell/uCommandRouting.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,23 @@ namespace {
 
 using test::CommandFakes;
 
+// Colour controls that log the quick picker being asked for.
+class TLoggingColourControls final : public IColourControls {
+ public:
+  explicit TLoggingColourControls(QStringList& log) : log_(log) { InstallColourControls(this); }
+  ~TLoggingColourControls() override { InstallColourControls(nullptr); }
+  bool PickColour(QWidget*, QColor&) override { return false; }
+  TBrinColourPicker* CreateColourValue(QWidget*) override { return nullptr; }
+  TColorPanel* CreateColourPanel(QWidget*) override { return nullptr; }
+  QWidget* CreateQuickColour() override {
+    log_.append(QStringLiteral("colours:CreateQuickColour"));
+    return nullptr;
+  }
+
+ private:
+  QStringList& log_;
+};
+
 class CommandRoutingTest : public test::FreshRegistryTest {
  protected:
   // Runs "mnuX" as a menu item, "#N" as toolbar command N.
@@ -28,6 +46,7 @@ class CommandRoutingTest : public test::FreshRegistryTest {
   }
 
   CommandFakes fakes;
+  TLoggingColourControls colours{fakes.log};
   TCommandRouter router;
   test::ScopedMessageAnswer answers{mrNo};
 };
@@ -163,6 +182,7 @@ const TRouteCase kRouteCases[] = {
     {"mnuFormatH6", "FormatHeading(6)", G},
     {"#31", "HeadingPopup", G},
     {"mnuFormatCenter", "FormatCenter", G},
+    {"mnuFormatColor", "colours:CreateQuickColour", U},
     {"#25", "FormatCenter", G},
     {"#28", "InsertParagraph", G},
     {"#29", "InsertLineBreak", G},

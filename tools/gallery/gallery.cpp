@@ -2,20 +2,34 @@
 // one window. With --screenshot FILE it saves a picture of the window and
 // ends, which works on the offscreen platform too. With --site-forms FOLDER
 // it saves a picture of each page of the Internet Site Wizard and of the
-// Internet Server Properties dialog there and ends.
+// Internet Server Properties dialog there and ends. With --colour-forms
+// FOLDER it saves pictures of the colour picker, the quick colour picker and
+// the magnifier there and ends.
 #include "common/CURLHistory.h"
 #include "common/HETreeView.h"
 #include "common/WinSplit.h"
 #include "common/brincomb.h"
 #include "common/brinedit.h"
+#include "imaging/bkcolorgrd.h"
+#include "imaging/brinclr.h"
+#include "imaging/fColorPicker.h"
+#include "imaging/fQuickColor.h"
+#include "imaging/uColourControlsInstall.h"
+#include "imaging/uScreenSource.h"
+#include "imaging/zoom.h"
+#include "platform/MessageDlg.h"
 #include "website/fServerWizard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 #include <QTreeWidgetItem>
 
 using namespace tabrix;
@@ -51,7 +65,106 @@ QWidget* InputControls(QWidget* parent) {
   address->AddURL(QStringLiteral("http://www.example.com/"));
   address->setEditText(QStringLiteral("http://www.example.com/"));
   form->addRow(QStringLiteral("Address:"), address);
+
+  auto* colour = new imaging::TBrinColourPicker(page);
+  colour->SetText(QStringLiteral("FF8000"));
+  colour->setFixedSize(113, 27);
+  form->addRow(QStringLiteral("Colour:"), colour);
+
+  auto* grid = new TBKColorGrid(page);
+  grid->SetGridOrdering(TGridOrdering::go8x2);
+  grid->setFixedSize(160, 40);
+  grid->Logic().SetBackgroundEnabled(false);
+  grid->Logic().ForegroundText = QStringLiteral("BG");
+  grid->Logic().SetForegroundIndex(8);
+  form->addRow(QStringLiteral("Background:"), grid);
+
+  auto* buttons = new QWidget(page);
+  auto* row = new QHBoxLayout(buttons);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* picker = new QPushButton(QStringLiteral("Color Picker..."), buttons);
+  QObject::connect(picker, &QPushButton::clicked, colour, [colour] { colour->OpenPicker(); });
+  auto* quick = new QPushButton(QStringLiteral("Quick Color..."), buttons);
+  QObject::connect(quick, &QPushButton::clicked, quick, [quick] {
+    auto* form = new TfrmQuickColor();
+    form->InsertColorValue = [](const QString& text) { std::printf("inserted %s\n", qPrintable(text)); };
+    form->move(quick->mapToGlobal(QPoint(0, quick->height())));
+    form->show();
+    form->activateWindow();
+  });
+  row->addWidget(picker);
+  row->addWidget(quick);
+  form->addRow(QString(), buttons);
   return page;
+}
+
+// Lets the window system draw what was shown.
+void Settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The colour forms as a user first meets them. On an X11 desktop the picker
+// samples and the magnifier reads the real screen (the gallery's controls
+// shown on it); elsewhere they read a picture of those controls.
+bool SaveColourForms(const QString& folder) {
+  SetMessageDlgHook([](const MessageDlgRequest&) { return mrOk; });
+  bool saved = true;
+  QWidget controls;
+  controls.setLayout(new QHBoxLayout);
+  controls.layout()->addWidget(InputControls(&controls));
+  controls.move(0, 0);
+  controls.resize(420, 300);
+  controls.show();
+  Settle(300);
+  const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb") && ScreenSource().CanRead();
+  TPictureScreen picture(controls.grab().toImage());
+  if (!realScreen) InstallScreenSource(&picture);
+  std::printf("screen %s\n", realScreen ? "x11" : "picture");
+
+  TfrmColorPicker picker;
+  picker.move(440, 0);
+  picker.show();
+  picker.btnMoreColorClick();
+  Settle(300);
+  // The orange of the colour-value control's swatch, read off the screen.
+  auto* colour = controls.findChild<imaging::TBrinColourPicker*>();
+  const QPoint swatch = realScreen ? colour->mapToGlobal(QPoint(1, 13)) : colour->mapTo(&controls, QPoint(1, 13));
+  picker.SampleAt(swatch);
+  const TColor sampled = picker.Logic().Current();
+  std::printf("sampled %d,%d,%d at %d,%d\n", RedOf(sampled), GreenOf(sampled), BlueOf(sampled), swatch.x(),
+              swatch.y());
+  picker.btnFindClick();
+  Settle(100);
+  saved = picker.grab().save(folder + QStringLiteral("/color-picker.png")) && saved;
+
+  TfrmZoom* zoom = picker.Zoom();
+  SetModalHook([&](QDialog& form) -> int {
+    if (&form != zoom) return mrCancel;
+    zoom->move(440, 440);
+    zoom->show();
+    Settle(300);
+    zoom->Magnify(zoom->mapFromGlobal(swatch), false);
+    Settle(100);
+    std::printf("magnified %d,%d %dx%d\n", zoom->LastSource().x(), zoom->LastSource().y(),
+                zoom->LastSource().width(), zoom->LastSource().height());
+    saved = zoom->HasImage() && zoom->grab().save(folder + QStringLiteral("/magnifier.png")) && saved;
+    zoom->hide();
+    return mrOk;
+  });
+  picker.btnZoomClick();
+  SetModalHook({});
+  picker.btnMoreColorClick();  // leave the setting as it was
+
+  TfrmQuickColor quick;
+  quick.InsertColorValue = [](const QString&) {};
+  quick.show();
+  Settle(100);
+  saved = quick.grab().save(folder + QStringLiteral("/quick-color.png")) && saved;
+  saved = controls.grab().save(folder + QStringLiteral("/colour-controls.png")) && saved;
+  InstallScreenSource(nullptr);
+  return saved;
 }
 
 THETreeView* SortedTree(QWidget* parent) {
@@ -108,8 +221,14 @@ int main(int argc, char** argv) {
                                      QStringLiteral("Save pictures of the Internet site forms into FOLDER and end."),
                                      QStringLiteral("FOLDER"));
   parser.addOption(siteForms);
+  const QCommandLineOption colourForms(QStringLiteral("colour-forms"),
+                                       QStringLiteral("Save pictures of the colour forms into FOLDER and end."),
+                                       QStringLiteral("FOLDER"));
+  parser.addOption(colourForms);
   parser.process(app);
+  InstallImagingColourControls();
   if (parser.isSet(siteForms)) return SaveSiteForms(parser.value(siteForms)) ? 0 : 1;
+  if (parser.isSet(colourForms)) return SaveColourForms(parser.value(colourForms)) ? 0 : 1;
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("Tabrix control gallery"));
@@ -125,7 +244,7 @@ int main(int argc, char** argv) {
   row->addWidget(tree);
   row->addWidget(split);
   row->addWidget(InputControls(&window), 1);
-  window.resize(640, 260);
+  window.resize(640, 380);
   window.show();
   tree->SetSortType(stText);
   tree->SetSortType(stNone);
