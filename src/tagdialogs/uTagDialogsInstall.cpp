@@ -12,6 +12,7 @@
 #include "tagdialogs/fInsRule.h"
 #include "tagdialogs/fIntLink.h"
 #include "tagdialogs/fLink.h"
+#include "tagdialogs/uImageTableInstall.h"
 
 namespace tabrix {
 
@@ -88,6 +89,7 @@ void InstallTagDialogForms() {
   ITagDialogs* before = InstallTagDialogs(nullptr);
   forms = std::make_unique<TTagDialogForms>(before ? *before : TagDialogs());
   InstallTagDialogs(forms.get());
+  InstallImageAndTableForms();
 }
 
 }  // namespace tabrix
