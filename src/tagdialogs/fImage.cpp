@@ -63,7 +63,8 @@ TfrmImage::TfrmImage(QWidget* parent) : TTagDialog(QStringLiteral("frmImage"), Q
   fileRow->addWidget(scmbImgFileName, 1);
   fileRow->addWidget(spdImgFile);
   fileRow->addWidget(spdWizard);
-  s->addRow(QStringLiteral("&Filename:"), fileRow);
+  scmbImgFileName->setMinimumWidth(220);
+  s->addRow(BuddyLabel(standard, QStringLiteral("&Filename:"), scmbImgFileName), fileRow);
   txtImgHeight = Named<QLineEdit>(standard, QStringLiteral("txtImgHeight"));
   s->addRow(QStringLiteral("&Height:"), txtImgHeight);
   txtImgWidth = Named<QLineEdit>(standard, QStringLiteral("txtImgWidth"));

@@ -83,11 +83,13 @@ TfrmImageWiz::TfrmImageWiz(QWidget* parent)
   cmbHref = MakeHistoryBox(file, QStringLiteral("cmbHref"), kRecentKey, QStringLiteral("Href"), true, true);
   btnClickLinks = GlyphButton(file, QStringLiteral("btnClickLinks"), QStringLiteral("bmpOpen"));
   p1->addLayout(BoxWithButton(cmbHref, btnClickLinks));
-  pmimgPreview = new QLabel(file);
-  pmimgPreview->setObjectName(QStringLiteral("pmimgPreview"));
+  // The page keeps the preview's room while no image shows.
+  auto* previewBox = new QWidget(file);
+  previewBox->setFixedSize(kPreviewWidth, kPreviewHeight);
+  pmimgPreview = Named<QLabel>(previewBox, QStringLiteral("pmimgPreview"));
   pmimgPreview->setFixedSize(kPreviewWidth, kPreviewHeight);
   pmimgPreview->hide();
-  p1->addWidget(pmimgPreview, 0, Qt::AlignHCenter);
+  p1->addWidget(previewBox, 0, Qt::AlignHCenter);
   p1->addWidget(WrappedText(file, QStringLiteral("Your image is now ready. Just click FINISH to insert it into your web page. If you want "
                                           "to adjust other features, such as size, position or alignment of your image, click "
                                           "ADVANCED.")));

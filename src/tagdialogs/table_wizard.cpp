@@ -114,7 +114,7 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(edit);
     row->addWidget(units);
-    sizes->addRow(caption, row);
+    sizes->addRow(BuddyLabel(dimensions, caption, edit), row);
   };
   sizeRow(QStringLiteral("Minimum &width of table:"), txtTableWidth, QStringLiteral("txtTableWidth"), 3000, cboWidthUnits,
           QStringLiteral("cboWidthUnits"));
@@ -169,7 +169,7 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
   auto* p3 = new QGridLayout(colours);
   p3->addWidget(WrappedText(colours, QStringLiteral("Select the size and colors of the borders around your table.")), 0, 0, 1, 4);
   spnBorderThickness = NamedSpin(colours, QStringLiteral("spnBorderThickness"), 0, 1024, 1);
-  p3->addWidget(new QLabel(QStringLiteral("&Border Thickness"), colours), 1, 0);
+  p3->addWidget(BuddyLabel(colours, QStringLiteral("&Border Thickness"), spnBorderThickness), 1, 0);
   p3->addWidget(spnBorderThickness, 1, 1);
   pnlCellColor = Panel(colours, QStringLiteral("pnlCellColor"), 40, 20);
   pnlBCLight = Panel(colours, QStringLiteral("pnlBCLight"), 40, 20);

@@ -6,6 +6,8 @@
 #include "common/uColourControls.h"
 #include "document/uTagDialogs.h"
 #include "platform/MessageDlg.h"
+#include "common/ToolbarCommandNumbers.h"
+#include "shell/uCommandRouting.h"
 #include "shell/uCommandTargets.h"
 #include "tagdialogs/quick_table.h"
 #include "tagdialogs/table_wizard.h"
@@ -371,6 +373,18 @@ TEST_F(TableInsertTest, TheQuickTableInsertsThroughTheDocument) {
   });
   ShellExtensions().ShowQuickTable(QPoint(0, 0));
   EXPECT_EQ(Shown(doc_->Text()), QStringLiteral("a<TABLE>|~<TR>|~~<TD></TD>|~~<TD></TD>|~</TR>|</TABLE>b"));
+}
+
+TEST_F(TableInsertTest, OnePressOfTheToolbarButtonOpensTheGridOnce) {
+  int opened = 0;
+  previousModal_ = SetModalHook([&opened](QDialog& form) {
+    if (qobject_cast<TfrmQuickTable*>(&form)) ++opened;
+    return mrCancel;
+  });
+  TCommandRouter router;
+  ASSERT_TRUE(router.ToolbarCommandClick(tcQTable));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(doc_->Text(), QStringLiteral("ab"));
 }
 
 }  // namespace
