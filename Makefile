@@ -34,6 +34,7 @@ test: build
 	./tools/run-tests.sh $(BUILD)
 
 bench: build
+	./tools/install-deps.sh bench
 	./tools/run-bench.sh $(BUILD)
 
 FUZZ_SECONDS ?= 60

@@ -43,9 +43,11 @@ int main(int argc, char* argv[]) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
     tabrix::InstallDocumentWindows(*main);
     tabrix::InstallRemoteFilesParts(main);
-    tabrix::InstallWebSites(*main);
+    // Below the web sites' layer of the shell's extensions, which takes
+    // itself out again when its project goes.
     tabrix::InstallTagDialogForms();
     tabrix::InstallImagingColourControls();
+    tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });

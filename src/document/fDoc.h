@@ -158,6 +158,8 @@ class TfrmDoc : public QWidget {
 #undef TABRIX_FORM_FIELD_COMMAND
   void ShowFormWizard();
   int ShowTableWizard();
+  /// The quick table's markup in place of the selection.
+  void InsertQuickTable(const QString& text);
   void ShowFramesWizard();
   void ShowDocumentProperties();
   void ShowMetaTags();

@@ -107,11 +107,12 @@ void TfrmDoc::InsertObject(int kind) {
 }
 
 void TfrmDoc::InsertImage() {
+  const TSelectedTag selected = SplitAtTag(SelText(), QStringLiteral("img"));
   TTagDialogFields fields;
-  fields.SourceTag = SelText();
+  fields.SourceTag = selected.tag;
   fields.DocumentFile = FileName();
   TagDialogs().Image(fields);
-  if (!fields.TagText.isEmpty()) InsertTag(fields.TagText, QString(), false);
+  if (!fields.TagText.isEmpty()) InsertTag(selected.before + fields.TagText + selected.after, QString(), false);
 }
 
 void TfrmDoc::InsertLink(int kind) {
@@ -261,6 +262,8 @@ void TfrmDoc::ShowFormWizard() {
 }
 
 int TfrmDoc::ShowTableWizard() { return TagDialogs().TableWizard(); }
+
+void TfrmDoc::InsertQuickTable(const QString& text) { SetSelText(text); }
 
 void TfrmDoc::ShowFramesWizard() {
   TTagDialogFields fields;

@@ -219,6 +219,31 @@ class TUnbuiltExtensions : public IShellExtensions {
   static void NotAvailable(const QString& what);
 };
 
+/// Extensions that hand every member on to the ones installed before them;
+/// a piece that brings a few members derives from it and overrides those.
+class TForwardingExtensions : public IShellExtensions {
+ public:
+  explicit TForwardingExtensions(IShellExtensions& others) : others_(others) {}
+
+#define TABRIX_FORWARD_EXTENSION(name, what) \
+  void name() override { others_.name(); }
+  TABRIX_SHELL_EXTENSIONS(TABRIX_FORWARD_EXTENSION)
+#undef TABRIX_FORWARD_EXTENSION
+  void ShowAnimation(const QString& selText) override { others_.ShowAnimation(selText); }
+  void ShowUndoList(bool undo, QPoint at) override { others_.ShowUndoList(undo, at); }
+  void ShowQuickTable(QPoint at) override { others_.ShowQuickTable(at); }
+  void FillStyleMenu(QMenu* menu) override { others_.FillStyleMenu(menu); }
+  QStringList ListDocumentStyles() override { return others_.ListDocumentStyles(); }
+  QStringList StyleSampleMarkup(const QString& style) override { return others_.StyleSampleMarkup(style); }
+  void RebuildRecentMenu() override { others_.RebuildRecentMenu(); }
+  bool WebSitesPanelExists() override { return others_.WebSitesPanelExists(); }
+  bool WebSiteOpen() override { return others_.WebSiteOpen(); }
+  bool WebSiteCloseEnabled() override { return others_.WebSiteCloseEnabled(); }
+
+ private:
+  IShellExtensions& others_;
+};
+
 /// The installed extensions; the unbuilt ones until something is installed.
 IShellExtensions& ShellExtensions();
 /// Installs extensions the caller keeps alive; nullptr puts the stand-in back.

@@ -2,6 +2,7 @@
 
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
+#include "tagdialogs/uDialogParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,46 +20,18 @@ namespace {
 
 enum { kPage1 = 0, kPage2 = 1, kPage3 = 2, kPageAdvanced = 3 };
 
-QWidget* MakePage(QStackedWidget* pages, const QString& name) {
-  auto* page = new QWidget(pages);
-  page->setObjectName(name);
-  pages->addWidget(page);
-  return page;
-}
-
-QLabel* MakeText(QWidget* parent, const QString& text, const QString& name = QString()) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setWordWrap(true);
-  return label;
-}
-
-template <typename T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  return control;
-}
-
 }  // namespace
 
 TfrmLinkWiz::TfrmLinkWiz(QWidget* parent)
     : TTagDialog(QStringLiteral("frmLinkWiz"), QStringLiteral("Insert HyperLink Wizard"), 54, parent) {
   auto* layout = new QVBoxLayout(this);
-  auto* body = new QHBoxLayout;
-  layout->addLayout(body);
-  auto* imgWizard = Named<QLabel>(this, QStringLiteral("imgWizard"));
-  imgWizard->setPixmap(DialogGlyph(QStringLiteral("bmpWizard")).pixmap(64, 64));
-  imgWizard->setAlignment(Qt::AlignTop);
-  body->addWidget(imgWizard);
-  pages = Named<QStackedWidget>(this, QStringLiteral("pgcWizard"));
-  body->addWidget(pages, 1);
+  pages = AddWizardBody(this, layout, QStringLiteral("imgWizard"));
 
-  tab1 = MakePage(pages, QStringLiteral("tab1"));
+  tab1 = AddPage(pages, QStringLiteral("tab1"));
   auto* p1 = new QVBoxLayout(tab1);
-  p1->addWidget(MakeText(tab1, QStringLiteral("This Wizard aids you in the creation of a hyperlink. A hyperlink is a word or image "
+  p1->addWidget(WrappedText(tab1, QStringLiteral("This Wizard aids you in the creation of a hyperlink. A hyperlink is a word or image "
                                               "you can click on in your page to jump to another page.")));
-  p1->addWidget(MakeText(tab1, QStringLiteral("You can insert links to resources of varying nature, such as newsgroups, Web pages or "
+  p1->addWidget(WrappedText(tab1, QStringLiteral("You can insert links to resources of varying nature, such as newsgroups, Web pages or "
                                               "email addresses.")));
   cmbType = Named<QComboBox>(tab1, QStringLiteral("cmbType"));
   cmbType->addItems(LinkKindCaptions());
@@ -67,13 +40,13 @@ TfrmLinkWiz::TfrmLinkWiz(QWidget* parent)
   p1->addLayout(f1);
   p1->addStretch(1);
 
-  tab2 = MakePage(pages, QStringLiteral("tab2"));
+  tab2 = AddPage(pages, QStringLiteral("tab2"));
   auto* p2 = new QGridLayout(tab2);
-  lblDesc = MakeText(tab2, QString(), QStringLiteral("lblDesc"));
+  lblDesc = WrappedText(tab2, QString(), QStringLiteral("lblDesc"));
   p2->addWidget(lblDesc, 0, 0, 1, 3);
-  lblA = MakeText(tab2, QString(), QStringLiteral("lblA"));
-  lblB = MakeText(tab2, QString(), QStringLiteral("lblB"));
-  lblC = MakeText(tab2, QString(), QStringLiteral("lblC"));
+  lblA = WrappedText(tab2, QString(), QStringLiteral("lblA"));
+  lblB = WrappedText(tab2, QString(), QStringLiteral("lblB"));
+  lblC = WrappedText(tab2, QString(), QStringLiteral("lblC"));
   txtA = Named<QLineEdit>(tab2, QStringLiteral("txtA"));
   txtB = Named<QLineEdit>(tab2, QStringLiteral("txtB"));
   txtC = Named<QLineEdit>(tab2, QStringLiteral("txtC"));
@@ -88,18 +61,18 @@ TfrmLinkWiz::TfrmLinkWiz(QWidget* parent)
   p2->addWidget(txtB, 4, 0, 1, 3);
   p2->addWidget(lblC, 5, 0, 1, 3);
   p2->addWidget(txtC, 6, 0, 1, 3);
-  lblWarning = MakeText(tab2, QString(), QStringLiteral("lblWarning"));
+  lblWarning = WrappedText(tab2, QString(), QStringLiteral("lblWarning"));
   p2->addWidget(lblWarning, 7, 0, 1, 3);
   p2->setRowStretch(8, 1);
 
-  tab3 = MakePage(pages, QStringLiteral("tab3"));
+  tab3 = AddPage(pages, QStringLiteral("tab3"));
   auto* p3 = new QVBoxLayout(tab3);
-  p3->addWidget(MakeText(tab3, QStringLiteral("The description is the text that will appear as the link.")));
+  p3->addWidget(WrappedText(tab3, QStringLiteral("The description is the text that will appear as the link.")));
   txtDescription = Named<QLineEdit>(tab3, QStringLiteral("txtDescription"));
   auto* f3 = new QFormLayout;
   f3->addRow(QStringLiteral("&Description:"), txtDescription);
   p3->addLayout(f3);
-  p3->addWidget(MakeText(tab3, QStringLiteral("The target frame is only useful if you are building pages with frames. If so, enter the "
+  p3->addWidget(WrappedText(tab3, QStringLiteral("The target frame is only useful if you are building pages with frames. If so, enter the "
                                               "name of the frame you want the linked object to appear in.")));
   txtFrame = Named<QComboBox>(tab3, QStringLiteral("txtFrame"));
   txtFrame->setEditable(true);
@@ -114,20 +87,20 @@ TfrmLinkWiz::TfrmLinkWiz(QWidget* parent)
   p3->addWidget(butAdvanced, 0, Qt::AlignRight);
   p3->addStretch(1);
 
-  tabAdvanced = MakePage(pages, QStringLiteral("tabAdvanced"));
+  tabAdvanced = AddPage(pages, QStringLiteral("tabAdvanced"));
   auto* p4 = new QVBoxLayout(tabAdvanced);
-  p4->addWidget(MakeText(tabAdvanced, QStringLiteral("The port number relates to communication to Web Servers. You normally "
+  p4->addWidget(WrappedText(tabAdvanced, QStringLiteral("The port number relates to communication to Web Servers. You normally "
                                                      "won't need to change this.")));
   txtPort = Named<QLineEdit>(tabAdvanced, QStringLiteral("txtPort"));
   auto* f4 = new QFormLayout;
   f4->addRow(QStringLiteral("&Port number:"), txtPort);
   p4->addLayout(f4);
-  lblTargetDesc = MakeText(tabAdvanced,
+  lblTargetDesc = WrappedText(tabAdvanced,
                            QStringLiteral("The target will point the link to a particular placeholder within an HTML page. You will "
                                           "only need to change this if you are pointing to a particular part of a Web page."),
                            QStringLiteral("lblTargetDesc"));
   p4->addWidget(lblTargetDesc);
-  lblTarget = MakeText(tabAdvanced, QStringLiteral("&Target:"), QStringLiteral("lblTarget"));
+  lblTarget = WrappedText(tabAdvanced, QStringLiteral("&Target:"), QStringLiteral("lblTarget"));
   cmbTarget = Named<QComboBox>(tabAdvanced, QStringLiteral("cmbTarget"));
   cmbTarget->setEditable(true);
   cmbTarget->setInsertPolicy(QComboBox::NoInsert);

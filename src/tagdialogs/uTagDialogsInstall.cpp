@@ -13,6 +13,7 @@
 #include "tagdialogs/fIntLink.h"
 #include "tagdialogs/fLink.h"
 #include "tagdialogs/uFormDialogsInstall.h"
+#include "tagdialogs/uImageTableInstall.h"
 
 namespace tabrix {
 
@@ -90,6 +91,7 @@ void InstallTagDialogForms() {
   forms = std::make_unique<TTagDialogForms>(before ? *before : TagDialogs());
   InstallTagDialogs(forms.get());
   InstallFormDialogForms();
+  InstallImageAndTableForms();
 }
 
 }  // namespace tabrix

@@ -24,30 +24,6 @@ class TProjectQuery final : public IWebSiteQuery {
   QString HTMLDirectory() const override { return project ? project->GetHTMLDirectory() : QString(); }
 };
 
-// Extensions that hand every member on to the ones installed before.
-class TForwardingExtensions : public IShellExtensions {
- public:
-  explicit TForwardingExtensions(IShellExtensions& others) : others_(others) {}
-
-#define TABRIX_FORWARD_EXTENSION(name, what) \
-  void name() override { others_.name(); }
-  TABRIX_SHELL_EXTENSIONS(TABRIX_FORWARD_EXTENSION)
-#undef TABRIX_FORWARD_EXTENSION
-  void ShowAnimation(const QString& selText) override { others_.ShowAnimation(selText); }
-  void ShowUndoList(bool undo, QPoint at) override { others_.ShowUndoList(undo, at); }
-  void ShowQuickTable(QPoint at) override { others_.ShowQuickTable(at); }
-  void FillStyleMenu(QMenu* menu) override { others_.FillStyleMenu(menu); }
-  QStringList ListDocumentStyles() override { return others_.ListDocumentStyles(); }
-  QStringList StyleSampleMarkup(const QString& style) override { return others_.StyleSampleMarkup(style); }
-  void RebuildRecentMenu() override { others_.RebuildRecentMenu(); }
-  bool WebSitesPanelExists() override { return others_.WebSitesPanelExists(); }
-  bool WebSiteOpen() override { return others_.WebSiteOpen(); }
-  bool WebSiteCloseEnabled() override { return others_.WebSiteCloseEnabled(); }
-
- private:
-  IShellExtensions& others_;
-};
-
 // The File menu's web-site commands and what their states read.
 class TWebSiteExtensions final : public TForwardingExtensions {
  public:

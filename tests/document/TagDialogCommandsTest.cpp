@@ -97,9 +97,9 @@ QString InputOf(const FakeTagDialogs& d, const char* dialog) {
 
 TEST_F(TagDialogCommandsTest, HandBackFollowsEachCommandsCondition) {
   const HandBackCase cases[] = {
-      {"image inserts a non-empty result even after Cancel", &TfrmDoc::InsertImage, "Image", 3, mrCancel, "<IMG>", "abc",
-       "<IMG> def"},
-      {"image with an empty result inserts nothing", &TfrmDoc::InsertImage, "Image", 3, mrOk, "", "abc", "abc def"},
+      {"image inserts a non-empty result even after Cancel, after a selection without one", &TfrmDoc::InsertImage,
+       "Image", 3, mrCancel, "<IMG>", "", "abc<IMG> def"},
+      {"image with an empty result inserts nothing", &TfrmDoc::InsertImage, "Image", 3, mrOk, "", "", "abc def"},
       {"rule needs OK", &TfrmDoc::InsertRule, "InsRule", 0, mrCancel, "<HR>", "", "abc def"},
       {"rule after OK", &TfrmDoc::InsertRule, "InsRule", 0, mrOk, "<HR>", "", "<HR>abc def"},
       {"anchor gets the selection", &TfrmDoc::InsertTargetId, "InternalLink", 3, mrOk, "<A NAME=\"x\">abc</A>", "abc",

@@ -21,14 +21,15 @@ class TagDlgPage : public tabrix::test::FreshRegistryTest {
     if (file.open(QIODevice::ReadOnly)) fixture_ = QString::fromUtf8(file.readAll());
   }
 
-  int Run(const QStringList& arguments) {
+  /// Runs the tool; leading goes before the page (--untitled).
+  int Run(const QStringList& arguments, const QStringList& leading = {}) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
     environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(TAGDLG_PROGRAM), QStringList{page_} + arguments);
+    tool.start(QStringLiteral(TAGDLG_PROGRAM), leading + QStringList{page_} + arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
     output = QString::fromUtf8(tool.readAllStandardOutput());
     errors = QString::fromUtf8(tool.readAllStandardError());
@@ -43,4 +44,10 @@ class TagDlgPage : public tabrix::test::FreshRegistryTest {
   }
 
   QString page_, fixture_, output, errors;
+};
+
+/// Over the general fixture page.
+class TagDlgTool : public TagDlgPage {
+ protected:
+  QString PageName() const override { return QStringLiteral("page.html"); }
 };

@@ -5,11 +5,6 @@
 
 namespace {
 
-class TagDlgTool : public TagDlgPage {
- protected:
-  QString PageName() const override { return QStringLiteral("page.html"); }
-};
-
 TEST_F(TagDlgTool, DrivesEachDialogFromTheCommandLine) {
   struct Case {
     const char* name;

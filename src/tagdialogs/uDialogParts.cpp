@@ -1,0 +1,58 @@
+#include "tagdialogs/uDialogParts.h"
+
+#include "tagdialogs/uTagDialogFrame.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace tabrix {
+
+QWidget* AddPage(QStackedWidget* pages, const QString& name) {
+  auto* page = Named<QWidget>(pages, name);
+  pages->addWidget(page);
+  return page;
+}
+
+QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  return label;
+}
+
+QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QSpinBox* NamedSpin(QWidget* parent, const QString& name, int low, int high, int value) {
+  auto* spin = Named<QSpinBox>(parent, name);
+  spin->setRange(low, high);
+  spin->setValue(value);
+  return spin;
+}
+
+QToolButton* GlyphButton(QWidget* parent, const QString& name, const QString& glyph) {
+  auto* button = Named<QToolButton>(parent, name);
+  button->setIcon(DialogGlyph(glyph));
+  return button;
+}
+
+QStackedWidget* AddWizardBody(QWidget* form, QBoxLayout* layout, const QString& pictureName, QLabel** picture) {
+  auto* body = new QHBoxLayout;
+  layout->addLayout(body);
+  auto* image = Named<QLabel>(form, pictureName);
+  image->setPixmap(DialogGlyph(QStringLiteral("bmpWizard")).pixmap(64, 64));
+  image->setAlignment(Qt::AlignTop);
+  body->addWidget(image);
+  if (picture) *picture = image;
+  auto* pages = Named<QStackedWidget>(form, QStringLiteral("pgcWizard"));
+  body->addWidget(pages, 1);
+  return pages;
+}
+
+}  // namespace tabrix

@@ -1,0 +1,39 @@
+#pragma once
+// Small builders the tag dialogs' forms share: pages of a wizard, wrapped
+// texts, spin boxes, glyph buttons and named controls.
+
+#include <QString>
+
+class QBoxLayout;
+class QLabel;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+
+namespace tabrix {
+
+/// A new page at the end of the stack.
+QWidget* AddPage(QStackedWidget* pages, const QString& name);
+/// A label whose text wraps.
+QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name = QString());
+/// A label whose "&" key moves the focus to buddy.
+QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
+/// A spin box from low to high showing value.
+QSpinBox* NamedSpin(QWidget* parent, const QString& name, int low, int high, int value = 0);
+/// A tool button showing one of the dialogs' glyphs ("bmpOpen", "bmpWizard").
+QToolButton* GlyphButton(QWidget* parent, const QString& name, const QString& glyph);
+
+/// A wizard's body below layout: its picture (named pictureName) at the
+/// left, and the stack of pages ("pgcWizard") beside it.
+QStackedWidget* AddWizardBody(QWidget* form, QBoxLayout* layout, const QString& pictureName, QLabel** picture = nullptr);
+
+/// A control of type T with an object name.
+template <typename T>
+T* Named(QWidget* parent, const QString& name) {
+  auto* control = new T(parent);
+  control->setObjectName(name);
+  return control;
+}
+
+}  // namespace tabrix

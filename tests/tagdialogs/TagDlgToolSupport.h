@@ -1,0 +1,43 @@
+#pragma once
+// The tagdlg tool run over a copy of the fixture page, as reviewers run it.
+
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+class TagDlgTool : public tabrix::test::FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    page_ = TempPath(QStringLiteral("page.html"));
+    QFile::copy(tabrix::test::FixturePath(QStringLiteral("tagdialogs/page.html")), page_);
+    QFile::setPermissions(page_, QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(page_);
+    if (file.open(QIODevice::ReadOnly)) fixture_ = QString::fromUtf8(file.readAll());
+  }
+
+  /// Runs the tool; leading goes before the page (--untitled).
+  int Run(const QStringList& arguments, const QStringList& leading = {}) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+    environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(TAGDLG_PROGRAM), leading + QStringList{page_} + arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    output = QString::fromUtf8(tool.readAllStandardOutput());
+    errors = QString::fromUtf8(tool.readAllStandardError());
+    return tool.exitCode();
+  }
+
+  QString Changed(const QString& from, const QString& to) const {
+    QString text = fixture_;
+    EXPECT_TRUE(text.contains(from)) << from.toStdString();
+    return text.replace(text.indexOf(from), from.size(), to);
+  }
+
+  QString page_, fixture_, output, errors;
+};
