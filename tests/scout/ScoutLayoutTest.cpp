@@ -268,3 +268,36 @@ TEST(ScoutLayout, RulesAreGroovesBetweenTheLimits) {
   const int t2 = d.All<THorzLine>().at(1)->TopY + (rule->FlowHeight - 2) / 2;
   EXPECT_EQ(lines[5], QString("Line 50,%1,150,%1").arg(t2));
 }
+
+TEST(ScoutLayout, HostileInputLaysOutWithoutLosingText) {
+  const QString word = QString("w").repeated(200000);
+  const QString floats = QString("<IMG ALIGN=LEFT SRC=x.gif><IMG ALIGN=RIGHT SRC=y.gif>x ").repeated(2000);
+  QString nested = "deep";
+  for (int i = 0; i < 40; ++i) nested = "<TABLE><TR><TD>a<TD>" + nested + "</TABLE>";
+  const struct {
+    QString html;
+    int32_t width;
+  } cases[] = {
+      {"<P>a " + word + " b", 600},
+      {"<P>" + floats, 300},
+      {"<P>" + floats, 10},
+      {nested, 800},
+      {"<FORM><INPUT SIZE=2000000000><SELECT SIZE=2000000000><OPTION>x</SELECT>"
+       "<TEXTAREA ROWS=2000000000 COLS=2000000000></TEXTAREA></FORM>",
+       600},
+      {"<TABLE><TR><TD COLSPAN=2000000000 ROWSPAN=2000000000 WIDTH=2000000000>x</TABLE><P>after", 600},
+  };
+  for (const auto& c : cases) {
+    TLaidDoc d(c.html, c.width);
+    EXPECT_GT(d.Height, 0) << c.html.left(60).toStdString();
+    // Every character of the flow is on some line.
+    for (TSection* s : d.All<TSection>()) {
+      int32_t laid = 0;
+      for (const LineRec& line : s->LineList) laid += line.CharCount;
+      EXPECT_EQ(laid, s->Text.size()) << c.html.left(60).toStdString();
+    }
+    d.Draw();
+  }
+  TLaidDoc longWord("<P>a " + word + " b", 600);
+  EXPECT_EQ(longWord.Lines(longWord.Text(0)).value(1).size(), word.size() + 1);
+}
