@@ -3,6 +3,7 @@
 #include "scout/uScoutSections.h"
 
 #include <QRegion>
+#include <algorithm>
 #include <vector>
 
 namespace tabrix::scout {
@@ -60,15 +61,29 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
     : Caption(std::make_unique<TCellObj>(&document, *source.Caption)),
+      Normalized(source.Normalized),
       HasBorder(source.HasBorder),
       CaptionOnTop(source.CaptionOnTop),
+      BodyX(source.BodyX),
+      AlignOffset(source.AlignOffset),
       Alignment(source.Alignment),
+      ColumnCount(source.ColumnCount),
+      BodyWidth(source.BodyWidth),
+      TotalWidth(source.TotalWidth),
       SpecWidth(source.SpecWidth),
       SpecWidthIsPercent(source.SpecWidthIsPercent),
+      AllAbsolute(source.AllAbsolute),
+      CaptionHeight(source.CaptionHeight),
+      BodyHeight(source.BodyHeight),
       Padding(source.Padding),
-      Spacing(source.Spacing) {
+      Spacing(source.Spacing),
+      CaptionMinWidth(source.CaptionMinWidth) {
   Document = &document;
   CopyBaseFrom(source);
+  // A normalised grid is copied with its placeholders, so it is not
+  // normalised again.
+  std::copy(std::begin(source.ColumnWidths), std::end(source.ColumnWidths), std::begin(ColumnWidths));
+  std::copy(std::begin(source.ColumnPercents), std::end(source.ColumnPercents), std::begin(ColumnPercents));
   for (const auto& row : source.Rows) {
     auto copy = std::make_unique<TCellList>();
     for (const auto& cell : *row) copy->Add(std::make_unique<TCellObj>(&document, *cell));

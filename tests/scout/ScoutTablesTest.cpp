@@ -251,3 +251,15 @@ TEST(ScoutTables, BorderColourFillsTheSpacingAndEmptyCells) {
   EXPECT_EQ(image.pixel(emptyX, top + t->Spacing + 1), green);              // the empty cell
   EXPECT_EQ(image.pixel(x0 + t->BodyWidth + 2, top + 2), qRgb(255, 255, 255));  // outside the grid
 }
+
+TEST(ScoutTables, ACopyOfALaidOutTableLaysOutAlike) {
+  TTableDoc source("<TABLE BORDER><TR><TD COLSPAN=2 ROWSPAN=2>a<TD>b<TR><TD>c</TABLE>");
+  TScoutDoc target;
+  for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
+  int32_t maxWidth = 0, pos = 0;
+  target.doc.Layout(0, 600, maxWidth, pos);
+  auto* copy = target.All<ThtmlTable>().at(0);
+  EXPECT_EQ(copy->ColumnCount, 3);
+  EXPECT_EQ(copy->Rows[1]->Count(), 3);
+  EXPECT_EQ(copy->TotalWidth, source.Table()->TotalWidth);
+}
