@@ -301,3 +301,40 @@ TEST(ScoutLayout, HostileInputLaysOutWithoutLosingText) {
   TLaidDoc longWord("<P>a " + word + " b", 600);
   EXPECT_EQ(longWord.Lines(longWord.Text(0)).value(1).size(), word.size() + 1);
 }
+
+namespace {
+
+class TKeptText : public SelTextCount {
+ public:
+  void AddText(const QChar* buffer, int length) override {
+    SelTextCount::AddText(buffer, length);
+    Text += QString(buffer, length);
+  }
+  QString Text;
+};
+
+QString Copied(TSectionList& doc, int32_t start, int32_t end) {
+  TKeptText kept;
+  doc.SelStart = start;
+  doc.SelEnd = end;
+  doc.SelectionReceiver = &kept;
+  doc.CopySelection();
+  doc.SelectionReceiver = nullptr;
+  return kept.Text;
+}
+
+}  // namespace
+
+TEST(ScoutLayout, CopiedTextKeepsLineEndsAndIndents) {
+  TLaidDoc d("<P>one two<P>three<UL><LI>item</UL>", 40);
+  TSection* first = d.Text(0);
+  TSection* second = d.Text(1);
+  TSection* item = d.Text(2);
+  // From mid-word in the first paragraph into the second: its two lines
+  // ("one ", "two") each with its line end, the space between the
+  // paragraphs, then "th".
+  EXPECT_EQ(Copied(d.doc, first->StartPos + 1, second->StartPos + 2), "ne \r\ntwo\r\n\r\nth");
+  EXPECT_EQ(d.doc.SelectedTextLength(), 3 + 2 + 3 + 2 + 2 + 2);
+  // A list item's line starts 35 pixels in: three spaces.
+  EXPECT_EQ(Copied(d.doc, item->StartPos, item->StartPos + 4), "   item\r\n");
+}
