@@ -45,7 +45,8 @@ fuzz:
 	mkdir -p $(BUILD)-fuzz/corpus/compound $(BUILD)-fuzz/crashes
 	./$(BUILD)-fuzz/compound_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/compound fuzz/corpus/compound
-	mkdir -p $(BUILD)-fuzz/corpus/scout-lexer $(BUILD)-fuzz/corpus/scout-images $(BUILD)-fuzz/corpus/scout-parser
+	mkdir -p $(BUILD)-fuzz/corpus/scout-lexer $(BUILD)-fuzz/corpus/scout-images $(BUILD)-fuzz/corpus/scout-parser \
+	  $(BUILD)-fuzz/corpus/scout-layout
 	./$(BUILD)-fuzz/scout_lexer_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-lexer tests/fixtures/scout/lexer \
 	  tests/fixtures/scout/lexer-regressions
@@ -55,6 +56,9 @@ fuzz:
 	./$(BUILD)-fuzz/scout_parser_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-parser tests/fixtures/scout/parser \
 	  tests/fixtures/scout/lexer tests/fixtures/scout/lexer-regressions
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_layout_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-layout \
+	  tests/fixtures/scout/layout
 
 clean:
 	rm -rf $(BUILD)

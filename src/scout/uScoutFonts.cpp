@@ -68,7 +68,8 @@ TFontMetricsInfo TQtTextMeasurer::Metrics(const TFontSpec& font) {
 }
 
 int TQtTextMeasurer::TextWidth(const TFontSpec& font, QStringView text) {
-  return MetricsOf(font).horizontalAdvance(text.toString());
+  // The layout measures many pieces of one text: look at them in place.
+  return MetricsOf(font).horizontalAdvance(QString::fromRawData(text.data(), text.size()));
 }
 
 int TFakeTextMeasurer::CharWidth(const TFontSpec& font) {

@@ -7,8 +7,10 @@
 #include "scout/uReaderTables.h"
 #include "scout/uScoutTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +19,8 @@ namespace tabrix::scout {
 
 class TSectionList;
 class TFormControlObj;
+class TTextMeasurer;
+struct TFontSpec;
 
 class ThtmlForm {
  public:
@@ -35,6 +39,12 @@ class ThtmlForm {
   void ResetControls();
   /// The name=value lines of every control, then the extra line.
   QStringList SubmitLines(const QString& extraLine) const;
+  /// Hands the lines to the document's OnSubmit; nothing when it is not set.
+  void SubmitTheForm(const QString& extraLine);
+  /// A key pressed in an edit or a text area: Enter in the form's only
+  /// visible control (an edit) submits; Page Up, Page Down, End and Home go
+  /// on to the view as well. Returns true when the key was used up.
+  bool ControlKeyDown(TFormControlObj* sender, int key);
 
  private:
   explicit ThtmlForm(TSectionList& document) : Document(&document) {}
@@ -43,7 +53,7 @@ class ThtmlForm {
 /// The base of every control kind.
 class TFormControlObj {
  public:
-  virtual ~TFormControlObj() = default;
+  virtual ~TFormControlObj();
 
   int32_t Pos = 0;
   TSectionList* Document = nullptr;
@@ -52,6 +62,12 @@ class TFormControlObj {
   QString Name;
   bool BaselineAligned = false;
   bool Placed = false;
+  /// The size the layout gives the control, set by SizeControl.
+  int32_t Width = 0;
+  int32_t Height = 0;
+  /// The widget that shows the control on the document's paint panel;
+  /// nullptr for hidden fields and while the document has no panel.
+  QPointer<QWidget> Control;
 
   /// The class name, for dumps and messages.
   virtual const char* ClassName() const = 0;
@@ -60,9 +76,21 @@ class TFormControlObj {
   virtual void ResetValue() {}
   /// The index-th submit line; false when there are no more.
   virtual bool GetSubmitLine(int index, QString& line) const;
+  /// Decides Width and Height from the fonts the control shows.
+  virtual void SizeControl(TTextMeasurer& measurer) { (void)measurer; }
+  /// Makes the widget on the panel (above its top, so hidden until placed).
+  void CreateControl(QWidget* panel);
+  /// Shows the state held in the object in the widget.
+  virtual void SyncToWidget() {}
+  /// Moves the widget to (x, y) of the panel and shows it.
+  void MoveTo(int x, int y);
 
  protected:
   QString Line(const QString& value) const { return Name + QLatin1Char('=') + value; }
+  /// The widget of the kind, wired to keep the object's state current.
+  virtual QWidget* MakeWidget(QWidget* panel) = 0;
+  /// The preformatted font at 10 points: what edits, lists and text areas show.
+  TFontSpec ControlFont() const;
 };
 
 class THiddenFormControlObj : public TFormControlObj {
@@ -70,6 +98,9 @@ class THiddenFormControlObj : public TFormControlObj {
   const char* ClassName() const override { return "THiddenFormControlObj"; }
   bool IsHidden() const override { return true; }
   bool GetSubmitLine(int index, QString& line) const override;
+
+ protected:
+  QWidget* MakeWidget(QWidget*) override { return nullptr; }
 };
 
 class TEditFormControlObj : public TFormControlObj {
@@ -83,18 +114,29 @@ class TEditFormControlObj : public TFormControlObj {
   QString Text;
   void ResetValue() override { Text = Value; }
   bool GetSubmitLine(int index, QString& line) const override;
+  void SizeControl(TTextMeasurer& measurer) override;
+  void SyncToWidget() override;
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
 
 class TButtonFormControlObj : public TFormControlObj {
  public:
   const char* ClassName() const override { return "TButtonFormControlObj"; }
   bool IsReset = false;
+  void SizeControl(TTextMeasurer& measurer) override;
+  /// A reset button resets the form; any other submits it with its own line.
+  void Click();
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
 
-class TImageFormControlObj : public TFormControlObj {
+/// INPUT TYPE=image: a button captioned with VALUE that submits.
+class TImageFormControlObj : public TButtonFormControlObj {
  public:
   const char* ClassName() const override { return "TImageFormControlObj"; }
-  bool IsReset = false;
 };
 
 class TCheckBoxFormControlObj : public TFormControlObj {
@@ -104,11 +146,18 @@ class TCheckBoxFormControlObj : public TFormControlObj {
   bool Checked = false;
   void ResetValue() override { Checked = InitChecked; }
   bool GetSubmitLine(int index, QString& line) const override;
+  void SyncToWidget() override;
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
 
 class TRadioButtonFormControlObj : public TCheckBoxFormControlObj {
  public:
   const char* ClassName() const override { return "TRadioButtonFormControlObj"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
 
 /// One OPTION of a SELECT.
@@ -134,11 +183,24 @@ class TListBoxFormControlObj : public TFormControlObj {
   void AddOption(const QString& text, const QString& value, bool selected);
   void ResetValue() override;
   bool GetSubmitLine(int index, QString& line) const override;
+  void SizeControl(TTextMeasurer& measurer) override;
+  void SyncToWidget() override;
+  /// The rows shown: SIZE, or without it the options, 1 to 8.
+  int32_t RowsShown() const;
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
 
+/// A drop-down list.
 class TComboFormControlObj : public TListBoxFormControlObj {
  public:
   const char* ClassName() const override { return "TComboFormControlObj"; }
+  void SizeControl(TTextMeasurer& measurer) override;
+  void SyncToWidget() override;
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
 
 class TTextAreaFormControlObj : public TFormControlObj {
@@ -153,7 +215,15 @@ class TTextAreaFormControlObj : public TFormControlObj {
   void AddLine(const QString& line) { InitialLines << line; }
   void ResetValue() override { Lines = InitialLines; }
   bool GetSubmitLine(int index, QString& line) const override;
+  void SizeControl(TTextMeasurer& measurer) override;
+  void SyncToWidget() override;
+
+ protected:
+  QWidget* MakeWidget(QWidget* panel) override;
 };
+
+/// The font of buttons and drop-down lists: the desktop's ordinary small font.
+TFontSpec ScreenControlFont();
 
 /// The control an INPUT, SELECT or TEXTAREA becomes, standing at the offset.
 /// It joins the reader's current form, or a new one made for it, which owns

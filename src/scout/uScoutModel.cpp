@@ -160,6 +160,11 @@ void TSectionBase::UpdateHeight() {}
 
 void TSectionBase::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) { minWidth = maxWidth = 0; }
 
+void TSectionBase::MoveBy(int32_t dy, int32_t dpos) {
+  TopY += dy;
+  StartPos += dpos;
+}
+
 std::unique_ptr<TSectionBase> TPage::CreateFrom(TSectionList& document) const {
   auto copy = std::make_unique<TPage>();
   copy->Document = &document;
@@ -194,6 +199,7 @@ int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curP
     try {
       height += (*this)[i]->Layout(y + height, Indents, w, curPos);
     } catch (const EProcessError& error) {
+      Document->LayoutErrors.push_back({this, i, error.Message()});
       (Document->ErrorSink ? *Document->ErrorSink : DefaultErrorSink()).ShowError(error.Message());
       Delete(i);
       continue;
@@ -202,7 +208,30 @@ int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curP
     ++i;
   }
   CharCount = curPos - FirstPos;
-  return qMax(height, Indents.LowestFloat() - y);
+  LaidWidth = width;
+  LaidHeight = qMax(height, Indents.LowestFloat() - y);
+  LaidMax = maxWidth;
+  return LaidHeight;
+}
+
+int32_t TCell::LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  if (LaidWidth != width) return Layout(y, width, maxWidth, curPos);
+  MoveBy(y - LaidTopY, curPos - FirstPos);
+  curPos += CharCount;
+  maxWidth = LaidMax;
+  return LaidHeight;
+}
+
+void TCell::MoveBy(int32_t dy, int32_t dpos) {
+  LaidTopY += dy;
+  FirstPos += dpos;
+  for (auto* list : {&Indents.LeftList, &Indents.RightList}) {
+    for (IndentRec& rec : *list) {
+      rec.TopY += dy;
+      if (rec.BottomY != 9999999) rec.BottomY += dy;
+    }
+  }
+  for (const auto& section : *this) section->MoveBy(dy, dpos);
 }
 
 void TCell::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
@@ -362,6 +391,7 @@ const TFontMetricsInfo& TSectionList::Metrics(const TFontSpec& font) {
 }
 
 void TSectionList::ClearContent() {
+  placements_.clear();
   BackgroundBitmap = QImage();
   BackgroundName.clear();
   FreeAll();
@@ -428,17 +458,46 @@ int32_t TSectionList::SelectedTextLength() {
 }
 
 int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  LayoutErrors.clear();
   try {
-    return TCell::Layout(y, width, maxWidth, curPos);
+    for (const auto& form : FormList) {
+      for (const auto& control : form->Controls) {
+        if (PaintPanel && !control->Control) control->CreateControl(PaintPanel);
+        control->SizeControl(Measurer());
+      }
+    }
+    const int32_t height = TCell::Layout(y, width, maxWidth, curPos);
+    LaidMaxWidth = maxWidth;
+    return height;
   } catch (...) {
+    LaidMaxWidth = 0;
     return 0;
   }
 }
 
 int32_t TSectionList::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) {
-  const int32_t bottom = TCell::Draw(canvas, clip, clipWidth, x, y);
+  // Preformatted lines are cut where the document ends, so the whole
+  // scroll range shows them.
+  return TCell::Draw(canvas, clip, LaidMaxWidth > 0 ? LaidMaxWidth : clipWidth, x, y);
+}
+
+void TSectionList::PlaceControl(TFormControlObj* control, int32_t x, int32_t y) {
+  control->Placed = true;
+  if (control->Control) placements_.push_back({control, x, y});
+}
+
+void TSectionList::ApplyControlPlacements() {
+  std::vector<TPlacement> placements;
+  placements.swap(placements_);
+  for (const TPlacement& placement : placements) placement.Control->MoveTo(placement.X, placement.Y);
+  if (ControlsMoved) {
+    for (const auto& form : FormList) {
+      for (const auto& control : form->Controls) {
+        if (!control->Placed && control->Control) control->Control->hide();
+      }
+    }
+  }
   ControlsMoved = false;
-  return bottom;
 }
 
 QImage TSectionList::ObtainBitmap(const QString& source, uint8_t& transparency, QImage& mask) {

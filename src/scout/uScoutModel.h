@@ -27,6 +27,7 @@ namespace tabrix::scout {
 class TCell;
 class TSectionList;
 class ThtmlForm;
+class TFormControlObj;
 
 inline constexpr TColor clBlue = RGBColor(0, 0, 255);
 
@@ -62,6 +63,9 @@ class TScoutHost {
   virtual TImageFetcher* ImageFetcher() = 0;
   /// The name the document was loaded under (a file name or an address).
   virtual QString DocumentName() const = 0;
+  /// A scrolling key (Page Up, Page Down, End, Home) pressed in a form
+  /// control, for the view to act on as well.
+  virtual void ControlKeyToView(int key) { (void)key; }
 };
 
 /// The host of documents read outside a view: links resolve against the
@@ -153,6 +157,8 @@ class TSectionBase {
   virtual void RefreshFonts();
   virtual void UpdateHeight();
   virtual void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth);
+  /// Moves a laid-out section down by dy and its positions on by dpos.
+  virtual void MoveBy(int32_t dy, int32_t dpos);
 
  protected:
   /// The base part of CreateFrom.
@@ -175,12 +181,21 @@ class TCell : public TFreeList<TSectionBase> {
   int32_t FirstPos = 0;
   int32_t CharCount = 0;
   IndentManager Indents;
+  /// The width, height and widest line of the last layout (-1: none yet).
+  int32_t LaidWidth = -1;
+  int32_t LaidHeight = 0;
+  int32_t LaidMax = 0;
 
   /// Appends the section (nullptr is ignored) and gives it the document.
   void AddSection(std::unique_ptr<TSectionBase> section);
   /// Lays the sections out one below the other; returns the cell's height.
   /// A section that raises EProcessError is reported and dropped.
   virtual int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+  /// Layout again: at the width of the last layout the sections keep their
+  /// lines and only move to y and the position.
+  int32_t LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+  /// Moves the laid-out cell down by dy and its positions on by dpos.
+  void MoveBy(int32_t dy, int32_t dpos);
   virtual void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth);
   virtual int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y);
   virtual bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y);
@@ -264,6 +279,18 @@ class TSectionList : public TCell {
   TScoutErrorSink* ErrorSink;
   /// The reader's running state while it fills this document.
   TReaderStyle Reading;
+  /// The widget form controls are shown on; nullptr shows none.
+  QWidget* PaintPanel = nullptr;
+  /// The widest line of the last layout; preformatted text is clipped there.
+  int32_t LaidMaxWidth = 0;
+  /// What the last layout reported and dropped: the cell, the index the
+  /// dropped section had there, and the message.
+  struct TLayoutError {
+    const TCell* Cell;
+    int Index;
+    QString Message;
+  };
+  std::vector<TLayoutError> LayoutErrors;
 
   TTextMeasurer& Measurer() const { return *measurer_; }
   /// The measures of a font, kept per font.
@@ -281,7 +308,14 @@ class TSectionList : public TCell {
   int32_t SelectedTextLength();
   /// Sizes the forms' controls, then lays the cell out; 0 on any failure.
   int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) override;
+  /// Draws the sections; form controls are only recorded where they go,
+  /// for ApplyControlPlacements to move once the painting is over.
   int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) override;
+  /// Records that a paint put a control at (x, y) of the panel.
+  void PlaceControl(TFormControlObj* control, int32_t x, int32_t y);
+  /// Moves and shows the controls the last paint placed; after a scroll,
+  /// hides those it did not place. Call it after the paint, never inside it.
+  void ApplyControlPlacements();
   /// The bitmap of an image source: from the cache, the view's request
   /// handler or the image readers; null when it cannot be had.
   QImage ObtainBitmap(const QString& source, uint8_t& transparency, QImage& mask);
@@ -289,6 +323,11 @@ class TSectionList : public TCell {
  private:
   TTextMeasurer* measurer_;
   QHash<TFontSpec, TFontMetricsInfo> metrics_;
+  struct TPlacement {
+    TFormControlObj* Control;
+    int32_t X, Y;
+  };
+  std::vector<TPlacement> placements_;
 };
 
 /// The settings a view gives a fresh document before it reads a page.

@@ -21,6 +21,10 @@ class TFormControlList : public std::vector<TFormControlObj*> {
   int32_t CharsToNextControl(int32_t offset) const;
 };
 
+/// The light side of bevels and rules: silver on a white page without a
+/// background image, the button highlight otherwise.
+TColor BevelLightColor(const TSectionList& document);
+
 /// One laid-out line.
 struct LineRec {
   int32_t FirstChar = 0;
@@ -79,9 +83,42 @@ class TSection : public TSectionBase {
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   int32_t FindText(int32_t from, const QString& text, bool matchCase) override;
   void RefreshFonts() override;
+  void CopySelection() override;
+  int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
+  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& indents, int32_t x, int32_t y) override;
+  bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) override;
+  int32_t CursorAt(int32_t x, TCell*& cell, int32_t& caretHeight, int32_t& caretY, int32_t& caretX,
+                   int32_t y) override;
+  bool PositionToPoint(int32_t pos, int32_t& y, int32_t& x) override;
+  void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) override;
+
+  /// The width of `count` characters from `start`: text in its runs' fonts,
+  /// inline images and controls at their widths, floating images at none.
+  /// With `trim`, trailing spaces are left out (at least one character stays).
+  int32_t MeasureRange(int32_t start, int32_t count, bool trim) const;
+  /// How many characters from `start`, at most `limit`, fit in `width`.
+  int32_t CharsInWidth(int32_t width, int32_t limit, int32_t start) const;
 
  protected:
   TSection(TSectionList& document, const TSection& source);
+  /// The run at an offset (never nullptr: the first run starts at 0).
+  TFontObj* RunAtOffset(int32_t offset) const;
+  /// The image or control a marker character stands for; nullptr otherwise.
+  TImageObj* ImageAtOffset(int32_t offset) const;
+  TFormControlObj* ControlAtOffset(int32_t offset) const;
+  /// The end (exclusive) of the text chunk at `offset`: the next run start,
+  /// image or control marker, or `end`.
+  int32_t ChunkEnd(int32_t offset, int32_t end) const;
+  /// The fitting count; with `indents`, floats are placed on the way (those
+  /// met at the line's start at once, later ones into `later`).
+  int32_t Fit(int32_t width, int32_t limit, int32_t start, IndentManager* indents, int32_t y,
+              std::vector<TImageObj*>* later) const;
+  /// The line band holding y (relative to the section's top); -1 below the last.
+  int LineAtY(int32_t y, int32_t& lineTop, int32_t& firstOffset) const;
+  /// Draws the chunks of one line whose text bottom is at y.
+  void DrawLine(TScoutCanvas& canvas, IndentManager& indents, const LineRec& line, int32_t x, int32_t y);
+  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y);
+  bool IsPreformatted() const;
   void Append(const QString& piece) { Text += piece; }
 };
 
@@ -93,6 +130,8 @@ class TPreFormated : public TSection {
   const char* ClassName() const override { return "TPreFormated"; }
   void AddText(const QString& piece) override;
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
+  void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) override;
 
  private:
   TPreFormated(TSectionList& document, const TPreFormated& source) : TSection(document, source) {}
@@ -160,6 +199,7 @@ class THorzLine : public TSectionBase {
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   void CopySelection() override;
   void UpdateHeight() override;
+  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& indents, int32_t x, int32_t y) override;
 
  private:
   THorzLine() = default;

@@ -1,5 +1,11 @@
 #include "scout/uScoutTables.h"
 
+#include "scout/uScoutSections.h"
+
+#include <QRegion>
+#include <algorithm>
+#include <vector>
+
 namespace tabrix::scout {
 
 void TCellList::Insert(int index, std::unique_ptr<TCellObj> cell) {
@@ -55,15 +61,29 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
     : Caption(std::make_unique<TCellObj>(&document, *source.Caption)),
+      Normalized(source.Normalized),
       HasBorder(source.HasBorder),
       CaptionOnTop(source.CaptionOnTop),
+      BodyX(source.BodyX),
+      AlignOffset(source.AlignOffset),
       Alignment(source.Alignment),
+      ColumnCount(source.ColumnCount),
+      BodyWidth(source.BodyWidth),
+      TotalWidth(source.TotalWidth),
       SpecWidth(source.SpecWidth),
       SpecWidthIsPercent(source.SpecWidthIsPercent),
+      AllAbsolute(source.AllAbsolute),
+      CaptionHeight(source.CaptionHeight),
+      BodyHeight(source.BodyHeight),
       Padding(source.Padding),
-      Spacing(source.Spacing) {
+      Spacing(source.Spacing),
+      CaptionMinWidth(source.CaptionMinWidth) {
   Document = &document;
   CopyBaseFrom(source);
+  // A normalised grid is copied with its placeholders, so it is not
+  // normalised again.
+  std::copy(std::begin(source.ColumnWidths), std::end(source.ColumnWidths), std::begin(ColumnWidths));
+  std::copy(std::begin(source.ColumnPercents), std::end(source.ColumnPercents), std::begin(ColumnPercents));
   for (const auto& row : source.Rows) {
     auto copy = std::make_unique<TCellList>();
     for (const auto& cell : *row) copy->Add(std::make_unique<TCellObj>(&document, *cell));
@@ -142,11 +162,6 @@ void ThtmlTable::CopySelection() {
   if (!CaptionOnTop) Caption->Cell->CopySelection();
 }
 
-int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
-  Normalize();
-  return TSectionBase::Layout(y, indents, maxWidth, curPos);
-}
-
 int32_t ThtmlTable::FindText(int32_t from, const QString& text, bool matchCase) {
   if (CaptionOnTop) {
     const int32_t found = Caption->Cell->FindText(from, text, matchCase);
@@ -166,6 +181,478 @@ void ThtmlTable::RefreshFonts() {
     for (const auto& cell : *row) cell->Cell->RefreshFonts();
   }
   Caption->Cell->RefreshFonts();
+}
+
+}  // namespace tabrix::scout
+
+// --- widths --------------------------------------------------------------------
+
+namespace tabrix::scout {
+
+namespace {
+
+int32_t Clamp32(int64_t value) { return static_cast<int32_t>(qBound(int64_t(INT32_MIN), value, int64_t(INT32_MAX))); }
+
+// Adds `extra` to the spanned entries in proportion to what they hold; when
+// they hold nothing, shares it evenly.
+void Spread(int32_t* widths, int first, int count, int64_t sum, int64_t extra) {
+  if (count <= 0 || extra <= 0) return;
+  if (sum <= 0) {
+    for (int j = 0; j < count; ++j) widths[first + j] += Clamp32(extra / count + (j < extra % count ? 1 : 0));
+    return;
+  }
+  for (int j = 0; j < count; ++j) {
+    widths[first + j] = Clamp32(int64_t(widths[first + j]) + qMax(0, MulDiv(widths[first + j], Clamp32(extra), Clamp32(sum))));
+  }
+}
+
+}  // namespace
+
+void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, int64_t& totalMax) {
+  for (int k = 0; k <= kMaxColumns; ++k) minW[k] = maxW[k] = 0;
+  const int32_t e = AllAbsolute ? 2 * Padding + Spacing : CellExtra();
+  if (!AllAbsolute) {
+    for (int32_t& percent : ColumnPercents) percent = 0;
+  }
+  int32_t widestSpan = 1;
+  for (const auto& row : Rows) {
+    for (const auto& cell : *row) widestSpan = qMax(widestSpan, cell->ColSpan);
+  }
+  for (int32_t n = 1; n <= widestSpan; ++n) {
+    for (const auto& row : Rows) {
+      for (int k = 0; k < row->Count(); ++k) {
+        TCellObj* cell = (*row)[k];
+        if (cell->ColSpan != n) continue;
+        int32_t mn = 0;
+        int32_t mx = 0;
+        cell->Cell->GetMinMaxWidth(mn, mx);
+        mn = Clamp32(int64_t(mn) + e);
+        mx = Clamp32(int64_t(mx) + e);
+        const int span = qMin<int>(n, ColumnCount - k);
+        if (span <= 0) continue;
+        int64_t sMin = 0;
+        int64_t sMax = 0;
+        for (int j = k; j < k + span; ++j) {
+          sMin += minW[j];
+          sMax += maxW[j];
+        }
+        if (AllAbsolute) {
+          if (n == 1) {
+            minW[k] = qMax(minW[k], qMax(mn, cell->SpecWidth));
+            maxW[k] = qMax(maxW[k], qMax(mx, cell->SpecWidth));
+          } else {
+            if (sMin < mn) Spread(minW, k, span, sMin, mn - sMin);
+            if (sMax < mx) Spread(maxW, k, span, sMax, mx - sMax);
+          }
+          continue;
+        }
+        if (n == 1) {
+          minW[k] = qMax(minW[k], mn);
+          maxW[k] = qMax(maxW[k], mx);
+          ColumnPercents[k] = qMax(ColumnPercents[k], cell->SpecWidth);
+          continue;
+        }
+        int64_t p = 0;
+        int z = 0;
+        for (int j = k; j < k + span; ++j) {
+          if (ColumnPercents[j] > 0) p += ColumnPercents[j];
+          else ++z;
+        }
+        if (cell->SpecWidth > 0 || p > 0) {
+          const int32_t spec = cell->SpecWidth;
+          const int32_t share = z > 0 ? Clamp32(qMax<int64_t>(0, (spec - p) / z)) : 0;
+          const int32_t d = Clamp32(qMax<int64_t>(spec, p));
+          if (z == 0 && p < spec) {
+            for (int j = k; j < k + span; ++j) ColumnPercents[j] = qMax(0, MulDiv(ColumnPercents[j], spec, Clamp32(p)));
+          }
+          for (int j = k; j < k + span; ++j) {
+            if (ColumnPercents[j] <= 0) ColumnPercents[j] = share;
+            maxW[j] = qMax(maxW[j], MulDiv(mx, ColumnPercents[j], d));
+            minW[j] = qMax(minW[j], MulDiv(mn, ColumnPercents[j], d));
+          }
+        } else if (sMax == 0 || sMin == 0) {
+          for (int j = k; j < k + span; ++j) {
+            maxW[j] = mx / span;
+            minW[j] = mn / span;
+          }
+        } else {
+          for (int j = k; j < k + span; ++j) {
+            maxW[j] = qMax(maxW[j], MulDiv(mx, maxW[j], Clamp32(sMax)));
+            minW[j] = qMax(minW[j], MulDiv(mn, minW[j], Clamp32(sMin)));
+          }
+        }
+      }
+    }
+  }
+  totalMin = totalMax = 0;
+  for (int k = 0; k < ColumnCount; ++k) {
+    minW[k] = qMax(0, minW[k]);
+    maxW[k] = qMax(minW[k], maxW[k]);
+    totalMin += minW[k];
+    totalMax += maxW[k];
+  }
+}
+
+void ThtmlTable::ComputeColumnWidths(int32_t w) {
+  int32_t minW[kMaxColumns + 1];
+  int32_t maxW[kMaxColumns + 1];
+  int64_t totalMin = 0;
+  int64_t totalMax = 0;
+  ColumnMinMax(minW, maxW, totalMin, totalMax);
+  const int columns = ColumnCount;
+  auto take = [&](const int32_t* from) {
+    for (int k = 0; k < columns; ++k) ColumnWidths[k] = from[k];
+  };
+  auto between = [&] {
+    if (w >= totalMax || totalMax == totalMin) {
+      take(maxW);
+      return;
+    }
+    for (int k = 0; k < columns; ++k) {
+      ColumnWidths[k] = minW[k] + qMax(0, MulDiv(maxW[k] - minW[k], Clamp32(w - totalMin), Clamp32(totalMax - totalMin)));
+    }
+  };
+  for (int k = 0; k <= kMaxColumns; ++k) ColumnWidths[k] = 0;
+  if (AllAbsolute) {
+    if (totalMin >= w) take(minW);
+    else if (totalMax <= w) take(maxW);
+    else between();
+    return;
+  }
+  if (w <= totalMin) {
+    take(minW);
+    return;
+  }
+  int64_t ps = 0;
+  for (int k = 0; k < columns; ++k) ps += qMax(0, ColumnPercents[k]);
+  if ((ps > 0 && ps <= 100) || SpecWidth > 0) {
+    int64_t pn = 0;
+    int64_t np = 0;
+    int plainColumns = 0;
+    for (int k = 0; k < columns; ++k) {
+      if (ColumnPercents[k] > 0) {
+        pn = qMax<int64_t>(pn, MulDiv(maxW[k], 100, ColumnPercents[k]));
+      } else {
+        np += maxW[k];
+        ++plainColumns;
+      }
+    }
+    const int64_t nn = ps < 100 ? MulDiv(Clamp32(np), 100, Clamp32(100 - ps)) : (np > 0 ? 30000 : 0);
+    int64_t ideal = qMax(pn, nn);
+    if (w >= ideal) {
+      if (SpecWidth > 0) ideal = w;
+      const int32_t rest = qMax(0, MulDiv(Clamp32(ideal), Clamp32(100 - ps), 100));
+      for (int k = 0; k < columns; ++k) {
+        if (ColumnPercents[k] > 0) ColumnWidths[k] = qMax(0, MulDiv(Clamp32(ideal), ColumnPercents[k], 100));
+        else if (np > 0) ColumnWidths[k] = qMax(0, MulDiv(maxW[k], rest, Clamp32(np)));
+        else ColumnWidths[k] = rest / plainColumns;
+      }
+      return;
+    }
+    // Shrink the percentages until the columns that keep one fit beside
+    // the least the others need.
+    for (int round = 0; round < 64; ++round) {
+      int64_t pt = 0;
+      int64_t ms = 0;
+      bool anyPercent = false;
+      for (int k = 0; k < columns; ++k) {
+        if (ColumnPercents[k] <= 0) continue;
+        const int32_t share = MulDiv(w, ColumnPercents[k], 100) - 1;
+        if (minW[k] > share) ColumnPercents[k] = 0;
+        else pt += share;
+      }
+      for (int k = 0; k < columns; ++k) {
+        if (ColumnPercents[k] > 0) anyPercent = true;
+        else ms += minW[k];
+      }
+      if (!anyPercent) break;
+      if (w >= pt + ms) {
+        totalMin = totalMax = 0;
+        for (int k = 0; k < columns; ++k) {
+          if (ColumnPercents[k] > 0) minW[k] = maxW[k] = qMax(0, MulDiv(w, ColumnPercents[k], 100));
+          totalMin += minW[k];
+          totalMax += maxW[k];
+        }
+        break;
+      }
+      if (pt <= 0) break;
+      for (int k = 0; k < columns; ++k) {
+        if (ColumnPercents[k] > 0) ColumnPercents[k] = Clamp32(qMax<int64_t>(0, ColumnPercents[k] * (w - ms) / pt));
+      }
+    }
+  }
+  between();
+}
+
+// --- layout --------------------------------------------------------------------
+
+int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
+  TopY = y;
+  StartPos = curPos;
+  const int32_t avail = indents.RightLimit(y) - indents.LeftLimit(y);
+  int32_t target = avail;
+  if (SpecWidth >= 1) target = SpecWidthIsPercent ? MulDiv(avail, SpecWidth, 100) : SpecWidth;
+  const int32_t w = qMax(target - Spacing, 20);
+  Normalize();
+  ComputeColumnWidths(w);
+  int64_t body = Spacing;
+  for (int k = 0; k < ColumnCount; ++k) body += ColumnWidths[k];
+  BodyWidth = static_cast<int32_t>(qMin<int64_t>(body, INT32_MAX));
+  int32_t captionMax = 0;
+  Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
+  TotalWidth = qMax(BodyWidth, CaptionMinWidth);
+
+  const int rows = Rows.Count();
+  const int32_t e = CellExtra();
+  std::vector<int32_t> heights(static_cast<size_t>(rows), 0);
+  int32_t tallestSpan = 1;
+  for (const auto& row : Rows) {
+    for (const auto& cell : *row) tallestSpan = qMax(tallestSpan, cell->RowSpan);
+  }
+  for (int32_t j = 1; j <= tallestSpan; ++j) {
+    for (int r = 0; r + j <= rows; ++r) {
+      TCellList* row = Rows[r];
+      int32_t tallest = 0;
+      bool any = false;
+      for (int k = 0; k < row->Count(); ++k) {
+        TCellObj* cell = (*row)[k];
+        if (cell->ColSpan <= 0) continue;
+        int64_t width = 0;
+        for (int c = k; c < qMin(k + cell->ColSpan, ColumnCount); ++c) width += ColumnWidths[c];
+        cell->CellWidth = static_cast<int32_t>(qMin<int64_t>(width, INT32_MAX));
+        if (cell->RowSpan != j) continue;
+        int32_t scratch = 0;
+        int32_t cellMax = 0;
+        cell->ContentHeight = cell->Cell->Layout(0, cell->CellWidth - e, cellMax, scratch);
+        tallest = qMax(tallest, cell->ContentHeight);
+        any = true;
+      }
+      const int32_t d = tallest + e;
+      if (j == 1) {
+        heights[static_cast<size_t>(r)] = d;
+      } else if (any) {
+        int64_t sum = 0;
+        for (int i = r; i < r + j; ++i) sum += heights[static_cast<size_t>(i)];
+        if (sum < d) {
+          for (int i = r; i < r + j; ++i) heights[static_cast<size_t>(i)] += static_cast<int32_t>((d - sum) / j + 1);
+        }
+      }
+    }
+  }
+
+  int32_t cellMax = 0;
+  FlowHeight = 0;
+  CaptionHeight = 0;
+  if (CaptionOnTop) {
+    CaptionHeight = Caption->Cell->Layout(y, TotalWidth, cellMax, curPos);
+    FlowHeight = CaptionHeight;
+    y += CaptionHeight;
+  }
+  const int32_t bodyTop = y;
+  for (int r = 0; r < rows; ++r) {
+    TCellList* row = Rows[r];
+    const int32_t h = heights[static_cast<size_t>(r)];
+    row->RowHeight = h;
+    FlowHeight += h;
+    for (const auto& cell : *row) {
+      int64_t spanned = 0;
+      for (int i = r; i < qMin(rows, r + cell->RowSpan); ++i) spanned += heights[static_cast<size_t>(i)];
+      cell->CellHeight = static_cast<int32_t>(qMin<int64_t>(spanned, INT32_MAX));
+      if (cell->Cell->Count() == 0) continue;
+      if (cell->VAlign == 0) cell->VOffset = 0;
+      else if (cell->VAlign == 1) cell->VOffset = (cell->CellHeight - cell->ContentHeight - e) / 2;
+      else if (cell->VAlign == 2) cell->VOffset = cell->CellHeight - cell->ContentHeight - e;
+      cell->Cell->LayoutAgain(y + Spacing + Padding + cell->VOffset, cell->CellWidth - e, cellMax, curPos);
+    }
+    y += h;
+  }
+  FlowHeight += Spacing;
+  BodyHeight = y - bodyTop + Spacing;
+  if (!CaptionOnTop) {
+    CaptionHeight = Caption->Cell->Layout(TopY + BodyHeight, TotalWidth, cellMax, curPos);
+    FlowHeight += CaptionHeight;
+  }
+  AlignOffset = 0;
+  if (TotalWidth < avail) {
+    if (Alignment == 2) AlignOffset = (avail - TotalWidth) / 2;
+    else if (Alignment == 3) AlignOffset = avail - TotalWidth;
+  }
+  BodyX = (TotalWidth - BodyWidth) / 2 + AlignOffset;
+  CharCount = curPos - StartPos;
+  maxWidth = TotalWidth;
+  ExtentHeight = FlowHeight;
+  return FlowHeight;
+}
+
+void ThtmlTable::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
+  Normalize();
+  int32_t minW[kMaxColumns + 1];
+  int32_t maxW[kMaxColumns + 1];
+  int64_t totalMin = 0;
+  int64_t totalMax = 0;
+  ColumnMinMax(minW, maxW, totalMin, totalMax);
+  int64_t least = totalMin + Spacing;
+  int64_t most = totalMax + Spacing;
+  if (SpecWidth > 0 && !SpecWidthIsPercent) {
+    least = qMax<int64_t>(least, SpecWidth);
+    most = qMax<int64_t>(most, SpecWidth);
+  }
+  int32_t captionMax = 0;
+  Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
+  minWidth = Clamp32(qMax<int64_t>(CaptionMinWidth, least));
+  maxWidth = Clamp32(qMax<int64_t>(CaptionMinWidth, most));
+}
+
+void ThtmlTable::MoveBy(int32_t dy, int32_t dpos) {
+  TSectionBase::MoveBy(dy, dpos);
+  for (const auto& row : Rows) {
+    for (const auto& cell : *row) cell->Cell->MoveBy(dy, dpos);
+  }
+  Caption->Cell->MoveBy(dy, dpos);
+}
+
+// --- drawing -------------------------------------------------------------------
+
+namespace {
+
+void Bevel(TScoutCanvas& canvas, int l, int t, int r, int b, TColor first, TColor second) {
+  canvas.SetPen(first);
+  canvas.Line(l, b, l, t);
+  canvas.Line(l, t, r, t);
+  canvas.SetPen(second);
+  canvas.Line(r, t, r, b);
+  canvas.Line(r, b, l, b);
+}
+
+}  // namespace
+
+int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& indents, int32_t, int32_t y) {
+  TopY = y;
+  const int32_t result = y + FlowHeight;
+  TSectionList& document = *Document;
+  const int32_t scrollTop = document.ScrollTop;
+  const int32_t clipBottom = clip.top() + clip.height();
+  const int32_t v = y - scrollTop;
+  if (v + FlowHeight < clip.top() || v >= clipBottom) return result;
+  const int32_t l = indents.LeftLimit(y);
+  PaintX = l + BodyX;
+  int32_t g = y;
+  if (CaptionOnTop) g = Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, y);
+  const bool useRegion = HasBorderColor;
+  QRegion region;
+  if (useRegion) {
+    const int32_t top = qMax(clip.top(), g - scrollTop);
+    const int32_t bottom = qMin(clipBottom, g + BodyHeight - scrollTop);
+    if (bottom > top) region = QRegion(PaintX, top, BodyWidth, bottom - top);
+  }
+  const TColor light = BevelLightColor(document);
+  int32_t rowTop = g;
+  for (const auto& row : Rows) {
+    const int32_t c = rowTop - scrollTop;
+    if (c + row->RowHeight >= clip.top() && c < clipBottom) {
+      int32_t x = PaintX;
+      for (int k = 0; k < row->Count(); ++k) {
+        TCellObj* cell = (*row)[k];
+        if (cell->ColSpan > 0 && cell->Cell->Count() > 0) {
+          const QRect box(QPoint(x + Spacing, c + Spacing), QPoint(x + cell->CellWidth - 1, c + cell->CellHeight - 1));
+          if (cell->HasBgColor) canvas.FillRect(box, cell->BgColor);
+          cell->Cell->Draw(canvas, clip, cell->CellWidth - Spacing - 2 * Padding, x + Spacing + Padding,
+                           rowTop + Spacing + Padding + cell->VOffset);
+          if (HasBorder) {
+            Bevel(canvas, x + Spacing, c + Spacing, x + cell->CellWidth, c + cell->CellHeight, clBtnShadow, light);
+          }
+          if (useRegion) {
+            const int grow = HasBorder ? 1 : 0;
+            region -= QRegion(box.adjusted(0, 0, grow, grow));
+          }
+        }
+        if (k < ColumnCount) x += ColumnWidths[k];
+      }
+    }
+    rowTop += row->RowHeight;
+  }
+  if (useRegion) canvas.FillRegion(region, BorderColor | kPaletteRelative);
+  if (HasBorder) {
+    Bevel(canvas, PaintX, g - scrollTop, PaintX + BodyWidth, rowTop + Spacing - scrollTop, light, clBtnShadow);
+  }
+  if (!CaptionOnTop) Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, g + BodyHeight);
+  return result;
+}
+
+// --- hit tests -----------------------------------------------------------------
+
+TCellObj* ThtmlTable::GridCellAt(int32_t x, int32_t y, int32_t& rowTopOut) const {
+  int32_t rowTop = 0;
+  for (const auto& row : Rows) {
+    int32_t cx = PaintX;
+    for (int k = 0; k < row->Count(); ++k) {
+      TCellObj* cell = (*row)[k];
+      if (cell->ColSpan > 0 && x >= cx && x < cx + cell->CellWidth && y >= rowTop && y < rowTop + cell->CellHeight) {
+        rowTopOut = rowTop;
+        return cell;
+      }
+      if (k < ColumnCount) cx += ColumnWidths[k];
+    }
+    rowTop += row->RowHeight;
+  }
+  return nullptr;
+}
+
+bool ThtmlTable::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) {
+  if (y > FlowHeight) return false;
+  const int32_t captionLeft = PaintX + AlignOffset - BodyX;
+  const bool inCaption = x >= captionLeft && x <= captionLeft + TotalWidth;
+  const bool inGrid = x >= PaintX && x <= PaintX + BodyWidth;
+  int32_t gridY = y;
+  if (CaptionOnTop) {
+    if (y < CaptionHeight) return inCaption && Caption->Cell->HotSpotAt(x, link, y);
+    gridY = y - CaptionHeight;
+  } else if (y >= BodyHeight) {
+    return inCaption && Caption->Cell->HotSpotAt(x, link, y - BodyHeight);
+  }
+  if (!inGrid) return false;
+  int32_t rowTop = 0;
+  TCellObj* cell = GridCellAt(x, gridY, rowTop);
+  return cell && cell->Cell->HotSpotAt(x, link, gridY - rowTop - Spacing - Padding - cell->VOffset);
+}
+
+int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, int32_t& caretY, int32_t& caretX,
+                             int32_t y) {
+  if (y > FlowHeight) return -1;
+  const int32_t captionLeft = PaintX + AlignOffset - BodyX;
+  const bool inCaption = x >= captionLeft && x <= captionLeft + TotalWidth;
+  const bool inGrid = x >= PaintX && x <= PaintX + BodyWidth;
+  int32_t gridY = y;
+  int32_t gridTop = 0;
+  if (CaptionOnTop) {
+    if (y < CaptionHeight) return inCaption ? Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y) : -1;
+    gridY = y - CaptionHeight;
+    gridTop = CaptionHeight;
+  } else if (y >= BodyHeight) {
+    if (!inCaption) return -1;
+    const int32_t pos = Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y - BodyHeight);
+    caretY += BodyHeight;
+    return pos;
+  }
+  if (!inGrid) return -1;
+  int32_t rowTop = 0;
+  TCellObj* cell = GridCellAt(x, gridY, rowTop);
+  if (!cell) return -1;
+  const int32_t inset = rowTop + Spacing + Padding + cell->VOffset;
+  const int32_t pos = cell->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, gridY - inset);
+  caretY += inset + gridTop;
+  return pos;
+}
+
+bool ThtmlTable::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
+  if (CharCount == 0 || pos > StartPos + CharCount) return false;
+  if (CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x)) return true;
+  for (const auto& row : Rows) {
+    for (const auto& cell : *row) {
+      if (cell->Cell->PositionToPoint(pos, y, x)) return true;
+    }
+  }
+  return !CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x);
 }
 
 }  // namespace tabrix::scout

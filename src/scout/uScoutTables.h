@@ -56,11 +56,27 @@ class ThtmlTable : public TSectionBase {
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   void CopySelection() override;
   int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
+  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& indents, int32_t x, int32_t y) override;
+  bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) override;
+  int32_t CursorAt(int32_t x, TCell*& cell, int32_t& caretHeight, int32_t& caretY, int32_t& caretX,
+                   int32_t y) override;
   int32_t FindText(int32_t from, const QString& text, bool matchCase) override;
+  bool PositionToPoint(int32_t pos, int32_t& y, int32_t& x) override;
   void RefreshFonts() override;
+  void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) override;
+  void MoveBy(int32_t dy, int32_t dpos) override;
+
+  /// The extra width of a cell over its content.
+  int32_t CellExtra() const { return 2 * Padding + Spacing - 1; }
 
  private:
   ThtmlTable(TSectionList& document, const ThtmlTable& source);
+  /// The least and the most every column needs, by the table's algorithm.
+  void ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, int64_t& totalMax);
+  /// The column widths for W pixels to share.
+  void ComputeColumnWidths(int32_t w);
+  /// The grid cell at (x view, y from the grid's top), with its row top.
+  TCellObj* GridCellAt(int32_t x, int32_t y, int32_t& rowTop) const;
 };
 
 }  // namespace tabrix::scout

@@ -291,6 +291,7 @@ TEST(ScoutModel, ScrollingMarksControlsUnplaced) {
   for (const auto& control : d.doc.FormList[0]->Controls) EXPECT_FALSE(control->Placed);
   TRecordingCanvas canvas;
   d.doc.Draw(canvas, QRect(5, 1, 100, 100), 1300, 5, 0);
+  d.doc.ApplyControlPlacements();
   EXPECT_FALSE(d.doc.ControlsMoved);
 }
 
