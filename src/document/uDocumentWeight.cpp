@@ -10,14 +10,30 @@
 
 namespace tabrix {
 
+namespace {
+
+// The text with ASCII letters in lower case and every other character as it
+// was, so that positions in it are positions in the text.
+QString AsciiLower(const QString& text) {
+  QString lower = text;
+  for (QChar& c : lower)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  return lower;
+}
+
+}  // namespace
+
+// The attribute names are searched in a lower-cased copy, once for the
+// whole text; the values are read from the text itself and keep their case.
 QStringList DownloadFileNames(const QString& text) {
   QStringList names;
+  const QString lower = AsciiLower(text);
   for (const QLatin1String attribute : {QLatin1String("background"), QLatin1String("src"), QLatin1String("lowsrc")}) {
     qsizetype from = 0;
     while (true) {
-      const qsizetype at = text.indexOf(attribute, from, Qt::CaseInsensitive);
+      const qsizetype at = lower.indexOf(attribute, from);
       if (at < 0) break;
-      const qsizetype close = text.indexOf(u'>', at);
+      const qsizetype close = lower.indexOf(u'>', at);
       const qsizetype end = close < 0 ? text.size() : close + 1;
       QString value = GetTagAttribute(text.mid(at, end - at), attribute);
       if (!value.isEmpty() && !value.endsWith(u'>')) {

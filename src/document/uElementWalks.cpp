@@ -57,7 +57,8 @@ QString NextElementWithContent(const TElementSource& source, int type, int& posi
 
 TElementSource ServerElements(const HTMLTextDocument& server) {
   return {[&server](int position, int& start) { return server.GetElementAt(position, start); },
-          [&server](int start, int end) { return server.GetTextRange(start, end); }, server.Length()};
+          [&server](int start, int end) { return server.GetTextRange(start, end); }, server.Length(),
+          [&server](int type, int position, bool forward) { return server.FindElementOfType(type, position, forward); }};
 }
 
 int FindNextElement(const TElementSource& source, int type, int position) {
@@ -67,6 +68,7 @@ int FindNextElement(const TElementSource& source, int type, int position) {
     int start = -1;
     p = Ask(source, position, element, start) ? Behind(position, start, element) : position + 1;
   }
+  if (source.Find) return p < source.Length ? source.Find(type, p, true) : -1;
   int seen = 0;
   return WalkForward(source, p, seen, [type](const THTMLElement& element, int) { return element.Type == type; });
 }
@@ -78,6 +80,7 @@ int FindPrevElement(const TElementSource& source, int type, int position) {
     int start = -1;
     p = Ask(source, position, element, start) && start >= 0 ? start - 1 : position - 1;
   }
+  if (source.Find) return p >= 0 ? source.Find(type, p, false) : -1;
   while (p >= 0) {
     THTMLElement element;
     int start = -1;

@@ -25,9 +25,13 @@ struct TElementSource {
   std::function<THTMLElement(int position, int& start)> Element;
   std::function<QString(int start, int end)> Range;
   int Length = 0;
+  /// When given, the start of the first element of a type from the element
+  /// holding a position on (forward) or of the last one up to it; -1 when
+  /// none. The type walks then ask it once instead of stepping.
+  std::function<int(int type, int position, bool forward)> Find;
 };
 
-/// The document server as a source.
+/// The document server as a source; it finds elements of a type itself.
 TElementSource ServerElements(const HTMLTextDocument& server);
 
 /// The start of the first element of the type behind the element at

@@ -175,6 +175,16 @@ TEST_F(DocumentEditingTest, WalksEndAndStepOverPositionsTheServerCannotAnswer) {
   server.SetText(QString::fromLatin1(kWalkPage) + QStringLiteral("z"));
   TElementSource source = ServerElements(server);
   const auto real = source.Element;
+  // Stepping element by element finds what the server's own search finds.
+  TElementSource stepping = source;
+  stepping.Find = nullptr;
+  for (int p = -1; p <= source.Length; ++p) {
+    for (const int type : {etTag, etError, etText, etComment}) {
+      EXPECT_EQ(FindNextElement(stepping, type, p), FindNextElement(source, type, p)) << p << " " << type;
+      EXPECT_EQ(FindPrevElement(stepping, type, p), FindPrevElement(source, type, p)) << p << " " << type;
+    }
+  }
+  source.Find = nullptr;
 
   // Failing at the start of <I> and inside </I>: both are still found.
   source.Element = [real](int p, int& start) {
