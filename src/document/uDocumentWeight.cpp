@@ -15,9 +15,10 @@ namespace {
 // The text with ASCII letters in lower case and every other character as it
 // was, so that positions in it are positions in the text.
 QString AsciiLower(const QString& text) {
-  QString lower = text;
-  for (QChar& c : lower)
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  QString lower(text.size(), Qt::Uninitialized);
+  const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+  char16_t* to = reinterpret_cast<char16_t*>(lower.data());
+  for (qsizetype i = 0; i < text.size(); ++i) to[i] = from[i] >= u'A' && from[i] <= u'Z' ? from[i] + 32 : from[i];
   return lower;
 }
 
