@@ -7,43 +7,57 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace tabrix {
 
 namespace {
 
-// The text with ASCII letters in lower case and every other character as it
-// was, so that positions in it are positions in the text.
-QString AsciiLower(const QString& text) {
-  QString lower(text.size(), Qt::Uninitialized);
-  const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
-  char16_t* to = reinterpret_cast<char16_t*>(lower.data());
-  for (qsizetype i = 0; i < text.size(); ++i) to[i] = from[i] >= u'A' && from[i] <= u'Z' ? from[i] + 32 : from[i];
-  return lower;
+const QLatin1String kAttributes[] = {QLatin1String("background"), QLatin1String("src"), QLatin1String("lowsrc")};
+
+// Whether name (lower case) stands at position at of text, in any case of
+// its ASCII letters.
+bool NameAt(const QString& text, qsizetype at, QLatin1String name) {
+  if (at + name.size() > text.size()) return false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char16_t c = text[at + i].unicode();
+    if (c >= u'A' && c <= u'Z') c += 32;
+    if (c != static_cast<char16_t>(name[i].unicode())) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-// The attribute names are searched in a lower-cased copy, once for the
-// whole text; the values are read from the text itself and keep their case.
+// One pass over the text serves the three attribute names: each is looked
+// for after the tag where it was last found, so "src" inside "lowsrc" is
+// seen for both. The values are read from the text and keep their case.
 QStringList DownloadFileNames(const QString& text) {
-  QStringList names;
-  const QString lower = AsciiLower(text);
-  for (const QLatin1String attribute : {QLatin1String("background"), QLatin1String("src"), QLatin1String("lowsrc")}) {
-    qsizetype from = 0;
-    while (true) {
-      const qsizetype at = lower.indexOf(attribute, from);
-      if (at < 0) break;
-      const qsizetype close = lower.indexOf(u'>', at);
+  QStringList found[3];
+  qsizetype from[3] = {0, 0, 0};
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const char16_t first = text[at].unicode() | 0x20;
+    if (first != u'b' && first != u's' && first != u'l') continue;
+    for (int k = 0; k < 3; ++k) {
+      if (at < from[k] || !NameAt(text, at, kAttributes[k])) continue;
+      const qsizetype close = text.indexOf(u'>', at);
       const qsizetype end = close < 0 ? text.size() : close + 1;
-      QString value = GetTagAttribute(text.mid(at, end - at), attribute);
+      QString value = GetTagAttribute(text.mid(at, end - at), kAttributes[k]);
       if (!value.isEmpty() && !value.endsWith(u'>')) {
         if (value.contains(QLatin1String("file://"), Qt::CaseInsensitive)) value = FileUrlToPath(value);
-        if (!value.isEmpty() && !names.contains(value)) names << value;
+        if (!value.isEmpty()) found[k] << value;
       }
-      from = end;
+      from[k] = end;
     }
   }
+  QStringList names;
+  QSet<QString> seen;
+  for (const QStringList& list : found)
+    for (const QString& name : list)
+      if (!seen.contains(name)) {
+        seen.insert(name);
+        names << name;
+      }
   return names;
 }
 
