@@ -1,7 +1,7 @@
 // Document windows on a 10 MB page: opening it through the document routines
 // until the window is shown, painted and editable, and saving it; beside the
 // edit view's own first paint of the same file in the same run.
-#include "../support/BenchViews.h"
+#include "../support/BenchDocuments.h"
 #include "common/uOptions.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
@@ -30,11 +30,6 @@ namespace {
 QString gFile;
 HTMLSyntaxManager* gSyntax = nullptr;
 double gViewSeconds = 0;  // mean first paint of the bare edit view
-
-class TBenchNeighbours final : public TNoDocumentNeighbours {
- public:
-  HTMLSyntaxManager* SyntaxManager() override { return gSyntax; }
-};
 
 // The edit view's first paint, as its own benchmark measures it.
 void BM_EditViewFirstPaint(benchmark::State& state) {
@@ -128,20 +123,12 @@ BENCHMARK(BM_DocumentSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  qputenv("TABRIX_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-  qputenv("TABRIX_REGISTRY", dir.filePath(QStringLiteral("registry.reg")).toUtf8());
-  gFile = dir.path() + QStringLiteral("/page.html");
+  TDocumentBenchSetup setup;
+  gFile = setup.FilePath(QStringLiteral("page.html"));
   WriteTenMegabytePage(gFile);
-  HTMLSyntaxManager syntax;
-  LoadShippedSyntax(syntax);
-  gSyntax = &syntax;
-  TBenchNeighbours neighbours;
-  InstallDocumentNeighbours(&neighbours);
-  SetMessageDlgHook([](const MessageDlgRequest&) { return mrNo; });
+  gSyntax = &setup.syntax;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  InstallDocumentNeighbours(nullptr);
   return 0;
 }

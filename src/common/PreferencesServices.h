@@ -1,7 +1,9 @@
 #pragma once
 // What the shared routines need of the preferences and download services:
-// opening the maker's download page. The styles-and-preferences code
-// installs the real one; until then a stand-in does nothing.
+// opening the maker's download page and the Preferences dialog's page of
+// browsers. The styles-and-preferences code installs the real one; until
+// then a stand-in opens no page and says on the status line that the
+// Preferences dialog is missing.
 
 #include <QString>
 
@@ -12,12 +14,16 @@ class IPreferencesServices {
   virtual ~IPreferencesServices() = default;
   /// Opens the maker's download page with the suffix appended.
   virtual void DownloadKitbagz(const QString& suffix) = 0;
+  /// The Preferences dialog on its "Browsers" page, shown modally.
+  virtual void ShowBrowsersPage() = 0;
 };
 
 /// The stand-in: opens nothing.
 class TNoPreferences final : public IPreferencesServices {
  public:
   void DownloadKitbagz(const QString&) override {}
+  /// Shows "The Preferences dialog is not available yet." on the status line.
+  void ShowBrowsersPage() override;
 };
 
 /// The installed services, or the stand-in when none is installed.

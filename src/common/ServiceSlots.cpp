@@ -5,6 +5,7 @@
 #include "common/PreferencesServices.h"
 #include "common/ServiceSlot.h"
 #include "common/SortOrderQuery.h"
+#include "common/uUIChores.h"
 
 namespace tabrix {
 
@@ -28,6 +29,8 @@ void InstallInternetFilesSortOrder(ISortOrderQuery* query) { internetFilesOrder.
 
 ISortOrderQuery& WebSiteTaskSortOrder() { return taskOrder.Get(); }
 void InstallWebSiteTaskSortOrder(ISortOrderQuery* query) { taskOrder.Install(query); }
+
+void TNoPreferences::ShowBrowsersPage() { ShowStatusText(QStringLiteral("The Preferences dialog is not available yet.")); }
 
 IPreferencesServices& PreferencesServices() { return preferences.Get(); }
 void InstallPreferencesServices(IPreferencesServices* services) { preferences.Install(services); }

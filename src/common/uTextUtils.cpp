@@ -199,8 +199,24 @@ void SplitAtEvery(const QString& text, const QString& separator, QStringList& li
   }
 }
 
+// Cut from an offset rather than from a shrinking copy: a long clipboard
+// text of many lines would otherwise be copied once per line.
 void SplitToList(const QString& text, const QString& separator, QStringList& list) {
-  SplitAtEvery(text, separator, list, [](const QString& s, const QString& t) { return PlainPos(s, t); });
+  list.clear();
+  if (separator.isEmpty()) {
+    if (!text.isEmpty()) list << text;
+    return;
+  }
+  qsizetype from = 0;
+  while (from < text.size()) {
+    const qsizetype at = text.indexOf(separator, from);
+    if (at < 0) {
+      list << text.mid(from);
+      return;
+    }
+    list << text.mid(from, at - from);
+    from = at + separator.size();
+  }
 }
 
 QStringList SplitAtRecordSeparator(const QString& text, bool allowDuplicates) {

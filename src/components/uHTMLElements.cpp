@@ -226,6 +226,35 @@ THTMLElement THTMLElementList::At(int pos, int& start) const {
   return blocks_[static_cast<size_t>(place.block)].items[static_cast<size_t>(place.index)];
 }
 
+int THTMLElementList::FindType(int type, int pos, bool forward) const {
+  if (pos < 0 || pos >= offsets_.Total()) return -1;
+  const TPlace place = Locate(pos);
+  int start = place.start;
+  if (forward) {
+    size_t index = static_cast<size_t>(place.index);
+    for (size_t block = static_cast<size_t>(place.block); block < blocks_.size(); ++block, index = 0) {
+      const TElementRun& items = blocks_[block].items;
+      for (; index < items.size(); ++index) {
+        if (items[index].Type == type) return start;
+        start += items[index].Length;
+      }
+    }
+    return -1;
+  }
+  int block = place.block;
+  int index = place.index;
+  while (true) {
+    const TElementRun& items = blocks_[static_cast<size_t>(block)].items;
+    if (index < static_cast<int>(items.size()) && items[static_cast<size_t>(index)].Type == type) return start;
+    --index;
+    while (index < 0) {
+      if (--block < 0) return -1;
+      index = static_cast<int>(blocks_[static_cast<size_t>(block)].items.size()) - 1;
+    }
+    start -= blocks_[static_cast<size_t>(block)].items[static_cast<size_t>(index)].Length;
+  }
+}
+
 int THTMLElementList::Count() const {
   size_t count = 0;
   for (const TBlock& block : blocks_) count += block.items.size();

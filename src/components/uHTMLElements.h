@@ -51,6 +51,10 @@ class THTMLElementList {
 
   /// The element holding pos and its first position; etNone outside the text.
   THTMLElement At(int pos, int& start) const;
+  /// The first position of the first element of type from the element
+  /// holding pos on (forward), or of the last one up to and including it;
+  /// -1 when there is none or pos lies outside the text.
+  int FindType(int type, int pos, bool forward) const;
   int Count() const;
 
  private:

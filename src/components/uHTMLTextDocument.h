@@ -80,6 +80,9 @@ class HTMLTextDocument : public QObject {
   /// The element holding Index and its first position in Start; the type is
   /// etNone (and Start -1) outside 0 ... Length() - 1.
   THTMLElement GetElementAt(int Index, int& Start) const { return elements_.At(Index, Start); }
+  /// The start of the first element of Type from the element holding Pos on
+  /// (Forward), or of the last one up to and including it; -1 when none.
+  int FindElementOfType(int Type, int Pos, bool Forward) const { return elements_.FindType(Type, Pos, Forward); }
   /// Number of elements (for tests and statistics).
   int ElementCount() const { return elements_.Count(); }
   /// Splits the text into elements again (after the syntax files changed).

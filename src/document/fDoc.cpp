@@ -26,6 +26,9 @@ namespace tabrix {
 
 namespace {
 
+// The view's margin that shows the bookmarks.
+constexpr int kBookmarkMargin = 1;
+
 // True when whole is an opening tag, then exactly one element of the tag
 // whole ends with, then that closing tag: "<B><b>x</b></B>". Only then is
 // wrapping a toggle that takes the element off; a selection holding two
@@ -58,6 +61,27 @@ bool WrapsOneElement(QStringView whole) {
   return false;
 }
 
+// A click in the bookmark column takes off the bookmark of that line, or
+// sets one there named "Bookmark " and the lowest free number, the names
+// the navigation bar's bookmark box lists by their number.
+void ToggleBookmarkOnLine(THTMLEditView& view, int line) {
+  int column = 0, at = 0;
+  QStringList names;
+  for (int i = 0; i < view.BookmarkCount(); ++i) {
+    const QString name = view.GetBookmarkName(i);
+    view.GetLineColumn(view.BookmarkPosition(name), column, at);
+    if (at == line) {
+      view.RemoveBookmark(name);
+      return;
+    }
+    names << name;
+  }
+  int number = 1;
+  while (names.contains(QStringLiteral("Bookmark ") + QString::number(number))) ++number;
+  const int start = view.CharFromByte(view.positionFromLineIndex(line, 0));
+  view.SetBookmark(QStringLiteral("Bookmark ") + QString::number(number), start);
+}
+
 }  // namespace
 
 
@@ -72,6 +96,7 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   TTabrixOptions& options = TabrixOptions();
   panButtons_ = new TDocViewButtons(*rtfDoc_, options, this);
   panButtons_->OnFormatClick = [this] { CycleEOLType(); };
+  panButtons_->OnWeightClick = [this] { ShowDocumentWeight(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -90,6 +115,10 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   connect(rtfDoc_, &THTMLEditView::DocumentChanged, this, [this](int, int, int) { DocumentChanged(); });
   connect(rtfDoc_, &THTMLEditView::SelectionChanged, this, &TfrmDoc::SelectionChanged);
   connect(rtfDoc_, &THTMLEditView::EditModeToggled, this, &TfrmDoc::EditModeToggled);
+  rtfDoc_->setMarginSensitivity(kBookmarkMargin, true);
+  connect(rtfDoc_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+    if (margin == kBookmarkMargin) ToggleBookmarkOnLine(*rtfDoc_, line);
+  });
   // Typing and moving the caret refresh only the window's own buttons; a
   // disabled menu item ignores its key, so the items catch up before one runs.
   connect(rtfDoc_, &THTMLEditView::CommandKeyPressed, this, [this] { UpdateCommandStates(false); });

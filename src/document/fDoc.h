@@ -16,6 +16,8 @@
 #include "components/uTextStore.h"
 #include "document/uDocumentServices.h"
 
+#include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -122,6 +124,93 @@ class TfrmDoc : public QWidget {
   int FindTextFrom(const QString& text, int start, bool matchCase, bool wholeWord) const;
   /// Caret just behind the first BODY start tag.
   void GotoBodyStart();
+
+  // --- the editing history and the clipboard (fDocEditing.cpp)
+  /// Whether there is a step to undo or redo; false before the window is set up.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  int UndoCount() const;
+  int RedoCount() const;
+  /// The description of undo step index (0 is the oldest, UndoCount() - 1 the
+  /// most recent) into text; out of range, text stays as it was.
+  void GetUndoDescription(int index, QString& text) const;
+  /// The same over the redo steps (RedoCount() - 1 is the next to redo).
+  void GetRedoDescription(int index, QString& text) const;
+  /// Undoes every step from the most recent down to and including index;
+  /// nothing out of range.
+  void UndoTo(int index);
+  /// Redoes every step up to and including index; nothing out of range.
+  void RedoTo(int index);
+  /// The most recent step's description; empty when there is none.
+  QString GetLastUndoDescription() const;
+  QString GetLastRedoDescription() const;
+  /// The view's own commands, each followed by the window's command states.
+  void Undo();
+  void Redo();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  /// The clipboard's tab-separated lines as an HTML table in place of the selection.
+  void PasteAsTable();
+  /// The clipboard's flowed lines as running text in place of the selection
+  /// (see SmartPasteText), selected afterwards.
+  void SmartPaste();
+
+  // --- finding places (fDocNavigation.cpp)
+  /// The word at position: its two ends (end limited to the length) and text.
+  void GetWordAt(int position, int& start, int& end, QString& text) const;
+  /// The next plain-text element with more than blanks at or after position
+  /// (moved to its start); empty when none.
+  QString NextTextElement(int& position) const;
+  /// The next tag at or after position (moved to its start); empty when none.
+  QString NextTagText(int& position) const;
+  /// The start of the next or previous element of the type (0 text, 1
+  /// comment, 2 error, 4 tag) from the element at position; -1 when none.
+  int FindNextElement(int type, int position) const;
+  int FindPrevElement(int type, int position) const;
+  /// The text of the tag under a point of the screen; empty elsewhere.
+  QString GetElementTextAtPoint(QPoint screenPoint) const;
+  int NextWordPos(int position) const;
+  int PrevWordPos(int position) const;
+  int NextLinePos(int position) const;
+  /// Splits the whole text into elements again.
+  void Reparse();
+  /// The 1-based line of the selection's end; 0 when it cannot be told.
+  int GetCurrentLine() const;
+  /// The first position of the 0-based line; -1 out of range.
+  int GetLineStart(int line) const;
+  /// Caret at the bracket or tag matching the one at position.
+  void GotoMatching(int position);
+  /// Appends each bookmark's name and "," to text.
+  void GetBookmarkNames(QString& text) const;
+  void GotoBookmark(const QString& name);
+  /// The bookmarks as one block the web-site desktop keeps; empty when the
+  /// document has none.
+  QByteArray GetBookmarkData() const;
+  void SetBookmarkData(const QByteArray& block);
+
+  // --- the view (fDocNavigation.cpp)
+  /// Splits the text again after the syntax files were reloaded.
+  void ReloadSyntaxFiles();
+  /// Closes the view's completion list and tips.
+  void CancelEditorPopups();
+  /// The weight label shows the active document's download size.
+  void ShowDocumentWeight();
+
+  // --- printing and the external preview (fDocPreview.cpp)
+  /// The page and printer dialog.
+  void PrintSetup();
+  /// Prints the text titled with the file name (empty when untitled).
+  void PrintDocument();
+  /// Writes the text to the preview file and shows it in the browser; false
+  /// when the file could not be written or the browser did not start.
+  bool PreviewWithBrowser(const QString& browser);
+  /// The same with the first listed browser (none: the question whether to
+  /// choose one).
+  bool PreviewInFirstBrowser();
+  /// The same with the browser last used when it still exists, else the
+  /// first listed one; nothing without either.
+  bool PreviewExternal();
 
   // --- insertion through the tag dialogs (fDocTags.cpp)
   /// 0 image, 1 to 4 a link of that kind, 6 rule, 7 tables wizard; any
@@ -255,6 +344,8 @@ class TfrmDoc : public QWidget {
   void SelectionChanged(int start, int end);
   void EditModeToggled(bool overwrite);
   void timActivateTimer();
+  // Writes the text to the preview file, then starts the browser on it.
+  bool WritePreviewAndLaunch(const QString& browser);
 
   // Loading and saving helpers.
   bool LoadServerFrom(const QString& fileName);

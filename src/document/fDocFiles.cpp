@@ -238,6 +238,7 @@ bool TfrmDoc::WriteTo(const QString& fileName, const QString& kindName) {
 }
 
 void TfrmDoc::AfterSave() {
+  if (TabrixOptions().SaveBrowserRefresh()) PreviewExternal();
   UpdateCommandStates(false);
   DocumentNeighbours().UpdatePreview();
 }

@@ -28,12 +28,21 @@ class TDocumentParts final : public TForwardingParts {
   bool CloseAllDocuments() override { return tabrix::CloseAllDocuments(); }
   QStringList TakeFilesClosedForReopening() override { return tabrix::TakeFilesClosedForReopening(); }
   void MaximiseActiveDocument() override {
-    TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
+    TfrmDoc* doc = ActiveDocument();
     if (auto* sub = doc ? qobject_cast<QMdiSubWindow*>(doc->parentWidget()) : nullptr) sub->showMaximized();
   }
   void FocusActiveDocument() override {
-    if (TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr) doc->rtfDoc()->setFocus(Qt::ShortcutFocusReason);
+    if (TfrmDoc* doc = ActiveDocument()) doc->rtfDoc()->setFocus(Qt::ShortcutFocusReason);
   }
+  void CancelEditorPopups() override {
+    if (TfrmDoc* doc = ActiveDocument()) doc->CancelEditorPopups();
+  }
+  void PreviewExternal() override {
+    if (TfrmDoc* doc = ActiveDocument()) doc->PreviewExternal();
+  }
+
+ private:
+  static TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
 };
 
 // What the document windows need of the shell itself.

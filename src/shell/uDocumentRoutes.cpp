@@ -1,10 +1,9 @@
 #include "shell/uDocumentRoutes.h"
 
-#include "components/uHTMLEditView.h"
-#include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
+#include "document/uTextConversions.h"
 
 #include <QApplication>
 #include <QHash>
@@ -15,25 +14,15 @@ namespace {
 
 void NotBuilt() { TUnbuiltExtensions::NotAvailable(QStringLiteral("This command")); }
 
-QString StepDescription(const THTMLUndoAction* action) { return action ? action->Description() : QString(); }
-
-// The edit view's own undo and clipboard commands, followed by the
-// document's state refresh, until the document window has them itself.
-template <void (THTMLEditView::*command)()>
-void ViewCommand(TfrmDoc& doc) {
-  if (!doc.Setup()) return;
-  (doc.rtfDoc()->*command)();
-  doc.UpdateCommandStates(true);
-}
-
-// The insertion commands, each opening its tag dialog.
-#define TABRIX_DIALOG_OPERATIONS(X)                                                                    \
+// The insertion, editing and printing commands without arguments.
+#define TABRIX_PLAIN_OPERATIONS(X)                                                                    \
   X(InsertTargetId) X(InsertComment) X(InsertRule) X(EditList) X(InsertList) X(InsertDefinitionList) \
   X(ShowFormWizard) X(InsertFormCheckBox) X(InsertFormTextField) X(InsertFormHiddenField)             \
   X(InsertFormPasswordField) X(InsertFormRadioButton) X(InsertFormResetButton)                        \
   X(InsertFormSubmitButton) X(InsertFormTextArea) X(InsertFormList) X(InsertFormImageButton)          \
   X(InsertEmbeddedObject) X(ShowFramesWizard) X(ShowTableWizard) X(InsertPublishField)                \
-  X(ShowDocumentProperties) X(ShowMetaTags)
+  X(ShowDocumentProperties) X(ShowMetaTags) X(Undo) X(Redo) X(CutToClipboard) X(CopyToClipboard)      \
+  X(PasteFromClipboard) X(PasteAsTable) X(SmartPaste) X(PrintDocument) X(PrintSetup)
 
 // The operations without arguments that the document window has; the
 // others come with the formatting, insertion, transformation, find,
@@ -45,14 +34,9 @@ const QHash<QString, void (*)(TfrmDoc&)>& BuiltOperations() {
       {QStringLiteral("SaveAs"), [](TfrmDoc& doc) { doc.SaveAs(); }},
       {QStringLiteral("Close"), [](TfrmDoc& doc) { doc.CloseDocument(); }},
       {QStringLiteral("SelectAllText"), [](TfrmDoc& doc) { doc.SelectAllText(); }},
-      {QStringLiteral("Undo"), &ViewCommand<&THTMLEditView::Undo>},
-      {QStringLiteral("Redo"), &ViewCommand<&THTMLEditView::Redo>},
-      {QStringLiteral("CutToClipboard"), &ViewCommand<&THTMLEditView::CutToClipboard>},
-      {QStringLiteral("CopyToClipboard"), &ViewCommand<&THTMLEditView::CopyToClipboard>},
-      {QStringLiteral("PasteFromClipboard"), &ViewCommand<&THTMLEditView::PasteFromClipboard>},
-#define TABRIX_DIALOG_OPERATION(name) {QStringLiteral(#name), [](TfrmDoc& doc) { doc.name(); }},
-      TABRIX_DIALOG_OPERATIONS(TABRIX_DIALOG_OPERATION)
-#undef TABRIX_DIALOG_OPERATION
+#define TABRIX_PLAIN_OPERATION(name) {QStringLiteral(#name), [](TfrmDoc& doc) { doc.name(); }},
+      TABRIX_PLAIN_OPERATIONS(TABRIX_PLAIN_OPERATION)
+#undef TABRIX_PLAIN_OPERATION
   };
   return built;
 }
@@ -79,20 +63,10 @@ bool TDocumentWindowCommands::Dirty() { return doc_->Dirty(); }
 QString TDocumentWindowCommands::FileName() { return doc_->FileName(); }
 int TDocumentWindowCommands::GetSelLength() { return doc_->GetSelLength(); }
 
-bool TDocumentWindowCommands::CanUndo() { return doc_->Setup() && doc_->DocumentServer()->UndoManager().CanUndo(); }
-bool TDocumentWindowCommands::CanRedo() { return doc_->Setup() && doc_->DocumentServer()->UndoManager().CanRedo(); }
-
-QString TDocumentWindowCommands::GetLastUndoDescription() {
-  if (!CanUndo()) return {};
-  THTMLUndoManager& undo = doc_->DocumentServer()->UndoManager();
-  return StepDescription(undo.UndoAction(undo.UndoCount() - 1));
-}
-
-QString TDocumentWindowCommands::GetLastRedoDescription() {
-  if (!CanRedo()) return {};
-  THTMLUndoManager& undo = doc_->DocumentServer()->UndoManager();
-  return StepDescription(undo.RedoAction(undo.RedoCount() - 1));
-}
+bool TDocumentWindowCommands::CanUndo() { return doc_->CanUndo(); }
+bool TDocumentWindowCommands::CanRedo() { return doc_->CanRedo(); }
+QString TDocumentWindowCommands::GetLastUndoDescription() { return doc_->GetLastUndoDescription(); }
+QString TDocumentWindowCommands::GetLastRedoDescription() { return doc_->GetLastRedoDescription(); }
 
 QString TDocumentWindowCommands::EOLCaption() {
   switch (doc_->EOLType()) {
@@ -112,7 +86,7 @@ void TDocumentWindowCommands::ApplyStyle(const QString&) { NotBuilt(); }
 // The conversions below come with the text transformations; until then the
 // commands do not call them.
 bool TDocumentWindowCommands::HasConversion(const char* name) {
-  static const QStringList unbuilt{"ConvertExtendedChars", "ConvertBackslashes", "RemoveLineBreaks", "TextToTable"};
+  static const QStringList unbuilt{"ConvertExtendedChars", "ConvertBackslashes", "RemoveLineBreaks"};
   return !unbuilt.contains(QLatin1String(name));
 }
 
@@ -128,10 +102,7 @@ int TDocumentWindowCommands::RemoveLineBreaks(bool) {
   NotBuilt();
   return 0;
 }
-QString TDocumentWindowCommands::TextToTable(const QString& text) {
-  NotBuilt();
-  return text;
-}
+QString TDocumentWindowCommands::TextToTable(const QString& text) { return tabrix::TextToTable(text); }
 
 // ---------------------------------------------------------------------------
 

@@ -64,7 +64,9 @@ class FakePreferences final : public IPreferencesServices {
   FakePreferences() { InstallPreferencesServices(this); }
   ~FakePreferences() override { InstallPreferencesServices(nullptr); }
   void DownloadKitbagz(const QString& suffix) override { downloads.append(suffix); }
+  void ShowBrowsersPage() override { ++browserPages; }
   QStringList downloads;
+  int browserPages = 0;
 };
 
 }  // namespace tabrix::test

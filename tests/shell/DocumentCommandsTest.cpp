@@ -89,7 +89,7 @@ TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
   doc->SelectAllText();
   doc->DocumentServer()->UndoManager().Reset();
   const QString text = doc->Text();
-  for (const char* item : {"mnuFormatBold", "mnuFormatCR", "mnuFormatExt", "mnuFormatSlash", "mnuFormatConvertToTable"}) {
+  for (const char* item : {"mnuFormatBold", "mnuFormatCR", "mnuFormatExt", "mnuFormatSlash"}) {
     test::FakeMainWindow status;
     test::ScopedMessageAnswer answer(mrYes);
     Item(item)->trigger();
@@ -98,6 +98,10 @@ TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
     EXPECT_TRUE(answer.Asked().empty()) << item << ": no question and no report";
     EXPECT_FALSE(doc->DocumentServer()->UndoManager().CanUndo()) << item;
   }
+  // Converting to a table has its code.
+  Item("mnuFormatConvertToTable")->trigger();
+  EXPECT_TRUE(doc->Text().startsWith(QStringLiteral("<TABLE BORDER=\"1\">\r\n\t<TR>\r\n\t\t<TD><HTML></TD>")));
+  EXPECT_TRUE(doc->Text().contains(QStringLiteral("\t<TR>\r\n\t\t<TD>a\\b</TD>\r\n\t</TR>\r\n")));
 }
 
 TEST_F(DocumentCommandsTest, TabClicksWaitForTheEndOfTheStartUp) {

@@ -10,6 +10,7 @@
 #include "document/uMDI.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
+#include "platform/Registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,32 @@ TEST_F(MainWindowKeysTest, F11BringsTheFocusBackToTheEditor) {
   ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == elsewhere; }));
   Press(Qt::Key_F11, Qt::NoModifier);
   EXPECT_EQ(QApplication::focusWidget(), doc->rtfDoc());
+}
+
+TEST_F(MainWindowKeysTest, F9InTheEditorShowsThePageInTheListedBrowser) {
+  // A browser that writes its arguments, one a line, beside itself.
+  const QString browser = TempPath("browser");
+  QFile script(browser);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\"\nmv \"$0.part\" \"$0.args\"\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Brindle\\Tabrix5\\Options\\Browsers"), true));
+  reg.WriteString(QStringLiteral("Fake"), browser);
+
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  Type("x");
+  Press(Qt::Key_F9, Qt::NoModifier);
+  QFile arguments(browser + ".args");
+  ASSERT_TRUE(WaitFor([&] { return arguments.exists(); }));
+  ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(arguments.readAll()), doc->PreviewFileName() + "\n");
+  QFile preview(doc->PreviewFileName());
+  ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
+  EXPECT_EQ(preview.readAll(), doc->Text().toUtf8());
+  EXPECT_TRUE(doc->Text().startsWith("x"));
 }
 
 TEST_F(MainWindowKeysTest, CloseRequestWhileTheSaveQuestionIsOpenIsRefused) {

@@ -1,0 +1,70 @@
+// The document window's printing and its preview in an external browser.
+
+#include "common/uOptions.h"
+#include "common/uPathUtils.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uExternalPreview.h"
+#include "platform/MessageDlg.h"
+
+#include <QFileInfo>
+
+namespace tabrix {
+
+namespace {
+
+const QString kNoPrinters = QStringLiteral(
+    "There are currently no installed printers.You will need to install a Windows printer to print the document.");
+
+}  // namespace
+
+void TfrmDoc::PrintSetup() {
+  if (!setup_) return;
+  if (!PrintersInstalled()) {
+    MessageDlg(kNoPrinters, mtInformation, mbOK);
+    return;
+  }
+  rtfDoc_->PrintSetup();
+}
+
+void TfrmDoc::PrintDocument() {
+  if (!setup_) return;
+  if (!PrintersInstalled()) {
+    MessageDlg(kNoPrinters, mtError, mbOK);
+    return;
+  }
+  rtfDoc_->Print(fileName_);
+}
+
+// The preview file lies beside the document, so that its relative links
+// and images resolve as they will on the site. A browser shown an old copy
+// would mislead, so a failed write is reported and nothing is started.
+bool TfrmDoc::WritePreviewAndLaunch(const QString& browser) {
+  if (!setup_) return false;
+  const QString preview = PreviewFileName();
+  QString error;
+  if (!SaveTextFile(preview, Text(), &error)) {
+    MessageDlg(error.isEmpty() ? QStringLiteral("Could not write ") + preview : error, mtError, mbOK);
+    return false;
+  }
+  return LaunchBrowser(browser, preview);
+}
+
+bool TfrmDoc::PreviewWithBrowser(const QString& browser) { return WritePreviewAndLaunch(browser); }
+
+bool TfrmDoc::PreviewInFirstBrowser() { return WritePreviewAndLaunch(FirstBrowser()); }
+
+bool TfrmDoc::PreviewExternal() {
+  try {
+    const QString last = TabrixOptions().LastBrowserUsed().trimmed();
+    if (!last.isEmpty() && QFileInfo(last).isFile()) return WritePreviewAndLaunch(last);
+    const QString first = FirstBrowser();
+    if (!first.isEmpty()) return PreviewWithBrowser(first);
+  } catch (const std::exception&) {
+    // F9 and a save's preview never stop the author's work.
+  }
+  return false;
+}
+
+}  // namespace tabrix

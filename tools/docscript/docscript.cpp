@@ -1,0 +1,300 @@
+// docscript: runs a document window's operations over a page, offscreen,
+// read from standard input, and prints their results.
+//
+//   docscript FILE        (FILE "-": a new untitled document)
+//
+// One operation a line (UTF-8): its name, then its arguments separated by
+// blanks; Booleans are true or false; a double-quoted argument may hold
+// blanks and the escapes \" \\ \r \n \t \xHH. Each result goes on a line of
+// standard output: numbers, true/false, texts with \\ \r \n \t escaped, a
+// list one item a line; an operation without a result prints nothing.
+//
+// Message boxes go to standard error as "box: " and their escaped text and
+// are answered No, else Cancel, else OK, unless "Answer CODE" chose the
+// code; file choosers and dialogs are cancelled. Besides the window's
+// operations: "SetClipboard TEXT" and "Answer CODE". The page is saved only
+// by "Save"; the settings are written on exit. Exit 2 on an unknown name or
+// a bad argument, with the reason on standard error.
+
+#include "common/uFileDialogs.h"
+#include "common/uOptions.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocViewButtons.h"
+#include "document/uDocumentFiles.h"
+#include "document/uDocumentWeight.h"
+#include "document/uMDI.h"
+#include "platform/MessageDlg.h"
+#include "platform/RegStore.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTabBar>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+
+using namespace tabrix;
+
+namespace {
+
+[[noreturn]] void Fail(const QString& reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "docscript: %s\n", reason.toUtf8().constData());
+  TRegStore::Instance().Flush();
+  std::_Exit(2);
+}
+
+QString Escaped(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '\\': out += QStringLiteral("\\\\"); break;
+      case '\r': out += QStringLiteral("\\r"); break;
+      case '\n': out += QStringLiteral("\\n"); break;
+      case '\t': out += QStringLiteral("\\t"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void PrintLine(const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// A line cut into words: blanks separate them, a double-quoted word holds
+// blanks and escapes.
+std::optional<QStringList> SplitWords(const QString& line) {
+  QStringList words;
+  qsizetype i = 0;
+  while (true) {
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i >= line.size()) return words;
+    QString word;
+    if (line[i] != u'"') {
+      while (i < line.size() && line[i] != u' ' && line[i] != u'\t') word += line[i++];
+      words << word;
+      continue;
+    }
+    ++i;
+    bool closed = false;
+    while (i < line.size()) {
+      const QChar c = line[i++];
+      if (c == u'"') {
+        closed = true;
+        break;
+      }
+      if (c != u'\\') {
+        word += c;
+        continue;
+      }
+      if (i >= line.size()) return std::nullopt;
+      const QChar e = line[i++];
+      if (e == u'"' || e == u'\\') word += e;
+      else if (e == u'r') word += u'\r';
+      else if (e == u'n') word += u'\n';
+      else if (e == u't') word += u'\t';
+      else if (e == u'x' && i + 2 <= line.size()) {
+        bool ok = false;
+        const int code = line.mid(i, 2).toInt(&ok, 16);
+        if (!ok) return std::nullopt;
+        word += QChar(code);
+        i += 2;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (!closed) return std::nullopt;
+    words << word;
+  }
+}
+
+// The arguments of one operation, each read as the operation expects it.
+class TArgs {
+ public:
+  TArgs(QString name, QStringList words) : name_(std::move(name)), words_(std::move(words)) {}
+  int Int(int i) const {
+    bool ok = false;
+    const int value = Word(i).toInt(&ok);
+    if (!ok) Fail(name_ + QStringLiteral(": not a number: ") + Word(i));
+    return value;
+  }
+  bool Bool(int i) const {
+    if (Word(i) == QLatin1String("true")) return true;
+    if (Word(i) == QLatin1String("false")) return false;
+    Fail(name_ + QStringLiteral(": not true or false: ") + Word(i));
+  }
+  QString Text(int i) const { return Word(i); }
+
+ private:
+  QString Word(int i) const { return words_.at(i); }
+  QString name_;
+  QStringList words_;
+};
+
+void Print(int value) { PrintLine(QString::number(value)); }
+void Print(qint64 value) { PrintLine(QString::number(value)); }
+void Print(bool value) { PrintLine(value ? QStringLiteral("true") : QStringLiteral("false")); }
+void Print(const QString& text) { PrintLine(Escaped(text)); }
+
+struct TOperation {
+  int arguments;
+  std::function<void(TfrmDoc&, const TArgs&)> run;
+};
+
+int answerCode = 0;
+
+const std::map<QString, TOperation>& Operations() {
+  using A = const TArgs&;
+  static const std::map<QString, TOperation> operations = {
+      // the script's own
+      {"SetClipboard", {1, [](TfrmDoc&, A a) { QApplication::clipboard()->setText(a.Text(0)); }}},
+      {"Answer", {1, [](TfrmDoc&, A a) { answerCode = a.Int(0); }}},
+      // text and selection
+      {"Text", {0, [](TfrmDoc& d, A) { Print(d.Text()); }}},
+      {"SetText", {1, [](TfrmDoc& d, A a) { d.SetText(a.Text(0)); }}},
+      {"DocLength", {0, [](TfrmDoc& d, A) { Print(d.DocLength()); }}},
+      {"SelText", {0, [](TfrmDoc& d, A) { Print(d.SelText()); }}},
+      {"SetSelText", {1, [](TfrmDoc& d, A a) { d.SetSelText(a.Text(0)); }}},
+      {"GetSelStart", {0, [](TfrmDoc& d, A) { Print(d.GetSelStart()); }}},
+      {"GetSelEnd", {0, [](TfrmDoc& d, A) { Print(d.GetSelEnd()); }}},
+      {"GetSelLength", {0, [](TfrmDoc& d, A) { Print(d.GetSelLength()); }}},
+      {"SelectRange", {2, [](TfrmDoc& d, A a) { d.SelectRange(a.Int(0), a.Int(1)); }}},
+      {"SelectAllText", {0, [](TfrmDoc& d, A) { d.SelectAllText(); }}},
+      {"SetCaretPos", {1, [](TfrmDoc& d, A a) { d.SetCaretPos(a.Int(0)); }}},
+      {"InsertTextAt", {2, [](TfrmDoc& d, A a) { d.InsertTextAt(a.Text(0), a.Int(1)); }}},
+      {"ReplaceRange", {3, [](TfrmDoc& d, A a) { d.ReplaceRange(a.Int(0), a.Int(1), a.Text(2)); }}},
+      {"DeleteSelection", {0, [](TfrmDoc& d, A) { d.DeleteSelection(); }}},
+      {"GetTextBetween", {2, [](TfrmDoc& d, A a) { Print(d.GetTextBetween(a.Int(0), a.Int(1))); }}},
+      {"FindTextFrom", {4, [](TfrmDoc& d, A a) { Print(d.FindTextFrom(a.Text(0), a.Int(1), a.Bool(2), a.Bool(3))); }}},
+      {"FileName", {0, [](TfrmDoc& d, A) { Print(d.FileName()); }}},
+      {"Dirty", {0, [](TfrmDoc& d, A) { Print(d.Dirty()); }}},
+      {"Save", {0, [](TfrmDoc& d, A) { Print(d.Save()); }}},
+      // history and clipboard
+      {"CanUndo", {0, [](TfrmDoc& d, A) { Print(d.CanUndo()); }}},
+      {"CanRedo", {0, [](TfrmDoc& d, A) { Print(d.CanRedo()); }}},
+      {"UndoCount", {0, [](TfrmDoc& d, A) { Print(d.UndoCount()); }}},
+      {"RedoCount", {0, [](TfrmDoc& d, A) { Print(d.RedoCount()); }}},
+      {"GetUndoDescription", {1, [](TfrmDoc& d, A a) { QString t; d.GetUndoDescription(a.Int(0), t); Print(t); }}},
+      {"GetRedoDescription", {1, [](TfrmDoc& d, A a) { QString t; d.GetRedoDescription(a.Int(0), t); Print(t); }}},
+      {"GetLastUndoDescription", {0, [](TfrmDoc& d, A) { Print(d.GetLastUndoDescription()); }}},
+      {"GetLastRedoDescription", {0, [](TfrmDoc& d, A) { Print(d.GetLastRedoDescription()); }}},
+      {"UndoTo", {1, [](TfrmDoc& d, A a) { d.UndoTo(a.Int(0)); }}},
+      {"RedoTo", {1, [](TfrmDoc& d, A a) { d.RedoTo(a.Int(0)); }}},
+      {"Undo", {0, [](TfrmDoc& d, A) { d.Undo(); }}},
+      {"Redo", {0, [](TfrmDoc& d, A) { d.Redo(); }}},
+      {"CutToClipboard", {0, [](TfrmDoc& d, A) { d.CutToClipboard(); }}},
+      {"CopyToClipboard", {0, [](TfrmDoc& d, A) { d.CopyToClipboard(); }}},
+      {"PasteFromClipboard", {0, [](TfrmDoc& d, A) { d.PasteFromClipboard(); }}},
+      {"SmartPaste", {0, [](TfrmDoc& d, A) { d.SmartPaste(); }}},
+      {"PasteAsTable", {0, [](TfrmDoc& d, A) { d.PasteAsTable(); }}},
+      // places
+      {"FindNextElement", {2, [](TfrmDoc& d, A a) { Print(d.FindNextElement(a.Int(0), a.Int(1))); }}},
+      {"FindPrevElement", {2, [](TfrmDoc& d, A a) { Print(d.FindPrevElement(a.Int(0), a.Int(1))); }}},
+      {"NextWordPos", {1, [](TfrmDoc& d, A a) { Print(d.NextWordPos(a.Int(0))); }}},
+      {"PrevWordPos", {1, [](TfrmDoc& d, A a) { Print(d.PrevWordPos(a.Int(0))); }}},
+      {"NextLinePos", {1, [](TfrmDoc& d, A a) { Print(d.NextLinePos(a.Int(0))); }}},
+      {"GetLineStart", {1, [](TfrmDoc& d, A a) { Print(d.GetLineStart(a.Int(0))); }}},
+      {"GetCurrentLine", {0, [](TfrmDoc& d, A) { Print(d.GetCurrentLine()); }}},
+      {"GotoMatching", {1, [](TfrmDoc& d, A a) { d.GotoMatching(a.Int(0)); }}},
+      {"GotoBodyStart", {0, [](TfrmDoc& d, A) { d.GotoBodyStart(); }}},
+      {"Reparse", {0, [](TfrmDoc& d, A) { d.Reparse(); }}},
+      {"GetBookmarkNames", {0, [](TfrmDoc& d, A) {
+         QString names;
+         d.GetBookmarkNames(names);
+         for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) Print(name);
+       }}},
+      {"GotoBookmark", {1, [](TfrmDoc& d, A a) { d.GotoBookmark(a.Text(0)); }}},
+      // weight, printing, preview
+      {"GetDocumentDownloadSize", {0, [](TfrmDoc&, A) { Print(GetDocumentDownloadSize()); }}},
+      {"ShowDocumentWeight", {0, [](TfrmDoc& d, A) { d.ShowDocumentWeight(); Print(d.panButtons()->lblDocWeight->text()); }}},
+      {"PrintSetup", {0, [](TfrmDoc& d, A) { d.PrintSetup(); }}},
+      {"PrintDocument", {0, [](TfrmDoc& d, A) { d.PrintDocument(); }}},
+      {"PreviewWithBrowser", {1, [](TfrmDoc& d, A a) { Print(d.PreviewWithBrowser(a.Text(0))); }}},
+      {"PreviewInFirstBrowser", {0, [](TfrmDoc& d, A) { Print(d.PreviewInFirstBrowser()); }}},
+      {"PreviewExternal", {0, [](TfrmDoc& d, A) { Print(d.PreviewExternal()); }}},
+  };
+  return operations;
+}
+
+void RunUntilIdle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
+void InstallAnswers() {
+  SetMessageDlgHook([](const MessageDlgRequest& request) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "box: %s\n", Escaped(request.text).toUtf8().constData());
+    std::fflush(stderr);
+    if (answerCode != 0) return answerCode;
+    if (request.buttons & mbNo) return mrNo;
+    if (request.buttons & mbCancel) return mrCancel;
+    return mrOk;
+  });
+  SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  FileDialogHook().Install([](const TFileDialog&) { return TFileDialogAnswer{}; });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  if (args.size() != 1) Fail(QStringLiteral("usage: docscript FILE (- for a new untitled document)"));
+
+  TTabrixOptions& options = TabrixOptions();
+  options.Version = QStringLiteral("5");
+  options.Revision = QStringLiteral("5");
+  InstallAnswers();
+
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi(&area, &tabs);
+  InstallMDI(&mdi);
+  area.resize(900, 700);
+  area.show();
+
+  const QString file = args.first();
+  TfrmDoc* doc = file == QLatin1String("-") ? NewDocument() : FindOrOpenDocument(QFileInfo(file).absoluteFilePath());
+  if (!doc || !doc->Setup()) Fail(QStringLiteral("cannot open ") + file);
+  RunUntilIdle();
+
+  std::string raw;
+  while (std::getline(std::cin, raw)) {
+    QString line = QString::fromUtf8(raw);
+    if (line.endsWith(u'\r')) line.chop(1);
+    const auto words = SplitWords(line);
+    if (!words) Fail(QStringLiteral("bad argument: ") + line);
+    if (words->isEmpty()) continue;
+    const QString name = words->first();
+    const auto found = Operations().find(name);
+    if (found == Operations().end()) Fail(QStringLiteral("unknown operation: ") + name);
+    if (words->size() - 1 != found->second.arguments)
+      Fail(name + QStringLiteral(" takes ") + QString::number(found->second.arguments) + QStringLiteral(" arguments"));
+    found->second.run(*doc, TArgs(name, words->mid(1)));
+    RunUntilIdle();
+  }
+
+  // Nothing more is saved: closing answers No to the save question.
+  answerCode = mrNo;
+  TRegStore::Instance().Flush();
+  std::fflush(stdout);
+  std::_Exit(0);
+}
