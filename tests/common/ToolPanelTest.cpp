@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using namespace tabrix;

@@ -1,5 +1,6 @@
 #include "document/hash.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace tabrix;

@@ -120,7 +120,9 @@ TEST_F(ImageFilesTest, OnlyFilesThatDecodeGiveAPreviewAndASize) {
     EXPECT_EQ(preview.valid, c.valid);
     EXPECT_EQ(preview.width, c.width);
     EXPECT_EQ(preview.height, c.height);
-    if (c.valid) EXPECT_EQ(preview.picture.size(), QSize(kPreviewWidth, kPreviewHeight));
+    if (c.valid) {
+      EXPECT_EQ(preview.picture.size(), QSize(kPreviewWidth, kPreviewHeight));
+    }
   }
 }
 
