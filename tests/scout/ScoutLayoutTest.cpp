@@ -4,6 +4,7 @@
 #include "ScoutModelSupport.h"
 #include "scout/uScoutSections.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tabrix::scout;
