@@ -59,6 +59,9 @@ fuzz:
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_layout_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-layout \
 	  tests/fixtures/scout/layout
+	mkdir -p $(BUILD)-fuzz/corpus/palettes
+	./$(BUILD)-fuzz/palette_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/palettes src/imaging/palettes
 
 clean:
 	rm -rf $(BUILD)
