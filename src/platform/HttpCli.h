@@ -1,0 +1,154 @@
+#pragma once
+// A blocking HTTP client over Qt Network. A request waits in a local event
+// loop, so the program keeps serving its events (input, timers, other views)
+// while it runs; callers keep a second load out with their own busy flags,
+// and the client itself refuses a second request while one runs.
+//
+// Only http and https are ever requested, redirects included; certificate
+// failures end the request; a transfer that receives nothing for a minute
+// ends; a body over 64 MB is refused.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <stdexcept>
+
+class QEventLoop;
+class QIODevice;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace tabrix {
+
+enum TMyHttpState { hsReady, hsNotConnected, hsDnsLookup, hsWaitingHeader, hsWaitingBody, hsAborting };
+
+/// The kind of a finished request; an abort reports itself as httpAbort.
+enum THttpRequest { httpAbort = 0, httpGET = 1, httpHEAD = 2 };
+
+/// Codes of the client's own failures; a status of 400 or more is reported
+/// with the status itself.
+enum THttpCliError : quint16 {
+  hceNone = 0,
+  hceBadAddress = 1,      // not an http or https address
+  hceBusy = 2,            // a request is already running
+  hceTimeOut = 3,         // TimeOut seconds passed
+  hceIdle = 4,            // nothing received for the idle limit
+  hceTooLarge = 5,        // the body is over the size limit
+  hceRedirect = 6,        // a redirect that is not followed
+  hceConnection = 7,      // refused, reset, cut short, unknown host
+  hceCertificate = 8,     // the peer's certificate was not accepted
+  hceWrite = 9,           // the receiving stream refused the data
+};
+
+class EHttpException : public std::runtime_error {
+ public:
+  EHttpException(quint16 code, const QString& message)
+      : std::runtime_error(message.toStdString()), ErrorCode(code), Message(message) {}
+  quint16 ErrorCode;
+  QString Message;
+};
+
+class THttpCli : public QObject {
+  Q_OBJECT
+ public:
+  explicit THttpCli(QObject* parent = nullptr);
+  ~THttpCli() override;
+
+  QString URL;
+  /// The User-Agent text; none is sent when empty.
+  QString Agent;
+  /// Follow redirects (at most MaxRedirects, only to http and https, never
+  /// from https to http). Without it a redirect answers like any status.
+  bool FollowRelocation = true;
+  /// Seconds a request may take; 0 means no limit.
+  int TimeOut = 0;
+  /// A request ends when nothing arrives for this long.
+  int IdleLimitMs = 60000;
+  qint64 MaxBodyBytes = 64LL * 1024 * 1024;
+  static constexpr int MaxRedirects = 10;
+
+  /// Where the body goes: decoded text split into lines (UTF-8 when valid,
+  /// else Windows-1252), or the bytes as they come into a stream. Neither is
+  /// owned; setting one clears the other.
+  void SetRcvdLines(QStringList* lines);
+  void SetRcvdStream(QIODevice* stream);
+
+  /// Blocking requests. Each returns when the request has ended; an abort
+  /// returns normally (reported by OnRequestDone with httpAbort). A status of
+  /// 400 or more and the client's own failures raise EHttpException.
+  void Get();
+  void Head();
+  /// Ends the request under way; nothing when none runs.
+  void Abort();
+
+  TMyHttpState State() const { return state_; }
+  QString HostName() const;
+  /// The last request's status and reason phrase (0 and empty before one).
+  int StatusCode() const { return statusCode_; }
+  QString ReasonPhrase() const { return reasonPhrase_; }
+  /// The address the last request ended at, after any redirects.
+  QString FinalURL() const { return finalUrl_.toString(); }
+  /// The last response's Content-Type header.
+  QString ContentType() const { return contentType_; }
+  qint64 RcvdCount() const { return received_; }
+
+ signals:
+  void OnTrace(const QString& text);
+  void OnCommand(const QString& requestLine);
+  void OnHeaderBegin();
+  void OnHeaderData(const QString& line);
+  void OnHeaderEnd();
+  void OnDocBegin();
+  void OnDocData(const QByteArray& data);
+  void OnDocEnd();
+  void OnSendBegin();
+  void OnSendData(qint64 bytes);
+  void OnSendEnd();
+  void OnStateChange(tabrix::TMyHttpState state);
+  void OnRequestDone(tabrix::THttpRequest kind, int error);
+
+ private:
+  void Run(THttpRequest kind);
+  void StartRequest(const QUrl& url);
+  void SetState(TMyHttpState state);
+  void Fail(quint16 code, const QString& message);
+  void ReplyMetaData();
+  void ReplyReadyRead();
+  void ReplyFinished();
+  void Idle();
+  void TimedOut();
+
+  QNetworkAccessManager* manager_;
+  QTimer* idleTimer_;
+  QTimer* timeOutTimer_;
+  QPointer<QNetworkReply> reply_;
+  QEventLoop* loop_ = nullptr;
+  QStringList* rcvdLines_ = nullptr;
+  QPointer<QIODevice> rcvdStream_;
+
+  TMyHttpState state_ = hsReady;
+  THttpRequest kind_ = httpGET;
+  QUrl currentUrl_;
+  QUrl finalUrl_;
+  int redirects_ = 0;
+  bool running_ = false;
+  bool aborted_ = false;
+  bool headerSeen_ = false;
+  bool docBegun_ = false;
+  bool redirecting_ = false;
+  quint16 errorCode_ = hceNone;
+  QString errorMessage_;
+  int statusCode_ = 0;
+  QString reasonPhrase_;
+  QString contentType_;
+  QByteArray body_;
+  qint64 received_ = 0;
+};
+
+}  // namespace tabrix
