@@ -59,6 +59,9 @@ fuzz:
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_layout_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-layout \
 	  tests/fixtures/scout/layout
+	mkdir -p $(BUILD)-fuzz/corpus/style
+	./$(BUILD)-fuzz/style_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/style fuzz/corpus/style
 
 clean:
 	rm -rf $(BUILD)
