@@ -62,6 +62,9 @@ fuzz:
 	mkdir -p $(BUILD)-fuzz/corpus/palettes
 	./$(BUILD)-fuzz/palette_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/palettes src/imaging/palettes
+	mkdir -p $(BUILD)-fuzz/corpus/style
+	./$(BUILD)-fuzz/style_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/style fuzz/corpus/style
 
 clean:
 	rm -rf $(BUILD)

@@ -6,6 +6,7 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
+#include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     // itself out again when its project goes.
     tabrix::InstallTagDialogForms();
     tabrix::InstallImagingColourControls();
+    tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab] {

@@ -1,0 +1,149 @@
+#include "styles/uStyleInsert.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <memory>
+
+#include "common/brindle.h"
+#include "common/uFileDialogs.h"
+#include "common/uPathUtils.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "platform/MessageDlg.h"
+#include "shell/fMain.h"
+#include "shell/uCommandTargets.h"
+#include "shell/uInitialise.h"
+#include "shell/uMainCommands.h"
+#include "styles/uCssWriter.h"
+
+namespace tabrix {
+
+namespace {
+
+class TBusyCursor {
+ public:
+  TBusyCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      set_ = true;
+    }
+  }
+  ~TBusyCursor() {
+    if (set_) QApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool set_ = false;
+};
+
+TfrmDoc* ActiveStyleDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
+
+class TStyleExtensions final : public TForwardingExtensions {
+ public:
+  using TForwardingExtensions::TForwardingExtensions;
+
+  void FillStyleMenu(QMenu* menu) override {
+    TfrmDoc* doc = ActiveStyleDocument();
+    tabrix::FillStyleMenu(menu, doc ? doc->Text() : QString(), doc != nullptr);
+  }
+  QStringList ListDocumentStyles() override {
+    TfrmDoc* doc = ActiveStyleDocument();
+    return doc ? tabrix::ListDocumentStyles(doc->Text()) : QStringList();
+  }
+  QStringList StyleSampleMarkup(const QString& style) override {
+    QStringList lines;
+    tabrix::StyleSampleMarkup(style, lines);
+    return lines;
+  }
+};
+
+}  // namespace
+
+std::optional<QString> TStyleInsert::CompileCode() const {
+  TBusyCursor busy;
+  return CompileCssText(CssStyles);
+}
+
+bool TStyleInsert::InsertStyle(TfrmDoc* doc) {
+  TBusyCursor busy;
+  const std::optional<QString> block = CompileStyleBlock(DocumentStyles);
+  if (!block) return false;
+  if (doc) {
+    const bool styles = std::any_of(DocumentStyles.begin(), DocumentStyles.end(), StyleExists);
+    const QString text = doc->Text();
+    const qsizetype caret = doc->GetSelStart();
+    const QString placed = PlaceStyleBlock(text, caret, *block, styles);
+    if (placed != text) doc->SetText(placed);
+  }
+  if (TfrmMain* main = Application().frmMain; main && main->Commands) UpdateStyleCombo(main->Commands->cmbStyles);
+  return true;
+}
+
+QString TStyleInsert::LinkAddress(const QString& documentFile, const QString& cssFile) {
+  const QString address = documentFile.isEmpty() ? LocalPathToFileURL(cssFile) : MakeRelativePath(documentFile, cssFile);
+  return LocalPathToFileURL(QString(address).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+QString TStyleInsert::LinkTag(const QString& address) {
+  return QStringLiteral("<LINK REL=STYLESHEET HREF=\"") + address + QStringLiteral("\" TYPE=\"text/css\">");
+}
+
+bool TStyleInsert::InsertLink(TfrmDoc* doc) {
+  TBusyCursor busy;
+  const std::optional<QString> css = CompileCode();
+  if (!css) return false;
+  if (CssFileName.trimmed().isEmpty()) {
+    TFileDialog dialog;
+    dialog.OpenFile = false;
+    dialog.Filter = QStringLiteral("Cascading Style Sheets|*.CSS|All Files|*.*");
+    dialog.DefaultExt = QStringLiteral("CSS");
+    dialog.WinOptions = kSaveWinOptions;
+    dialog.CustomOptions = kSaveCustomOptions;
+    if (!dialog.Execute()) return false;
+    CssFileName = dialog.Filename;
+    QString error;
+    if (!SaveTextFile(CssFileName, *css, &error)) {
+      MessageDlg(error, mtError, mbOK);
+      return false;
+    }
+  }
+  if (CssFileName.trimmed().isEmpty() || !doc) return false;
+  const QString text = doc->Text();
+  const qsizetype at = text.indexOf(QLatin1String("</HEAD"), 0, Qt::CaseInsensitive);
+  if (at < 0) {
+    ShowMessage(QLatin1String(kNeedHeadAndBody));
+    return false;
+  }
+  const QString crlf = QStringLiteral("\r\n");
+  doc->InsertTextAt(crlf + LinkTag(LinkAddress(doc->FileName(), CssFileName)) + crlf, int(at));
+  return true;
+}
+
+void TStyleInsert::UpdateStyleCombo(QComboBox* combo) const {
+  if (!combo) return;
+  combo->clear();
+  combo->addItems(DocumentStyles);
+}
+
+void FillStyleMenu(QMenu* menu, const QString& page, bool hasDocument) {
+  if (!menu) return;
+  menu->clear();
+  if (!hasDocument) return;
+  bool none = false;
+  for (const QString& caption : StyleMenuItems(page, &none)) menu->addAction(caption)->setEnabled(!none);
+}
+
+int SplitString(const QString& text, const QVariant& separator, QStringList& list) {
+  return SplitByDelimiter(text, separator, list);
+}
+
+void InstallStyleParts() {
+  static std::unique_ptr<TStyleExtensions> extensions;
+  if (extensions) return;
+  extensions = std::make_unique<TStyleExtensions>(ShellExtensions());
+  InstallShellExtensions(extensions.get());
+}
+
+}  // namespace tabrix

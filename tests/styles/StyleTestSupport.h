@@ -1,0 +1,65 @@
+#pragma once
+// A private program folder for each case, with a style library in it.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/AppPaths.h"
+#include "styles/uStyleSheet.h"
+
+namespace tabrix::test {
+
+/// Points the program folder at a temporary folder while it lives.
+class ScopedStyleHome {
+ public:
+  ScopedStyleHome() {
+    savedHome_ = qgetenv("TABRIX_HOME");
+    savedData_ = qgetenv("TABRIX_DATA_DIR");
+    qputenv("TABRIX_HOME", home_.path().toLocal8Bit());
+    qputenv("TABRIX_DATA_DIR", (home_.path() + QStringLiteral("/no-shipped-data")).toLocal8Bit());
+    ResetAppPathsForTesting();
+  }
+  ~ScopedStyleHome() {
+    qputenv("TABRIX_HOME", savedHome_);
+    qputenv("TABRIX_DATA_DIR", savedData_);
+    ResetAppPathsForTesting();
+  }
+
+ private:
+  QTemporaryDir home_;
+  QByteArray savedHome_, savedData_;
+};
+
+/// Helpers over the library folder.
+struct StyleLibraryFiles {
+  static QString Lib(const QString& file) { return StyleLibraryDir() + file; }
+  static void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  static QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  /// Saves a library style on the given tag and class with a font size.
+  static void SaveStyle(const QString& name, const QString& tag, const QString& cls, int size = 12) {
+    TStyleSheet s;
+    s.Name = name;
+    s.Tag = tag;
+    s.ClassName = cls;
+    s.Text.FontSize = size;
+    s.Text.FontSizeUnit = QStringLiteral("pt");
+    s.Background.Red = s.Background.Green = s.Background.Blue = -1;  // no background colour
+    ASSERT_TRUE(s.SaveStyleFile());
+  }
+};
+
+class StyleLibraryTest : public ::testing::Test, protected StyleLibraryFiles {
+ protected:
+  ScopedStyleHome home_;
+};
+
+}  // namespace tabrix::test
