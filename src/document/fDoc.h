@@ -250,6 +250,16 @@ class TfrmDoc : public QWidget {
   void InsertPartnerLink();
   /// A colour text in place of the selection, selected.
   void InsertColorValue(const QString& text);
+  /// An anchor to the file (its address relative to the document, or a file
+  /// URL for an untitled one) around the selection, or around the file's
+  /// bare name when nothing is selected.
+  void InsertFileLink(const QString& fileName);
+  /// An IMG tag for the image with what could be measured of it; over a
+  /// selection, an anchor to the image around the selection instead.
+  void InsertImageFile(const QString& fileName);
+  /// An anchor to the address around the selection, or around the title cut
+  /// before its first "." when nothing is selected.
+  void InsertUrlLink(const QString& url, const QString& title);
   /// Appends text to the selection: both stay selected, or the caret goes
   /// after the text when nothing was selected.
   void AppendToSelection(const QString& text);

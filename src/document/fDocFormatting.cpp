@@ -6,9 +6,14 @@
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
+#include "common/uTextUtils.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "document/uMarkupInserts.h"
 #include "platform/IniFile.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QSysInfo>
 
 namespace tabrix {
@@ -111,6 +116,31 @@ void TfrmDoc::InsertPartnerLink() {
 }
 
 void TfrmDoc::InsertColorValue(const QString& text) { SetSelText(text); }
+
+void TfrmDoc::InsertFileLink(const QString& fileName) {
+  const QString selection = SelText();
+  InsertTag(AnchorText(DocumentAddress(FileName(), fileName),
+                       selection.isEmpty() ? QFileInfo(fileName).fileName() : selection),
+            QString(), true);
+}
+
+void TfrmDoc::InsertImageFile(const QString& fileName) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QString address = DocumentAddress(FileName(), fileName);
+  const QString selection = SelText();
+  const QString text = selection.isEmpty()
+                           ? ImageTagText(address, QFileInfo(fileName).fileName(), MeasureImage(fileName))
+                           : AnchorText(address, selection);
+  InsertTag(text, QString(), true);
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmDoc::InsertUrlLink(const QString& url, const QString& title) {
+  const QString selection = SelText();
+  InsertTag(AnchorText(DocumentAddress(FileName(), url), selection.isEmpty() ? CutAtFirstDot(title).trimmed() : selection),
+            QString(), true);
+  if (rtfDoc_) rtfDoc_->setFocus();
+}
 
 void TfrmDoc::AppendToSelection(const QString& text) {
   if (!setup_) return;

@@ -302,3 +302,37 @@ TEST_F(FormattingCommandsTest, AppendedTextJoinsTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormattingCommandsTest, FileImageAndUrlLinksUseTheDocumentsAddress) {
+  ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("site/img"))));
+  const QString image = TempPath(QStringLiteral("site/img/dot.png"));
+  ASSERT_TRUE(QImage(4, 5, QImage::Format_RGB32).save(image));
+  const QString size = QString::number(QFileInfo(image).size());
+
+  TfrmDoc* doc = DocWith(QStringLiteral("a word"), 2, 4);
+  doc->SetFileName(TempPath(QStringLiteral("site/index.htm")));
+  doc->InsertImageFile(image);
+  EXPECT_EQ(doc->Text(), QStringLiteral("a <A HREF=\"img/dot.png\">word</A>")) << "an anchor, no IMG tag";
+
+  doc->SetCaretPos(0);
+  doc->InsertImageFile(image);
+  EXPECT_TRUE(doc->Text().startsWith(
+      QStringLiteral("<IMG SRC=\"img/dot.png\" WIDTH=\"4\" HEIGHT=\"5\" BORDER=\"0\" ALT=\"dot.png - %1 Bytes\">a").arg(size)));
+
+  doc->SelectAllText();
+  doc->InsertFileLink(image);
+  EXPECT_TRUE(doc->Text().startsWith(QStringLiteral("<A HREF=\"img/dot.png\"><IMG")));
+  doc->SetText(QString());
+  doc->InsertUrlLink(QStringLiteral("http://www.example.com/\"x"), QStringLiteral(" www.example.com"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("<A HREF=\"http://www.example.com/%22x\">www</A>"));
+
+  doc->SetFileName(QString());
+  doc->SetText(QString());
+  doc->InsertFileLink(image);
+  EXPECT_EQ(doc->Text(), QStringLiteral("<A HREF=\"file://") + image + QStringLiteral("\">dot.png</A>"))
+      << "an untitled document gets the file URL";
+}
+
+}  // namespace
