@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace tabrix {
 
@@ -122,6 +123,19 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   // Typing and moving the caret refresh only the window's own buttons; a
   // disabled menu item ignores its key, so the items catch up before one runs.
   connect(rtfDoc_, &THTMLEditView::CommandKeyPressed, this, [this] { UpdateCommandStates(false); });
+  // Every error of the key table stays in it: a key never brings the editor down.
+  connect(rtfDoc_, &THTMLEditView::KeyDown, this, [this](int& key, Qt::KeyboardModifiers shift) {
+    try {
+      rtfDocKeyDown(key, shift);
+    } catch (const std::exception&) {
+    }
+  });
+  connect(rtfDoc_, &THTMLEditView::KeyUp, this, &TfrmDoc::rtfDocKeyUp);
+  // The window's own pop-up replaces the view's built-in one.
+  rtfDoc_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+  connect(rtfDoc_, &THTMLEditView::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (button == Qt::RightButton) ShowContextMenu(x, y);
+  });
 
   rtfDoc_->SetAutoConvert(false);
   rtfDoc_->SetAutoIndentEnabled(options.EditAutoIndent());

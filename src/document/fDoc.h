@@ -14,6 +14,7 @@
 // a save that fails or is cancelled keeps the window open.
 
 #include "components/uTextStore.h"
+#include "document/uContextMenu.h"
 #include "document/uDocumentServices.h"
 
 #include <QByteArray>
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+
+class QMenu;
 
 namespace tabrix {
 
@@ -212,6 +215,99 @@ class TfrmDoc : public QWidget {
   /// first listed one; nothing without either.
   bool PreviewExternal();
 
+  // --- formatting and simple inserts (fDocFormatting.cpp)
+  /// Wraps the selection in STRONG (setting HTMLStrongTag) or B; a second
+  /// Bold over a bold pair takes the pair off. The same for the others.
+  void FormatBold();
+  /// EM (setting HTMLEMTag) or I.
+  void FormatItalic();
+  void FormatUnderline();
+  void FormatCenter();
+  /// Wraps in P when paragraphs are containers (setting ParaContainer), else
+  /// appends "<P>".
+  void InsertParagraph();
+  /// "&nbsp;" at the selection start; the selection itself stays and the
+  /// caret ends after the entity.
+  void InsertNonBreakingSpace();
+  /// Every selected line, the last one included, ends with "<BR>"; an empty
+  /// selection gets "<BR>" at the caret.
+  void InsertLineBreak();
+  /// Heading 1 to 6 around the selection; 0 takes the heading tags out of it.
+  void FormatHeading(int level);
+  /// Wraps the selection in a style's opening tag and its matching closing tag.
+  void ApplyStyle(const QString& styleTag);
+  void InsertDateTime();
+  void InsertProductTitle();
+  /// The file name, or "Untitled".
+  void InsertFileName();
+  /// The name of the running system.
+  void InsertWindowsVersion();
+  /// The registered owner and organisation of the machine's store; nothing
+  /// when the value is missing.
+  void InsertRegisteredOwner();
+  void InsertRegisteredOrganization();
+  /// The partner's image link from "Partner.ini" in place of the selection.
+  void InsertPartnerLink();
+  /// A colour text in place of the selection, selected.
+  void InsertColorValue(const QString& text);
+  /// An anchor to the file (its address relative to the document, or a file
+  /// URL for an untitled one) around the selection, or around the file's
+  /// bare name when nothing is selected.
+  void InsertFileLink(const QString& fileName);
+  /// An IMG tag for the image with what could be measured of it; over a
+  /// selection, an anchor to the image around the selection instead.
+  void InsertImageFile(const QString& fileName);
+  /// An anchor to the address around the selection, or around the title cut
+  /// before its first "." when nothing is selected.
+  void InsertUrlLink(const QString& url, const QString& title);
+  /// Appends text to the selection: both stay selected, or the caret goes
+  /// after the text when nothing was selected.
+  void AppendToSelection(const QString& text);
+
+  // --- the editor's keys, the clipboard ring and macros (fDocKeys.cpp)
+  /// What a key pressed in the view does first (the line break, "&nbsp;",
+  /// paragraph, preview, help, find-next, property-sheet and clipboard-slot
+  /// keys); sets key to 0 when the view must not handle it as well.
+  void rtfDocKeyDown(int& key, Qt::KeyboardModifiers shift);
+  /// Ctrl+Tab refreshes the activated window; Backspace and Delete mark the
+  /// document changed even when the view reports no change.
+  void rtfDocKeyUp(int& key, Qt::KeyboardModifiers shift);
+  /// The slot's text in place of the selection; an empty slot, or no ring,
+  /// does nothing.
+  void InsertClipboardSlot(QChar key);
+  /// Keeps the selection in the slot, titled with its first line.
+  void StoreClipboardSlot(QChar key);
+  /// The macro of that caption from the macros file around the selection,
+  /// the caret after it; nothing when the file no longer has it.
+  void MacroMenuClick(const QString& caption);
+
+  /// What lies under character position for the pop-up menu: the element,
+  /// the word, the selection and the document's file.
+  TContextPoint ContextPointAt(int position) const;
+  /// The pop-up's variable items for position (spelling from the session).
+  TContextMenuPlan PlanContextMenuAt(int position) const;
+
+  // --- the editor's pop-up menu (fDocPopup.cpp)
+  /// The pop-up of the text, made on first use.
+  QMenu* popViewMain();
+  /// Sets the pop-up up for a click at the view's client point: the items
+  /// for the element there and the spelling suggestions for its word.
+  void BuildContextMenu(int x, int y);
+  /// The same for the click on character position.
+  void BuildContextMenuAt(int position);
+  /// Builds the pop-up for the client point and shows it there.
+  void ShowContextMenu(int x, int y);
+  /// Replaces the word the pop-up was built over by a suggestion and takes
+  /// every suggestion off the menu.
+  void ContextSuggestionClick(const QString& suggestion);
+  /// Enables the pop-up's items from the document's state and fills the
+  /// macros submenu, as the menu opens.
+  void popViewMainPopup();
+  /// The macros submenu from the macros file; disabled when it has nothing.
+  void LoadMacroMenu();
+  int WordStart = 0;
+  int WordEnd = 0;
+
   // --- insertion through the tag dialogs (fDocTags.cpp)
   /// 0 image, 1 to 4 a link of that kind, 6 rule, 7 tables wizard; any
   /// other kind does nothing.
@@ -388,6 +484,7 @@ class TfrmDoc : public QWidget {
   bool shownOnce_ = false;
   int closeResult_ = 0;
   QString eolGlyph_;
+  QMenu* popViewMain_ = nullptr;
 };
 
 /// The built-in skeleton of a new document.

@@ -1,6 +1,7 @@
 #include "document/uDocumentServices.h"
 
 #include "common/ServiceSlot.h"
+#include "common/uUIChores.h"
 
 namespace tabrix {
 
@@ -11,7 +12,13 @@ TServiceSlot<IDocumentNeighbours, TNoDocumentNeighbours>& Slot() {
   return slot;
 }
 
+void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral(" is not available yet.")); }
+
 }  // namespace
+
+void IDocumentNeighbours::ShowHelpContents() { NotAvailableYet(QStringLiteral("Help")); }
+void IDocumentNeighbours::FindNext(TfrmDoc&, int) { NotAvailableYet(QStringLiteral("Find Next")); }
+void IDocumentNeighbours::FocusPropertySheet() { NotAvailableYet(QStringLiteral("The HTML Property Sheet")); }
 
 bool TNoDocumentNeighbours::UploadDocument(TfrmDoc&, QString& error) {
   error = QString::fromLatin1(kRemoteNotAvailable);

@@ -26,6 +26,16 @@ struct TSiteInfo {
   int TimeOut = 30000;  // milliseconds
 };
 
+/// The main window's ring of ten clipboard slots (0 to 9).
+class IClipboardRing {
+ public:
+  virtual ~IClipboardRing() = default;
+  /// The slot's whole text; false for an empty slot.
+  virtual bool SlotText(int slot, QString& text) = 0;
+  /// Keeps text in the slot under its title.
+  virtual void StoreSlot(int slot, const QString& title, const QString& text) = 0;
+};
+
 /// What the remote open dialog hands back.
 struct TRemoteChoice {
   QString LocalFile;   // the downloaded working copy
@@ -63,6 +73,19 @@ class IDocumentNeighbours {
   virtual void DocumentSaved(const QString& fileName) = 0;
   virtual void DocumentSavedAs(const QString& oldName, const QString& newName) = 0;
   virtual void DocumentClosed(const QString& fileName) = 0;
+
+  // --- the main window's panels and help, for the editor's keys; until the
+  // panels exist, each says so on the status line
+  /// The main window shows the document in a preview pane of its own.
+  virtual bool HasPreviewPanel() { return false; }
+  virtual void ShowHelpContents();
+  /// Finds the last search's text again from the position on.
+  virtual void FindNext(TfrmDoc& doc, int from);
+  virtual void FocusPropertySheet();
+  /// The element under the caret changed (for the property sheet).
+  virtual void SyntaxObjectChanged(int /*type*/, const QString& /*primary*/, const QString& /*secondary*/) {}
+  /// The clipboard ring; none while the main window has no such panel.
+  virtual IClipboardRing* ClipboardRing() { return nullptr; }
 };
 
 /// The text the stand-in reports for every remote operation.

@@ -22,7 +22,11 @@ void NotBuilt() { TUnbuiltExtensions::NotAvailable(QStringLiteral("This command"
   X(InsertFormSubmitButton) X(InsertFormTextArea) X(InsertFormList) X(InsertFormImageButton)          \
   X(InsertEmbeddedObject) X(ShowFramesWizard) X(ShowTableWizard) X(InsertPublishField)                \
   X(ShowDocumentProperties) X(ShowMetaTags) X(Undo) X(Redo) X(CutToClipboard) X(CopyToClipboard)      \
-  X(PasteFromClipboard) X(PasteAsTable) X(SmartPaste) X(PrintDocument) X(PrintSetup)
+  X(PasteFromClipboard) X(PasteAsTable) X(SmartPaste) X(PrintDocument) X(PrintSetup)                \
+  X(FormatBold) X(FormatItalic) X(FormatUnderline) X(FormatCenter) X(InsertParagraph)                \
+  X(InsertLineBreak) X(InsertNonBreakingSpace) X(InsertDateTime) X(InsertProductTitle)                \
+  X(InsertFileName) X(InsertWindowsVersion) X(InsertRegisteredOwner) X(InsertRegisteredOrganization) \
+  X(InsertPartnerLink)
 
 // The operations without arguments that the document window has; the
 // others come with the formatting, insertion, transformation, find,
@@ -78,10 +82,10 @@ QString TDocumentWindowCommands::EOLCaption() {
 
 void TDocumentWindowCommands::InsertObject(int kind) { doc_->InsertObject(kind); }
 void TDocumentWindowCommands::EditFont(int kind) { doc_->EditFont(kind != 0); }
-void TDocumentWindowCommands::FormatHeading(int) { NotBuilt(); }
+void TDocumentWindowCommands::FormatHeading(int level) { doc_->FormatHeading(level); }
 void TDocumentWindowCommands::ChangeTagCase(bool, bool) { NotBuilt(); }
 void TDocumentWindowCommands::ChangeSelectionCase(bool) { NotBuilt(); }
-void TDocumentWindowCommands::ApplyStyle(const QString&) { NotBuilt(); }
+void TDocumentWindowCommands::ApplyStyle(const QString& style) { doc_->ApplyStyle(style); }
 
 // The conversions below come with the text transformations; until then the
 // commands do not call them.

@@ -89,7 +89,7 @@ TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
   doc->SelectAllText();
   doc->DocumentServer()->UndoManager().Reset();
   const QString text = doc->Text();
-  for (const char* item : {"mnuFormatBold", "mnuFormatCR", "mnuFormatExt", "mnuFormatSlash"}) {
+  for (const char* item : {"mnuFormatCR", "mnuFormatExt", "mnuFormatSlash"}) {
     test::FakeMainWindow status;
     test::ScopedMessageAnswer answer(mrYes);
     Item(item)->trigger();
@@ -102,6 +102,21 @@ TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
   Item("mnuFormatConvertToTable")->trigger();
   EXPECT_TRUE(doc->Text().startsWith(QStringLiteral("<TABLE BORDER=\"1\">\r\n\t<TR>\r\n\t\t<TD><HTML></TD>")));
   EXPECT_TRUE(doc->Text().contains(QStringLiteral("\t<TR>\r\n\t\t<TD>a\\b</TD>\r\n\t</TR>\r\n")));
+}
+
+TEST_F(DocumentCommandsTest, FormatMenuWrapsAndUnwrapsTheSelection) {
+  Commands().Router().ToolbarCommandClick(tcNew);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  doc->SetText(QStringLiteral("one word"));
+  doc->SelectRange(4, 4);
+  Item("mnuFormatBold")->trigger();
+  EXPECT_EQ(doc->Text(), QStringLiteral("one <B>word</B>"));
+  Item("mnuFormatH2")->trigger();
+  EXPECT_EQ(doc->Text(), QStringLiteral("one <H2><B>word</B></H2>"));
+  doc->FormatHeading(0);  // the heading button's "Normal"
+  EXPECT_EQ(doc->Text(), QStringLiteral("one <B>word</B>"));
+  Item("mnuFormatBold")->trigger();
+  EXPECT_EQ(doc->Text(), QStringLiteral("one word"));
 }
 
 TEST_F(DocumentCommandsTest, TabClicksWaitForTheEndOfTheStartUp) {

@@ -132,6 +132,9 @@ TEST_F(MainWindowKeysTest, MenuKeysWorkBeforeTheirMenuIsOpenedAgain) {
   EXPECT_FALSE(doc->Dirty());
   Press(Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFormatBold"});
+  EXPECT_TRUE(doc->Text().startsWith("x<B></B>")) << doc->Text().toStdString();
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(doc->Dirty());
   Press(Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFileClose"});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -28,3 +28,36 @@ endif()
 if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown operation: Bogus")
   message(FATAL_ERROR "docscript ended with ${rc}: ${err}")
 endif()
+
+# Formatting, keys, the pop-up menu and macros.
+file(MAKE_DIRECTORY ${WORK}/home)
+string(ASCII 30 rs)
+file(WRITE ${WORK}/home/TXMacros.mac "}{Top}}{{<B>{{}}</B>\r\nTables\r\n}{Row}}{{<TR>${rs}{{}}${rs}</TR>\r\n")
+file(WRITE ${WORK}/format.txt [[SetText "<IMG SRC=\"a.gif\"> word"
+SelectRange 18 4
+FormatBold
+Text
+FormatHeading 2
+FormatHeading 0
+Text
+SetCaretPos 0
+Key "Shift+Return"
+Key "Ctrl+Space"
+Text
+BuildContextMenu 12
+LoadMacroMenu
+SelectRange 28 11
+MacroMenuClick "Row"
+Text
+]])
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env TABRIX_REGISTRY=${WORK}/registry.reg TABRIX_HOME=${WORK}/home
+          QT_QPA_PLATFORM=offscreen ${DOCSCRIPT} -
+  INPUT_FILE ${WORK}/format.txt
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE rc)
+set(expected "<IMG SRC=\"a.gif\"> <B>word</B>\n<IMG SRC=\"a.gif\"> <B>word</B>\n<BR>&nbsp;<IMG SRC=\"a.gif\"> <B>word</B>\nEdit Image Tag\nPreview &Image\n-\n&Undo\n&Redo\n-\n&Convert\n&Macros\n-\nCut\nCopy\nPaste\nSmart Paste\nClear\nTop\nTables\nTables>Row\n<BR>&nbsp;<IMG SRC=\"a.gif\"> <TR>\\r\\n<B>word</B>\\r\\n</TR>\n")
+if(NOT out STREQUAL expected OR NOT rc EQUAL 0)
+  message(FATAL_ERROR "docscript ended with ${rc} (${err}) and printed:\n${out}\nexpected:\n${expected}")
+endif()

@@ -32,8 +32,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTabBar>
 #include <cstdio>
 #include <functional>
@@ -150,6 +153,39 @@ void Print(qint64 value) { PrintLine(QString::number(value)); }
 void Print(bool value) { PrintLine(value ? QStringLiteral("true") : QStringLiteral("false")); }
 void Print(const QString& text) { PrintLine(Escaped(text)); }
 
+// A press and release of a key sequence ("Shift+Return") on the view.
+void PressKey(TfrmDoc& doc, const QString& sequence) {
+  const QKeySequence keys = QKeySequence::fromString(sequence);
+  if (keys.isEmpty()) Fail(QStringLiteral("Key: not a key: ") + sequence);
+  const QKeyCombination combination = keys[0];
+  QWidget* view = doc.rtfDoc();
+  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+  QApplication::sendEvent(view, &press);
+  QApplication::sendEvent(view, &release);
+}
+
+// The menu's visible items: "-" for a separator, a hint after a tab.
+void PrintMenu(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    if (action->isSeparator()) PrintLine(QStringLiteral("-"));
+    else if (action->statusTip().isEmpty()) Print(action->text());
+    else Print(action->text() + QLatin1Char('\t') + action->statusTip());
+  }
+}
+
+// The macros submenu, one line an item; a macro under a category as the
+// category, ">" and its caption.
+void PrintMacroMenu(QMenu* menu) {
+  QMenu* macros = menu->findChild<QMenu*>(QStringLiteral("mnuMacros"));
+  for (QAction* action : macros->actions()) {
+    Print(action->text());
+    if (action->menu())
+      for (QAction* inner : action->menu()->actions()) Print(action->text() + QLatin1Char('>') + inner->text());
+  }
+}
+
 struct TOperation {
   int arguments;
   std::function<void(TfrmDoc&, const TArgs&)> run;
@@ -226,6 +262,38 @@ const std::map<QString, TOperation>& Operations() {
       {"PreviewWithBrowser", {1, [](TfrmDoc& d, A a) { Print(d.PreviewWithBrowser(a.Text(0))); }}},
       {"PreviewInFirstBrowser", {0, [](TfrmDoc& d, A) { Print(d.PreviewInFirstBrowser()); }}},
       {"PreviewExternal", {0, [](TfrmDoc& d, A) { Print(d.PreviewExternal()); }}},
+      // formatting and simple inserts
+      {"FormatBold", {0, [](TfrmDoc& d, A) { d.FormatBold(); }}},
+      {"FormatItalic", {0, [](TfrmDoc& d, A) { d.FormatItalic(); }}},
+      {"FormatUnderline", {0, [](TfrmDoc& d, A) { d.FormatUnderline(); }}},
+      {"FormatCenter", {0, [](TfrmDoc& d, A) { d.FormatCenter(); }}},
+      {"FormatHeading", {1, [](TfrmDoc& d, A a) { d.FormatHeading(a.Int(0)); }}},
+      {"ApplyStyle", {1, [](TfrmDoc& d, A a) { d.ApplyStyle(a.Text(0)); }}},
+      {"InsertParagraph", {0, [](TfrmDoc& d, A) { d.InsertParagraph(); }}},
+      {"InsertLineBreak", {0, [](TfrmDoc& d, A) { d.InsertLineBreak(); }}},
+      {"InsertNonBreakingSpace", {0, [](TfrmDoc& d, A) { d.InsertNonBreakingSpace(); }}},
+      {"InsertDateTime", {0, [](TfrmDoc& d, A) { d.InsertDateTime(); }}},
+      {"InsertProductTitle", {0, [](TfrmDoc& d, A) { d.InsertProductTitle(); }}},
+      {"InsertFileName", {0, [](TfrmDoc& d, A) { d.InsertFileName(); }}},
+      {"InsertWindowsVersion", {0, [](TfrmDoc& d, A) { d.InsertWindowsVersion(); }}},
+      {"InsertRegisteredOwner", {0, [](TfrmDoc& d, A) { d.InsertRegisteredOwner(); }}},
+      {"InsertRegisteredOrganization", {0, [](TfrmDoc& d, A) { d.InsertRegisteredOrganization(); }}},
+      {"InsertPartnerLink", {0, [](TfrmDoc& d, A) { d.InsertPartnerLink(); }}},
+      {"InsertColorValue", {1, [](TfrmDoc& d, A a) { d.InsertColorValue(a.Text(0)); }}},
+      {"InsertQuickTable", {1, [](TfrmDoc& d, A a) { d.InsertQuickTable(a.Text(0)); }}},
+      {"AppendToSelection", {1, [](TfrmDoc& d, A a) { d.AppendToSelection(a.Text(0)); }}},
+      // keys, pop-up menu and macros
+      {"Key", {1, [](TfrmDoc& d, A a) { PressKey(d, a.Text(0)); }}},
+      {"BuildContextMenu", {1, [](TfrmDoc& d, A a) {
+         d.BuildContextMenuAt(a.Int(0));
+         PrintMenu(d.popViewMain());
+       }}},
+      {"ContextSuggestionClick", {1, [](TfrmDoc& d, A a) { d.ContextSuggestionClick(a.Text(0)); }}},
+      {"LoadMacroMenu", {0, [](TfrmDoc& d, A) {
+         d.LoadMacroMenu();
+         PrintMacroMenu(d.popViewMain());
+       }}},
+      {"MacroMenuClick", {1, [](TfrmDoc& d, A a) { d.MacroMenuClick(a.Text(0)); }}},
   };
   return operations;
 }

@@ -1,0 +1,203 @@
+// The pop-up menu of the document's text: the items for the element under
+// the mouse, the fixed editing items, the macros submenu and the spelling
+// suggestions behind the last separator.
+
+#include "document/fDoc.h"
+
+#include "common/uUIChores.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/uClipboardText.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMarkupInserts.h"
+#include "document/uTextConversions.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace tabrix {
+
+namespace {
+
+const QString kSuggestionsMark = QStringLiteral("Poste_restante");
+
+QAction* Item(QMenu* menu, const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); }
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+
+QAction* AddSeparator(QMenu* menu, const char* name) {
+  QAction* action = menu->addSeparator();
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+
+void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral(" is not available yet.")); }
+
+// Takes every item behind the suggestions' separator off the menu.
+void RemoveSuggestions(QMenu* menu) {
+  QList<QAction*> actions = menu->actions();
+  while (!actions.isEmpty() && actions.constLast()->objectName() != kSuggestionsMark) {
+    QAction* last = actions.takeLast();
+    menu->removeAction(last);
+    last->deleteLater();
+  }
+  if (QAction* mark = Item(menu, "Poste_restante")) mark->setVisible(false);
+}
+
+}  // namespace
+
+QMenu* TfrmDoc::popViewMain() {
+  if (popViewMain_) return popViewMain_;
+  QMenu* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("popViewMain"));
+  popViewMain_ = menu;
+
+  connect(AddItem(menu, "popEditColor", QStringLiteral("&Edit Color")), &QAction::triggered, this, [this] {
+    NotAvailableYet(QStringLiteral("The colour picker"));
+  });
+  connect(AddItem(menu, "popMainEdit", QStringLiteral("Edit &Tag")), &QAction::triggered, this,
+          [this] { EditTagAtCaret(); });
+  connect(AddItem(menu, "popMainPreview", QStringLiteral("Preview &Image")), &QAction::triggered, this, [this] {
+    SelectRange(CaretElementStart, CaretElementEnd - CaretElementStart);
+    PreviewImage(QString());
+  });
+  QAction* href = AddItem(menu, "popMainHREF", QStringLiteral("Open &File"));
+  connect(href, &QAction::triggered, this, [href] {
+    if (!href->statusTip().isEmpty()) FindOrOpenDocument(href->statusTip());
+  });
+  AddSeparator(menu, "nMainEdit");
+  connect(AddItem(menu, "popMainUndo", QStringLiteral("&Undo")), &QAction::triggered, this, [this] { Undo(); });
+  connect(AddItem(menu, "popMainRedo", QStringLiteral("&Redo")), &QAction::triggered, this, [this] { Redo(); });
+  AddSeparator(menu, "n9");
+
+  QMenu* convert = menu->addMenu(QStringLiteral("&Convert"));
+  convert->setObjectName(QStringLiteral("popMainFormat"));
+  convert->menuAction()->setObjectName(QStringLiteral("popMainFormat"));
+  const auto unbuilt = [this](QAction* action) {
+    connect(action, &QAction::triggered, this, [] { NotAvailableYet(QStringLiteral("This command")); });
+  };
+  unbuilt(AddItem(convert, "mnuRelToAbs", QStringLiteral("&Relative to Absolute")));
+  unbuilt(AddItem(convert, "mnuAbsToRel", QStringLiteral("&Absolute to Relative")));
+  convert->addSeparator();
+  unbuilt(AddItem(convert, "mnuTagsLowercase", QStringLiteral("Convert Tags to &Lowercase")));
+  unbuilt(AddItem(convert, "mnuTagsUppercase", QStringLiteral("&Convert Tags to &Uppercase")));
+  convert->addSeparator();
+  unbuilt(AddItem(convert, "mnuConvertLower", QStringLiteral("&Convert Selection to Lowercase")));
+  unbuilt(AddItem(convert, "mnuConvertUpper", QStringLiteral("Convert &Selection to Uppercase")));
+  convert->addSeparator();
+  connect(AddItem(convert, "mnuTable", QStringLiteral("Convert Selection to &Table")), &QAction::triggered, this,
+          [this] { SetSelText(TextToTable(SelText())); });
+  unbuilt(AddItem(convert, "mnuBList", QStringLiteral("Convert Selection To &Bulleted List")));
+  convert->addSeparator();
+  unbuilt(AddItem(convert, "mnuStripTags", QStringLiteral("Stri&p Tags")));
+
+  QMenu* macros = menu->addMenu(QStringLiteral("&Macros"));
+  macros->setObjectName(QStringLiteral("mnuMacros"));
+  macros->menuAction()->setObjectName(QStringLiteral("mnuMacros"));
+  AddSeparator(menu, "N20");
+  connect(AddItem(menu, "popMainCut", QStringLiteral("Cut")), &QAction::triggered, this, [this] { CutToClipboard(); });
+  connect(AddItem(menu, "popMainCopy", QStringLiteral("Copy")), &QAction::triggered, this, [this] { CopyToClipboard(); });
+  connect(AddItem(menu, "popMainPaste", QStringLiteral("Paste")), &QAction::triggered, this,
+          [this] { PasteFromClipboard(); });
+  connect(AddItem(menu, "popMainSmartPaste", QStringLiteral("Smart Paste")), &QAction::triggered, this,
+          [this] { SmartPaste(); });
+  connect(AddItem(menu, "popMainDelete", QStringLiteral("Clear")), &QAction::triggered, this,
+          [this] { DeleteSelection(); });
+  AddSeparator(menu, "Poste_restante")->setVisible(false);
+  Item(menu, "popMainPreview")->setVisible(false);
+
+  connect(menu, &QMenu::aboutToShow, this, &TfrmDoc::popViewMainPopup);
+  return menu;
+}
+
+void TfrmDoc::BuildContextMenu(int x, int y) {
+  if (!setup_) return;
+  BuildContextMenuAt(rtfDoc_->PositionFromPoint(x, y));
+}
+
+void TfrmDoc::BuildContextMenuAt(int position) {
+  if (!setup_) return;
+  QMenu* menu = popViewMain();
+  // Suggestions of an earlier click never outlive it, not even past the end.
+  RemoveSuggestions(menu);
+  const TContextPoint point = ContextPointAt(position);
+  const TContextMenuPlan plan = PlanContextMenu(point, ContextSpelling());
+  if (!point.PastEnd) {
+    CaretElementType = plan.CaretElementType;
+    if (plan.CaretElementType != -1) {
+      CaretElementName = plan.CaretElementName;
+      CaretElementStart = plan.CaretElementStart;
+      CaretElementEnd = plan.CaretElementEnd;
+    }
+  }
+  Item(menu, "popEditColor")->setText(QStringLiteral("Edit Color"));
+  Item(menu, "popEditColor")->setVisible(plan.EditColor);
+  Item(menu, "popMainEdit")->setVisible(plan.EditTag);
+  if (plan.EditTag) Item(menu, "popMainEdit")->setText(plan.EditTagCaption);
+  Item(menu, "nMainEdit")->setVisible(plan.EditSeparator());
+  Item(menu, "popMainPreview")->setVisible(plan.PreviewImage);
+  Item(menu, "popMainHREF")->setVisible(plan.OpenFile);
+  Item(menu, "popMainHREF")->setStatusTip(plan.OpenFileHint);
+  if (!plan.Suggestions.isEmpty()) {
+    WordStart = point.WordStart;
+    WordEnd = point.WordEnd;
+    Item(menu, "Poste_restante")->setVisible(true);
+    for (const QString& suggestion : plan.Suggestions) {
+      QAction* action = menu->addAction(suggestion);
+      connect(action, &QAction::triggered, this, [this, suggestion] { ContextSuggestionClick(suggestion); });
+    }
+  }
+}
+
+void TfrmDoc::ShowContextMenu(int x, int y) {
+  if (!setup_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BuildContextMenu(x, y);
+  QApplication::restoreOverrideCursor();
+  popViewMain()->popup(rtfDoc_->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void TfrmDoc::ContextSuggestionClick(const QString& suggestion) {
+  if (!setup_) return;
+  ReplaceRange(WordStart, WordEnd - WordStart, suggestion);
+  RemoveSuggestions(popViewMain());
+}
+
+void TfrmDoc::popViewMainPopup() {
+  if (!setup_) return;
+  QMenu* menu = popViewMain();
+  const bool selection = GetSelLength() > 0;
+  for (const char* name : {"popMainCut", "popMainCopy", "popMainDelete"}) Item(menu, name)->setEnabled(selection);
+  Item(menu, "popMainUndo")->setEnabled(CanUndo());
+  Item(menu, "popMainRedo")->setEnabled(CanRedo());
+  const bool paste = ClipboardHasText();
+  Item(menu, "popMainPaste")->setEnabled(paste);
+  Item(menu, "popMainSmartPaste")->setEnabled(paste);
+  for (const char* name : {"mnuRelToAbs", "mnuAbsToRel", "mnuConvertLower", "mnuConvertUpper", "mnuTable", "mnuBList"})
+    Item(menu, name)->setEnabled(selection);
+  LoadMacroMenu();
+}
+
+void TfrmDoc::LoadMacroMenu() {
+  QMenu* macros = popViewMain()->findChild<QMenu*>(QStringLiteral("mnuMacros"));
+  macros->clear();
+  macros->setEnabled(false);
+  const QList<TMacroMenuItem> items = MacroMenuItems(ReadMacroLines(MacrosFileName()));
+  QMenu* parent = macros;
+  for (const TMacroMenuItem& item : items) {
+    if (item.IsCategory) {
+      parent = macros->addMenu(item.Caption);
+      continue;
+    }
+    const QString caption = item.Caption;
+    QAction* action = parent->addAction(caption);
+    connect(action, &QAction::triggered, this, [this, caption] { MacroMenuClick(caption); });
+  }
+  macros->setEnabled(!items.isEmpty());
+}
+
+}  // namespace tabrix

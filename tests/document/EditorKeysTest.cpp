@@ -1,0 +1,216 @@
+#include "document/DocumentTestSupport.h"
+#include "common/ServiceFakes.h"
+#include "common/uOptions.h"
+#include "document/uDocumentServices.h"
+#include "document/uEditorKeys.h"
+#include "document/uMarkupInserts.h"
+
+#include <QKeyEvent>
+#include <map>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+using A = TEditorKeyAction;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kAlt = Qt::AltModifier;
+
+TEST(EditorKeyTableTest, FirstMatchingRowWinsAndSaysWhetherTheViewSeesTheKey) {
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    A action;
+    bool consumed;
+  } cases[] = {
+      {"Shift+Enter", Qt::Key_Return, kShift, A::LineBreak, true},
+      {"Shift+keypad Enter", Qt::Key_Enter, kShift | Qt::KeypadModifier, A::LineBreak, true},
+      {"Shift+Ctrl+Enter: Shift first", Qt::Key_Return, kShift | kCtrl, A::LineBreak, true},
+      {"Shift+Alt+Enter: Shift first", Qt::Key_Return, kShift | kAlt, A::LineBreak, true},
+      {"Ctrl+Space", Qt::Key_Space, kCtrl, A::NonBreakingSpace, true},
+      {"Ctrl+Shift+Space", Qt::Key_Space, kCtrl | kShift, A::NonBreakingSpace, true},
+      {"Alt+Enter", Qt::Key_Return, kAlt, A::Paragraph, true},
+      {"Ctrl+Alt+Enter: Alt before Ctrl", Qt::Key_Return, kCtrl | kAlt, A::Paragraph, true},
+      {"F9", Qt::Key_F9, {}, A::Preview, false},
+      {"Ctrl+F9", Qt::Key_F9, kCtrl, A::Preview, false},
+      {"F1", Qt::Key_F1, {}, A::Help, false},
+      {"Shift+F3", Qt::Key_F3, kShift, A::FindNext, false},
+      {"Ctrl+Enter", Qt::Key_Return, kCtrl, A::FocusPropertySheet, false},
+      {"Alt+0", Qt::Key_0, kAlt, A::InsertClipboardSlot, false},
+      {"Alt+9", Qt::Key_9, kAlt, A::InsertClipboardSlot, false},
+      {"Shift+Alt+3", Qt::Key_3, kShift | kAlt, A::StoreClipboardSlot, false},
+      {"Ctrl+Alt+3: not exactly Alt", Qt::Key_3, kCtrl | kAlt, A::None, false},
+      {"3 alone", Qt::Key_3, {}, A::None, false},
+      {"Enter alone", Qt::Key_Return, {}, A::None, false},
+      {"Space alone", Qt::Key_Space, kShift, A::None, false},
+  };
+  for (const auto& c : cases) {
+    const TEditorKey key = EditorKeyDown(c.key, c.modifiers);
+    EXPECT_EQ(key.Action, c.action) << c.name;
+    EXPECT_EQ(key.Consumed, c.consumed) << c.name;
+  }
+  EXPECT_EQ(EditorKeyDown(Qt::Key_7, kAlt).Digit, QLatin1Char('7'));
+}
+
+TEST(EditorKeyTableTest, SlotsAndTitles) {
+  const std::map<char, int> cases{{'0', 0}, {'1', 1}, {'5', 5}, {'9', 9}, {'x', 0}};
+  for (const auto& [key, slot] : cases) EXPECT_EQ(ClipboardSlotOfKey(QLatin1Char(key)), slot) << key;
+  EXPECT_EQ(ClipboardSlotTitle(QStringLiteral("first\r\nsecond")), QStringLiteral("first"));
+  EXPECT_EQ(ClipboardSlotTitle(QStringLiteral("only")), QStringLiteral("only"));
+}
+
+// A ring of ten ring and a record of what the window asked its neighbours.
+class FakeNeighbours final : public TNoDocumentNeighbours, public IClipboardRing {
+ public:
+  bool SlotText(int slot, QString& text) override {
+    if (!ring[slot]) return false;
+    text = *ring[slot];
+    return true;
+  }
+  void StoreSlot(int slot, const QString& title, const QString& text) override {
+    titles[slot] = title;
+    ring[slot] = text;
+  }
+  IClipboardRing* ClipboardRing() override { return withRing ? this : nullptr; }
+  bool HasPreviewPanel() override { return true; }
+  void RefreshPreview(TfrmDoc&) override { calls << QStringLiteral("RefreshPreview"); }
+  void FindNext(TfrmDoc&, int from) override { calls << QStringLiteral("FindNext %1").arg(from); }
+
+  std::optional<QString> ring[10];
+  QString titles[10];
+  bool withRing = true;
+  QStringList calls;
+};
+
+class EditorKeysTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    InstallDocumentNeighbours(&neighbours_);
+  }
+  void TearDown() override {
+    InstallDocumentNeighbours(nullptr);
+    DocumentTest::TearDown();
+  }
+  TfrmDoc* DocWith(const QString& text, int start, int length) {
+    TfrmDoc* doc = CreateDocumentWindow();
+    EXPECT_TRUE(doc && doc->Setup());
+    doc->SetText(text);
+    doc->SelectRange(start, length);
+    doc->rtfDoc()->setFocus();
+    return doc;
+  }
+  static void Press(TfrmDoc* doc, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(doc->rtfDoc(), &press);
+    QApplication::sendEvent(doc->rtfDoc(), &release);
+    QCoreApplication::processEvents();
+  }
+  FakeNeighbours neighbours_;
+};
+
+TEST_F(EditorKeysTest, ConsumedKeysChangeTheTextOnceAndTheViewAddsNothing) {
+  TabrixOptions().SetParaContainer(false);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int start, length;
+    const char* result;
+  } cases[] = {
+      {"Shift+Enter", Qt::Key_Return, kShift, 1, 0, "a<BR>bc"},
+      {"Shift+Ctrl+Enter", Qt::Key_Return, kShift | kCtrl, 1, 0, "a<BR>bc"},
+      {"Ctrl+Space over a selection", Qt::Key_Space, kCtrl, 1, 1, "a&nbsp;bc"},
+      {"Ctrl+Shift+Space", Qt::Key_Space, kCtrl | kShift, 3, 0, "abc&nbsp;"},
+      {"Alt+Enter", Qt::Key_Return, kAlt, 1, 0, "a<P>bc"},
+  };
+  for (const auto& c : cases) {
+    TfrmDoc* doc = DocWith(QStringLiteral("abc"), c.start, c.length);
+    Press(doc, c.key, c.modifiers);
+    EXPECT_EQ(doc->Text(), QString::fromLatin1(c.result)) << c.name;
+    doc->CloseDocument();
+  }
+  TfrmDoc* doc = DocWith(QStringLiteral("abc"), 1, 0);
+  Press(doc, Qt::Key_Space, kCtrl);
+  EXPECT_EQ(doc->GetSelStart(), 7) << "the caret stands after the entity";
+}
+
+TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {
+  TfrmDoc* doc = DocWith(QStringLiteral("find me here"), 5, 2);
+  neighbours_.calls.clear();  // the first change's preview
+  Press(doc, Qt::Key_F3, {});
+  Press(doc, Qt::Key_F9, kCtrl);
+  EXPECT_EQ(neighbours_.calls, (QStringList{"FindNext 7", "RefreshPreview"}));
+  EXPECT_EQ(doc->Text(), QStringLiteral("find me here"));
+
+  InstallDocumentNeighbours(nullptr);
+  FakeMainWindow status;
+  Press(doc, Qt::Key_F1, {});
+  Press(doc, Qt::Key_Return, kCtrl);
+  EXPECT_EQ(status.statusTexts, (QStringList{"  Help is not available yet.",
+                                             "  The HTML Property Sheet is not available yet."}));
+}
+
+TEST_F(EditorKeysTest, ClipboardSlotsStoreAndInsertByDigit) {
+  TfrmDoc* doc = DocWith(QStringLiteral("one\r\ntwo|"), 0, 8);
+  Press(doc, Qt::Key_3, kShift | kAlt);
+  ASSERT_TRUE(neighbours_.ring[3]);
+  EXPECT_EQ(*neighbours_.ring[3], QStringLiteral("one\r\ntwo"));
+  EXPECT_EQ(neighbours_.titles[3], QStringLiteral("one"));
+
+  neighbours_.ring[0] = QStringLiteral("zero");
+  doc->SetCaretPos(9);
+  Press(doc, Qt::Key_3, kAlt);
+  EXPECT_EQ(doc->Text(), QStringLiteral("one\r\ntwo|one\r\ntwo"));
+  doc->SetCaretPos(0);
+  Press(doc, Qt::Key_0, kAlt);
+  Press(doc, Qt::Key_1, kAlt);  // empty slot
+  EXPECT_EQ(doc->Text(), QStringLiteral("zeroone\r\ntwo|one\r\ntwo"));
+
+  neighbours_.withRing = false;
+  Press(doc, Qt::Key_0, kAlt);
+  EXPECT_EQ(doc->Text(), QStringLiteral("zeroone\r\ntwo|one\r\ntwo")) << "no ring: Alt+digit does nothing";
+}
+
+TEST_F(EditorKeysTest, BackspaceMarksTheDocumentChanged) {
+  TfrmDoc* doc = DocWith(QString(), 0, 0);
+  ASSERT_FALSE(doc->Dirty());
+  Press(doc, Qt::Key_Backspace, {});
+  EXPECT_TRUE(doc->Dirty()) << "even though nothing was deleted";
+}
+
+class MacroClickTest : public DocumentTest {
+ protected:
+  void TearDown() override {
+    QFile::remove(MacrosFileName());
+    DocumentTest::TearDown();
+  }
+};
+
+TEST_F(MacroClickTest, MacroWrapsTheSelectionAndLeavesTheCaretAfterIt) {
+  {
+    QFile file(MacrosFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Blocks\r\n}{Quote}}{{<BLOCKQUOTE>\x1e{{}}\x1e</BLOCKQUOTE>\r\n}{Rule}}{{<HR>\r\n");
+  }
+  TfrmDoc* doc = CreateDocumentWindow();
+  doc->SetText(QStringLiteral("a word."));
+  doc->SelectRange(2, 4);
+  doc->MacroMenuClick(QStringLiteral("Quote"));
+  const QString quoted = QStringLiteral("a <BLOCKQUOTE>\r\nword\r\n</BLOCKQUOTE>.");
+  EXPECT_EQ(doc->Text(), quoted);
+  EXPECT_EQ(doc->GetSelStart(), quoted.size() - 1);
+  EXPECT_EQ(doc->GetSelLength(), 0);
+  doc->MacroMenuClick(QStringLiteral("Rule"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("a <BLOCKQUOTE>\r\nword\r\n</BLOCKQUOTE><HR>."));
+  doc->MacroMenuClick(QStringLiteral("Gone"));
+  QFile::remove(MacrosFileName());
+  doc->MacroMenuClick(QStringLiteral("Rule"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("a <BLOCKQUOTE>\r\nword\r\n</BLOCKQUOTE><HR>."));
+}
+
+}  // namespace
