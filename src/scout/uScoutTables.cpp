@@ -259,11 +259,11 @@ void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, i
           else ++z;
         }
         if (cell->SpecWidth > 0 || p > 0) {
-          const int32_t spec = cell->SpecWidth;
-          const int32_t share = z > 0 ? Clamp32(qMax<int64_t>(0, (spec - p) / z)) : 0;
-          const int32_t d = Clamp32(qMax<int64_t>(spec, p));
-          if (z == 0 && p < spec) {
-            for (int j = k; j < k + span; ++j) ColumnPercents[j] = qMax(0, MulDiv(ColumnPercents[j], spec, Clamp32(p)));
+          const int32_t wanted = cell->SpecWidth;
+          const int32_t share = z > 0 ? Clamp32(qMax<int64_t>(0, (wanted - p) / z)) : 0;
+          const int32_t d = Clamp32(qMax<int64_t>(wanted, p));
+          if (z == 0 && p < wanted) {
+            for (int j = k; j < k + span; ++j) ColumnPercents[j] = qMax(0, MulDiv(ColumnPercents[j], wanted, Clamp32(p)));
           }
           for (int j = k; j < k + span; ++j) {
             if (ColumnPercents[j] <= 0) ColumnPercents[j] = share;

@@ -72,26 +72,26 @@ QString* TextField(TFormFieldValues& v, TField field) {
   }
 }
 
-struct TEditorSpec {
+struct TEditorLayout {
   const char* name;
   const char* label;
   int context;
   TField field;
 };
 
-struct TPageSpec {
+struct TPageLayout {
   TFormFieldKind kind;
   const char* tab;
   const char* button;
   const char* hint;
   const char* text;
-  std::vector<TEditorSpec> editors;
+  std::vector<TEditorLayout> editors;
 };
 
-const std::vector<TPageSpec>& PageSpecs() {
+const std::vector<TPageLayout>& PageLayouts() {
   using K = TFormFieldKind;
   using F = TField;
-  static const std::vector<TPageSpec> specs = {
+  static const std::vector<TPageLayout> specs = {
       {K::Text, "tabTextBox", "btnText", "Text Box | Click the button to add a Text Box to the list.",
        "A text box allows a visitor to enter a single line of text into a form and then submit it to you.",
        {{"editTextName", "&Name: ", 71, F::Name},
@@ -215,22 +215,22 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
   pageMain->addWidget(tabIntro);
 
   tabs_.resize(10, nullptr);
-  for (const TPageSpec& spec : PageSpecs()) {
-    auto* add = new QPushButton(QString::fromUtf8(spec.hint).section(QLatin1Char('|'), 0, 0).trimmed(), panButtons);
-    add->setObjectName(QLatin1String(spec.button));
-    add->setToolTip(QString::fromUtf8(spec.hint).section(QLatin1Char('|'), 1).trimmed());
+  for (const TPageLayout& kindPage : PageLayouts()) {
+    auto* add = new QPushButton(QString::fromUtf8(kindPage.hint).section(QLatin1Char('|'), 0, 0).trimmed(), panButtons);
+    add->setObjectName(QLatin1String(kindPage.button));
+    add->setToolTip(QString::fromUtf8(kindPage.hint).section(QLatin1Char('|'), 1).trimmed());
     add->setAutoDefault(false);
     buttons->addWidget(add);
-    const TFormFieldKind kind = spec.kind;
+    const TFormFieldKind kind = kindPage.kind;
     connect(add, &QPushButton::clicked, this, [this, kind] { AddElement(kind); });
 
     auto* tab = new QWidget(pageMain);
-    tab->setObjectName(QLatin1String(spec.tab));
+    tab->setObjectName(QLatin1String(kindPage.tab));
     auto* tabLayout = new QVBoxLayout(tab);
-    tabLayout->addWidget(WizardText(tab, QString::fromUtf8(spec.text)));
+    tabLayout->addWidget(WizardText(tab, QString::fromUtf8(kindPage.text)));
     auto* form = new QFormLayout;
     tabLayout->addLayout(form);
-    for (const TEditorSpec& e : spec.editors) {
+    for (const TEditorLayout& e : kindPage.editors) {
       const QString name = QLatin1String(e.name);
       QWidget* control;
       if (name.startsWith(QLatin1String("chk"))) {

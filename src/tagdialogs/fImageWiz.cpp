@@ -158,20 +158,17 @@ TfrmImageWiz::TfrmImageWiz(QWidget* parent)
         {txtBorder, 38}, {cmbAlign, 35}, {txtHoriz, 33}, {txtVert, 34}, {chkLowSrc, 31}, {cmbLowSrc, 32}})
     SetHelpContext(control, context);
 
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  butBack = AddButton(row, QStringLiteral("butBack"), QStringLiteral("&<< Back"));
-  butNext = AddButton(row, QStringLiteral("butNext"), QStringLiteral("Next >&>"));
-  butFinish = AddButton(row, QStringLiteral("butFinish"), QStringLiteral("&Finish"));
-  butCancel = AddButton(row, QStringLiteral("butCancel"), QStringLiteral("&Cancel"));
-  btnHelp = AddButton(row, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
-  layout->addLayout(row);
+  const TWizardButtonRow buttons = AddWizardButtons(layout);
+  butBack = buttons.back;
+  butNext = buttons.next;
+  butFinish = buttons.finish;
+  butCancel = buttons.cancel;
+  btnHelp = buttons.help;
 
   connect(butNext, &QPushButton::clicked, this, &TfrmImageWiz::butNextClick);
   connect(butBack, &QPushButton::clicked, this, &TfrmImageWiz::butBackClick);
   connect(butAdvanced, &QPushButton::clicked, this, &TfrmImageWiz::butAdvancedClick);
   connect(butFinish, &QPushButton::clicked, this, &TfrmImageWiz::butFinishClick);
-  connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
   connect(btnImage, &QToolButton::clicked, this, &TfrmImageWiz::btnImageClick);
   connect(btnClickLinks, &QToolButton::clicked, this, &TfrmImageWiz::btnClickLinksClick);

@@ -114,14 +114,12 @@ TfrmLinkWiz::TfrmLinkWiz(QWidget* parent)
   for (auto [control, context] : {std::pair<QWidget*, int>{cmbType, 65}, {txtDescription, 63}, {txtFrame, 64}, {txtPort, 66}, {cmbTarget, 67}})
     SetHelpContext(control, context);
 
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  butBack = AddButton(row, QStringLiteral("butBack"), QStringLiteral("&<< Back"));
-  butNext = AddButton(row, QStringLiteral("butNext"), QStringLiteral("Next >&>"));
-  butFinish = AddButton(row, QStringLiteral("butFinish"), QStringLiteral("&Finish"));
-  butCancel = AddButton(row, QStringLiteral("butCancel"), QStringLiteral("&Cancel"));
-  btnHelp = AddButton(row, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
-  layout->addLayout(row);
+  const TWizardButtonRow buttons = AddWizardButtons(layout);
+  butBack = buttons.back;
+  butNext = buttons.next;
+  butFinish = buttons.finish;
+  butCancel = buttons.cancel;
+  btnHelp = buttons.help;
   pager_ = new TWizardPager(pages, butBack, butNext, butFinish, this);
   butNext->setDefault(true);
 
@@ -129,7 +127,6 @@ TfrmLinkWiz::TfrmLinkWiz(QWidget* parent)
   connect(butBack, &QPushButton::clicked, this, &TfrmLinkWiz::butBackClick);
   connect(butAdvanced, &QPushButton::clicked, this, &TfrmLinkWiz::butAdvancedClick);
   connect(butFinish, &QPushButton::clicked, this, &TfrmLinkWiz::butFinishClick);
-  connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
   connect(spdFiles, &QToolButton::clicked, this, &TfrmLinkWiz::spdFilesClick);
   pager_->ShowPage(kPage1);

@@ -41,6 +41,20 @@ QPushButton* TTagDialog::AddButton(QBoxLayout* row, const QString& name, const Q
   return button;
 }
 
+TTagDialog::TWizardButtonRow TTagDialog::AddWizardButtons(QBoxLayout* layout) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  TWizardButtonRow buttons;
+  buttons.back = AddButton(row, QStringLiteral("butBack"), QStringLiteral("&<< Back"));
+  buttons.next = AddButton(row, QStringLiteral("butNext"), QStringLiteral("Next >&>"));
+  buttons.finish = AddButton(row, QStringLiteral("butFinish"), QStringLiteral("&Finish"));
+  buttons.cancel = AddButton(row, QStringLiteral("butCancel"), QStringLiteral("&Cancel"));
+  buttons.help = AddButton(row, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
+  layout->addLayout(row);
+  connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+  return buttons;
+}
+
 QBoxLayout* TTagDialog::AddButtonRow(const QString& okName, const QString& cancelName, const QString& helpName) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);

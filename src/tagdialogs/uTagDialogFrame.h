@@ -44,6 +44,12 @@ class TTagDialog : public QDialog {
   QBoxLayout* AddButtonRow(const QString& okName = QStringLiteral("butOK"),
                            const QString& cancelName = QStringLiteral("butCancel"),
                            const QString& helpName = QStringLiteral("btnHelp"));
+  /// A wizard's Back, Next, Finish, Cancel and Help in a row at the right of
+  /// layout; Cancel rejects.
+  struct TWizardButtonRow {
+    QPushButton *back, *next, *finish, *cancel, *help;
+  };
+  TWizardButtonRow AddWizardButtons(QBoxLayout* layout);
   /// Gives the control a "What's This?" help context.
   static void SetHelpContext(QWidget* control, int context);
 
