@@ -1,0 +1,118 @@
+// The style library as the running main window offers it: the Apply Style
+// Sheets submenu and the Style Sheet box list the library styles a page
+// names, and choosing one in the box wraps the selection.
+
+#include "StyleTestSupport.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "document/uDocumentFiles.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
+#include "styles/uCssWriter.h"
+#include "styles/uStyleInsert.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class StyleMainWindowTest : public MainWindowTest, protected StyleLibraryFiles {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    home_ = std::make_unique<ScopedStyleHome>();
+    SaveStyle(QStringLiteral("Warning"), QStringLiteral("P"), QStringLiteral("warn"));
+    SaveStyle(QStringLiteral("Title"), QStringLiteral("H1"), QString());
+    SaveStyle(QStringLiteral("Unused"), QStringLiteral("EM"), QString());
+    InstallStyleParts();
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(false);
+    main_ = Create();
+    InstallDocumentWindows(*main_);
+    RunDeferredStartup(*main_);
+  }
+  void TearDown() override {
+    main_.reset();
+    InstallMainWindowParts(nullptr);
+    home_.reset();
+    MainWindowTest::TearDown();
+  }
+
+  TfrmDoc* Open(const QByteArray& text) {
+    const QString path = TempPath("page.html");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    EXPECT_TRUE(OpenDocument(path));
+    return MDI()->ActiveDocument();
+  }
+
+  // The captions the submenu shows once the user has opened it.
+  QStringList ApplyMenu() {
+    QMenu* menu = main_->Commands->Menu(QStringLiteral("mnuFormatCSSApply"));
+    if (!menu) return {QStringLiteral("<no menu>")};
+    menu->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    QStringList captions;
+    for (QAction* action : menu->actions()) captions << action->text() + (action->isEnabled() ? "" : " (disabled)");
+    menu->hide();
+    return captions;
+  }
+
+  // The box's list after a mouse press, as the user drops it down.
+  QStringList DropDownStyles() {
+    QComboBox* box = main_->Commands->cmbStyles;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &press);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+
+  std::unique_ptr<ScopedStyleHome> home_;
+  std::unique_ptr<TfrmMain> main_;
+};
+
+// A page whose STYLE block the program itself wrote for the given styles.
+QByteArray PageNaming(const QStringList& styles) {
+  const std::optional<QString> block = CompileStyleBlock(styles);
+  EXPECT_TRUE(block.has_value());
+  return ("<HTML>\r\n<HEAD>\r\n" + block.value_or(QString()) + "</HEAD>\r\n<BODY>\r\nlook out\r\n</BODY>\r\n</HTML>\r\n")
+      .toUtf8();
+}
+
+TEST_F(StyleMainWindowTest, MenuAndBoxListTheLibraryStylesThePageNames) {
+  EXPECT_EQ(ApplyMenu(), QStringList()) << "no document, empty submenu";
+  Open(PageNaming({"Title", "Warning"}));
+  EXPECT_EQ(ApplyMenu(), (QStringList{"Title", "Warning"}));
+  EXPECT_EQ(DropDownStyles(), (QStringList{"Title", "Warning"}));
+}
+
+TEST_F(StyleMainWindowTest, PageWithoutLibraryStylesOffersNoneAvailable) {
+  Open("<HTML><HEAD><STYLE TYPE=\"text/css\">\r\n/*tabrix style Name=\"Gone\"*/\r\n</STYLE></HEAD><BODY></BODY></HTML>");
+  EXPECT_EQ(ApplyMenu(), QStringList{"None Available (disabled)"});
+  EXPECT_TRUE(DropDownStyles().isEmpty());
+}
+
+TEST_F(StyleMainWindowTest, ChoosingAStyleInTheBoxWrapsTheSelection) {
+  TfrmDoc* doc = Open(PageNaming({"Title", "Warning"}));
+  const QString text = doc->Text();
+  const int at = int(text.indexOf(QStringLiteral("look out")));
+  doc->SelectRange(at, 8);
+  QComboBox* box = main_->Commands->cmbStyles;
+  DropDownStyles();
+  emit box->textActivated(QStringLiteral("Warning"));
+  EXPECT_TRUE(doc->Text().contains(QStringLiteral("<P CLASS=warn>look out\r\n</P>"), Qt::CaseInsensitive))
+      << doc->Text().toStdString();
+}
+
+}  // namespace
