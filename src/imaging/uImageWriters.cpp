@@ -20,6 +20,21 @@ namespace tabrix {
 // ---- GIF
 
 void OptimiseColourMap(TIndexedImage& image) {
+  // Entries of one colour become one entry, so a colour is never split
+  // between two entries (a transparent colour would then miss some pixels).
+  auto colourOf = [&image](int index) {
+    return index < image.Palette.Count ? image.Palette.Entries[index] & 0xFFFFFF : 0;
+  };
+  std::array<std::uint8_t, 256> first{};
+  for (int i = 0; i < 256; ++i) {
+    first[i] = std::uint8_t(i);
+    for (int j = 0; j < i; ++j)
+      if (colourOf(j) == colourOf(i)) {
+        first[i] = std::uint8_t(j);
+        break;
+      }
+  }
+  for (std::uint8_t& index : image.Indices) index = first[index];
   std::array<std::int64_t, 256> uses{};
   for (std::uint8_t index : image.Indices) ++uses[index];
   std::array<int, 256> order{};
@@ -31,7 +46,7 @@ void OptimiseColourMap(TIndexedImage& image) {
   for (int old : order) {
     if (uses[old] == 0) break;
     remap[old] = std::uint8_t(palette.Count);
-    palette.Entries[palette.Count++] = old < image.Palette.Count ? image.Palette.Entries[old] : 0;
+    palette.Entries[palette.Count++] = colourOf(old);
   }
   for (std::uint8_t& index : image.Indices) index = remap[index];
   image.Palette = palette;

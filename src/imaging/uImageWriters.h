@@ -14,7 +14,8 @@
 namespace tabrix {
 
 /// Reorders the palette by use, most used first (equal counts keep their
-/// order), drops the colours no pixel uses and rewrites the pixels to match.
+/// order), joins entries of one colour, drops the colours no pixel uses and
+/// rewrites the pixels to match.
 void OptimiseColourMap(TIndexedImage& image);
 
 /// The entry that makes colour transparent: the entry holding exactly that

@@ -1,14 +1,23 @@
 // The image converter: its window-free rules (the progress bar, the zoom
 // steps, Keep Ratio, opening, the texts, the crop drags), both pipelines end
 // to end read back with Qt's own readers, and the window itself.
+#include "common/ToolbarCommandNumbers.h"
 #include "common/brinedit.h"
 #include "common/uFileDialogs.h"
 #include "imaging/RkPrgres.h"
 #include "imaging/fImageLab.h"
+#include "imaging/uImageLabInstall.h"
 #include "imaging/uImageLabLogic.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "shell/fMain.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
+#include "shell/uShellServices.h"
 #include "imaging/uImageWriters.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -444,6 +453,52 @@ TEST_F(ImageLabFiles, WindowReportsAMissingFileAndABadSize) {
   EXPECT_EQ(answers.Asked()[1].text, QStringLiteral("There is no picture to convert."));
   EXPECT_FALSE(form.Model().Result);
   EXPECT_FALSE(form.btnSaveAs->isEnabled());
+}
+
+// From the main window: View > ImageLab opens the convert view on an empty
+// source; a document's image preview converts, saves, and hands back the
+// saved file.
+TEST_F(ImageLabFiles, MainWindowOpensItFromTheViewMenuAndForAnImage) {
+  InstallImageLab();
+  auto frmMain = std::make_unique<TfrmMain>(QStringList());
+  InstallDocumentWindows(*frmMain);
+  frmMain->show();
+  QStringList seen;
+  const QString png = WritePicture(QStringLiteral("photo.png"), Picture(60, 40));
+  const ModalHook previous = SetModalHook([&](QDialog& dialog) {
+    auto* form = dynamic_cast<TfrmImageLab*>(&dialog);
+    if (!form) return int(mrCancel);
+    seen << (form->pgMain->currentWidget() == form->tsConvert ? QStringLiteral("convert") : QStringLiteral("preview"));
+    if (form->Model().Source.IsEmpty()) return int(mrOk);
+    form->btnConvertClick();
+    form->rbJPEG->setChecked(true);
+    form->btnGoClick();
+    form->WaitForConversion();
+    TScopedDialogHook<TFileDialogHook> hook(FileDialogHook(), [&](const TFileDialog&) {
+      return TFileDialogAnswer{true, TempPath(QString()), {QStringLiteral("photo-small")}};
+    });
+    form->btnSaveAsClick();
+    return int(mrOk);
+  });
+  frmMain->Commands->Item(QStringLiteral("mnuViewImageLab"))->trigger();
+  EXPECT_EQ(seen, QStringList{QStringLiteral("convert")});
+
+  frmMain->Commands->Router().ToolbarCommandClick(tcNew);
+  ASSERT_EQ(MDI()->Count(), 1);
+  const QString result = MDI()->ActiveDocument()->PreviewImage(png);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("convert"), QStringLiteral("preview")}));
+  EXPECT_EQ(result, TempPath(QStringLiteral("photo-small.jpg")));
+  EXPECT_EQ(QImage(result).size(), QSize(60, 40));
+  // A missing image shows nothing and gives nothing.
+  {
+    ScopedMessageAnswer answers;
+    EXPECT_EQ(MDI()->ActiveDocument()->PreviewImage(TempPath(QStringLiteral("gone.png"))), QString());
+    EXPECT_EQ(seen.size(), 2);
+  }
+  SetModalHook(previous);
+  ScopedMessageAnswer answer(mrNo);
+  frmMain.reset();
+  InstallMainWindowParts(nullptr);
 }
 
 }  // namespace

@@ -33,15 +33,18 @@ QImage ReadBack(const QByteArray& data, const char* format) {
 
 TColor Rgb(QRgb rgb) { return RGBToColor(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
 
-TEST(ImageWriters, ColourMapIsOrderedByUseWithUnusedColoursDropped) {
-  // Entry 0 unused, blue used three times, red once, green twice.
-  TIndexedImage image = Indexed({2, 3, 3, 2, 1, 2}, {0x123456, kRed, kBlue, kGreen});
+TEST(ImageWriters, ColourMapIsOrderedByUseWithUnusedAndRepeatedColoursDropped) {
+  // Entry 0 unused, blue used three times, red once, green twice; entry 4
+  // repeats green.
+  TIndexedImage image = Indexed({2, 3, 4, 2, 1, 2}, {0x123456, kRed, kBlue, kGreen, kGreen});
   OptimiseColourMap(image);
   ASSERT_EQ(image.Palette.Count, 3);
   EXPECT_EQ(image.Palette.Entries[0], kBlue);
   EXPECT_EQ(image.Palette.Entries[1], kGreen);
   EXPECT_EQ(image.Palette.Entries[2], kRed);
   EXPECT_EQ(image.Indices, (std::vector<std::uint8_t>{0, 1, 1, 0, 2, 0}));
+  // The colour transparency asks for is then found in one entry only.
+  EXPECT_EQ(TransparentIndex(image, kGreen), 1);
 }
 
 TEST(ImageWriters, TransparencyFallsOnlyOnTheEntryHoldingTheColour) {
