@@ -1,5 +1,6 @@
 #include "ftp/uInternetFilesParts.h"
 #include "imaging/uColourControlsInstall.h"
+#include "imaging/uImageLabInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     // itself out again when its project goes.
     tabrix::InstallTagDialogForms();
     tabrix::InstallImagingColourControls();
+    tabrix::InstallImageLab();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {

@@ -3,6 +3,7 @@
 // preview and the sizes show, against decoding it (convert photo.jpg null:);
 // Finish with the low-resolution copy, against convert photo.jpg -quality 10.
 
+#include "../support/BenchConvert.h"
 #include "common/uFileDialogs.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/fImage.h"
@@ -32,13 +33,7 @@ std::map<std::string, double> best;  // seconds, the best run of each
 
 QString Photo() { return folder->filePath(QStringLiteral("photo.jpg")); }
 
-// ImageMagick's own convert: the imagemagick package installs it under its
-// versioned name, whatever else is called convert on the PATH.
-QString ConvertProgram() {
-  for (const char* path : {"/usr/bin/convert-im6.q16", "/usr/bin/convert-im6", "/usr/bin/convert"})
-    if (QFileInfo(QString::fromLatin1(path)).isExecutable()) return QString::fromLatin1(path);
-  return {};
-}
+using bench::ConvertProgram;
 
 // A photograph-like picture: smooth gradients with detail, so the encoder
 // has real work.

@@ -84,6 +84,24 @@ bool DitherToPalette(const TRgbImage& source, const TPalette& palette, TIndexedI
   return true;
 }
 
+TPalette SnapToPalette(const TPalette& palette, const TPalette& loaded, const TProgressFn& progress) {
+  TPalette result = palette;
+  if (progress) progress(QStringLiteral("Reducing palette colors"), 0, 255);
+  const int count = std::clamp(palette.Count, 0, 256);
+  for (int i = 0; i < 256; ++i) {
+    if (i < count) {
+      if (loaded.Count > 0) result.Entries[i] = loaded.Entries[NearestPaletteIndex(loaded, RedOf(palette.Entries[i]),
+                                                                                   GreenOf(palette.Entries[i]),
+                                                                                   BlueOf(palette.Entries[i]))];
+      if (i % 5 == 0) Report(progress, i, -1);
+    } else {
+      result.Entries[i] = 0;
+      Report(progress, i, -1);
+    }
+  }
+  return result;
+}
+
 void BlurBitmap(const TRgbImage& source, TRgbImage& destination, int centreWeight, const TProgressFn& progress) {
   destination = TRgbImage(source.Width, source.Height);
   if (source.IsEmpty()) return;

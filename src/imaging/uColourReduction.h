@@ -21,6 +21,11 @@ bool MapToPalette(const TPalette& palette, const TRgbImage& source, TIndexedImag
 bool DitherToPalette(const TRgbImage& source, const TPalette& palette, TIndexedImage& destination,
                      const TProgressFn& progress = {}, const TCancelFlag* cancel = nullptr);
 
+/// Each of the first palette.Count entries becomes the nearest colour of
+/// loaded (exact search); the entries after them are set to black. Progress
+/// runs from 0 to 255.
+TPalette SnapToPalette(const TPalette& palette, const TPalette& loaded, const TProgressFn& progress = {});
+
 /// 3×3 blur: rows above and below weigh 1 2 1, the own row 2 w 2, the sum is
 /// divided by w + 12. Edge pixels and edge rows repeat themselves.
 void BlurBitmap(const TRgbImage& source, TRgbImage& destination, int centreWeight, const TProgressFn& progress = {});

@@ -147,6 +147,9 @@ void TCommandRouter::AddRoutes() {
   doc(QStringLiteral("mnuEditThesaurus"), tcThes, &D::ShowThesaurus);
   unguarded(QStringLiteral("mnuEditPreferences"), tcPreferences, OnDocuments(&L::ShowPreferences));
 
+  // View
+  unguarded(QStringLiteral("mnuViewImageLab"), -1, OnExtension(&S::ShowConvertView));
+
   // Insert
   guarded(QStringLiteral("mnuInsertImage"), tcImage, [](D* d) { d->InsertObject(0); });
   guarded(QStringLiteral("mnuInsertLink"), tcLink, [](D* d) { d->InsertObject(1); });

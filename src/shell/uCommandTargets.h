@@ -149,6 +149,7 @@ class ICommandDocuments {
 #define TABRIX_SHELL_EXTENSIONS(X)                                           \
   X(ShowTableWizard, "The Tables Wizard")                                  \
   X(ShowThumbnailTable, "The Image Thumbnail Table")                       \
+  X(ShowConvertView, "ImageLab")                                           \
   X(ShowStyleEditor, "The style sheet editor")                             \
   X(ShowStyleIntroduction, "The style sheet introduction")                 \
   X(ShowInsertStyle, "Inserting style sheets")                             \

@@ -67,6 +67,8 @@ constexpr TRow kRows[] = {
     {"mnuEditPasteSpecial", "mnuEditPasteTable", "Paste Into &Table", ""},
     {"mnuEditPasteSpecial", "mnuEditPasteRight", "&Smart Paste", ""},
 
+    {"mnuView", "mnuViewImageLab", "&ImageLab...", ""},
+
     {"mnuInsert", "mnuInsertImage", "&Image...", "Ctrl+Shift+I"},
     {"mnuInsert", "mnuInsertLink", "&Hyperlink...", "Ctrl+Shift+H"},
     {"mnuInsert", "mnuInsertILink", "Target I&D...", "Ctrl+Shift+A"},

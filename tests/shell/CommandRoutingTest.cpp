@@ -115,6 +115,8 @@ const TRouteCase kRouteCases[] = {
     {"#19", "ShowThesaurus", G},
     {"mnuEditPreferences", "ShowPreferences", U},
     {"#56", "ShowPreferences", U},
+    // View
+    {"mnuViewImageLab", "ext:ShowConvertView", U},
     // Insert
     {"mnuInsertImage", "InsertObject(0)", G},
     {"#35", "InsertObject(0)", G},
