@@ -1,0 +1,63 @@
+#pragma once
+// The WebSite Wizard: a thin form over TProjectWizModel.
+
+#include "website/uProjectWiz.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace tabrix {
+
+class TfrmProjectWiz : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmProjectWiz(QWidget* parent = nullptr);
+  TProjectWizModel& Model() { return model_; }
+  /// The model's values into the controls, and back.
+  void ModelToForm();
+  void FormToModel();
+
+  QStackedWidget* pageLink;
+  QRadioButton *radNew, *radDir, *radFTP;
+  QLineEdit *txtName, *txtDocuments;
+  QToolButton* spdDoc;
+  QRadioButton *radPublishRemote, *radPublishLocal;
+  QComboBox* cmbServers;
+  QPushButton* butServers;
+  QLineEdit* txtPublishLocal;
+  QToolButton* spdPublishLocal;
+  QLineEdit *txtWebServer, *txtWebDir, *txtUser, *txtPassword;
+  QSpinBox *spinPort, *spinTimeOut;
+  QListWidget* lstExtensions;
+  QPushButton *butAddExt, *butRemoveExt;
+  QCheckBox *chkUploadImages, *chkUploadJava, *chkUploadEmbed, *chkUploadSound, *chkUploadLinks;
+  QRadioButton *radAlways, *radAsk, *radNewer;
+  QCheckBox* chkPage;
+  QPushButton *butBack, *butNext, *butFinish, *butCancel, *btnHelp;
+
+  void butNextClick();
+  void butBackClick();
+  void butFinishClick();
+  void butServersClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowPage();
+  TProjectWizModel model_;
+};
+
+/// Runs the wizard; true after Finish wrote the file, with result filled.
+bool RunWebSiteWizard(TWebSiteWizardResult& result);
+
+}  // namespace tabrix
