@@ -48,11 +48,11 @@ TEST(TaskFilter, EachFilterPassesItsTasks) {
 }
 
 TEST(TaskIds, FixedWidthAndDistinct) {
-  const QDateTime moment(QDate(2024, 1, 5), QTime(9, 3, 7, 45), QTimeZone::UTC);
+  const QDateTime moment(QDate(2024, 1, 5), QTime(9, 3, 7, 45), Qt::UTC);
   EXPECT_EQ(MakeTaskId(moment, {}), QStringLiteral("20240105090307045"));
   // Two moments whose unpadded texts would be the same.
-  const QString a = MakeTaskId(QDateTime(QDate(2024, 1, 11), QTime(12, 3, 4, 5), QTimeZone::UTC), {});
-  const QString b = MakeTaskId(QDateTime(QDate(2024, 11, 1), QTime(1, 23, 4, 5), QTimeZone::UTC), {});
+  const QString a = MakeTaskId(QDateTime(QDate(2024, 1, 11), QTime(12, 3, 4, 5), Qt::UTC), {});
+  const QString b = MakeTaskId(QDateTime(QDate(2024, 11, 1), QTime(1, 23, 4, 5), Qt::UTC), {});
   EXPECT_NE(a, b);
   QSet<QString> taken;
   for (int i = 0; i < 1000; ++i) {
