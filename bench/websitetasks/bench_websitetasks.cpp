@@ -4,6 +4,7 @@
 #include "common/UPTStructuredStorage.h"
 #include "common/uStructuredFile.h"
 #include "platform/RegStore.h"
+#include "../support/BenchProjectHost.h"
 #include "website/uProject.h"
 
 #include <QApplication>
@@ -17,12 +18,7 @@ namespace {
 
 QString g_site;
 
-class TNoDocumentsHost : public TProjectHost {
- public:
-  bool CloseAllDocuments() override { return true; }
-  void ShowStatus(const QString&) override {}
-  void EnableToolbarCommand(int, bool) override {}
-};
+using bench::TNoDocumentsHost;
 
 // The tasks go in with one write of the file.
 void MakeSite(const QString& root) {

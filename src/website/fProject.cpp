@@ -2,6 +2,7 @@
 
 #include "common/uHelpContext.h"
 #include "platform/MessageDlg.h"
+#include "website/fProjectWiz.h"
 #include "website/uProject.h"
 
 #include <QButtonGroup>
@@ -30,16 +31,6 @@ QWidget* Page(QStackedWidget* stack, const char* name, const QString& title) {
 }
 
 QVBoxLayout* Body(QWidget* page) { return static_cast<QVBoxLayout*>(page->layout()); }
-
-QHBoxLayout* Row(QWidget* page, QLineEdit*& edit, QToolButton*& button) {
-  auto* row = new QHBoxLayout;
-  edit = new QLineEdit(page);
-  button = new QToolButton(page);
-  button->setText(QStringLiteral("..."));
-  row->addWidget(edit);
-  row->addWidget(button);
-  return row;
-}
 
 QButtonGroup* Radios(QWidget* page, QVBoxLayout* into, const QStringList& captions) {
   auto* group = new QButtonGroup(page);
@@ -97,49 +88,23 @@ TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(par
 
   p = Page(pageProjects, "tabDirectories", QStringLiteral("Directories"));
   auto* dirs = new QFormLayout;
-  dirs->addRow(QStringLiteral("&Documents :"), Row(p, txtDocuments, spdDoc));
-  dirs->addRow(QStringLiteral("&Graphic Images :"), Row(p, txtGraphics, spdGraphics));
-  dirs->addRow(QStringLiteral("&Local Upload :"), Row(p, txtUpload, spdPublished));
-  dirs->addRow(QStringLiteral("&Home Page : "), Row(p, txtHomePage, spdHomePage));
+  dirs->addRow(QStringLiteral("&Documents :"), BrowseRow(p, txtDocuments, spdDoc));
+  dirs->addRow(QStringLiteral("&Graphic Images :"), BrowseRow(p, txtGraphics, spdGraphics));
+  dirs->addRow(QStringLiteral("&Local Upload :"), BrowseRow(p, txtUpload, spdPublished));
+  dirs->addRow(QStringLiteral("&Home Page : "), BrowseRow(p, txtHomePage, spdHomePage));
   Body(p)->addLayout(dirs);
 
   p = Page(pageProjects, "tabFileTypes", QStringLiteral("File Types"));
-  lstExtensions = new QListWidget(p);
-  butAddExt = new QPushButton(QStringLiteral("&Add"), p);
-  butRemoveExt = new QPushButton(QStringLiteral("&Remove"), p);
-  auto* extRow = new QHBoxLayout;
-  extRow->addWidget(lstExtensions, 1);
-  auto* extButtons = new QVBoxLayout;
-  extButtons->addWidget(butAddExt);
-  extButtons->addWidget(butRemoveExt);
-  extButtons->addStretch();
-  extRow->addLayout(extButtons);
-  Body(p)->addLayout(extRow);
+  Body(p)->addLayout(ExtensionListRow(p, lstExtensions, butAddExt, butRemoveExt));
 
   p = Page(pageProjects, "tabWebServer", QStringLiteral("Web Server"));
-  auto* server = new QFormLayout;
   cmbServers = new QComboBox(p);
   butServers = new QPushButton(QStringLiteral("&Add Site"), p);
   auto* serverRow = new QHBoxLayout;
   serverRow->addWidget(cmbServers, 1);
   serverRow->addWidget(butServers);
-  txtWebServer = new QLineEdit(p);
-  txtWebDir = new QLineEdit(p);
-  txtUser = new QLineEdit(p);
-  txtPassword = new QLineEdit(p);
-  txtPassword->setEchoMode(QLineEdit::Password);
-  spinPort = new QSpinBox(p);
-  spinPort->setRange(1, 65535);
-  spinTimeOut = new QSpinBox(p);
-  spinTimeOut->setRange(1, 60);
-  spinTimeOut->setSuffix(QStringLiteral(" Seconds"));
-  server->addRow(QStringLiteral("Internet Site :"), serverRow);
-  server->addRow(QStringLiteral(" Web &Server :"), txtWebServer);
-  server->addRow(QStringLiteral("&Directory :"), txtWebDir);
-  server->addRow(QStringLiteral("&User Name :"), txtUser);
-  server->addRow(QStringLiteral("&Password :"), txtPassword);
-  server->addRow(QStringLiteral("Port &Number:"), spinPort);
-  server->addRow(QStringLiteral("Timeout:"), spinTimeOut);
+  QFormLayout* server = ServerFieldsForm(p, txtWebServer, txtWebDir, txtUser, txtPassword, spinPort, spinTimeOut);
+  server->insertRow(0, QStringLiteral("Internet Site :"), serverRow);
   Body(p)->addLayout(server);
 
   p = Page(pageProjects, "tabUpload", QStringLiteral("Upload Options"));
@@ -197,7 +162,7 @@ TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(par
   Body(p)->addLayout(ruleRow);
   Body(p)->addWidget(memWith);
   Body(p)->addWidget(chkReplaceFile);
-  Body(p)->addLayout(Row(p, txtReplaceFile, spdReplaceFile));
+  Body(p)->addLayout(BrowseRow(p, txtReplaceFile, spdReplaceFile));
   for (int i = 0; i < pageProjects->count(); ++i) Body(pageProjects->widget(i))->addStretch();
 
   butOK = new QPushButton(QStringLiteral("&OK"), this);

@@ -26,7 +26,14 @@ QWidget* Page(QStackedWidget* stack, const char* name, const QString& title) {
   return page;
 }
 
-QHBoxLayout* FolderRow(QWidget* page, QLineEdit*& edit, QToolButton*& button) {
+void ChooseFolderInto(QWidget* parent, QLineEdit* edit) {
+  const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Directory"), edit->text());
+  if (!chosen.isEmpty()) edit->setText(chosen);
+}
+
+}  // namespace
+
+QHBoxLayout* BrowseRow(QWidget* page, QLineEdit*& edit, QToolButton*& button) {
   auto* row = new QHBoxLayout;
   edit = new QLineEdit(page);
   button = new QToolButton(page);
@@ -36,12 +43,41 @@ QHBoxLayout* FolderRow(QWidget* page, QLineEdit*& edit, QToolButton*& button) {
   return row;
 }
 
-void ChooseFolderInto(QWidget* parent, QLineEdit* edit) {
-  const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Directory"), edit->text());
-  if (!chosen.isEmpty()) edit->setText(chosen);
+QHBoxLayout* ExtensionListRow(QWidget* page, QListWidget*& list, QPushButton*& add, QPushButton*& remove) {
+  list = new QListWidget(page);
+  add = new QPushButton(QStringLiteral("&Add"), page);
+  remove = new QPushButton(QStringLiteral("&Remove"), page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(list, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(add);
+  buttons->addWidget(remove);
+  buttons->addStretch();
+  row->addLayout(buttons);
+  return row;
 }
 
-}  // namespace
+QFormLayout* ServerFieldsForm(QWidget* page, QLineEdit*& server, QLineEdit*& folder, QLineEdit*& user, QLineEdit*& password,
+                              QSpinBox*& port, QSpinBox*& timeOut) {
+  auto* form = new QFormLayout;
+  server = new QLineEdit(page);
+  folder = new QLineEdit(page);
+  user = new QLineEdit(page);
+  password = new QLineEdit(page);
+  password->setEchoMode(QLineEdit::Password);
+  port = new QSpinBox(page);
+  port->setRange(1, 65535);
+  timeOut = new QSpinBox(page);
+  timeOut->setRange(1, 60);
+  timeOut->setSuffix(QStringLiteral(" Seconds"));
+  form->addRow(QStringLiteral(" Web &Server :"), server);
+  form->addRow(QStringLiteral("&Directory :"), folder);
+  form->addRow(QStringLiteral("&User Name :"), user);
+  form->addRow(QStringLiteral("&Password :"), password);
+  form->addRow(QStringLiteral("Port &Number:"), port);
+  form->addRow(QStringLiteral("Timeout:"), timeOut);
+  return form;
+}
 
 TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmProjectWiz"));
@@ -67,7 +103,7 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   txtName = new QLineEdit(p);
   txtName->installEventFilter(this);
   names->addRow(QStringLiteral("WebSite &Name :"), txtName);
-  names->addRow(QStringLiteral("&Base Directory :"), FolderRow(p, txtDocuments, spdDoc));
+  names->addRow(QStringLiteral("&Base Directory :"), BrowseRow(p, txtDocuments, spdDoc));
   static_cast<QVBoxLayout*>(p->layout())->addLayout(names);
 
   p = Page(pageLink, "tabServers", QStringLiteral("Where will you publish your WebSite?"));
@@ -84,40 +120,14 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   serverRow->addWidget(butServers);
   static_cast<QVBoxLayout*>(p->layout())->addLayout(serverRow);
   p->layout()->addWidget(radPublishLocal);
-  static_cast<QVBoxLayout*>(p->layout())->addLayout(FolderRow(p, txtPublishLocal, spdPublishLocal));
+  static_cast<QVBoxLayout*>(p->layout())->addLayout(BrowseRow(p, txtPublishLocal, spdPublishLocal));
 
   p = Page(pageLink, "tabServerDetails", QStringLiteral("Web server details"));
-  auto* server = new QFormLayout;
-  txtWebServer = new QLineEdit(p);
-  txtWebDir = new QLineEdit(p);
-  txtUser = new QLineEdit(p);
-  txtPassword = new QLineEdit(p);
-  txtPassword->setEchoMode(QLineEdit::Password);
-  spinPort = new QSpinBox(p);
-  spinPort->setRange(1, 65535);
-  spinTimeOut = new QSpinBox(p);
-  spinTimeOut->setRange(1, 60);
-  spinTimeOut->setSuffix(QStringLiteral(" Seconds"));
-  server->addRow(QStringLiteral(" Web &Server :"), txtWebServer);
-  server->addRow(QStringLiteral("&Directory :"), txtWebDir);
-  server->addRow(QStringLiteral("&User Name :"), txtUser);
-  server->addRow(QStringLiteral("&Password :"), txtPassword);
-  server->addRow(QStringLiteral("Port &Number:"), spinPort);
-  server->addRow(QStringLiteral("Timeout:"), spinTimeOut);
-  static_cast<QVBoxLayout*>(p->layout())->addLayout(server);
+  static_cast<QVBoxLayout*>(p->layout())
+      ->addLayout(ServerFieldsForm(p, txtWebServer, txtWebDir, txtUser, txtPassword, spinPort, spinTimeOut));
 
   p = Page(pageLink, "tabFileTypes", QStringLiteral("Which files are HTML documents?"));
-  lstExtensions = new QListWidget(p);
-  butAddExt = new QPushButton(QStringLiteral("&Add"), p);
-  butRemoveExt = new QPushButton(QStringLiteral("&Remove"), p);
-  auto* extRow = new QHBoxLayout;
-  extRow->addWidget(lstExtensions, 1);
-  auto* extButtons = new QVBoxLayout;
-  extButtons->addWidget(butAddExt);
-  extButtons->addWidget(butRemoveExt);
-  extButtons->addStretch();
-  extRow->addLayout(extButtons);
-  static_cast<QVBoxLayout*>(p->layout())->addLayout(extRow);
+  static_cast<QVBoxLayout*>(p->layout())->addLayout(ExtensionListRow(p, lstExtensions, butAddExt, butRemoveExt));
 
   p = Page(pageLink, "tabUpload", QStringLiteral("Which linked files are uploaded with a document?"));
   chkUploadImages = new QCheckBox(QStringLiteral("Inline Image Files"), p);

@@ -14,7 +14,19 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+class QFormLayout;
+class QHBoxLayout;
+
 namespace tabrix {
+
+// Control groups the WebSite Wizard and WebSite Properties share.
+/// A text field with a "..." button beside it.
+QHBoxLayout* BrowseRow(QWidget* page, QLineEdit*& edit, QToolButton*& button);
+/// The file types list with its "&Add" and "&Remove" buttons.
+QHBoxLayout* ExtensionListRow(QWidget* page, QListWidget*& list, QPushButton*& add, QPushButton*& remove);
+/// The web server's fields, the port 1 to 65535, the time-out 1 to 60 s.
+QFormLayout* ServerFieldsForm(QWidget* page, QLineEdit*& server, QLineEdit*& folder, QLineEdit*& user, QLineEdit*& password,
+                              QSpinBox*& port, QSpinBox*& timeOut);
 
 class TfrmProjectWiz : public QDialog {
   Q_OBJECT

@@ -1,32 +1,20 @@
 #include "website/uProjectProps.h"
 
-#include "ftp/uInternetFiles.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
 #include "website/fServerWizard.h"
-#include "website/uInternetSite.h"
 #include "website/uProject.h"
 #include "website/uWebSiteMove.h"
 #include "website/uWebSiteProperties.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QInputDialog>
 
 namespace tabrix {
 
 TProjectPropsModel::TProjectPropsModel(TTabrixProject& project) : project_(project), file_(project.WebSiteFile()) {
   RunInternetSiteWizard = [] { return tabrix::RunInternetSiteWizard(nullptr); };
-  SiteNames = [] {
-    QStringList names;
-    TInternetFiles::GetSiteNames(names);
-    return names;
-  };
-  InputText = [](const QString& caption, const QString& prompt, QString& value) {
-    bool ok = false;
-    value = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    return ok;
-  };
+  SiteNames = InternetSiteNames;
+  InputText = AskText;
 }
 
 void TProjectPropsModel::ShowStatus(const QString& text) const {
@@ -160,13 +148,7 @@ void TProjectPropsModel::ServerChosen(const QString& name) {
     TimeOut = 10;
     return;
   }
-  const TInternetSite site = ReadInternetSite(InternetSitePath(name));
-  WebServer = site.Server;
-  WebDir = site.Directory;
-  User = site.Login;
-  Password = site.Password;
-  Port = site.Port;
-  TimeOut = site.TimeOut;
+  FillFromSite(name);
 }
 
 bool TProjectPropsModel::AddSite() {
@@ -177,19 +159,9 @@ bool TProjectPropsModel::AddSite() {
   return ServerName == name;
 }
 
-bool TProjectPropsModel::AddExtension() {
-  QString value;
-  if (!InputText || !InputText(QStringLiteral("Add File Extension"), QStringLiteral("Enter new File Extension"), value)) return false;
-  Extensions.append(value);
-  return true;
-}
+bool TProjectPropsModel::AddExtension() { return AddExtensionAsked(InputText, Extensions); }
 
-bool TProjectPropsModel::RemoveExtension(int index) {
-  if (index < 0 || index >= Extensions.size()) return false;
-  if (MessageDlg(QStringLiteral("Do you want to remove this File Extension?"), mtConfirmation, mbYes | mbNo) != mrYes) return false;
-  Extensions.removeAt(index);
-  return true;
-}
+bool TProjectPropsModel::RemoveExtension(int index) { return RemoveExtensionAsked(Extensions, index); }
 
 bool TProjectPropsModel::AddTag() {
   QString value;

@@ -4,6 +4,7 @@
 // the update operations (only changed values are written). The form
 // TfrmProject copies its controls into this model and back.
 
+#include "website/uProjectWiz.h"
 #include "website/uWebSiteFile.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace tabrix {
 
 class TTabrixProject;
 
-class TProjectPropsModel {
+class TProjectPropsModel : public TServerFields {
  public:
   static constexpr const char* kNone = "[None]";
 
@@ -32,9 +33,6 @@ class TProjectPropsModel {
   // --- Web Server
   QStringList Servers;
   QString ServerName = QLatin1String(kNone);
-  QString WebServer, WebDir, User, Password;
-  int Port = 21;
-  int TimeOut = 10;
   // --- Upload Options and Upload Tags
   int UploadOption = 0;
   bool UploadLocal = false;
@@ -53,7 +51,7 @@ class TProjectPropsModel {
   // --- what the dialog asks of others; tests replace them
   std::function<QString()> RunInternetSiteWizard;
   std::function<QStringList()> SiteNames;
-  std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputText;
+  TInputText InputText;
   std::function<void(const QString&)> Status;
 
   void LoadSettings();

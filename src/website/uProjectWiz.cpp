@@ -37,6 +37,42 @@ QString FindHomePage(const QString& folder) {
 
 QString WebSiteNameCharacters() { return QStringLiteral("\\/:*?\"<>|"); }
 
+void TServerFields::FillFromSite(const QString& name) {
+  const TInternetSite site = ReadInternetSite(InternetSitePath(name));
+  WebServer = site.Server;
+  WebDir = site.Directory;
+  User = site.Login;
+  Password = site.Password;
+  Port = site.Port;
+  TimeOut = site.TimeOut;
+}
+
+QStringList InternetSiteNames() {
+  QStringList names;
+  TInternetFiles::GetSiteNames(names);
+  return names;
+}
+
+bool AskText(const QString& caption, const QString& prompt, QString& value) {
+  bool ok = false;
+  value = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+  return ok;
+}
+
+bool AddExtensionAsked(const TInputText& input, QStringList& extensions) {
+  QString value;
+  if (!input || !input(QStringLiteral("Add File Extension"), QStringLiteral("Enter new File Extension"), value)) return false;
+  extensions.append(value);
+  return true;
+}
+
+bool RemoveExtensionAsked(QStringList& extensions, int index) {
+  if (index < 0 || index >= extensions.size()) return false;
+  if (MessageDlg(QStringLiteral("Do you want to remove this File Extension?"), mtConfirmation, mbYes | mbNo) != mrYes) return false;
+  extensions.removeAt(index);
+  return true;
+}
+
 TProjectWizModel::TProjectWizModel() : Extensions(TWebSiteFile::DefaultExtensions()) {
   ChooseRemoteFolder = [](TSiteInfo& site, QString& folder) {
     TfrmRemoteDlg dialog(QApplication::activeWindow());
@@ -49,16 +85,8 @@ TProjectWizModel::TProjectWizModel() : Extensions(TWebSiteFile::DefaultExtension
     return true;
   };
   RunInternetSiteWizard = [] { return tabrix::RunInternetSiteWizard(nullptr); };
-  SiteNames = [] {
-    QStringList names;
-    TInternetFiles::GetSiteNames(names);
-    return names;
-  };
-  InputText = [](const QString& caption, const QString& prompt, QString& value) {
-    bool ok = false;
-    value = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    return ok;
-  };
+  SiteNames = InternetSiteNames;
+  InputText = AskText;
   Servers = {QLatin1String(kNone)};
 }
 
@@ -73,14 +101,7 @@ void TProjectWizModel::FillServers(const QString& select) {
 
 void TProjectWizModel::ServerChosen(const QString& name) {
   ServerName = name;
-  if (name == QLatin1String(kNone)) return;
-  const TInternetSite site = ReadInternetSite(InternetSitePath(name));
-  WebServer = site.Server;
-  WebDir = site.Directory;
-  User = site.Login;
-  Password = site.Password;
-  Port = site.Port;
-  TimeOut = site.TimeOut;
+  if (name != QLatin1String(kNone)) FillFromSite(name);
 }
 
 bool TProjectWizModel::AddSite() {
@@ -103,19 +124,9 @@ bool TProjectWizModel::NameLeft() {
   return true;
 }
 
-bool TProjectWizModel::AddExtension() {
-  QString value;
-  if (!InputText || !InputText(QStringLiteral("Add File Extension"), QStringLiteral("Enter new File Extension"), value)) return false;
-  Extensions.append(value);
-  return true;
-}
+bool TProjectWizModel::AddExtension() { return AddExtensionAsked(InputText, Extensions); }
 
-bool TProjectWizModel::RemoveExtension(int index) {
-  if (index < 0 || index >= Extensions.size()) return false;
-  if (MessageDlg(QStringLiteral("Do you want to remove this File Extension?"), mtConfirmation, mbYes | mbNo) != mrYes) return false;
-  Extensions.removeAt(index);
-  return true;
-}
+bool TProjectWizModel::RemoveExtension(int index) { return RemoveExtensionAsked(Extensions, index); }
 
 QString TProjectWizModel::CheckServerDetails() const {
   if (Port < 1 || Port > 65535) return QStringLiteral("The port number must lie between 1 and 65535.");

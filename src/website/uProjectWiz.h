@@ -29,7 +29,26 @@ QString FindHomePage(const QString& folder);
 /// The characters a web site's name cannot hold.
 QString WebSiteNameCharacters();
 
-class TProjectWizModel {
+/// The web server fields the WebSite Wizard and WebSite Properties share.
+struct TServerFields {
+  QString WebServer, WebDir, User, Password;
+  int Port = 21;
+  int TimeOut = 10;
+  /// The fields from an Internet Site's file.
+  void FillFromSite(const QString& name);
+};
+
+using TInputText = std::function<bool(const QString& caption, const QString& prompt, QString& value)>;
+/// The Internet Sites' names.
+QStringList InternetSiteNames();
+/// The program's input box; false when cancelled.
+bool AskText(const QString& caption, const QString& prompt, QString& value);
+/// "&Add" of the file types: appends what the input box gives.
+bool AddExtensionAsked(const TInputText& input, QStringList& extensions);
+/// "&Remove" of the file types, after its question.
+bool RemoveExtensionAsked(QStringList& extensions, int index);
+
+class TProjectWizModel : public TServerFields {
  public:
   enum Page { tab1, tabSelect, tab2, tabServers, tabServerDetails, tabFileTypes, tabUpload, tab4, tab5 };
   static constexpr const char* kNone = "[None]";
@@ -44,9 +63,6 @@ class TProjectWizModel {
   QString PublishLocalDir;
   QStringList Servers;  ///< cmbServers, "[None]" first
   QString ServerName = QLatin1String(kNone);
-  QString WebServer, WebDir, User, Password;
-  int Port = 21;
-  int TimeOut = 10;
   QStringList Extensions;
   bool UploadImages = true, UploadJava = true, UploadEmbed = true, UploadSound = true, UploadLinks = true;
   int Overwrite = 0;  ///< radAlways, radAsk, radNewer
@@ -61,7 +77,7 @@ class TProjectWizModel {
   /// The Internet Sites' names.
   std::function<QStringList()> SiteNames;
   /// An input box; false when cancelled.
-  std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputText;
+  TInputText InputText;
   /// The status line.
   std::function<void(const QString&)> Status;
 

@@ -10,17 +10,11 @@ using namespace tabrix::test;
 
 namespace {
 
-class ProjectDesktopTest : public FreshRegistryTest {
+class ProjectDesktopTest : public SiteTest {
  protected:
   void SetUp() override {
-    FreshRegistryTest::SetUp();
-    previousKeyring_ = InstallKeyring(&keyring_);
-    site_ = MakeSite(dir_.path());
+    SiteTest::SetUp();
     base_ = dir_.path() + QStringLiteral("/site/");
-  }
-  void TearDown() override {
-    InstallKeyring(previousKeyring_);
-    FreshRegistryTest::TearDown();
   }
   TDesktopEntry Window(const QString& document, int state, const QByteArray& bookmarks) {
     TDesktopEntry w;
@@ -34,9 +28,7 @@ class ProjectDesktopTest : public FreshRegistryTest {
     return w;
   }
 
-  TMemoryKeyring keyring_;
-  IKeyring* previousKeyring_ = nullptr;
-  QString site_, base_;
+  QString base_;
   SiteHost host_;
 };
 

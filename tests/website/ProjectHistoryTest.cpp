@@ -10,17 +10,8 @@ using namespace tabrix::test;
 
 namespace {
 
-class ProjectHistoryTest : public FreshRegistryTest {
+class ProjectHistoryTest : public SiteTest {
  protected:
-  void SetUp() override {
-    FreshRegistryTest::SetUp();
-    previousKeyring_ = InstallKeyring(&keyring_);
-    site_ = MakeSite(dir_.path());
-  }
-  void TearDown() override {
-    InstallKeyring(previousKeyring_);
-    FreshRegistryTest::TearDown();
-  }
   static void WriteHistory(const QStringList& paths) {
     TTabrixReg& reg = TabrixReg();
     ASSERT_TRUE(reg.OpenSection(QStringLiteral("Projects\\RecentFiles"), true));
@@ -45,9 +36,6 @@ class ProjectHistoryTest : public FreshRegistryTest {
     return -1;
   }
 
-  TMemoryKeyring keyring_;
-  IKeyring* previousKeyring_ = nullptr;
-  QString site_;
   SiteHost host_;
 };
 

@@ -12,12 +12,10 @@ using namespace tabrix::test;
 
 namespace {
 
-class ProjectPropsTest : public FreshRegistryTest {
+class ProjectPropsTest : public SiteTest {
  protected:
   void SetUp() override {
-    FreshRegistryTest::SetUp();
-    previousKeyring_ = InstallKeyring(&keyring_);
-    site_ = MakeSite(dir_.path());
+    SiteTest::SetUp();
     TWebSiteFile file(site_);
     file.SetTimeOpen(125);
     file.SetUploadTags(TWebSiteFile::DefaultUploadTags(true, false, true, false, false));
@@ -26,8 +24,7 @@ class ProjectPropsTest : public FreshRegistryTest {
   }
   void TearDown() override {
     project_.reset();
-    InstallKeyring(previousKeyring_);
-    FreshRegistryTest::TearDown();
+    SiteTest::TearDown();
   }
   TProjectPropsModel Dialog(std::optional<QString> typed = std::nullopt) {
     TProjectPropsModel m(*project_);
@@ -41,9 +38,6 @@ class ProjectPropsTest : public FreshRegistryTest {
     return m;
   }
 
-  TMemoryKeyring keyring_;
-  IKeyring* previousKeyring_ = nullptr;
-  QString site_;
   SiteHost host_;
   std::unique_ptr<TTabrixProject> project_;
 };

@@ -63,17 +63,8 @@ TEST(TaskIds, FixedWidthAndDistinct) {
   }
 }
 
-class ProjectTasksTest : public FreshRegistryTest {
+class ProjectTasksTest : public SiteTest {
  protected:
-  void SetUp() override {
-    FreshRegistryTest::SetUp();
-    previousKeyring_ = InstallKeyring(&keyring_);
-    site_ = MakeSite(dir_.path());
-  }
-  void TearDown() override {
-    InstallKeyring(previousKeyring_);
-    FreshRegistryTest::TearDown();
-  }
   // A copy of the model under its own id, with a fixed clock.
   std::unique_ptr<TTabrixProject> Copy(SiteHost& host, const char* id) {
     auto p = std::make_unique<TTabrixProject>(&host, nullptr, QLatin1String(id));
@@ -91,9 +82,6 @@ class ProjectTasksTest : public FreshRegistryTest {
     return -1;
   }
 
-  TMemoryKeyring keyring_;
-  IKeyring* previousKeyring_ = nullptr;
-  QString site_;
   SiteHost hostA_, hostB_;
 };
 

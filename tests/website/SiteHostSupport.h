@@ -4,6 +4,8 @@
 // dialogs.
 
 #include "WebSiteTestSupport.h"
+#include "platform/Keyring.h"
+#include "support/TestSupport.h"
 #include "website/uProjectWiz.h"
 
 #include <functional>
@@ -34,6 +36,24 @@ class SiteHost : public FakeProjectHost {
   bool ShowWebSiteProperties(TTabrixProject& project, const QString& page) override {
     return properties && properties(project, page);
   }
+};
+
+/// A fresh registry, a keyring in memory and the web site of MakeSite.
+class SiteTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    previousKeyring_ = InstallKeyring(&keyring_);
+    site_ = MakeSite(dir_.path());
+  }
+  void TearDown() override {
+    InstallKeyring(previousKeyring_);
+    FreshRegistryTest::TearDown();
+  }
+
+  TMemoryKeyring keyring_;
+  IKeyring* previousKeyring_ = nullptr;
+  QString site_;
 };
 
 }  // namespace tabrix::test
