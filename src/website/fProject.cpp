@@ -207,15 +207,11 @@ TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(par
     ModelToForm();
   });
   connect(butServers, &QPushButton::clicked, this, [this] {
-    if (MessageDlg(QStringLiteral("You are about to add a new Internet Site using the Internet Site Wizard. When you have added a "
-                                  "new Internet Site, you will return to the Project Properties."),
-                   mtInformation, mbOK | mbCancel) != mrOk)
-      return;
-    FormToModel();
-    hide();
-    model_.AddSite();
-    show();
-    ModelToForm();
+    AddSiteAside(*this, QStringLiteral("Project Properties"), [this] {
+      FormToModel();
+      model_.AddSite();
+      ModelToForm();
+    });
   });
   auto listAction = [this](bool (TProjectPropsModel::*action)()) {
     FormToModel();

@@ -291,16 +291,23 @@ void TfrmProjectWiz::butFinishClick() {
   if (model_.CreateWebSiteFile()) accept();
 }
 
-void TfrmProjectWiz::butServersClick() {
+void AddSiteAside(QDialog& form, const QString& returnTo, const std::function<void()>& run) {
   if (MessageDlg(QStringLiteral("You are about to add a new Internet Site using the Internet Site Wizard. When you have added a new "
-                                "Internet Site, you will return to the WebSite Wizard."),
+                                "Internet Site, you will return to the ") +
+                     returnTo + QLatin1Char('.'),
                  mtInformation, mbOK | mbCancel) != mrOk)
     return;
-  FormToModel();
-  hide();
-  model_.AddSite();
-  show();
-  ModelToForm();
+  form.hide();
+  run();
+  form.show();
+}
+
+void TfrmProjectWiz::butServersClick() {
+  AddSiteAside(*this, QStringLiteral("WebSite Wizard"), [this] {
+    FormToModel();
+    model_.AddSite();
+    ModelToForm();
+  });
 }
 
 bool RunWebSiteWizard(TWebSiteWizardResult& result) {

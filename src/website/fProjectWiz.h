@@ -3,6 +3,8 @@
 
 #include "website/uProjectWiz.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -27,6 +29,10 @@ QHBoxLayout* ExtensionListRow(QWidget* page, QListWidget*& list, QPushButton*& a
 /// The web server's fields, the port 1 to 65535, the time-out 1 to 60 s.
 QFormLayout* ServerFieldsForm(QWidget* page, QLineEdit*& server, QLineEdit*& folder, QLineEdit*& user, QLineEdit*& password,
                               QSpinBox*& port, QSpinBox*& timeOut);
+
+/// "&Add Site": after the notice (OK) the form steps aside while run shows
+/// the Internet Site Wizard, and comes back; returnTo names the form.
+void AddSiteAside(QDialog& form, const QString& returnTo, const std::function<void()>& run);
 
 class TfrmProjectWiz : public QDialog {
   Q_OBJECT

@@ -384,6 +384,9 @@ void TTabrixProject::ReleaseSite() {
   delete sharedTimer_;
   sharedTimer_ = nullptr;
   isOpen_ = false;
+  tasks_.clear();
+  unsavedTasks_.clear();
+  FillTaskList();
   const QString path = WebSiteFileName();
   if (locks_) {
     locks_->MarkProcessInactive();

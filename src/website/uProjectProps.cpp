@@ -68,6 +68,11 @@ bool TProjectPropsModel::SaveSettings() {
   int dots = 0;
   auto step = [&] { ShowStatus(updating + QString(dots++ % 4 + 1, QLatin1Char('.'))); };
   step();
+  if (Port < 1 || Port > 65535) {
+    MessageDlg(QStringLiteral("The port number must lie between 1 and 65535."), mtError, mbOK);
+    ShowStatus(QString());
+    return false;
+  }
   const QString stored = file_->Documents();
   const bool moved = Documents != stored;
   if (moved) {

@@ -59,17 +59,14 @@ TEST_F(ProjectDesktopTest, ReopeningRestoresTheSavedDocumentsWithTheirBookmarks)
 
 TEST_F(ProjectDesktopTest, MaximisedByOptionAndLeftClosedWhileAnotherCopyEditsIt) {
   TabrixOptions().SetOpenMaxDoc(true);
-  {
-    TWebSiteFile file(site_);
-    ASSERT_TRUE(file.SetDesktop({Window(base_ + QStringLiteral("index.html"), 0, {}),
-                                 Window(base_ + QStringLiteral("a/page.html"), 1, {}),
-                                 Window(base_ + QStringLiteral("deleted.html"), 0, {})}));
-  }
   SiteHost other;
   TTabrixProject b(&other, nullptr, QStringLiteral("B"));
   ASSERT_TRUE(b.OpenWebSite(site_));
   b.OpenSiteDocument(base_ + QStringLiteral("a/page.html"));
   ASSERT_EQ(b.Locks()->GetFileCheckOwner(base_ + QStringLiteral("a/page.html")), QStringLiteral("B"));
+  ASSERT_TRUE(TWebSiteFile(site_).SetDesktop({Window(base_ + QStringLiteral("index.html"), 0, {}),
+                                              Window(base_ + QStringLiteral("a/page.html"), 1, {}),
+                                              Window(base_ + QStringLiteral("deleted.html"), 0, {})}));
 
   TTabrixProject a(&host_, nullptr, QStringLiteral("A"));
   ASSERT_TRUE(a.OpenWebSite(site_));

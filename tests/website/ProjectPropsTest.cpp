@@ -78,6 +78,8 @@ TEST_F(ProjectPropsTest, TagsRulesAndPages) {
   };
   EXPECT_FALSE(same.AddRule());
   EXPECT_EQ(ok.Asked().back().text, QStringLiteral("There is already a Replace item for this string."));
+  m.Port = 65536;
+  EXPECT_FALSE(m.SaveSettings());
   m.Port = 2121;
   ASSERT_TRUE(m.SaveSettings());
   const TWebSiteFile file(site_);
