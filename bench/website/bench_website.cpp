@@ -2,6 +2,7 @@
 // filling the root's folders and files, reading the base folder while the
 // file is unchanged, and writing one key (lock, fresh read, rename).
 #include "platform/RegStore.h"
+#include "../support/BenchProjectHost.h"
 #include "website/uProject.h"
 
 #include <QApplication>
@@ -16,13 +17,7 @@ namespace {
 
 QString g_site;
 
-// Answers for the document windows without any.
-class TNoDocumentsHost : public TProjectHost {
- public:
-  bool CloseAllDocuments() override { return true; }
-  void ShowStatus(const QString&) override {}
-  void EnableToolbarCommand(int, bool) override {}
-};
+using bench::TNoDocumentsHost;
 
 void MakeSite(const QString& root) {
   const QString base = root + QStringLiteral("/site");

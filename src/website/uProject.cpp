@@ -141,6 +141,7 @@ TTabrixProject::TTabrixProject(TProjectHost* host, QObject* parent, const QStrin
   pid_ = id.isEmpty() ? RunningCopyId(LoadInstallationId()) : id;
   timeOpenTimer_.setInterval(60000);
   connect(&timeOpenTimer_, &QTimer::timeout, this, &TTabrixProject::TimeOpenTick);
+  LoadHistory();
 }
 
 TTabrixProject::~TTabrixProject() {
@@ -314,7 +315,6 @@ bool TTabrixProject::OpenWebSite(const QString& fileName) {
   TBusyScope busy(busy_);
   if (isOpen_ && !CloseWebSite()) return false;
   const QString path = QFileInfo(fileName).absoluteFilePath();
-  if (!QFileInfo(path).isFile()) return false;
   if (!IsStorageFile(path) && !ConvertOldWebSite(path)) return false;
   bool reached = false;
   host_->ShowStatus(QStringLiteral("Opening WebSite File..."));
@@ -356,8 +356,7 @@ bool TTabrixProject::OpenWebSite(const QString& fileName) {
     SetControls(true);
     try {
       RestoreDesktop();
-      taskFilterIndex_ = file_->TaskFilter();
-      LoadTasks();
+      RestoreTasks();
       RefreshFileStates();
     } catch (const std::exception&) {
     }
@@ -385,6 +384,9 @@ void TTabrixProject::ReleaseSite() {
   delete sharedTimer_;
   sharedTimer_ = nullptr;
   isOpen_ = false;
+  tasks_.clear();
+  unsavedTasks_.clear();
+  FillTaskList();
   const QString path = WebSiteFileName();
   if (locks_) {
     locks_->MarkProcessInactive();

@@ -7,7 +7,9 @@
 // through signals. What it needs of the document windows and of the user
 // goes through TProjectHost, which tests replace.
 
+#include "common/SortOrderQuery.h"
 #include "website/uProjectLocks.h"
+#include "website/uProjectTasks.h"
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
@@ -16,12 +18,17 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tabrix {
 
 class HTMLTextDocument;
+class TTabrixProject;
+struct TSiteInfo;
+struct TWebSiteWizardResult;
 
 /// What the model asks of the document windows, the dialogs and the main
 /// window. The default answers with the program's own; tests derive.
@@ -51,6 +58,21 @@ class TProjectHost {
   virtual void ShowStatus(const QString& text);
   /// The main toolbar's button of a built-in command.
   virtual void EnableToolbarCommand(int command, bool enabled);
+
+  // --- tasks, desktop and the web-site dialogs (uProjectDialogs.cpp)
+  /// The Task Properties dialog on task; false when cancelled.
+  virtual bool EditTaskDetails(TTaskDetails& task, bool isNew, const QString& baseFolder);
+  /// One entry per document window, by window index; an untitled window has
+  /// an empty Document.
+  virtual std::vector<TDesktopEntry> DesktopWindows();
+  /// Opens (or brings forward) the entry's document and gives its window
+  /// the entry's placement and bookmarks; false when it did not open.
+  virtual bool RestoreDesktopWindow(const TDesktopEntry& entry, bool maximised);
+  /// The WebSite Wizard; false when cancelled.
+  virtual bool RunWebSiteWizard(TWebSiteWizardResult& result);
+  /// The WebSite Properties dialog, on the page of that name (empty: the
+  /// first); true after OK.
+  virtual bool ShowWebSiteProperties(TTabrixProject& project, const QString& page);
 };
 
 /// Data roles of the tree and file-list items.
@@ -59,6 +81,7 @@ enum TProjectRole {
   prFolder,                       ///< root: the base folder; folder: its own name
   prKind,                         ///< 0 root, 1 folder; absent on placeholders
   prImageIndex,                   ///< the item's image (9 root, 10/11 folder) or file state image
+  prTaskId,                       ///< task list: the task's id
 };
 
 enum class etControls { ccDirTree, ccFileList };
@@ -87,7 +110,8 @@ class TTabrixProject : public QObject {
   void SetCurrentControl(etControls c) { currentControl_ = c; }
   int FilterIndex() const { return filterIndex_; }
   int TaskFilterIndex() const { return taskFilterIndex_; }
-  void SetTaskFilterIndex(int index) { taskFilterIndex_ = index; }
+  /// When it changes: keeps it and refills the task list.
+  void SetTaskFilterIndex(int index);
 
   // --- the web site's settings, read from the file on each call
   QString GetHTMLDirectory() const;
@@ -170,15 +194,75 @@ class TTabrixProject : public QObject {
   void CheckSharedChanges();
   void ReloadSharedWebSite();
 
-  // --- what later parts of the web-site code fill in; nothing yet
-  virtual void SaveDesktop() {}
-  virtual void RestoreDesktop() {}
-  virtual void SaveTasks() {}
-  virtual void LoadTasks() {}
-  virtual void AddToHistory(const QString& /*fileName*/) {}
-  virtual void SaveHistory() {}
-  /// Converts an older text form of the file; false when refused.
-  virtual bool ConvertOldWebSite(const QString& /*fileName*/) { return false; }
+  // --- desktop and tree expansion (uProjectDesktop.cpp)
+  virtual void SaveDesktop();
+  virtual void RestoreDesktop();
+  /// Remembers which tree nodes are expanded, by their index in a full
+  /// top-down walk of the tree.
+  void SaveTreeExpansion(const std::function<bool(QStandardItem*)>& isExpanded);
+  /// Expands the remembered nodes again, in order; expand fills a folder
+  /// node (ExpandFolderNode when not given) and shows it expanded.
+  void RestoreTreeExpansion(const std::function<void(QStandardItem*)>& expand = {});
+  const std::vector<int>& ExpandedNodes() const { return expanded_; }
+
+  // --- tasks (uProjectTaskList.cpp)
+  /// The task list: one row per task that passes the filter, with the
+  /// task's id in prTaskId and its state image in prImageIndex.
+  QStandardItemModel* lvTasks() const { return taskModel_; }
+  const std::vector<TTaskDetails>& TaskList() const { return tasks_; }
+  /// Reads the filter and the tasks.
+  void RestoreTasks();
+  virtual void LoadTasks();
+  /// On close: writes the filter and the tasks of this copy whose writes
+  /// failed; never renumbers and never drops others' tasks.
+  virtual void SaveTasks();
+  /// Writes one task's section; a failure is reported and the task is
+  /// written again at close.
+  bool WriteTask(const TTaskDetails& task);
+  void FillTaskList();
+  void NewTask(const QString& notes, const QString& fileName);
+  void EditTask(int row);
+  void DeleteTask(int row);
+  void SetTaskStatus(int row, int status);
+  void NewTaskForDocument(int fileRow);
+  void OpenTaskDocument(int row);
+  QString GetTaskSortOrder(int column) const;
+  void SetTaskSortOrder(int column, const QString& text);
+  /// The task list's column orders, for the list's sorting.
+  ISortOrderQuery& TaskSortOrder();
+  /// A new task id, distinct from every task id of the list and the file.
+  QString MakeTaskId();
+  /// The clock tasks read ("now"); the system clock when not set.
+  void SetClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+  QDateTime Now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+
+  // --- history, move and remove (uProjectHistory.cpp)
+  const QStringList& History() const { return history_; }
+  /// One row per existing file, sorted by caption; prFileName the path.
+  QStandardItemModel* lvWebSiteHistory() const { return historyModel_; }
+  void LoadHistory();
+  virtual void SaveHistory();
+  virtual void AddToHistory(const QString& fileName);
+  void FillHistoryList();
+  bool OpenFromHistory(int row);
+  void ShowHistory(bool show);
+  void RemoveFromHistory(int row);
+  void MoveWebSite(int row);
+
+  // --- older web-site files (uOldWebSiteFile.cpp)
+  /// Converts an older text form of the file; false when refused or failed.
+  virtual bool ConvertOldWebSite(const QString& fileName);
+
+  // --- the web-site dialogs (uProjectDialogs.cpp)
+  /// The WebSite Wizard, the download of the third start and the offer to
+  /// open the new web site.
+  void NewWebSite();
+  /// The WebSite Properties dialog; after OK the other copies reload.
+  void ShowProperties();
+  /// Offers to name a home page; true when the one named now exists.
+  bool AskForHomePage();
+  /// Downloads a web site from its server into the base folder.
+  virtual bool DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder, const QString& baseFolder);
 
  signals:
   /// Opened, closed, or the enabled controls changed.
@@ -219,6 +303,28 @@ class TTabrixProject : public QObject {
   bool isOpen_ = false;
   bool nodeDelete_ = false;
   bool updating_ = false;
+
+  // tasks, history and tree expansion
+  class TTaskOrder final : public ISortOrderQuery {
+   public:
+    explicit TTaskOrder(const QStringList& texts) : texts_(texts) {}
+    QString GetSortOrder(int column) const override { return texts_.value(column, QStringLiteral("Normal")); }
+
+   private:
+    const QStringList& texts_;
+  };
+  void RefillTaskItem(int row, const TTaskDetails& task);
+  int TaskIndexOfRow(int row) const;
+  QSet<QString> TakenTaskIds() const;
+  std::vector<TTaskDetails> tasks_;
+  QStandardItemModel* taskModel_ = new QStandardItemModel(this);
+  QStringList taskSortTexts_ = QStringList(7, QStringLiteral("Normal"));
+  QSet<QString> unsavedTasks_;
+  TTaskOrder taskOrder_{taskSortTexts_};
+  std::function<QDateTime()> clock_;
+  QStringList history_;
+  QStandardItemModel* historyModel_ = new QStandardItemModel(this);
+  std::vector<int> expanded_;
 };
 
 }  // namespace tabrix

@@ -1,5 +1,6 @@
 #include "website/uWebSiteParts.h"
 
+#include "common/SortOrderQuery.h"
 #include "common/WebSiteQuery.h"
 #include "common/uOptions.h"
 #include "document/uDocumentFiles.h"
@@ -126,11 +127,14 @@ void InstallWebSites(TfrmMain& main) {
   auto* extensions = new TWebSiteExtensions(ShellExtensions());
   auto* neighbours = new TWebSiteNeighbours(DocumentNeighbours());
   InstallWebSiteQuery(&query);
+  ISortOrderQuery* taskOrder = &made->TaskSortOrder();
+  InstallWebSiteTaskSortOrder(taskOrder);
   InstallShellExtensions(extensions);
   InstallDocumentNeighbours(neighbours);
   InstallMainWindowParts(std::make_unique<TWebSiteMainParts>(InstallMainWindowParts(nullptr), main));
   QObject::connect(made, &TTabrixProject::StateChanged, made, [] { RefreshMainCommands(); });
-  QObject::connect(made, &QObject::destroyed, [extensions, neighbours] {
+  QObject::connect(made, &QObject::destroyed, [extensions, neighbours, taskOrder] {
+    if (&WebSiteTaskSortOrder() == taskOrder) InstallWebSiteTaskSortOrder(nullptr);
     if (&ShellExtensions() == extensions) InstallShellExtensions(nullptr);
     if (&DocumentNeighbours() == neighbours) InstallDocumentNeighbours(nullptr);
     InstallWebSiteQuery(nullptr);

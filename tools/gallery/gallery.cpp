@@ -4,7 +4,10 @@
 // it saves a picture of each page of the Internet Site Wizard and of the
 // Internet Server Properties dialog there and ends. With --colour-forms
 // FOLDER it saves pictures of the colour picker, the quick colour picker and
-// the magnifier there and ends.
+// the magnifier there and ends. With --website-forms FOLDER it saves a
+// picture of each page of the WebSite Wizard, of each page of WebSite
+// Properties (over a small web site made for it) and of the Task Properties
+// dialog there and ends.
 #include "common/CURLHistory.h"
 #include "common/HETreeView.h"
 #include "common/WinSplit.h"
@@ -18,7 +21,11 @@
 #include "imaging/uScreenSource.h"
 #include "imaging/zoom.h"
 #include "platform/MessageDlg.h"
+#include "website/fProjTasks.h"
+#include "website/fProject.h"
+#include "website/fProjectWiz.h"
 #include "website/fServerWizard.h"
+#include "website/uProject.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <QTreeWidgetItem>
@@ -208,6 +216,73 @@ bool SaveSiteForms(const QString& folder) {
   return editor.grab().save(folder + QStringLiteral("/ftp-server.png")) && saved;
 }
 
+bool SaveGrab(QWidget& form, const QString& folder, const QString& name) {
+  QApplication::processEvents();
+  return form.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The web-site forms, filled in as a user would, over a web site made in a
+// temporary folder.
+bool SaveWebSiteForms(const QString& folder) {
+  QTemporaryDir work;
+  const QString base = work.path() + QStringLiteral("/Demo");
+  QDir().mkpath(base + QStringLiteral("/images"));
+  bool saved = true;
+  {
+    TfrmProjectWiz wizard;
+    wizard.Model().SiteNames = [] { return QStringList(); };
+    wizard.txtName->setText(QStringLiteral("Demo"));
+    wizard.txtDocuments->setText(base);
+    wizard.txtWebServer->setText(QStringLiteral("ftp.example.com"));
+    wizard.txtWebDir->setText(QStringLiteral("/public_html"));
+    wizard.txtUser->setText(QStringLiteral("ann"));
+    wizard.txtPassword->setText(QStringLiteral("secret"));
+    wizard.show();
+    for (int page = 0; page < wizard.pageLink->count(); ++page) {
+      wizard.pageLink->setCurrentIndex(page);
+      wizard.butBack->setEnabled(page > 0);
+      wizard.butNext->setVisible(page + 1 < wizard.pageLink->count());
+      wizard.butFinish->setVisible(page + 1 == wizard.pageLink->count());
+      saved = SaveGrab(wizard, folder, QStringLiteral("website-wizard-") + wizard.pageLink->widget(page)->objectName()) && saved;
+    }
+    wizard.Model().CreateHomePage = true;
+    wizard.FormToModel();
+    saved = wizard.Model().CreateWebSiteFile() && saved;
+  }
+  TTabrixProject project(nullptr, nullptr, QStringLiteral("gallery"));
+  const QString site = base + QStringLiteral("/Demo.tws");
+  TWebSiteFile(site).SetReplaceRules({{QStringLiteral("(c)"), QStringLiteral("&copy;"), false, {}}});
+  TWebSiteFile(site).SetTimeOpen(125);
+  if (!project.OpenWebSite(site)) return false;
+  {
+    TfrmProject properties(project);
+    properties.Model().SiteNames = [] { return QStringList(); };
+    properties.LoadSettings();
+    properties.show();
+    for (int page = 0; page < properties.pageProjects->count(); ++page) {
+      properties.pageProjects->setCurrentIndex(page);
+      saved = SaveGrab(properties, folder, QStringLiteral("website-properties-") + properties.pageProjects->widget(page)->objectName()) &&
+              saved;
+    }
+  }
+  TfrmProjTasks task;
+  TTaskDetails details;
+  details.Subject = QStringLiteral("Replace the logo");
+  details.To = QStringLiteral("Ann");
+  details.From = QStringLiteral("Bob");
+  details.Status = 1;
+  details.Category = QStringLiteral("Images");
+  details.Due = details.Begin = QDateTime(QDate(2024, 3, 6), QTime(9, 30));
+  details.FileName = base + QStringLiteral("/index.html");
+  details.Description = QStringLiteral("Use the new colours.\r\nKeep the old one in images/old.\r\n");
+  task.Model().ShowEdit(details, base);
+  task.ModelToForm();
+  task.show();
+  saved = SaveGrab(task, folder, QStringLiteral("task-properties")) && saved;
+  project.CloseWebSite();
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,9 +300,14 @@ int main(int argc, char** argv) {
                                        QStringLiteral("Save pictures of the colour forms into FOLDER and end."),
                                        QStringLiteral("FOLDER"));
   parser.addOption(colourForms);
+  const QCommandLineOption websiteForms(QStringLiteral("website-forms"),
+                                        QStringLiteral("Save pictures of the web-site forms into FOLDER and end."),
+                                        QStringLiteral("FOLDER"));
+  parser.addOption(websiteForms);
   parser.process(app);
   InstallImagingColourControls();
   if (parser.isSet(siteForms)) return SaveSiteForms(parser.value(siteForms)) ? 0 : 1;
+  if (parser.isSet(websiteForms)) return SaveWebSiteForms(parser.value(websiteForms)) ? 0 : 1;
   if (parser.isSet(colourForms)) return SaveColourForms(parser.value(colourForms)) ? 0 : 1;
 
   QWidget window;

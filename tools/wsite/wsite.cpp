@@ -4,8 +4,24 @@
 //   and writes nothing.
 // wsite set FILE SECTION\KEY string|int|bool VALUE
 //   Writes one key, making the file and its sections when missing.
-// Passwords are looked up in memory only. Exit 0, or a message and 1.
+// wsite convert FILE
+//   Converts a web-site file of the older text form; exit 0 when FILE is now
+//   a web-site file (also when it already was).
+// wsite tasks FILE
+//   One tab-separated line per task: id, subject, status, priority, due and
+//   begin ("yyyy-MM-dd hh:mm"), file name.
+// wsite new NAME BASEDIR [--local DIR | --server HOST --dir D --user U
+//           --port N --timeout S] [--upload 0|1|2] [--homepage yes|no]
+//           [--answer yes|no|all|cancel]
+//   Makes a new web site as the WebSite Wizard's first start does, with its
+//   defaults for what is not given; its questions are answered by --answer
+//   (yes when not given). Exit 1 where the wizard would stay open.
+// Passwords are looked up in memory only. Messages go to standard error.
+// Exit 0, or a message and 1.
 #include "platform/Keyring.h"
+#include "platform/MessageDlg.h"
+#include "website/uOldWebSiteFile.h"
+#include "website/uProjectWiz.h"
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
@@ -91,6 +107,94 @@ int Set(const QString& fileName, const QString& path, const QString& type, const
   return ok ? 0 : Fail(file.LastError());
 }
 
+int Convert(const QString& fileName) {
+  if (IsStorageFile(fileName)) return 0;
+  return ConvertOldWebSiteFile(fileName) ? 0 : 1;
+}
+
+int Tasks(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) return Fail(QStringLiteral("\"%1\" does not exist.").arg(fileName));
+  const TWebSiteFile file(fileName);
+  if (!file.IsValid()) return Fail(QStringLiteral("\"%1\" is not a web-site file.").arg(fileName));
+  const QString format = QStringLiteral("yyyy-MM-dd hh:mm");
+  for (const TTaskRecord& task : file.Tasks()) {
+    const QStringList fields = {task.Id,
+                                Escaped(task.Subject),
+                                QString::number(task.Status),
+                                QString::number(task.Priority),
+                                task.Due.toString(format),
+                                task.Begin.toString(format),
+                                task.FileName};
+    std::printf("%s\n", fields.join(QLatin1Char('\t')).toUtf8().constData());
+  }
+  return 0;
+}
+
+// Answers the wizard's questions as --answer says, and shows every message
+// on standard error.
+int Answer(const QString& answer, const MessageDlgRequest& request) {
+  std::fprintf(stderr, "%s\n", request.text.toUtf8().constData());
+  const TMsgDlgButtons b = request.buttons;
+  if (!(b & (mbYes | mbNo))) return b & mbOK ? mrOk : DefaultAnswer(b);
+  if (answer == QLatin1String("no")) return mrNo;
+  if (answer == QLatin1String("all")) return b & mbAll ? mrAll : mrYes;
+  if (answer == QLatin1String("cancel")) return b & mbCancel ? mrCancel : mrNo;
+  return mrYes;
+}
+
+int New(const QStringList& args) {
+  TProjectWizModel wizard;
+  wizard.SiteNames = [] { return QStringList(); };
+  wizard.Name = args[0];
+  wizard.Documents = args[1];
+  QString answer = QStringLiteral("yes"), homePage = QStringLiteral("yes");
+  bool remote = false;
+  for (int i = 2; i < args.size(); ++i) {
+    const QString& option = args[i];
+    if (i + 1 >= args.size()) return Fail(QStringLiteral("%1 needs a value.").arg(option));
+    const QString value = args[++i];
+    auto number = [&](int& into) {
+      bool ok = false;
+      into = value.toInt(&ok);
+      return ok;
+    };
+    bool ok = true;
+    if (option == QLatin1String("--local")) {
+      wizard.PublishLocal = true;
+      wizard.PublishLocalDir = value;
+    } else if (option == QLatin1String("--server")) {
+      wizard.WebServer = value;
+      remote = true;
+    } else if (option == QLatin1String("--dir")) {
+      wizard.WebDir = value;
+    } else if (option == QLatin1String("--user")) {
+      wizard.User = value;
+    } else if (option == QLatin1String("--port")) {
+      ok = number(wizard.Port);
+    } else if (option == QLatin1String("--timeout")) {
+      ok = number(wizard.TimeOut);
+    } else if (option == QLatin1String("--upload")) {
+      ok = number(wizard.Overwrite) && wizard.Overwrite >= 0 && wizard.Overwrite <= 2;
+    } else if (option == QLatin1String("--homepage")) {
+      homePage = value;
+      ok = value == QLatin1String("yes") || value == QLatin1String("no");
+    } else if (option == QLatin1String("--answer")) {
+      answer = value;
+      ok = QStringList{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("all"), QStringLiteral("cancel")}.contains(value);
+    } else {
+      return Fail(QStringLiteral("unknown option %1.").arg(option));
+    }
+    if (!ok) return Fail(QStringLiteral("%1 does not take \"%2\".").arg(option, value));
+  }
+  if (remote && wizard.PublishLocal) return Fail(QStringLiteral("--local and --server exclude each other."));
+  SetMessageDlgHook([answer](const MessageDlgRequest& request) { return Answer(answer, request); });
+  // The wizard's pages in order, each checked as Next checks it.
+  while (wizard.CurrentPage() != TProjectWizModel::tab5)
+    if (!wizard.Next().isEmpty()) return 1;
+  wizard.CreateHomePage = homePage == QLatin1String("yes");
+  return wizard.CreateWebSiteFile() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,5 +204,9 @@ int main(int argc, char* argv[]) {
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("show")) return Show(args[1]);
   if (args.size() == 5 && args[0] == QLatin1String("set")) return Set(args[1], args[2], args[3], args[4]);
-  return Fail(QStringLiteral("usage: wsite show FILE | wsite set FILE SECTION\\KEY string|int|bool VALUE"));
+  if (args.size() == 2 && args[0] == QLatin1String("convert")) return Convert(args[1]);
+  if (args.size() == 2 && args[0] == QLatin1String("tasks")) return Tasks(args[1]);
+  if (args.size() >= 3 && args[0] == QLatin1String("new")) return New(args.mid(1));
+  return Fail(QStringLiteral("usage: wsite show FILE | wsite set FILE SECTION\\KEY string|int|bool VALUE | wsite convert FILE | "
+                             "wsite tasks FILE | wsite new NAME BASEDIR [options]"));
 }

@@ -1,0 +1,86 @@
+#include "website/uWebSiteMove.h"
+
+#include "platform/IniFile.h"
+#include "website/uProjectLocks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace tabrix {
+
+QStringList WebSiteSideFiles(const QString& webSiteFile) {
+  const qsizetype dot = webSiteFile.lastIndexOf(QLatin1Char('.'));
+  const qsizetype slash = webSiteFile.lastIndexOf(QLatin1Char('/'));
+  const QString stem = dot > slash ? webSiteFile.left(dot) : webSiteFile;
+  return {webSiteFile, stem + QStringLiteral(".chk"), stem + QStringLiteral(".dsk")};
+}
+
+QStringList ActiveCopies(const QString& webSiteFile) {
+  const TWebSiteLocks locks(webSiteFile, QString());
+  QStringList ids, active;
+  if (!QFileInfo(locks.LockFileName()).isFile()) return active;
+  try {
+    TIniFile(locks.LockFileName()).ReadSection(QStringLiteral("Processes"), ids);
+  } catch (const std::exception&) {
+    return active;
+  }
+  for (const QString& id : ids)
+    if (locks.IsProcessActive(id)) active.append(id);
+  return active;
+}
+
+bool MoveWebSiteFiles(const QString& webSiteFile, const QString& folder, QString& error) {
+  const QStringList sources = WebSiteSideFiles(webSiteFile);
+  const QString target = QDir(folder).absoluteFilePath(QFileInfo(webSiteFile).fileName());
+  const QStringList targets = WebSiteSideFiles(target);
+  if (QFileInfo(target).absoluteFilePath() == QFileInfo(webSiteFile).absoluteFilePath()) return true;
+  QStringList parts;
+  auto removeParts = [&] {
+    for (const QString& part : parts) QFile::remove(part);
+  };
+  // Copy first, under names of our own beside the targets.
+  for (int i = 0; i < sources.size(); ++i) {
+    const QString part = targets[i] + QStringLiteral(".moving");
+    QFile::remove(part);
+    if (!QFileInfo(sources[i]).isFile()) {
+      parts.append(QString());
+      continue;
+    }
+    QFile from(sources[i]);
+    if (!from.copy(part)) {
+      error = QStringLiteral("%1 could not be copied to %2: %3").arg(sources[i], folder, from.errorString());
+      removeParts();
+      return false;
+    }
+    parts.append(part);
+  }
+  // Then put every copy in place; side files of the replaced web site that
+  // this one does not have go.
+  for (int i = 0; i < targets.size(); ++i) {
+    if (parts[i].isEmpty()) {
+      QFile::remove(targets[i]);
+      continue;
+    }
+    if (std::rename(QFile::encodeName(parts[i]).constData(), QFile::encodeName(targets[i]).constData()) != 0) {
+      error = QStringLiteral("%1 could not be written.").arg(targets[i]);
+      removeParts();
+      return false;
+    }
+  }
+  for (const QString& source : sources) QFile::remove(source);
+  return true;
+}
+
+bool DeleteWebSiteFiles(const QString& webSiteFile, QString& error) {
+  for (const QString& file : WebSiteSideFiles(webSiteFile)) {
+    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+      error = QStringLiteral("%1 could not be deleted.").arg(file);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tabrix
