@@ -16,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -170,6 +171,22 @@ class TTabrixProject : public QObject {
   void CheckSharedChanges();
   void ReloadSharedWebSite();
 
+  // --- publishing
+  /// The long operations' shared stop flag: cleared when one starts, set by
+  /// its Cancel and by its errors.
+  bool& StopFlag() { return stop_; }
+  /// Publishes the whole site, the folder of a tree node, or the document of
+  /// a file-list row, by FTP or into the local upload folder.
+  void UploadWebSite();
+  void UploadFolder(QStandardItem* node);
+  void UploadSelectedDocuments(int row);
+  /// An open document published through its window; false when the file is
+  /// not open (it is then published on disk). Empty: nothing is open.
+  std::function<bool(const QString& file)> PublishOpenDocument;
+  /// The web site's properties on a page; true when closed with OK. Empty:
+  /// none can be shown.
+  std::function<bool(const QString& page)> EditProperties;
+
   // --- what later parts of the web-site code fill in; nothing yet
   virtual void SaveDesktop() {}
   virtual void RestoreDesktop() {}
@@ -219,6 +236,7 @@ class TTabrixProject : public QObject {
   bool isOpen_ = false;
   bool nodeDelete_ = false;
   bool updating_ = false;
+  bool stop_ = false;
 };
 
 }  // namespace tabrix

@@ -7,6 +7,7 @@
 #include "shell/fMain.h"
 #include "shell/uCommandTargets.h"
 #include "shell/uShellServices.h"
+#include "website/fProgress.h"
 #include "website/uProject.h"
 
 #include <QPointer>
@@ -126,6 +127,7 @@ void InstallWebSites(TfrmMain& main) {
   auto* extensions = new TWebSiteExtensions(ShellExtensions());
   auto* neighbours = new TWebSiteNeighbours(DocumentNeighbours());
   InstallWebSiteQuery(&query);
+  InstallWebSiteProgressWindow();
   InstallShellExtensions(extensions);
   InstallDocumentNeighbours(neighbours);
   InstallMainWindowParts(std::make_unique<TWebSiteMainParts>(InstallMainWindowParts(nullptr), main));

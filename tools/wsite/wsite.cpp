@@ -4,14 +4,19 @@
 //   and writes nothing.
 // wsite set FILE SECTION\KEY string|int|bool VALUE
 //   Writes one key, making the file and its sections when missing.
+// wsite publish FILE [FOLDER|DOCUMENT] [--target server|document] [--answer ...]
+//   Publishes the site (see WsitePublish.cpp), showing the progress window.
 // Passwords are looked up in memory only. Exit 0, or a message and 1.
+#include "WsitePublish.h"
 #include "platform/Keyring.h"
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 using namespace tabrix;
 
@@ -94,11 +99,16 @@ int Set(const QString& fileName, const QString& path, const QString& type, const
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // Publishing shows the progress window; the other commands need no screen.
+  const bool publish = argc > 1 && qstrcmp(argv[1], "publish") == 0;
+  std::unique_ptr<QCoreApplication> owned =
+      publish ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *owned;
   TMemoryKeyring memory;
   InstallKeyring(&memory);
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("show")) return Show(args[1]);
   if (args.size() == 5 && args[0] == QLatin1String("set")) return Set(args[1], args[2], args[3], args[4]);
-  return Fail(QStringLiteral("usage: wsite show FILE | wsite set FILE SECTION\\KEY string|int|bool VALUE"));
+  if (publish) return PublishCommand(args.mid(1));
+  return Fail(QStringLiteral("usage: wsite show FILE | wsite set FILE SECTION\\KEY string|int|bool VALUE | wsite publish FILE ..."));
 }
