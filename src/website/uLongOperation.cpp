@@ -26,7 +26,10 @@ TLongOperation::TLongOperation(bool& stop, const QString& caption, std::function
   progress_ = CreateFtpProgress(main);
   progress_->SetCaption(caption);
   bool* flag = &stop;
-  progress_->Show([flag, cancel = std::move(cancel)] {
+  // Closing the window when the operation is over is no Cancel.
+  std::shared_ptr<bool> running = running_;
+  progress_->Show([flag, running, cancel = std::move(cancel)] {
+    if (!*running) return;
     *flag = true;
     if (cancel) cancel();
   });
@@ -34,6 +37,7 @@ TLongOperation::TLongOperation(bool& stop, const QString& caption, std::function
 }
 
 TLongOperation::~TLongOperation() {
+  *running_ = false;
   if (main_) main_->setEnabled(true);
   progress_->Close();
 }

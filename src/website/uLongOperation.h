@@ -33,6 +33,7 @@ class TLongOperation {
  private:
   std::unique_ptr<IFtpProgress> progress_;
   QPointer<QWidget> main_;
+  std::shared_ptr<bool> running_ = std::make_shared<bool>(true);
   qint64 lastPump_ = 0;
 };
 

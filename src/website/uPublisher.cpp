@@ -831,7 +831,9 @@ void TWebSitePublisher::ReportFtpError() {
 // ---------------------------------------------------------------------------
 // Small helpers
 
-bool TWebSitePublisher::IsHTML(const QString& file) const { return MatchesExtensions(file, extensions_); }
+bool TWebSitePublisher::IsHTML(const QString& file) const {
+  return MatchesExtensions(QFileInfo(file).fileName(), extensions_);
+}
 
 bool TWebSitePublisher::CanUpload(const QString& path) const {
   return IsSendable(path) && (!locks_ || locks_->CanUploadFile(path));

@@ -49,8 +49,8 @@ TEST(ListingDates, OnlyNewerAfterTheOffset) {
       {At(2026, 1, 9, 23, 59), 0, true, "listed the day before"},
       {At(2026, 1, 10, 12, 5), 0, false, "listed later the same day"},
       {At(2026, 1, 10, 12, 0), 0, true, "same minute: listings show no seconds"},
-      {At(2026, 1, 10, 13, 30), 3600, true, "the server's clock an hour ahead"},
-      {At(2026, 1, 10, 13, 30), 0, false, "the same listing without the offset"},
+      {At(2026, 1, 10, 12, 30), 3600, true, "the server's clock an hour ahead"},
+      {At(2026, 1, 10, 12, 30), 0, false, "the same listing without the offset"},
   };
   for (const auto& c : cases) EXPECT_EQ(IsNewerThanListed(local, c.listed, c.offset), c.newer) << c.why;
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
