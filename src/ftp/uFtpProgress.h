@@ -24,6 +24,13 @@ class IFtpProgress {
   virtual void ShowProgress(qint64 bytesDone, qint64 elapsedMs) = 0;
   /// Adds the file to the totals.
   virtual void EndFile() = 0;
+  /// A step of a long operation: "Status:" with the text in place of the
+  /// file name, the bar back at 0.
+  virtual void ShowFileStatus(const QString& /*text*/) {}
+  /// "Status:" with the text beside it.
+  virtual void ShowStatus(const QString& /*text*/) {}
+  /// The bar's range for a step counted in items rather than bytes.
+  virtual void SetBar(qint64 /*position*/, qint64 /*maximum*/) {}
   virtual void Close() = 0;
 };
 

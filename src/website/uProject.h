@@ -264,6 +264,22 @@ class TTabrixProject : public QObject {
   /// Downloads a web site from its server into the base folder.
   virtual bool DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder, const QString& baseFolder);
 
+  // --- publishing
+  /// The long operations' shared stop flag: cleared when one starts, set by
+  /// its Cancel and by its errors.
+  bool& StopFlag() { return stop_; }
+  /// Publishes the whole site, the folder of a tree node, or the document of
+  /// a file-list row, by FTP or into the local upload folder.
+  void UploadWebSite();
+  void UploadFolder(QStandardItem* node);
+  void UploadSelectedDocuments(int row);
+  /// An open document published through its window; false when the file is
+  /// not open (it is then published on disk). Empty: nothing is open.
+  std::function<bool(const QString& file)> PublishOpenDocument;
+  /// The web site's properties on a page; true when closed with OK. Empty:
+  /// none can be shown.
+  std::function<bool(const QString& page)> EditProperties;
+
  signals:
   /// Opened, closed, or the enabled controls changed.
   void StateChanged();
@@ -325,6 +341,7 @@ class TTabrixProject : public QObject {
   QStringList history_;
   QStandardItemModel* historyModel_ = new QStandardItemModel(this);
   std::vector<int> expanded_;
+  bool stop_ = false;
 };
 
 }  // namespace tabrix

@@ -8,6 +8,7 @@
 #include "shell/fMain.h"
 #include "shell/uCommandTargets.h"
 #include "shell/uShellServices.h"
+#include "website/fProgress.h"
 #include "website/uProject.h"
 
 #include <QPointer>
@@ -129,6 +130,7 @@ void InstallWebSites(TfrmMain& main) {
   InstallWebSiteQuery(&query);
   ISortOrderQuery* taskOrder = &made->TaskSortOrder();
   InstallWebSiteTaskSortOrder(taskOrder);
+  InstallWebSiteProgressWindow();
   InstallShellExtensions(extensions);
   InstallDocumentNeighbours(neighbours);
   InstallMainWindowParts(std::make_unique<TWebSiteMainParts>(InstallMainWindowParts(nullptr), main));

@@ -2,7 +2,8 @@
 // one window. With --screenshot FILE it saves a picture of the window and
 // ends, which works on the offscreen platform too. With --site-forms FOLDER
 // it saves a picture of each page of the Internet Site Wizard and of the
-// Internet Server Properties dialog there and ends. With --colour-forms
+// Internet Server Properties dialog, the Publishing Options and the transfer
+// progress window there and ends. With --colour-forms
 // FOLDER it saves pictures of the colour picker, the quick colour picker and
 // the magnifier there and ends. With --website-forms FOLDER it saves a
 // picture of each page of the WebSite Wizard, of each page of WebSite
@@ -24,6 +25,8 @@
 #include "website/fProjTasks.h"
 #include "website/fProject.h"
 #include "website/fProjectWiz.h"
+#include "website/fProgress.h"
+#include "website/fPublishTo.h"
 #include "website/fServerWizard.h"
 #include "website/uProject.h"
 
@@ -213,7 +216,23 @@ bool SaveSiteForms(const QString& folder) {
   editor.edtPassword->setText(QStringLiteral("secret"));
   editor.show();
   QApplication::processEvents();
-  return editor.grab().save(folder + QStringLiteral("/ftp-server.png")) && saved;
+  saved = editor.grab().save(folder + QStringLiteral("/ftp-server.png")) && saved;
+
+  TfrmPublishTo publish;
+  publish.show();
+  QApplication::processEvents();
+  saved = publish.grab().save(folder + QStringLiteral("/publishing-options.png")) && saved;
+
+  // A file a third of the way through, after one finished file.
+  TfrmFTPProgress progress;
+  progress.Show({});
+  progress.StartFile(QStringLiteral("/site/index.html"), 30'000, true);
+  progress.ShowProgress(30'000, 1'500);
+  progress.EndFile();
+  progress.StartFile(QStringLiteral("/site/images/photo.jpg"), 600'000, true);
+  progress.ShowProgress(200'000, 4'000);
+  QApplication::processEvents();
+  return progress.grab().save(folder + QStringLiteral("/transfer-progress.png")) && saved;
 }
 
 bool SaveGrab(QWidget& form, const QString& folder, const QString& name) {

@@ -16,8 +16,11 @@
 //   Makes a new web site as the WebSite Wizard's first start does, with its
 //   defaults for what is not given; its questions are answered by --answer
 //   (yes when not given). Exit 1 where the wizard would stay open.
+// wsite publish FILE [FOLDER|DOCUMENT] [--target server|document] [--answer ...]
+//   Publishes the site (see WsitePublish.cpp), showing the progress window.
 // Passwords are looked up in memory only. Messages go to standard error.
 // Exit 0, or a message and 1.
+#include "WsitePublish.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
 #include "website/uOldWebSiteFile.h"
@@ -25,9 +28,11 @@
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 using namespace tabrix;
 
@@ -198,7 +203,11 @@ int New(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // Publishing shows the progress window; the other commands need no screen.
+  const bool publish = argc > 1 && qstrcmp(argv[1], "publish") == 0;
+  std::unique_ptr<QCoreApplication> owned =
+      publish ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *owned;
   TMemoryKeyring memory;
   InstallKeyring(&memory);
   const QStringList args = app.arguments().mid(1);
@@ -207,6 +216,7 @@ int main(int argc, char* argv[]) {
   if (args.size() == 2 && args[0] == QLatin1String("convert")) return Convert(args[1]);
   if (args.size() == 2 && args[0] == QLatin1String("tasks")) return Tasks(args[1]);
   if (args.size() >= 3 && args[0] == QLatin1String("new")) return New(args.mid(1));
+  if (publish) return PublishCommand(args.mid(1));
   return Fail(QStringLiteral("usage: wsite show FILE | wsite set FILE SECTION\\KEY string|int|bool VALUE | wsite convert FILE | "
-                             "wsite tasks FILE | wsite new NAME BASEDIR [options]"));
+                             "wsite tasks FILE | wsite new NAME BASEDIR [options] | wsite publish FILE ..."));
 }

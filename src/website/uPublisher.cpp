@@ -1,0 +1,880 @@
+#include "website/uPublisher.h"
+
+#include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
+#include "components/uHTMLTextDocument.h"
+#include "ftp/uBrinFTP.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageDlg.h"
+#include "website/uLongOperation.h"
+#include "website/uProject.h"
+#include "website/uProjectLocks.h"
+#include "website/uRemoteDates.h"
+#include "website/uWebSiteFile.h"
+#include "website/uWebSiteProperties.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace tabrix {
+
+struct TWebSitePublisher::TRemoteFolder {
+  struct TItem {
+    bool Folder = false;
+    QString Date;
+  };
+  QHash<QString, TItem> Items;
+};
+
+namespace {
+
+QString CleanPath(const QString& path) {
+  QString clean = QDir::cleanPath(path);
+  while (clean.size() > 1 && clean.endsWith(u'/')) clean.chop(1);
+  return clean;
+}
+
+// A remote path with "/" separators, no leading "/" and no trailing one.
+QString RemotePath(QString path) {
+  path.replace(u'\\', u'/');
+  while (path.startsWith(u'/')) path.remove(0, 1);
+  while (path.endsWith(u'/')) path.chop(1);
+  return path;
+}
+
+bool ClimbsOut(const QString& path) {
+  const QStringList parts = QString(path).replace(u'\\', u'/').split(u'/');
+  return parts.contains(QStringLiteral(".."));
+}
+
+// The remote folder part of a remote path and its last name.
+void SplitRemote(const QString& path, QString& folder, QString& name) {
+  const qsizetype at = path.lastIndexOf(u'/');
+  folder = at < 0 ? QString() : path.left(at);
+  name = path.mid(at + 1);
+}
+
+// A link's file part: without its "#fragment" and "?query".
+QString LinkFile(const QString& link) {
+  QString file = link.trimmed();
+  const qsizetype cut = file.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+  if (cut >= 0) file.truncate(cut);
+  return file;
+}
+
+// The tag name of a tag text, in upper case: from after "<" to the first
+// white space, ">" or "/".
+QString TagName(const QString& tagText) {
+  qsizetype end = 1;
+  while (end < tagText.size()) {
+    const QChar c = tagText.at(end);
+    if (c.isSpace() || c == u'>' || c == u'/') break;
+    ++end;
+  }
+  return tagText.mid(1, end - 1).toUpper();
+}
+
+QString Relative(const QString& base, const QString& path) {
+  return path.size() > base.size() ? path.mid(base.size() + 1) : QString();
+}
+
+}  // namespace
+
+TWebSitePublisher::TWebSitePublisher(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop)
+    : file_(file), locks_(locks), stop_(stop) {
+  ChooseTarget = [](TPublishTarget& target) { return ChoosePublishTarget(nullptr, target); };
+}
+
+TWebSitePublisher::~TWebSitePublisher() = default;
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+TPublishResult TWebSitePublisher::UploadWebSite() {
+  if (MessageDlg(QStringLiteral("Uploading an entire WebSite may take some time. Are you sure you want to continue?"),
+                 mtConfirmation, mbYes | mbNo) != mrYes)
+    return {};
+  return Start(TEntry::Site, QString(), file_.UploadLocal());
+}
+
+TPublishResult TWebSitePublisher::UploadFolder(const QString& folder) {
+  return Start(TEntry::Folder, folder, file_.UploadLocal());
+}
+
+TPublishResult TWebSitePublisher::UploadSelectedDocuments(const QString& file) {
+  if (!QFileInfo(file).isFile() || !CanUpload(file)) return {};
+  return Start(TEntry::Document, file, file_.UploadLocal());
+}
+
+TPublishResult TWebSitePublisher::CopyWebSiteToLocalDir() { return Start(TEntry::Site, QString(), true); }
+
+TPublishResult TWebSitePublisher::CopyFolderToLocalDir(const QString& folder) {
+  return Start(TEntry::Folder, folder, true);
+}
+
+TPublishResult TWebSitePublisher::CopySelectedDocumentsToLocalDir(const QString& file) {
+  if (!QFileInfo(file).isFile() || !CanUpload(file)) return {};
+  return Start(TEntry::Document, file, true);
+}
+
+bool TWebSitePublisher::CheckServer(TEntry entry) {
+  const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
+  if (!server.Server.isEmpty() && !server.User.isEmpty()) return true;
+  if (MessageDlg(QStringLiteral("You don't currently have a Web Server configured for this WebSite. Would you like "
+                                "to add those details now?"),
+                 mtConfirmation, mbYes | mbNo) == mrYes) {
+    if (EditProperties && EditProperties(QStringLiteral("Web Server")) && locks_) {
+      locks_->RequestReloadByOthers();
+      locks_->TouchMarkerFile();
+    }
+  } else {
+    ShowMessage(entry == TEntry::Site     ? QStringLiteral("WebSite not uploaded.")
+                : entry == TEntry::Folder ? QStringLiteral("Folder not uploaded.")
+                                          : QStringLiteral("Document not uploaded."));
+  }
+  return false;
+}
+
+bool TWebSitePublisher::CheckBaseFolder(TEntry entry) {
+  if (!base_.isEmpty()) return true;
+  if (entry == TEntry::Site) return false;
+  if (MessageDlg(QStringLiteral("You don't currently have an HTML directory configured for this WebSite. Without a "
+                                "local base HTML directory Tabrix cannot create your remote directory structure. ") +
+                     QStringLiteral("\r\nWould you like to add those details now?"),
+                 mtConfirmation, mbYes | mbNo) == mrYes) {
+    if (EditProperties && EditProperties(QStringLiteral("Directories")) && locks_) {
+      locks_->RequestReloadByOthers();
+      locks_->TouchMarkerFile();
+    }
+  }
+  return false;
+}
+
+TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool local) {
+  result_ = {};
+  sent_.clear();
+  listings_.clear();
+  const TWebSiteProperties site(&file_);
+  base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
+  if (!local && !CheckServer(entry)) return {};
+  if (!CheckBaseFolder(entry)) return {};
+  rules_ = TPublishRules::FromFile(&file_);
+  uploadOption_ = file_.UploadOption();
+  uploadTags_.clear();
+  for (const TUploadTag& tag : file_.UploadTags()) uploadTags_.insert(tag.Tag.toUpper(), tag);
+  extensions_ = site.LoadExtensions();
+  HTMLTextDocument doc;
+  if (rules_.Publish && (entry != TEntry::Document || IsHTML(path))) {
+    TPublishTarget chosen = ptServer;
+    if (ChooseTarget && !ChooseTarget(chosen)) return {};
+    target_ = chosen;
+  }
+  yesToAll_ = false;
+  result_.Ran = true;
+  {
+    TLongOperation operation(stop_, QStringLiteral("WebSite Uploader"), [this] { AbortTransfer(); });
+    operation_ = &operation;
+    try {
+      if (local) {
+        RunLocal(entry, path, doc);
+      } else {
+        RunFtp(entry, path, doc);
+      }
+    } catch (const std::exception& e) {
+      Failed(path, QString::fromUtf8(e.what()));
+    }
+    if (ftp_) {
+      ftp_->Disconnect();
+      ftp_.reset();
+    }
+    log_.reset();
+    operation_ = nullptr;
+  }
+  Summarise(result_);
+  return result_;
+}
+
+void TWebSitePublisher::RunFtp(TEntry entry, const QString& path, HTMLTextDocument& doc) {
+  const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
+  ftp_ = std::make_unique<TBrindleFTP>();
+  ftp_->SetServer(server.Server);
+  ftp_->SetUserName(server.User);
+  ftp_->SetUserPassword(server.Password);
+  ftp_->SetPort(server.Port);
+  ftp_->SetTimeOut(server.TimeOut * 1000);
+  ftp_->OnFtpInfo = [this](TBrindleFTP*, tFtpInfo info, const QString& text) { FtpInfo(info, text); };
+  operation_->Progress().SetCaption(QStringLiteral("Connecting to Server..."));
+  if (!ConnectToServer()) {
+    const QString reason = FtpReason();
+    ReportFtpError();
+    Failed(server.Server, reason);
+    return;
+  }
+  operation_->Progress().SetCaption(QStringLiteral("Connected to Server..."));
+  if (!server.Directory.isEmpty()) {
+    operation_->Progress().SetCaption(QStringLiteral("Preparing to Upload to Server..."));
+    if (!EnterServerDirectory(server.Directory)) return;
+  }
+  switch (entry) {
+    case TEntry::Site:
+      UploadDirectoryTree(doc, base_, false);
+      break;
+    case TEntry::Folder:
+      UploadDirectoryTree(doc, CleanPath(path), false);
+      break;
+    case TEntry::Document:
+      UploadDocumentWithLinks(doc, CleanPath(path));
+      break;
+  }
+}
+
+void TWebSitePublisher::RunLocal(TEntry entry, const QString& path, HTMLTextDocument& doc) {
+  if (file_.UploadDirectory().isEmpty()) {
+    Failed(path.isEmpty() ? base_ : path, QStringLiteral("no local upload folder is set"));
+    return;
+  }
+  switch (entry) {
+    case TEntry::Site:
+      UploadDirectoryTree(doc, base_, true);
+      break;
+    case TEntry::Folder:
+      UploadDirectoryTree(doc, CleanPath(path), true);
+      break;
+    case TEntry::Document:
+      CopyDocumentWithLinks(doc, CleanPath(path));
+      break;
+  }
+}
+
+bool TWebSitePublisher::EnterServerDirectory(const QString& directory) {
+  if (ftp_->ChangeDir(directory)) return true;
+  // Every missing level, then into it.
+  const bool absolute = directory.startsWith(u'/');
+  QString level = absolute ? QStringLiteral("/") : QString();
+  for (const QString& part : directory.split(u'/', Qt::SkipEmptyParts)) {
+    level += part;
+    if (!ftp_->ChangeDir(level) && !ftp_->MakeDir(level)) break;
+    level += u'/';
+  }
+  ftp_->ClearError();
+  if (ftp_->ChangeDir(directory)) return true;
+  const QString reason = FtpReason();
+  ReportFtpError();
+  Failed(directory, reason);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Walks
+
+void TWebSitePublisher::UploadDirectoryTree(HTMLTextDocument& doc, const QString& folder, bool localCopy) {
+  QStringList files, folders;
+  if (Stopped() || !TTabrixProject::ListDirectory(folder, files, folders)) return;
+  for (const QString& file : files) {
+    if (Stopped()) return;
+    if (IsHTML(file)) WithLinks(doc, file, localCopy);
+  }
+  const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
+  for (const QString& sub : folders) {
+    if (Stopped()) return;
+    // A local upload folder inside the site is not published into itself.
+    if (!uploadFolder.isEmpty() && CleanPath(sub) == uploadFolder) continue;
+    UploadDirectoryTree(doc, sub, localCopy);
+  }
+}
+
+void TWebSitePublisher::UploadDocumentWithLinks(HTMLTextDocument& doc, const QString& file) {
+  WithLinks(doc, file, false);
+}
+
+void TWebSitePublisher::CopyDocumentWithLinks(HTMLTextDocument& doc, const QString& file) { WithLinks(doc, file, true); }
+
+void TWebSitePublisher::WithLinks(HTMLTextDocument& doc, const QString& file, bool localCopy) {
+  if (!CanUpload(file) || Stopped()) return;
+  const QString relative = Relative(base_, file);
+  if (IsOutsideWebSite(base_, file) || relative.isEmpty()) return;
+  FileStatus(relative);
+  QString source = file;
+  const bool html = IsHTML(file);
+  if (rules_.Publish && html) {
+    QString error;
+    if (target_ == ptDocument) {
+      if (locks_ && locks_->IsFileCheckedOut(file) && locks_->GetFileCheckOwner(file) != locks_->Id()) {
+        Failed(relative, QStringLiteral("checked out by ") + locks_->GetFileCheckOwner(file));
+        return;
+      }
+      const bool byWindow = PublishOpenDocument && PublishOpenDocument(file);
+      if (!byWindow && !PublishDocument(rules_, file, file, Callbacks(), &error)) {
+        Failed(relative, error);
+        return;
+      }
+    } else {
+      source = PublishToTempFile(rules_, file, Callbacks(), &error);
+      if (source.isEmpty()) {
+        Failed(relative, error);
+        return;
+      }
+    }
+  }
+  if (html && HasCheckedUploadTags(file)) SendLinkedFiles(doc, file, source, localCopy);
+  if (!Stopped()) {
+    if (localCopy) {
+      CopyFileToLocalUploadDir(source, relative, file);
+    } else {
+      UploadFile(source, relative, file);
+    }
+  }
+  if (source != file) QFile::remove(source);
+}
+
+void TWebSitePublisher::SendLinkedFiles(HTMLTextDocument& doc, const QString& file, const QString& source,
+                                        bool localCopy) {
+  Status(QStringLiteral("Parsing HTML Tags..."));
+  try {
+    doc.LoadFromFile(source);
+  } catch (const std::exception&) {
+    return;
+  }
+  int position = 0;
+  while (position < doc.Length() && !Stopped()) {
+    int length = 0;
+    QString tagText;
+    NextTag(doc, length, tagText, position);
+    if (tagText.isEmpty()) break;  // no tag further on
+    QString link;
+    int offset = 0;
+    if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
+      const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
+      if (!IsOutsideWebSite(base_, local) && QFileInfo(local).isFile()) SendLinkedFile(local, localCopy);
+    }
+    position += length;
+    if (operation_) operation_->Progress().SetBar(position, doc.Length());
+  }
+}
+
+void TWebSitePublisher::SendLinkedFile(const QString& local, bool localCopy) {
+  const QString relative = Relative(base_, local);
+  if (relative.isEmpty()) return;
+  // A linked page goes out with the rules applied, as it would on its own.
+  QString source = local;
+  if (rules_.Publish && target_ == ptServer && IsHTML(local) && !IsSent(relative, local)) {
+    source = PublishToTempFile(rules_, local, Callbacks());
+    if (source.isEmpty()) source = local;
+  }
+  if (localCopy) {
+    CopyFileToLocalUploadDir(source, relative, local);
+  } else {
+    UploadFile(source, relative, local);
+  }
+  if (source != local) QFile::remove(source);
+}
+
+void TWebSitePublisher::NextTag(HTMLTextDocument& doc, int& elementLength, QString& tagText, int& position) {
+  tagText.clear();
+  elementLength = 0;
+  int i = position;
+  const int length = doc.Length();
+  while (i < length) {
+    int start = 0;
+    const THTMLElement element = doc.GetElementAt(i, start);
+    if (element.Length <= 0) return;
+    position = start;
+    if (element.Type == etTag) {
+      const QString text = doc.GetTextRange(start, start + element.Length);
+      if (!text.trimmed().isEmpty()) {
+        tagText = text;
+        elementLength = element.Length;
+        return;
+      }
+    }
+    i = start + element.Length;
+    position = i;
+  }
+}
+
+bool TWebSitePublisher::IsOutsideWebSite(const QString& base, const QString& path) {
+  if (base.isEmpty()) return true;
+  const QString b = CleanPath(base), p = CleanPath(path);
+  if (p == b) return false;
+  return !p.startsWith(b == QLatin1String("/") ? b : b + u'/');
+}
+
+bool TWebSitePublisher::IsSendable(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix != QLatin1String("tws") && suffix != QLatin1String("chk") && suffix != QLatin1String("dsk");
+}
+
+// ---------------------------------------------------------------------------
+// Upload tags
+
+QString TWebSitePublisher::UploadTagAttribute(const QString& tagText) const {
+  const auto it = uploadTags_.constFind(TagName(tagText));
+  return it == uploadTags_.constEnd() ? QString() : it->Attribute;
+}
+
+bool TWebSitePublisher::GetUploadTagLink(const QString& tagText, QString& link, int& offset) const {
+  const QString attribute = UploadTagAttribute(tagText);
+  if (attribute.isEmpty()) return false;
+  link = GetWholeTagAttribute(tagText, attribute);
+  if (link.isEmpty()) return false;
+  offset = int(tagText.indexOf(link)) - 1;
+  return true;
+}
+
+bool TWebSitePublisher::IsUploadTagChecked(const QString& tagText) const {
+  const auto it = uploadTags_.constFind(TagName(tagText));
+  return it != uploadTags_.constEnd() && it->Checked;
+}
+
+bool TWebSitePublisher::HasCheckedUploadTags(const QString& file) const {
+  if (!IsHTML(file)) return false;
+  for (const TUploadTag& tag : uploadTags_)
+    if (tag.Checked) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// One file
+
+bool TWebSitePublisher::IsSent(const QString& key, const QString& origin) const {
+  const auto it = sent_.constFind(key);
+  return it != sent_.constEnd() && *it == origin;
+}
+
+bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePath, const QString& timeSource) {
+  const QString origin = timeSource.isEmpty() ? local : timeSource;
+  if (!CanUpload(origin) || !IsSendable(local)) return false;
+  uploading_ = true;
+  if (Stopped() || !QFileInfo(local).isFile()) return false;
+  const QString remote = RemotePath(remotePath);
+  if (remote.isEmpty() || ClimbsOut(remote)) {
+    Failed(remotePath, QStringLiteral("the remote path leaves the web site's folder"));
+    return false;
+  }
+  if (IsSent(remote, origin)) return false;
+  FileStatus(remote);
+  Status(QStringLiteral("Preparing to Upload File..."));
+  QString folder, name;
+  SplitRemote(remote, folder, name);
+  if (!folder.isEmpty() && (!MakeRemoteDirectories(folder) || Stopped())) {
+    Failed(remote, Stopped() ? QStringLiteral("cancelled") : QStringLiteral("the remote folder could not be made"));
+    return false;
+  }
+  bool send = false;
+  switch (uploadOption_) {
+    case 0:
+      send = true;
+      break;
+    case 1:
+      send = yesToAll_ || ConfirmRemoteOverwrite(remote);
+      break;
+    case 2:
+      send = IsLocalFileNewer(origin, remote);
+      break;
+    default:
+      break;
+  }
+  if (!send || Stopped()) return false;
+  Status(QStringLiteral("Uploading File..."));
+  ftp_->SetTransferMode(ttBinaryTransfer);
+  if (ftp_->PutFile(local, remote)) {
+    sent_.insert(remote, origin);
+    NoteRemote(remote, false);
+    Sent(remote);
+    return true;
+  }
+  if (stop_) {
+    // A cancelled transfer leaves part of the file behind: it goes, so that
+    // no later run takes it for a good copy.
+    sent_.insert(remote, origin);
+    ftp_->ClearError();
+    ftp_->DeleteFile(remote);
+    ftp_->ClearError();
+    Failed(remote, QStringLiteral("cancelled"));
+    return false;
+  }
+  const QString reason = FtpReason();
+  ReportFtpError();
+  Failed(remote, reason);
+  return false;
+}
+
+bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QString& relative,
+                                                 const QString& timeSource) {
+  const QString origin = timeSource.isEmpty() ? local : timeSource;
+  if (!CanUpload(origin) || !IsSendable(local)) return false;
+  uploading_ = true;
+  if (Stopped() || !QFileInfo(local).isFile()) return false;
+  const QString rel = RemotePath(relative);
+  const QString uploadFolder = CleanPath(file_.UploadDirectory());
+  const QString target = CleanPath(JoinPath(uploadFolder, rel));
+  if (rel.isEmpty() || ClimbsOut(rel) || IsOutsideWebSite(uploadFolder, target)) {
+    Failed(relative, QStringLiteral("the path leaves the upload folder"));
+    return false;
+  }
+  if (IsSent(rel, origin)) return false;
+  FileStatus(rel);
+  Status(QStringLiteral("Uploading File..."));
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder) || Stopped()) {
+    Failed(rel, QStringLiteral("the folder %1 could not be made").arg(folder));
+    return false;
+  }
+  bool copy = false;
+  switch (uploadOption_) {
+    case 0:
+      copy = true;
+      break;
+    case 1:
+      copy = yesToAll_ || ConfirmLocalOverwrite(target);
+      break;
+    case 2: {
+      const QFileInfo there(target);
+      copy = !there.exists() || there.lastModified() < QFileInfo(origin).lastModified();
+      break;
+    }
+    default:
+      break;
+  }
+  if (!copy) return false;
+  QFile in(local);
+  QSaveFile out(target);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() ||
+      !out.commit()) {
+    Failed(rel, out.errorString().isEmpty() ? in.errorString() : out.errorString());
+    return false;
+  }
+  sent_.insert(rel, origin);
+  Sent(rel);
+  return true;
+}
+
+bool TWebSitePublisher::ConfirmRemoteOverwrite(const QString& remote) {
+  QString folder, name;
+  SplitRemote(remote, folder, name);
+  const auto it = Listing(folder).Items.constFind(name);
+  if (it == Listing(folder).Items.constEnd() || it->Folder) return true;
+  const int answer = MessageDlg(QStringLiteral("Do you want to overwrite the file ") + remote + QLatin1Char('?'),
+                                mtConfirmation, mbYes | mbNo | mbAll);
+  yesToAll_ = answer == mrAll;
+  return answer != mrNo;
+}
+
+bool TWebSitePublisher::ConfirmLocalOverwrite(const QString& target) {
+  if (!QFileInfo::exists(target)) return true;
+  const int answer = MessageDlg(QStringLiteral("Do you want to overwrite the file ") + target + QLatin1Char('?'),
+                                mtConfirmation, mbYes | mbNo | mbAll);
+  yesToAll_ = answer == mrAll;
+  return answer != mrNo;
+}
+
+// ---------------------------------------------------------------------------
+// Remote folders, kept per run
+
+TWebSitePublisher::TRemoteFolder& TWebSitePublisher::Listing(const QString& folder) {
+  if (const auto it = listings_.constFind(folder); it != listings_.constEnd()) return **it;
+  auto listing = std::make_shared<TRemoteFolder>();
+  listings_.insert(folder, listing);
+  if (!folder.isEmpty() && !RemoteDirExists(folder)) return *listing;
+  const QString saved = ftp_->GetFilter();
+  ftp_->SetFilter(folder);
+  const bool listed = ftp_->List();
+  ftp_->SetFilter(saved);
+  ftp_->ClearError();
+  if (!listed) return *listing;
+  const tFTPServerType type = ftp_->GetServerType();
+  for (const QString& line : ftp_->ListingLines()) {
+    QString name, size, date, permissions, owner, group;
+    quint8 kind = 0;
+    if (!ftp_->ParseListLine(type, line, name, size, date, permissions, owner, group, kind)) continue;
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.isEmpty()) continue;
+    listing->Items.insert(name, {kind == 3, date});
+  }
+  return *listing;
+}
+
+bool TWebSitePublisher::RemoteDirExists(const QString& folder) {
+  const QString path = RemotePath(folder);
+  if (path.isEmpty()) return true;
+  QString parent, name;
+  SplitRemote(path, parent, name);
+  const TRemoteFolder& listing = Listing(parent);
+  const auto it = listing.Items.constFind(name);
+  return it != listing.Items.constEnd() && it->Folder;
+}
+
+void TWebSitePublisher::NoteRemote(const QString& remote, bool folder) {
+  QString parent, name;
+  SplitRemote(remote, parent, name);
+  if (const auto it = listings_.constFind(parent); it != listings_.constEnd()) (*it)->Items.insert(name, {folder, {}});
+  if (folder) listings_.insert(remote, std::make_shared<TRemoteFolder>());
+}
+
+bool TWebSitePublisher::MakeRemoteDirectories(const QString& folderPath) {
+  const QString folder = RemotePath(folderPath);
+  if (folder.isEmpty() || RemoteDirExists(folder)) return true;
+  if (folder.contains(u'/')) {
+    QString parent, name;
+    SplitRemote(folder, parent, name);
+    MakeRemoteDirectories(parent);
+  }
+  if (Stopped()) return false;
+  if (!ftp_->MakeDir(folder)) {
+    ReportFtpError();
+    return false;
+  }
+  NoteRemote(folder, true);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Connection, clock and dates
+
+bool TWebSitePublisher::ConnectToServer() {
+  log_ = std::make_unique<QFile>(AppDir() + QStringLiteral("WebSite.log"));
+  if (!log_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) log_.reset();
+  if (!ftp_->Connect()) return false;
+  ProbeServerClock();
+  return true;
+}
+
+void TWebSitePublisher::ProbeServerClock() {
+  offset_ = 0;
+  if (!ftp_ || !ftp_->Connected() || uploadOption_ != 2) return;
+  const QString probe = QStringLiteral("Brindle.nfo");
+  QString error;
+  const QString temp = MakeTempFileName(GetTempFolder(), &error);
+  if (temp.isEmpty()) {
+    Failed(probe, error);
+    return;
+  }
+  {
+    QFile out(temp);
+    if (out.open(QIODevice::WriteOnly)) out.write("Date/Time Check");
+  }
+  const QDateTime written = QFileInfo(temp).lastModified();
+  if (ftp_->PutFile(temp, probe)) {
+    const QString saved = ftp_->GetFilter();
+    ftp_->SetFilter(probe);
+    const bool listed = ftp_->List();
+    ftp_->SetFilter(saved);
+    std::optional<QDateTime> listedAt;
+    if (listed && !ftp_->ListingLines().isEmpty()) {
+      QString name, size, date, permissions, owner, group;
+      quint8 kind = 0;
+      if (ftp_->ParseListLine(ftp_->GetServerType(), ftp_->ListingLines().last(), name, size, date, permissions,
+                              owner, group, kind) &&
+          kind != 3)
+        listedAt = ParseListingDate(date, ftp_->GetServerType() == stNT, QDateTime::currentDateTime());
+    }
+    if (listedAt) {
+      offset_ = written.secsTo(*listedAt);
+    } else {
+      Failed(probe, QStringLiteral("the server's clock could not be read"));
+    }
+    ftp_->ClearError();
+    ftp_->DeleteFile(probe);
+    ftp_->ClearError();
+  } else {
+    const QString reason = FtpReason();
+    ReportFtpError();
+    Failed(probe, reason);
+  }
+  QFile::remove(temp);
+}
+
+std::optional<QDateTime> TWebSitePublisher::GetRemoteFileDate(const QString& remotePath) {
+  QString folder, name;
+  SplitRemote(RemotePath(remotePath), folder, name);
+  const TRemoteFolder& listing = Listing(folder);
+  const auto it = listing.Items.constFind(name);
+  if (it == listing.Items.constEnd() || it->Folder || it->Date.isEmpty()) return std::nullopt;
+  return ParseListingDate(it->Date, ftp_->GetServerType() == stNT, QDateTime::currentDateTime());
+}
+
+bool TWebSitePublisher::IsLocalFileNewer(const QString& local, const QString& remote) {
+  return IsNewerThanListed(QFileInfo(local).lastModified(), GetRemoteFileDate(remote), offset_);
+}
+
+// ---------------------------------------------------------------------------
+// Log, errors, progress
+
+void TWebSitePublisher::FtpInfo(int info, const QString& text) {
+  switch (info) {
+    case fiReceived:
+      AddLogLine(QStringLiteral("In: ") + text);
+      break;
+    case fiCommandSent:
+      AddLogLine(text.contains(QLatin1String("PASS")) ? QStringLiteral("Out: PASS *") : QStringLiteral("Out: ") + text);
+      break;
+    case fiData:
+      if (operation_ && !ftp_->ReceivingListing()) {
+        operation_->Progress().ShowProgress(ftp_->BytesTransferred(), ftp_->TransferTime());
+        operation_->Pump();
+      }
+      break;
+    case fiSize:
+      if (operation_ && !ftp_->ReceivingListing())
+        operation_->Progress().StartFile(rules_.Publish ? ftp_->GetRemoteFile() : ftp_->GetLocalFile(),
+                                         text.toLongLong(), uploading_);
+      break;
+    default:
+      break;
+  }
+}
+
+void TWebSitePublisher::AddLogLine(const QString& line) {
+  if (!log_) return;
+  log_->write(line.toUtf8() + '\n');
+  log_->flush();
+}
+
+void TWebSitePublisher::AbortTransfer() {
+  stop_ = true;
+  if (ftp_) ftp_->Abort();
+}
+
+QString TWebSitePublisher::FtpReason() const {
+  if (!ftp_) return {};
+  const QString text = ftp_->GetLastErrorString();
+  if (!text.isEmpty() && ftp_->LastError() != errNone) return text;
+  const QString reply = ftp_->LastReply().trimmed();
+  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+}
+
+void TWebSitePublisher::ReportFtpError() {
+  if (!ftp_) return;
+  const tFtpError error = ftp_->LastError();
+  QString text;
+  TMsgDlgButtons buttons = mbOK;
+  switch (error) {
+    case errWInsockNotInitialized:
+      text = QStringLiteral("Tabrix could not initialize the winsock interface.\r\nPlease make sure that your "
+                            "system is configured for Internet access.");
+      break;
+    case errNetworkDown:
+    case errNetworkUnreachable:
+    case errAddressNotAvailable:
+    case errHostUnreachable:
+      text = QStringLiteral("Tabrix could not connect to the Internet.\r\nPlease make sure that you have "
+                            "established a connection to the Internet.");
+      break;
+    case errInternalError:
+    case errGeneralWinsockError:
+    case errUnknown:
+      text = QStringLiteral("Tabrix has encountered an unexpected error. This connection will be closed.");
+      break;
+    case errConnAborted:
+    case errConnReset:
+    case errPrematureDisconnect:
+      text = QStringLiteral("The connection was unexpectedly closed by the Internet Site.");
+      break;
+    case errConnectTimeOut:
+      text = QStringLiteral("The connection attempt to the Internet Site has timed out.");
+      break;
+    case errOutofSockets:
+      text = QStringLiteral(
+          "The winsock is out of sockets. Please close another winsock application before trying again.");
+      break;
+    case errConnectionRefused:
+      text = QStringLiteral("The Internet Site has refused the connection.\r\nPlease make sure that you have "
+                            "entered the correct details for this Internet Site.");
+      break;
+    case errProtocolError:
+      text = QStringLiteral("Tabrix received an unexpected response from the Internet Site.");
+      break;
+    case errAddressResolutionError:
+      text = QStringLiteral("Tabrix could not find the Internet Site named: ") + ftp_->GetServer() +
+             QStringLiteral(".\r\nPlease check that you have entered the correct details.");
+      break;
+    case errNoServer:
+      text = QStringLiteral("Tabrix does not have an Internet Site name to connect to. Please make that you have "
+                            "entered an Internet Site name.");
+      break;
+    case errFileOpen:
+      text = QStringLiteral("Tabrix could not open the file named ") + ftp_->GetLocalFile() +
+             QStringLiteral(" because it is already open or in use by another program.");
+      break;
+    case errFileWrite:
+      text = QStringLiteral("Tabrix could not write to the file named ") + ftp_->GetLocalFile() + u'.';
+      break;
+    case errFileRead:
+      text = QStringLiteral("Tabrix could not read from the file named ") + ftp_->GetLocalFile() + u'.';
+      break;
+    case errFileNotFound:
+      text = QStringLiteral("Tabrix could not find the file named ") + ftp_->GetRemoteFile() +
+             QStringLiteral(" on the Internet Site.");
+      break;
+    case errServerDown:
+      text = QStringLiteral("Tabrix cannot connect to the Internet Site because it appears to be down.");
+      break;
+    case errDataError:
+      text = QStringLiteral("Tabrix has encountered an error while transferring data.");
+      break;
+    case errUserName:
+    case errPassword:
+      text = QStringLiteral("Tabrix couldn't log in to your Internet Site because either the User Name was not "
+                            "valid for this Site or the Password was incorrect for this User Name.\r\nPlease check "
+                            "that you have entered your User Name and Password correctly.");
+      buttons = mbOK | mbHelp;
+      break;
+    default:
+      break;
+  }
+  if (!text.isEmpty()) MessageDlg(text, mtError, buttons);
+  if (error != errNone) stop_ = true;
+  AddLogLine(QStringLiteral("Error: ") + ftp_->GetLastErrorString());
+}
+
+// ---------------------------------------------------------------------------
+// Small helpers
+
+bool TWebSitePublisher::IsHTML(const QString& file) const {
+  return MatchesExtensions(QFileInfo(file).fileName(), extensions_);
+}
+
+bool TWebSitePublisher::CanUpload(const QString& path) const {
+  return IsSendable(path) && (!locks_ || locks_->CanUploadFile(path));
+}
+
+bool TWebSitePublisher::Stopped() {
+  PumpEventsThrottled(lastPump_);
+  return stop_;
+}
+
+TPublishCallbacks TWebSitePublisher::Callbacks() {
+  return {[this] { return Stopped(); }, [this](const QString& text) { Status(text); }};
+}
+
+void TWebSitePublisher::Status(const QString& text) {
+  if (operation_) operation_->Progress().ShowStatus(text);
+}
+
+void TWebSitePublisher::FileStatus(const QString& text) {
+  if (operation_) operation_->Progress().ShowFileStatus(text);
+}
+
+void TWebSitePublisher::Failed(const QString& path, const QString& reason) {
+  const QString line = path + QStringLiteral(": ") + reason;
+  result_.Failed.append(line);
+  AddLogLine(QStringLiteral("Failed: ") + line);
+  if (OnFile) OnFile(QStringLiteral("failed"), line);
+}
+
+void TWebSitePublisher::Sent(const QString& path) {
+  result_.Sent.append(path);
+  if (OnFile) OnFile(QStringLiteral("sent"), path);
+}
+
+void TWebSitePublisher::Summarise(const TPublishResult& result) const {
+  if (!ShowSummary || !result.Ran) return;
+  QString text = QStringLiteral("Files sent: %1. Files that failed: %2.").arg(result.Sent.size()).arg(result.Failed.size());
+  constexpr int kShown = 10;
+  for (int i = 0; i < result.Failed.size() && i < kShown; ++i) text += QStringLiteral("\r\n") + result.Failed.at(i);
+  if (result.Failed.size() > kShown) text += QStringLiteral("\r\n...");
+  MessageDlg(text, result.Failed.isEmpty() ? mtInformation : mtWarning, mbOK);
+}
+
+}  // namespace tabrix

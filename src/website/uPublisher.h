@@ -1,0 +1,168 @@
+#pragma once
+// Publishing a web site: its documents, with the files they link to, sent
+// to the site's FTP server or copied into its local upload folder, each HTML
+// document first put through the site's publishing rules when publishing is
+// on. A run starts at the whole site, at one folder or at one document; it
+// shows the progress window, keeps the main window disabled, and ends
+// saying what was sent and what failed.
+//
+// Within a run each remote folder is listed at most once: the listing is
+// kept and brought up to date after every file stored and folder made, and
+// answers whether folders exist and how old the remote copies are.
+
+#include "website/fPublishTo.h"
+#include "website/uPublishTransforms.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tabrix {
+
+class HTMLTextDocument;
+class TBrindleFTP;
+class TLongOperation;
+class TWebSiteFile;
+class TWebSiteLocks;
+struct tWWWServerType;
+
+/// What a run sent and what it could not send ("path: reason").
+struct TPublishResult {
+  QStringList Sent;
+  QStringList Failed;
+  bool Ran = false;  ///< false when the run ended before sending anything (declined, cancelled dialog)
+};
+
+class TWebSitePublisher {
+ public:
+  /// file: the open web site; locks may be null (nothing checked out, nothing
+  /// kept off); stop: the web-site operations' shared stop flag.
+  TWebSitePublisher(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop);
+  ~TWebSitePublisher();
+  TWebSitePublisher(const TWebSitePublisher&) = delete;
+  TWebSitePublisher& operator=(const TWebSitePublisher&) = delete;
+
+  // --- what a run asks outside; each has the program's own default
+  /// The Publishing Options dialog; false when cancelled.
+  std::function<bool(TPublishTarget& target)> ChooseTarget;
+  /// Publishes an open document through its window; false when the file is
+  /// not open in one (the file is then published on disk).
+  std::function<bool(const QString& file)> PublishOpenDocument;
+  /// The web site's properties on the named page; true when closed with OK.
+  std::function<bool(const QString& page)> EditProperties;
+  /// Told of each file sent ("sent", path) or failed ("failed", path: reason).
+  std::function<void(const QString& verdict, const QString& text)> OnFile;
+  /// Whether the closing summary box is shown (the command-line tool prints
+  /// its own).
+  bool ShowSummary = true;
+
+  // --- entry points: by FTP, or into the local upload folder when the web
+  // site says so
+  TPublishResult UploadWebSite();
+  TPublishResult UploadFolder(const QString& folder);
+  TPublishResult UploadSelectedDocuments(const QString& file);
+  TPublishResult CopyWebSiteToLocalDir();
+  TPublishResult CopyFolderToLocalDir(const QString& folder);
+  TPublishResult CopySelectedDocumentsToLocalDir(const QString& file);
+
+  // --- the steps, public for the link checks and for tests
+  /// Every HTML file of folder and its subfolders, with its links.
+  void UploadDirectoryTree(HTMLTextDocument& doc, const QString& folder, bool localCopy);
+  void UploadDocumentWithLinks(HTMLTextDocument& doc, const QString& file);
+  void CopyDocumentWithLinks(HTMLTextDocument& doc, const QString& file);
+  /// Sends one file (when the upload option lets it); timeSource is the
+  /// file whose age decides "only newer" (the document a published copy was
+  /// made from). True when it was sent.
+  bool UploadFile(const QString& local, const QString& remote, const QString& timeSource = QString());
+  bool CopyFileToLocalUploadDir(const QString& local, const QString& relative, const QString& timeSource = QString());
+  /// Makes every missing level of a remote folder (relative to the folder
+  /// the run works in).
+  bool MakeRemoteDirectories(const QString& folder);
+  bool ConnectToServer();
+  /// Measures how far the server's clock runs ahead of ours.
+  void ProbeServerClock();
+  bool IsLocalFileNewer(const QString& local, const QString& remote);
+  /// The listed time of a remote file; nothing when it is not listed or its
+  /// date does not read.
+  std::optional<QDateTime> GetRemoteFileDate(const QString& remote);
+  bool ConfirmRemoteOverwrite(const QString& remote);
+  bool ConfirmLocalOverwrite(const QString& target);
+  /// Shows the box for the client's error, stops the run when there is an
+  /// error, and logs it.
+  void ReportFtpError();
+  /// The progress window's Cancel.
+  void AbortTransfer();
+  void AddLogLine(const QString& line);
+  bool HasCheckedUploadTags(const QString& file) const;
+  bool IsUploadTagChecked(const QString& tagText) const;
+  bool GetUploadTagLink(const QString& tagText, QString& link, int& offset) const;
+  qint64 ClockOffsetSeconds() const { return offset_; }
+  TBrindleFTP* Ftp() const { return ftp_.get(); }
+
+  /// The next tag element at or after position: its element length in
+  /// element and its text in tagText, position moved to its start; tagText
+  /// empty when there is none.
+  static void NextTag(HTMLTextDocument& doc, int& elementLength, QString& tagText, int& position);
+  /// True unless path lies in base or below it, decided on whole path
+  /// components after "." and ".." are resolved.
+  static bool IsOutsideWebSite(const QString& base, const QString& path);
+  /// Whether a file may ever be sent: the web site's own files (the site
+  /// file, its lock file and change marker) never are.
+  static bool IsSendable(const QString& path);
+
+ private:
+  enum class TEntry { Site, Folder, Document };
+  struct TRemoteFolder;
+  TPublishResult Start(TEntry entry, const QString& path, bool local);
+  bool CheckServer(TEntry entry);
+  bool CheckBaseFolder(TEntry entry);
+  void RunFtp(TEntry entry, const QString& path, HTMLTextDocument& doc);
+  void RunLocal(TEntry entry, const QString& path, HTMLTextDocument& doc);
+  bool EnterServerDirectory(const QString& directory);
+  void WithLinks(HTMLTextDocument& doc, const QString& file, bool localCopy);
+  void SendLinkedFiles(HTMLTextDocument& doc, const QString& file, const QString& source, bool localCopy);
+  void SendLinkedFile(const QString& local, bool localCopy);
+  bool IsSent(const QString& key, const QString& origin) const;
+  TRemoteFolder& Listing(const QString& folder);
+  bool RemoteDirExists(const QString& folder);
+  void NoteRemote(const QString& remote, bool folder);
+  QString UploadTagAttribute(const QString& tagText) const;
+  void FtpInfo(int info, const QString& text);
+  QString FtpReason() const;
+  bool IsHTML(const QString& file) const;
+  bool CanUpload(const QString& path) const;
+  bool Stopped();
+  TPublishCallbacks Callbacks();
+  void Status(const QString& text);
+  void FileStatus(const QString& text);
+  void Failed(const QString& path, const QString& reason);
+  void Sent(const QString& path);
+  void Summarise(const TPublishResult& result) const;
+
+  TWebSiteFile& file_;
+  TWebSiteLocks* locks_;
+  bool& stop_;
+  TPublishRules rules_;
+  QString base_;
+  int uploadOption_ = 0;
+  bool yesToAll_ = false;
+  TPublishTarget target_ = ptServer;
+  bool uploading_ = false;
+  qint64 offset_ = 0;
+  QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
+  QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
+  QStringList extensions_;
+  std::unique_ptr<TBrindleFTP> ftp_;
+  std::unique_ptr<QFile> log_;
+  QHash<QString, std::shared_ptr<TRemoteFolder>> listings_;
+  TLongOperation* operation_ = nullptr;
+  TPublishResult result_;
+  qint64 lastPump_ = 0;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,302 @@
+// What a publish delivers: into a local folder and to a real FTP server on
+// loopback, with linked files, the upload options, the log, Cancel and the
+// command-line tool.
+#include "PyFtpd.h"
+#include "WebSiteTestSupport.h"
+#include "platform/AppPaths.h"
+#include "platform/Keyring.h"
+#include "support/TestSupport.h"
+#include "website/fProgress.h"
+#include "website/uProjectLocks.h"
+#include "website/uPublisher.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tabrix::test {
+namespace {
+
+const QString kUser = QStringLiteral("web");
+const QString kPassword = QStringLiteral("pa55word");
+
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void SetAge(const QString& path, int secondsAgo) {
+  QFile f(path);
+  f.open(QIODevice::ReadWrite);
+  f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
+}
+
+class PublisherTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    previousKeyring_ = InstallKeyring(&keyring_);
+    root_ = TempPath(QStringLiteral("work"));
+    base_ = root_ + QStringLiteral("/site");
+    // Pages that link in every way a page can; the site file lives inside
+    // the base folder, as the wizard puts it.
+    WriteFile(base_ + QStringLiteral("/index.html"),
+              "<html><body>\n"
+              "<img src=\"images/logo.gif\">\n"
+              "<a href=\"a/page.html\">page</a> <a href=\"/a/page.html#top\">top</a>\n"
+              "<IMG\r\n  SRC=\"images/nl.gif\">\n"
+              "<a href=\"../outside.txt\">out</a> <img src=\"images/../../outside.gif\">\n"
+              "<a href=\"../site2/x.gif\">sibling</a>\n"
+              "<a href=\"mailto:me@example.test\">mail</a> <a href=\"http://example.test/\">web</a>\n"
+              "<a href=\"missing.html\">gone</a> <a href=\"Site.tws\">site</a>\n"
+              "<!-- <img src=\"images/commented.gif\"> -->\n"
+              "</body></html>\n");
+    WriteFile(base_ + QStringLiteral("/a/page.html"),
+              "<p><img src=\"../images/logo.gif\"><a href=\"../docs/manual.pdf\">manual</a></p>\n");
+    WriteFile(base_ + QStringLiteral("/images/logo.gif"), "GIF89a-logo");
+    WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-nl");
+    WriteFile(base_ + QStringLiteral("/images/unlinked.gif"), "GIF89a-unlinked");
+    WriteFile(base_ + QStringLiteral("/images/commented.gif"), "GIF89a-commented");
+    WriteFile(base_ + QStringLiteral("/docs/manual.pdf"), "%PDF");
+    WriteFile(base_ + QStringLiteral("/notes.txt"), "notes");
+    WriteFile(base_ + QStringLiteral("/~txprev.htm"), "<p>preview</p>");
+    WriteFile(root_ + QStringLiteral("/outside.txt"), "private");
+    WriteFile(root_ + QStringLiteral("/outside.gif"), "private");
+    WriteFile(root_ + QStringLiteral("/site2/x.gif"), "other site");
+    siteFile_ = base_ + QStringLiteral("/Site.tws");
+    file_ = std::make_unique<TWebSiteFile>(siteFile_);
+    file_->SetDocuments(base_);
+    file_->SetExtensions(TWebSiteFile::DefaultExtensions());
+    file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(true, true, true, true, true));
+    locks_ = std::make_unique<TWebSiteLocks>(siteFile_, QStringLiteral("me"));
+  }
+  void TearDown() override {
+    InstallKeyring(previousKeyring_);
+    FreshRegistryTest::TearDown();
+  }
+
+  void UseServer(const QString& directory) {
+    QDir().mkpath(Served());
+    ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword)) << ftpd_.Error().toStdString();
+    file_->SetServer(QStringLiteral("127.0.0.1"));
+    file_->SetPort(ftpd_.Port());
+    file_->SetUser(kUser);
+    file_->SetPassword(kPassword);
+    file_->SetDirectory(directory);
+  }
+  QString Served() const { return TempPath(QStringLiteral("served")); }
+
+  TPublishResult Run(const std::function<TPublishResult(TWebSitePublisher&)>& run) {
+    TWebSitePublisher publisher(*file_, locks_.get(), stop_);
+    publisher.ShowSummary = false;
+    return run(publisher);
+  }
+
+  TMemoryKeyring keyring_;
+  IKeyring* previousKeyring_ = nullptr;
+  QString root_, base_, siteFile_;
+  std::unique_ptr<TWebSiteFile> file_;
+  std::unique_ptr<TWebSiteLocks> locks_;
+  TPyFtpd ftpd_;
+  bool stop_ = false;
+};
+
+const QStringList kDelivered = {
+    QStringLiteral("a/page.html"),     QStringLiteral("docs/manual.pdf"), QStringLiteral("images/logo.gif"),
+    QStringLiteral("images/nl.gif"),   QStringLiteral("index.html"),
+};
+
+TEST_F(PublisherTest, LocalCopyDeliversDocumentsAndTheirLinkedFilesOnly) {
+  const QString upload = root_ + QStringLiteral("/upload");
+  file_->SetUploadDirectory(upload);
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(upload), kDelivered);
+  QStringList sent = result.Sent;
+  sent.sort();
+  EXPECT_EQ(sent, kDelivered);  // each once
+  EXPECT_EQ(Read(upload + QStringLiteral("/images/logo.gif")), QByteArray("GIF89a-logo"));
+  EXPECT_FALSE(stop_);
+}
+
+TEST_F(PublisherTest, LocalOnlyNewerCopiesWhatChangedSinceTheLastCopy) {
+  const QString upload = root_ + QStringLiteral("/upload");
+  file_->SetUploadDirectory(upload);
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  ScopedMessageAnswer answers(mrYes);
+  EXPECT_EQ(Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); }).Sent.size(), kDelivered.size());
+  WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-changed");
+  const TPublishResult again = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); });
+  EXPECT_EQ(again.Sent, QStringList{QStringLiteral("images/nl.gif")});
+  EXPECT_EQ(Read(upload + QStringLiteral("/images/nl.gif")), QByteArray("GIF89a-changed"));
+}
+
+TEST_F(PublisherTest, PublishingAppliesToTheCopyOrToTheDocumentAsChosen) {
+  const QString upload = root_ + QStringLiteral("/upload");
+  file_->SetUploadDirectory(upload);
+  file_->SetNoPublish(false);
+  file_->SetTagCase(1);
+  // Publishing applies even when no linked files are sent.
+  file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
+  const QString page = base_ + QStringLiteral("/a/page.html");
+  const QByteArray before = Read(page);
+  ScopedMessageAnswer answers(mrYes);
+  TPublishResult result = Run([&](TWebSitePublisher& p) {
+    p.ChooseTarget = [](TPublishTarget& t) {
+      t = ptServer;
+      return true;
+    };
+    return p.CopySelectedDocumentsToLocalDir(page);
+  });
+  EXPECT_EQ(result.Sent, QStringList{QStringLiteral("a/page.html")});
+  EXPECT_EQ(Read(page), before);
+  EXPECT_TRUE(Read(upload + QStringLiteral("/a/page.html")).startsWith("<P><IMG"));
+
+  // Into the document, unless another running copy has it checked out.
+  TWebSiteLocks other(siteFile_, QStringLiteral("other"));
+  other.MarkProcessActive();
+  ASSERT_TRUE(other.CheckOutDocument(page));
+  auto toDocument = [&](TWebSitePublisher& p) {
+    p.ChooseTarget = [](TPublishTarget& t) {
+      t = ptDocument;
+      return true;
+    };
+    return p.CopySelectedDocumentsToLocalDir(page);
+  };
+  result = Run(toDocument);
+  ASSERT_EQ(result.Failed.size(), 1);
+  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("a/page.html: checked out by")));
+  EXPECT_EQ(Read(page), before);
+  other.CheckInDocument(page);
+  result = Run(toDocument);
+  EXPECT_TRUE(result.Failed.isEmpty());
+  EXPECT_TRUE(Read(page).startsWith("<P><IMG"));
+}
+
+TEST_F(PublisherTest, FtpPublishSendsEachLinkedFileOnceAndMasksThePassword) {
+  UseServer(QStringLiteral("www/deep/er"));  // no level of it exists yet
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www/deep/er")), kDelivered);
+  EXPECT_EQ(FilesBelow(Served()).size(), kDelivered.size());
+
+  const QString log = QString::fromUtf8(Read(AppDir() + QStringLiteral("WebSite.log")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Out: PASS *")));
+  EXPECT_FALSE(log.contains(kPassword));
+  EXPECT_EQ(log.count(QStringLiteral("Out: STOR")), kDelivered.size());
+  // One listing per remote folder at most.
+  EXPECT_LE(log.count(QStringLiteral("Out: LIST")), 4);
+}
+
+TEST_F(PublisherTest, FtpOnlyNewerSendsTheTouchedFilesAndRefusalsAreCounted) {
+  UseServer(QString());
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  ScopedMessageAnswer answers(mrYes);
+  ASSERT_EQ(Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Sent.size(), kDelivered.size());
+  EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/Brindle.nfo")));
+
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<p>changed</p>");
+  TPublishResult again = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_EQ(again.Sent, QStringList{QStringLiteral("a/page.html")});
+  EXPECT_TRUE(again.Failed.isEmpty());
+
+  // A remote folder that cannot be made (a file holds its name): the
+  // refusal is counted, not passed over.
+  file_->SetUploadOption(0);
+  ASSERT_TRUE(QDir(Served() + QStringLiteral("/images")).removeRecursively());
+  WriteFile(Served() + QStringLiteral("/images"), "a file");
+  again = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  ASSERT_FALSE(again.Failed.isEmpty());
+  EXPECT_TRUE(again.Failed[0].startsWith(QStringLiteral("images/logo.gif: "))) << again.Failed[0].toStdString();
+}
+
+TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
+  WriteFile(base_ + QStringLiteral("/index.html"),
+            "<a href=\"big.bin\">big</a><img src=\"images/logo.gif\">");
+  WriteFile(base_ + QStringLiteral("/big.bin"), QByteArray(400 * 1024, 'b'));
+  QFile::remove(base_ + QStringLiteral("/a/page.html"));
+  QDir().mkpath(Served());
+  ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword, 40 * 1024)) << ftpd_.Error().toStdString();
+  file_->SetServer(QStringLiteral("127.0.0.1"));
+  file_->SetPort(ftpd_.Port());
+  file_->SetUser(kUser);
+  file_->SetPassword(kPassword);
+  InstallWebSiteProgressWindow();
+  ScopedMessageAnswer answers(mrYes);
+  // Cancel as the user would: the progress window's button, once bytes flow.
+  QTimer cancel;
+  cancel.setInterval(50);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<TfrmFTPProgress*>(w);
+      if (window && window->isVisible() && window->pbProgress->value() > 5) {
+        window->buttCancel->click();
+        cancel.stop();
+      }
+    }
+  });
+  cancel.start();
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  InstallFtpProgressFactory({});
+  EXPECT_TRUE(stop_);
+  EXPECT_TRUE(result.Sent.isEmpty());
+  EXPECT_EQ(result.Failed, QStringList{QStringLiteral("big.bin: cancelled")});
+  EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/big.bin")));
+  EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/images/logo.gif")));
+}
+
+TEST_F(PublisherTest, CommandLineToolPrintsEachFileAndTheTotals) {
+  UseServer(QStringLiteral("/pub"));
+  QProcess tool;
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("publish"), siteFile_, QStringLiteral("a")});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("sent images/logo.gif"), QStringLiteral("sent docs/manual.pdf"),
+                                QStringLiteral("sent a/page.html"), QStringLiteral("sent 3, failed 0")}));
+  EXPECT_EQ(tool.exitCode(), 0);
+
+  file_->SetPassword(QStringLiteral("wrong"));
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("publish"), siteFile_, QStringLiteral("--answer"),
+                                             QStringLiteral("yes")});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+  EXPECT_TRUE(out.startsWith(QStringLiteral("failed 127.0.0.1: "))) << out.toStdString();
+  EXPECT_TRUE(out.endsWith(QStringLiteral("sent 0, failed 1\n"))) << out.toStdString();
+  EXPECT_EQ(tool.exitCode(), 1);
+}
+
+TEST(PublisherPaths, InsideTheSiteIsDecidedOnWholeComponents) {
+  const struct {
+    const char* path;
+    bool outside;
+  } cases[] = {
+      {"/w/site/a.htm", false}, {"/w/site", false},         {"/w/site2/a.htm", true},
+      {"/w/siteX", true},       {"/w/site/../x.htm", true}, {"/w/site/a/../b.gif", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TWebSitePublisher::IsOutsideWebSite(QStringLiteral("/w/site/"), QString::fromLatin1(c.path)), c.outside)
+        << c.path;
+  EXPECT_FALSE(TWebSitePublisher::IsSendable(QStringLiteral("/w/site/Site.tws")));
+  EXPECT_FALSE(TWebSitePublisher::IsSendable(QStringLiteral("/w/site/Site.CHK")));
+  EXPECT_TRUE(TWebSitePublisher::IsSendable(QStringLiteral("/w/site/page.htm")));
+}
+
+}  // namespace
+}  // namespace tabrix::test
