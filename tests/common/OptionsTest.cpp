@@ -478,6 +478,18 @@ TEST_F(OptionsTest, PublishReplacementsAreRewrittenFromTheRowsWithText) {
   EXPECT_EQ(TTabrixOptions::FormatTag(QStringLiteral("<B>")), QStringLiteral("<B>"));
 }
 
+TEST_F(OptionsTest, PublishReplacementPairsKeepCaseVariantsAndEqualsSigns) {
+  TTabrixOptions options;
+  const TReplacementRows rows{{"Cat", "Dog"}, {"cat", "dog"}, {"a=b", "c=d"}};
+  options.SavePublishReplacements(rows);
+  EXPECT_EQ(options.LoadPublishReplacementPairs(), rows);
+
+  // A key in the older form, one value per text, reads as its pairs.
+  TTabrixReg().DeleteKey(QStringLiteral("\\Software\\Brindle\\Tabrix5\\Options\\Publish\\Replacements"));
+  StoreText(QString(rkOptionsPublish) + QStringLiteral("\\Replacements"), QStringLiteral("(c)"), QStringLiteral("&copy;"));
+  EXPECT_EQ(options.LoadPublishReplacementPairs(), (TReplacementRows{{"(c)", "&copy;"}}));
+}
+
 TEST_F(OptionsTest, FontGroupsAreValuesOfTheirKey) {
   TTabrixOptions options;
   QStringList names{"kept"};
