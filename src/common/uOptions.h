@@ -375,13 +375,8 @@ class TTabrixOptions {
   /// One FormatFilterCaption per filter, in order.
   void GetFilterCaptions(QStringList& list) const;
 
-  /// Fills the list with "text=replacement" lines, one per stored pair, for
-  /// showing; returns their number.
+  /// Fills the list with "text=replacement" lines; returns their number.
   int LoadPublishReplacements(QStringList& list) const;
-  /// The stored (text, replacement) pairs in order. Each pair stands on its
-  /// own: texts that differ only in letter case, or that hold "=", are kept
-  /// apart and whole.
-  TReplacementRows LoadPublishReplacementPairs() const;
   /// Rewrites the replacements from the rows whose first cell is not empty.
   void SavePublishReplacements(const TReplacementRows& rows);
   /// Every tag built by the formatting commands passes through here; tags

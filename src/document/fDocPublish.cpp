@@ -82,7 +82,7 @@ int TfrmDoc::PublishInPlace() {
   {
     const TBusyCursor busy;
     const TUndoGroup step(*server_, kPublishStep);
-    for (const auto& [find, replacement] : options.LoadPublishReplacementPairs())
+    for (const auto& [find, replacement] : LoadPublishReplacementPairs())
       total += ReplaceAllInDocument(find, replacement);
     if (options.PublishTagCase() > 0) total += ChangeTagCase(true, false);
     if (options.PublishExtChar()) total += ConvertExtendedChars();
@@ -136,7 +136,7 @@ int TfrmDoc::PublishToDirectory() {
 
   // The text steps, on the copy with the line ends it is written with.
   text = FromWindowsLineEnds(text, format);
-  for (const auto& [find, replacement] : options.LoadPublishReplacementPairs())
+  for (const auto& [find, replacement] : LoadPublishReplacementPairs())
     count += ReplaceAllCounting(text, find, replacement);
   if (options.PublishCR()) count += RemoveLineEnds(text);
   if (options.PublishSlash()) count += ReplaceAllCounting(text, QStringLiteral("\\"), QStringLiteral("/"));

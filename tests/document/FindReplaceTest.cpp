@@ -84,7 +84,7 @@ TEST_F(FindReplaceTest, FindNextFromTheKeyboardNeverOffersToWrap) {
   logic_.FindNext();  // no text yet: the Find dialog opens
   EXPECT_EQ(dialogs_.calls, QStringList{"ShowFind "});
   logic_.FindText = QStringLiteral("one");
-  doc->SetCaretPos(1);
+  logic_.SetSearchPos(1);  // as the window reports the caret moving there
   ScopedMessageSequence answers({mrOk});
   logic_.FindNext();
   EXPECT_EQ(doc->GetSelStart(), 8);

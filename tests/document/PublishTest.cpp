@@ -30,8 +30,11 @@ class FieldNeighbours : public TNoDocumentNeighbours {
   QStringList files;
 };
 
-class SiteRules : public TNoWebSiteQuery {
+class SiteRules : public IWebSiteQuery {
  public:
+  bool WebSitesPanelExists() const override { return true; }
+  bool IsOpen() const override { return true; }
+  QString HTMLDirectory() const override { return {}; }
   int LoadReplaceRules(QList<TReplaceDetails>& list) const override {
     list = rules;
     return static_cast<int>(list.size());
