@@ -6,6 +6,7 @@
 // each peer from its start until it has written the file. The counter
 // ratio_to_peer is our mean over the peer's; Replace All also checks that
 // the saved page equals sed's output byte for byte.
+#include "../support/BenchDocumentArea.h"
 #include "../support/BenchDocuments.h"
 #include "common/uOptions.h"
 #include "components/uHTMLTextDocument.h"
@@ -34,20 +35,6 @@ namespace {
 TDocumentBenchSetup* gSetup = nullptr;
 QString gFile;
 std::map<std::string, double> gPeerSeconds;
-
-struct TDocumentArea {
-  TDocumentArea() : mdi(&area, &tabs) {
-    InstallMDI(&mdi);
-    FirstPaint(area);
-  }
-  ~TDocumentArea() {
-    for (QMdiSubWindow* sub : area.subWindowList()) delete sub;
-    InstallMDI(nullptr);
-  }
-  QMdiArea area;
-  QTabBar tabs;
-  TMDI mdi;
-};
 
 struct TNoDialogs final : IFindReplaceDialogs {
   void ShowFind(const QString&) override {}
