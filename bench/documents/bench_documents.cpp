@@ -1,6 +1,7 @@
 // Document windows on a 10 MB page: opening it through the document routines
 // until the window is shown, painted and editable, and saving it; beside the
 // edit view's own first paint of the same file in the same run.
+#include "../support/BenchDocumentArea.h"
 #include "../support/BenchDocuments.h"
 #include "common/uOptions.h"
 #include "components/uHTMLEditView.h"
@@ -41,21 +42,6 @@ void BM_EditViewFirstPaint(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_EditViewFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The main window's centre: an MDI area with its document list.
-struct TDocumentArea {
-  TDocumentArea() : mdi(&area, &tabs) {
-    InstallMDI(&mdi);
-    FirstPaint(area);
-  }
-  ~TDocumentArea() {
-    for (QMdiSubWindow* sub : area.subWindowList()) delete sub;
-    InstallMDI(nullptr);
-  }
-  QMdiArea area;
-  QTabBar tabs;
-  TMDI mdi;
-};
 
 // Argument 1: word wrap on, as a new installation has it; 0: off, as the
 // edit view's own benchmark shows the page.

@@ -3,9 +3,20 @@
 // and panel code installs the real answer at start-up; until then, and in
 // tests that install nothing, a stand-in answers that no site is open.
 
+#include <QList>
 #include <QString>
 
 namespace tabrix {
+
+/// One replace rule of a web site: From is replaced by ReplaceText, or, when
+/// UseFile is set, by the whole text of the file FileName.
+struct TReplaceDetails {
+  QString From;
+  QString ReplaceText;
+  QString FileName;
+  bool UseFile = false;
+  bool operator==(const TReplaceDetails&) const = default;
+};
 
 class IWebSiteQuery {
  public:
@@ -16,6 +27,25 @@ class IWebSiteQuery {
   virtual bool IsOpen() const = 0;
   /// The open web site's folder of HTML documents; may be empty.
   virtual QString HTMLDirectory() const = 0;
+
+  // The open web site's publishing rules. Until the web site answers them,
+  // there are no rules and every switch is off.
+  /// Fills list with the replace rules in stored order (rules with an empty
+  /// From are left out); returns their number.
+  virtual int LoadReplaceRules(QList<TReplaceDetails>& list) const {
+    list.clear();
+    return 0;
+  }
+  /// Line ends are removed.
+  virtual bool GetPublishCR() const { return false; }
+  /// Backslashes become slashes.
+  virtual bool GetPublishSlash() const { return false; }
+  /// The line ends written: 0 CR LF, 1 LF, 2 CR.
+  virtual int GetPublishFileFormat() const { return 0; }
+  /// Extended characters become HTML texts.
+  virtual bool GetPublishExtChar() const { return false; }
+  /// Tag names: 0 left, 1 upper case, 2 lower case.
+  virtual int GetPublishTagCase() const { return 0; }
 };
 
 /// The stand-in: no panel, no site, no folder.

@@ -2,6 +2,7 @@
 
 #include "common/WebSiteQuery.h"
 #include "common/uPathUtils.h"
+#include "common/uPublishText.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 
@@ -359,8 +360,8 @@ void TTabrixOptions::GetFilterCaptions(QStringList& list) const {
 
 int TTabrixOptions::LoadPublishReplacements(QStringList& list) const {
   list.clear();
-  TTabrixReg reg;
-  if (OpenSection(reg, rkOptionsPublish, false) && reg.OpenKey(rvReplacements, false)) reg.GetValueLines(list);
+  for (const auto& [text, replacement] : tabrix::LoadPublishReplacementPairs())
+    list << text + QLatin1Char('=') + replacement;
   return int(list.size());
 }
 
@@ -368,8 +369,13 @@ void TTabrixOptions::SavePublishReplacements(const TReplacementRows& rows) {
   WriteSection(rkOptionsPublish, [&](TTabrixReg& reg) {
     reg.DeleteKey(rvReplacements);
     if (!reg.OpenKey(rvReplacements, true)) throw ERegistryException(QStringLiteral("The key cannot be created."));
-    for (const auto& [text, replacement] : rows)
-      if (!text.isEmpty()) reg.WriteString(text, replacement);
+    int n = 0;
+    for (const auto& [text, replacement] : rows) {
+      if (text.isEmpty()) continue;
+      ++n;
+      reg.WriteString(QStringLiteral("Find%1").arg(n), text);
+      reg.WriteString(QStringLiteral("Replace%1").arg(n), replacement);
+    }
   });
 }
 
@@ -428,5 +434,22 @@ TTabrixOptions& TabrixOptions() {
 }
 
 void ReleaseTabrixOptions() { SharedOptions().reset(); }
+
+// Kept beside the writer below so the two stay in step. Value names ignore
+// letter case, so a pair is kept in two numbered values
+// ("Find1", "Replace1", ...) rather than under its text. A key written in
+// the older form, one value per text, still reads as its pairs.
+QList<QPair<QString, QString>> LoadPublishReplacementPairs() {
+  QList<QPair<QString, QString>> rows;
+  TTabrixReg reg;
+  if (!reg.OpenSection(QString(rkOptionsPublish), false) || !reg.OpenKey(rvReplacements, false)) return rows;
+  if (!reg.ValueExists(QStringLiteral("Find1"))) {
+    for (const QString& name : NamedValues(reg)) rows.append({name, reg.ReadValueAsText(name)});
+    return rows;
+  }
+  for (int n = 1; reg.ValueExists(QStringLiteral("Find%1").arg(n)); ++n)
+    rows.append({StoredText(reg, QStringLiteral("Find%1").arg(n)), StoredText(reg, QStringLiteral("Replace%1").arg(n))});
+  return rows;
+}
 
 }  // namespace tabrix

@@ -3,9 +3,16 @@
 // document, on a published copy or on a web site's files: counting
 // replacement and the removal of line ends.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace tabrix {
+
+/// The publish replacement list as stored (text, replacement) pairs, in
+/// order. Each pair stands on its own: texts that differ only in letter
+/// case, or that hold "=", are kept apart and whole.
+QList<QPair<QString, QString>> LoadPublishReplacementPairs();
 
 /// Replaces every occurrence of find (letter case as written) by
 /// replacement, left to right; each search goes on behind the text just

@@ -291,28 +291,36 @@ int HTMLTextDocument::GetNextLinePos(int Pos) const {
   return lf < 0 ? Length() : lf + 1;
 }
 
+// The names are cased in a copy and the span from the first changed name to
+// the last goes back as one change, so a view redraws once however many
+// tags there are.
 int HTMLTextDocument::ChangeTagNameCase(bool upper) {
+  const QString text = Text();
+  QString out;
+  int copied = 0;
+  int first = -1;
   int changed = 0;
-  BeginUndoGroup(undo::TagCase);
   int start = 0;
   for (int pos = 0; pos < Length();) {
     const THTMLElement element = GetElementAt(pos, start);
-    pos = start + element.Length;
+    if (start < 0) break;
+    pos = std::max(pos + 1, start + element.Length);
     if (element.Type != etTag) continue;
-    const QString tag = GetTextRange(start, pos);
-    int nameStart = 1;
-    if (nameStart < tag.size() && tag[nameStart] == u'/') ++nameStart;
+    int nameStart = start + 1;
+    if (nameStart < pos && text[nameStart] == u'/') ++nameStart;
     int nameEnd = nameStart;
-    while (nameEnd < tag.size() && IsTagNameChar(tag[nameEnd])) ++nameEnd;
+    while (nameEnd < pos && IsTagNameChar(text[nameEnd])) ++nameEnd;
     if (nameEnd == nameStart) continue;
-    const QString name = tag.mid(nameStart, nameEnd - nameStart);
-    const QString cased = upper ? name.toUpper() : name.toLower();
+    const QStringView name = QStringView(text).mid(nameStart, nameEnd - nameStart);
+    const QString cased = upper ? name.toString().toUpper() : name.toString().toLower();
     if (cased == name) continue;
-    ReplaceText(start + nameStart, nameEnd - nameStart, cased);
-    pos += static_cast<int>(cased.size() - name.size());
+    if (first < 0) first = nameStart;
+    out.append(QStringView(text).mid(copied, nameStart - copied));
+    out.append(cased);
+    copied = nameEnd;
     ++changed;
   }
-  EndUndoGroup();
+  if (changed > 0) ReplaceText(first, copied - first, out.mid(first), undo::TagCase);
   return changed;
 }
 

@@ -13,6 +13,7 @@
 #include "document/uDocDisplay.h"
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
+#include "document/uFindReplace.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
 
@@ -387,6 +388,7 @@ void TfrmDoc::DocumentChanged() {
 
 void TfrmDoc::SelectionChanged(int start, int) {
   if (!setup_) return;
+  if (TFindReplace* finder = FindReplace()) finder->SetSearchPos(start);
   UpdateCommandStates(true);
   int column = 0;
   int line = 0;

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -264,6 +265,59 @@ class TfrmDoc : public QWidget {
   /// after the text when nothing was selected.
   void AppendToSelection(const QString& text);
 
+  // --- find and replace (the main window's one find-and-replace object)
+  void ShowFindDialog();
+  void ShowReplaceDialog();
+  /// Repeats the last search (F3); the search goes on from where the last
+  /// one left off, not from position.
+  void FindNext(int position);
+
+  // --- transformations (fDocTransforms.cpp); each whole-text one is one
+  // change and one undo step
+  /// Takes every tag out; comments and text stay.
+  void StripTags();
+  /// Replaces every occurrence (letter case as written); an empty find
+  /// changes nothing. The number of replacements.
+  int ReplaceAllInDocument(const QString& find, const QString& replacement);
+  /// Every "\" becomes "/"; the number changed.
+  int ConvertBackslashes();
+  /// Removes line ends (see RemoveLineEnds): of the whole document, or of
+  /// the selection only. The number removed.
+  int RemoveLineBreaks(bool selectionOnly);
+  /// Writes extended characters of the text and of images' ALT values as
+  /// HTML texts; the number converted.
+  int ConvertExtendedChars();
+  /// The selection's ASCII letters in upper or lower case.
+  void ChangeSelectionCase(bool upper);
+  /// Tag names in one case. Not publishing: by upper, reporting 0;
+  /// publishing: by the PublishTagCase setting, reporting the tags changed.
+  int ChangeTagCase(bool publishing, bool upper);
+  /// The "file:///" addresses of the selection (of the whole text without
+  /// one) as links relative to the document; a document that is not saved
+  /// is offered to be saved first. The number converted.
+  int MakeLinksRelative();
+  /// The selected relative reference as a "file:///" address.
+  void MakeLinkAbsolute();
+
+  // --- publishing (fDocPublish.cpp)
+  /// Publishes by the settings: into the publish folder, or in place (after
+  /// the notice when it is on), with the result message.
+  void PublishDocument();
+  /// The settings' steps over the open text, as one undo step, with the
+  /// result message; the total of changes.
+  int PublishInPlace();
+  /// Writes a published copy into the publish folder; the number of
+  /// changes, or -1 when nothing was written there (no file name, the
+  /// folder could not be made or written, or the folder is the document's
+  /// own, which publishes in place instead).
+  int PublishToDirectory();
+  /// The open web site's rules over the open text, then a save; the total.
+  int PublishForSite();
+  /// The "PUBLISH" fields expanded; the number expanded.
+  int ExpandPublishFields();
+  /// The "CREATE" fields expanded.
+  void ExpandCreateFields();
+
   // --- the editor's keys, the clipboard ring and macros (fDocKeys.cpp)
   /// What a key pressed in the view does first (the line break, "&nbsp;",
   /// paragraph, preview, help, find-next, property-sheet and clipboard-slot
@@ -436,6 +490,16 @@ class TfrmDoc : public QWidget {
 
  private:
   bool CreateDocumentServer();
+  // Runs change over a copy of the text and puts the changed span back as
+  // one change; change's count.
+  int TransformText(const QString& description, const std::function<int(QString&)>& change);
+  // The links' save question; true when the document has its file.
+  bool EnsureSavedForLinks();
+  // The publish folder joined with the document's bare file name.
+  QString PublishTarget() const;
+  // The notice (when it is on), then the pass in place.
+  void PublishInPlaceAsking();
+  int ExpandFields(const QString& kind);
   void DocumentChanged();
   void SelectionChanged(int start, int end);
   void EditModeToggled(bool overwrite);

@@ -179,7 +179,7 @@ bool TfrmDoc::ConvertExpressFile(const QString& name) {
 void TfrmDoc::NewFromTemplate(const QString& templateName) {
   if (!setup_) return;
   if (!templateName.isEmpty() && QFileInfo(templateName).isFile() && LoadServerFrom(templateName)) {
-    // The template's creation fields are expanded by the publishing passes.
+    ExpandCreateFields();
   } else {
     server_->SetText(DocumentSkeleton());
     SetEOLType(server_->EOLType());

@@ -1,5 +1,6 @@
 // The document window's queries for places in the text: words, lines,
-// elements, matching brackets and bookmarks; and the view's weight label.
+// elements, matching brackets and bookmarks; the find-and-replace object's
+// commands; and the view's weight label.
 
 #include "common/uUIChores.h"
 #include "components/uHTMLEditView.h"
@@ -8,10 +9,23 @@
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentWeight.h"
 #include "document/uElementWalks.h"
+#include "document/uFindReplace.h"
 
 #include <algorithm>
 
 namespace tabrix {
+
+void TfrmDoc::ShowFindDialog() {
+  if (TFindReplace* finder = FindReplace()) finder->Find();
+}
+
+void TfrmDoc::ShowReplaceDialog() {
+  if (TFindReplace* finder = FindReplace()) finder->Replace();
+}
+
+void TfrmDoc::FindNext(int) {
+  if (TFindReplace* finder = FindReplace()) finder->FindNext();
+}
 
 void TfrmDoc::GetWordAt(int position, int& start, int& end, QString& text) const {
   if (!setup_) return;

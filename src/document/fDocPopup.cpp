@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <exception>
+#include <functional>
 
 namespace tabrix {
 
@@ -77,23 +79,35 @@ QMenu* TfrmDoc::popViewMain() {
   QMenu* convert = menu->addMenu(QStringLiteral("&Convert"));
   convert->setObjectName(QStringLiteral("popMainFormat"));
   convert->menuAction()->setObjectName(QStringLiteral("popMainFormat"));
-  const auto unbuilt = [this](QAction* action) {
-    connect(action, &QAction::triggered, this, [] { NotAvailableYet(QStringLiteral("This command")); });
+  // The conversions swallow their failures: a pop-up command never brings
+  // the editor down. Strip Tags lets its failure reach the caller.
+  const auto quiet = [this](QAction* action, std::function<void()> command) {
+    connect(action, &QAction::triggered, this, [command] {
+      try {
+        command();
+      } catch (const std::exception&) {
+      }
+    });
   };
-  unbuilt(AddItem(convert, "mnuRelToAbs", QStringLiteral("&Relative to Absolute")));
-  unbuilt(AddItem(convert, "mnuAbsToRel", QStringLiteral("&Absolute to Relative")));
+  quiet(AddItem(convert, "mnuRelToAbs", QStringLiteral("&Relative to Absolute")), [this] { MakeLinkAbsolute(); });
+  quiet(AddItem(convert, "mnuAbsToRel", QStringLiteral("&Absolute to Relative")), [this] { MakeLinksRelative(); });
   convert->addSeparator();
-  unbuilt(AddItem(convert, "mnuTagsLowercase", QStringLiteral("Convert Tags to &Lowercase")));
-  unbuilt(AddItem(convert, "mnuTagsUppercase", QStringLiteral("&Convert Tags to &Uppercase")));
+  quiet(AddItem(convert, "mnuTagsLowercase", QStringLiteral("Convert Tags to &Lowercase")),
+        [this] { ChangeTagCase(false, false); });
+  quiet(AddItem(convert, "mnuTagsUppercase", QStringLiteral("&Convert Tags to &Uppercase")),
+        [this] { ChangeTagCase(false, true); });
   convert->addSeparator();
-  unbuilt(AddItem(convert, "mnuConvertLower", QStringLiteral("&Convert Selection to Lowercase")));
-  unbuilt(AddItem(convert, "mnuConvertUpper", QStringLiteral("Convert &Selection to Uppercase")));
+  quiet(AddItem(convert, "mnuConvertLower", QStringLiteral("&Convert Selection to Lowercase")),
+        [this] { ChangeSelectionCase(false); });
+  quiet(AddItem(convert, "mnuConvertUpper", QStringLiteral("Convert &Selection to Uppercase")),
+        [this] { ChangeSelectionCase(true); });
   convert->addSeparator();
-  connect(AddItem(convert, "mnuTable", QStringLiteral("Convert Selection to &Table")), &QAction::triggered, this,
-          [this] { SetSelText(TextToTable(SelText())); });
-  unbuilt(AddItem(convert, "mnuBList", QStringLiteral("Convert Selection To &Bulleted List")));
+  quiet(AddItem(convert, "mnuTable", QStringLiteral("Convert Selection to &Table")),
+        [this] { SetSelText(TextToTable(SelText())); });
+  quiet(AddItem(convert, "mnuBList", QStringLiteral("Convert Selection To &Bulleted List")), [this] { EditList(); });
   convert->addSeparator();
-  unbuilt(AddItem(convert, "mnuStripTags", QStringLiteral("Stri&p Tags")));
+  connect(AddItem(convert, "mnuStripTags", QStringLiteral("Stri&p Tags")), &QAction::triggered, this,
+          [this] { StripTags(); });
 
   QMenu* macros = menu->addMenu(QStringLiteral("&Macros"));
   macros->setObjectName(QStringLiteral("mnuMacros"));

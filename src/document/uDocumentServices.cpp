@@ -2,6 +2,7 @@
 
 #include "common/ServiceSlot.h"
 #include "common/uUIChores.h"
+#include "document/fDoc.h"
 
 namespace tabrix {
 
@@ -17,7 +18,7 @@ void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral
 }  // namespace
 
 void IDocumentNeighbours::ShowHelpContents() { NotAvailableYet(QStringLiteral("Help")); }
-void IDocumentNeighbours::FindNext(TfrmDoc&, int) { NotAvailableYet(QStringLiteral("Find Next")); }
+void IDocumentNeighbours::FindNext(TfrmDoc& doc, int from) { doc.FindNext(from); }
 void IDocumentNeighbours::FocusPropertySheet() { NotAvailableYet(QStringLiteral("The HTML Property Sheet")); }
 
 bool TNoDocumentNeighbours::UploadDocument(TfrmDoc&, QString& error) {

@@ -79,13 +79,23 @@ class IDocumentNeighbours {
   /// The main window shows the document in a preview pane of its own.
   virtual bool HasPreviewPanel() { return false; }
   virtual void ShowHelpContents();
-  /// Finds the last search's text again from the position on.
+  /// Finds the last search's text again (the document's own FindNext).
   virtual void FindNext(TfrmDoc& doc, int from);
   virtual void FocusPropertySheet();
   /// The element under the caret changed (for the property sheet).
   virtual void SyntaxObjectChanged(int /*type*/, const QString& /*primary*/, const QString& /*secondary*/) {}
   /// The clipboard ring; none while the main window has no such panel.
   virtual IClipboardRing* ClipboardRing() { return nullptr; }
+
+  // --- the publish fields
+  /// The text with every "{{" field of kind ("CREATE" or "PUBLISH") ...
+  /// "}}" replaced by its value, fileName being the document the fields
+  /// belong to; adds the number of fields expanded to counter. Until the
+  /// field expander is installed the text comes back unchanged.
+  virtual QString ExpandPublishFields(const QString& text, const QString& /*kind*/, const QString& /*fileName*/,
+                                      int& /*counter*/) {
+    return text;
+  }
 };
 
 /// The text the stand-in reports for every remote operation.

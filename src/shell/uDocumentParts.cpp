@@ -4,6 +4,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
+#include "document/uFindReplace.h"
 #include "document/uMDI.h"
 #include "shell/fMain.h"
 #include "shell/uShellServices.h"
@@ -20,7 +21,8 @@ namespace {
 // document routines; everything else goes to the parts installed before.
 class TDocumentParts final : public TForwardingParts {
  public:
-  using TForwardingParts::TForwardingParts;
+  TDocumentParts(std::unique_ptr<TMainWindowParts> others, TfrmMain& main)
+      : TForwardingParts(std::move(others)), main_(main) {}
 
   int DocumentCount() override { return MDI() ? MDI()->Count() : 0; }
   bool OpenDocument(const QString& fileName) override { return tabrix::OpenDocument(fileName); }
@@ -40,8 +42,10 @@ class TDocumentParts final : public TForwardingParts {
   void PreviewExternal() override {
     if (TfrmDoc* doc = ActiveDocument()) doc->PreviewExternal();
   }
+  void CreateFindReplace() override { tabrix::CreateFindReplace(&main_); }
 
  private:
+  TfrmMain& main_;
   static TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
 };
 
@@ -81,7 +85,10 @@ void InstallDocumentWindows(TfrmMain& main) {
   InstallMDI(mdi);
   InstallDocumentListQuery(&listQuery);
   InstallDocumentNeighbours(&neighbours);
-  InstallMainWindowParts(std::make_unique<TDocumentParts>(InstallMainWindowParts(nullptr)));
+  InstallMainWindowParts(std::make_unique<TDocumentParts>(InstallMainWindowParts(nullptr), main));
+  // The main window's creation has run its chores before the documents came:
+  // the find-and-replace object is made here too (making it twice keeps one).
+  tabrix::CreateFindReplace(&main);
   QObject::connect(mdi, &QObject::destroyed, [mdi] {
     if (MDI() == mdi) InstallMDI(nullptr);
     InstallDocumentListQuery(nullptr);

@@ -26,7 +26,8 @@ void NotBuilt() { TUnbuiltExtensions::NotAvailable(QStringLiteral("This command"
   X(FormatBold) X(FormatItalic) X(FormatUnderline) X(FormatCenter) X(InsertParagraph)                \
   X(InsertLineBreak) X(InsertNonBreakingSpace) X(InsertDateTime) X(InsertProductTitle)                \
   X(InsertFileName) X(InsertWindowsVersion) X(InsertRegisteredOwner) X(InsertRegisteredOrganization) \
-  X(InsertPartnerLink)
+  X(InsertPartnerLink) X(ShowFindDialog) X(ShowReplaceDialog) X(MakeLinkAbsolute) X(MakeLinksRelative)  \
+  X(StripTags) X(PublishDocument)
 
 // The operations without arguments that the document window has; the
 // others come with the formatting, insertion, transformation, find,
@@ -83,29 +84,12 @@ QString TDocumentWindowCommands::EOLCaption() {
 void TDocumentWindowCommands::InsertObject(int kind) { doc_->InsertObject(kind); }
 void TDocumentWindowCommands::EditFont(int kind) { doc_->EditFont(kind != 0); }
 void TDocumentWindowCommands::FormatHeading(int level) { doc_->FormatHeading(level); }
-void TDocumentWindowCommands::ChangeTagCase(bool, bool) { NotBuilt(); }
-void TDocumentWindowCommands::ChangeSelectionCase(bool) { NotBuilt(); }
+void TDocumentWindowCommands::ChangeTagCase(bool publishing, bool upper) { doc_->ChangeTagCase(publishing, upper); }
+void TDocumentWindowCommands::ChangeSelectionCase(bool upper) { doc_->ChangeSelectionCase(upper); }
 void TDocumentWindowCommands::ApplyStyle(const QString& style) { doc_->ApplyStyle(style); }
-
-// The conversions below come with the text transformations; until then the
-// commands do not call them.
-bool TDocumentWindowCommands::HasConversion(const char* name) {
-  static const QStringList unbuilt{"ConvertExtendedChars", "ConvertBackslashes", "RemoveLineBreaks"};
-  return !unbuilt.contains(QLatin1String(name));
-}
-
-int TDocumentWindowCommands::ConvertExtendedChars() {
-  NotBuilt();
-  return 0;
-}
-int TDocumentWindowCommands::ConvertBackslashes() {
-  NotBuilt();
-  return 0;
-}
-int TDocumentWindowCommands::RemoveLineBreaks(bool) {
-  NotBuilt();
-  return 0;
-}
+int TDocumentWindowCommands::ConvertExtendedChars() { return doc_->ConvertExtendedChars(); }
+int TDocumentWindowCommands::ConvertBackslashes() { return doc_->ConvertBackslashes(); }
+int TDocumentWindowCommands::RemoveLineBreaks(bool selectionOnly) { return doc_->RemoveLineBreaks(selectionOnly); }
 QString TDocumentWindowCommands::TextToTable(const QString& text) { return tabrix::TextToTable(text); }
 
 // ---------------------------------------------------------------------------

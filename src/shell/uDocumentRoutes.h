@@ -22,7 +22,6 @@ class TDocumentWindowCommands final : public IDocumentCommands {
   void EditFont(int kind) override;
   void FormatHeading(int level) override;
   void SetEOLType(int type) override;
-  bool HasConversion(const char* name) override;
   void ChangeTagCase(bool publishing, bool upper) override;
   void ChangeSelectionCase(bool upper) override;
   int ConvertExtendedChars() override;

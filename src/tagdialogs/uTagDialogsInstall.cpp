@@ -2,6 +2,7 @@
 
 #include "common/MainWindowServices.h"
 #include "common/uUIChores.h"
+#include "document/fDefList.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "document/uTagDialogs.h"
@@ -75,6 +76,10 @@ class TTagDialogForms final : public TForwardingTagDialogs {
   int DocList(TTagDialogFields& f) override {
     return RunForm<TfrmDocList>([&](TDocListModel& m) { m.SourceTag = f.SourceTag; },
                                 [&](TDocListModel& m) { f.TagText = m.TagText; });
+  }
+  int DefList(TTagDialogFields& f) override {
+    return RunForm<TfrmDefList>([&](TDefListModel& m) { m.TagText = f.TagText; },
+                                [&](TDefListModel& m) { f.TagText = m.TagText; });
   }
   int Comment(TTagDialogFields& f) override {
     return RunForm<TfrmComment>([&](TCommentModel& m) { m.SetCommentText(f.TagText); },

@@ -1,5 +1,6 @@
 #include "common/WebSiteQuery.h"
 #include "common/uOptions.h"
+#include "common/uPublishText.h"
 #include "platform/AppPaths.h"
 #include "platform/RegDump.h"
 #include "support/TestSupport.h"
@@ -476,6 +477,18 @@ TEST_F(OptionsTest, PublishReplacementsAreRewrittenFromTheRowsWithText) {
   EXPECT_EQ(options.LoadPublishReplacements(lines), 1);
   EXPECT_EQ(lines, QStringList{"--=&mdash;"});
   EXPECT_EQ(TTabrixOptions::FormatTag(QStringLiteral("<B>")), QStringLiteral("<B>"));
+}
+
+TEST_F(OptionsTest, PublishReplacementPairsKeepCaseVariantsAndEqualsSigns) {
+  TTabrixOptions options;
+  const TReplacementRows rows{{"Cat", "Dog"}, {"cat", "dog"}, {"a=b", "c=d"}};
+  options.SavePublishReplacements(rows);
+  EXPECT_EQ(LoadPublishReplacementPairs(), rows);
+
+  // A key in the older form, one value per text, reads as its pairs.
+  TTabrixReg().DeleteKey(QStringLiteral("\\Software\\Brindle\\Tabrix5\\Options\\Publish\\Replacements"));
+  StoreText(QString(rkOptionsPublish) + QStringLiteral("\\Replacements"), QStringLiteral("(c)"), QStringLiteral("&copy;"));
+  EXPECT_EQ(LoadPublishReplacementPairs(), (TReplacementRows{{"(c)", "&copy;"}}));
 }
 
 TEST_F(OptionsTest, FontGroupsAreValuesOfTheirKey) {

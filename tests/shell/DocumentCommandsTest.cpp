@@ -82,26 +82,43 @@ TEST_F(DocumentCommandsTest, NewTypeUndoAndCloseThroughTheMenus) {
   EXPECT_FALSE(Item("mnuFileClose")->isVisible());
 }
 
-TEST_F(DocumentCommandsTest, CommandsWithoutTheirCodeSaySoAndChangeNothing) {
+std::vector<QString> AskedTexts(const test::ScopedMessageAnswer& answer) {
+  std::vector<QString> texts;
+  for (const MessageDlgRequest& request : answer.Asked()) texts.push_back(request.text);
+  return texts;
+}
+
+TEST_F(DocumentCommandsTest, FormatMenuConversionsReportTheirCounts) {
   Commands().Router().ToolbarCommandClick(tcNew);
   TfrmDoc* doc = MDI()->ActiveDocument();
-  doc->SetSelText(QString::fromUtf8("a\\b\r\nc\xc3\xa9"));
-  doc->SelectAllText();
-  doc->DocumentServer()->UndoManager().Reset();
-  const QString text = doc->Text();
-  for (const char* item : {"mnuFormatCR", "mnuFormatExt", "mnuFormatSlash"}) {
-    test::FakeMainWindow status;
-    test::ScopedMessageAnswer answer(mrYes);
-    Item(item)->trigger();
-    EXPECT_EQ(doc->Text(), text) << item;
-    EXPECT_EQ(status.statusTexts, QStringList{QStringLiteral("  This command is not available yet.")}) << item;
-    EXPECT_TRUE(answer.Asked().empty()) << item << ": no question and no report";
-    EXPECT_FALSE(doc->DocumentServer()->UndoManager().CanUndo()) << item;
+  const struct {
+    const char* item;
+    const char* text;
+    const char* after;
+    std::vector<QString> asked;
+  } cases[] = {
+      {"mnuFormatCR", "a\r\nb", "a b", {"Document Formatted: 1 changes were made."}},
+      {"mnuFormatExt", "c\xc3\xa9 & d", "c&eacute; &amp; d", {"Document Formatted: 2 changes were made."}},
+      {"mnuFormatSlash", "a\\b\\", "a/b/", {"Document Formatted: 2 changes were made."}},
+      {"mnuFormatSlash", "none", "none", {"No changes were made to the current document."}},
+      {"mnuFormatTagCaseUpper", "<p>x</p>", "<P>x</P>", {}},
+      {"mnuFormatStrip", "<p>x</p>", "x", {}},
+  };
+  for (const auto& c : cases) {
+    doc->SetText(QString::fromUtf8(c.text));
+    doc->SetCaretPos(0);
+    test::ScopedMessageAnswer answer(mrOk);
+    Item(c.item)->trigger();
+    EXPECT_EQ(doc->Text(), QString::fromUtf8(c.after)) << c.item;
+    EXPECT_EQ(AskedTexts(answer), c.asked) << c.item;
   }
-  // Converting to a table has its code.
-  Item("mnuFormatConvertToTable")->trigger();
-  EXPECT_TRUE(doc->Text().startsWith(QStringLiteral("<TABLE BORDER=\"1\">\r\n\t<TR>\r\n\t\t<TD><HTML></TD>")));
-  EXPECT_TRUE(doc->Text().contains(QStringLiteral("\t<TR>\r\n\t\t<TD>a\\b</TD>\r\n\t</TR>\r\n")));
+  // With a selection, Remove Carriage Returns asks whether to keep to it.
+  doc->SetText(QStringLiteral("a\r\nb\r\nc"));
+  doc->SelectRange(0, 4);
+  test::ScopedMessageAnswer yes(mrYes);
+  Item("mnuFormatCR")->trigger();
+  EXPECT_EQ(doc->Text(), QStringLiteral("a b\r\nc"));
+  EXPECT_EQ(AskedTexts(yes), std::vector<QString>{"Remove Carriage Returns only from selected text?"});
 }
 
 TEST_F(DocumentCommandsTest, FormatMenuWrapsAndUnwrapsTheSelection) {

@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QTabBar>
 #include <QTest>
@@ -210,6 +213,43 @@ TEST_F(MainWindowKeysTest, CloseRequestWhileTheSaveQuestionIsOpenIsRefused) {
   EXPECT_TRUE(main_->close());
   EXPECT_TRUE(closed_);
   SetMessageDlgHook(previous);
+}
+
+TEST_F(MainWindowKeysTest, FindAndReplaceAllFromTheFocusedEditor) {
+  TfrmDoc* doc = Open("<P>a cat and a cat</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  doc->SelectRange(5, 3);
+  Press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditFind"});
+  auto* find = main_->findChild<QDialog*>("FindDialog");
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_EQ(find->findChild<QLineEdit*>("edtFind")->text(), QStringLiteral("cat"));
+  find->findChild<QPushButton*>("btnFindNext")->click();
+  EXPECT_EQ(doc->GetSelStart(), 5);
+  // F3 in the editor goes on from the hit without asking.
+  ASSERT_TRUE(Focus(doc));
+  Press(Qt::Key_F3, Qt::NoModifier);
+  EXPECT_EQ(doc->GetSelStart(), 15);
+
+  Press(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditReplace"});
+  auto* replace = main_->findChild<QDialog*>("ReplaceDialog");
+  ASSERT_NE(replace, nullptr);
+  ASSERT_TRUE(replace->isVisible());
+  replace->findChild<QLineEdit*>("edtFind")->setText("cat");
+  replace->findChild<QLineEdit*>("edtReplace")->setText("dog");
+  std::vector<QString> asked;
+  const MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest& request) {
+    asked.push_back(request.text);
+    return mrOk;
+  });
+  replace->findChild<QPushButton*>("btnReplaceAll")->click();
+  SetMessageDlgHook(previous);
+  EXPECT_EQ(asked, std::vector<QString>{"2 replacements made."});
+  EXPECT_EQ(doc->Text(), QStringLiteral("<P>a dog and a dog</P>\r\n"));
+  EXPECT_FALSE(replace->isVisible());
+  EXPECT_EQ(doc->UndoCount(), 1);
 }
 
 }  // namespace

@@ -9,9 +9,14 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
 #include "shell/uShellServices.h"
+#include "platform/MessageDlg.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,6 +77,56 @@ TEST_F(MainWindowScreenshot, EditMenuOpen) {
   const QString file = QDir(folder).filePath(QStringLiteral("main-edit-menu.png"));
   EXPECT_TRUE(GrabWithMenu(window, *edit).save(file));
   edit->hide();
+  InstallMainWindowParts(nullptr);
+}
+
+// Replace All through the Replace dialog, tags to upper case and Publish
+// Document into a folder, from the menus; the published copy is opened
+// beside the page and the status line keeps Replace All's count.
+TEST_F(MainWindowScreenshot, ReplaceConvertAndPublish) {
+  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  TabrixOptions().SetStartWithNewDoc(false);
+  TabrixOptions().SetPublishToDir(true);
+  TabrixOptions().SetPublishDirectory(TempPath(QStringLiteral("published")));
+  TabrixOptions().SetPublishExtChar(true);
+  TabrixOptions().SetPublishCR(true);
+  const QString path = TempPath(QStringLiteral("fruit.htm"));
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write("<html>\r\n<head>\r\n<title>Fruit</title>\r\n</head>\r\n<body>\r\n<h1>Fruit and veg</h1>\r\n"
+             "<p>An apple a day, an apple\r\nat night: caf\xc3\xa9 apples &amp; more apple pie.</p>\r\n"
+             "<pre>one apple\r\ntwo apples</pre>\r\n</body>\r\n</html>\r\n");
+  file.close();
+  std::vector<QString> boxes;
+  const MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest& request) {
+    boxes.push_back(request.text);
+    return mrOk;
+  });
+  TfrmMain window({});
+  InstallDocumentWindows(window);
+  window.resize(1000, 640);
+  window.show();
+  Settle(300);
+  OpenDocument(path);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  doc->SetCaretPos(0);
+  window.Commands->Item(QStringLiteral("mnuEditReplace"))->trigger();
+  QDialog* replace = window.findChild<QDialog*>(QStringLiteral("ReplaceDialog"));
+  ASSERT_NE(replace, nullptr);
+  replace->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(QStringLiteral("apple"));
+  replace->findChild<QLineEdit*>(QStringLiteral("edtReplace"))->setText(QStringLiteral("pear"));
+  replace->findChild<QPushButton*>(QStringLiteral("btnReplaceAll"))->click();
+  window.Commands->Item(QStringLiteral("mnuFormatTagCaseUpper"))->trigger();
+  window.Commands->Item(QStringLiteral("mnuFormatPublish"))->trigger();
+  const QString published = TempPath(QStringLiteral("published/fruit.htm"));
+  OpenDocument(published);
+  window.findChild<QMdiArea*>()->tileSubWindows();
+  Settle(200);
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.at(0), QStringLiteral("6 replacements made."));
+  EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("replace-convert-publish.png"))));
+  SetMessageDlgHook(previous);
   InstallMainWindowParts(nullptr);
 }
 

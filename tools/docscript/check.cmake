@@ -61,3 +61,24 @@ set(expected "<IMG SRC=\"a.gif\"> <B>word</B>\n<IMG SRC=\"a.gif\"> <B>word</B>\n
 if(NOT out STREQUAL expected OR NOT rc EQUAL 0)
   message(FATAL_ERROR "docscript ended with ${rc} (${err}) and printed:\n${out}\nexpected:\n${expected}")
 endif()
+
+# Replace All prints its count and is one undo step; the conversions count.
+file(WRITE ${WORK}/replace.txt [[SetText "<p>a caf\xE9 & \"b\"</p>"
+ReplaceAll "a" "aa" true false
+UndoCount
+ConvertExtendedChars
+ChangeTagCase false true
+Text
+ReplaceAll "" "x" false false
+]])
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env TABRIX_REGISTRY=${WORK}/registry.reg TABRIX_HOME=${WORK}/home
+          QT_QPA_PLATFORM=offscreen ${DOCSCRIPT} -
+  INPUT_FILE ${WORK}/replace.txt
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE rc)
+set(expected "2\n2\n4\n0\n<P>aa caaf&eacute; &amp; &quot;b&quot;</P>\n0\n")
+if(NOT out STREQUAL expected OR NOT rc EQUAL 0 OR NOT err MATCHES "box: 2 replacements made.")
+  message(FATAL_ERROR "docscript printed:\n${out}\n${err}\nexpected:\n${expected}")
+endif()

@@ -9,6 +9,10 @@
 // standard output: numbers, true/false, texts with \\ \r \n \t escaped, a
 // list one item a line; an operation without a result prints nothing.
 //
+// Besides, "SetOption NAME VALUE" sets a setting by its property name, and
+// "ReplaceAll FIND REPLACEMENT MATCHCASE WHOLEWORD" is the Replace dialog's
+// Replace All, printing its count.
+//
 // Message boxes go to standard error as "box: " and their escaped text and
 // are answered No, else Cancel, else OK, unless "Answer CODE" chose the
 // code; file choosers and dialogs are cancelled. Besides the window's
@@ -24,6 +28,8 @@
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
 #include "document/uDocumentWeight.h"
+#include "document/uFindReplace.h"
+#include "document/uTextConversions.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
@@ -186,6 +192,19 @@ void PrintMacroMenu(QMenu* menu) {
   }
 }
 
+// A setting by its property name; Booleans true or false, numbers, texts.
+void SetOption(const QString& name, const QString& value) {
+  for (const TOptionDef& def : OptionCatalogue()) {
+    if (name != QLatin1String(def.name)) continue;
+    QVariant typed = value;
+    if (def.type == TOptionType::Bool) typed = value == QLatin1String("true");
+    else if (def.type == TOptionType::Integer) typed = value.toInt();
+    if (!TabrixOptions().Set(def.id, typed)) Fail(QStringLiteral("SetOption: cannot set ") + name);
+    return;
+  }
+  Fail(QStringLiteral("SetOption: no setting ") + name);
+}
+
 struct TOperation {
   int arguments;
   std::function<void(TfrmDoc&, const TArgs&)> run;
@@ -294,6 +313,39 @@ const std::map<QString, TOperation>& Operations() {
          PrintMacroMenu(d.popViewMain());
        }}},
       {"MacroMenuClick", {1, [](TfrmDoc& d, A a) { d.MacroMenuClick(a.Text(0)); }}},
+      // find and replace
+      {"ShowFindDialog", {0, [](TfrmDoc& d, A) { d.ShowFindDialog(); }}},
+      {"ShowReplaceDialog", {0, [](TfrmDoc& d, A) { d.ShowReplaceDialog(); }}},
+      {"FindNext", {0, [](TfrmDoc& d, A) { d.FindNext(d.GetSelEnd()); }}},
+      {"FindDialogFind", {3, [](TfrmDoc&, A a) {
+         FindReplace()->Logic().FindDialogFind(a.Text(0), a.Bool(1), a.Bool(2));
+       }}},
+      {"Replace", {4, [](TfrmDoc&, A a) {
+         FindReplace()->Logic().ReplaceDialogReplace(a.Text(0), a.Text(1), a.Bool(2), a.Bool(3), false);
+       }}},
+      {"ReplaceAll", {4, [](TfrmDoc&, A a) {
+         FindReplace()->Logic().ReplaceDialogReplace(a.Text(0), a.Text(1), a.Bool(2), a.Bool(3), true);
+         Print(FindReplace()->Logic().Count);
+       }}},
+      // transformations
+      {"StripTags", {0, [](TfrmDoc& d, A) { d.StripTags(); }}},
+      {"ReplaceAllInDocument", {2, [](TfrmDoc& d, A a) { Print(d.ReplaceAllInDocument(a.Text(0), a.Text(1))); }}},
+      {"ConvertBackslashes", {0, [](TfrmDoc& d, A) { Print(d.ConvertBackslashes()); }}},
+      {"RemoveLineBreaks", {1, [](TfrmDoc& d, A a) { Print(d.RemoveLineBreaks(a.Bool(0))); }}},
+      {"ConvertExtendedChars", {0, [](TfrmDoc& d, A) { Print(d.ConvertExtendedChars()); }}},
+      {"ChangeSelectionCase", {1, [](TfrmDoc& d, A a) { d.ChangeSelectionCase(a.Bool(0)); }}},
+      {"ChangeTagCase", {2, [](TfrmDoc& d, A a) { Print(d.ChangeTagCase(a.Bool(0), a.Bool(1))); }}},
+      {"MakeLinksRelative", {0, [](TfrmDoc& d, A) { Print(d.MakeLinksRelative()); }}},
+      {"MakeLinkAbsolute", {0, [](TfrmDoc& d, A) { d.MakeLinkAbsolute(); }}},
+      {"TextToTable", {1, [](TfrmDoc&, A a) { Print(TextToTable(a.Text(0))); }}},
+      // publishing
+      {"SetOption", {2, [](TfrmDoc&, A a) { SetOption(a.Text(0), a.Text(1)); }}},
+      {"PublishDocument", {0, [](TfrmDoc& d, A) { d.PublishDocument(); }}},
+      {"PublishInPlace", {0, [](TfrmDoc& d, A) { Print(d.PublishInPlace()); }}},
+      {"PublishToDirectory", {0, [](TfrmDoc& d, A) { Print(d.PublishToDirectory()); }}},
+      {"PublishForSite", {0, [](TfrmDoc& d, A) { Print(d.PublishForSite()); }}},
+      {"ExpandPublishFields", {0, [](TfrmDoc& d, A) { Print(d.ExpandPublishFields()); }}},
+      {"ExpandCreateFields", {0, [](TfrmDoc& d, A) { d.ExpandCreateFields(); }}},
   };
   return operations;
 }
@@ -336,6 +388,7 @@ int main(int argc, char* argv[]) {
   QTabBar tabs;
   TMDI mdi(&area, &tabs);
   InstallMDI(&mdi);
+  CreateFindReplace(&area);
   area.resize(900, 700);
   area.show();
 

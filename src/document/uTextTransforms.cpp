@@ -1,0 +1,184 @@
+#include "document/uTextTransforms.h"
+
+#include "common/uEntityTable.h"
+#include "common/uPathUtils.h"
+#include "common/uTagUtils.h"
+#include "components/uHTMLElements.h"
+#include "components/uHTMLTextDocument.h"
+
+#include <QStringView>
+#include <algorithm>
+
+namespace tabrix {
+
+namespace {
+
+const QString kFileUrl = QStringLiteral("file:///");
+
+// Calls visit(type, start, length) for every element of the text in order.
+template <typename Visit>
+void ForEachElement(QStringView text, Visit visit) {
+  const int n = static_cast<int>(text.size());
+  for (int pos = 0; pos < n;) {
+    THTMLElement element;
+    if (!ScanHTMLElement(text, pos, true, element) || element.Length < 1) element = {etText, 1};
+    const int length = std::min(element.Length, n - pos);
+    visit(element.Type, pos, length);
+    pos += length;
+  }
+}
+
+// The characters from position up to and including the first ";" or blank,
+// not past end: what might be a character reference written there.
+QStringView ReferenceCandidate(QStringView text, qsizetype position, qsizetype end) {
+  qsizetype stop = position;
+  while (stop < end && text[stop] != u';' && text[stop] != u' ') ++stop;
+  return text.mid(position, std::min(stop + 1, end) - position);
+}
+
+// Appends the run text[from, to) with each character that needs it written
+// through the table; references already written are copied whole.
+int AppendConverted(QStringView text, qsizetype from, qsizetype to, QString& out) {
+  int count = 0;
+  qsizetype copied = from;
+  for (qsizetype i = from; i < to; ++i) {
+    const QChar c = text[i];
+    if (!NeedsEntity(c)) continue;
+    if (c == u'&') {
+      const QStringView candidate = ReferenceCandidate(text, i, to);
+      if (IsEntityText(candidate.toString())) {
+        i += candidate.size() - 1;
+        continue;
+      }
+    }
+    out.append(text.mid(copied, i - copied));
+    out.append(EntityForChar(c));
+    copied = i + 1;
+    ++count;
+  }
+  out.append(text.mid(copied, to - copied));
+  return count;
+}
+
+// The IMG tag with its ALT value converted; the tag unchanged otherwise.
+QString ConvertAltValue(const QString& tag, int& count) {
+  if (!tag.contains(QLatin1String("alt"), Qt::CaseInsensitive) || ElementKindOfTag(tag) != QLatin1String("Image"))
+    return tag;
+  const QString alt = GetTagAttribute(tag, QStringLiteral("alt"));
+  if (alt.isEmpty()) return tag;
+  QString converted;
+  const int changed = AppendConverted(alt, 0, alt.size(), converted);
+  if (changed == 0) return tag;
+  count += changed;
+  QString result = tag;
+  SetTagAttribute(result, QStringLiteral("alt"), converted);
+  return result;
+}
+
+// Where the address starting at position ends (exclusive), or -1 when it
+// runs into markup before its closing quote.
+qsizetype FileUrlEnd(QStringView text, qsizetype position) {
+  const QChar before = position > 0 ? text[position - 1] : QChar();
+  const bool quoted = before == u'"' || before == u'\'';
+  for (qsizetype i = position; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted && c == before) return i;
+    if (c == u'\r' || c == u'\n' || c == u'<' || c == u'>') return quoted ? -1 : i;
+    if (!quoted && (c == u' ' || c == u'\t')) return i;
+  }
+  return quoted ? -1 : text.size();
+}
+
+}  // namespace
+
+int StripTagsFromText(QString& text) {
+  QString out;
+  out.reserve(text.size());
+  int count = 0;
+  ForEachElement(text, [&](int type, int start, int length) {
+    if (type == etTag) ++count;
+    else out.append(QStringView(text).mid(start, length));
+  });
+  if (count > 0) text = std::move(out);
+  return count;
+}
+
+int ConvertExtendedCharsInText(QString& text, bool altValues) {
+  QString out;
+  out.reserve(text.size() + text.size() / 32);
+  int count = 0;
+  const QStringView view(text);
+  ForEachElement(view, [&](int type, int start, int length) {
+    if (type == etText) {
+      count += AppendConverted(view, start, start + length, out);
+    } else if (type == etTag && altValues) {
+      out.append(ConvertAltValue(view.mid(start, length).toString(), count));
+    } else {
+      out.append(view.mid(start, length));
+    }
+  });
+  if (count > 0) text = std::move(out);
+  return count;
+}
+
+QString ChangeAsciiCase(const QString& text, bool upper) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (upper && u >= u'a' && u <= u'z') c = QChar(u - 32);
+    else if (!upper && u >= u'A' && u <= u'Z') c = QChar(u + 32);
+  }
+  return out;
+}
+
+int MakeFileUrlsRelative(QString& text, int from, int to, const QString& documentFile) {
+  int count = 0;
+  qsizetype at = text.indexOf(kFileUrl, std::max(from, 0), Qt::CaseInsensitive);
+  while (at >= 0 && at < to) {
+    const qsizetype end = FileUrlEnd(text, at);
+    if (end < 0 || end > to) {
+      at = text.indexOf(kFileUrl, at + kFileUrl.size(), Qt::CaseInsensitive);
+      continue;
+    }
+    const QString url = text.mid(at, end - at);
+    // The address as a path: its "file://" taken off whatever its letter case.
+    const QString path = FileUrlToPath(QStringLiteral("file://") + url.mid(7));
+    const QString relative = MakeRelativePath(documentFile, path);
+    text.replace(at, end - at, relative);
+    to += static_cast<int>(relative.size() - url.size());
+    ++count;
+    at = text.indexOf(kFileUrl, at + relative.size(), Qt::CaseInsensitive);
+  }
+  return count;
+}
+
+TAbsoluteLink AbsoluteLinkFor(const QString& reference, const QString& documentFile, const QString& siteFolder) {
+  TAbsoluteLink link;
+  const QString bare = StripQuotes(reference);
+  if (bare.startsWith(kFileUrl, Qt::CaseInsensitive) || bare.contains(u':') || bare.contains(u'|')) {
+    link.Error = QStringLiteral("This does not appear to be a relative reference.");
+    return link;
+  }
+  const QString resolved = bare.isEmpty() ? QString() : ResolveLinkPath(documentFile, bare, siteFolder);
+  if (resolved.isEmpty()) {
+    link.Error = QStringLiteral("Tabrix couldn't convert this reference.");
+    return link;
+  }
+  link.Url = QStringLiteral("file://") + resolved;
+  if (reference.startsWith(u'"')) link.Url = u'"' + link.Url + u'"';
+  return link;
+}
+
+void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, const QString& newText,
+                        const QString& description) {
+  const qsizetype common = std::min(oldText.size(), newText.size());
+  qsizetype head = 0;
+  while (head < common && oldText[head] == newText[head]) ++head;
+  if (head == oldText.size() && head == newText.size()) return;
+  qsizetype tail = 0;
+  while (tail < common - head && oldText[oldText.size() - 1 - tail] == newText[newText.size() - 1 - tail]) ++tail;
+  server.ReplaceText(static_cast<int>(head), static_cast<int>(oldText.size() - head - tail),
+                     newText.mid(head, newText.size() - head - tail), description);
+}
+
+}  // namespace tabrix

@@ -1,0 +1,88 @@
+#include "document/DocumentTestSupport.h"
+#include "document/fDefList.h"
+#include "document/uDefList.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+TDefListModel Parsed(const QString& text) {
+  TDefListModel model;
+  model.TagText = text;
+  model.ParseDefinitionList();
+  return model;
+}
+
+}  // namespace
+
+TEST(DefListTest, ParsingReadsHeadingTermsAndDefinitionsFromAnyMarkup) {
+  const struct {
+    const char* name;
+    const char* in;
+    const char* heading;
+    QList<TDT> rows;
+  } cases[] = {
+      {"without end tags", "<dl><lh>Fruit</lh><dt>Apple<dd>red<dd>green<dt>Pear<dd>yellow</dl>", "Fruit",
+       {{"Apple", {"red", "green"}}, {"Pear", {"yellow"}}}},
+      {"with end tags, any case", "<DL>\r\n<DT>Apple</DT>\r\n<DD>red</DD>\r\n<Dd>ripe\r\nfruit</dD>\r\n</DL>", "",
+       {{"Apple", {"red", "ripe fruit"}}}},
+      {"lines read as blanks", "<dl><dt>New\r\nYork<dd>a\r\ncity</dl>", "", {{"New York", {"a city"}}}},
+      {"mixed ends keep definitions apart", "<dl><dt>A<dd>one<dd>two</dd><dt>B</dt></dl>", "",
+       {{"A", {"one", "two"}}, {"B", {}}}},
+      {"empty selection", "", "", {{}}},
+      {"no list", "just text", "", {{}}},
+      {"unterminated", "<dl><dt>A<dd>x", "", {{"A", {}}}},
+  };
+  for (const auto& c : cases) {
+    const TDefListModel model = Parsed(QString::fromUtf8(c.in));
+    EXPECT_EQ(model.Heading, QString::fromUtf8(c.heading)) << c.name;
+    EXPECT_EQ(model.Rows, c.rows) << c.name;
+  }
+}
+
+TEST(DefListTest, BuildingWritesTheListLineByLine) {
+  TDefListModel model;
+  model.BuildDefinitionList();
+  EXPECT_EQ(model.TagText, QStringLiteral("<DL>\r\n</DL>\r\n"));
+
+  model.Heading = QStringLiteral("Fruit");
+  model.Rows = {{"Apple", {"red", ""}}, {"  ", {}}, {" ", {"kept"}}};
+  model.BuildDefinitionList();
+  EXPECT_EQ(model.TagText, QStringLiteral("<DL>\r\n\t<LH>Fruit</LH><BR>\r\n\t<DT>Apple</DT>\r\n\t\t<DD>red</DD>\r\n"
+                                          "\t<DT> </DT>\r\n\t\t<DD>kept</DD>\r\n</DL>\r\n"));
+}
+
+TEST(DefListTest, RemovingTheLastTermEmptiesIt) {
+  TDefListModel model = Parsed(QStringLiteral("<dl><dt>A<dd>1<dt>B<dd>2</dl>"));
+  model.RemoveTerm(0);
+  EXPECT_EQ(model.Rows, (QList<TDT>{{"B", {"2"}}}));
+  model.RemoveTerm(0);
+  EXPECT_EQ(model.Rows, (QList<TDT>{{}}));
+  EXPECT_EQ(TDefListModel::DefinitionsCaption(QString()), QStringLiteral("Definitions"));
+  EXPECT_EQ(TDefListModel::DefinitionsCaption(QStringLiteral("B")), QStringLiteral("Definitions For B"));
+}
+
+TEST_F(DocumentTest, DefinitionListOkTakesWhatWasTypedLastInTheMemo) {
+  TfrmDefList form;
+  form.Model.TagText = QStringLiteral("<dl><dt>Apple<dd>red</dl>");
+  form.FormShow();
+  EXPECT_EQ(form.lblDefinitions->text(), QStringLiteral("Definitions For Apple"));
+  EXPECT_EQ(form.memDefList->toPlainText(), QStringLiteral("red"));
+  form.txtHeading->setText(QStringLiteral("Fruit"));
+  form.btnAdd->click();
+  form.strDefTerm->setCurrentCell(1, 0);
+  form.strDefTerm->item(1, 0)->setText(QStringLiteral("Pear"));
+  EXPECT_EQ(form.lblDefinitions->text(), QStringLiteral("Definitions For Pear"));
+  form.memDefList->setPlainText(QStringLiteral("yellow\ngreen"));
+  form.btnOK->click();  // the memo never lost the focus
+  EXPECT_EQ(form.result(), mrOk);
+  EXPECT_EQ(form.Model.TagText,
+            QStringLiteral("<DL>\r\n\t<LH>Fruit</LH><BR>\r\n\t<DT>Apple</DT>\r\n\t\t<DD>red</DD>\r\n\t<DT>Pear</DT>\r\n"
+                           "\t\t<DD>yellow</DD>\r\n\t\t<DD>green</DD>\r\n</DL>\r\n"));
+}
