@@ -227,7 +227,9 @@ TEST_F(ScoutViewDisplayTest, HandCursorAndCoveredEventOncePerEnterAndLeave) {
 }
 
 TEST_F(ScoutViewDisplayTest, DraggingBelowTheViewScrollsByLinesOrEightLinesEvery100Ms) {
-  Show(Paragraphs(1000));
+  QString lines;  // text at every height, so the selection follows
+  for (int i = 0; i < 3000; ++i) lines += QStringLiteral("line %1\n").arg(i);
+  Show(QStringLiteral("<pre>") + lines + QStringLiteral("</pre>"));
   view_->setFocus();
   const int below = view_->height();
   struct Case {
