@@ -290,6 +290,21 @@ TEST_F(ScoutViewTest, LoadsStartedWhileProcessingAreRefused) {
   EXPECT_EQ(view_.GetTitle(), QStringLiteral("Third"));
 }
 
+TEST_F(ScoutViewTest, PositionsBeyondSixtyFiveThousandSectionsSurviveAReload) {
+  QString text;
+  for (int i = 0; i < 70000; ++i) text += QStringLiteral("text line %1\n").arg(i);
+  Write("long.txt", text);
+  ASSERT_TRUE(view_.LoadTextFile(Path("long.txt")));
+  ASSERT_GT(view_.Document().Count(), 65536);
+  view_.ScrollTo(view_.DocHeight() - 1000);
+  const int top = view_.ScrollTop();
+  const qint64 position = view_.GetPosition();
+  EXPECT_GT(position >> 32, 65536);
+  ASSERT_TRUE(view_.Reload());
+  EXPECT_EQ(view_.GetPosition(), position);
+  EXPECT_EQ(view_.ScrollTop(), top);
+}
+
 TEST_F(ScoutViewTest, StringDocumentsComeBackWithTheirText) {
   view_.LoadFile(Path("third.htm"));
   view_.OpenString(QStringLiteral("/w/typed.htm"), QStringLiteral("<title>Typed</title>typed text"));
