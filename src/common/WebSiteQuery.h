@@ -13,8 +13,8 @@ namespace tabrix {
 struct TReplaceDetails {
   QString From;
   QString ReplaceText;
-  QString FileName;
   bool UseFile = false;
+  QString FileName;  ///< kept only when UseFile
   bool operator==(const TReplaceDetails&) const = default;
 };
 

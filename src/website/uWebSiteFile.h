@@ -17,6 +17,7 @@
 // of "/", ":" and "!" ("\" separates nested names).
 
 #include "common/UPTStructuredStorage.h"
+#include "common/WebSiteQuery.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -69,14 +70,8 @@ struct TUploadTag {
   bool operator==(const TUploadTag&) const = default;
 };
 
-/// One AutoReplace rule of "Replace".
-struct TReplaceRule {
-  QString From;
-  QString ReplaceText;
-  bool UseFile = false;
-  QString FileName;  ///< kept only when UseFile
-  bool operator==(const TReplaceRule&) const = default;
-};
+/// One AutoReplace rule of "Replace": the rule publishing applies.
+using TReplaceRule = TReplaceDetails;
 
 /// One task section of "Tasks".
 struct TTaskRecord {

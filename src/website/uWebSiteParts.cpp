@@ -10,6 +10,7 @@
 #include "shell/uShellServices.h"
 #include "website/fProgress.h"
 #include "website/uProject.h"
+#include "website/uPublishTransforms.h"
 
 #include <QPointer>
 
@@ -24,6 +25,26 @@ class TProjectQuery final : public IWebSiteQuery {
   bool WebSitesPanelExists() const override { return !project.isNull(); }
   bool IsOpen() const override { return project && project->IsOpen(); }
   QString HTMLDirectory() const override { return project ? project->GetHTMLDirectory() : QString(); }
+
+  // A document published for the site takes the site's own rules.
+  int LoadReplaceRules(QList<TReplaceDetails>& list) const override {
+    const TPublishRules rules = Rules();
+    list = QList<TReplaceDetails>(rules.Replace.begin(), rules.Replace.end());
+    return int(list.size());
+  }
+  bool GetPublishCR() const override { return Rules().RemoveCR; }
+  bool GetPublishSlash() const override { return Rules().ReplaceSlash; }
+  int GetPublishFileFormat() const override { return Rules().FileFormat & 0x7F; }
+  bool GetPublishExtChar() const override { return Rules().ExtChar; }
+  int GetPublishTagCase() const override { return Rules().TagCase; }
+
+ private:
+  // With publishing switched off for the site no rule applies, as in the
+  // site's own pass over its files.
+  static TPublishRules Rules() {
+    TPublishRules rules = TPublishRules::FromFile(project && project->IsOpen() ? project->WebSiteFile() : nullptr);
+    return rules.Publish ? rules : TPublishRules();
+  }
 };
 
 // The File menu's web-site commands and what their states read.
