@@ -33,6 +33,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,6 +53,21 @@ QImage ImageOf(const TRgbImage& image) { return QImageFromRgb(image); }
 
 /// Draws a download-time item in its pieces: the speed in bold, then the
 /// current and the new time in columns.
+void DrawDownloadItem(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour,
+                      const QString& item) {
+  const QStringList pieces = DownloadItemPieces(item);
+  const int offsets[3] = {2, 45, 95};
+  painter->save();
+  painter->setPen(colour);
+  for (int i = 0; i < pieces.size() && i < 3; ++i) {
+    QFont piece = font;
+    piece.setBold(i == 0);
+    painter->setFont(piece);
+    painter->drawText(rect.adjusted(offsets[i], 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pieces[i]);
+  }
+  painter->restore();
+}
+
 class TDownloadDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -59,18 +75,29 @@ class TDownloadDelegate final : public QStyledItemDelegate {
     QStyleOptionViewItem plain = option;
     plain.text.clear();
     QStyledItemDelegate::paint(painter, plain, index);
-    const QStringList pieces = DownloadItemPieces(index.data().toString());
-    const int offsets[3] = {2, 45, 95};
-    painter->save();
-    painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
-                                                           : option.palette.text().color());
-    for (int i = 0; i < pieces.size() && i < 3; ++i) {
-      QFont font = option.font;
-      font.setBold(i == 0);
-      painter->setFont(font);
-      painter->drawText(option.rect.adjusted(offsets[i], 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pieces[i]);
-    }
-    painter->restore();
+    DrawDownloadItem(painter, option.rect, option.font,
+                     option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                           : option.palette.text().color(),
+                     index.data().toString());
+  }
+};
+
+/// The closed list shows its chosen item in the same pieces.
+class TDownloadCombo final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QString item = option.currentText;
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    DrawDownloadItem(&painter, field, font(), palette().text().color(), item);
   }
 };
 
@@ -310,7 +337,7 @@ void TfrmImageLab::BuildControls() {
   auto* download = new QHBoxLayout(pnlDownloadTime);
   download->setContentsMargins(0, 0, 0, 0);
   lblDownload = new QLabel(QStringLiteral("Download Time (secs):"), pnlDownloadTime);
-  cmbDownloadTime = new QComboBox(pnlDownloadTime);
+  cmbDownloadTime = new TDownloadCombo(pnlDownloadTime);
   cmbDownloadTime->setItemDelegate(new TDownloadDelegate(cmbDownloadTime));
   cmbDownloadTime->setMinimumWidth(190);
   progressBar = new TRkProgressBar(pnlDownloadTime);
