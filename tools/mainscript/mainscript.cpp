@@ -48,6 +48,8 @@
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
 #include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "shell/uExceptionHook.h"
 
 #include <QAbstractButton>
 #include <QAction>
