@@ -56,4 +56,13 @@ class TWebSiteTreeDrag final : public TTreeDrag {
   static std::optional<QString> SourcePathOf(const QMimeData* data) { return PathIn(data, MimeType); }
 };
 
+/// A colour dragged from the colour toolbar: its text "#RRGGBB", also as
+/// plain text for targets that know no colour.
+class TColourDrag : public TTreeDrag {
+ public:
+  static inline const QString MimeType = QStringLiteral("application/x-tabrix-colour");
+  explicit TColourDrag(const QString& colourText) : TTreeDrag(MimeType, colourText) { setText(colourText); }
+  static std::optional<QString> ColourOf(const QMimeData* data) { return PathIn(data, MimeType); }
+};
+
 }  // namespace tabrix

@@ -16,6 +16,9 @@
 #include "shell/uMainCommands.h"
 #include "shell/uGuarded.h"
 #include "shell/uShellServices.h"
+#include "shell/uToolbarParts.h"
+#include "shell/uToolbars.h"
+#include "common/CToolPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -189,7 +192,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   setWindowTitle(QStringLiteral("Tabrix Professional 5"));
   mdiClient_ = new QMdiArea(this);
   mdiClient_->setObjectName(QStringLiteral("MDIClient"));
-  setCentralWidget(mdiClient_);
+  Frame = BuildMainFrame(*this, mdiClient_);
   // Documents moved out of sight can be scrolled back, and the background
   // is redrawn whole once a scroll ends, so that its tiles line up again.
   mdiClient_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -199,12 +202,22 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   mdiClient_->verticalScrollBar()->installEventFilter(clientHook_);
   pnlStatus_ = new QLabel(this);
   pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
+  // Hints may come from files the user did not write: shown as they stand.
+  pnlStatus_->setTextFormat(Qt::PlainText);
   pnlXY_ = new QLabel(this);
   pnlXY_->setObjectName(QStringLiteral("pnlXY"));
   pnlXY_->setMinimumWidth(80);
   statusBar()->addWidget(pnlStatus_, 1);
   statusBar()->addPermanentWidget(pnlXY_);
   Commands = new TMainCommands(*this);
+  Toolbars = new TMainToolbars(*this, Frame, *Commands);
+  Toolbars->StartupComplete = [this] { return StartupComplete; };
+  Commands->ToolbarButtonOf = [this](int command) -> QWidget* {
+    TButtonDetails* details = Toolbars->ToolbarCommand(command);
+    return details ? details->Button.data() : nullptr;
+  };
+  Commands->ViewMenuOpened = [this](QMenu* toolbarsMenu) { Toolbars->mnuViewClick(toolbarsMenu); };
+  InstallToolbarParts(*this);
   timConfig_.setSingleShot(true);
   timConfig_.setInterval(100);
   connect(&timConfig_, &QTimer::timeout, this, &TfrmMain::timConfigTimer);
@@ -267,6 +280,10 @@ void TfrmMain::FormCreate() {
     Guarded([&] { parts.PrepareColourToolbar(); });
     CheckSyntaxFileDefaults();
     WriteVersionKeys();
+    // Whether the toolbars were configured before this run: the default
+    // records written next would otherwise hide a first start from the
+    // show handler, which lays out the first panels then.
+    toolbarsConfigured_ = TRegistry().KeyExists(kNewProduct + QStringLiteral("\\Config\\Toolbars"));
     Guarded([&] {
       if (TabrixOptions().TotalToolbars() == -1) parts.ResetDefaultToolbars();
     });
@@ -450,8 +467,7 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::ShowResourceDocks() {
   TMainWindowParts& parts = MainWindowParts();
-  TRegistry reg;
-  if (!reg.KeyExists(kNewProduct + QStringLiteral("\\Config\\Toolbars"))) parts.BuildDefaultPanels();
+  if (!toolbarsConfigured_) parts.BuildDefaultPanels();
   Guarded([&] { parts.ConfigureResourceDocks(); });
   SetSplashStatus(QString());
   pnlStatus_->clear();
@@ -693,6 +709,14 @@ void TfrmMain::ShutdownCleanup() {
   Guarded([&] { parts.SaveClipboardPanel(); });
   Guarded([&] { DeleteTempFiles(QStringLiteral("~tx*.tmp")); });
   RecentFiles.clear();
+}
+
+void TfrmMain::SaveResourcePanelPositions() {
+  if (!StartupComplete || TabrixOptions().ResourceHidden()) return;
+  for (TToolPanel* panel : {tpnlFiles.data(), tpnlInternet.data(), tpnlKitbags.data(), tpnlFaves.data(),
+                            tpnlClipboard.data(), tpnlPSheet.data(), tpnlTags.data(), tpnlProjects.data(),
+                            tpnlExtChar.data(), tpnlMacros.data()})
+    if (panel) Guarded([&] { panel->SavePosition(); });
 }
 
 void TfrmMain::DeleteTempFiles(const QString& mask) {

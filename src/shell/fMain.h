@@ -4,6 +4,8 @@
 // the deferred start-up, and whose close asks every document before it
 // saves the layout and frees what the start-up made.
 
+#include "shell/uMainFrame.h"
+
 #include <QBrush>
 #include <QEvent>
 #include <QLabel>
@@ -19,6 +21,8 @@ namespace tabrix {
 
 class HTMLSyntaxManager;
 class TMainCommands;
+class TMainToolbars;
+class TToolPanel;
 
 /// The syntax manager the main window made; null before and after.
 HTMLSyntaxManager* SyntaxManager();
@@ -75,6 +79,18 @@ class TfrmMain : public QMainWindow {
 
   /// The menus, command routing and command states.
   TMainCommands* Commands = nullptr;
+  /// The docks, the tabbed toolbar, the Resource Manager's containers and
+  /// the documents' area.
+  TMainFrame Frame;
+  /// The toolbars, their commands' buttons and their menus.
+  TMainToolbars* Toolbars = nullptr;
+
+  /// The Resource Manager panels once their builders made them.
+  QPointer<TToolPanel> tpnlFiles, tpnlInternet, tpnlProjects, tpnlKitbags, tpnlTags, tpnlFaves, tpnlClipboard,
+      tpnlExtChar, tpnlMacros, tpnlPSheet;
+  /// Each panel that exists saves its own placement, unless the Resource
+  /// Manager is hidden; nothing before the deferred start-up has finished.
+  void SaveResourcePanelPositions();
 
   QStringList RecentFiles;
   QString HelpFile;
@@ -171,6 +187,7 @@ class TfrmMain : public QMainWindow {
   QTimer timConfig_;
   bool shown_ = false;
   bool startupFailed_ = false;
+  bool toolbarsConfigured_ = false;
   bool closeHooked_ = true;
   // What the shared routines reach of this window, installed while it lives.
   std::unique_ptr<IMainWindowServices> services_;

@@ -1,5 +1,7 @@
 #include "shell/uCommandRouting.h"
 
+#include "shell/uMenuLayout.h"
+
 #include "common/CommandStateServices.h"
 #include "common/PreferencesServices.h"
 #include "common/MainWindowServices.h"
@@ -96,15 +98,15 @@ QString TabrixLinkSnippet() {
 TCommandRouter::TCommandRouter() { AddRoutes(); }
 
 void TCommandRouter::AddRoutes() {
-  const auto doc = [this](QString item, int toolbar, TDocOperation operation, bool hourglass = false) {
-    routes_.push_back({std::move(item), toolbar, true, hourglass, OnDocument(operation)});
+  const auto doc = [this](QString item, TToolbarFace toolbar, TDocOperation operation, bool hourglass = false) {
+    AddRoute(std::move(item), toolbar, true, hourglass, OnDocument(operation));
   };
-  const auto guarded = [this](QString item, int toolbar, std::function<void(IDocumentCommands*)> action,
+  const auto guarded = [this](QString item, TToolbarFace toolbar, std::function<void(IDocumentCommands*)> action,
                               bool hourglass = false) {
-    routes_.push_back({std::move(item), toolbar, true, hourglass, std::move(action)});
+    AddRoute(std::move(item), toolbar, true, hourglass, std::move(action));
   };
-  const auto unguarded = [this](QString item, int toolbar, std::function<void(IDocumentCommands*)> action) {
-    routes_.push_back({std::move(item), toolbar, false, false, std::move(action)});
+  const auto unguarded = [this](QString item, TToolbarFace toolbar, std::function<void(IDocumentCommands*)> action) {
+    AddRoute(std::move(item), toolbar, false, false, std::move(action));
   };
   using D = IDocumentCommands;
   using S = IShellExtensions;
@@ -113,54 +115,94 @@ void TCommandRouter::AddRoutes() {
 
   // File
   unguarded(QStringLiteral("mnuFileNew"), -1, OnDocuments(&L::ShowNewDocumentDialog));
-  unguarded(none, tcNew, [this](D*) { buttNewClick(sender_); });
-  unguarded(QStringLiteral("mnuFileOpen"), tcOpen, OnDocuments(&L::OpenDocumentDialog));
-  unguarded(QStringLiteral("mnuFileOpenRemote"), tcOpenRemote, OnDocuments(&L::OpenRemoteDocumentDialog));
-  unguarded(QStringLiteral("mnuFileOpenWebsite"), tcOpenWebsite, OnExtension(&S::OpenWebSite));
-  unguarded(QStringLiteral("mnuFileCloseWebsite"), tcCloseWebsite, OnExtension(&S::CloseWebSite));
+  unguarded(none, {tcNew, "New", "bmpNew", "New (Ctrl+N)|Create a new document."},
+            [this](D*) { buttNewClick(sender_); });
+  unguarded(QStringLiteral("mnuFileOpen"), {tcOpen, "Open", "bmpOpen", "Open (Ctrl+O)|Open an existing document."},
+            OnDocuments(&L::OpenDocumentDialog));
+  unguarded(QStringLiteral("mnuFileOpenRemote"),
+            {tcOpenRemote, "OpenRemote", "bmpOpenRemote", "Open Remote |Open an existing document."},
+            OnDocuments(&L::OpenRemoteDocumentDialog));
+  unguarded(QStringLiteral("mnuFileOpenWebsite"), {tcOpenWebsite, "OpenWebsite", "bmpOpenWebsite", "Open a WebSite"},
+            OnExtension(&S::OpenWebSite));
+  unguarded(QStringLiteral("mnuFileCloseWebsite"),
+            {tcCloseWebsite, "CloseWebsite", "bmpCloseWebsite", "Close a Website"}, OnExtension(&S::CloseWebSite));
   unguarded(QStringLiteral("mnuImportText"), -1, OnDocuments(&L::ImportTextFile));
-  unguarded(none, tcTXXOpen, [this](D*) { buttTXXOpenClick(); });
-  doc(QStringLiteral("mnuFileSave"), tcSave, &D::Save);
-  doc(QStringLiteral("mnuFileSaveRemote"), tcSaveRemote, &D::SaveRemoteAs);
-  doc(QStringLiteral("mnuFileSaveAs"), tcSaveAs, &D::SaveAs);
-  guarded(QStringLiteral("mnuFileSaveAll"), tcSaveAll, OnDocuments(&L::SaveAllDocuments));
+  unguarded(none,
+            {tcTXXOpen, "TXXOpen", "bmpTXXOpen",
+             "Create new file with Tabrix Express|Create a new document in Tabrix Express."},
+            [this](D*) { buttTXXOpenClick(); });
+  doc(QStringLiteral("mnuFileSave"), {tcSave, "Save", "bmpSave", "Save (Ctrl+S)|Saves the current document."},
+      &D::Save);
+  doc(QStringLiteral("mnuFileSaveRemote"),
+      {tcSaveRemote, "SaveRemote", "bmpSaveRemote", "Save Remote |Saves the current document."}, &D::SaveRemoteAs);
+  doc(QStringLiteral("mnuFileSaveAs"), {tcSaveAs, "SaveAs", "bmpSaveAs", "Save As"}, &D::SaveAs);
+  guarded(QStringLiteral("mnuFileSaveAll"), {tcSaveAll, "SaveAll", "bmpSaveAll", "Save All"},
+          OnDocuments(&L::SaveAllDocuments));
   doc(QStringLiteral("mnuFileClose"), -1, &D::Close);
-  guarded(QStringLiteral("mnuFilePreview"), tcPreview, OnExtension(&S::PreviewDocument));
-  doc(QStringLiteral("mnuFilePrint"), tcPrint, &D::PrintDocument);
+  guarded(QStringLiteral("mnuFilePreview"),
+          {tcPreview, "Preview", "bmpPreview", "External Preview (F9)|Previews the document in an external browser."},
+          OnExtension(&S::PreviewDocument));
+  doc(QStringLiteral("mnuFilePrint"), {tcPrint, "Print", "bmpPrint", "Print|Prints the current document."},
+      &D::PrintDocument);
   doc(QStringLiteral("mnuFilePrintSetup"), -1, &D::PrintSetup);
   unguarded(QStringLiteral("mnuFileUpdateTabrix"), -1, [](D*) { PreferencesServices().DownloadKitbagz(QString()); });
   unguarded(QStringLiteral("mnuFileExit"), -1, OnDocuments(&L::CloseMainWindow));
 
   // Edit
-  doc(QStringLiteral("mnuEditUndo"), tcUndo, &D::Undo);
-  doc(QStringLiteral("mnuEditRedo"), tcRedo, &D::Redo);
-  doc(QStringLiteral("mnuEditCut"), tcCut, &D::CutToClipboard);
-  doc(QStringLiteral("mnuEditCopy"), tcCopy, &D::CopyToClipboard);
-  doc(QStringLiteral("mnuEditPaste"), tcPaste, &D::PasteFromClipboard);
-  doc(QStringLiteral("mnuEditPasteTable"), tcPasteTable, &D::PasteAsTable);
-  doc(QStringLiteral("mnuEditPasteRight"), tcPasteLeft, &D::SmartPaste);
+  doc(QStringLiteral("mnuEditUndo"), {tcUndo, "Undo", "icoUndo", "Undo (Ctrl+Z)|Undoes the last action."}, &D::Undo);
+  doc(QStringLiteral("mnuEditRedo"), {tcRedo, "Redo", "icoRedo", "Redo (Ctrl+Y)|Redoes the last undone action."},
+      &D::Redo);
+  doc(QStringLiteral("mnuEditCut"),
+      {tcCut, "Cut", "bmpCut", "Cut (Ctrl+X)|Cuts the selected text and puts it on the Clipboard."},
+      &D::CutToClipboard);
+  doc(QStringLiteral("mnuEditCopy"),
+      {tcCopy, "Copy", "bmpCopy", "Copy (Ctrl+C)|Copies the selected text and puts it on the clipboard."},
+      &D::CopyToClipboard);
+  doc(QStringLiteral("mnuEditPaste"),
+      {tcPaste, "Paste", "bmpPaste", "Paste (Ctrl+V)|Inserts the Clipboard's contents."}, &D::PasteFromClipboard);
+  doc(QStringLiteral("mnuEditPasteTable"),
+      {tcPasteTable, "PasteTable", "bmpPasteTable", "Pastes Clipboard contents into Table"}, &D::PasteAsTable);
+  doc(QStringLiteral("mnuEditPasteRight"),
+      {tcPasteLeft, "PasteLeft", "bmpPasteLeft", "Pastes Clipboard contents with leading spaces and tabs removed."},
+      &D::SmartPaste);
   guarded(QStringLiteral("mnuEditClear"), -1, [](D* d) { d->SetSelText(QString()); });
-  doc(QStringLiteral("mnuEditFind"), tcFind, &D::ShowFindDialog);
-  doc(QStringLiteral("mnuEditReplace"), tcReplace, &D::ShowReplaceDialog);
+  doc(QStringLiteral("mnuEditFind"), {tcFind, "Find", "bmpFind", "Find (Ctrl+F)|Searches the document for text."},
+      &D::ShowFindDialog);
+  doc(QStringLiteral("mnuEditReplace"),
+      {tcReplace, "Replace", "bmpReplace", "Replace (Ctrl+R)|Searches for and replace text in the document."},
+      &D::ShowReplaceDialog);
   doc(QStringLiteral("mnuEditSelAll"), -1, &D::SelectAllText);
-  doc(QStringLiteral("mnuEditSpell"), tcSpell, &D::SpellCheck);
-  doc(QStringLiteral("mnuEditThesaurus"), tcThes, &D::ShowThesaurus);
-  unguarded(QStringLiteral("mnuEditPreferences"), tcPreferences, OnDocuments(&L::ShowPreferences));
+  doc(QStringLiteral("mnuEditSpell"),
+      {tcSpell, "Spell", "bmpSpell", "Spell Check (F7)|Checks the spelling in the current document."}, &D::SpellCheck);
+  doc(QStringLiteral("mnuEditThesaurus"), {tcThes, "Thes", "bmpThes", "Thesaurus |Checks the selected word."},
+      &D::ShowThesaurus);
+  unguarded(QStringLiteral("mnuEditPreferences"), {tcPreferences, "Preferences", "bmpPreferences", "Preferences"},
+            OnDocuments(&L::ShowPreferences));
 
   // View
   unguarded(QStringLiteral("mnuViewImageLab"), -1, OnExtension(&S::ShowConvertView));
 
   // Insert
-  guarded(QStringLiteral("mnuInsertImage"), tcImage, [](D* d) { d->InsertObject(0); });
-  guarded(QStringLiteral("mnuInsertLink"), tcLink, [](D* d) { d->InsertObject(1); });
-  doc(QStringLiteral("mnuInsertILink"), tcTarget, &D::InsertTargetId);
-  doc(QStringLiteral("mnuInsertComment"), tcComment, &D::InsertComment);
+  guarded(QStringLiteral("mnuInsertImage"), {tcImage, "Image", "bmpImage", "Insert Image|Inserts an image tag."},
+          [](D* d) { d->InsertObject(0); });
+  guarded(QStringLiteral("mnuInsertLink"),
+          {tcLink, "Link", "bmpLink", "Insert Link|Inserts a hyperlink into the document."},
+          [](D* d) { d->InsertObject(1); });
+  doc(QStringLiteral("mnuInsertILink"),
+      {tcTarget, "Target", "bmpTarget", "Insert Target|Inserts Target within the current document."},
+      &D::InsertTargetId);
+  doc(QStringLiteral("mnuInsertComment"),
+      {tcComment, "Comment", "bmpComment", "Insert Comment|Inserts a comment tag into the document."},
+      &D::InsertComment);
   doc(QStringLiteral("mnuInsertLine"), -1, &D::InsertRule);
-  guarded(none, tcLine, [](D* d) { d->InsertObject(6); });
+  guarded(none, {tcLine, "Line", "bmpLine", "Insert Line|Inserts a line tag into the document."},
+          [](D* d) { d->InsertObject(6); });
   doc(QStringLiteral("mnuInsertList"), -1, &D::EditList);
-  doc(none, tcList, &D::InsertList);
-  doc(QStringLiteral("mnuInsertDefList"), tcDefList, &D::InsertDefinitionList);
-  doc(QStringLiteral("mnuInsertFormWiz"), tcForm, &D::ShowFormWizard);
+  doc(none, {tcList, "List", "bmpList", "Insert List|Insert a list into your document."}, &D::InsertList);
+  doc(QStringLiteral("mnuInsertDefList"), {tcDefList, "DefList", "bmpDefList", "Insert Definition List"},
+      &D::InsertDefinitionList);
+  doc(QStringLiteral("mnuInsertFormWiz"),
+      {tcForm, "Form", "bmpForm", "Insert Forms|Inserts Form elements into the document."}, &D::ShowFormWizard);
   doc(QStringLiteral("mnuInsertFormCheck"), -1, &D::InsertFormCheckBox);
   doc(QStringLiteral("mnuInsertFormText"), -1, &D::InsertFormTextField);
   doc(QStringLiteral("mnuInsertFormHidden"), -1, &D::InsertFormHiddenField);
@@ -171,11 +213,16 @@ void TCommandRouter::AddRoutes() {
   doc(QStringLiteral("mnuInsertFormTextArea"), -1, &D::InsertFormTextArea);
   doc(QStringLiteral("mnuInsertFormList"), -1, &D::InsertFormList);
   doc(QStringLiteral("mnuInsertFormImage"), -1, &D::InsertFormImageButton);
-  doc(QStringLiteral("mnuInsertEmbeded"), tcEmbed, &D::InsertEmbeddedObject);
-  doc(QStringLiteral("mnuInsertFrames"), tcFrame, &D::ShowFramesWizard);
+  doc(QStringLiteral("mnuInsertEmbeded"),
+      {tcEmbed, "Embed", "bmpEmbed", "Insert Embeded Item |Inserts an Embeded Item into the document."},
+      &D::InsertEmbeddedObject);
+  doc(QStringLiteral("mnuInsertFrames"),
+      {tcFrame, "Frame", "bmpFrame", "Insert Frames|Inserts Frames tags into the document."}, &D::ShowFramesWizard);
   doc(QStringLiteral("mnuInsertTable"), -1, &D::ShowTableWizard);
-  unguarded(none, tcTable, OnExtension(&S::ShowTableWizard));
-  guarded(none, tcQTable, [](D*) { ShellExtensions().ShowQuickTable(QCursor::pos()); });
+  unguarded(none, {tcTable, "Table", "bmpTable", "Insert Table|Inserts Table tags into the document."},
+            OnExtension(&S::ShowTableWizard));
+  guarded(none, {tcQTable, "QTable", "bmpQTable", "Quick Table|Inserts simple table tags."},
+          [](D*) { ShellExtensions().ShowQuickTable(QCursor::pos()); });
   unguarded(QStringLiteral("mnuThumbnailTable"), -1, OnExtension(&S::ShowThumbnailTable));
   doc(QStringLiteral("mnuInsertDate"), -1, &D::InsertDateTime);
   doc(QStringLiteral("mnuInsertVersion"), -1, &D::InsertProductTitle);
@@ -184,68 +231,133 @@ void TCommandRouter::AddRoutes() {
   doc(QStringLiteral("mnuInsertUser"), -1, &D::InsertRegisteredOwner);
   doc(QStringLiteral("mnuInsertCompany"), -1, &D::InsertRegisteredOrganization);
   doc(QStringLiteral("mnuPublishField"), -1, &D::InsertPublishField);
-  guarded(none, tcTabrixLink, [this](D* d) { InsertTabrixLink(*d); });
+  guarded(none,
+          {tcTabrixLink, "TabrixLink", "bmpTabrixLink",
+           "Insert Tabrix Link|Inserts a cool Tabrix button in your document."},
+          [this](D* d) { InsertTabrixLink(*d); });
   doc(QStringLiteral("buttPartner"), -1, &D::InsertPartnerLink);
 
   // Format
-  doc(QStringLiteral("mnuFormatDoc"), tcBackground, &D::ShowDocumentProperties);
-  doc(QStringLiteral("mnuDocInfo"), tcInformation, &D::ShowMetaTags);
-  guarded(QStringLiteral("mnuAnimate"), tcDHTML, [](D* d) { ShellExtensions().ShowAnimation(d->SelText()); });
-  guarded(QStringLiteral("mnuFormatFont"), tcFont, [](D* d) { d->EditFont(0); });
-  doc(QStringLiteral("mnuFormatBold"), tcBold, &D::FormatBold);
-  doc(QStringLiteral("mnuFormatItalic"), tcItalic, &D::FormatItalic);
-  doc(QStringLiteral("mnuFormatUnderline"), tcUnderline, &D::FormatUnderline);
+  doc(QStringLiteral("mnuFormatDoc"),
+      {tcBackground, "Background", "bmpBackground",
+       "Document Properties|Configures the pages colours and background image."},
+      &D::ShowDocumentProperties);
+  doc(QStringLiteral("mnuDocInfo"),
+      {tcInformation, "Information", "bmpInformation", "Document Information|Set the document's Title and Meta Tags"},
+      &D::ShowMetaTags);
+  guarded(QStringLiteral("mnuAnimate"), {tcDHTML, "DHTML", "bmpDHTML", "Dynamic HTML animate"},
+          [](D* d) { ShellExtensions().ShowAnimation(d->SelText()); });
+  guarded(QStringLiteral("mnuFormatFont"), {tcFont, "Font", "bmpFont", "Font (F2)|Alters selected text's font."},
+          [](D* d) { d->EditFont(0); });
+  doc(QStringLiteral("mnuFormatBold"),
+      {tcBold, "Bold", "bmpBold", "Bold (Ctrl+B)|Sets the selected text bold (toggle)."}, &D::FormatBold);
+  doc(QStringLiteral("mnuFormatItalic"),
+      {tcItalic, "Italic", "bmpItalic", "Italics (Ctrl+I)|Sets the selected text italic (toggle)."}, &D::FormatItalic);
+  doc(QStringLiteral("mnuFormatUnderline"),
+      {tcUnderline, "Underline", "bmpUnderline", "Underline (Ctrl+U)|Sets the selected text underlined (toggle)."},
+      &D::FormatUnderline);
   for (int level = 1; level <= 6; ++level)
     guarded(QStringLiteral("mnuFormatH%1").arg(level), -1, [level](D* d) { d->FormatHeading(level); });
-  guarded(none, tcHeading, [this](D*) {
+  guarded(none, {tcHeading, "Heading", "bmpHeading", "Insert Heading|Inserts a Heading tag."}, [this](D*) {
     if (HeadingPopup) HeadingPopup(sender_);
   });
-  doc(QStringLiteral("mnuFormatCenter"), tcCentre, &D::FormatCenter);
+  doc(QStringLiteral("mnuFormatCenter"), {tcCentre, "Centre", "bmpCentre", "Center|Centers the current selection."},
+      &D::FormatCenter);
   unguarded(QStringLiteral("mnuFormatColor"), -1,
             [](D*) { ShowQuickColourBelowMenu(MainWindowServices().MainWidget()); });
-  doc(none, tcPara, &D::InsertParagraph);
-  doc(none, tcBreak, &D::InsertLineBreak);
-  doc(none, tcNOBR, &D::InsertNonBreakingSpace);
+  doc(none, {tcPara, "Para", "bmpPara", "Insert Paragraph (Alt+Enter)|Inserts a Paragraph tag."}, &D::InsertParagraph);
+  doc(none, {tcBreak, "Break", "bmpBreak", "Insert Break (Shift+Enter)|Inserts a Break tag."}, &D::InsertLineBreak);
+  doc(none, {tcNOBR, "NOBR", "bmpNOBR", "Insert No Break Space (Ctrl+Shift+Space)|Inserts a No Break Space tag."},
+      &D::InsertNonBreakingSpace);
   doc(QStringLiteral("mnuRelToAbs"), -1, &D::MakeLinkAbsolute, true);
   doc(QStringLiteral("mnuAbsToRel"), -1, &D::MakeLinksRelative, true);
-  guarded(QStringLiteral("mnuFormatCR"), -1, [this](D* d) {
-    if (Has(*d, "RemoveLineBreaks")) RemoveCarriageReturns(*d);
-  }, true);
+  guarded(
+      QStringLiteral("mnuFormatCR"), -1,
+      [this](D* d) {
+        if (Has(*d, "RemoveLineBreaks")) RemoveCarriageReturns(*d);
+      },
+      true);
   guarded(QStringLiteral("mnuFormatWinFile"), -1, [](D* d) { d->SetEOLType(0); });
   guarded(QStringLiteral("mnuFormatUnixFile"), -1, [](D* d) { d->SetEOLType(1); });
   guarded(QStringLiteral("mnuFormatMacFile"), -1, [](D* d) { d->SetEOLType(2); });
-  guarded(QStringLiteral("mnuFormatExt"), -1, [](D* d) {
-    if (Has(*d, "ConvertExtendedChars")) ShowMessage(ChangesReport(d->ConvertExtendedChars()));
-  }, true);
-  guarded(QStringLiteral("mnuFormatTagCaseLower"), tcTagsLower, [](D* d) { d->ChangeTagCase(false, false); }, true);
-  guarded(QStringLiteral("mnuFormatTagCaseUpper"), tcTagsUpper, [](D* d) { d->ChangeTagCase(false, true); }, true);
-  guarded(QStringLiteral("mnuFormatSelectedLower"), -1, [](D* d) { d->ChangeSelectionCase(false); }, true);
-  guarded(QStringLiteral("mnuFormatSelectedUpper"), -1, [](D* d) { d->ChangeSelectionCase(true); }, true);
+  guarded(
+      QStringLiteral("mnuFormatExt"), -1,
+      [](D* d) {
+        if (Has(*d, "ConvertExtendedChars")) ShowMessage(ChangesReport(d->ConvertExtendedChars()));
+      },
+      true);
+  guarded(
+      QStringLiteral("mnuFormatTagCaseLower"), {tcTagsLower, "TagsLower", "bmpTagsLower", "Convert Tags To Lowercase"},
+      [](D* d) { d->ChangeTagCase(false, false); }, true);
+  guarded(
+      QStringLiteral("mnuFormatTagCaseUpper"), {tcTagsUpper, "TagsUpper", "bmpTagsUpper", "Convert Tags To Uppercase"},
+      [](D* d) { d->ChangeTagCase(false, true); }, true);
+  guarded(
+      QStringLiteral("mnuFormatSelectedLower"), -1, [](D* d) { d->ChangeSelectionCase(false); }, true);
+  guarded(
+      QStringLiteral("mnuFormatSelectedUpper"), -1, [](D* d) { d->ChangeSelectionCase(true); }, true);
   guarded(QStringLiteral("mnuFormatConvertToTable"), -1, [](D* d) {
     if (Has(*d, "TextToTable")) d->SetSelText(d->TextToTable(d->SelText()));
   });
   doc(QStringLiteral("mnuFormatConvertBList"), -1, &D::EditList);
-  guarded(QStringLiteral("mnuFormatSlash"), -1, [](D* d) {
-    if (Has(*d, "ConvertBackslashes")) ShowMessage(ChangesReport(d->ConvertBackslashes()));
-  }, true);
+  guarded(
+      QStringLiteral("mnuFormatSlash"), -1,
+      [](D* d) {
+        if (Has(*d, "ConvertBackslashes")) ShowMessage(ChangesReport(d->ConvertBackslashes()));
+      },
+      true);
   doc(QStringLiteral("mnuFormatStrip"), -1, &D::StripTags, true);
   doc(QStringLiteral("mnuFormatPublish"), -1, &D::PublishDocument);
   unguarded(QStringLiteral("mnuFormatCSSEdit"), -1, OnExtension(&S::ShowStyleEditor));
-  guarded(QStringLiteral("mnuFormatCSSInsert"), tcInsert, OnExtension(&S::ShowInsertStyle));
-  unguarded(none, tcCreate, [this](D*) { ButtStyleCreateClick(); });
+  guarded(
+      QStringLiteral("mnuFormatCSSInsert"),
+      {tcInsert, "Insert", "bmpInsert", "Insert Style|Inserts a Cascading Style Sheet reference into your document."},
+      OnExtension(&S::ShowInsertStyle));
+  unguarded(none, {tcCreate, "Create", "bmpCreate", "Create/Edit Styles|Create or edit Cascading Style Sheets"},
+            [this](D*) { ButtStyleCreateClick(); });
 
   // Navigation and the partner programs
-  guarded(none, tcMatching, OnExtension(&S::GotoMatching));
-  guarded(none, tcTop, OnExtension(&S::GotoTop));
-  guarded(none, tcBottom, OnExtension(&S::GotoBottom));
-  guarded(none, tcHead, OnExtension(&S::GotoHead));
-  guarded(none, tcBody, OnExtension(&S::GotoBody));
-  unguarded(none, tcInteractor, [](D*) { RunInteractor(); });
-  unguarded(none, tcLinkBot, [](D*) { RunLinkbot(); });
-  unguarded(none, tcPSP, [](D*) { OpenInPaintShopPro(QString()); });
+  guarded(none, {tcMatching, "Matching", "bmpMatching", "Find Matching Character"}, OnExtension(&S::GotoMatching));
+  guarded(none, {tcTop, "Top", "bmpTop", "Go to the Top of the Document"}, OnExtension(&S::GotoTop));
+  guarded(none, {tcBottom, "Bottom", "bmpBottom", "Go to the Bottom of the current Document"},
+          OnExtension(&S::GotoBottom));
+  guarded(none, {tcHead, "Head", "bmpHead", "Go to the Head Tag in the current Document"}, OnExtension(&S::GotoHead));
+  guarded(none, {tcBody, "Body", "bmpBody", "Go to the Body Tag in the current Document"}, OnExtension(&S::GotoBody));
+  unguarded(none, {tcInteractor, "", "bmpInteractor", "Interactor|Launch mBed Interactor"},
+            [](D*) { RunInteractor(); });
+  unguarded(none, {tcLinkBot, "", "bmpLinkBot", "LinkBot|Launch LinkBot"}, [](D*) { RunLinkbot(); });
+  unguarded(none, {tcPSP, "", "bmpPSP", "Paint Shop Pro|Launch Paint Shop Pro"},
+            [](D*) { OpenInPaintShopPro(QString()); });
 
   // Window
   guarded(QStringLiteral("mnuFileCloseAll"), -1, [this](D*) { mnuFileCloseAllClick(); });
+}
+
+void TCommandRouter::AddRoute(QString item, const TToolbarFace& toolbar, bool guarded, bool hourglass,
+                              std::function<void(IDocumentCommands*)> action) {
+  TCommandRoute route{std::move(item), toolbar.Number, guarded, hourglass, std::move(action)};
+  route.Key = QString::fromLatin1(toolbar.Key);
+  route.Glyph = QString::fromLatin1(toolbar.Glyph);
+  route.Hint = QString::fromLatin1(toolbar.Hint);
+  // A menu item's shortcut is part of its menu layout; the route shows it.
+  if (!route.MenuItem.isEmpty())
+    for (const TMenuItemDef& def : MainMenuLayout())
+      if (def.Name == route.MenuItem) route.Shortcut = def.Shortcut;
+  routes_.push_back(std::move(route));
+}
+
+const TCommandRoute* TCommandRouter::ToolbarRoute(int command) const {
+  if (command < 0) return nullptr;
+  for (const TCommandRoute& route : routes_)
+    if (route.Toolbar == command) return &route;
+  return nullptr;
+}
+
+int TCommandRouter::CommandOfKey(const QString& key) const {
+  if (key.isEmpty()) return -1;
+  for (const TCommandRoute& route : routes_)
+    if (route.Toolbar >= 0 && route.Key == key) return route.Toolbar;
+  return -1;
 }
 
 void TCommandRouter::Run(const TCommandRoute& route, QWidget* sender) {
@@ -271,13 +383,10 @@ bool TCommandRouter::MenuItemClick(const QString& name) {
 }
 
 bool TCommandRouter::ToolbarCommandClick(int command, QWidget* sender) {
-  if (command < 0) return false;
-  for (const TCommandRoute& route : routes_) {
-    if (route.Toolbar != command) continue;
-    Run(route, sender);
-    return true;
-  }
-  return false;
+  const TCommandRoute* route = ToolbarRoute(command);
+  if (!route) return false;
+  Run(*route, sender);
+  return true;
 }
 
 void TCommandRouter::buttNewClick(QWidget* sender) {

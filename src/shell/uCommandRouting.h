@@ -29,6 +29,28 @@ struct TCommandRoute {
   /// The work; the document is null only for an unguarded command run
   /// without a document.
   std::function<void(IDocumentCommands*)> Action;
+  /// The key under which a toolbar record places the command's button;
+  /// empty for a command no record places.
+  QString Key;
+  /// The name of the button's picture among the program's bitmaps.
+  QString Glyph;
+  /// The button's tooltip, "|" and its status text; without "|" both.
+  QString Hint;
+  /// The menu item's shortcut in portable text; empty for none.
+  QString Shortcut;
+};
+
+/// What a toolbar shows of a command: its number, the key that places it,
+/// its glyph and its hint. A bare number (-1 for a menu-only command)
+/// gives a command no button face.
+struct TToolbarFace {
+  TToolbarFace(int number) : Number(number) {}  // NOLINT: a bare number reads as the face
+  TToolbarFace(int number, const char* key, const char* glyph, const char* hint)
+      : Number(number), Key(key), Glyph(glyph), Hint(hint) {}
+  int Number = -1;
+  const char* Key = "";
+  const char* Glyph = "";
+  const char* Hint = "";
 };
 
 class TCommandRouter {
@@ -43,6 +65,10 @@ class TCommandRouter {
   bool ToolbarCommandClick(int command, QWidget* sender = nullptr);
 
   const std::vector<TCommandRoute>& Routes() const { return routes_; }
+  /// The route of a toolbar command; null when the number has none.
+  const TCommandRoute* ToolbarRoute(int command) const;
+  /// The toolbar command a button key places (compared with case); -1 for none.
+  int CommandOfKey(const QString& key) const;
 
   /// The heading pop-up of the toolbar; the menus install it. Runs only
   /// while a document is open.
@@ -69,6 +95,8 @@ class TCommandRouter {
  private:
   void Run(const TCommandRoute& route, QWidget* sender);
   void AddRoutes();
+  void AddRoute(QString item, const TToolbarFace& toolbar, bool guarded, bool hourglass,
+                std::function<void(IDocumentCommands*)> action);
   void RemoveCarriageReturns(IDocumentCommands& doc);
   void InsertTabrixLink(IDocumentCommands& doc);
   void buttTXXOpenClick();

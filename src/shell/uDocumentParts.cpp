@@ -55,22 +55,15 @@ class TShellNeighbours final : public TNoDocumentNeighbours {
   HTMLSyntaxManager* SyntaxManager() override { return tabrix::SyntaxManager(); }
 };
 
-// The MDI area with the document tabs below it, as the main window's centre.
+// The document tabs go below the MDI area in the window's centre.
 QTabBar* PlaceTabBar(TfrmMain& main) {
   QMdiArea* area = main.mdiClient();
-  main.takeCentralWidget();
-  auto* centre = new QWidget(&main);
-  auto* layout = new QVBoxLayout(centre);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(area, 1);
-  auto* tabPages = new QTabBar(centre);
+  auto* tabPages = new QTabBar(main.Frame.pnlCentre);
   tabPages->setObjectName(QStringLiteral("tabPages"));
   tabPages->setShape(QTabBar::RoundedSouth);
   tabPages->setDrawBase(false);
   tabPages->setExpanding(false);
-  layout->addWidget(tabPages);
-  main.setCentralWidget(centre);
+  main.Frame.CentreLayout->insertWidget(main.Frame.CentreLayout->indexOf(area) + 1, tabPages);
   area->setViewMode(QMdiArea::SubWindowView);
   return tabPages;
 }

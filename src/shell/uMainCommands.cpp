@@ -228,6 +228,7 @@ void TMainCommands::MenuOpened(const QString& menu) {
   if (menu == QLatin1String("mnuFile")) ShellExtensions().RebuildRecentMenu();
   else if (menu == QLatin1String("mnuFormatCSSApply")) ShellExtensions().FillStyleMenu(menus_.value(menu));
   else if (menu == QLatin1String("mnuWindow")) ListDocumentWindows();
+  else if (menu == QLatin1String("mnuView") && ViewMenuOpened) ViewMenuOpened(menus_.value(QStringLiteral("mnuViewToolbars")));
 }
 
 void TMainCommands::ApplyMenuStates(const std::vector<TMenuItemState>& states) {

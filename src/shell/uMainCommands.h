@@ -63,6 +63,8 @@ class TMainCommands : public QObject, public ICommandStateServices {
   /// The toolbar button that shows a command, for anchoring the undo and
   /// redo lists; the toolbars install it.
   std::function<QWidget*(int command)> ToolbarButtonOf;
+  /// The View menu opened: its Toolbars submenu is rebuilt; the toolbars install it.
+  std::function<void(QMenu* toolbarsMenu)> ViewMenuOpened;
 
   // The main form's own controls the toolbars take up.
   QToolButton* buttUndoList;

@@ -22,6 +22,8 @@ constexpr TRow kRows[] = {
     {"mnuMain", "mnuWindow", "  &Window", ""},
     {"mnuMain", "mnuHelp", "  &Help", ""},
 
+    {"mnuView", "mnuViewToolbars", "&Toolbars", ""},
+
     {"mnuFile", "mnuFileNew", "&New...", "Ctrl+N"},
     {"mnuFile", "mnuFileOpen", "&Open...", "Ctrl+O"},
     {"mnuFile", "mnuFileOpenRemote", "Open &Remote...", ""},
@@ -160,7 +162,7 @@ constexpr TRow kRows[] = {
 
 // Submenus that stay empty here: their items come from the pieces that own
 // them (recent files, the document's styles, the View and Help menus).
-constexpr const char* kEmptySubmenus[] = {"mnuFileReopen", "mnuFormatCSSApply"};
+constexpr const char* kEmptySubmenus[] = {"mnuFileReopen", "mnuFormatCSSApply", "mnuViewToolbars"};
 constexpr const char* kHidden[] = {"mnuWindowSwitch"};
 
 bool IsListed(const QString& name, const auto& list) {

@@ -52,6 +52,8 @@ namespace tabrix {
   X(FreeWebSiteTreeData)                                                                               \
   X(RestoreMaximisedDocks)                                                                             \
   X(SaveConfiguration)                                                                                 \
+  /* the last step of saving the configuration */                                                     \
+  X(SaveRecentFiles)                                                                                   \
   X(SaveCustomColours)                                                                                 \
   X(ClearColourPanels)                                                                                 \
   X(RemoveUserToolbars)                                                                                \
@@ -112,6 +114,12 @@ class TMainWindowParts {
   virtual void AbortInternetFiles() {}
   /// Enables or disables the toolbar button of a built-in command (0 to 60).
   virtual void EnableToolbarCommand(int /*command*/, bool /*enabled*/) {}
+  /// A user toolbar's tag button: inserts the tag of that name as the HTML
+  /// Tags panel would.
+  virtual void UserTagButtonClick(const QString& /*tag*/) {}
+  /// A user toolbar's macro button: runs the macro of that name on the
+  /// active document as the Macros panel would.
+  virtual void UserMacroButtonClick(const QString& /*macro*/) {}
 
 #define TABRIX_MAIN_CHORE(name) \
   virtual void name() {}
@@ -144,6 +152,8 @@ class TForwardingParts : public TMainWindowParts {
   bool InternetFilesConnecting() override { return others_->InternetFilesConnecting(); }
   void AbortInternetFiles() override { others_->AbortInternetFiles(); }
   void EnableToolbarCommand(int command, bool enabled) override { others_->EnableToolbarCommand(command, enabled); }
+  void UserTagButtonClick(const QString& tag) override { others_->UserTagButtonClick(tag); }
+  void UserMacroButtonClick(const QString& macro) override { others_->UserMacroButtonClick(macro); }
 
 #define TABRIX_FORWARD_CHORE(name) \
   void name() override { others_->name(); }

@@ -5,6 +5,7 @@
 #include "common/ServiceFakes.h"
 #include "shell/fMain.h"
 #include "shell/uMainCommands.h"
+#include "shell/uToolbars.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -244,11 +245,9 @@ TEST_F(CommandStatesTest, DocumentSituationsDecideMenuAndToolbarStates) {
     test::FakeMainWindow toolbar;
     TfrmMain frmMain({});
     TMainCommands& commands = *frmMain.Commands;
-    // Controls other pieces put on the main form, named as they name them.
-    auto* partner = new QPushButton(&frmMain);
-    partner->setObjectName(QStringLiteral("buttPartner"));
-    auto* bookmarks = new QComboBox(&frmMain);
-    bookmarks->setObjectName(QStringLiteral("cmbBookMark"));
+    // The main form's own controls the toolbars take up.
+    QWidget* partner = frmMain.Toolbars->buttPartner;
+    QWidget* bookmarks = frmMain.Toolbars->cmbBookMark;
     c.Setup(fakes, commands);
 
     commands.UpdateCommandStates();

@@ -198,7 +198,7 @@ TEST_F(DocumentPartsTest, MembersOtherThanDocumentsReachTheEarlierParts) {
   }
   EXPECT_EQ(recording.log, (std::vector<std::string>{"AbortInternetFiles", "EnableToolbarCommand:7:off",
                                                      "ToggleResourceTabs:left", "ShowWelcomeWizard",
-                                                     "SaveConfiguration"}));
+                                                     "SaveConfiguration", "SaveRecentFiles"}));
 }
 
 }  // namespace

@@ -92,12 +92,16 @@ TEST_F(StartupTest, FirstRunDeferredStartupBuildsToolbarsAndMakesANewDocument) {
   auto main = Create();
   parts.log.clear();
   RunDeferredStartup(*main);
+  // The restore sets the partner button up again and refreshes the buttons.
+  std::vector<std::string> steps;
+  for (const std::string& entry : parts.log)
+    if (entry.rfind("EnableToolbarCommand:", 0) != 0) steps.push_back(entry);
   const std::vector<std::string> expected{
       "BuildDefaultPanels", "ConfigureResourceDocks", "EnableAutomaticPreview", "SetupPartnerButton",
-      "DetectBrowsers", "ToolbarButtonCatalogue", "CreateToolbarPopup", "RestoreDefaultToolbars",
+      "DetectBrowsers", "ToolbarButtonCatalogue", "CreateToolbarPopup", "SetupPartnerButton", "RestoreDefaultToolbars",
       "HideStoredHiddenToolbars", "CheckRuntimeWarning", "ShowToolbarTabs", "CreateResourcePanels",
       "NewDocument"};
-  EXPECT_EQ(parts.log, expected);
+  EXPECT_EQ(steps, expected);
   EXPECT_TRUE(TabrixOptions().WelcomeMessageShown());
   EXPECT_TRUE(TabrixOptions().TabrixLoaded());
   EXPECT_TRUE(TabrixOptions().TabrixCrashed());
@@ -215,7 +219,7 @@ TEST_F(StartupTest, CloseRunsShutdownInOrderAndClearsTheCrashFlag) {
   EXPECT_TRUE(main->close());
   const std::vector<std::string> expected{
       "CloseAllDocuments", "PlayShutdownSound", "FreeWebSiteTreeData", "RestoreMaximisedDocks",
-      "SaveConfiguration", "SaveCustomColours", "ClearColourPanels", "RemoveUserToolbars",
+      "SaveConfiguration", "SaveRecentFiles", "SaveCustomColours", "ClearColourPanels", "RemoveUserToolbars",
       "FreeToolbarCommands", "FreeInternetFiles", "SaveResourcePanelPositions", "FreePanelLists",
       "SaveClipboardPanel"};
   EXPECT_EQ(parts.log, expected);

@@ -1,0 +1,115 @@
+// The main window's toolbars: building them from the default records with
+// stored placements, restoring the defaults, and what a user waits for
+// while working: the View menu opening and a tab of the tabbed toolbar
+// being switched. Medians over repetitions.
+#include "common/uOptions.h"
+#include "common/uToolbar97.h"
+#include "platform/MessageDlg.h"
+#include "platform/RegStore.h"
+#include "shell/fMain.h"
+#include "shell/uMainCommands.h"
+#include "shell/uShellServices.h"
+#include "shell/uToolbars.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace tabrix;
+
+namespace {
+
+QTemporaryDir* workDir = nullptr;
+
+// A window after a run that saved its toolbars' placements.
+std::unique_ptr<TfrmMain> StartedWindow() {
+  static int run = 0;
+  TRegStore::ResetInstance(workDir->filePath(QStringLiteral("registry-%1.reg").arg(++run)));
+  ReleaseTabrixOptions();
+  TabrixOptions().SetStartWithNewDoc(false);
+  auto main = std::make_unique<TfrmMain>(QStringList{});
+  main->FormCreate();
+  main->resize(1000, 700);
+  main->show();
+  QDeadlineTimer deadline(10000);
+  while (!main->StartupComplete && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  main->Toolbars->SaveToolbarLayout();
+  return main;
+}
+
+void BM_CreateToolbars(benchmark::State& state) {
+  auto main = StartedWindow();
+  TMainToolbars& bars = *main->Toolbars;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bars.RemoveUserToolbars();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    bars.CreateToolbars();
+    QCoreApplication::processEvents();
+  }
+  main.reset();
+  InstallMainWindowParts(nullptr);
+}
+BENCHMARK(BM_CreateToolbars)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_RestoreDefaultToolbars(benchmark::State& state) {
+  auto main = StartedWindow();
+  TMainToolbars& bars = *main->Toolbars;
+  for (auto _ : state) {
+    bars.RestoreDefaultToolbars(false);
+    QCoreApplication::processEvents();
+  }
+  main.reset();
+  InstallMainWindowParts(nullptr);
+}
+BENCHMARK(BM_RestoreDefaultToolbars)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_OpenViewMenu(benchmark::State& state) {
+  auto main = StartedWindow();
+  QMenu* view = main->Commands->Menu(QStringLiteral("mnuView"));
+  for (auto _ : state) {
+    emit view->aboutToShow();
+    QCoreApplication::processEvents();
+  }
+  main.reset();
+  InstallMainWindowParts(nullptr);
+}
+BENCHMARK(BM_OpenViewMenu)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_SwitchToolbarTab(benchmark::State& state) {
+  auto main = StartedWindow();
+  QTabBar* tabs = main->Frame.tabToolbar->Tabs;
+  int next = 0;
+  for (auto _ : state) {
+    next = (next + 1) % tabs->count();
+    tabs->setCurrentIndex(next);
+    QCoreApplication::processEvents();
+  }
+  main.reset();
+  InstallMainWindowParts(nullptr);
+}
+BENCHMARK(BM_SwitchToolbarTab)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  const QByteArray root = home.path().toLocal8Bit();
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("TABRIX_HOME", root + "/home");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetMessageDlgHook([](const MessageDlgRequest&) { return int(mrYes); });
+  QTemporaryDir work;
+  workDir = &work;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,467 @@
+#include "common/uToolbar97.h"
+
+#include "common/CDockModel.h"
+#include "platform/Registry.h"
+
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <algorithm>
+#include <map>
+
+namespace tabrix {
+
+namespace {
+
+// The grip a docked toolbar is dragged by, before its first control.
+constexpr int kGripSize = 9;
+// How far beyond its edge a dock still takes a toolbar dropped near it, so
+// that an empty dock (no thickness) can be docked to.
+constexpr int kDockSlack = 10;
+const QString kRev = QStringLiteral("Rev");
+const QString kRevision = QStringLiteral("2");
+const QString kFloating = QStringLiteral("+");
+
+// The small window a floating toolbar lives in. Closing it only hides the
+// toolbar; the toolbar learns that the window is going away with it.
+class TFloatWindow final : public QWidget {
+ public:
+  TFloatWindow(TToolbar97& bar, QWidget* owner) : QWidget(owner, Qt::Tool), bar_(bar) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
+  ~TFloatWindow() override { Dying = true; }
+  bool Dying = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    bar_.hide();
+  }
+
+ private:
+  TToolbar97& bar_;
+};
+
+// The length of a toolbar along its dock and its thickness across it.
+QSize AlongAcross(const TToolbar97* bar, bool vertical) {
+  const QSize size = bar->sizeHint();
+  return vertical ? QSize(size.height(), size.width()) : size;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Dock
+
+TDock97::TDock97(TDockPosition position, QWidget* parent) : QWidget(parent), position_(position) {
+  if (Vertical()) setFixedWidth(0);
+  else setFixedHeight(0);
+}
+
+TDock97::~TDock97() {
+  // The toolbars go with the dock; they must not report to it meanwhile.
+  for (TToolbar97* bar : bars_) bar->dock_ = nullptr;
+  bars_.clear();
+}
+
+QList<TToolbar97*> TDock97::Toolbars() const {
+  QList<TToolbar97*> sorted = bars_;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const TToolbar97* a, const TToolbar97* b) {
+    return a->DockRow != b->DockRow ? a->DockRow < b->DockRow : a->DockPos < b->DockPos;
+  });
+  return sorted;
+}
+
+int TDock97::RowCount() const {
+  QList<int> rows;
+  for (const TToolbar97* bar : bars_)
+    if (!rows.contains(bar->DockRow)) rows.append(bar->DockRow);
+  return int(rows.size());
+}
+
+void TDock97::Insert(TToolbar97* bar) {
+  if (LimitToOneRow) bar->DockRow = 0;
+  if (bar->DockPos < 0) {
+    // The end of the row: after the last toolbar in it.
+    int end = 0;
+    for (const TToolbar97* other : bars_)
+      if (other->DockRow == bar->DockRow && other->Shown())
+        end = std::max(end, other->DockPos + AlongAcross(other, Vertical()).width());
+    bar->DockPos = end;
+  }
+  bars_.append(bar);
+  ArrangeToolbars();
+}
+
+void TDock97::Remove(TToolbar97* bar) {
+  bars_.removeOne(bar);
+  ArrangeToolbars();
+}
+
+// Rows follow one another in the order of their numbers, each as thick as
+// its thickest shown toolbar; along a row a toolbar keeps its position
+// unless the one before it reaches further, which pushes it on.
+void TDock97::ArrangeToolbars() {
+  if (LimitToOneRow)
+    for (TToolbar97* bar : bars_) bar->DockRow = 0;
+  std::map<int, QList<TToolbar97*>> rows;
+  for (TToolbar97* bar : Toolbars())
+    if (bar->Shown()) rows[bar->DockRow].append(bar);
+  int across = 0;
+  for (auto& [row, bars] : rows) {
+    int along = 0;
+    int thickness = 0;
+    for (TToolbar97* bar : bars) thickness = std::max(thickness, AlongAcross(bar, Vertical()).height());
+    for (TToolbar97* bar : bars) {
+      const QSize size = AlongAcross(bar, Vertical());
+      bar->DockPos = std::max(bar->DockPos, along);
+      if (Vertical()) bar->setGeometry(across, bar->DockPos, thickness, size.width());
+      else bar->setGeometry(bar->DockPos, across, size.width(), thickness);
+      along = bar->DockPos + size.width();
+    }
+    across += thickness;
+  }
+  if (across == thickness_) return;
+  thickness_ = across;
+  if (Vertical()) setFixedWidth(across);
+  else setFixedHeight(across);
+  emit Resized();
+}
+
+void TDock97::contextMenuEvent(QContextMenuEvent* event) {
+  if (PopupMenu) PopupMenu->popup(event->globalPos());
+}
+
+void TDock97::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit Resized();
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar
+
+TToolbar97::TToolbar97(QWidget* owner) : QFrame(owner) {
+  layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  layout_->setSpacing(0);
+  layout_->setSizeConstraint(QLayout::SetFixedSize);
+  ApplyOrientation();
+}
+
+TToolbar97::~TToolbar97() {
+  if (dock_) {
+    dock_->bars_.removeOne(this);
+    dock_->ArrangeToolbars();
+  }
+  auto* window = static_cast<TFloatWindow*>(floatWindow_.data());
+  if (window && !window->Dying) {
+    setParent(nullptr);
+    delete window;
+  }
+}
+
+void TToolbar97::SetCaption(const QString& caption) {
+  caption_ = caption;
+  setWindowTitle(caption);
+  if (floatWindow_) floatWindow_->setWindowTitle(caption);
+}
+
+void TToolbar97::SetNoDockBorder(bool value) {
+  noDockBorder_ = value;
+  update();
+}
+
+bool TToolbar97::MayDockTo(const TDock97* dock) const { return dock && DockableTo.contains(dock->Position()); }
+
+bool TToolbar97::Vertical() const { return dock_ && dock_->Vertical(); }
+
+void TToolbar97::ApplyOrientation() {
+  const bool vertical = Vertical();
+  layout_->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  const int grip = floating_ ? 2 : kGripSize;
+  if (vertical) layout_->setContentsMargins(2, grip, 2, 2);
+  else layout_->setContentsMargins(grip, 2, 2, 2);
+}
+
+void TToolbar97::Detach() {
+  if (dock_) {
+    TDock97* dock = dock_;
+    dock_ = nullptr;
+    dock->Remove(this);
+    emit dock->InsertRemoveBar(this, false);
+  }
+  if (floating_) {
+    floating_ = false;
+    if (floatWindow_) {
+      floatPos_ = floatWindow_->pos();
+      floatWindow_->hide();
+    }
+  }
+}
+
+void TToolbar97::DockTo(TDock97* dock, int row, int pos) {
+  if (!dock) return;
+  const bool shown = Shown();
+  if (dock == dock_) {
+    DockRow = std::max(row, 0);
+    DockPos = pos;
+    if (pos < 0) {
+      dock->bars_.removeOne(this);
+      dock->Insert(this);
+    } else {
+      dock->ArrangeToolbars();
+    }
+    return;
+  }
+  Detach();
+  Reparent(dock);
+  dock_ = dock;
+  DockRow = std::max(row, 0);
+  DockPos = pos;
+  ApplyOrientation();
+  if (shown) QFrame::setVisible(true);
+  dock->Insert(this);
+  emit dock->InsertRemoveBar(this, true);
+  emit DockChanged();
+}
+
+void TToolbar97::FloatAt(QPoint screenPoint) {
+  const bool shown = Shown();
+  Detach();
+  if (!floatWindow_) {
+    floatWindow_ = new TFloatWindow(*this, parentWidget() ? parentWidget()->window() : nullptr);
+    floatWindow_->setWindowTitle(caption_);
+  }
+  Reparent(floatWindow_);
+  floatWindow_->layout()->addWidget(this);
+  floating_ = true;
+  floatPos_ = screenPoint;
+  ApplyOrientation();
+  floatWindow_->move(screenPoint);
+  if (shown) {
+    QFrame::setVisible(true);
+    floatWindow_->show();
+  }
+  emit DockChanged();
+}
+
+void TToolbar97::Reparent(QWidget* parent) {
+  reparenting_ = true;
+  setParent(parent);
+  reparenting_ = false;
+}
+
+void TToolbar97::setVisible(bool visible) {
+  if (reparenting_) {
+    QFrame::setVisible(visible);
+    return;
+  }
+  const bool was = visible_;
+  visible_ = visible;
+  QFrame::setVisible(visible);
+  if (floating_ && floatWindow_) floatWindow_->setVisible(visible);
+  if (dock_) dock_->ArrangeToolbars();
+  if (was != visible) emit VisibleChanged();
+}
+
+void TToolbar97::AddControl(QWidget* control) {
+  control->setParent(this);
+  layout_->addWidget(control);
+  control->show();
+}
+
+QList<QWidget*> TToolbar97::Controls() const {
+  QList<QWidget*> controls;
+  for (int i = 0; i < layout_->count(); ++i)
+    if (QWidget* control = layout_->itemAt(i)->widget()) controls.append(control);
+  return controls;
+}
+
+bool TToolbar97::event(QEvent* event) {
+  const bool handled = QFrame::event(event);
+  // A control added, removed or resized changes the toolbar's length.
+  if (event->type() == QEvent::LayoutRequest && dock_) dock_->ArrangeToolbars();
+  return handled;
+}
+
+void TToolbar97::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  if (!noDockBorder_ && !floating_) {
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  if (floating_) return;
+  // Two raised lines for the grip.
+  painter.setPen(palette().color(QPalette::Dark));
+  if (Vertical()) {
+    painter.drawLine(3, 3, width() - 4, 3);
+    painter.drawLine(3, 6, width() - 4, 6);
+  } else {
+    painter.drawLine(3, 3, 3, height() - 4);
+    painter.drawLine(6, 3, 6, height() - 4);
+  }
+}
+
+void TToolbar97::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QFrame::mousePressEvent(event);
+    return;
+  }
+  pressed_ = true;
+  dragging_ = false;
+  pressPoint_ = event->position().toPoint();
+}
+
+void TToolbar97::mouseMoveEvent(QMouseEvent* event) {
+  if (!pressed_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  if (!dragging_ && !ExceedsDragThreshold(mapToGlobal(pressPoint_), global)) return;
+  dragging_ = true;
+  if (!dragFrame_) dragFrame_ = new QRubberBand(QRubberBand::Rectangle);
+  dragFrame_->setGeometry(QRect(global - pressPoint_, size()));
+  dragFrame_->show();
+}
+
+void TToolbar97::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (dragFrame_) dragFrame_->hide();
+  if (dragging_) EndDrag(event->globalPosition().toPoint());
+  dragging_ = false;
+}
+
+void TToolbar97::contextMenuEvent(QContextMenuEvent* event) {
+  if (PopupMenu) PopupMenu->popup(event->globalPos());
+}
+
+TDock97* TToolbar97::DockUnder(QPoint screenPoint) const {
+  QWidget* top = floating_ && floatWindow_ && floatWindow_->parentWidget() ? floatWindow_->parentWidget()->window()
+                                                                           : window();
+  for (TDock97* dock : top->findChildren<TDock97*>()) {
+    if (!dock->isVisible() || !MayDockTo(dock)) continue;
+    const QRect area(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+    if (area.adjusted(-kDockSlack, -kDockSlack, kDockSlack, kDockSlack).contains(screenPoint)) return dock;
+  }
+  return nullptr;
+}
+
+// Over a dock the toolbar goes into the row under the cursor (a new row
+// past the last), at the cursor less where the toolbar was taken hold of;
+// anywhere else it floats there.
+void TToolbar97::EndDrag(QPoint screenPoint) {
+  TDock97* dock = DockUnder(screenPoint);
+  if (!dock) {
+    FloatAt(screenPoint - pressPoint_);
+    return;
+  }
+  const QPoint local = dock->mapFromGlobal(screenPoint);
+  const int across = dock->Vertical() ? local.x() : local.y();
+  int row = 0;
+  int edge = 0;
+  std::map<int, int> thickness;
+  for (const TToolbar97* bar : dock->Toolbars())
+    if (bar->Shown() && bar != this)
+      thickness[bar->DockRow] = std::max(thickness[bar->DockRow], AlongAcross(bar, dock->Vertical()).height());
+  row = thickness.empty() ? 0 : thickness.rbegin()->first + 1;
+  for (const auto& [number, size] : thickness) {
+    if (across < edge + size) {
+      row = number;
+      break;
+    }
+    edge += size;
+  }
+  const int along = (dock->Vertical() ? local.y() - pressPoint_.y() : local.x() - pressPoint_.x());
+  DockTo(dock, row, std::max(along, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and separators
+
+TToolbarButton97::TToolbarButton97(QWidget* parent) : QToolButton(parent) {
+  setAutoRaise(true);
+  setFixedSize(23, 22);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TToolbarButton97::SetHint(const QString& hint) {
+  hint_ = hint;
+  const THintParts parts = SplitHint(hint);
+  // Shown as the text it is, even where it looks like markup.
+  setToolTip(Qt::mightBeRichText(parts.Tooltip) ? Qt::convertFromPlainText(parts.Tooltip) : parts.Tooltip);
+  setStatusTip(parts.Status);
+}
+
+TToolbarSep97::TToolbarSep97(QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::NoFrame);
+}
+
+QSize TToolbarSep97::sizeHint() const { return {6, 6}; }
+
+THintParts SplitHint(const QString& hint) {
+  const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+  if (bar < 0) return {hint, hint};
+  return {hint.left(bar), hint.mid(bar + 1)};
+}
+
+// ---------------------------------------------------------------------------
+// Placement records
+
+int PlacementNumber(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok && value >= 0 ? value : -1;
+}
+
+void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath) {
+  TRegIniFile ini(keyPath);
+  for (const TToolbar97* bar : bars) {
+    const QString section = bar->objectName();
+    if (section.isEmpty()) continue;
+    ini.WriteString(section, kRev, kRevision);
+    ini.WriteString(section, QStringLiteral("Visible"), bar->Shown() ? QStringLiteral("1") : QStringLiteral("0"));
+    QString dockedTo;
+    if (bar->Floating()) dockedTo = kFloating;
+    else if (bar->DockedTo()) dockedTo = bar->DockedTo()->objectName();
+    ini.WriteString(section, QStringLiteral("DockedTo"), dockedTo);
+    ini.WriteString(section, QStringLiteral("DockRow"), QString::number(bar->DockRow));
+    ini.WriteString(section, QStringLiteral("DockPos"), QString::number(bar->DockPos));
+    ini.WriteString(section, QStringLiteral("FloatLeft"), QString::number(bar->FloatPos().x()));
+    ini.WriteString(section, QStringLiteral("FloatTop"), QString::number(bar->FloatPos().y()));
+    ini.WriteString(section, QStringLiteral("FloatRightX"), QStringLiteral("0"));
+  }
+}
+
+void LoadToolbarPositions(const QList<TToolbar97*>& bars, const QList<TDock97*>& docks, const QString& keyPath) {
+  TRegIniFile ini(keyPath);
+  for (TToolbar97* bar : bars) {
+    const QString section = bar->objectName();
+    if (section.isEmpty() || !ini.SectionExists(section)) continue;
+    if (ini.ReadString(section, kRev, QString()) != kRevision) continue;
+    const QString dockedTo = ini.ReadString(section, QStringLiteral("DockedTo"), QString());
+    if (dockedTo == kFloating) {
+      const int left = ini.ReadInteger(section, QStringLiteral("FloatLeft"), 0);
+      const int top = ini.ReadInteger(section, QStringLiteral("FloatTop"), 0);
+      bar->FloatAt(QPoint(left, top));
+    } else {
+      for (TDock97* dock : docks) {
+        if (dock->objectName() != dockedTo || dockedTo.isEmpty()) continue;
+        const int row = PlacementNumber(ini.ReadString(section, QStringLiteral("DockRow"), QString()));
+        const int pos = PlacementNumber(ini.ReadString(section, QStringLiteral("DockPos"), QString()));
+        bar->DockTo(dock, row < 0 ? bar->DockRow : row, pos);
+        break;
+      }
+    }
+    const QString visible = ini.ReadString(section, QStringLiteral("Visible"), QString());
+    if (visible == QLatin1String("0")) bar->hide();
+    else if (visible == QLatin1String("1")) bar->show();
+  }
+}
+
+}  // namespace tabrix

@@ -1,0 +1,196 @@
+#pragma once
+// Dockable toolbars: named docks that hold toolbars in rows at pixel
+// positions, toolbars that dock, float in a small window of their own and
+// come back, and the placement record every toolbar keeps in the registry.
+// Qt's own toolbar areas cannot hold a toolbar at a pixel position, nest a
+// dock inside a tab strip or produce per-toolbar records, hence this layer.
+
+#include <QFrame>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+
+class QBoxLayout;
+class QMenu;
+class QRubberBand;
+
+namespace tabrix {
+
+class TToolbar97;
+
+/// The edge of the window a dock sits on; left and right docks stand their
+/// toolbars upright.
+enum class TDockPosition { dpTop, dpBottom, dpLeft, dpRight };
+
+class TDock97 : public QWidget {
+  Q_OBJECT
+
+ public:
+  TDock97(TDockPosition position, QWidget* parent = nullptr);
+  ~TDock97() override;
+
+  TDockPosition Position() const { return position_; }
+  /// True for a dock on the left or right edge.
+  bool Vertical() const { return position_ == TDockPosition::dpLeft || position_ == TDockPosition::dpRight; }
+  /// Every toolbar docked here goes into row 0.
+  bool LimitToOneRow = false;
+  /// Shown on a right click on the dock's free space.
+  QPointer<QMenu> PopupMenu;
+
+  /// The docked toolbars, row by row and along each row by position.
+  QList<TToolbar97*> Toolbars() const;
+  /// The number of rows that hold at least one toolbar.
+  int RowCount() const;
+  /// Places the toolbars again after one changed its size, row or position.
+  void ArrangeToolbars();
+
+ signals:
+  /// A toolbar docked here (inserting) or left.
+  void InsertRemoveBar(TToolbar97* bar, bool inserting);
+  /// The dock's thickness changed.
+  void Resized();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class TToolbar97;
+  void Insert(TToolbar97* bar);
+  void Remove(TToolbar97* bar);
+
+  TDockPosition position_;
+  QList<TToolbar97*> bars_;
+  int thickness_ = 0;
+};
+
+class TToolbar97 : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TToolbar97(QWidget* owner = nullptr);
+  ~TToolbar97() override;
+
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+
+  /// The dock the toolbar sits in; null while it floats (or before it was placed).
+  TDock97* DockedTo() const { return dock_; }
+  bool Floating() const { return floating_; }
+  int DockRow = 0;
+  /// The left (or top) of the toolbar in its row, in pixels.
+  int DockPos = 0;
+  /// Where a toolbar is placed when nothing else says; not docked by itself.
+  QPointer<TDock97> DefaultDock;
+  /// Free for the owner's use (the tabbed toolbar marks its own moves with it).
+  int Tag = 0;
+  /// A toolbar that fills a dock of its own draws no border.
+  void SetNoDockBorder(bool value);
+  bool NoDockBorder() const { return noDockBorder_; }
+  /// The edges the toolbar may dock to; all four at first.
+  QList<TDockPosition> DockableTo{TDockPosition::dpTop, TDockPosition::dpBottom, TDockPosition::dpLeft,
+                                  TDockPosition::dpRight};
+  bool MayDockTo(const TDock97* dock) const;
+  QPointer<QMenu> PopupMenu;
+
+  /// Docks into the row (0 or more) at the pixel position; a negative
+  /// position lets the dock put the toolbar at the end of the row.
+  void DockTo(TDock97* dock, int row, int pos);
+  /// Takes the toolbar out of its dock into its own small window whose top
+  /// left corner is at the screen point; closing that window only hides it.
+  void FloatAt(QPoint screenPoint);
+  /// The floating window's top left corner on the screen, kept while docked.
+  QPoint FloatPos() const { return floatPos_; }
+  /// Shown or hidden, docked or floating; a new toolbar is shown.
+  bool Shown() const { return visible_; }
+  void setVisible(bool visible) override;
+
+  /// Appends a control (a button, a separator, a box of the window's own).
+  void AddControl(QWidget* control);
+  /// The controls on the toolbar, in order.
+  QList<QWidget*> Controls() const;
+  /// Laid out top to bottom (docked on the left or right).
+  bool Vertical() const;
+
+ signals:
+  void DockChanged();
+  void VisibleChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  friend class TDock97;
+  void Detach();
+  // Moves the toolbar into another parent, keeping its shown state.
+  void Reparent(QWidget* parent);
+  void ApplyOrientation();
+  TDock97* DockUnder(QPoint screenPoint) const;
+  void EndDrag(QPoint screenPoint);
+
+  QString caption_;
+  QPointer<TDock97> dock_;
+  bool floating_ = false;
+  bool visible_ = true;
+  bool reparenting_ = false;
+  bool noDockBorder_ = false;
+  QPoint floatPos_;
+  QPointer<QWidget> floatWindow_;
+  QBoxLayout* layout_;
+  QPoint pressPoint_;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  QRubberBand* dragFrame_ = nullptr;
+};
+
+/// A toolbar button: 23 by 22 pixels; a hint "tooltip|status text" is
+/// split into the two, a hint without "|" serves as both.
+class TToolbarButton97 : public QToolButton {
+  Q_OBJECT
+
+ public:
+  explicit TToolbarButton97(QWidget* parent = nullptr);
+  void SetHint(const QString& hint);
+  QString Hint() const { return hint_; }
+
+ private:
+  QString hint_;
+};
+
+/// A thin line between groups of buttons.
+class TToolbarSep97 : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TToolbarSep97(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+};
+
+/// The tooltip and the status text of a hint.
+struct THintParts {
+  QString Tooltip;
+  QString Status;
+};
+THintParts SplitHint(const QString& hint);
+
+/// Writes each toolbar's placement into the section named after it below
+/// the key path (relative to HKEY_CURRENT_USER): "Rev" "2", "Visible",
+/// "DockedTo" (a dock's name, "+" floating, empty never placed), "DockRow",
+/// "DockPos", "FloatLeft", "FloatTop", "FloatRightX".
+void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath);
+/// Places the toolbars as those sections say; a section whose "Rev" is not
+/// "2" is passed over, a missing one leaves its toolbar as it is. A dock
+/// name not among the docks leaves the toolbar where it is.
+void LoadToolbarPositions(const QList<TToolbar97*>& bars, const QList<TDock97*>& docks, const QString& keyPath);
+/// A text that is a number 0 or more; -1 for anything else.
+int PlacementNumber(const QString& text);
+
+}  // namespace tabrix

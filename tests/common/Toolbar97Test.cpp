@@ -1,0 +1,244 @@
+// Dockable toolbars: rows and pixel positions in a dock, the one-row dock,
+// floating and docking back, the dock's insert and remove events, the grip
+// drag, and the placement records read back through a fresh store.
+#include "ControlTestSupport.h"
+#include "common/uToolbar97.h"
+#include "platform/RegStore.h"
+#include "platform/Registry.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using tabrix::test::SendMouse;
+
+namespace {
+
+const QString kBase = QStringLiteral("Software\\Brindle\\Tabrix5\\Config\\Toolbars");
+
+class Toolbar97Test : public tabrix::test::FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    window.resize(800, 600);
+    top = MakeDock("d97Top", TDockPosition::dpTop);
+    left = MakeDock("d97Left", TDockPosition::dpLeft);
+    window.show();
+  }
+  TDock97* MakeDock(const char* name, TDockPosition position) {
+    auto* dock = new TDock97(position, &window);
+    dock->setObjectName(QString::fromLatin1(name));
+    dock->setGeometry(0, position == TDockPosition::dpTop ? 0 : 100, 400, 300);
+    return dock;
+  }
+  // A toolbar with buttons 23 wide, so its length is known.
+  TToolbar97* MakeBar(const char* name, int buttons) {
+    auto* bar = new TToolbar97(&window);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->SetCaption(QString::fromLatin1(name));
+    for (int i = 0; i < buttons; ++i) bar->AddControl(new TToolbarButton97);
+    bars.append(bar);
+    return bar;
+  }
+
+  QWidget window;
+  TDock97* top = nullptr;
+  TDock97* left = nullptr;
+  QList<TToolbar97*> bars;
+};
+
+TEST_F(Toolbar97Test, RowsStackAndPositionsPushAlongARow) {
+  TToolbar97* a = MakeBar("a", 3);
+  TToolbar97* b = MakeBar("b", 2);
+  TToolbar97* c = MakeBar("c", 1);
+  a->DockTo(top, 0, 0);
+  b->DockTo(top, 0, 10);  // overlaps a: pushed to a's end
+  c->DockTo(top, 2, 50);  // a row of its own below, even numbered 2
+  EXPECT_EQ(b->DockPos, a->DockPos + a->width());
+  EXPECT_EQ(b->y(), a->y());
+  EXPECT_EQ(c->x(), 50);
+  EXPECT_EQ(c->y(), a->height());
+  EXPECT_EQ(top->RowCount(), 2);
+  EXPECT_EQ(top->height(), a->height() + c->height());
+  EXPECT_EQ(top->Toolbars(), (QList<TToolbar97*>{a, b, c}));
+
+  // A negative position puts the toolbar at the end of its row.
+  TToolbar97* d = MakeBar("d", 1);
+  d->DockTo(top, 2, -1);
+  EXPECT_EQ(d->DockPos, c->DockPos + c->width());
+
+  // A hidden toolbar takes no room; the dock shrinks when a row empties.
+  c->hide();
+  d->hide();
+  EXPECT_EQ(top->height(), a->height());
+}
+
+TEST_F(Toolbar97Test, SideDocksStandToolbarsUpright) {
+  TToolbar97* a = MakeBar("a", 3);
+  a->DockTo(left, 0, 0);
+  EXPECT_TRUE(a->Vertical());
+  EXPECT_GT(a->height(), a->width());
+  EXPECT_EQ(left->width(), a->width());
+  a->DockTo(top, 0, 0);
+  EXPECT_FALSE(a->Vertical());
+  EXPECT_GT(a->width(), a->height());
+}
+
+TEST_F(Toolbar97Test, OneRowDockKeepsEveryToolbarInRowZero) {
+  auto* tabs = MakeDock("dockToolbar", TDockPosition::dpBottom);
+  tabs->LimitToOneRow = true;
+  TToolbar97* a = MakeBar("a", 2);
+  TToolbar97* b = MakeBar("b", 2);
+  a->DockTo(tabs, 0, 0);
+  b->DockTo(tabs, 3, 0);
+  EXPECT_EQ(b->DockRow, 0);
+  EXPECT_EQ(tabs->RowCount(), 1);
+}
+
+TEST_F(Toolbar97Test, InsertAndRemoveEventsFollowDockingAndFloating) {
+  TToolbar97* a = MakeBar("a", 2);
+  QSignalSpy topEvents(top, &TDock97::InsertRemoveBar);
+  QSignalSpy leftEvents(left, &TDock97::InsertRemoveBar);
+  a->DockTo(top, 0, 0);
+  a->DockTo(top, 0, 40);  // a move within the dock is no insert
+  a->DockTo(left, 0, 0);
+  a->FloatAt(QPoint(300, 200));
+  ASSERT_EQ(topEvents.size(), 2);
+  EXPECT_TRUE(topEvents.at(0).at(1).toBool());
+  EXPECT_FALSE(topEvents.at(1).at(1).toBool());
+  ASSERT_EQ(leftEvents.size(), 2);
+  EXPECT_FALSE(leftEvents.at(1).at(1).toBool());
+  EXPECT_TRUE(a->Floating());
+  EXPECT_EQ(a->DockedTo(), nullptr);
+  EXPECT_TRUE(a->window()->isVisible());
+  EXPECT_NE(a->window(), &window);
+
+  // Closing the floating window only hides the toolbar; docking it back
+  // brings it home, still hidden until shown.
+  a->window()->close();
+  EXPECT_FALSE(a->Shown());
+  a->DockTo(top, 1, 0);
+  EXPECT_FALSE(a->Floating());
+  EXPECT_EQ(a->parentWidget(), top);
+  a->show();
+  EXPECT_TRUE(a->isVisible());
+  EXPECT_EQ(topEvents.size(), 3);
+}
+
+TEST_F(Toolbar97Test, DockRestrictionsAreHonouredByTheGripDrag) {
+  TToolbar97* a = MakeBar("a", 2);
+  a->DockTo(top, 0, 0);
+  a->DockableTo = {TDockPosition::dpTop};
+  EXPECT_FALSE(a->MayDockTo(left));
+  // Dragged by the grip onto the left dock, which it may not use: it floats.
+  const QPoint grip(3, 5);
+  SendMouse(a, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+  const QPoint target = a->mapFromGlobal(left->mapToGlobal(QPoint(5, 50)));
+  SendMouse(a, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+  SendMouse(a, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(a->Floating());
+}
+
+TEST_F(Toolbar97Test, SmallMovesOfTheGripAreNoDrag) {
+  TToolbar97* a = MakeBar("a", 2);
+  a->DockTo(top, 0, 30);
+  SendMouse(a, QEvent::MouseButtonPress, QPoint(3, 5), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(a, QEvent::MouseMove, QPoint(6, 7), Qt::NoButton, Qt::LeftButton);
+  SendMouse(a, QEvent::MouseButtonRelease, QPoint(6, 7), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(a->DockedTo(), top);
+  EXPECT_EQ(a->DockPos, 30);
+}
+
+TEST_F(Toolbar97Test, HintsSplitIntoTooltipAndStatus) {
+  const struct {
+    const char* hint;
+    const char* tooltip;
+    const char* status;
+  } cases[] = {
+      {"Save (Ctrl+S)|Saves the current document.", "Save (Ctrl+S)", "Saves the current document."},
+      {"Save All", "Save All", "Save All"},
+      {"a|b|c", "a", "b|c"},
+  };
+  for (const auto& c : cases) {
+    TToolbarButton97 button;
+    button.SetHint(QString::fromUtf8(c.hint));
+    EXPECT_EQ(button.toolTip(), QString::fromUtf8(c.tooltip)) << c.hint;
+    EXPECT_EQ(button.statusTip(), QString::fromUtf8(c.status)) << c.hint;
+  }
+  // A hint that looks like markup is shown as the text it is.
+  TToolbarButton97 button;
+  button.SetHint(QStringLiteral("<b>x</b>|s"));
+  EXPECT_FALSE(button.toolTip().contains(QStringLiteral("<b>")));
+  EXPECT_TRUE(button.toolTip().contains(QStringLiteral("&lt;b&gt;")));
+}
+
+TEST_F(Toolbar97Test, PlacementsComeBackThroughAFreshStore) {
+  TToolbar97* a = MakeBar("ToolbarA", 2);
+  TToolbar97* b = MakeBar("ToolbarB", 2);
+  TToolbar97* c = MakeBar("ToolbarC", 1);
+  a->DockTo(top, 1, 40);
+  b->DockTo(left, 0, 12);
+  c->FloatAt(QPoint(320, 240));
+  b->hide();
+  SaveToolbarPositions(bars, kBase);
+  TRegStore::Instance().Flush();
+  TRegStore::ResetInstance(RegistryFile());
+
+  QWidget other;
+  other.resize(800, 600);
+  auto* top2 = new TDock97(TDockPosition::dpTop, &other);
+  top2->setObjectName(QStringLiteral("d97Top"));
+  auto* left2 = new TDock97(TDockPosition::dpLeft, &other);
+  left2->setObjectName(QStringLiteral("d97Left"));
+  QList<TToolbar97*> again;
+  for (const char* name : {"ToolbarA", "ToolbarB", "ToolbarC"}) {
+    auto* bar = new TToolbar97(&other);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->AddControl(new TToolbarButton97);
+    again.append(bar);
+  }
+  other.show();
+  LoadToolbarPositions(again, {top2, left2}, kBase);
+  EXPECT_EQ(again[0]->DockedTo(), top2);
+  EXPECT_EQ(again[0]->DockRow, 1);
+  EXPECT_EQ(again[0]->DockPos, 40);
+  EXPECT_EQ(again[1]->DockedTo(), left2);
+  EXPECT_FALSE(again[1]->Shown());
+  EXPECT_TRUE(again[2]->Floating());
+  EXPECT_EQ(again[2]->FloatPos(), QPoint(320, 240));
+
+  TRegIniFile ini(kBase);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("ToolbarC"), QStringLiteral("DockedTo"), QString()), QStringLiteral("+"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("ToolbarA"), QStringLiteral("Rev"), QString()), QStringLiteral("2"));
+}
+
+TEST_F(Toolbar97Test, RecordsOfAnotherRevisionOrPositionAreNotTaken) {
+  TRegIniFile ini(kBase);
+  const auto record = [&](const char* name, const char* rev, const char* pos) {
+    const QString section = QString::fromLatin1(name);
+    ini.WriteString(section, QStringLiteral("Rev"), QString::fromLatin1(rev));
+    ini.WriteString(section, QStringLiteral("DockedTo"), QStringLiteral("d97Top"));
+    ini.WriteString(section, QStringLiteral("DockRow"), QStringLiteral("0"));
+    ini.WriteString(section, QStringLiteral("DockPos"), QString::fromLatin1(pos));
+    ini.WriteString(section, QStringLiteral("Visible"), QStringLiteral("0"));
+  };
+  record("Old", "1", "0");
+  record("Anywhere", "2", "-2");
+  record("Garbled", "2", "x7");
+  TToolbar97* old = MakeBar("Old", 1);
+  TToolbar97* first = MakeBar("First", 3);
+  TToolbar97* anywhere = MakeBar("Anywhere", 1);
+  TToolbar97* garbled = MakeBar("Garbled", 1);
+  first->DockTo(top, 0, 0);
+  LoadToolbarPositions(bars, {top, left}, kBase);
+  EXPECT_EQ(old->DockedTo(), nullptr);
+  EXPECT_TRUE(old->Shown());
+  // A position that is no number 0 or more leaves the place to the dock:
+  // the end of the row, not a negative pixel.
+  EXPECT_EQ(anywhere->DockedTo(), top);
+  EXPECT_EQ(anywhere->DockPos, first->DockPos + first->width());
+  EXPECT_GE(garbled->DockPos, anywhere->DockPos);
+}
+
+}  // namespace

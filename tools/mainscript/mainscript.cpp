@@ -1,0 +1,312 @@
+// mainscript: starts the main window offscreen as the program does (the
+// registry and the program folder from the environment), waits for its
+// deferred start-up, then runs operations read from standard input, one a
+// line, quoted as docscript's (a double-quoted argument holds blanks and the
+// escapes \" \\ \r \n \t \xHH), printing one result a line:
+//
+//   Toolbars            a line per toolbar in creation order, tab-separated:
+//                       name, caption, dock ("+" floating), row, position,
+//                       shown 1/0, tab index or -1, then its items: a command
+//                       button by its key, a control or separator by its
+//                       name, a tag or macro button as caption:width
+//   Tabs                a line per tab, the selected one with "*" in front
+//   Menu NAME           runs the open handlers of the menu and those above
+//                       it, outermost first, and prints its visible items:
+//                       caption ("-" a separator), TAB, "x" checked and "d"
+//                       disabled, TAB, status text
+//   Popup NAME          the same for a pop-up menu
+//   Click NAME          a menu item, pop-up item or control
+//   Dock TOOLBAR DOCK ROW POS   (DOCK "+": floats at ROW,POS on the screen)
+//   Swatches            the sixteen hints on one line, then panColours WxH
+//   Open FILE           Select TEXT (its first occurrence)
+//   Key SEQUENCE        real key events to the active document's editor
+//   Text                the active document's text, escaped
+//   Answer CODE         later boxes (on standard error as "box: " and their
+//                       text) get CODE, else the safest button; forms shown
+//                       modally are cancelled
+//   Echo TEXT           Close (also at the end of input)
+//
+// Exit 2 on an unknown operation or a bad argument.
+
+#include "common/uFileDialogs.h"
+#include "common/uToolbar97.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "ftp/uInternetFilesParts.h"
+#include "imaging/uColourControlsInstall.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageDlg.h"
+#include "platform/RegStore.h"
+#include "shell/fMain.h"
+#include "shell/uColourToolbar.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uInitialise.h"
+#include "shell/uMainCommands.h"
+#include "shell/uShellServices.h"
+#include "shell/uToolbars.h"
+#include "styles/uStyleInsert.h"
+#include "tagdialogs/uTagDialogsInstall.h"
+#include "website/uWebSiteParts.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "shell/uExceptionHook.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include "scriptio/ScriptIO.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+using namespace tabrix;
+using namespace tabrix::script;
+
+namespace {
+
+int answerCode = 0;
+
+[[noreturn]] void Fail(const QString& reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "mainscript: %s\n", reason.toUtf8().constData());
+  TRegStore::Instance().Flush();
+  std::_Exit(2);
+}
+
+void InstallAnswers() {
+  SetMessageDlgHook([](const MessageDlgRequest& request) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "box: %s\n", Escaped(request.text).toUtf8().constData());
+    std::fflush(stderr);
+    if (answerCode != 0) return answerCode;
+    if (request.buttons & mbNo) return mrNo;
+    if (request.buttons & mbCancel) return mrCancel;
+    return mrOk;
+  });
+  SetModalHook([](QDialog&) { return int(QDialog::Rejected); });
+  FileDialogHook().Install([](const TFileDialog&) { return TFileDialogAnswer{}; });
+}
+
+// A toolbar's item as the listing names it.
+QString ItemName(QWidget* control) {
+  const QString key = control->property("ToolbarKey").toString();
+  if (!key.isEmpty()) return key;
+  if (!control->objectName().isEmpty()) return control->objectName();
+  auto* button = qobject_cast<QAbstractButton*>(control);
+  return (button ? button->text() : QString()) + QLatin1Char(':') + QString::number(control->width());
+}
+
+void PrintToolbars(TfrmMain& main) {
+  TMainToolbars& bars = *main.Toolbars;
+  const QList<TToolbar97*> tabs = bars.TabToolbars();
+  for (TToolbar97* bar : bars.Toolbars()) {
+    QString dock;
+    if (bar->Floating()) dock = QStringLiteral("+");
+    else if (bar->DockedTo()) dock = bar->DockedTo()->objectName();
+    QStringList fields{bar->objectName(),
+                       bar->Caption(),
+                       dock,
+                       QString::number(bar->DockRow),
+                       QString::number(bar->DockPos),
+                       bar->Shown() ? QStringLiteral("1") : QStringLiteral("0"),
+                       QString::number(tabs.indexOf(bar))};
+    for (QWidget* control : bar->Controls()) fields << ItemName(control);
+    PrintLine(fields.join(QLatin1Char('\t')));
+  }
+}
+
+void PrintTabs(TfrmMain& main) {
+  QTabBar* tabs = main.Frame.tabToolbar->Tabs;
+  for (int i = 0; i < tabs->count(); ++i)
+    PrintLine((i == tabs->currentIndex() ? QStringLiteral("*") : QString()) + tabs->tabText(i));
+}
+
+void PrintItems(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    QString flags;
+    if (action->isChecked()) flags += QLatin1Char('x');
+    if (!action->isEnabled()) flags += QLatin1Char('d');
+    const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+    PrintLine(caption + QLatin1Char('\t') + flags + QLatin1Char('\t') + action->statusTip());
+  }
+}
+
+QMenu* FindMenu(TfrmMain& main, const QString& name) {
+  for (QMenu* menu : main.findChildren<QMenu*>())
+    if (menu->objectName() == name) return menu;
+  return nullptr;
+}
+
+// Opens the menu as a user reaches it: the menus above it first.
+void OpenMenu(QMenu* menu) {
+  QList<QMenu*> chain;
+  for (QObject* at = menu; at; at = at->parent())
+    if (auto* holder = qobject_cast<QMenu*>(at)) chain.prepend(holder);
+  for (QMenu* each : chain) emit each->aboutToShow();
+}
+
+void Click(TfrmMain& main, const QString& name) {
+  for (QAction* action : main.findChildren<QAction*>()) {
+    if (action->objectName() != name || action->isSeparator()) continue;
+    action->trigger();
+    return;
+  }
+  for (QAbstractButton* button : main.findChildren<QAbstractButton*>()) {
+    if (button->objectName() != name) continue;
+    button->click();
+    return;
+  }
+  Fail(QStringLiteral("nothing named ") + name);
+}
+
+TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
+
+void Key(const QString& text) {
+  TfrmDoc* doc = ActiveDocument();
+  if (!doc) Fail(QStringLiteral("no document for the keys"));
+  QWidget* editor = doc->rtfDoc();
+  editor->activateWindow();
+  editor->setFocus(Qt::OtherFocusReason);
+  RunUntilIdle();
+  const QKeySequence sequence(text);
+  if (sequence.isEmpty()) Fail(QStringLiteral("bad key sequence: ") + text);
+  for (int i = 0; i < sequence.count(); ++i) {
+    const QKeyCombination combination = sequence[i];
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+    QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    RunUntilIdle();
+  }
+}
+
+void Run(TfrmMain& main, const QString& name, const QStringList& args) {
+  const auto need = [&](qsizetype count) {
+    if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));
+  };
+  const auto number = [&](const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok) Fail(QStringLiteral("not a number: ") + text);
+    return value;
+  };
+  if (name == QLatin1String("Toolbars")) {
+    need(0);
+    PrintToolbars(main);
+  } else if (name == QLatin1String("Tabs")) {
+    need(0);
+    PrintTabs(main);
+  } else if (name == QLatin1String("Menu") || name == QLatin1String("Popup")) {
+    need(1);
+    QMenu* menu = FindMenu(main, args[0]);
+    if (!menu) Fail(QStringLiteral("no menu ") + args[0]);
+    OpenMenu(menu);
+    PrintItems(menu);
+  } else if (name == QLatin1String("Click")) {
+    need(1);
+    Click(main, args[0]);
+  } else if (name == QLatin1String("Dock")) {
+    need(4);
+    TToolbar97* bar = main.findChild<TToolbar97*>(args[0]);
+    if (!bar) Fail(QStringLiteral("no toolbar ") + args[0]);
+    if (args[1] == QLatin1String("+")) {
+      bar->FloatAt(QPoint(number(args[2]), number(args[3])));
+    } else {
+      TDock97* dock = main.findChild<TDock97*>(args[1]);
+      if (!dock) Fail(QStringLiteral("no dock ") + args[1]);
+      bar->DockTo(dock, number(args[2]), number(args[3]));
+    }
+  } else if (name == QLatin1String("Swatches")) {
+    need(0);
+    TColourToolbar* colours = main.Toolbars->Colours();
+    QStringList hints;
+    for (TColourSwatch* swatch : colours->Swatches()) hints << swatch->toolTip();
+    PrintLine(hints.join(QLatin1Char(' ')));
+    PrintLine(QStringLiteral("%1x%2").arg(colours->panColours->width()).arg(colours->panColours->height()));
+  } else if (name == QLatin1String("Open")) {
+    need(1);
+    if (!MainWindowParts().OpenDocument(QFileInfo(args[0]).absoluteFilePath())) Fail(QStringLiteral("cannot open ") + args[0]);
+  } else if (name == QLatin1String("Select")) {
+    need(1);
+    TfrmDoc* doc = ActiveDocument();
+    if (!doc) Fail(QStringLiteral("no document"));
+    const qsizetype at = doc->Text().indexOf(args[0]);
+    if (at < 0) Fail(QStringLiteral("not in the text: ") + args[0]);
+    doc->SelectRange(int(at), int(args[0].size()));
+  } else if (name == QLatin1String("Key")) {
+    need(1);
+    Key(args[0]);
+  } else if (name == QLatin1String("Text")) {
+    need(0);
+    TfrmDoc* doc = ActiveDocument();
+    PrintLine(doc ? Escaped(doc->Text()) : QString());
+  } else if (name == QLatin1String("Answer")) {
+    need(1);
+    answerCode = number(args[0]);
+  } else if (name == QLatin1String("Echo")) {
+    need(1);
+    PrintLine(args[0]);
+  } else {
+    Fail(QStringLiteral("unknown operation: ") + name);
+  }
+}
+
+[[noreturn]] void CloseAndExit(TfrmMain& main) {
+  main.close();
+  RunUntilIdle();
+  TRegStore::Instance().Flush();
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TTabrixQApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  InstallAnswers();
+  AppDir();
+  TRegStore::Instance();
+
+  // Started as the program starts, with the same pieces installed.
+  TTabrixApplication& tabrixApp = Application();
+  tabrixApp.InitialiseApplication({QStringLiteral("tabrix")});
+  if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
+  TfrmMain& main = *tabrixApp.frmMain;
+  InstallDocumentWindows(main);
+  InstallRemoteFilesParts(&main);
+  InstallTagDialogForms();
+  InstallImagingColourControls();
+  InstallStyleParts();
+  InstallWebSites(main);
+  main.show();
+  QDeadlineTimer deadline(20000);
+  while (!main.StartupComplete) {
+    if (deadline.hasExpired()) Fail(QStringLiteral("the deferred start-up did not finish"));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  RunUntilIdle();
+
+  std::string raw;
+  while (std::getline(std::cin, raw)) {
+    QString line = QString::fromUtf8(raw);
+    if (line.endsWith(u'\r')) line.chop(1);
+    const auto words = SplitWords(line);
+    if (!words) Fail(QStringLiteral("bad argument: ") + line);
+    if (words->isEmpty()) continue;
+    if (words->first() == QLatin1String("Close")) CloseAndExit(main);
+    Run(main, words->first(), words->mid(1));
+    RunUntilIdle();
+  }
+  CloseAndExit(main);
+}
