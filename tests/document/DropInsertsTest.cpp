@@ -264,17 +264,19 @@ class ViewDropTest : public DropTest {
     QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &move);
     if (!move.isAccepted()) return false;
-    EXPECT_EQ(move.dropAction(), Qt::CopyAction) << "a panel's item is copied, never moved away";
+    lastAction_ = move.dropAction();
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &drop);
     QCoreApplication::processEvents();
     return drop.isAccepted();
   }
+  Qt::DropAction lastAction_ = Qt::IgnoreAction;
 };
 
 TEST_F(ViewDropTest, PanelItemsAreTheWindowsAndPlainTextIsTheViews) {
   const TColourDrag colour(QStringLiteral("#00FF00"));
   EXPECT_TRUE(DragAndDrop(colour));
+  EXPECT_EQ(lastAction_, Qt::CopyAction) << "a panel's item is copied, never moved away";
   EXPECT_EQ(doc_->Text(), QStringLiteral("ab #00FF00cd"));
   EXPECT_EQ(doc_->GetSelStart(), 10);
 

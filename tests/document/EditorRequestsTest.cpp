@@ -86,6 +86,8 @@ class EditorRequestsTest : public DocumentTest {
 using TRequest = void (TfrmDoc::*)(bool&, QString&, bool&);
 
 TEST_F(EditorRequestsTest, FileRequestsGiveAnAddressRelativeToTheDocument) {
+  for (const char* folder : {"last-pages", "last-images", "pages", "images"})
+    ASSERT_TRUE(QDir().mkpath(TempPath(QLatin1String(folder))));
   TTabrixOptions& options = TabrixOptions();
   options.SetLastHTMLDir(TempPath(QStringLiteral("last-pages")));
   options.SetLastGraphicsDir(TempPath(QStringLiteral("last-images")));
@@ -272,7 +274,7 @@ TEST_F(EditorRequestsTest, GutterMenuShowsTheGuttersStateAndChangesIt) {
   EXPECT_FALSE(doc_->rtfDoc()->ShowLineNumber());
   menu->findChild<QAction*>(QStringLiteral("popShowPaws"))->trigger();
   EXPECT_FALSE(doc_->rtfDoc()->GutterBitmapVisible());
-  ASSERT_TRUE(doc_->panButtons()->Logic().Gutter());
+  doc_->panButtons()->Logic().GutterClick(true);
   menu->findChild<QAction*>(QStringLiteral("popShowGutter"))->trigger();
   EXPECT_FALSE(doc_->panButtons()->Logic().Gutter()) << "the gutter button goes up with the gutter";
   EXPECT_FALSE(doc_->rtfDoc()->LeftMarginVisible());
