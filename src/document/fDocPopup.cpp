@@ -54,6 +54,14 @@ void RemoveSuggestions(QMenu* menu) {
   if (QAction* mark = Item(menu, "Poste_restante")) mark->setVisible(false);
 }
 
+// Builds the pop-up for position and shows it at the view's client point.
+void PopUpContextMenu(TfrmDoc& doc, QPoint clientPoint, int position) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  doc.BuildContextMenuAt(position);
+  QApplication::restoreOverrideCursor();
+  doc.popViewMain()->popup(doc.rtfDoc()->viewport()->mapToGlobal(clientPoint));
+}
+
 }  // namespace
 
 QMenu* TfrmDoc::popViewMain() {
@@ -165,21 +173,21 @@ void TfrmDoc::ShowContextMenu(int x, int y) {
     ShowGutterMenu(x, y);
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  BuildContextMenu(x, y);
-  QApplication::restoreOverrideCursor();
-  popViewMain()->popup(rtfDoc_->viewport()->mapToGlobal(QPoint(x, y)));
+  PopUpContextMenu(*this, QPoint(x, y), rtfDoc_->PositionFromPoint(x, y));
 }
 
 void TfrmDoc::ShowContextMenuAtCaret() {
   if (!setup_) return;
   rtfDoc_->ScrollCaretIntoView();
-  QPoint point = rtfDoc_->PointFromPosition(GetSelEnd());
-  // Below the caret's line, so the menu does not hide what it is about.
+  const int caret = GetSelEnd();
+  QPoint point = rtfDoc_->PointFromPosition(caret);
+  // Shown below the caret's line, so the menu does not hide what it is
+  // about; built for the caret's own element, not for the line below.
   point.ry() += QFontMetrics(rtfDoc_->EditFont()).height();
   rtfDoc_->ClosePopups();
-  ShowContextMenu(point.x(), point.y());
+  PopUpContextMenu(*this, point, caret);
 }
+
 
 void TfrmDoc::ContextSuggestionClick(const QString& suggestion) {
   if (!setup_) return;

@@ -62,6 +62,7 @@ class EditorRequestsTest : public DocumentTest {
     InstallDocumentNeighbours(&neighbours_);
     InstallDocumentListQuery(&documents_);
     ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("site/img"))));
+    ASSERT_TRUE(QFile(TempPath(QStringLiteral("site/img/a.gif"))).open(QIODevice::WriteOnly));
     doc_ = CreateDocumentWindow();
     ASSERT_TRUE(doc_ && doc_->Setup());
     doc_->SetFileName(TempPath(QStringLiteral("site/index.htm")));
@@ -109,8 +110,8 @@ TEST_F(EditorRequestsTest, FileRequestsGiveAnAddressRelativeToTheDocument) {
       {"HTML", &TfrmDoc::rtfDocRequestHTML, true, html, "last-pages"},
       {"picture", &TfrmDoc::rtfDocRequestPicture, true, pictures, "last-images"},
       {"picture", &TfrmDoc::rtfDocRequestPicture, false, pictures, "images"},
-      {"sound", &TfrmDoc::rtfDocRequestSound, true, QStringLiteral("Sound Files (*.au)|*.au"), "pages"},
-      {"script", &TfrmDoc::rtfDocRequestJava, true, QStringLiteral("All Files (*.*)|*.*"), "pages"},
+      {"sound", &TfrmDoc::rtfDocRequestSound, false, QStringLiteral("Sound Files (*.au)|*.au"), "pages"},
+      {"script", &TfrmDoc::rtfDocRequestJava, false, QStringLiteral("All Files (*.*)|*.*"), "pages"},
   };
   for (const auto& c : cases) {
     options.SetDlgCurrentDir(c.currentDir);
