@@ -6,17 +6,12 @@
 #include "common/uOptions.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "document/fDoc.h"
-#include "document/uDocumentFiles.h"
 #include "document/uDocumentWeight.h"
-#include "document/uMDI.h"
 #include "platform/MessageDlg.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTabBar>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -27,7 +22,6 @@ using namespace tabrix::bench;
 
 namespace {
 
-QString gFile;
 TfrmDoc* gDoc = nullptr;
 
 std::vector<int> RandomPositions(int count, int limit) {
@@ -115,25 +109,4 @@ BENCHMARK(BM_SmartPaste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TDocumentBenchSetup setup;
-  gFile = setup.FilePath(QStringLiteral("page.html"));
-  WriteTenMegabytePage(gFile);
-  QMdiArea area;
-  QTabBar tabs;
-  TMDI mdi(&area, &tabs);
-  InstallMDI(&mdi);
-  FirstPaint(area);
-  TabrixOptions().SetEditWordWrap(false);
-  gDoc = FindOrOpenDocument(gFile);
-  if (!gDoc) return 1;
-  area.grab();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (QMdiSubWindow* sub : area.subWindowList()) delete sub;
-  InstallMDI(nullptr);
-  return 0;
-}
+int main(int argc, char** argv) { return RunOnTenMegabyteDocument(argc, argv, gDoc); }

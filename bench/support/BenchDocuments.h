@@ -4,9 +4,17 @@
 // syntax file for every document server, and every question answered No.
 
 #include "BenchViews.h"
+#include "common/uOptions.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
 #include "document/uDocumentServices.h"
+#include "document/uMDI.h"
 #include "platform/MessageDlg.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 namespace tabrix::bench {
@@ -38,5 +46,51 @@ class TDocumentBenchSetup {
   QTemporaryDir dir_;
   TNeighbours neighbours_;
 };
+
+/// The 10 MB page written beside the setup and opened, without word wrap, in
+/// a document window of an MDI area of its own, painted once. Doc() is null
+/// when the page did not open. The window goes with this.
+class TTenMegabyteDocument {
+ public:
+  explicit TTenMegabyteDocument(const TDocumentBenchSetup& setup) : mdi_(&area_, &tabs_) {
+    const QString file = setup.FilePath(QStringLiteral("page.html"));
+    WriteTenMegabytePage(file);
+    InstallMDI(&mdi_);
+    FirstPaint(area_);
+    TabrixOptions().SetEditWordWrap(false);
+    doc_ = FindOrOpenDocument(file);
+    area_.grab();
+  }
+  ~TTenMegabyteDocument() {
+    for (QMdiSubWindow* sub : area_.subWindowList()) delete sub;
+    InstallMDI(nullptr);
+  }
+  TTenMegabyteDocument(const TTenMegabyteDocument&) = delete;
+  TTenMegabyteDocument& operator=(const TTenMegabyteDocument&) = delete;
+  TfrmDoc* Doc() const { return doc_; }
+
+ private:
+  QMdiArea area_;
+  QTabBar tabs_;
+  TMDI mdi_;
+  TfrmDoc* doc_ = nullptr;
+};
+
+/// The whole run of a benchmark program over the 10 MB page in a document
+/// window: doc is that window while the benchmarks the command line
+/// selects run. 1 when the page did not open.
+inline int RunOnTenMegabyteDocument(int argc, char** argv, TfrmDoc*& doc) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TDocumentBenchSetup setup;
+  TTenMegabyteDocument page(setup);
+  doc = page.Doc();
+  if (!doc) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  doc = nullptr;
+  return 0;
+}
 
 }  // namespace tabrix::bench

@@ -667,6 +667,21 @@ void THTMLEditView::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseUp(event->button(), event->modifiers(), p.x(), p.y());
 }
 
+namespace {
+
+// What the window takes from another control is copied: the item stays where
+// it came from.
+void AcceptAsCopy(QDropEvent* event) {
+  if (event->possibleActions() & Qt::CopyAction) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
+}  // namespace
+
 bool THTMLEditView::IsSelfDrag(const QDropEvent* event) const { return event->source() == viewport() || event->source() == this; }
 
 // Drags from this view move text when DragDropEdit allows; others are the
@@ -679,9 +694,9 @@ void THTMLEditView::DragOverHere(Event* event, Base base) {
   }
   bool accept = false;
   const QPoint p = event->position().toPoint();
-  emit DragOver(event->source(), p.x(), p.y(), accept);
+  emit DragOver(event->mimeData(), p.x(), p.y(), accept);
   if (accept) {
-    event->acceptProposedAction();
+    AcceptAsCopy(event);
   } else {
     base(event);
   }
@@ -704,10 +719,10 @@ void THTMLEditView::dropEvent(QDropEvent* event) {
   }
   if (!IsSelfDrag(event)) {
     bool accept = false;
-    emit DragOver(event->source(), p.x(), p.y(), accept);
+    emit DragOver(event->mimeData(), p.x(), p.y(), accept);
     if (accept) {
-      emit DragDrop(event->source(), p.x(), p.y());
-      event->acceptProposedAction();
+      emit DragDrop(event->mimeData(), p.x(), p.y());
+      AcceptAsCopy(event);
       return;
     }
   }

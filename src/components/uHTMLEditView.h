@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -204,8 +205,10 @@ class THTMLEditView : public QsciScintilla {
   void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
   void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-  void DragOver(QObject* Source, int X, int Y, bool& Accept);
-  void DragDrop(QObject* Source, int X, int Y);
+  /// Something from outside the view is dragged over it; setting Accept
+  /// takes the drop for DragDrop, else the view drops the text it carries.
+  void DragOver(const QMimeData* Data, int X, int Y, bool& Accept);
+  void DragDrop(const QMimeData* Data, int X, int Y);
   void SyntaxObjectChanged(int nType, const QString& strPrimary, const QString& strSecondary);
   void RequestURL(bool& bDispatched, QString& Value, bool& bAccepted);
   void RequestHTML(bool& bDispatched, QString& Value, bool& bAccepted);

@@ -114,29 +114,7 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   if (!CreateDocumentServer()) return;
   server_->SetSyntaxManager(DocumentNeighbours().SyntaxManager());
   rtfDoc_->SetDocument(server_.get());
-  connect(rtfDoc_, &THTMLEditView::DocumentChanged, this, [this](int, int, int) { DocumentChanged(); });
-  connect(rtfDoc_, &THTMLEditView::SelectionChanged, this, &TfrmDoc::SelectionChanged);
-  connect(rtfDoc_, &THTMLEditView::EditModeToggled, this, &TfrmDoc::EditModeToggled);
-  rtfDoc_->setMarginSensitivity(kBookmarkMargin, true);
-  connect(rtfDoc_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
-    if (margin == kBookmarkMargin) ToggleBookmarkOnLine(*rtfDoc_, line);
-  });
-  // Typing and moving the caret refresh only the window's own buttons; a
-  // disabled menu item ignores its key, so the items catch up before one runs.
-  connect(rtfDoc_, &THTMLEditView::CommandKeyPressed, this, [this] { UpdateCommandStates(false); });
-  // Every error of the key table stays in it: a key never brings the editor down.
-  connect(rtfDoc_, &THTMLEditView::KeyDown, this, [this](int& key, Qt::KeyboardModifiers shift) {
-    try {
-      rtfDocKeyDown(key, shift);
-    } catch (const std::exception&) {
-    }
-  });
-  connect(rtfDoc_, &THTMLEditView::KeyUp, this, &TfrmDoc::rtfDocKeyUp);
-  // The window's own pop-up replaces the view's built-in one.
-  rtfDoc_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
-  connect(rtfDoc_, &THTMLEditView::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (button == Qt::RightButton) ShowContextMenu(x, y);
-  });
+  ConnectViewEvents();
 
   rtfDoc_->SetAutoConvert(false);
   rtfDoc_->SetAutoIndentEnabled(options.EditAutoIndent());
@@ -156,6 +134,51 @@ TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
     timAutoSave_.start();
   }
   setup_ = true;
+}
+
+void TfrmDoc::ConnectViewEvents() {
+  connect(rtfDoc_, &THTMLEditView::DocumentChanged, this, [this](int, int, int) { DocumentChanged(); });
+  connect(rtfDoc_, &THTMLEditView::SelectionChanged, this, &TfrmDoc::SelectionChanged);
+  connect(rtfDoc_, &THTMLEditView::EditModeToggled, this, &TfrmDoc::EditModeToggled);
+  rtfDoc_->setMarginSensitivity(kBookmarkMargin, true);
+  connect(rtfDoc_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+    if (margin == kBookmarkMargin) ToggleBookmarkOnLine(*rtfDoc_, line);
+  });
+  // Typing and moving the caret refresh only the window's own buttons; a
+  // disabled menu item ignores its key, so the items catch up before one runs.
+  connect(rtfDoc_, &THTMLEditView::CommandKeyPressed, this, [this] { UpdateCommandStates(false); });
+  // Every error of the key table stays in it: a key never brings the editor down.
+  connect(rtfDoc_, &THTMLEditView::KeyDown, this, [this](int& key, Qt::KeyboardModifiers shift) {
+    try {
+      rtfDocKeyDown(key, shift);
+    } catch (const std::exception&) {
+    }
+  });
+  connect(rtfDoc_, &THTMLEditView::KeyUp, this, &TfrmDoc::rtfDocKeyUp);
+  // The window's own pop-up replaces the view's built-in one, for the mouse
+  // and for the context-menu key alike.
+  rtfDoc_->setContextMenuPolicy(Qt::PreventContextMenu);
+  rtfDoc_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+  connect(rtfDoc_, &THTMLEditView::MouseDown, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    if (TMDI* mdi = MDI()) mdi->BringToFront(this);
+  });
+  connect(rtfDoc_, &THTMLEditView::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (button == Qt::RightButton) ShowContextMenu(x, y);
+  });
+  connect(rtfDoc_, &THTMLEditView::DragOver, this, &TfrmDoc::rtfDocDragOver);
+  connect(rtfDoc_, &THTMLEditView::DragDrop, this, &TfrmDoc::rtfDocDragDrop);
+  connect(rtfDoc_, &THTMLEditView::SyntaxObjectChanged, this,
+          [](int type, const QString& primary, const QString& secondary) {
+            DocumentNeighbours().SyntaxObjectChanged(type, primary, secondary);
+          });
+  connect(rtfDoc_, &THTMLEditView::RequestURL, this, &TfrmDoc::rtfDocRequestURL);
+  connect(rtfDoc_, &THTMLEditView::RequestHTML, this, &TfrmDoc::rtfDocRequestHTML);
+  connect(rtfDoc_, &THTMLEditView::RequestPicture, this, &TfrmDoc::rtfDocRequestPicture);
+  connect(rtfDoc_, &THTMLEditView::RequestSound, this, &TfrmDoc::rtfDocRequestSound);
+  connect(rtfDoc_, &THTMLEditView::RequestJava, this, &TfrmDoc::rtfDocRequestJava);
+  connect(rtfDoc_, &THTMLEditView::RequestDirectory, this, &TfrmDoc::rtfDocRequestDirectory);
+  connect(rtfDoc_, &THTMLEditView::RequestFont, this, &TfrmDoc::rtfDocRequestFont);
+  connect(rtfDoc_, &THTMLEditView::RequestColor, this, &TfrmDoc::rtfDocRequestColor);
 }
 
 TfrmDoc::~TfrmDoc() {

@@ -16,6 +16,7 @@
 #include "components/uTextStore.h"
 #include "document/uContextMenu.h"
 #include "document/uDocumentServices.h"
+#include "document/uMarkupInserts.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -24,8 +25,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
+class QMimeData;
 
 namespace tabrix {
 
@@ -261,6 +264,9 @@ class TfrmDoc : public QWidget {
   /// An anchor to the address around the selection, or around the title cut
   /// before its first "." when nothing is selected.
   void InsertUrlLink(const QString& url, const QString& title);
+  /// The markup for a node of the HTML Tags tree (its text and whether it
+  /// is expanded) around innerText, from the program's tag definitions.
+  QString BuildTagFromTree(const QString& nodeText, bool expanded, const QString& innerText) const;
   /// Appends text to the selection: both stay selected, or the caret goes
   /// after the text when nothing was selected.
   void AppendToSelection(const QString& text);
@@ -323,8 +329,9 @@ class TfrmDoc : public QWidget {
   /// paragraph, preview, help, find-next, property-sheet and clipboard-slot
   /// keys); sets key to 0 when the view must not handle it as well.
   void rtfDocKeyDown(int& key, Qt::KeyboardModifiers shift);
-  /// Ctrl+Tab refreshes the activated window; Backspace and Delete mark the
-  /// document changed even when the view reports no change.
+  /// Ctrl+Tab refreshes the activated window; the context-menu key opens the
+  /// pop-up at the caret; Backspace and Delete mark the document changed
+  /// even when the view reports no change.
   void rtfDocKeyUp(int& key, Qt::KeyboardModifiers shift);
   /// The slot's text in place of the selection; an empty slot, or no ring,
   /// does nothing.
@@ -334,6 +341,9 @@ class TfrmDoc : public QWidget {
   /// The macro of that caption from the macros file around the selection,
   /// the caret after it; nothing when the file no longer has it.
   void MacroMenuClick(const QString& caption);
+  /// A line of the macros file: its text before, the selection and its text
+  /// after in place of the selection, the caret after them.
+  void InsertMacroLine(const QString& line);
 
   /// What lies under character position for the pop-up menu: the element,
   /// the word, the selection and the document's file.
@@ -349,8 +359,12 @@ class TfrmDoc : public QWidget {
   void BuildContextMenu(int x, int y);
   /// The same for the click on character position.
   void BuildContextMenuAt(int position);
-  /// Builds the pop-up for the client point and shows it there.
+  /// Builds the pop-up for the client point and shows it there; in the
+  /// gutter, the gutter's pop-up instead.
   void ShowContextMenu(int x, int y);
+  /// The pop-up for the caret, as the context-menu key opens it: just below
+  /// the end of the selection.
+  void ShowContextMenuAtCaret();
   /// Replaces the word the pop-up was built over by a suggestion and takes
   /// every suggestion off the menu.
   void ContextSuggestionClick(const QString& suggestion);
@@ -359,8 +373,45 @@ class TfrmDoc : public QWidget {
   void popViewMainPopup();
   /// The macros submenu from the macros file; disabled when it has nothing.
   void LoadMacroMenu();
+  /// "Edit Color": the colour picker over the selected colour value, which
+  /// the chosen colour replaces.
+  void popEditColorClick();
+  /// The gutter's pop-up ("popGutter"): hide the gutter, show or hide the
+  /// paws, and how many digits the line numbers get. Made for one showing;
+  /// the caller owns it.
+  QMenu* BuildGutterMenu();
+  /// Builds the gutter's pop-up and shows it at the view's client point; it
+  /// goes when it closes.
+  void ShowGutterMenu(int x, int y);
+  /// The gutter pop-up's commands.
+  void popHideGutterClick();
+  void popShowPawsClick();
+  /// 0 hides the line numbers, 1 to 4 shows that many digits.
+  void popLineClick(int digits);
   int WordStart = 0;
   int WordEnd = 0;
+
+  // --- the editor's drags and requests (fDocDrops.cpp)
+  /// Whether the text takes what is dragged over it at the view's client
+  /// point: an item of one of the panels (see DropAccepted); anything else
+  /// is left to the view's own text drop.
+  void rtfDocDragOver(const QMimeData* data, int x, int y, bool& accept);
+  /// Inserts the item dropped at the view's client point: without a
+  /// selection the caret first goes to the point. Afterwards the window has
+  /// the focus and the caret is in view.
+  void rtfDocDragDrop(const QMimeData* data, int x, int y);
+  /// The view asks for a value while completing an attribute: a file as an
+  /// address relative to the document (URL, HTML, picture, sound, script), a
+  /// folder, a font face or a colour (0x00BBGGRR). Each sets dispatched;
+  /// accepted says whether value now holds the user's choice.
+  void rtfDocRequestURL(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestHTML(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestPicture(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestSound(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestJava(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestDirectory(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestFont(bool& dispatched, QString& value, bool& accepted);
+  void rtfDocRequestColor(bool& dispatched, quint32& color, bool& accepted);
 
   // --- insertion through the tag dialogs (fDocTags.cpp)
   /// 0 image, 1 to 4 a link of that kind, 6 rule, 7 tables wizard; any
@@ -500,6 +551,14 @@ class TfrmDoc : public QWidget {
   // The notice (when it is on), then the pass in place.
   void PublishInPlaceAsking();
   int ExpandFields(const QString& kind);
+  void ConnectViewEvents();
+  // A file chosen for a request, as an address relative to the document.
+  void RequestFile(const QString& filter, const QString& folder, QString& value, bool& accepted);
+  // A file of the Local Files list: an image the web cannot show is offered
+  // to the image converter first.
+  void DropLocalFile(const QString& fileName);
+  // A macro's texts around the selection, the caret after them; nothing for none.
+  void InsertMacro(const std::optional<TMacroTexts>& macro);
   void DocumentChanged();
   void SelectionChanged(int start, int end);
   void EditModeToggled(bool overwrite);

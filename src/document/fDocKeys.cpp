@@ -37,6 +37,8 @@ void TfrmDoc::rtfDocKeyUp(int& key, Qt::KeyboardModifiers shift) {
   if (!setup_) return;
   if (key == Qt::Key_Tab && (shift & Qt::ControlModifier)) {
     ActivateRefresh();
+  } else if (key == Qt::Key_Menu) {
+    ShowContextMenuAtCaret();
   } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
     SetDirty(true);
     CommandStateServices().UpdateSaveIndicator(true);
@@ -59,7 +61,15 @@ void TfrmDoc::StoreClipboardSlot(QChar key) {
 
 void TfrmDoc::MacroMenuClick(const QString& caption) {
   if (!setup_) return;
-  const std::optional<TMacroTexts> macro = FindMacro(ReadMacroLines(MacrosFileName()), caption);
+  InsertMacro(FindMacro(ReadMacroLines(MacrosFileName()), caption));
+}
+
+void TfrmDoc::InsertMacroLine(const QString& line) {
+  if (!setup_) return;
+  InsertMacro(MacroTextsOf(line));
+}
+
+void TfrmDoc::InsertMacro(const std::optional<TMacroTexts>& macro) {
   if (!macro) return;
   SetSelText(macro->Before + SelText() + macro->After);
   SetCaretPos(GetSelEnd());

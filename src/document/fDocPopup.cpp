@@ -4,15 +4,21 @@
 
 #include "document/fDoc.h"
 
+#include "common/uColourControls.h"
+#include "common/uOptions.h"
 #include "common/uUIChores.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uClipboardText.h"
+#include "document/uDocDisplay.h"
+#include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMarkupInserts.h"
 #include "document/uTextConversions.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <exception>
 #include <functional>
@@ -50,6 +56,14 @@ void RemoveSuggestions(QMenu* menu) {
   if (QAction* mark = Item(menu, "Poste_restante")) mark->setVisible(false);
 }
 
+// Builds the pop-up for position and shows it at the view's client point.
+void PopUpContextMenu(TfrmDoc& doc, QPoint clientPoint, int position) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  doc.BuildContextMenuAt(position);
+  QApplication::restoreOverrideCursor();
+  doc.popViewMain()->popup(doc.rtfDoc()->viewport()->mapToGlobal(clientPoint));
+}
+
 }  // namespace
 
 QMenu* TfrmDoc::popViewMain() {
@@ -58,9 +72,8 @@ QMenu* TfrmDoc::popViewMain() {
   menu->setObjectName(QStringLiteral("popViewMain"));
   popViewMain_ = menu;
 
-  connect(AddItem(menu, "popEditColor", QStringLiteral("&Edit Color")), &QAction::triggered, this, [this] {
-    NotAvailableYet(QStringLiteral("The colour picker"));
-  });
+  connect(AddItem(menu, "popEditColor", QStringLiteral("&Edit Color")), &QAction::triggered, this,
+          &TfrmDoc::popEditColorClick);
   connect(AddItem(menu, "popMainEdit", QStringLiteral("Edit &Tag")), &QAction::triggered, this,
           [this] { EditTagAtCaret(); });
   connect(AddItem(menu, "popMainPreview", QStringLiteral("Preview &Image")), &QAction::triggered, this, [this] {
@@ -129,7 +142,8 @@ QMenu* TfrmDoc::popViewMain() {
 }
 
 void TfrmDoc::BuildContextMenu(int x, int y) {
-  if (!setup_) return;
+  // A click in the gutter has the gutter's own pop-up (see ShowContextMenu).
+  if (!setup_ || rtfDoc_->IsPointInGutter(x, y)) return;
   BuildContextMenuAt(rtfDoc_->PositionFromPoint(x, y));
 }
 
@@ -169,11 +183,25 @@ void TfrmDoc::BuildContextMenuAt(int position) {
 
 void TfrmDoc::ShowContextMenu(int x, int y) {
   if (!setup_) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  BuildContextMenu(x, y);
-  QApplication::restoreOverrideCursor();
-  popViewMain()->popup(rtfDoc_->viewport()->mapToGlobal(QPoint(x, y)));
+  if (rtfDoc_->IsPointInGutter(x, y)) {
+    ShowGutterMenu(x, y);
+    return;
+  }
+  PopUpContextMenu(*this, QPoint(x, y), rtfDoc_->PositionFromPoint(x, y));
 }
+
+void TfrmDoc::ShowContextMenuAtCaret() {
+  if (!setup_) return;
+  rtfDoc_->ScrollCaretIntoView();
+  const int caret = GetSelEnd();
+  QPoint point = rtfDoc_->PointFromPosition(caret);
+  // Shown below the caret's line, so the menu does not hide what it is
+  // about; built for the caret's own element, not for the line below.
+  point.ry() += QFontMetrics(rtfDoc_->EditFont()).height();
+  rtfDoc_->ClosePopups();
+  PopUpContextMenu(*this, point, caret);
+}
+
 
 void TfrmDoc::ContextSuggestionClick(const QString& suggestion) {
   if (!setup_) return;
@@ -212,6 +240,58 @@ void TfrmDoc::LoadMacroMenu() {
     connect(action, &QAction::triggered, this, [this, caption] { MacroMenuClick(caption); });
   }
   macros->setEnabled(!items.isEmpty());
+}
+
+void TfrmDoc::popEditColorClick() {
+  if (!setup_) return;
+  QColor colour(SelText());
+  if (!colour.isValid()) colour = Qt::black;
+  if (ColourControls().PickColour(this, colour)) SetSelText(QLatin1Char('#') + ColourToHexText(colour));
+}
+
+// ------------------------------------------------------------------ gutter
+
+QMenu* TfrmDoc::BuildGutterMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("popGutter"));
+  connect(AddItem(menu, "popShowGutter", QStringLiteral("&Hide Gutter")), &QAction::triggered, this,
+          &TfrmDoc::popHideGutterClick);
+  const QString paws = rtfDoc_->GutterBitmapVisible() ? QStringLiteral("Hide &Paws") : QStringLiteral("Show &Paws");
+  connect(AddItem(menu, "popShowPaws", paws), &QAction::triggered, this, &TfrmDoc::popShowPawsClick);
+  QMenu* numbers = menu->addMenu(QStringLiteral("&Line Numbers"));
+  numbers->setObjectName(QStringLiteral("popLineNumbers"));
+  numbers->menuAction()->setObjectName(QStringLiteral("popLineNumbers"));
+  const TTabrixOptions& options = TabrixOptions();
+  const int checked = options.LineGutter() ? options.LineGutterNumber() : 0;
+  const char* const names[] = {"popLine0", "popLine1", "popLine2", "popLine3", "popLine4"};
+  const QString captions[] = {QStringLiteral("&Not Shown"), QStringLiteral("&1 Number"), QStringLiteral("&2 Numbers"),
+                              QStringLiteral("&3 Numbers"), QStringLiteral("&4 Numbers")};
+  for (int digits = 0; digits <= 4; ++digits) {
+    QAction* item = AddItem(numbers, names[digits], captions[digits]);
+    item->setCheckable(true);
+    item->setChecked(digits == checked);
+    connect(item, &QAction::triggered, this, [this, digits] { popLineClick(digits); });
+  }
+  return menu;
+}
+
+void TfrmDoc::ShowGutterMenu(int x, int y) {
+  if (!setup_) return;
+  QMenu* menu = BuildGutterMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(rtfDoc_->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void TfrmDoc::popHideGutterClick() {
+  panButtons_->Logic().GutterClick(false);
+  panButtons_->Refresh();
+}
+
+void TfrmDoc::popShowPawsClick() { rtfDoc_->SetGutterBitmapVisible(!rtfDoc_->GutterBitmapVisible()); }
+
+void TfrmDoc::popLineClick(int digits) {
+  if (digits < 0 || digits > 4) return;
+  SetGutterLineNumbers(*rtfDoc_, TabrixOptions(), digits);
 }
 
 }  // namespace tabrix

@@ -82,7 +82,8 @@ class IDocumentNeighbours {
   /// Finds the last search's text again (the document's own FindNext).
   virtual void FindNext(TfrmDoc& doc, int from);
   virtual void FocusPropertySheet();
-  /// The element under the caret changed (for the property sheet).
+  /// The element under the caret changed: handed to the HTML Property Sheet
+  /// panel when the main window has one, else nothing.
   virtual void SyntaxObjectChanged(int /*type*/, const QString& /*primary*/, const QString& /*secondary*/) {}
   /// The clipboard ring; none while the main window has no such panel.
   virtual IClipboardRing* ClipboardRing() { return nullptr; }
@@ -115,6 +116,46 @@ class TNoDocumentNeighbours : public IDocumentNeighbours {
   void DocumentSaved(const QString&) override {}
   void DocumentSavedAs(const QString&, const QString&) override {}
   void DocumentClosed(const QString&) override {}
+};
+
+/// Neighbours that hand every member on to the neighbours installed before
+/// them; a piece that answers a few members derives from it and overrides
+/// those, so the members it does not know about still reach their owner.
+class TForwardingDocumentNeighbours : public IDocumentNeighbours {
+ public:
+  explicit TForwardingDocumentNeighbours(IDocumentNeighbours& others) : others_(others) {}
+
+  bool UploadDocument(TfrmDoc& doc, QString& error) override { return others_.UploadDocument(doc, error); }
+  bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString& error) override {
+    return others_.ChooseRemoteSaveName(localFile, choice, error);
+  }
+  bool ChooseRemoteFileToOpen(TRemoteChoice& choice, QString& error) override {
+    return others_.ChooseRemoteFileToOpen(choice, error);
+  }
+  QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
+  HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
+  void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
+  void UpdatePreview() override { others_.UpdatePreview(); }
+  void ResetPreviewFile() override { others_.ResetPreviewFile(); }
+  void DocumentSaved(const QString& fileName) override { others_.DocumentSaved(fileName); }
+  void DocumentSavedAs(const QString& oldName, const QString& newName) override {
+    others_.DocumentSavedAs(oldName, newName);
+  }
+  void DocumentClosed(const QString& fileName) override { others_.DocumentClosed(fileName); }
+  bool HasPreviewPanel() override { return others_.HasPreviewPanel(); }
+  void ShowHelpContents() override { others_.ShowHelpContents(); }
+  void FindNext(TfrmDoc& doc, int from) override { others_.FindNext(doc, from); }
+  void FocusPropertySheet() override { others_.FocusPropertySheet(); }
+  void SyntaxObjectChanged(int type, const QString& primary, const QString& secondary) override {
+    others_.SyntaxObjectChanged(type, primary, secondary);
+  }
+  IClipboardRing* ClipboardRing() override { return others_.ClipboardRing(); }
+
+ protected:
+  IDocumentNeighbours& Others() const { return others_; }
+
+ private:
+  IDocumentNeighbours& others_;
 };
 
 /// The installed neighbours, or the stand-in.

@@ -148,17 +148,23 @@ QStringList ReadMacroLines(const QString& fileName) {
   return lines;
 }
 
+std::optional<TMacroTexts> MacroTextsOf(const QString& line) {
+  const qsizetype at = line.indexOf(kMacroBefore);
+  if (at < 0) return std::nullopt;
+  QString texts = line.mid(at + kMacroBefore.size());
+  texts.replace(kMacroLineEnd, kCrLf);
+  const qsizetype split = texts.indexOf(kMacroAfter);
+  // A line without its closing mark puts all its text before.
+  if (split < 0) return TMacroTexts{texts, QString()};
+  return TMacroTexts{texts.left(split), texts.mid(split + kMacroAfter.size())};
+}
+
 std::optional<TMacroTexts> FindMacro(const QStringList& lines, const QString& caption) {
   const QString key = kMacroName + caption + kMacroBefore;
   for (const QString& line : lines) {
     const qsizetype at = line.indexOf(key);
-    if (at < 0) continue;
-    QString texts = line.mid(at + key.size());
-    texts.replace(kMacroLineEnd, kCrLf);
-    const qsizetype split = texts.indexOf(kMacroAfter);
-    // A line without its closing mark puts all its text before.
-    if (split < 0) return TMacroTexts{texts, QString()};
-    return TMacroTexts{texts.left(split), texts.mid(split + kMacroAfter.size())};
+    // From the name's end on, so a name holding the mark cannot split the line early.
+    if (at >= 0) return MacroTextsOf(line.mid(at + kMacroName.size() + caption.size()));
   }
   return std::nullopt;
 }

@@ -92,6 +92,8 @@ struct TMacroTexts {
   QString Before;
   QString After;
 };
+/// The texts of one macro line; none when it is no macro line (it lacks "}}{{").
+std::optional<TMacroTexts> MacroTextsOf(const QString& line);
 /// The first macro line named caption; none when no line is.
 std::optional<TMacroTexts> FindMacro(const QStringList& lines, const QString& caption);
 

@@ -27,9 +27,9 @@ bool RenameOver(TUploadSession& session, const QString& from, const QString& to)
   return session.DeleteRemoteFile(to) && session.RenameRemoteFile(from, to);
 }
 
-class TRemoteDocumentNeighbours final : public IDocumentNeighbours {
+class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
  public:
-  explicit TRemoteDocumentNeighbours(IDocumentNeighbours& others) : others_(others) {}
+  using TForwardingDocumentNeighbours::TForwardingDocumentNeighbours;
 
   bool UploadDocument(TfrmDoc& doc, QString&) override {
     return UploadRemoteDocument(doc.FileName(), doc.InternetFileName(), doc.SiteInfo(),
@@ -58,19 +58,6 @@ class TRemoteDocumentNeighbours final : public IDocumentNeighbours {
     choice.Site = dialog.Model.SiteInfo;
     return true;
   }
-  QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
-  HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
-  void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
-  void UpdatePreview() override { others_.UpdatePreview(); }
-  void ResetPreviewFile() override { others_.ResetPreviewFile(); }
-  void DocumentSaved(const QString& fileName) override { others_.DocumentSaved(fileName); }
-  void DocumentSavedAs(const QString& oldName, const QString& newName) override {
-    others_.DocumentSavedAs(oldName, newName);
-  }
-  void DocumentClosed(const QString& fileName) override { others_.DocumentClosed(fileName); }
-
- private:
-  IDocumentNeighbours& others_;
 };
 
 }  // namespace

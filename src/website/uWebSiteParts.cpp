@@ -99,31 +99,21 @@ class TWebSiteMainParts final : public TForwardingParts {
 // The document windows' notices reach the model; everything else goes to
 // the neighbours installed before. Closing and saving never fail because of
 // the web site.
-class TWebSiteNeighbours final : public IDocumentNeighbours {
+class TWebSiteNeighbours final : public TForwardingDocumentNeighbours {
  public:
-  explicit TWebSiteNeighbours(IDocumentNeighbours& others) : others_(others) {}
+  using TForwardingDocumentNeighbours::TForwardingDocumentNeighbours;
 
-  bool UploadDocument(TfrmDoc& doc, QString& error) override { return others_.UploadDocument(doc, error); }
-  bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString& error) override {
-    return others_.ChooseRemoteSaveName(localFile, choice, error);
-  }
-  bool ChooseRemoteFileToOpen(TRemoteChoice& choice, QString& error) override { return others_.ChooseRemoteFileToOpen(choice, error); }
-  QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
-  HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
-  void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
-  void UpdatePreview() override { others_.UpdatePreview(); }
-  void ResetPreviewFile() override { others_.ResetPreviewFile(); }
   void DocumentSaved(const QString& fileName) override {
     Quietly([&] { project->DocumentSaved(fileName); });
-    others_.DocumentSaved(fileName);
+    Others().DocumentSaved(fileName);
   }
   void DocumentSavedAs(const QString& oldName, const QString& newName) override {
     Quietly([&] { project->DocumentSavedAs(oldName, newName); });
-    others_.DocumentSavedAs(oldName, newName);
+    Others().DocumentSavedAs(oldName, newName);
   }
   void DocumentClosed(const QString& fileName) override {
     Quietly([&] { project->DocumentClosed(fileName); });
-    others_.DocumentClosed(fileName);
+    Others().DocumentClosed(fileName);
   }
 
  private:
@@ -135,7 +125,6 @@ class TWebSiteNeighbours final : public IDocumentNeighbours {
     } catch (...) {
     }
   }
-  IDocumentNeighbours& others_;
 };
 
 }  // namespace

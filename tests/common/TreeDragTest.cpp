@@ -41,3 +41,37 @@ TEST(TreeDrag, ThePathTravelsAsUtf8UnderOneTypeAndIsReadFromAnyCarrier) {
   empty.setData(TInternetTreeDrag::MimeType, QByteArray());
   EXPECT_EQ(TInternetTreeDrag::SourcePathOf(&empty), QString());
 }
+
+TEST(TreeDrag, EachPanelListHasATypeOfItsOwnAndCarriesItsText) {
+  const QString text = QStringLiteral("/home/me/Sité/a b.gif");
+  const TLocalFileDrag local(text);
+  EXPECT_EQ(local.Text(), text);
+  EXPECT_EQ(local.formats(), QStringList{TLocalFileDrag::MimeType()});
+  EXPECT_EQ(TLocalFileDrag::TextOf(&local), text);
+  EXPECT_FALSE(TWebSiteFileDrag::TextOf(&local));
+  EXPECT_FALSE(TFileTreeDrag::SourcePathOf(&local));
+
+  const std::vector<QString> types{
+      TLocalFileDrag::MimeType(),    TWebSiteFileDrag::MimeType(),  TInternetFileDrag::MimeType(),
+      TBookmarkDrag::MimeType(),     TFavoriteDrag::MimeType(),     TMacroDrag::MimeType(),
+      TExtendedCharDrag::MimeType(), TClipboardRingDrag::MimeType(), TColourDrag::MimeType(),
+      TTagNodeDrag::MimeType,        TFileTreeDrag::MimeType,       TInternetTreeDrag::MimeType,
+      TWebSiteTreeDrag::MimeType};
+  EXPECT_EQ(std::set<QString>(types.begin(), types.end()).size(), types.size());
+}
+
+TEST(TreeDrag, TagNodeCarriesItsTextAndWhetherItIsExpanded) {
+  const TTagNodeDrag open(QStringLiteral("<TABLE>"), true);
+  const TTagNodeDrag closed(QStringLiteral("<TABLE>"), false);
+  ASSERT_TRUE(TTagNodeDrag::NodeOf(&open));
+  EXPECT_EQ(TTagNodeDrag::NodeOf(&open)->Text, QStringLiteral("<TABLE>"));
+  EXPECT_TRUE(TTagNodeDrag::NodeOf(&open)->Expanded);
+  EXPECT_FALSE(TTagNodeDrag::NodeOf(&closed)->Expanded);
+  const TTagNodeDrag empty(QString(), true);
+  EXPECT_EQ(TTagNodeDrag::NodeOf(&empty)->Text, QString());
+
+  QMimeData broken;
+  broken.setData(TTagNodeDrag::MimeType, QByteArray());
+  EXPECT_FALSE(TTagNodeDrag::NodeOf(&broken)) << "no flag, no node";
+  EXPECT_FALSE(TTagNodeDrag::NodeOf(nullptr));
+}

@@ -176,6 +176,24 @@ TEST_F(EditorKeysTest, ClipboardSlotsStoreAndInsertByDigit) {
   EXPECT_EQ(doc->Text(), QStringLiteral("zeroone\r\ntwo|one\r\ntwo")) << "no ring: Alt+digit does nothing";
 }
 
+TEST_F(EditorKeysTest, PanelsReachThroughNeighboursInstalledAfterThem) {
+  // A later piece that answers only what it knows, wrapped around the panels.
+  class Later final : public TForwardingDocumentNeighbours {
+   public:
+    using TForwardingDocumentNeighbours::TForwardingDocumentNeighbours;
+    void DocumentSaved(const QString&) override {}
+  } later(neighbours_);
+  InstallDocumentNeighbours(&later);
+  neighbours_.ring[2] = QStringLiteral("slot two");
+  TfrmDoc* doc = DocWith(QStringLiteral("|"), 0, 0);
+  neighbours_.calls.clear();
+  Press(doc, Qt::Key_2, kAlt);
+  Press(doc, Qt::Key_F3, {});
+  EXPECT_EQ(doc->Text(), QStringLiteral("slot two|"));
+  EXPECT_EQ(neighbours_.calls, QStringList{"FindNext 8"});
+  InstallDocumentNeighbours(&neighbours_);
+}
+
 TEST_F(EditorKeysTest, BackspaceMarksTheDocumentChanged) {
   TfrmDoc* doc = DocWith(QString(), 0, 0);
   ASSERT_FALSE(doc->Dirty());

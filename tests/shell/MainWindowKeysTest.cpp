@@ -1,13 +1,16 @@
 // The running main window as a user drives it: keys pressed in the focused
-// editor go through Qt's shortcut handling, and close requests arrive while
-// a document asks whether to save.
+// editor go through Qt's shortcut handling, close requests arrive while a
+// document asks whether to save, and the mouse opens the editor's pop-up
+// menus (on a tag, in the gutter, on a colour value) whose items run.
 
 #include "ShellTestSupport.h"
+#include "common/uColourControls.h"
 #include "components/uHTMLTextDocument.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
+#include "document/uMarkupInserts.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
 #include "platform/Registry.h"
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFile>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@ class MainWindowKeysTest : public MainWindowTest {
     }
   }
   void TearDown() override {
+    QFile::remove(MacrosFileName());
     main_.reset();
     InstallMainWindowParts(nullptr);
     MainWindowTest::TearDown();
@@ -250,6 +255,118 @@ TEST_F(MainWindowKeysTest, FindAndReplaceAllFromTheFocusedEditor) {
   EXPECT_EQ(doc->Text(), QStringLiteral("<P>a dog and a dog</P>\r\n"));
   EXPECT_FALSE(replace->isVisible());
   EXPECT_EQ(doc->UndoCount(), 1);
+}
+
+// A right click in the middle of character position of doc's text.
+void RightClickAt(TfrmDoc* doc, int position) {
+  THTMLEditView* view = doc->rtfDoc();
+  const QPoint at = view->PointFromPosition(position) + QPoint(2, view->textHeight(0) / 2);
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+  QCoreApplication::processEvents();
+}
+
+QStringList ShownItems(const QMenu* menu) {
+  QStringList shown;
+  for (const QAction* action : menu->actions())
+    if (action->isVisible() && !action->isSeparator()) shown << action->text();
+  return shown;
+}
+
+TEST_F(MainWindowKeysTest, RightClickOnAnImageOffersItsItemsAndAMacroRunsFromThePopUp) {
+  {
+    QFile macros(MacrosFileName());
+    ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+    macros.write("Text\r\n}{Emphasis}}{{<EM>{{}}</EM>\r\n");
+  }
+  const QByteArray page = "<P>Hello <IMG SRC=\"a.gif\"> World</P>\r\n";
+  TfrmDoc* doc = Open(page);
+  ASSERT_TRUE(Focus(doc));
+  RightClickAt(doc, page.indexOf("IMG"));
+  QMenu* menu = doc->popViewMain();
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  const QStringList shown = ShownItems(menu);
+  EXPECT_EQ(shown.mid(0, 2), (QStringList{"Edit Image Tag", "Preview &Image"}));
+  EXPECT_TRUE(shown.contains(QStringLiteral("&Macros")));
+  menu->hide();
+
+  doc->SelectRange(page.indexOf("World"), 5);
+  RightClickAt(doc, page.indexOf("World") + 1);
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  QMenu* macros = menu->findChild<QMenu*>(QStringLiteral("mnuMacros"));
+  ASSERT_TRUE(macros && macros->isEnabled());
+  ASSERT_EQ(macros->actions().size(), 1);
+  QMenu* category = macros->actions().front()->menu();
+  ASSERT_TRUE(category);
+  EXPECT_EQ(macros->actions().front()->text(), QStringLiteral("Text"));
+  ASSERT_EQ(category->actions().size(), 1);
+  category->actions().front()->trigger();
+  menu->hide();
+  EXPECT_EQ(doc->Text(), QStringLiteral("<P>Hello <IMG SRC=\"a.gif\"> <EM>World</EM></P>\r\n"));
+  EXPECT_EQ(doc->GetSelStart(), page.indexOf("World") + 14);
+}
+
+TEST_F(MainWindowKeysTest, ContextMenuKeyInTheFocusedEditorOpensThePopUpAtTheCaret) {
+  const QByteArray page = "<P>text <!-- a note --> more</P>\r\n";
+  TfrmDoc* doc = Open(page);
+  ASSERT_TRUE(Focus(doc));
+  doc->SetCaretPos(page.indexOf("a note"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+  QMenu* menu = doc->popViewMain();
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  EXPECT_EQ(ShownItems(menu).front(), QStringLiteral("Remove Comment Tags"));
+  EXPECT_EQ(QApplication::activePopupWidget(), menu) << "the editor's own menu stays shut";
+  menu->hide();
+  EXPECT_EQ(doc->Text(), QString::fromLatin1(page));
+}
+
+TEST_F(MainWindowKeysTest, RightClickInTheGutterOpensTheGutterMenu) {
+  TabrixOptions().SetLineGutter(true);
+  TabrixOptions().SetLineGutterNumber(3);
+  TfrmDoc* doc = Open("<P>one</P>\r\n<P>two</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  THTMLEditView* view = doc->rtfDoc();
+  ASSERT_TRUE(view->IsPointInGutter(3, 5));
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(3, 5));
+  QMenu* gutter = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    gutter = doc->findChild<QMenu*>(QStringLiteral("popGutter"));
+    return gutter && gutter->isVisible();
+  }));
+  EXPECT_FALSE(doc->popViewMain()->isVisible());
+  gutter->findChild<QAction*>(QStringLiteral("popLine2"))->trigger();
+  gutter->close();
+  EXPECT_EQ(TabrixOptions().LineGutterNumber(), 2);
+  EXPECT_TRUE(view->ShowLineNumber());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(doc->findChild<QMenu*>(QStringLiteral("popGutter")), nullptr) << "made for one showing";
+}
+
+TEST_F(MainWindowKeysTest, EditColorFromThePopUpReplacesTheSelectedValue) {
+  const QByteArray page = "<FONT COLOR=\"#FF8000\">x</FONT>\r\n";
+  TfrmDoc* doc = Open(page);
+  ASSERT_TRUE(Focus(doc));
+  doc->SelectRange(page.indexOf("#"), 7);
+  RightClickAt(doc, page.indexOf("#") + 2);
+  QMenu* menu = doc->popViewMain();
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  QAction* editColor = menu->findChild<QAction*>(QStringLiteral("popEditColor"));
+  ASSERT_TRUE(editColor->isVisible());
+  EXPECT_EQ(editColor->text(), QStringLiteral("Edit Color"));
+  TScopedDialogHook colours(ColourPickerHook(), [](const QColor&) { return std::optional<QColor>(QColor(0, 0x66, 0xCC)); });
+  editColor->trigger();
+  menu->hide();
+  EXPECT_EQ(doc->Text(), QStringLiteral("<FONT COLOR=\"#0066CC\">x</FONT>\r\n"));
+}
+
+TEST_F(MainWindowKeysTest, FormatMenuBoldThenHeadingTwo) {
+  const QByteArray page = "<P>a word</P>\r\n";
+  TfrmDoc* doc = Open(page);
+  ASSERT_TRUE(Focus(doc));
+  doc->SelectRange(page.indexOf("word"), 4);
+  main_->Commands->Item(QStringLiteral("mnuFormatBold"))->trigger();
+  EXPECT_EQ(doc->Text(), QStringLiteral("<P>a <B>word</B></P>\r\n"));
+  main_->Commands->Item(QStringLiteral("mnuFormatH2"))->trigger();
+  EXPECT_EQ(doc->Text(), QStringLiteral("<P>a <H2><B>word</B></H2></P>\r\n"));
 }
 
 }  // namespace

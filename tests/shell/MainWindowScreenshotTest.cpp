@@ -2,9 +2,12 @@
 // for a person to look at. Written only when TABRIX_SCREENSHOT_DIR names a folder.
 
 #include "common/uOptions.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
+#include "document/uMarkupInserts.h"
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -127,6 +131,63 @@ TEST_F(MainWindowScreenshot, ReplaceConvertAndPublish) {
   EXPECT_EQ(boxes.at(0), QStringLiteral("6 replacements made."));
   EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("replace-convert-publish.png"))));
   SetMessageDlgHook(previous);
+}
+
+// Bold and Heading 2 from the Format menu, a macro from the editor's pop-up,
+// then the pop-up open over an IMG tag.
+TEST_F(MainWindowScreenshot, EditorPopUpOverAnImage) {
+  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  {
+    QFile macros(MacrosFileName());
+    ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+    macros.write("Text\r\n}{Emphasis}}{{<EM>{{}}</EM>\r\n}{Small}}{{<SMALL>{{}}</SMALL>\r\n");
+  }
+  TabrixOptions().SetStartWithNewDoc(false);
+  TfrmMain window({});
+  InstallDocumentWindows(window);
+  window.resize(900, 600);
+  window.show();
+  Settle(300);
+  const QString path = TempPath(QStringLiteral("gallery.htm"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<HTML>\r\n<HEAD>\r\n<TITLE>Gallery</TITLE>\r\n</HEAD>\r\n<BODY>\r\nOur gallery\r\n"
+               "<P>The view from the hill <IMG SRC=\"hill.gif\" WIDTH=\"120\" HEIGHT=\"80\"> at dawn.</P>\r\n"
+               "</BODY>\r\n</HTML>\r\n");
+  }
+  OpenDocument(path);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  const auto select = [doc](const QString& text) { doc->SelectRange(doc->Text().indexOf(text), text.size()); };
+  select(QStringLiteral("Our gallery"));
+  window.Commands->Item(QStringLiteral("mnuFormatH2"))->trigger();
+  select(QStringLiteral("hill"));
+  window.Commands->Item(QStringLiteral("mnuFormatBold"))->trigger();
+  select(QStringLiteral("dawn"));
+  const auto rightClick = [doc](int position) {
+    THTMLEditView* view = doc->rtfDoc();
+    const QPoint at = view->PointFromPosition(position) + QPoint(2, view->textHeight(0) / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::RightButton, {}, {});
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    QCoreApplication::sendEvent(view->viewport(), &release);
+    Settle(100);
+  };
+  rightClick(doc->Text().indexOf(QStringLiteral("dawn")) + 1);
+  QMenu* menu = doc->popViewMain();
+  QMenu* macros = menu->findChild<QMenu*>(QStringLiteral("mnuMacros"));
+  ASSERT_TRUE(macros && !macros->actions().isEmpty() && macros->actions().front()->menu());
+  macros->actions().front()->menu()->actions().front()->trigger();
+  menu->hide();
+  Settle(50);
+  rightClick(doc->Text().indexOf(QStringLiteral("<IMG")) + 3);
+  ASSERT_TRUE(menu->isVisible());
+  const QString file = QDir(folder).filePath(QStringLiteral("editor-popup.png"));
+  EXPECT_TRUE(GrabWithMenu(window, *menu).save(file));
+  menu->hide();
+  QFile::remove(MacrosFileName());
   InstallMainWindowParts(nullptr);
 }
 

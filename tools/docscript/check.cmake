@@ -29,6 +29,21 @@ if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown operation: Bogus")
   message(FATAL_ERROR "docscript ended with ${rc}: ${err}")
 endif()
 
+# Runs docscript over a new document with a script file; fails unless it
+# prints expected and ends with 0.
+function(expect_docscript script expected)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env TABRIX_REGISTRY=${WORK}/registry.reg TABRIX_HOME=${WORK}/home
+            QT_QPA_PLATFORM=offscreen ${DOCSCRIPT} -
+    INPUT_FILE ${script}
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE rc)
+  if(NOT out STREQUAL expected OR NOT rc EQUAL 0)
+    message(FATAL_ERROR "docscript ended with ${rc} (${err}) and printed:\n${out}\nexpected:\n${expected}")
+  endif()
+endfunction()
+
 # Formatting, keys, the pop-up menu and macros.
 file(MAKE_DIRECTORY ${WORK}/home)
 string(ASCII 30 rs)
@@ -50,17 +65,8 @@ SelectRange 28 11
 MacroMenuClick "Row"
 Text
 ]])
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env TABRIX_REGISTRY=${WORK}/registry.reg TABRIX_HOME=${WORK}/home
-          QT_QPA_PLATFORM=offscreen ${DOCSCRIPT} -
-  INPUT_FILE ${WORK}/format.txt
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE rc)
 set(expected "<IMG SRC=\"a.gif\"> <B>word</B>\n<IMG SRC=\"a.gif\"> <B>word</B>\n<BR>&nbsp;<IMG SRC=\"a.gif\"> <B>word</B>\nEdit Image Tag\nPreview &Image\n-\n&Undo\n&Redo\n-\n&Convert\n&Macros\n-\nCut\nCopy\nPaste\nSmart Paste\nClear\nTop\nTables\nTables>Row\n<BR>&nbsp;<IMG SRC=\"a.gif\"> <TR>\\r\\n<B>word</B>\\r\\n</TR>\n")
-if(NOT out STREQUAL expected OR NOT rc EQUAL 0)
-  message(FATAL_ERROR "docscript ended with ${rc} (${err}) and printed:\n${out}\nexpected:\n${expected}")
-endif()
+expect_docscript(${WORK}/format.txt "${expected}")
 
 # Replace All prints its count and is one undo step; the conversions count.
 file(WRITE ${WORK}/replace.txt [[SetText "<p>a caf\xE9 & \"b\"</p>"
@@ -82,3 +88,21 @@ set(expected "2\n2\n4\n0\n<P>aa caaf&eacute; &amp; &quot;b&quot;</P>\n0\n")
 if(NOT out STREQUAL expected OR NOT rc EQUAL 0 OR NOT err MATCHES "box: 2 replacements made.")
   message(FATAL_ERROR "docscript printed:\n${out}\n${err}\nexpected:\n${expected}")
 endif()
+
+# Drops: a colour from the colour toolbar, an entity, a macro line, and a
+# remote image the editor does not open (refused).
+file(WRITE ${WORK}/drops.txt [[SetText "ab cd"
+SetCaretPos 5
+Drop application/x-tabrix-colour-text "#FF8000" 3
+Drop application/x-tabrix-extended-char "&copy" 0
+SelectRange 0 6
+Drop application/x-tabrix-macro-line "}{Q}}{{<Q>{{}}</Q>" 0
+Drop application/x-tabrix-internet-file "pic.gif" 0
+Text
+BuildTagFromTree "<B>" false "x"
+BuildTagFromTree "HREF" true "x"
+InsertUrlLink "http://h/\"q" "h.example.com"
+Text
+]])
+set(expected "<Q>&copy;</Q>ab #FF8000cd\n<B>x\nHREF\n<Q>&copy;</Q><A HREF=\"http://h/%22q\">h</A>ab #FF8000cd\n")
+expect_docscript(${WORK}/drops.txt "${expected}")

@@ -16,7 +16,9 @@
 // Message boxes go to standard error as "box: " and their escaped text and
 // are answered No, else Cancel, else OK, unless "Answer CODE" chose the
 // code; file choosers and dialogs are cancelled. Besides the window's
-// operations: "SetClipboard TEXT" and "Answer CODE". The page is saved only
+// operations: "SetClipboard TEXT", "Answer CODE" and "Drop TYPE TEXT POS"
+// (TEXT under the MIME type TYPE dragged onto character POS and dropped
+// there when the window takes it). The page is saved only
 // by "Save"; the settings are written on exit. Exit 2 on an unknown name or
 // a bad argument, with the reason on standard error.
 
@@ -45,6 +47,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabBar>
 #include <cstdio>
 #include <functional>
@@ -137,6 +140,17 @@ void SetOption(const QString& name, const QString& value) {
     return;
   }
   Fail(QStringLiteral("SetOption: no setting ") + name);
+}
+
+// Data of one MIME type dragged onto character position and dropped there
+// when the window takes it.
+void Drop(TfrmDoc& doc, const QString& type, const QString& text, int position) {
+  QMimeData data;
+  data.setData(type, text.toUtf8());
+  const QPoint at = doc.rtfDoc()->PointFromPosition(position);
+  bool accept = false;
+  doc.rtfDocDragOver(&data, at.x(), at.y(), accept);
+  if (accept) doc.rtfDocDragDrop(&data, at.x(), at.y());
 }
 
 struct TOperation {
@@ -280,6 +294,12 @@ const std::map<QString, TOperation>& Operations() {
       {"PublishForSite", {0, [](TfrmDoc& d, A) { Print(d.PublishForSite()); }}},
       {"ExpandPublishFields", {0, [](TfrmDoc& d, A) { Print(d.ExpandPublishFields()); }}},
       {"ExpandCreateFields", {0, [](TfrmDoc& d, A) { d.ExpandCreateFields(); }}},
+      // drops
+      {"InsertFileLink", {1, [](TfrmDoc& d, A a) { d.InsertFileLink(a.Text(0)); }}},
+      {"InsertImageFile", {1, [](TfrmDoc& d, A a) { d.InsertImageFile(a.Text(0)); }}},
+      {"InsertUrlLink", {2, [](TfrmDoc& d, A a) { d.InsertUrlLink(a.Text(0), a.Text(1)); }}},
+      {"BuildTagFromTree", {3, [](TfrmDoc& d, A a) { Print(d.BuildTagFromTree(a.Text(0), a.Bool(1), a.Text(2))); }}},
+      {"Drop", {3, [](TfrmDoc& d, A a) { Drop(d, a.Text(0), a.Text(1), a.Int(2)); }}},
   };
   return operations;
 }
