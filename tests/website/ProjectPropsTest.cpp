@@ -139,7 +139,7 @@ TEST_F(ProjectPropsTest, TheFormSavesOnOKAndLeavesTheFileOnCancel) {
     form.ShowPage(QStringLiteral("AutoReplace"));
     EXPECT_EQ(form.pageProjects->currentWidget()->objectName(), QStringLiteral("tabPublishing"));
     EXPECT_FALSE(form.chkRemoveCR->isEnabled());
-    QTest::mouseClick(form.chkNoPublish, Qt::LeftButton);
+    form.chkNoPublish->click();
     EXPECT_TRUE(form.chkRemoveCR->isEnabled());
     form.txtUser->setText(QStringLiteral("changed"));
     QTest::mouseClick(form.butCancel, Qt::LeftButton);
