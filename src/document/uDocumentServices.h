@@ -62,6 +62,14 @@ class IDocumentNeighbours {
   /// The page as one HTML text; empty when it cannot be read.
   virtual QString ReadTXXFile(const QString& fileName) = 0;
 
+  // --- publish fields
+  /// Replaces every field of command ("CREATE" or "PUBLISH") in text by its
+  /// value, into expanded; count grows by one per field expanded. False when
+  /// a field cannot be read: expanded is then text unchanged and error says
+  /// why. Until the expander is installed, text comes back as it is.
+  virtual bool ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath,
+                                   QString& expanded, int& count, QString& error);
+
   // --- the program-wide tag definitions every document server uses
   virtual HTMLSyntaxManager* SyntaxManager() = 0;
 
@@ -105,6 +113,46 @@ class TNoDocumentNeighbours : public IDocumentNeighbours {
   void DocumentSaved(const QString&) override {}
   void DocumentSavedAs(const QString&, const QString&) override {}
   void DocumentClosed(const QString&) override {}
+};
+
+/// Neighbours that hand every member on to the ones installed before them;
+/// a piece that answers a few members derives from it and overrides those.
+class TForwardingDocumentNeighbours : public IDocumentNeighbours {
+ public:
+  explicit TForwardingDocumentNeighbours(IDocumentNeighbours& others) : others_(others) {}
+
+  bool UploadDocument(TfrmDoc& doc, QString& error) override { return others_.UploadDocument(doc, error); }
+  bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString& error) override {
+    return others_.ChooseRemoteSaveName(localFile, choice, error);
+  }
+  bool ChooseRemoteFileToOpen(TRemoteChoice& choice, QString& error) override {
+    return others_.ChooseRemoteFileToOpen(choice, error);
+  }
+  QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
+  bool ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath, QString& expanded,
+                           int& count, QString& error) override {
+    return others_.ExpandPublishFields(text, command, documentPath, expanded, count, error);
+  }
+  HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
+  void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
+  void UpdatePreview() override { others_.UpdatePreview(); }
+  void ResetPreviewFile() override { others_.ResetPreviewFile(); }
+  void DocumentSaved(const QString& fileName) override { others_.DocumentSaved(fileName); }
+  void DocumentSavedAs(const QString& oldName, const QString& newName) override {
+    others_.DocumentSavedAs(oldName, newName);
+  }
+  void DocumentClosed(const QString& fileName) override { others_.DocumentClosed(fileName); }
+  bool HasPreviewPanel() override { return others_.HasPreviewPanel(); }
+  void ShowHelpContents() override { others_.ShowHelpContents(); }
+  void FindNext(TfrmDoc& doc, int from) override { others_.FindNext(doc, from); }
+  void FocusPropertySheet() override { others_.FocusPropertySheet(); }
+  void SyntaxObjectChanged(int type, const QString& primary, const QString& secondary) override {
+    others_.SyntaxObjectChanged(type, primary, secondary);
+  }
+  IClipboardRing* ClipboardRing() override { return others_.ClipboardRing(); }
+
+ private:
+  IDocumentNeighbours& others_;
 };
 
 /// The installed neighbours, or the stand-in.

@@ -12,6 +12,7 @@
 #include "tagdialogs/fInsRule.h"
 #include "tagdialogs/fIntLink.h"
 #include "tagdialogs/fLink.h"
+#include "tagdialogs/uDocumentDialogsInstall.h"
 #include "tagdialogs/uFormDialogsInstall.h"
 #include "tagdialogs/uImageTableInstall.h"
 
@@ -92,6 +93,7 @@ void InstallTagDialogForms() {
   InstallTagDialogs(forms.get());
   InstallFormDialogForms();
   InstallImageAndTableForms();
+  InstallDocumentDialogForms();
 }
 
 }  // namespace tabrix

@@ -86,6 +86,10 @@ class TWebSiteNeighbours final : public IDocumentNeighbours {
   }
   bool ChooseRemoteFileToOpen(TRemoteChoice& choice, QString& error) override { return others_.ChooseRemoteFileToOpen(choice, error); }
   QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
+  bool ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath, QString& expanded,
+                           int& count, QString& error) override {
+    return others_.ExpandPublishFields(text, command, documentPath, expanded, count, error);
+  }
   HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
   void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
   void UpdatePreview() override { others_.UpdatePreview(); }
