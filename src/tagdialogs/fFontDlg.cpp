@@ -53,7 +53,7 @@ TfrmFontDlg::TfrmFontDlg(QWidget* parent) : TTagDialog(QStringLiteral("frmFontDl
   auto* faceRow = new QHBoxLayout;
   faceRow->addWidget(cmbFontName, 1);
   faceRow->addWidget(btnEditFont);
-  form->addRow(QStringLiteral("&Font:"), faceRow);
+  form->addRow(BuddyLabel(this, QStringLiteral("&Font:"), cmbFontName), faceRow);
   cmbFontSize = Named<QComboBox>(this, QStringLiteral("cmbFontSize"));
   cmbFontSize->addItems(FontSizes());
   cmbFontSize->setCurrentIndex(-1);
@@ -192,6 +192,9 @@ TfrmFontDegrade::TfrmFontDegrade(QWidget* parent)
   spdRemoveGroup = GlyphButton(this, QStringLiteral("spdRemoveGroup"), QStringLiteral("bmpRemoveDegradeFont"));
   spdRemoveGroup->setText(QStringLiteral("-"));
   spdRemoveGroup->setToolTip(QStringLiteral("Remove Selected Font Group"));
+  // These glyphs are not drawn yet: the buttons show their short texts.
+  spdAddGroup->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  spdRemoveGroup->setToolButtonStyle(Qt::ToolButtonTextOnly);
   top->addWidget(new QLabel(QStringLiteral("Font group:"), this));
   top->addWidget(cmbFontGroup, 1);
   top->addWidget(spdAddGroup);
@@ -219,6 +222,7 @@ TfrmFontDegrade::TfrmFontDegrade(QWidget* parent)
     *button = GlyphButton(this, QLatin1String(name), QLatin1String(glyph));
     (*button)->setText(QLatin1String(text));
     (*button)->setToolTip(QLatin1String(hint));
+    (*button)->setToolButtonStyle(Qt::ToolButtonTextOnly);
     buttons->addWidget(*button);
   }
   buttons->addStretch(1);

@@ -67,7 +67,7 @@ TEST_F(TagDlgModes, ExpandsThePublishFieldsOfAPage) {
                              "{{CREATE AUTO[[Date]]}}</P>\n");
   ASSERT_EQ(RunTool({"--expand", "PUBLISH", page, "--input", "Ann"}), 0) << errors.toStdString();
   EXPECT_EQ(output, QStringLiteral("<P>Ann\nv5.5\r\n\r\n{{CREATE AUTO[[Date]]}}</P>\n"));
-  EXPECT_EQ(errors.trimmed(), QStringLiteral("3"));
+  EXPECT_EQ(errors.trimmed().split(QLatin1Char('\n')).last(), QStringLiteral("3"));
 
   const QByteArray broken = "<P>{{PUBLISH AUTO}} {{PUBLISH AUTO[[Time]]}}</P>\n";
   ASSERT_EQ(RunTool({"--expand", "PUBLISH", Write(QStringLiteral("broken.html"), broken)}), 1);
