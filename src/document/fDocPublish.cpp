@@ -12,6 +12,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "components/uTextStore.h"
 #include "document/fPublishMsg.h"
+#include "document/uDocumentServices.h"
 #include "document/uTextTransforms.h"
 #include "platform/MessageDlg.h"
 
@@ -44,6 +45,16 @@ bool SameFile(const QString& a, const QString& b) {
   const QFileInfo fb(b);
   return fa.absoluteFilePath() == fb.absoluteFilePath() ||
          (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+}
+
+// The fields of command expanded; when one cannot be read the text stays as
+// it was and the reason is shown.
+QString ExpandFieldsIn(const QString& text, const QString& command, const QString& documentPath, int& count) {
+  QString expanded;
+  QString error;
+  if (DocumentNeighbours().ExpandPublishFields(text, command, documentPath, expanded, count, error)) return expanded;
+  if (!error.isEmpty()) MessageDlg(error, mtError, mbOK);
+  return text;
 }
 
 }  // namespace
@@ -132,7 +143,7 @@ int TfrmDoc::PublishToDirectory() {
   copy.SetText(text);
   if (options.PublishTagCase() == 1) count += copy.MakeAllNameUpper();
   else if (options.PublishTagCase() == 2) count += copy.MakeAllNameLower();
-  text = DocumentNeighbours().ExpandPublishFields(copy.Text(), QStringLiteral("PUBLISH"), target, count);
+  text = ExpandFieldsIn(copy.Text(), QStringLiteral("PUBLISH"), target, count);
 
   // The text steps, on the copy with the line ends it is written with.
   text = FromWindowsLineEnds(text, format);
@@ -185,7 +196,7 @@ int TfrmDoc::ExpandFields(const QString& kind) {
   if (!setup_) return 0;
   const QString text = server_->Text();
   int counter = 0;
-  const QString expanded = DocumentNeighbours().ExpandPublishFields(text, kind, FileName(), counter);
+  const QString expanded = ExpandFieldsIn(text, kind, FileName(), counter);
   if (!expanded.isEmpty() && expanded != text) ReplaceChangedSpan(*server_, text, expanded, kFieldsStep);
   return counter;
 }

@@ -17,6 +17,13 @@ void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral
 
 }  // namespace
 
+bool IDocumentNeighbours::ExpandPublishFields(const QString& text, const QString&, const QString&, QString& expanded,
+                                              int&, QString& error) {
+  expanded = text;
+  error.clear();
+  return true;
+}
+
 void IDocumentNeighbours::ShowHelpContents() { NotAvailableYet(QStringLiteral("Help")); }
 void IDocumentNeighbours::FindNext(TfrmDoc& doc, int from) { doc.FindNext(from); }
 void IDocumentNeighbours::FocusPropertySheet() { NotAvailableYet(QStringLiteral("The HTML Property Sheet")); }

@@ -62,6 +62,14 @@ class IDocumentNeighbours {
   /// The page as one HTML text; empty when it cannot be read.
   virtual QString ReadTXXFile(const QString& fileName) = 0;
 
+  // --- publish fields
+  /// Replaces every field of command ("CREATE" or "PUBLISH") in text by its
+  /// value, into expanded; count grows by one per field expanded. False when
+  /// a field cannot be read: expanded is then text unchanged and error says
+  /// why. Until the expander is installed, text comes back as it is.
+  virtual bool ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath,
+                                   QString& expanded, int& count, QString& error);
+
   // --- the program-wide tag definitions every document server uses
   virtual HTMLSyntaxManager* SyntaxManager() = 0;
 
@@ -87,16 +95,6 @@ class IDocumentNeighbours {
   virtual void SyntaxObjectChanged(int /*type*/, const QString& /*primary*/, const QString& /*secondary*/) {}
   /// The clipboard ring; none while the main window has no such panel.
   virtual IClipboardRing* ClipboardRing() { return nullptr; }
-
-  // --- the publish fields
-  /// The text with every "{{" field of kind ("CREATE" or "PUBLISH") ...
-  /// "}}" replaced by its value, fileName being the document the fields
-  /// belong to; adds the number of fields expanded to counter. Until the
-  /// field expander is installed the text comes back unchanged.
-  virtual QString ExpandPublishFields(const QString& text, const QString& /*kind*/, const QString& /*fileName*/,
-                                      int& /*counter*/) {
-    return text;
-  }
 };
 
 /// The text the stand-in reports for every remote operation.
@@ -133,6 +131,10 @@ class TForwardingDocumentNeighbours : public IDocumentNeighbours {
     return others_.ChooseRemoteFileToOpen(choice, error);
   }
   QString ReadTXXFile(const QString& fileName) override { return others_.ReadTXXFile(fileName); }
+  bool ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath, QString& expanded,
+                           int& count, QString& error) override {
+    return others_.ExpandPublishFields(text, command, documentPath, expanded, count, error);
+  }
   HTMLSyntaxManager* SyntaxManager() override { return others_.SyntaxManager(); }
   void RefreshPreview(TfrmDoc& doc) override { others_.RefreshPreview(doc); }
   void UpdatePreview() override { others_.UpdatePreview(); }

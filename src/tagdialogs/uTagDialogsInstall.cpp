@@ -13,6 +13,7 @@
 #include "tagdialogs/fInsRule.h"
 #include "tagdialogs/fIntLink.h"
 #include "tagdialogs/fLink.h"
+#include "tagdialogs/uDocumentDialogsInstall.h"
 #include "tagdialogs/uFormDialogsInstall.h"
 #include "tagdialogs/uImageTableInstall.h"
 
@@ -97,6 +98,7 @@ void InstallTagDialogForms() {
   InstallTagDialogs(forms.get());
   InstallFormDialogForms();
   InstallImageAndTableForms();
+  InstallDocumentDialogForms();
 }
 
 }  // namespace tabrix

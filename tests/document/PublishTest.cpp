@@ -16,8 +16,8 @@ namespace {
 // Expands "{{KIND name}}" to the name in capitals, counting each.
 class FieldNeighbours : public TNoDocumentNeighbours {
  public:
-  QString ExpandPublishFields(const QString& text, const QString& kind, const QString& fileName,
-                              int& counter) override {
+  bool ExpandPublishFields(const QString& text, const QString& kind, const QString& fileName, QString& expanded,
+                           int& counter, QString& /*error*/) override {
     files << fileName;
     QString out = text;
     const QRegularExpression field(QStringLiteral("\\{\\{") + kind + QStringLiteral(" (\\w+)\\}\\}"));
@@ -25,7 +25,8 @@ class FieldNeighbours : public TNoDocumentNeighbours {
       out.replace(m.capturedStart(), m.capturedLength(), m.captured(1).toUpper());
       ++counter;
     }
-    return out;
+    expanded = out;
+    return true;
   }
   QStringList files;
 };

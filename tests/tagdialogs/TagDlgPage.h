@@ -7,13 +7,33 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-class TagDlgPage : public tabrix::test::FreshRegistryTest {
+/// Runs the tool with a registry and a program folder of the test's own.
+class TagDlgRunner : public tabrix::test::FreshRegistryTest {
+ protected:
+  int RunTool(const QStringList& arguments) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+    environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(TAGDLG_PROGRAM), arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    output = QString::fromUtf8(tool.readAllStandardOutput());
+    errors = QString::fromUtf8(tool.readAllStandardError());
+    return tool.exitCode();
+  }
+
+  QString output, errors;
+};
+
+class TagDlgPage : public TagDlgRunner {
  protected:
   /// The page under tests/fixtures/tagdialogs.
   virtual QString PageName() const = 0;
 
   void SetUp() override {
-    FreshRegistryTest::SetUp();
+    TagDlgRunner::SetUp();
     page_ = TempPath(PageName());
     QFile::copy(tabrix::test::FixturePath(QStringLiteral("tagdialogs/") + PageName()), page_);
     QFile::setPermissions(page_, QFile::ReadOwner | QFile::WriteOwner);
@@ -23,17 +43,7 @@ class TagDlgPage : public tabrix::test::FreshRegistryTest {
 
   /// Runs the tool; leading goes before the page (--untitled).
   int Run(const QStringList& arguments, const QStringList& leading = {}) {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
-    environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(TAGDLG_PROGRAM), leading + QStringList{page_} + arguments);
-    EXPECT_TRUE(tool.waitForFinished(60000));
-    output = QString::fromUtf8(tool.readAllStandardOutput());
-    errors = QString::fromUtf8(tool.readAllStandardError());
-    return tool.exitCode();
+    return RunTool(leading + QStringList{page_} + arguments);
   }
 
   /// The fixture with the first from replaced by to.
@@ -43,7 +53,7 @@ class TagDlgPage : public tabrix::test::FreshRegistryTest {
     return text.replace(text.indexOf(from), from.size(), to);
   }
 
-  QString page_, fixture_, output, errors;
+  QString page_, fixture_;
 };
 
 /// Over the general fixture page.

@@ -3,6 +3,16 @@
 // the page afterwards.
 //
 //   tagdlg [--untitled] PAGE [--select TEXT|--caret TEXT] COMMAND [ARG] [STEP]...
+//   tagdlg --txx FILE...
+//   tagdlg --expand COMMAND PAGE [--input TEXT]...
+//
+// --txx prints the HTML of each page of the lighter edition, one after the
+// other (exit 1 when one gives nothing). --expand prints PAGE with its
+// publish fields of COMMAND (CREATE or PUBLISH) expanded, line ends as they
+// were, and the number of fields expanded on standard error; the --input
+// answers go to the input boxes in turn (those left over are cancelled).
+// When a field cannot be read the page comes out unchanged, the reason goes
+// to standard error and the exit code is 1.
 //
 // Steps, applied in order to whichever dialog is open:
 //   --set NAME=VALUE   an edit, combo box or memo gets the text; a list, list
@@ -31,6 +41,13 @@
 #include "platform/RegStore.h"
 #include "common/uPathUtils.h"
 #include "shell/uCommandTargets.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "platform/AppPaths.h"
+#include "platform/TextFile.h"
+#include "tagdialogs/fTagProperty.h"
+#include "tagdialogs/fUndoList.h"
+#include "tagdialogs/uPublishFields.h"
+#include "tagdialogs/uReadTXX.h"
 #include "tagdialogs/uTagDialogFrame.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
@@ -228,6 +245,8 @@ class TDriver {
         Fail(QStringLiteral("no cell ") + value.left(eq) + QStringLiteral(" in ") + name);
       if (!grid->item(row, column)) grid->setItem(row, column, new QTableWidgetItem);
       grid->item(row, column)->setText(value.mid(eq + 1));
+    } else if (auto* colour = qobject_cast<TBrinColourPicker*>(control)) {
+      colour->SetText(value);
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
       bool ok = false;
       const int number = value.toInt(&ok);
@@ -274,6 +293,74 @@ class TDriver {
 
 using TDocCommand = std::function<void(TfrmDoc&, const QString&)>;
 
+void ClickUndoList(const QString& argument) {
+  const QStringList parts = argument.split(QLatin1Char(','));
+  if (parts.size() != 2) Fail(QStringLiteral("UndoListClick needs UNDO,ENTRY"));
+  TfrmUndo* list = ShowUndoList(parts[0] == QLatin1String("1"), QPoint());
+  const int entry = parts[1].toInt();
+  if (entry < 0 || entry >= list->lstUndo->count()) Fail(QStringLiteral("no entry ") + parts[1]);
+  list->lstUndo->setCurrentRow(entry);
+  list->lstUndoClick();
+}
+
+void ShowShippedTagProperties(const QString& path) {
+  static HTMLSyntaxManager syntax;
+  syntax.Load(FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx")));
+  TfrmTagProperty form(syntax);
+  form.FillTree(path.split(QLatin1Char('/')));
+  ShowModal(form);
+}
+
+void WriteOut(const QString& text) {
+  const QByteArray out = text.toUtf8();
+  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+}
+
+[[noreturn]] void RunTxx(const QStringList& files) {
+  if (files.isEmpty()) Fail(QStringLiteral("usage: tagdlg --txx FILE..."));
+  int rc = 0;
+  for (const QString& file : files) {
+    const QString html = ReadTXXFile(file);
+    if (html.isEmpty()) rc = 1;
+    WriteOut(html);
+  }
+  std::fflush(stdout);
+  std::_Exit(rc);
+}
+
+[[noreturn]] void RunExpand(QStringList args) {
+  if (args.size() < 2) Fail(QStringLiteral("usage: tagdlg --expand COMMAND PAGE [--input TEXT]..."));
+  const QString command = args.takeFirst();
+  const QString page = QFileInfo(args.takeFirst()).absoluteFilePath();
+  std::deque<QString> inputs;
+  while (!args.isEmpty()) {
+    if (args.first() != QLatin1String("--input") || args.size() < 2) Fail(QStringLiteral("unknown step: ") + args.first());
+    args.removeFirst();
+    inputs.push_back(args.takeFirst());
+  }
+  TextFileContents contents;
+  if (!ReadTextFile(page, contents)) Fail(QStringLiteral("cannot read ") + page);
+  TPublishFieldServices services = TPublishFieldServices::Standard();
+  services.Version = QStringLiteral("5");
+  services.Revision = QStringLiteral("5");
+  services.Input = [&inputs](const QString&, const QString&) -> std::optional<QString> {
+    if (inputs.empty()) return std::nullopt;
+    const QString answer = inputs.front();
+    inputs.pop_front();
+    return answer;
+  };
+  int count = 0;
+  const TPublishExpansion result = ExpandPublishFields(contents.text, command, page, count, services);
+  WriteOut(result.Text);
+  std::fflush(stdout);
+  if (!result.Ok) {
+    std::fprintf(stderr, "%s\n", qPrintable(result.Error));
+    std::_Exit(1);
+  }
+  std::fprintf(stderr, "%d\n", count);
+  std::_Exit(0);
+}
+
 // The document window's operations by name; true in the pair: it takes an
 // argument.
 const std::map<QString, std::pair<bool, TDocCommand>>& DocumentCommands() {
@@ -312,6 +399,11 @@ const std::map<QString, std::pair<bool, TDocCommand>>& DocumentCommands() {
       {"butTableClick", {false, [](TfrmDoc& d, const QString&) { d.ShowTableWizard(); }}},
       {"ShowAnimation", {false, [](TfrmDoc& d, const QString&) { ShellExtensions().ShowAnimation(d.SelText()); }}},
       {"ShowUndoList", {true, [](TfrmDoc&, const QString& a) { ShellExtensions().ShowUndoList(a == QLatin1String("1"), QPoint()); }}},
+      // UNDO,ENTRY: the undo (1) or redo (0) list, its entry clicked.
+      {"UndoListClick", {true, [](TfrmDoc&, const QString& a) { ClickUndoList(a); }}},
+      // TAG[/ATTRIBUTE[/VALUE]]: the tag property reference over the shipped
+      // HTML 4 syntax.
+      {"ShowTagProperties", {true, [](TfrmDoc&, const QString& a) { ShowShippedTagProperties(a); }}},
   };
   return commands;
 }
@@ -328,6 +420,9 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QStringList args = QCoreApplication::arguments().mid(1);
+
+  if (!args.isEmpty() && args.first() == QLatin1String("--txx")) RunTxx(args.mid(1));
+  if (!args.isEmpty() && args.first() == QLatin1String("--expand")) RunExpand(args.mid(1));
 
   bool untitled = false;
   if (!args.isEmpty() && args.first() == QLatin1String("--untitled")) {

@@ -1,0 +1,24 @@
+#include "tagdialogs/uMacroPanel.h"
+
+#include "common/uUIChores.h"
+
+namespace tabrix {
+
+namespace {
+
+class TNoMacroPanel final : public IMacroPanel {
+ public:
+  void AddMacro(const QString&, const QString&, const QString&) override {
+    ShowStatusText(QStringLiteral("The Macros panel is not available yet."));
+  }
+};
+
+TNoMacroPanel standIn;
+IMacroPanel* installed = nullptr;
+
+}  // namespace
+
+IMacroPanel& MacroPanel() { return installed ? *installed : standIn; }
+void InstallMacroPanel(IMacroPanel* panel) { installed = panel; }
+
+}  // namespace tabrix

@@ -1,0 +1,175 @@
+#include "tagdialogs/uMetaModel.h"
+
+#include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
+#include "common/uTagUtils.h"
+#include "platform/AppPaths.h"
+
+#include <QRegularExpression>
+
+namespace tabrix {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The text after the first start marker up to the next end marker (case
+// ignored); empty when either is missing.
+QString Between(const QString& text, const QString& start, const QString& end) {
+  const qsizetype at = text.indexOf(start, 0, Qt::CaseInsensitive);
+  if (at < 0) return {};
+  const qsizetype from = at + start.size();
+  const qsizetype stop = text.indexOf(end, from, Qt::CaseInsensitive);
+  return stop < 0 ? QString() : text.mid(from, stop - from);
+}
+
+// Where the tag that starts at start ends (just past its ">"), or the text's end.
+qsizetype TagEnd(const QString& text, qsizetype start) {
+  const TTagSpan span = FindFirstTag(text.mid(start));
+  return span.found() ? start + span.end : text.size();
+}
+
+QString SearchText(const QString& form, const QString& name) {
+  return QStringLiteral("<meta %1=\"%2\"").arg(form, name);
+}
+
+QString StartText(bool useName, const QString& name) {
+  return QStringLiteral("<META %1=\"%2\"").arg(useName ? QStringLiteral("NAME") : QStringLiteral("HTTP-EQUIV"), name);
+}
+
+QString LinesText(const QStringList& lines) {
+  QString text;
+  for (const QString& line : lines) text += line + kCrLf;
+  return text;
+}
+
+}  // namespace
+
+void TMetaModel::ReadHead() {
+  const QString& head = HeadText;
+  if (!WebSiteMode) {
+    const TTagSpan title = FindTagNamed(head, QStringLiteral("title"));
+    if (title.found()) {
+      const qsizetype end = head.indexOf(QStringLiteral("</title>"), title.end, Qt::CaseInsensitive);
+      const QString text = end < 0 ? QString() : head.mid(title.end, end - title.end);
+      if (!text.isEmpty()) Title = text;
+    }
+    const TTagSpan base = FindTagNamed(head, QStringLiteral("base"));
+    if (base.found()) {
+      const QString href = GetWholeTagAttribute(head.mid(base.start, base.length()), QStringLiteral("HREF"));
+      if (!href.isEmpty()) Base = href;
+    }
+    const QString refresh = Between(head, QStringLiteral("<meta http-equiv=\"refresh\""), QStringLiteral(">")).trimmed();
+    Redirection = !refresh.isEmpty();
+    if (Redirection) {
+      const QString url = GetTagAttribute(refresh, QStringLiteral("URL")).remove(QLatin1Char('"'));
+      if (!url.isEmpty()) RedirectionURL = url;
+      const QString delay = Between(refresh, QStringLiteral("CONTENT=\""), QStringLiteral(";")).trimmed();
+      if (!delay.isEmpty()) {
+        bool ok = false;
+        const int value = delay.toInt(&ok);
+        Delay = QString::number(ok ? value : 0);
+      }
+    }
+  }
+  for (const char* name : {"author", "description", "keywords", "distribution"}) {
+    const QString key = QLatin1String(name);
+    QString found = Between(head, SearchText(QStringLiteral("http-equiv"), key), QStringLiteral(">")).trimmed();
+    if (found.isEmpty()) {
+      found = Between(head, SearchText(QStringLiteral("name"), key), QStringLiteral(">")).trimmed();
+      if (!found.isEmpty()) {
+        UseName = true;
+        Redirection = false;
+      }
+    }
+    if (found.isEmpty()) continue;
+    const QString content = GetTagAttribute(found, QStringLiteral("CONTENT"));
+    if (key == QLatin1String("author")) {
+      Author = content;
+    } else if (key == QLatin1String("description")) {
+      if (!content.isEmpty()) Description = content;
+    } else if (key == QLatin1String("keywords")) {
+      if (!content.isEmpty()) {
+        Keywords = content.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (Keywords.size() > 1 && Keywords.last().isEmpty()) Keywords.removeLast();
+      }
+    } else {
+      Distribution = content.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Local")
+                                                                                        : QStringLiteral("Global");
+    }
+  }
+}
+
+QString TMetaModel::KeywordsValue() const {
+  QString value;
+  if (KeywordsAsTyped) value = LinesText(Keywords);
+  if (KeywordsLower) {
+    if (!value.isEmpty()) value += QStringLiteral(", ");
+    value += LinesText(Keywords).toLower();
+  }
+  if (KeywordsUpper) {
+    if (!value.isEmpty()) value += QStringLiteral(", ");
+    value += LinesText(Keywords).toUpper();
+  }
+  return value;
+}
+
+QString TMetaModel::BuildHeadText(const QString& head) const {
+  QString h = head;
+  if (!WebSiteMode) {
+    const QString titleEntry = QStringLiteral("<TITLE>") + Title + QStringLiteral("</TITLE>");
+    const TTagSpan title = FindTagNamed(h, QStringLiteral("title"));
+    if (!title.found()) {
+      h += titleEntry + kCrLf;
+    } else {
+      const qsizetype close = h.indexOf(QStringLiteral("</title>"), title.end, Qt::CaseInsensitive);
+      const qsizetype end = close < 0 ? title.end : close + 8;
+      h.replace(title.start, end - title.start, titleEntry);
+    }
+    const QString base = Base.trimmed();
+    const TTagSpan baseTag = FindTagNamed(h, QStringLiteral("base"));
+    const QString baseEntry = QStringLiteral("<BASE HREF=\"") + Base + QStringLiteral("\">");
+    if (!baseTag.found()) {
+      if (!base.isEmpty()) h += baseEntry + kCrLf;
+    } else {
+      h.replace(baseTag.start, baseTag.length(), base.isEmpty() ? QString() : baseEntry);
+    }
+  }
+  if (!h.toLower().contains(QLatin1String("<meta name=\"resource-type\" content=\"document\">")))
+    h += QStringLiteral("<META NAME=\"resource-type\" CONTENT=\"document\">") + kCrLf;
+  if (!h.toLower().contains(QLatin1String("<meta name=\"generator\" content=\"brindle software tabrix professional ")))
+    h += QStringLiteral("<META NAME=\"generator\" CONTENT=\"Brindle Software Tabrix Professional 5\">") + kCrLf;
+  if (!WebSiteMode && Redirection) {
+    bool ok = false;
+    const int delay = Delay.trimmed().toInt(&ok);
+    const QString entry = QStringLiteral("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%1 ;URL=%2\">")
+                              .arg(ok ? delay : 0)
+                              .arg(RedirectionURL);
+    const qsizetype at = h.indexOf(QStringLiteral("<meta http-equiv=\"refresh\""), 0, Qt::CaseInsensitive);
+    if (at < 0) h += entry + kCrLf;
+    else h.replace(at, TagEnd(h, at) - at, entry);
+  }
+  const std::pair<const char*, QString> entries[] = {{"author", Author},
+                                                     {"description", Description},
+                                                     {"keywords", KeywordsValue()},
+                                                     {"distribution", Distribution}};
+  for (const auto& [name, value] : entries) {
+    const QString key = QLatin1String(name);
+    const bool always = key == QLatin1String("distribution");
+    const bool empty = key == QLatin1String("keywords") ? LinesText(Keywords).trimmed().isEmpty() : value.trimmed().isEmpty();
+    const QString entry = StartText(UseName, key) + QStringLiteral(" CONTENT=\"") + value + QStringLiteral("\">");
+    qsizetype at = h.indexOf(SearchText(QStringLiteral("name"), key), 0, Qt::CaseInsensitive);
+    if (at < 0) at = h.indexOf(SearchText(QStringLiteral("http-equiv"), key), 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+      const qsizetype end = TagEnd(h, at);
+      h.replace(at, end - at, empty && !always ? QString() : entry);
+    } else if (!empty || always) {
+      h += entry + kCrLf;
+    }
+  }
+  return h;
+}
+
+QString KeywordsFolder() { return JoinPath(AppDir(), QStringLiteral("keywords")); }
+
+}  // namespace tabrix

@@ -1,0 +1,44 @@
+#pragma once
+// The HEAD contents the "Document Information (Meta Tags)" dialog edits:
+// TITLE, BASE, the refresh entry and the author, description, keywords and
+// distribution META entries, plus the resource-type and generator entries
+// every page gets.
+
+#include <QString>
+#include <QStringList>
+
+namespace tabrix {
+
+class TMetaModel {
+ public:
+  QString HeadText;          ///< the text between "<HEAD>" and "</HEAD>"
+  bool WebSiteMode = false;  ///< TITLE, BASE and refresh are neither read nor written
+
+  QString Title;
+  QString Base;
+  bool Redirection = false;
+  QString Delay = QStringLiteral("0");  ///< as typed; not a whole number counts as 0
+  QString RedirectionURL;
+  QString Author;
+  QString Description;
+  QStringList Keywords;  ///< the lines of the keywords box
+  bool KeywordsAsTyped = true;
+  bool KeywordsLower = false;
+  bool KeywordsUpper = false;
+  bool UseName = false;  ///< NAME in place of HTTP-EQUIV
+  QString Distribution = QStringLiteral("Global");
+
+  /// Reads HeadText into the fields.
+  void ReadHead();
+  /// HeadText rewritten from the fields.
+  QString BuildHeadText() const { return BuildHeadText(HeadText); }
+  /// head rewritten from the fields (the web-site code runs this per file).
+  QString BuildHeadText(const QString& head) const;
+  /// The keywords value the case boxes make of the lines.
+  QString KeywordsValue() const;
+};
+
+/// The folder of the keyword files: "keywords" in the program folder.
+QString KeywordsFolder();
+
+}  // namespace tabrix

@@ -1,0 +1,161 @@
+// The animation wizard's changes to a page, checked by reading the page's
+// scrambled script payload back.
+
+#include "tagdialogs/uAnimation.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+
+namespace {
+
+const QString kKey = QStringLiteral("Kq7Zp2x");
+
+// A page in memory with a selection.
+class TFakePage final : public IAnimationDocument {
+ public:
+  explicit TFakePage(QString text) : text_(std::move(text)) {}
+  void Select(const QString& what) {
+    start_ = static_cast<int>(text_.indexOf(what));
+    length_ = start_ < 0 ? 0 : static_cast<int>(what.size());
+    if (start_ < 0) start_ = 0;
+  }
+  QString Text() const override { return text_; }
+  void ReplaceRange(int position, int count, const QString& text) override { text_.replace(position, count, text); }
+  void SetSelText(const QString& text) override { text_.replace(start_, length_, text); }
+  QString GetBodyTag() const override {
+    const qsizetype at = text_.indexOf(QStringLiteral("<BODY"), 0, Qt::CaseInsensitive);
+    if (at < 0) return {};
+    const qsizetype end = text_.indexOf(QLatin1Char('>'), at);
+    return end < 0 ? QString() : text_.mid(at, end - at);
+  }
+  void SetBodyTag(const QString& tag) override {
+    const qsizetype at = text_.indexOf(QStringLiteral("<BODY"), 0, Qt::CaseInsensitive);
+    const qsizetype end = at < 0 ? -1 : text_.indexOf(QLatin1Char('>'), at);
+    if (end >= 0) text_.replace(at, end + 1 - at, tag);
+  }
+
+ private:
+  QString text_;
+  int start_ = 0, length_ = 0;
+};
+
+QString Apply(TFakePage& page, const QString& selection, const QString& id, const QString& effect) {
+  page.Select(selection);
+  return ApplyAnimation(page, {selection, id, effect, QStringLiteral("5"), kKey});
+}
+
+// The script functions the page carries, unscrambled with its own key.
+QString Payload(const QString& page) {
+  static const QRegularExpression call(QStringLiteral("ssg\\(\"([^\"]*)\", \"([^\"]*)\"\\)"));
+  const QRegularExpressionMatch m = call.match(page);
+  return m.hasMatch() ? DecodeAnimationScript(m.captured(1), m.captured(2)) : QString();
+}
+
+const QString kPage = QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>t</TITLE>\r\n</HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n"
+                                     "<P>one</P>\r\n<P>two</P>\r\n</BODY>\r\n</HTML>\r\n");
+
+TEST(Animation, TwoGlidesShareTheirMovementFunction) {
+  TFakePage page(kPage);
+  EXPECT_EQ(Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("TX1"), QStringLiteral("glideLeft")), QString());
+  EXPECT_EQ(Apply(page, QStringLiteral("<P>two</P>"), QStringLiteral("TX2"), QStringLiteral("glideTop")), QString());
+  const QString text = page.Text();
+  const QString functions = Payload(text);
+  EXPECT_EQ(functions.count(QStringLiteral("function doGlide(")), 1);
+  EXPECT_EQ(functions.count(QStringLiteral("function glideLeft(")), 1);
+  EXPECT_EQ(functions.count(QStringLiteral("function glideTop(")), 1);
+  EXPECT_EQ(functions, AnimationScriptBody("doGlide") + "\r\n" + AnimationScriptBody("glideLeft") + "\r\n" +
+                           AnimationScriptBody("glideTop") + "\r\n");
+  EXPECT_TRUE(text.contains(QStringLiteral("<SPAN ID=\"TX1\"><P>one</P></SPAN>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("      glideTop(\"TX2\");\r\n      glideLeft(\"TX1\");\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("  #TX1 { position: relative; left:10000; top:10000; }\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("  #TX2 { position: relative; left:10000; top:10000; }\r\n-->\r\n</STYLE>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<BODY BGCOLOR=\"#FFFFFF\" onLoad=\"initAnimation()\">")));
+  EXPECT_EQ(text.count(QStringLiteral("function initAnimation()")), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("// Scripting added by Brindle Software's Tabrix 5\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\n</SCRIPT></HEAD>")));
+}
+
+TEST(Animation, ChangingTheEffectRewritesOnlyTheCall) {
+  TFakePage page(kPage);
+  Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("TX1"), QStringLiteral("glideLeft"));
+  const QString span = QStringLiteral("<SPAN ID=\"TX1\"><P>one</P></SPAN>");
+  EXPECT_EQ(AnimatedElementId(span), QStringLiteral("TX1"));
+  EXPECT_EQ(FindAnimationCall(page.Text(), QStringLiteral("TX1")), QStringLiteral("glideLeft"));
+  Apply(page, span, QStringLiteral("TX1"), QStringLiteral("swirlRight"));
+  const QString text = page.Text();
+  EXPECT_EQ(FindAnimationCall(text, QStringLiteral("TX1")), QStringLiteral("swirlRight"));
+  EXPECT_EQ(text.count(QStringLiteral("(\"TX1\");")), 1);
+  EXPECT_EQ(text.count(span), 1);
+  EXPECT_EQ(text.count(QStringLiteral("#TX1 {")), 1);
+  EXPECT_EQ(text.count(QStringLiteral("onLoad=")), 1);
+  const QString functions = Payload(text);
+  EXPECT_TRUE(functions.contains(QStringLiteral("function doSwirl(")));
+  EXPECT_TRUE(functions.contains(QStringLiteral("function swirlRight(")));
+}
+
+TEST(Animation, AnEmptiedKeyGetsTheDefaultBack) {
+  TFakePage page(kPage);
+  Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("TX1"), QStringLiteral("glideLeft"));
+  QString emptied = page.Text();
+  emptied.replace(QRegularExpression(QStringLiteral("ssg\\(\"[^\"]*\", \"[^\"]*\"\\)")), QStringLiteral("ssg(\"00\", \"\")"));
+  TFakePage again(emptied);
+  Apply(again, QStringLiteral("<P>two</P>"), QStringLiteral("TX2"), QStringLiteral("glideTop"));
+  EXPECT_TRUE(again.Text().contains(QStringLiteral("\", \"") + kKey + QStringLiteral("\"));")));
+  // What the emptied payload held is lost; the new effect's functions are there.
+  EXPECT_EQ(Payload(again.Text()), AnimationScriptBody("doGlide") + "\r\n" + AnimationScriptBody("glideTop") + "\r\n");
+}
+
+TEST(Animation, PagesWithoutHeadOrBodyOrWithTheirOwnOnLoad) {
+  struct Case {
+    const char* name;
+    QString page;
+    bool block;
+    const char* body;
+  } cases[] = {
+      {"no HEAD", "<BODY>\r\n<P>one</P>\r\n</BODY>", false, "<BODY onLoad=\"initAnimation()\">"},
+      {"no BODY", "<HEAD></HEAD>\r\n<P>one</P>", true, nullptr},
+      {"own onLoad", "<HEAD></HEAD><BODY onload=\"start()\">\r\n<P>one</P>", true, "<BODY onload=\"start();initAnimation()\">"},
+  };
+  for (const Case& c : cases) {
+    TFakePage page(c.page);
+    Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("A1"), QStringLiteral("glideRight"));
+    Apply(page, QStringLiteral("<P>two</P>"), QStringLiteral("A2"), QStringLiteral("glideTop"));
+    const QString text = page.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("<SPAN ID=\"A1\"><P>one</P></SPAN>"))) << c.name;
+    EXPECT_EQ(text.count(QStringLiteral("function initAnimation()")), c.block ? 1 : 0) << c.name;
+    if (c.body) {
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.body))) << c.name << "\n" << text.toStdString();
+    }
+    EXPECT_LE(text.count(QStringLiteral("onLoad"), Qt::CaseInsensitive), 1) << c.name;
+    if (c.block) {
+      EXPECT_TRUE(Payload(text).contains(QStringLiteral("function glideRight("))) << c.name;
+    }
+  }
+}
+
+TEST(Animation, RefusedNamesChangeNothing) {
+  for (const char* id : {"", "1abc", "a-b", "a b"}) {
+    TFakePage page(kPage);
+    EXPECT_FALSE(Apply(page, QStringLiteral("<P>one</P>"), QString::fromUtf8(id), QStringLiteral("glideTop")).isEmpty()) << id;
+    EXPECT_EQ(page.Text(), kPage) << id;
+  }
+  EXPECT_TRUE(IsValidAnimationId(QStringLiteral("TX0012ABCD")));
+  EXPECT_EQ(NewAnimationId(0x1234ABCDu), QStringLiteral("TX1234ABCD"));
+  EXPECT_TRUE(IsValidAnimationId(NewAnimationId()));
+}
+
+TEST(Animation, ScramblingRoundTrips) {
+  const QString text = QStringLiteral("function f(){}\r\n");
+  const QString scrambled = EncodeAnimationScript(text, kKey);
+  EXPECT_EQ(scrambled.size(), text.size() * 2);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]+$")).match(scrambled).hasMatch());
+  EXPECT_EQ(DecodeAnimationScript(scrambled, kKey), text);
+  EXPECT_EQ(DecodeAnimationScript(scrambled.left(4) + QStringLiteral("zz") + scrambled.mid(4), kKey), text.left(2));
+  EXPECT_EQ(DecodeAnimationScript(QStringLiteral("blah"), kKey), QString());
+  EXPECT_EQ(EncodeAnimationScript(QString(), kKey), QString());
+  EXPECT_EQ(EncodeAnimationScript(text, QString()), text);
+}
+
+}  // namespace
