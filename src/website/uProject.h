@@ -259,6 +259,9 @@ class TTabrixProject : public QObject {
   void NewWebSite();
   /// The WebSite Properties dialog; after OK the other copies reload.
   void ShowProperties();
+  /// WebSite Properties on the page of that name (empty: the first); after
+  /// OK the other copies reload. True after OK.
+  bool EditPropertiesPage(const QString& page);
   /// Offers to name a home page; true when the one named now exists.
   bool AskForHomePage();
   /// Downloads a web site from its server into the base folder.
@@ -274,10 +277,11 @@ class TTabrixProject : public QObject {
   void UploadFolder(QStandardItem* node);
   void UploadSelectedDocuments(int row);
   /// An open document published through its window; false when the file is
-  /// not open (it is then published on disk). Empty: nothing is open.
+  /// not open (it is then published on disk). Empty: the document windows'
+  /// own pass.
   std::function<bool(const QString& file)> PublishOpenDocument;
   /// The web site's properties on a page; true when closed with OK. Empty:
-  /// none can be shown.
+  /// the WebSite Properties dialog.
   std::function<bool(const QString& page)> EditProperties;
 
  signals:

@@ -102,10 +102,13 @@ bool TTabrixProject::DownloadWebSite(const TSiteInfo&, const QString&, const QSt
   return true;
 }
 
-void TTabrixProject::ShowProperties() {
-  if (!isOpen_ || !host_->ShowWebSiteProperties(*this, QString())) return;
+void TTabrixProject::ShowProperties() { EditPropertiesPage(QString()); }
+
+bool TTabrixProject::EditPropertiesPage(const QString& page) {
+  if (!isOpen_ || !host_->ShowWebSiteProperties(*this, page)) return false;
   if (locks_) locks_->RequestReloadByOthers();
   TouchMarkerFile();
+  return true;
 }
 
 bool TTabrixProject::AskForHomePage() {
@@ -113,9 +116,7 @@ bool TTabrixProject::AskForHomePage() {
   if (MessageDlg(QStringLiteral("You don't currently have a Home Page specified for this WebSite. Would you like to add this now?"),
                  mtConfirmation, mbYes | mbNo) != mrYes)
     return false;
-  if (!host_->ShowWebSiteProperties(*this, QStringLiteral("Directories"))) return false;
-  if (locks_) locks_->RequestReloadByOthers();
-  TouchMarkerFile();
+  if (!EditPropertiesPage(QStringLiteral("Directories"))) return false;
   return QFileInfo(GetHomePage()).isFile();
 }
 

@@ -1,5 +1,7 @@
 // The web-site model's publishing commands: each runs a publisher over the
 // open site with this copy's locks and the shared stop flag.
+#include "document/fDoc.h"
+#include "document/uMDI.h"
 #include "website/uProject.h"
 #include "website/uPublisher.h"
 
@@ -7,12 +9,24 @@ namespace tabrix {
 
 namespace {
 
+// A document open in a window is published there, so its unsaved text and
+// its undo history take part.
+bool PublishInItsWindow(const QString& file) {
+  TfrmDoc* doc = MDI() ? MDI()->FindByFileName(file) : nullptr;
+  if (!doc) return false;
+  doc->PublishForSite();
+  return true;
+}
+
 template <typename Run>
 void Publish(TTabrixProject& project, Run run) {
   if (!project.IsOpen() || !project.WebSiteFile()) return;
   TWebSitePublisher publisher(*project.WebSiteFile(), project.Locks(), project.StopFlag());
-  publisher.PublishOpenDocument = project.PublishOpenDocument;
-  publisher.EditProperties = project.EditProperties;
+  publisher.PublishOpenDocument = project.PublishOpenDocument ? project.PublishOpenDocument : PublishInItsWindow;
+  publisher.EditProperties = project.EditProperties
+                                 ? project.EditProperties
+                                 : std::function<bool(const QString&)>(
+                                       [&project](const QString& page) { return project.EditPropertiesPage(page); });
   run(publisher);
   project.RefreshFileStates();
 }
