@@ -43,8 +43,6 @@ QAction* AddSeparator(QMenu* menu, const char* name) {
   return action;
 }
 
-void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral(" is not available yet.")); }
-
 // Takes every item behind the suggestions' separator off the menu.
 void RemoveSuggestions(QMenu* menu) {
   QList<QAction*> actions = menu->actions();

@@ -199,9 +199,9 @@ TEST_F(PublishTest, SitePassTakesEverySwitchFromTheSiteAndSaves) {
   footer.write("(c)");
   footer.close();
   SiteRules site;
-  site.rules = {{"Cat", "Dog", "", false},
-                {"cat", "", TempPath(QStringLiteral("missing.txt")), true},
-                {"Dog", "", rulesFile, true}};
+  site.rules = {{"Cat", "Dog", false, ""},
+                {"cat", "", true, TempPath(QStringLiteral("missing.txt"))},
+                {"Dog", "", true, rulesFile}};
   site.cr = site.slash = site.extChar = true;
   site.tagCase = 1;
   site.format = 1;
