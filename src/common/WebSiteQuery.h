@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace tabrix {
 
@@ -17,6 +18,11 @@ struct TReplaceDetails {
   QString FileName;  ///< kept only when UseFile
   bool operator==(const TReplaceDetails&) const = default;
 };
+
+/// The text rule puts in place of From: its ReplaceText, or the whole text of
+/// its file; nullopt when that file is missing or unreadable, so the rule is
+/// skipped.
+std::optional<QString> RuleReplacement(const TReplaceDetails& rule);
 
 class IWebSiteQuery {
  public:

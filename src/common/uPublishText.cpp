@@ -1,5 +1,10 @@
 #include "common/uPublishText.h"
 
+#include "common/WebSiteQuery.h"
+#include "common/uPathUtils.h"
+
+#include <QFileInfo>
+
 #include <QStringView>
 #include <array>
 
@@ -88,6 +93,13 @@ int RemoveLineEnds(QString& text) {
   }
   if (count > 0) text = std::move(out);
   return count;
+}
+
+std::optional<QString> RuleReplacement(const TReplaceDetails& rule) {
+  if (!rule.UseFile) return rule.ReplaceText;
+  QString text;
+  if (QFileInfo(rule.FileName).isFile() && LoadTextFile(rule.FileName, text)) return text;
+  return std::nullopt;
 }
 
 }  // namespace tabrix

@@ -171,15 +171,9 @@ int TfrmDoc::PublishForSite() {
     const TUndoGroup step(*server_, kPublishStep);
     QList<TReplaceDetails> rules;
     site.LoadReplaceRules(rules);
-    for (const TReplaceDetails& rule : rules) {
-      if (!rule.UseFile) {
-        total += ReplaceAllInDocument(rule.From, rule.ReplaceText);
-        continue;
-      }
-      QString replacement;
-      if (QFileInfo(rule.FileName).isFile() && LoadTextFile(rule.FileName, replacement))
-        total += ReplaceAllInDocument(rule.From, replacement);
-    }
+    for (const TReplaceDetails& rule : rules)
+      if (const std::optional<QString> replacement = RuleReplacement(rule))
+        total += ReplaceAllInDocument(rule.From, *replacement);
     if (site.GetPublishCR()) total += RemoveLineBreaks(false);
     SetEOLType(site.GetPublishFileFormat());
     if (site.GetPublishSlash()) total += ConvertBackslashes();

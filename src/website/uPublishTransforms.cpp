@@ -9,7 +9,6 @@
 #include "components/uHTMLTextDocument.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace tabrix {
@@ -195,13 +194,8 @@ bool PublishDocument(const TPublishRules& rules, const QString& source, const QS
     for (const TReplaceRule& rule : rules.Replace) {
       if (Stopped(callbacks)) return true;
       Status(callbacks, QStringLiteral("AutoReplacing Text..."));
-      if (rule.UseFile) {
-        QString replacement;
-        if (QFileInfo(rule.FileName).isFile() && LoadTextFile(rule.FileName, replacement))
-          ReplaceAllCounting(text, rule.From, replacement);
-      } else {
-        ReplaceAllCounting(text, rule.From, rule.ReplaceText);
-      }
+      if (const std::optional<QString> replacement = RuleReplacement(rule))
+        ReplaceAllCounting(text, rule.From, *replacement);
     }
     if (rules.RemoveCR) RemoveLineEnds(text);
     if (text != doc.Text()) doc.SetText(text);

@@ -36,6 +36,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
 
+#include "scriptio/ScriptAnswers.h"
 #include "scriptio/ScriptIO.h"
 
 #include <QApplication>
@@ -304,19 +305,7 @@ const std::map<QString, TOperation>& Operations() {
   return operations;
 }
 
-void InstallAnswers() {
-  SetMessageDlgHook([](const MessageDlgRequest& request) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "box: %s\n", Escaped(request.text).toUtf8().constData());
-    std::fflush(stderr);
-    if (answerCode != 0) return answerCode;
-    if (request.buttons & mbNo) return mrNo;
-    if (request.buttons & mbCancel) return mrCancel;
-    return mrOk;
-  });
-  SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
-  FileDialogHook().Install([](const TFileDialog&) { return TFileDialogAnswer{}; });
-}
+void InstallAnswers() { InstallScriptAnswers(answerCode); }
 
 }  // namespace
 

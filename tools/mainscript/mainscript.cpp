@@ -53,6 +53,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include "scriptio/ScriptAnswers.h"
 #include "scriptio/ScriptIO.h"
 
 #include <QApplication>
@@ -82,19 +83,7 @@ int answerCode = 0;
   std::_Exit(2);
 }
 
-void InstallAnswers() {
-  SetMessageDlgHook([](const MessageDlgRequest& request) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "box: %s\n", Escaped(request.text).toUtf8().constData());
-    std::fflush(stderr);
-    if (answerCode != 0) return answerCode;
-    if (request.buttons & mbNo) return mrNo;
-    if (request.buttons & mbCancel) return mrCancel;
-    return mrOk;
-  });
-  SetModalHook([](QDialog&) { return int(QDialog::Rejected); });
-  FileDialogHook().Install([](const TFileDialog&) { return TFileDialogAnswer{}; });
-}
+void InstallAnswers() { InstallScriptAnswers(answerCode); }
 
 // A toolbar's item as the listing names it.
 QString ItemName(QWidget* control) {
