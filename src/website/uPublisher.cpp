@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace tabrix {
@@ -24,6 +23,9 @@ struct TWebSitePublisher::TRemoteFolder {
   struct TItem {
     bool Folder = false;
     QString Date;
+    // The date read from Date, once it was asked for.
+    bool DateRead = false;
+    std::optional<QDateTime> When;
   };
   QHash<QString, TItem> Items;
 };
@@ -59,8 +61,12 @@ void SplitRemote(const QString& path, QString& folder, QString& name) {
 // A link's file part: without its "#fragment" and "?query".
 QString LinkFile(const QString& link) {
   QString file = link.trimmed();
-  const qsizetype cut = file.indexOf(QRegularExpression(QStringLiteral("[#?]")));
-  if (cut >= 0) file.truncate(cut);
+  for (qsizetype i = 0; i < file.size(); ++i) {
+    if (file.at(i) == u'#' || file.at(i) == u'?') {
+      file.truncate(i);
+      break;
+    }
+  }
   return file;
 }
 
@@ -688,10 +694,16 @@ void TWebSitePublisher::ProbeServerClock() {
 std::optional<QDateTime> TWebSitePublisher::GetRemoteFileDate(const QString& remotePath) {
   QString folder, name;
   SplitRemote(RemotePath(remotePath), folder, name);
-  const TRemoteFolder& listing = Listing(folder);
-  const auto it = listing.Items.constFind(name);
-  if (it == listing.Items.constEnd() || it->Folder || it->Date.isEmpty()) return std::nullopt;
-  return ParseListingDate(it->Date, ftp_->GetServerType() == stNT, QDateTime::currentDateTime());
+  TRemoteFolder& listing = Listing(folder);
+  const auto it = listing.Items.find(name);
+  if (it == listing.Items.end() || it->Folder || it->Date.isEmpty()) return std::nullopt;
+  // Linked files are asked for once per page that links them: the date is
+  // read once per run.
+  if (!it->DateRead) {
+    it->When = ParseListingDate(it->Date, ftp_->GetServerType() == stNT, QDateTime::currentDateTime());
+    it->DateRead = true;
+  }
+  return it->When;
 }
 
 bool TWebSitePublisher::IsLocalFileNewer(const QString& local, const QString& remote) {

@@ -154,27 +154,23 @@ bool TWebSiteFile::Write(const std::function<void(TPTStgStorage& root)>& change)
     lastError_ = QStringLiteral("\"%1\" is not a web-site file.").arg(fileName_);
     return false;
   }
-  // The change goes into a copy beside the file, which replaces it in one
-  // rename at the end: the lock stays on the file others read until then.
-  QTemporaryFile work(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-  work.setAutoRemove(true);
-  QFile original(fileName_);
-  if (!work.open() || !original.open(QIODevice::ReadOnly) || work.write(original.readAll()) != original.size() ||
-      !work.flush()) {
-    lastError_ = QStringLiteral("\"%1\" cannot be written: %2").arg(fileName_, work.errorString());
-    if (!existed && fresh) QFile::remove(fileName_);
-    return false;
-  }
-  work.close();
-  QFile::setPermissions(work.fileName(), original.permissions());
+  if (fresh) return WriteFresh(change, existed);
   try {
-    std::unique_ptr<TPTStgStorage> root = fresh ? CreateStorageFile(work.fileName(), stgmWebSiteFile | stgm::kCreate)
-                                                : OpenStorageFile(work.fileName(), stgmWebSiteFile);
-    change(*root);
+    // Under the lock the file cannot change, so a parse of this very
+    // version of it serves as the starting point; the change is applied
+    // there and written back once, as a whole new file renamed over the
+    // old one.
+    std::unique_ptr<TPTStgStorage> root;
+    const TFileSignature now = FileSignature(fileName_);
+    if (cache_->parsed && cache_->root && cache_->signature == now) root = std::move(cache_->root);
+    cache_->parsed = false;
+    if (!root) root = OpenStorageFile(fileName_, stgmWebSiteFile);
+    {
+      TCompoundBatch batch(*root);
+      change(*root);
+      batch.Commit();
+    }
     root->Commit();
-    if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(fileName_).constData()) != 0)
-      throw EPTStgException(-1, QStringLiteral("STG: %1 cannot be replaced").arg(fileName_));
-    work.setAutoRemove(false);
     cache_->root = std::move(root);
     cache_->signature = FileSignature(fileName_);
     cache_->parsed = true;
@@ -184,7 +180,49 @@ bool TWebSiteFile::Write(const std::function<void(TPTStgStorage& root)>& change)
   } catch (const std::exception& e) {
     lastError_ = QString::fromLocal8Bit(e.what());
   }
-  if (!existed && fresh) QFile::remove(fileName_);
+  // The tree may hold part of the change: it is read again from the file,
+  // which is as it was.
+  cache_->root.reset();
+  cache_->parsed = false;
+  return false;
+}
+
+bool TWebSiteFile::WriteFresh(const std::function<void(TPTStgStorage& root)>& change, bool existed) {
+  // The empty file holds the lock; the new file is made beside it and
+  // renamed over it only when it is complete, so that no other writer can
+  // take the lock on a half-made file.
+  const QFileInfo info(fileName_);
+  QTemporaryFile work(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  work.setAutoRemove(true);
+  if (!work.open()) {
+    lastError_ = QStringLiteral("\"%1\" cannot be written: %2").arg(fileName_, work.errorString());
+    if (!existed) QFile::remove(fileName_);
+    return false;
+  }
+  work.close();
+  QFile::setPermissions(work.fileName(), QFile::permissions(fileName_));
+  try {
+    std::unique_ptr<TPTStgStorage> root = CreateStorageFile(work.fileName(), stgmWebSiteFile | stgm::kCreate);
+    {
+      TCompoundBatch batch(*root);
+      change(*root);
+      batch.Commit();
+    }
+    root->Commit();
+    if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(fileName_).constData()) != 0)
+      throw EPTStgException(-1, QStringLiteral("STG: %1 cannot be replaced").arg(fileName_));
+    work.setAutoRemove(false);
+    // The tree stays bound to the work file's name: the next write parses
+    // the file afresh.
+    cache_->root.reset();
+    cache_->parsed = false;
+    return true;
+  } catch (const EPTStgException& e) {
+    lastError_ = e.Message;
+  } catch (const std::exception& e) {
+    lastError_ = QString::fromLocal8Bit(e.what());
+  }
+  if (!existed) QFile::remove(fileName_);
   return false;
 }
 

@@ -5,11 +5,12 @@
 // Reads see the file as it is on disk: a read first compares the file's
 // signature (inode, size, modification time) with the one it last parsed
 // and reads the file again only when it changed, so reads of an unchanged
-// file cost a stat. Every write takes the file's write lock, reads the file
-// afresh, applies its one change and renames the new file over the old, so
-// several copies of the program (and several openings in one) never drop
-// each other's keys. A write that fails leaves the file as it was and says
-// why in LastError().
+// file cost a stat. Every write takes the file's write lock, starts from the
+// file as it is then (the parse kept from the last read or write when the
+// file has not changed since, else a fresh one), applies its one change and
+// writes the whole new file once, renamed over the old, so several copies of
+// the program (and several openings in one) never drop each other's keys. A
+// write that fails leaves the file as it was and says why in LastError().
 //
 // Texts are written as UTF-8 and read as UTF-8 when valid, else as
 // Windows-1252; integers are 4 bytes (a shorter key reads as missing);
@@ -194,6 +195,8 @@ class TWebSiteFile {
   // The parsed file as it is now on disk; null when it cannot be read.
   TPTStgStorage* View() const;
   bool CheckNames(const QString& section, const QString& key);
+  // Write for a file that is empty (just made by the lock, or left empty).
+  bool WriteFresh(const std::function<void(TPTStgStorage& root)>& change, bool existed);
 
   struct Cache;
   QString fileName_;

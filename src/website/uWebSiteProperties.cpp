@@ -4,6 +4,7 @@
 #include "platform/Keyring.h"
 #include "website/uWebSiteFile.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace tabrix {
@@ -18,10 +19,17 @@ QString FormatTimeOpen(int minutes) {
 }
 
 bool MatchesExtensions(const QString& fileName, const QStringList& extensions) {
+  // A walk asks this for every file with the same few extensions: each mask
+  // is made once.
+  static thread_local QHash<QString, QRegularExpression> masks;
   for (const QString& value : extensions) {
-    const QRegularExpression mask(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.") + value.trimmed()),
-                                  QRegularExpression::CaseInsensitiveOption);
-    if (mask.match(fileName).hasMatch()) return true;
+    auto mask = masks.constFind(value);
+    if (mask == masks.constEnd()) {
+      if (masks.size() >= 256) masks.clear();
+      mask = masks.insert(value, QRegularExpression(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.") + value.trimmed()),
+                                                    QRegularExpression::CaseInsensitiveOption));
+    }
+    if (mask->match(fileName).hasMatch()) return true;
   }
   return false;
 }

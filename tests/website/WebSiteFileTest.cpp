@@ -3,6 +3,7 @@
 // and libgsf as an independent reader and writer.
 #include "common/uScrambler.h"
 #include "common/uStructuredFile.h"
+#include "platform/CompoundFile.h"
 #include "platform/Keyring.h"
 #include "support/GsfTool.h"
 #include "website/uWebSiteFile.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace tabrix;
 using tabrix::test::GsfCat;
@@ -214,6 +216,35 @@ TEST_F(WebSiteFileTest, ReadsSeeOtherWritersAndWritesNeverDropThem) {
   EXPECT_EQ(mine.User(), QStringLiteral("bob"));
   EXPECT_EQ(theirs.Port(), 2121);
   EXPECT_EQ(theirs.Server(), QStringLiteral("a.example"));
+}
+
+TEST_F(WebSiteFileTest, AWriteWritesTheFileOnceAndAFailedOneLeavesNoTrace) {
+  TWebSiteFile file(Path());
+  ASSERT_TRUE(file.SetServer(QStringLiteral("a.example")));
+  TTaskRecord task;
+  task.Id = QStringLiteral("20240101090000000");
+  task.Subject = QStringLiteral("Check the links");
+  task.To = QStringLiteral("Ann");
+  task.Due = task.Begin = QDateTime(QDate(2025, 1, 2), QTime(8, 0));
+  const int before = CompoundFileWriteCount();
+  ASSERT_TRUE(file.WriteTask(task));
+  EXPECT_EQ(CompoundFileWriteCount() - before, 1) << "all of a task's keys go into the file in one write";
+
+  // A change that fails half-way: the file stays as it was, and neither
+  // reads nor the next write carry the part that was made.
+  EXPECT_FALSE(file.Write([](TPTStgStorage& root) {
+    CompoundWriteString(root, QStringLiteral("Internet"), QStringLiteral("User"), QStringLiteral("half"));
+    throw std::runtime_error("stopped");
+  }));
+  EXPECT_FALSE(file.LastError().isEmpty());
+  EXPECT_TRUE(file.User().isEmpty());
+  ASSERT_TRUE(file.SetPort(2121));
+  TWebSiteFile again(Path());
+  EXPECT_TRUE(again.User().isEmpty());
+  EXPECT_EQ(again.Port(), 2121);
+  EXPECT_EQ(again.Server(), QStringLiteral("a.example"));
+  ASSERT_EQ(again.Tasks().size(), 1u);
+  EXPECT_EQ(again.Tasks()[0].To, QStringLiteral("Ann"));
 }
 
 TEST_F(WebSiteFileTest, ProcessesWritingAtOnceLoseNoKey) {
