@@ -61,6 +61,16 @@ void Remove(TPTStgStorage& root, const QString& name) {
   if (here.contains(last, Qt::CaseInsensitive)) CompoundDeleteEntry(root, name);
 }
 
+// Runs a change with every write in it held back, then writes the file once.
+void ApplyChange(TPTStgStorage& root, const std::function<void(TPTStgStorage& root)>& change) {
+  {
+    TCompoundBatch batch(root);
+    change(root);
+    batch.Commit();
+  }
+  root.Commit();
+}
+
 QString IndexName(int i) { return QString::number(i); }
 
 const QDate kDateBase(1899, 12, 30);
@@ -165,12 +175,7 @@ bool TWebSiteFile::Write(const std::function<void(TPTStgStorage& root)>& change)
     if (cache_->parsed && cache_->root && cache_->signature == now) root = std::move(cache_->root);
     cache_->parsed = false;
     if (!root) root = OpenStorageFile(fileName_, stgmWebSiteFile);
-    {
-      TCompoundBatch batch(*root);
-      change(*root);
-      batch.Commit();
-    }
-    root->Commit();
+    ApplyChange(*root, change);
     cache_->root = std::move(root);
     cache_->signature = FileSignature(fileName_);
     cache_->parsed = true;
@@ -203,12 +208,7 @@ bool TWebSiteFile::WriteFresh(const std::function<void(TPTStgStorage& root)>& ch
   QFile::setPermissions(work.fileName(), QFile::permissions(fileName_));
   try {
     std::unique_ptr<TPTStgStorage> root = CreateStorageFile(work.fileName(), stgmWebSiteFile | stgm::kCreate);
-    {
-      TCompoundBatch batch(*root);
-      change(*root);
-      batch.Commit();
-    }
-    root->Commit();
+    ApplyChange(*root, change);
     if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(fileName_).constData()) != 0)
       throw EPTStgException(-1, QStringLiteral("STG: %1 cannot be replaced").arg(fileName_));
     work.setAutoRemove(false);

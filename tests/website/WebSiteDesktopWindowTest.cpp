@@ -5,6 +5,7 @@
 // again once the site's tree was rebuilt.
 #include "WebSiteTestSupport.h"
 #include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
