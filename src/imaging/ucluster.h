@@ -4,7 +4,6 @@
 
 #include "imaging/PaletteLibrary.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,21 +16,32 @@ int ColorDistance(int r1, int g1, int b1, int r2, int g2, int b2, int limit);
 /// The exact nearest entry by full search; 0 for a palette without entries.
 int NearestPaletteIndex(const TPalette& palette, int red, int green, int blue);
 
-/// A palette prepared for many look-ups: the entries ordered by green, so a
-/// search can stop once the green term alone is past the best distance.
-/// Gives exactly what NearestPaletteIndex gives.
+/// A palette prepared for many look-ups. Colour space is cut into boxes
+/// (narrower along green, which weighs most); the first look-up in a box
+/// keeps the few entries that can be nearest to any colour inside it, and
+/// every later one there searches only those. Gives exactly what
+/// NearestPaletteIndex gives. One object serves one thread.
 class TPaletteCluster {
  public:
   void Build(const TPalette& palette);
   int NearestIndex(int red, int green, int blue) const;
-  bool IsEmpty() const { return members_.empty(); }
+  bool IsEmpty() const { return entries_.empty(); }
 
  private:
   struct TMember {
-    int Red, Green, Blue, Index;
+    std::int16_t Red, Green, Blue, Index;
   };
-  std::vector<TMember> members_;  // by green, then by index
-  std::array<int, 256> firstOfGreen_{};  // first member with green >= g
+  static constexpr int kRedShift = 3, kGreenShift = 2, kBlueShift = 4;  // box sides 8, 4 and 16
+  static constexpr int kRedBoxes = 256 >> kRedShift, kGreenBoxes = 256 >> kGreenShift, kBlueBoxes = 256 >> kBlueShift;
+  static constexpr std::uint32_t kUnbuilt = 0xFFFFFFFFu;
+
+  std::uint32_t BuildBox(int box) const;
+
+  std::vector<TMember> entries_;  // by index, highest first
+  // Per box: where its candidates start in candidates_ (their end is marked
+  // by a member with Index -1); kUnbuilt until first asked.
+  mutable std::vector<std::uint32_t> boxStart_;
+  mutable std::vector<TMember> candidates_;
 };
 
 }  // namespace tabrix

@@ -6,6 +6,7 @@
 #include "scout/uScoutUrls.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tabrix::scout {
 
@@ -134,7 +135,10 @@ std::unique_ptr<TSectionBase> TSectionBase::CreateFrom(TSectionList& document) c
 
 void TSectionBase::CopySelection() {}
 
-int32_t TSectionBase::Layout(int32_t, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
+int32_t TSectionBase::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
+  // Painting skips the sections above the view, so the top is known from
+  // the layout as well.
+  TopY = y;
   StartPos = curPos;
   ExtentHeight = FlowHeight;
   maxWidth = indents.Width;
@@ -184,9 +188,11 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   TSectionBase* added = Add(std::move(section));
   added->Document = Document;
   added->UpdateHeight();
+  ++Generation;
 }
 
 int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  ++Generation;
   Indents.Clear();
   Indents.Reset(0, width);
   Indents.Width = width;
@@ -314,6 +320,7 @@ void TCell::CopySelection() {
 }
 
 void TCell::RefreshFonts() {
+  ++Generation;
   for (const auto& section : *this) section->RefreshFonts();
 }
 
@@ -475,10 +482,49 @@ int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_
   }
 }
 
+void TSectionList::UpdateDrawIndex() {
+  if (drawIndex_.Count == Count() && drawIndex_.Generation == Generation) return;
+  drawIndex_.Generation = Generation;
+  drawIndex_.Count = Count();
+  drawIndex_.Top.resize(static_cast<size_t>(Count()));
+  drawIndex_.Reach.resize(static_cast<size_t>(Count()));
+  drawIndex_.Usable = true;
+  const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  int64_t top = 0;
+  int64_t reach = INT32_MIN;
+  for (int i = 0; i < Count(); ++i) {
+    const TSectionBase& section = *(*this)[i];
+    // Sections that overlap what comes before them upset the order the
+    // search relies on; such a document is walked whole.
+    if (section.FlowHeight < 0 || top > INT32_MAX) drawIndex_.Usable = false;
+    reach = qMax(reach, top + qMax(section.FlowHeight, section.ExtentHeight));
+    drawIndex_.Top[static_cast<size_t>(i)] = clamp(top);
+    drawIndex_.Reach[static_cast<size_t>(i)] = clamp(reach);
+    top += section.FlowHeight;
+  }
+  drawIndex_.Height = clamp(top);
+}
+
 int32_t TSectionList::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) {
   // Preformatted lines are cut where the document ends, so the whole
   // scroll range shows them.
-  return TCell::Draw(canvas, clip, LaidMaxWidth > 0 ? LaidMaxWidth : clipWidth, x, y);
+  const int32_t width = LaidMaxWidth > 0 ? LaidMaxWidth : clipWidth;
+  UpdateDrawIndex();
+  if (!drawIndex_.Usable) return TCell::Draw(canvas, clip, width, x, y);
+  Indents.LeftEdge = x;
+  Indents.RightEdge = x + Indents.Width;
+  Indents.ClipWidth = width;
+  // The clip in the sections' own terms: below the document's top.
+  const int64_t clipTop = int64_t(clip.top()) + ScrollTop - y;
+  const int64_t clipBottom = clipTop + clip.height();
+  // Every section before the first whose reach gets to the clip ends above
+  // it and draws nothing; from the first that starts below it on, none do.
+  const auto& reach = drawIndex_.Reach;
+  const auto first = std::lower_bound(reach.begin(), reach.end(), clipTop,
+                                      [](int32_t r, int64_t top) { return r < top; }) - reach.begin();
+  for (auto i = static_cast<size_t>(first); i < drawIndex_.Top.size() && drawIndex_.Top[i] < clipBottom; ++i)
+    (*this)[static_cast<int>(i)]->Draw(canvas, clip, Indents, x, y + drawIndex_.Top[i]);
+  return y + drawIndex_.Height;
 }
 
 void TSectionList::PlaceControl(TFormControlObj* control, int32_t x, int32_t y) {

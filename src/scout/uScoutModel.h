@@ -185,6 +185,9 @@ class TCell : public TFreeList<TSectionBase> {
   int32_t LaidWidth = -1;
   int32_t LaidHeight = 0;
   int32_t LaidMax = 0;
+  /// Moves on whenever the sections' heights may have changed (layout,
+  /// added sections, new fonts), so what was worked out from them is redone.
+  uint32_t Generation = 0;
 
   /// Appends the section (nullptr is ignored) and gives it the document.
   void AddSection(std::unique_ptr<TSectionBase> section);
@@ -328,6 +331,20 @@ class TSectionList : public TCell {
     int32_t X, Y;
   };
   std::vector<TPlacement> placements_;
+  // Where each section starts below the document's top, and the lowest
+  // point any section up to it reaches, so a paint finds the first section
+  // it touches without visiting every one above it. Worked out again when
+  // the generation or the number of sections differs from Generation and
+  // Count.
+  struct TDrawIndex {
+    uint32_t Generation = 0;
+    int Count = -1;
+    bool Usable = false;
+    std::vector<int32_t> Top, Reach;
+    int32_t Height = 0;
+  };
+  TDrawIndex drawIndex_;
+  void UpdateDrawIndex();
 };
 
 /// The settings a view gives a fresh document before it reads a page.

@@ -139,14 +139,24 @@ TEST(Quantise, NearestEntryTiesGoToTheHigherIndex) {
 TEST(Quantise, PreparedSearchFindsWhatTheFullSearchFinds) {
   std::mt19937 random(3);
   std::uniform_int_distribution<int> byte(0, 255);
-  for (int count : {1, 7, 216, 256}) {
+  // Count 2 stands for a palette of twins, made below.
+  for (int count : {1, 7, 216, 256, 2}) {
     TPalette palette;
     palette.Count = count;
     for (int i = 0; i < count; ++i) palette.Entries[i] = RGBToColor(byte(random), byte(random) & 0xF0, byte(random));
     if (count == 216) palette = WebSafePalette();
+    if (count == 2) {
+      // Every colour twice, on the corners of the look-up's boxes: ties
+      // everywhere, and entries just inside and just outside each box.
+      palette.Count = 256;
+      for (int i = 0; i < 128; ++i)
+        palette.Entries[i] = palette.Entries[255 - i] =
+            RGBToColor((byte(random) & 0xF8) | (i & 1 ? 7 : 0), (byte(random) & 0xFC) | (i & 2 ? 3 : 0),
+                       byte(random) & 0xF0);
+    }
     TPaletteCluster cluster;
     cluster.Build(palette);
-    for (int n = 0; n < 4000; ++n) {
+    for (int n = 0; n < 20000; ++n) {
       const int r = byte(random), g = byte(random), b = byte(random);
       ASSERT_EQ(cluster.NearestIndex(r, g, b), NearestPaletteIndex(palette, r, g, b)) << count << ' ' << r << ',' << g
                                                                                       << ',' << b;

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -274,6 +276,50 @@ TEST_F(ScoutViewDisplayTest, DeferredPaintingDrawsOnceASecondAfterTheLastRequest
   EXPECT_EQ(view_->DocumentDrawCount(), before + 1);
   view_->SetDeferredPaint(false);  // off: painted at once
   EXPECT_EQ(view_->DocumentDrawCount(), before + 2);
+}
+
+TEST_F(ScoutViewDisplayTest, ATiledBackgroundMovesWithThePageWhenScrolled) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // Every pixel of the tile its own colour, and sides that divide neither
+  // the line step (16) nor the horizontal step (15).
+  QImage tile(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < tile.height(); ++y)
+    for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, qRgb(30 * x, 40 * y, 200));
+  ASSERT_TRUE(tile.save(dir.filePath(QStringLiteral("tile.png"))));
+  // Nothing on the page draws a pixel: blank lines and one wide line of
+  // spaces make it taller and wider than the view.
+  ASSERT_TRUE(view_->OpenString(dir.filePath(QStringLiteral("page.htm")),
+                                QStringLiteral("<body background=\"tile.png\"><pre>") + QString(300, QLatin1Char(' ')) +
+                                    QStringLiteral("</pre>") + QStringLiteral("<br>").repeated(200)));
+  QApplication::processEvents();
+  ASSERT_TRUE(view_->VScrollBar()->isVisible());
+  ASSERT_TRUE(view_->HScrollBar()->isVisible());
+  view_->setFocus();
+  struct Step {
+    const char* what;
+    std::function<void()> move;
+    int top, left;
+  };
+  const Step steps[] = {
+      {"at the top", [] {}, 0, 0},
+      {"a line down", [this] { Key(Qt::Key_Down); }, 16, 0},
+      {"a page down", [this] { Key(Qt::Key_PageDown); }, 16 + Panel()->height() - 16, 0},
+      {"to the right", [this] { Key(Qt::Key_Right); }, 16 + Panel()->height() - 16, 15},
+      {"by the bars", [this] { view_->VScrollBar()->setValue(123); view_->HScrollBar()->setValue(31); }, 123, 31},
+  };
+  for (const Step& step : steps) {
+    step.move();
+    QApplication::processEvents();
+    ASSERT_EQ(view_->ScrollTop(), step.top) << step.what;
+    ASSERT_EQ(view_->HScrollPos(), step.left) << step.what;
+    const QImage shown = Panel()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        wrong += shown.pixel(x, y) != tile.pixel((x + step.left) % tile.width(), (y + step.top) % tile.height());
+    EXPECT_EQ(wrong, 0) << step.what;
+  }
 }
 
 TEST_F(ScoutViewDisplayTest, TheFrameShowsTheFocusAsTheBorderStyleSays) {
