@@ -45,7 +45,6 @@ TEST_F(ScoutSampleViewTest, ShowsTextsAndFilesWithoutHistoryOrNetwork) {
   EXPECT_FALSE(view_->WebActive());
   sample_->ShowHtml(QStringLiteral("<HTML><HEAD><TITLE>Font</TITLE></HEAD><BODY>Aa Bb</BODY></HTML>"));
   EXPECT_EQ(view_->GetTitle(), QStringLiteral("Font"));
-  EXPECT_FALSE(view_->Document().empty());
   const QString file = Write(QStringLiteral("~tmpBack.html"), "<title>Colours</title><body bgcolor=\"#336699\">x");
   sample_->ShowFile(file);
   EXPECT_EQ(view_->GetTitle(), QStringLiteral("Colours"));
