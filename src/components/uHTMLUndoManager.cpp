@@ -9,6 +9,11 @@ namespace tabrix {
 void THTMLUndoAction::Record(int start, QStringView removed, QStringView inserted) {
   TEdit edit{start, static_cast<int>(texts_.size()), static_cast<int>(removed.size()), 0,
              static_cast<int>(inserted.size())};
+  // Room for both at once (growing by at least double, as appending does):
+  // a whole-page step would otherwise copy the page it just stored when the
+  // second text is added.
+  const qsizetype need = texts_.size() + removed.size() + inserted.size();
+  if (need > texts_.capacity()) texts_.reserve(std::max(need, 2 * texts_.capacity()));
   texts_.append(removed);
   edit.insertedAt = static_cast<int>(texts_.size());
   texts_.append(inserted);

@@ -29,10 +29,12 @@ void ForEachElement(QStringView text, Visit visit) {
 }
 
 // The characters from position up to and including the first ";" or blank,
-// not past end: what might be a character reference written there.
+// not past end: what might be a character reference written there. The next
+// "&" ends it too (no reference holds one), so a run of stray "&" is read
+// once, not once for each of them.
 QStringView ReferenceCandidate(QStringView text, qsizetype position, qsizetype end) {
   qsizetype stop = position;
-  while (stop < end && text[stop] != u';' && text[stop] != u' ') ++stop;
+  while (stop < end && text[stop] != u';' && text[stop] != u' ' && (stop == position || text[stop] != u'&')) ++stop;
   return text.mid(position, std::min(stop + 1, end) - position);
 }
 
@@ -60,19 +62,26 @@ int AppendConverted(QStringView text, qsizetype from, qsizetype to, QString& out
   return count;
 }
 
-// The IMG tag with its ALT value converted; the tag unchanged otherwise.
-QString ConvertAltValue(const QString& tag, int& count) {
-  if (!tag.contains(QLatin1String("alt"), Qt::CaseInsensitive) || ElementKindOfTag(tag) != QLatin1String("Image"))
-    return tag;
-  const QString alt = GetTagAttribute(tag, QStringLiteral("alt"));
-  if (alt.isEmpty()) return tag;
+// Appends the tag, an IMG tag with its ALT value converted. Only a tag that
+// mentions "alt" is looked at closely: on a large page most tags do not.
+void AppendAltConverted(QStringView tagView, QString& out, int& count) {
+  if (!tagView.contains(QLatin1String("alt"), Qt::CaseInsensitive)) {
+    out.append(tagView);
+    return;
+  }
+  const QString tag = tagView.toString();
+  const QString alt = ElementKindOfTag(tag) == QLatin1String("Image") ? GetTagAttribute(tag, QStringLiteral("alt"))
+                                                                       : QString();
   QString converted;
-  const int changed = AppendConverted(alt, 0, alt.size(), converted);
-  if (changed == 0) return tag;
+  const int changed = alt.isEmpty() ? 0 : AppendConverted(alt, 0, alt.size(), converted);
+  if (changed == 0) {
+    out.append(tagView);
+    return;
+  }
   count += changed;
   QString result = tag;
   SetTagAttribute(result, QStringLiteral("alt"), converted);
-  return result;
+  out.append(result);
 }
 
 // Where the address starting at position ends (exclusive), or -1 when it
@@ -112,7 +121,7 @@ int ConvertExtendedCharsInText(QString& text, bool altValues) {
     if (type == etText) {
       count += AppendConverted(view, start, start + length, out);
     } else if (type == etTag && altValues) {
-      out.append(ConvertAltValue(view.mid(start, length).toString(), count));
+      AppendAltConverted(view.mid(start, length), out, count);
     } else {
       out.append(view.mid(start, length));
     }

@@ -71,6 +71,15 @@ QString AutoValue(const TPublishField& field, const QString& documentPath, const
   return {};
 }
 
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
+
+bool StartsWithIgnoringAsciiCase(QStringView text, QStringView prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (qsizetype i = 0; i < prefix.size(); ++i)
+    if (AsciiLower(text[i].unicode()) != AsciiLower(prefix[i].unicode())) return false;
+  return true;
+}
+
 struct TFoundField {
   qsizetype start;
   qsizetype length;
@@ -81,15 +90,20 @@ TPublishExpansion Expand(const QString& text, const QString& command, const QStr
                          const TPublishFieldServices& services, int depth) {
   TPublishExpansion result;
   result.Text = text;
-  // Lowered once, one character for one, so positions carry over.
-  const QString lowered = AsciiLowerCase(text);
-  const QString start = AsciiLowerCase(kOpen + command);
+  // Each "{{" is a possible field start; the command after it is compared
+  // in place, its ASCII letters in either case, so the page is never copied
+  // to be searched.
+  const QString start = kOpen + command;
   std::vector<TFoundField> fields;
   qsizetype from = 0;
   while (true) {
-    const qsizetype at = lowered.indexOf(start, from);
+    const qsizetype at = text.indexOf(kOpen, from);
     if (at < 0) break;
-    const qsizetype end = lowered.indexOf(kClose, at + start.size());
+    if (!StartsWithIgnoringAsciiCase(QStringView(text).mid(at), start)) {
+      from = at + 1;
+      continue;
+    }
+    const qsizetype end = text.indexOf(kClose, at + start.size());
     if (end < 0) break;
     TFoundField found{at, end + kClose.size() - at, {}};
     const QString fieldText = text.mid(found.start, found.length);

@@ -44,6 +44,8 @@ TEST(TextTransformsTest, ExtendedCharactersBecomeEntitiesAndWrittenReferencesSta
       {"~ \xC3\xAE {", "~ \xC3\xAE {", 0},  // no row: unchanged
       {"Brand\xE2\x84\xA2", "Brand<SUP>tm</SUP>", 1},
       {"\"q\" &amp", "&quot;q&quot; &amp;amp", 3},
+      {"&amp&lt; &&&;", "&amp;amp&lt; &amp;&amp;&amp;;", 4},  // a reference ends before the next "&"
+      {"<TABLE ALIGN=\"center\"><IMG SRC=\"a.gif\" alt=\"\">", "<TABLE ALIGN=\"center\"><IMG SRC=\"a.gif\" alt=\"\">", 0},
       {"<IMG SRC=\"a.gif\" ALT=\"caf\xC3\xA9 &amp; co\">", "<IMG SRC=\"a.gif\" ALT=\"caf&eacute; &amp; co\">", 1},
       {"<A TITLE=\"caf\xC3\xA9\">x</A>", "<A TITLE=\"caf\xC3\xA9\">x</A>", 0},
       {"<IMG ALT=\"~\">", "<IMG ALT=\"~\">", 0},

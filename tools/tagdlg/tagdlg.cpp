@@ -44,6 +44,7 @@
 #include "components/uHTMLSyntaxManager.h"
 #include "platform/AppPaths.h"
 #include "platform/TextFile.h"
+#include "scout/uScoutSampleView.h"
 #include "tagdialogs/fTagProperty.h"
 #include "tagdialogs/fUndoList.h"
 #include "tagdialogs/uPublishFields.h"
@@ -467,6 +468,8 @@ int main(int argc, char* argv[]) {
   area.resize(900, 700);
   area.show();
   InstallTagDialogForms();
+  // Samples as the program shows them, in its own viewer.
+  scout::InstallScoutSampleView();
 
   TfrmDoc* doc = nullptr;
   if (untitled) {
