@@ -309,13 +309,13 @@ int TLinkChecker::CheckAndCollateFile(const QString& file) {
 // and outside resources that exist.
 int TLinkChecker::Collate(TLinkMap& links, TResourceMap& resources, bool singleFile) {
   int added = 0;
-  for (auto& link : links) {
+  for (auto& link : links.Items) {
     if (singleFile && stop_) break;
     if (link->StateIndex == lsOK) continue;
     GetBrokenLinksRoot()->appendRow(new TCheckResultItem(std::move(link)));
     ++added;
   }
-  for (auto& resource : resources) {
+  for (auto& resource : resources.Items) {
     if (singleFile && stop_) break;
     if (!QFileInfo(resource->Key).isFile()) continue;
     GetExternalResourcesRoot()->appendRow(new TCheckResultItem(std::move(resource)));
@@ -337,17 +337,6 @@ void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bo
     CheckDirectoryTree(sub, links, recurse, resources);
   }
 }
-
-namespace {
-
-// The links and resources of one check, found by key.
-template <typename T>
-T* FindEntry(std::vector<std::unique_ptr<T>>& list, QHash<QString, int>& index, const QString& key) {
-  const auto it = index.constFind(key);
-  return it == index.cend() ? nullptr : list[size_t(*it)].get();
-}
-
-}  // namespace
 
 void TLinkChecker::CheckDocumentFile(const QString& file, TLinkMap& links, TResourceMap& resources) {
   if (stop_) return;
@@ -564,12 +553,7 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
   }
   if (key.isEmpty()) return;
 
-  TLinkDocList* entry = nullptr;
-  for (auto& existing : links)
-    if (existing->Key == key) {
-      entry = existing.get();
-      break;
-    }
+  TLinkDocList* entry = links.Find(key);
   if (!entry) {
     auto created = std::make_unique<TLinkDocList>();
     created->Link = written;
@@ -578,8 +562,7 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
     created->ImageIndex = image;
     created->Key = key;
     created->Message = message;
-    entry = created.get();
-    links.push_back(std::move(created));
+    entry = links.Add(std::move(created));
   }
   entry->AddDocument({kind, file, key, written, tagText, position, attribute});
 }
@@ -604,20 +587,14 @@ void TLinkChecker::CollectDocumentResource(const QString& file, TResourceMap& re
   if (target.isEmpty()) return;
   const QString path = Clean(ResolveLinkPath(file, WithoutQuery(target), base_));
   if (!TWebSitePublisher::IsOutsideWebSite(base_, path)) return;
-  TResourceDocList* entry = nullptr;
-  for (auto& existing : resources)
-    if (existing->Key == path) {
-      entry = existing.get();
-      break;
-    }
+  TResourceDocList* entry = resources.Find(path);
   if (!entry) {
     auto created = std::make_unique<TResourceDocList>();
     created->Link = link;
     created->StateIndex = 6;
     created->ImageIndex = 6;
     created->Key = path;
-    entry = created.get();
-    resources.push_back(std::move(created));
+    entry = resources.Add(std::move(created));
   }
   entry->AddDocument({kind, file, path, link, tagText, position, attribute});
 }

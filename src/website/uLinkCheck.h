@@ -121,8 +121,21 @@ class TLinkChecker : public QObject {
   Q_OBJECT
 
  public:
-  using TLinkMap = std::vector<std::unique_ptr<TLinkDocList>>;
-  using TResourceMap = std::vector<std::unique_ptr<TResourceDocList>>;
+  /// The results of a check by key, in the order first found.
+  template <typename T>
+  struct TKeyedList {
+    std::vector<std::unique_ptr<T>> Items;
+    QHash<QString, T*> Index;
+    T* Find(const QString& key) const { return Index.value(key, nullptr); }
+    T* Add(std::unique_ptr<T> item) {
+      T* added = item.get();
+      Index.insert(added->Key, added);
+      Items.push_back(std::move(item));
+      return added;
+    }
+  };
+  using TLinkMap = TKeyedList<TLinkDocList>;
+  using TResourceMap = TKeyedList<TResourceDocList>;
 
   /// file: the open web site; locks may be null; stop: the web-site
   /// operations' shared stop flag; windows null: the program's own.

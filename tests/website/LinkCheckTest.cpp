@@ -389,6 +389,9 @@ TEST_F(LinkCheckTest, CollectModeCopiesOnceForEveryChosenPage) {
 
 TEST_F(LinkCheckTest, CommandLineCheckPrintsTheResults) {
   QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+  tool.setProcessEnvironment(env);
   tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("check"), siteFile_, QStringLiteral("based")});
   ASSERT_TRUE(tool.waitForFinished(30000));
   EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
