@@ -129,7 +129,8 @@ class LinkCheckTest : public FreshRegistryTest {
 TEST_F(LinkCheckTest, WholeSiteMatchesGoldenResults) {
   const int problems = checker_->CheckFolder(base_, true);
   const QStringList lines = Dump();
-  const QString golden = QString::fromUtf8(ReadFixture(QStringLiteral("linkcheck/golden.txt"))).trimmed();
+  QString golden = QString::fromUtf8(ReadFixture(QStringLiteral("linkcheck/golden.txt")));
+  if (golden.endsWith(u'\n')) golden.chop(1);
   EXPECT_EQ(lines.join(u'\n'), golden) << lines.join(u'\n').toStdString();
   EXPECT_EQ(problems, lines.size());
 }

@@ -146,6 +146,13 @@ TEST_F(SiteReplaceTest, BodyBackgroundIsMadeRelativeOnlyForFiles) {
     const QString t = QStringLiteral("<BODY BACKGROUND=\"%1\">").arg(QLatin1String(kept));
     EXPECT_EQ(TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/a/page.html"), t), t);
   }
+  // Over a file list only the chosen documents change.
+  EXPECT_EQ(replacer.UpdateBodyInScope({}, {base_ + QStringLiteral("/a/page.html"), base_ + QStringLiteral("/a/notes.txt")},
+                                       QStringLiteral("<BODY TEXT=\"#111111\">")),
+            1);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<html><BODY TEXT=\"#111111\">y</body></html>");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")),
+            "<html><BODY BACKGROUND=\"img/bg.gif\" BGCOLOR=\"#000000\">x</body></html>");
   // The same tag again changes nothing and writes nothing.
   SetOld(base_ + QStringLiteral("/index.html"));
   const QDateTime before = Age(base_ + QStringLiteral("/index.html"));
@@ -170,6 +177,14 @@ TEST_F(SiteReplaceTest, HeadIsRewrittenOnlyWhenItsContentsChange) {
   EXPECT_EQ(replacer.UpdateHeadInScope(base_, {}, meta), 0);
   EXPECT_EQ(Age(base_ + QStringLiteral("/index.html")), before);
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<p>no head</p>");
+  // Over a file list, and in an open window as well.
+  WriteFile(base_ + QStringLiteral("/a/deep/page.htm"), "<HEAD><TITLE>d</TITLE></HEAD>");
+  window_.file = base_ + QStringLiteral("/a/deep/page.htm");
+  window_.text = QStringLiteral("<HEAD><TITLE>w</TITLE></HEAD>");
+  EXPECT_EQ(replacer.UpdateHeadInScope({}, {window_.file}, meta), 1);
+  EXPECT_TRUE(Read(window_.file).contains("Ann"));
+  EXPECT_TRUE(window_.text.contains(QLatin1String("Ann"))) << window_.text.toStdString();
+  EXPECT_TRUE(window_.text.startsWith(QLatin1String("<HEAD><TITLE>w</TITLE>"))) << window_.text.toStdString();
 }
 
 TEST_F(SiteReplaceTest, DialogKeepsTheTextPanelOpenUntilItsTextsAreUsable) {
