@@ -439,7 +439,7 @@ quint8 TLinkChecker::CollectDocumentLinks(const QString& tagText,
       break;
     }
   }
-  if (kind == lkNotALink) attribute.clear();
+  if (kind == lkNotALink || kind == lkOtherLink) attribute.clear();
   return kind;
 }
 

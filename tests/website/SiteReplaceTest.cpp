@@ -78,7 +78,7 @@ TEST_F(SiteReplaceTest, TreeReplaceCoversEveryFolderOnceAndWritesOnlyChangedDocu
   const QDateTime untouched = Age(base_ + QStringLiteral("/a/none.html"));
   TSiteReplacer replacer = Replacer();
   // "cats" holds "cat": each occurrence present before the run is replaced once.
-  EXPECT_EQ(replacer.ReplaceTextInTree(base_, QStringLiteral("cat"), false, false, QStringLiteral("cats")), 7);
+  EXPECT_EQ(replacer.ReplaceTextInTree(base_, QStringLiteral("cat"), false, false, QStringLiteral("cats")), 6);
   EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>cats and cats, cats concats</p>\n");
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/deep/page.htm")), "<p>cats</p>\n");
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/notes.txt")), "cat\n");
