@@ -169,6 +169,7 @@ TLinkChecker::TLinkChecker(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop,
       windows_(windows ? windows : &ProgramSiteWindows()),
       model_(new QStandardItemModel(this)),
       anchors_(std::make_unique<TAnchorCache>()) {
+  base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
   for (const char* name : {"Errors", "Resources"}) {
     auto* root = new QStandardItem(QString::fromLatin1(name));
     root->setEditable(false);
