@@ -11,6 +11,7 @@
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
 #include "shell/uShellServices.h"
+#include "website/uLinkCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -374,6 +375,7 @@ bool TTabrixProject::OpenWebSite(const QString& fileName) {
 }
 
 void TTabrixProject::ReleaseSite() {
+  checker_.reset();
   {
     TFlagScope deleting(nodeDelete_);
     tree_->clear();

@@ -26,7 +26,11 @@
 namespace tabrix {
 
 class HTMLTextDocument;
+class TBrindleFTP;
+class TLinkChecker;
+class TMetaModel;
 class TTabrixProject;
+class TWSReplaceModel;
 struct TSiteInfo;
 struct TWebSiteWizardResult;
 
@@ -73,6 +77,16 @@ class TProjectHost {
   /// The WebSite Properties dialog, on the page of that name (empty: the
   /// first); true after OK.
   virtual bool ShowWebSiteProperties(TTabrixProject& project, const QString& page);
+
+  // --- the site-wide operations' dialogs (uProjectChecks.cpp)
+  /// The WebSite-Wide Replace dialog over the chosen files (file list) or
+  /// the folder node's caption (tree); false when cancelled.
+  virtual bool RunWSReplaceDialog(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption);
+  /// Document Properties in its multi-file mode: the BODY tag to apply;
+  /// false when cancelled.
+  virtual bool ChooseBodyTag(QString& bodyTag);
+  /// Document Information in its multi-file mode; false when cancelled.
+  virtual bool ChooseMetaSettings(TMetaModel& meta);
 };
 
 /// Data roles of the tree and file-list items.
@@ -276,6 +290,27 @@ class TTabrixProject : public QObject {
   void UploadWebSite();
   void UploadFolder(QStandardItem* node);
   void UploadSelectedDocuments(int row);
+  // --- link checks, site-wide replace, copying and downloading
+  // (uProjectChecks.cpp)
+  /// The link check of the open site; null when no site is open.
+  TLinkChecker* LinkChecker();
+  /// The whole site (the root node: every folder) or one folder node's
+  /// documents.
+  void CheckFolder(QStandardItem* node);
+  /// One row of the file list; append keeps the results so far.
+  int CheckListDocument(int row, int count, bool append);
+  /// Stops a verification, or the FTP transfer of a download.
+  void StopOperation();
+  /// The WebSite-Wide Replace dialog and its mode over the current scope.
+  void ReplaceInWebSite(const QList<int>& selectedRows = {});
+  /// A folder dropped on a folder node.
+  void CopyFolder(const QString& source, QStandardItem* node);
+  /// Files dropped on a folder node.
+  void CopyFilesToFolder(QStandardItem* node, const QStringList& files);
+  /// Adds nodes for new subfolders of the node's folder; nothing when the
+  /// node is collapsed and already has children.
+  void RefreshFolderNode(QStandardItem* node, bool expanded = true);
+
   /// An open document published through its window; false when the file is
   /// not open (it is then published on disk). Empty: the document windows'
   /// own pass.
@@ -346,6 +381,8 @@ class TTabrixProject : public QObject {
   QStandardItemModel* historyModel_ = new QStandardItemModel(this);
   std::vector<int> expanded_;
   bool stop_ = false;
+  std::unique_ptr<TLinkChecker> checker_;
+  TBrindleFTP* downloadFtp_ = nullptr;
 };
 
 }  // namespace tabrix

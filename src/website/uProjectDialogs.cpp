@@ -97,11 +97,6 @@ void TTabrixProject::NewWebSite() {
   if (OpenWebSite(result.WebSiteFile)) AddToHistory(WebSiteFileName());
 }
 
-bool TTabrixProject::DownloadWebSite(const TSiteInfo&, const QString&, const QString&) {
-  host_->ShowStatus(QStringLiteral("Downloading a WebSite is not available yet."));
-  return true;
-}
-
 void TTabrixProject::ShowProperties() { EditPropertiesPage(QString()); }
 
 bool TTabrixProject::EditPropertiesPage(const QString& page) {

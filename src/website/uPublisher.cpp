@@ -756,9 +756,8 @@ QString TWebSitePublisher::FtpReason() const {
   return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
 }
 
-void TWebSitePublisher::ReportFtpError() {
-  if (!ftp_) return;
-  const tFtpError error = ftp_->LastError();
+bool ShowFtpErrorBox(TBrindleFTP& ftp) {
+  const tFtpError error = ftp.LastError();
   QString text;
   TMsgDlgButtons buttons = mbOK;
   switch (error) {
@@ -798,7 +797,7 @@ void TWebSitePublisher::ReportFtpError() {
       text = QStringLiteral("Tabrix received an unexpected response from the Internet Site.");
       break;
     case errAddressResolutionError:
-      text = QStringLiteral("Tabrix could not find the Internet Site named: ") + ftp_->GetServer() +
+      text = QStringLiteral("Tabrix could not find the Internet Site named: ") + ftp.GetServer() +
              QStringLiteral(".\r\nPlease check that you have entered the correct details.");
       break;
     case errNoServer:
@@ -806,17 +805,17 @@ void TWebSitePublisher::ReportFtpError() {
                             "entered an Internet Site name.");
       break;
     case errFileOpen:
-      text = QStringLiteral("Tabrix could not open the file named ") + ftp_->GetLocalFile() +
+      text = QStringLiteral("Tabrix could not open the file named ") + ftp.GetLocalFile() +
              QStringLiteral(" because it is already open or in use by another program.");
       break;
     case errFileWrite:
-      text = QStringLiteral("Tabrix could not write to the file named ") + ftp_->GetLocalFile() + u'.';
+      text = QStringLiteral("Tabrix could not write to the file named ") + ftp.GetLocalFile() + u'.';
       break;
     case errFileRead:
-      text = QStringLiteral("Tabrix could not read from the file named ") + ftp_->GetLocalFile() + u'.';
+      text = QStringLiteral("Tabrix could not read from the file named ") + ftp.GetLocalFile() + u'.';
       break;
     case errFileNotFound:
-      text = QStringLiteral("Tabrix could not find the file named ") + ftp_->GetRemoteFile() +
+      text = QStringLiteral("Tabrix could not find the file named ") + ftp.GetRemoteFile() +
              QStringLiteral(" on the Internet Site.");
       break;
     case errServerDown:
@@ -836,7 +835,12 @@ void TWebSitePublisher::ReportFtpError() {
       break;
   }
   if (!text.isEmpty()) MessageDlg(text, mtError, buttons);
-  if (error != errNone) stop_ = true;
+  return error != errNone;
+}
+
+void TWebSitePublisher::ReportFtpError() {
+  if (!ftp_) return;
+  if (ShowFtpErrorBox(*ftp_)) stop_ = true;
   AddLogLine(QStringLiteral("Error: ") + ftp_->GetLastErrorString());
 }
 

@@ -38,6 +38,10 @@ struct TPublishResult {
   bool Ran = false;  ///< false when the run ended before sending anything (declined, cancelled dialog)
 };
 
+/// Shows the box that tells the user why the client's last operation
+/// failed (none for failures without a text); true when there was an error.
+bool ShowFtpErrorBox(TBrindleFTP& ftp);
+
 class TWebSitePublisher {
  public:
   /// file: the open web site; locks may be null (nothing checked out, nothing

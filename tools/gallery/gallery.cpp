@@ -7,8 +7,9 @@
 // FOLDER it saves pictures of the colour picker, the quick colour picker and
 // the magnifier there and ends. With --website-forms FOLDER it saves a
 // picture of each page of the WebSite Wizard, of each page of WebSite
-// Properties (over a small web site made for it) and of the Task Properties
-// dialog there and ends.
+// Properties (over a small web site made for it), of the Task Properties
+// dialog, of Edit WebSite Resource in its two modes and of both panels of
+// WebSite-Wide Replace there and ends.
 #include "common/CURLHistory.h"
 #include "common/HETreeView.h"
 #include "common/WinSplit.h"
@@ -22,15 +23,19 @@
 #include "imaging/uScreenSource.h"
 #include "imaging/zoom.h"
 #include "platform/MessageDlg.h"
+#include "website/fEditError.h"
 #include "website/fProjTasks.h"
 #include "website/fProject.h"
 #include "website/fProjectWiz.h"
 #include "website/fProgress.h"
 #include "website/fPublishTo.h"
 #include "website/fServerWizard.h"
+#include "website/fWSReplace.h"
 #include "website/uProject.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -298,6 +303,38 @@ bool SaveWebSiteForms(const QString& folder) {
   task.ModelToForm();
   task.show();
   saved = SaveGrab(task, folder, QStringLiteral("task-properties")) && saved;
+
+  // A broken link used by two pages, and an outside image used by one.
+  TLinkDocList link;
+  link.Key = base + QStringLiteral("/images/logo.gif");
+  link.Kind = lkLocalImage;
+  for (const char* page : {"/index.html", "/about/team.html"})
+    link.AddDocument({lkLocalImage, base + QLatin1String(page), link.Key, QStringLiteral("images/logo.gif"),
+                      QStringLiteral("<img src=\"images/logo.gif\">"), 0, QStringLiteral("src")});
+  TResourceDocList outside;
+  outside.Key = work.path() + QStringLiteral("/shared/banner.png");
+  outside.AddDocument({lkLocalImage, base + QStringLiteral("/index.html"), outside.Key, QStringLiteral("../shared/banner.png"),
+                       QStringLiteral("<img src=\"../shared/banner.png\">"), 0, QStringLiteral("src")});
+  if (TLinkChecker* checker = project.LinkChecker()) {
+    TEditErrorModel editModel(*checker, link, false);
+    TfrmEditError edit(editModel);
+    edit.show();
+    saved = SaveGrab(edit, folder, QStringLiteral("edit-resource")) && saved;
+    TEditErrorModel collectModel(*checker, outside, true);
+    TfrmEditError collect(collectModel);
+    collect.show();
+    saved = SaveGrab(collect, folder, QStringLiteral("edit-resource-collect")) && saved;
+  }
+  TWSReplaceModel replaceModel;
+  TfrmWSReplace replace(replaceModel, {base + QStringLiteral("/index.html"), base + QStringLiteral("/about/team.html")},
+                        QString());
+  replace.show();
+  saved = SaveGrab(replace, folder, QStringLiteral("website-replace")) && saved;
+  replace.buttTextClick();
+  replace.edtFind->setText(QStringLiteral("Copyright 2023"));
+  replace.edtReplace->setText(QStringLiteral("Copyright 2024"));
+  replace.chkWholeWord->setChecked(true);
+  saved = SaveGrab(replace, folder, QStringLiteral("website-replace-text")) && saved;
   project.CloseWebSite();
   return saved;
 }

@@ -30,7 +30,9 @@ int Usage() {
   return 1;
 }
 
-int Answer(const QString& answer, TMsgDlgButtons buttons) {
+}  // namespace
+
+static int AnswerBox(const QString& answer, TMsgDlgButtons buttons) {
   if (buttons == mbOK || buttons == (mbOK | mbHelp)) return mrOk;
   if (answer == QLatin1String("no") && (buttons & mbNo)) return mrNo;
   if (answer == QLatin1String("cancel")) return (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrOk;
@@ -38,7 +40,17 @@ int Answer(const QString& answer, TMsgDlgButtons buttons) {
   return (buttons & mbYes) ? mrYes : mrOk;
 }
 
-}  // namespace
+void InstallAnswers(const QString& answer) {
+  SetMessageDlgHook([answer](const MessageDlgRequest& request) {
+    std::fprintf(stderr, "%s\n", qPrintable(QString(request.text).replace(QLatin1String("\r\n"), QLatin1String("\n"))));
+    return AnswerBox(answer, request.buttons);
+  });
+}
+
+bool IsAnswer(const QString& answer) {
+  return QStringList{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("all"), QStringLiteral("cancel")}
+      .contains(answer);
+}
 
 int PublishCommand(const QStringList& args) {
   QString fileName, entry, target = QStringLiteral("server"), answer = QStringLiteral("all");
@@ -56,8 +68,7 @@ int PublishCommand(const QStringList& args) {
     }
   }
   if (fileName.isEmpty() || (target != QLatin1String("server") && target != QLatin1String("document")) ||
-      !QStringList{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("all"), QStringLiteral("cancel")}
-           .contains(answer))
+      !IsAnswer(answer))
     return Usage();
   if (!QFileInfo(fileName).isFile()) {
     std::fprintf(stderr, "wsite: \"%s\" does not exist.\n", qPrintable(fileName));
@@ -75,10 +86,7 @@ int PublishCommand(const QStringList& args) {
     return 1;
   }
 
-  SetMessageDlgHook([answer](const MessageDlgRequest& request) {
-    std::fprintf(stderr, "%s\n", qPrintable(QString(request.text).replace(QLatin1String("\r\n"), QLatin1String("\n"))));
-    return Answer(answer, request.buttons);
-  });
+  InstallAnswers(answer);
   InstallWebSiteProgressWindow();
   TWebSiteLocks locks(file.FileName(), RunningCopyId(LoadInstallationId()));
   bool stop = false;

@@ -1,0 +1,171 @@
+#include "website/uDownloader.h"
+
+#include "common/uPathUtils.h"
+#include "document/uDocumentServices.h"
+#include "ftp/uBrinFTP.h"
+#include "platform/MessageDlg.h"
+#include "website/uLongOperation.h"
+#include "website/uPublisher.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tabrix {
+
+TWebSiteDownloader::TWebSiteDownloader(bool& stop) : stop_(stop) {}
+TWebSiteDownloader::~TWebSiteDownloader() = default;
+
+bool TWebSiteDownloader::IsPlainName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/') &&
+         !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+bool TWebSiteDownloader::Stopped() {
+  if (operation_) operation_->Pump();
+  return stop_;
+}
+
+QString TWebSiteDownloader::Relative(const QString& path) const { return QDir(base_).relativeFilePath(path); }
+
+void TWebSiteDownloader::Failed(const QString& path, const QString& reason) {
+  const QString text = path + QStringLiteral(": ") + reason;
+  result_.Failed << text;
+  if (OnFile) OnFile(QStringLiteral("failed"), text);
+}
+
+void TWebSiteDownloader::ReportFtpError() {
+  if (ftp_ && ShowFtpErrorBox(*ftp_)) stop_ = true;
+}
+
+void TWebSiteDownloader::FtpInfo(int info, const QString& text) {
+  if (!operation_ || ftp_->ReceivingListing()) return;
+  if (info == fiSize) {
+    operation_->Progress().StartFile(ftp_->GetRemoteFile(), text.toLongLong(), false);
+  } else if (info == fiData) {
+    operation_->Progress().ShowProgress(ftp_->BytesTransferred(), ftp_->TransferTime());
+    operation_->Pump();
+  }
+}
+
+TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder,
+                                                    const QString& localFolder) {
+  result_ = {};
+  base_ = QDir::cleanPath(localFolder);
+  TLongOperation operation(stop_, QStringLiteral("WebSite Downloader"), [this] {
+    if (ftp_) ftp_->Abort();
+  });
+  operation_ = &operation;
+  ftp_ = std::make_unique<TBrindleFTP>();
+  ftp_->OnFtpInfo = [this](TBrindleFTP*, tFtpInfo info, const QString& text) { FtpInfo(info, text); };
+  if (RegisterClient) RegisterClient(ftp_.get());
+  ftp_->SetServer(site.Server);
+  ftp_->SetUserName(site.Login);
+  ftp_->SetUserPassword(site.Password);
+  ftp_->SetPort(site.Port);
+  // The site record carries milliseconds already.
+  ftp_->SetTimeOut(site.TimeOut);
+  try {
+    if (!ftp_->Connect()) {
+      const QString reason = ftp_->GetLastErrorString();
+      if (!stop_) ReportFtpError();
+      Failed(site.Server, reason);
+    } else if (remoteFolder.isEmpty() || ftp_->ChangeDir(remoteFolder)) {
+      DownloadDirectoryTree(QString(), base_, mrYes);
+    } else {
+      const QString reason = ftp_->GetLastErrorString();
+      MessageDlg(QStringLiteral("Tabrix could not find the folder ") + remoteFolder +
+                     QStringLiteral(" on the Internet Site."),
+                 mtError, mbOK);
+      Failed(remoteFolder, reason.isEmpty() ? QStringLiteral("no such folder on the server") : reason);
+    }
+  } catch (...) {
+    ftp_->Disconnect();
+    if (RegisterClient) RegisterClient(nullptr);
+    ftp_.reset();
+    operation_ = nullptr;
+    throw;
+  }
+  ftp_->Disconnect();
+  if (RegisterClient) RegisterClient(nullptr);
+  ftp_.reset();
+  operation_ = nullptr;
+  return result_;
+}
+
+int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString& localParent, int answer) {
+  if (Stopped()) return 0;
+  const QString local = name.isEmpty() ? localParent : JoinPath(localParent, name);
+  int result = answer;
+  bool goOn = false;
+  if (QFileInfo(local).isDir()) {
+    if (answer != mrAll && !name.isEmpty())
+      result = MessageDlg(QStringLiteral("This folder already contains a folder called ") + u'"' + name + u'"' +
+                              QStringLiteral("\r\n\r\nIf the files in the existing folder have the same names as files in "
+                                             "the folder you are downloading, do you want to replace the existing files?"),
+                          mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+    goOn = result != mrNo && result != mrCancel;
+    if (result == mrNo && !ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
+  } else {
+    operation_->Progress().SetCaption(QStringLiteral("Creating Local Directory: ") + name);
+    goOn = QDir().mkdir(local);
+    if (!goOn) {
+      Failed(Relative(local), QStringLiteral("the local folder could not be made"));
+      // Back to the parent, so that the next names are looked for there.
+      if (!name.isEmpty() && !ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
+    }
+    // A new folder keeps the answer given so far: "All" holds for the rest.
+  }
+  if (!goOn || Stopped()) return result;
+  const int own = result;
+
+  if (!ftp_->List()) {
+    Failed(Relative(local), ftp_->GetLastErrorString());
+    ReportFtpError();
+  }
+  const QStringList folders = ftp_->DirNames();
+  const QStringList files = ftp_->FileNames();
+  auto aborted = [this] { return ftp_->LastError() == errCanceled; };
+  for (const QString& folder : folders) {
+    if (Stopped() || aborted()) break;
+    if (folder == QLatin1String(".") || folder == QLatin1String("..")) continue;
+    if (!IsPlainName(folder)) {
+      Failed(Relative(local) + u'/' + folder, QStringLiteral("not a plain folder name"));
+      continue;
+    }
+    if (ftp_->ChangeDir(folder)) {
+      if (Stopped()) break;
+      result = DownloadDirectoryTree(folder, local, result);
+      if (result == mrCancel) break;
+    } else {
+      Failed(Relative(JoinPath(local, folder)), ftp_->GetLastErrorString());
+      ReportFtpError();
+    }
+  }
+  // This folder's files follow its own answer, or "All" given below it.
+  const int filesAnswer = result == mrAll ? mrAll : own;
+  if (!stop_ && result != mrCancel && filesAnswer != mrNo && !aborted()) {
+    for (const QString& file : files) {
+      if (Stopped() || aborted()) break;
+      if (file == QLatin1String(".") || file == QLatin1String("..")) continue;
+      const QString target = JoinPath(local, file);
+      if (!IsPlainName(file)) {
+        Failed(Relative(local) + u'/' + file, QStringLiteral("not a plain file name"));
+        continue;
+      }
+      if (QFileInfo(target).isDir()) continue;
+      if (QFileInfo::exists(target) && filesAnswer != mrYes && filesAnswer != mrAll) continue;
+      if (ftp_->GetFile(target, file)) {
+        result_.Fetched << Relative(target);
+        if (OnFile) OnFile(QStringLiteral("fetched"), Relative(target));
+        operation_->Progress().EndFile();
+      } else {
+        Failed(Relative(target), ftp_->GetLastErrorString());
+        ReportFtpError();
+      }
+    }
+  }
+  if (!name.isEmpty() && result != mrCancel && !ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
+  return result;
+}
+
+}  // namespace tabrix

@@ -1,0 +1,1063 @@
+#include "website/uLinkCheck.h"
+
+#include "common/uPathUtils.h"
+#include "common/uTagUtils.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/uDocumentServices.h"
+#include "ftp/uBrinFTP.h"
+#include "platform/HttpCli.h"
+#include "platform/MessageDlg.h"
+#include "website/uLongOperation.h"
+#include "website/uProject.h"
+#include "website/uProjectLocks.h"
+#include "website/uPublisher.h"
+#include "website/uSiteWindows.h"
+#include "website/uWebSiteFile.h"
+#include "website/uWebSiteProperties.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace tabrix {
+
+namespace {
+
+QString Clean(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
+
+bool StartsWithCi(const QString& text, QLatin1String prefix) { return text.startsWith(prefix, Qt::CaseInsensitive); }
+
+// A link to another host: a scheme of the web or FTP, or a protocol-relative
+// "//host/...".
+bool IsRemoteAddress(const QString& link) {
+  return StartsWithCi(link, QLatin1String("http://")) || StartsWithCi(link, QLatin1String("https://")) ||
+         StartsWithCi(link, QLatin1String("ftp://")) || link.startsWith(QLatin1String("//"));
+}
+
+bool IsFileUrl(const QString& link) { return StartsWithCi(link, QLatin1String("file://")); }
+
+// A link that names a local file: a file URL, or a path without a scheme.
+bool IsLocal(const QString& link) {
+  return IsFileUrl(link) || (!link.contains(QLatin1String("://")) && !link.startsWith(QLatin1String("//")));
+}
+
+// The tag's name in lower case: from after "<" to the first white space,
+// ">" or "/".
+QString LowerTagName(const QString& tagText) {
+  const QString t = tagText.trimmed();
+  qsizetype end = 1;
+  while (end < t.size()) {
+    const QChar c = t.at(end);
+    if (c.isSpace() || c == u'>' || c == u'/') break;
+    ++end;
+  }
+  return t.mid(1, end - 1).toLower();
+}
+
+// A link's file part: without "?query" (the fragment is split off before).
+QString WithoutQuery(const QString& link) {
+  const qsizetype cut = link.indexOf(u'?');
+  return cut < 0 ? link : link.left(cut);
+}
+
+QString Quoted(const QString& text) { return u'"' + text + u'"'; }
+
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+}  // namespace
+
+QString MaskUrlPassword(const QString& url) {
+  static const QRegularExpression userinfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)([^/@]*)@"));
+  const QRegularExpressionMatch m = userinfo.match(url);
+  if (!m.hasMatch()) return url;
+  const QString info = m.captured(2);
+  const qsizetype colon = info.indexOf(u':');
+  const QString shown = colon < 0 ? info : info.left(colon) + QStringLiteral(":***");
+  return m.captured(1) + shown + u'@' + url.mid(m.capturedEnd(0));
+}
+
+// ---------------------------------------------------------------------------
+// Result nodes
+
+TCheckResultItem::TCheckResultItem(std::unique_ptr<TCustomDocList> result) : result_(std::move(result)) {
+  setEditable(false);
+  setData(result_->ImageIndex, crImageIndex);
+  SetState(result_->StateIndex);
+  RefreshText();
+}
+
+void TCheckResultItem::SetState(int state) {
+  result_->StateIndex = state;
+  setData(state, crStateIndex);
+}
+
+int TCheckResultItem::State() const { return result_->StateIndex; }
+
+void TCheckResultItem::RefreshText() {
+  if (auto* link = LinkResult()) {
+    setText(MaskUrlPassword(result_->Key));
+    setData(MaskUrlPassword(link->Message), crMessage);
+  } else {
+    setText(FileNameOf(result_->Key));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The anchors of the files a check looked into, read once per check.
+
+struct TLinkChecker::TAnchorCache {
+  QHash<QString, QSet<QString>> Files;
+};
+
+namespace {
+
+// Every NAME and ID value of the text's tags, whatever their quoting.
+QSet<QString> ReadAnchors(const QString& text) {
+  static const QRegularExpression re(
+      QStringLiteral("<[A-Za-z][^>]*?\\s(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  QSet<QString> anchors;
+  QRegularExpressionMatchIterator it = re.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    for (int i = 1; i <= 3; ++i)
+      if (m.capturedStart(i) >= 0) anchors.insert(m.captured(i));
+  }
+  // A tag that holds both NAME and ID: the regular expression takes the
+  // first; look again behind each match for the other.
+  static const QRegularExpression second(
+      QStringLiteral("<[A-Za-z][^>]*?\\s(?:name|id)\\s*=[^>]*?\\s(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  it = second.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    for (int i = 1; i <= 3; ++i)
+      if (m.capturedStart(i) >= 0) anchors.insert(m.captured(i));
+  }
+  return anchors;
+}
+
+}  // namespace
+
+bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor, const HTMLTextDocument* loaded) {
+  auto it = anchors_->Files.find(file);
+  if (it == anchors_->Files.end()) {
+    QString text;
+    if (loaded) {
+      text = loaded->Text();
+    } else {
+      try {
+        text = ReadFileToString(file);
+      } catch (const std::exception&) {
+      }
+    }
+    it = anchors_->Files.insert(file, ReadAnchors(text));
+  }
+  return it->contains(anchor);
+}
+
+// ---------------------------------------------------------------------------
+
+TLinkChecker::TLinkChecker(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop, ISiteWindows* windows, QObject* parent)
+    : QObject(parent),
+      file_(file),
+      locks_(locks),
+      stop_(stop),
+      windows_(windows ? windows : &ProgramSiteWindows()),
+      model_(new QStandardItemModel(this)),
+      anchors_(std::make_unique<TAnchorCache>()) {
+  base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
+  for (const char* name : {"Errors", "Resources"}) {
+    auto* root = new QStandardItem(QString::fromLatin1(name));
+    root->setEditable(false);
+    model_->appendRow(root);
+  }
+  OfferResults = [] {
+    return MessageDlg(QStringLiteral("Tabrix has found External Resources or Unverified Links. Would you like to view "
+                                     "them now?"),
+                      mtConfirmation, mbYes | mbNo) == mrYes;
+  };
+  pruneTimer_.setSingleShot(true);
+  pruneTimer_.setInterval(10000);
+  connect(&pruneTimer_, &QTimer::timeout, this, &TLinkChecker::PruneResultsTimerTick);
+  blinkTimer_.setInterval(500);
+  connect(&blinkTimer_, &QTimer::timeout, this, &TLinkChecker::BlinkTick);
+  RunEditDialog = [](TEditErrorModel& model) { return RunEditErrorDialog(model); };
+}
+
+TLinkChecker::~TLinkChecker() { StopOperation(); }
+
+QStandardItem* TLinkChecker::GetBrokenLinksRoot() const { return model_->item(0); }
+QStandardItem* TLinkChecker::GetExternalResourcesRoot() const { return model_->item(1); }
+
+void TLinkChecker::SetSnifferState(etSnifferState state) {
+  if (state_ == state) return;
+  state_ = state;
+  emit SnifferStateChanged();
+}
+
+bool TLinkChecker::Stopped() {
+  if (operation_) {
+    operation_->Pump();
+  } else {
+    PumpEventsThrottled(lastPump_);
+  }
+  return stop_;
+}
+
+void TLinkChecker::Status(const QString& text) {
+  if (operation_) operation_->Progress().ShowStatus(text);
+}
+
+void TLinkChecker::ShowCheckStatus(const QString& text) {
+  if (OnStatus) OnStatus(QStringLiteral("  ") + text);
+}
+
+void TLinkChecker::Begin() {
+  StopVerification();
+  const TWebSiteProperties site(&file_);
+  base_ = Clean(site.GetHTMLDirectory());
+  extensions_ = site.LoadExtensions();
+  uploadTags_.clear();
+  for (const TUploadTag& tag : file_.UploadTags())
+    uploadTags_.emplace_back(tag.Tag.toLower(), tag.Attribute.toLower());
+  anchors_->Files.clear();
+}
+
+void TLinkChecker::StopVerification() {
+  if (state_ != etSnifferState::ssVerifying) return;
+  StopOperation();
+}
+
+// ---------------------------------------------------------------------------
+// Checking
+
+int TLinkChecker::CheckFolder(const QString& folder, bool recurse) {
+  Begin();
+  SetSnifferState(etSnifferState::ssParsing);
+  int problems = 0;
+  try {
+    TLongOperation operation(stop_, QStringLiteral("Checking WebSite..."), {});
+    operation_ = &operation;
+    GetBrokenLinksRoot()->removeRows(0, GetBrokenLinksRoot()->rowCount());
+    GetExternalResourcesRoot()->removeRows(0, GetExternalResourcesRoot()->rowCount());
+    problems = CheckAndCollateFolder(Clean(folder), recurse);
+    operation_ = nullptr;
+  } catch (...) {
+    operation_ = nullptr;
+    SetSnifferState(etSnifferState::ssIdle);
+    throw;
+  }
+  ShowCheckStatus(QStringLiteral("WebSite Check Completed."));
+  SetSnifferState(etSnifferState::ssIdle);
+  ReportCheckResult(problems);
+  return problems;
+}
+
+int TLinkChecker::CheckListDocument(const QString& file, int count, bool append) {
+  if (stop_ || !QFileInfo(file).isFile()) return count;
+  Begin();
+  SetSnifferState(etSnifferState::ssParsing);
+  {
+    TLongOperation operation(stop_, QStringLiteral("Checking WebSite..."), {});
+    operation_ = &operation;
+    if (!append) {
+      GetBrokenLinksRoot()->removeRows(0, GetBrokenLinksRoot()->rowCount());
+      GetExternalResourcesRoot()->removeRows(0, GetExternalResourcesRoot()->rowCount());
+    }
+    count += CheckAndCollateFile(Clean(QFileInfo(file).absoluteFilePath()));
+    operation_ = nullptr;
+  }
+  ShowCheckStatus(QStringLiteral("WebSite Check Completed."));
+  SetSnifferState(etSnifferState::ssIdle);
+  if (!append) ReportCheckResult(count);
+  return count;
+}
+
+void TLinkChecker::ReportCheckResult(int count) {
+  if (stop_ || !ShowMessages) return;
+  if (count > 0) {
+    if (ResultsPageShowing && ResultsPageShowing()) return;
+    if (OfferResults && OfferResults() && ShowWebSitePage) ShowWebSitePage(1);
+  } else {
+    MessageDlg(QStringLiteral("Tabrix did not find any problems."), mtInformation, mbOK);
+  }
+}
+
+int TLinkChecker::CheckAndCollateFolder(const QString& folder, bool recurse) {
+  if (!QFileInfo(folder).isDir()) return 0;
+  TLinkMap links;
+  TResourceMap resources;
+  Status(QStringLiteral("Checking Documents..."));
+  if (!stop_) CheckDirectoryTree(folder, links, recurse, resources);
+  Status(QStringLiteral("Collating Results..."));
+  return Collate(links, resources, false);
+}
+
+int TLinkChecker::CheckAndCollateFile(const QString& file) {
+  TLinkMap links;
+  TResourceMap resources;
+  Status(QStringLiteral("Checking Documents..."));
+  if (!stop_) CheckDocumentFile(file, links, resources);
+  Status(QStringLiteral("Collating Results..."));
+  return Collate(links, resources, true);
+}
+
+// A single document lists what a folder check lists: links that are not OK,
+// and outside resources that exist.
+int TLinkChecker::Collate(TLinkMap& links, TResourceMap& resources, bool singleFile) {
+  int added = 0;
+  for (auto& link : links.Items) {
+    if (singleFile && stop_) break;
+    if (link->StateIndex == lsOK) continue;
+    GetBrokenLinksRoot()->appendRow(new TCheckResultItem(std::move(link)));
+    ++added;
+  }
+  for (auto& resource : resources.Items) {
+    if (singleFile && stop_) break;
+    if (!QFileInfo(resource->Key).isFile()) continue;
+    GetExternalResourcesRoot()->appendRow(new TCheckResultItem(std::move(resource)));
+    ++added;
+  }
+  return added;
+}
+
+void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources) {
+  QStringList files, folders;
+  if (!TTabrixProject::ListDirectory(folder, files, folders) || Stopped()) return;
+  for (const QString& file : files) {
+    if (Stopped()) return;
+    if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) CheckDocumentFile(Clean(file), links, resources);
+  }
+  if (!recurse) return;
+  for (const QString& sub : folders) {
+    if (Stopped()) return;
+    CheckDirectoryTree(sub, links, recurse, resources);
+  }
+}
+
+void TLinkChecker::CheckDocumentFile(const QString& file, TLinkMap& links, TResourceMap& resources) {
+  if (stop_) return;
+  HTMLTextDocument doc;
+  doc.SetSyntaxManager(DocumentNeighbours().SyntaxManager());
+  if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
+  Status(QStringLiteral("Checking Document..."));
+  try {
+    doc.LoadFromFile(file);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (doc.Length() == 0) return;
+  QString baseHref;
+  const int p = doc.FindString(0, doc.Length() - 1, QStringLiteral("<base"), true, false, false);
+  if (p >= 0) {
+    int start = 0;
+    const THTMLElement element = doc.GetElementAt(p + 2, start);
+    if (element.Type == etTag) baseHref = GetTagAttribute(doc.GetTextRange(start, start + element.Length), QStringLiteral("href"));
+  }
+  int position = 0;
+  while (position < doc.Length()) {
+    if (Stopped()) break;
+    int length = 0;
+    QString tagText;
+    TWebSitePublisher::NextTag(doc, length, tagText, position);
+    if (tagText.isEmpty()) break;
+    QString link, attribute;
+    int offset = 0;
+    const quint8 kind = CollectDocumentLinks(tagText, uploadTags_, link, offset, attribute);
+    if (kind != lkNotALink) {
+      if (!stop_) CheckDocumentLinks(doc, file, links, position, tagText, link, kind, baseHref, attribute);
+      if (!stop_ && baseHref.isEmpty()) CollectDocumentResource(file, resources, position, tagText, link, kind, attribute);
+    }
+    position += length;
+    if (operation_) operation_->Progress().SetBar(position, doc.Length());
+  }
+}
+
+quint8 TLinkChecker::CollectDocumentLinks(const QString& tagText,
+                                          const std::vector<std::pair<QString, QString>>& uploadTags, QString& link,
+                                          int& offset, QString& attribute) {
+  link.clear();
+  offset = -1;
+  attribute.clear();
+  const QString name = LowerTagName(tagText);
+  auto read = [&](const char* attr) {
+    attribute = QString::fromLatin1(attr);
+    link = GetTagAttribute(tagText, attribute);
+    offset = link.isEmpty() ? -1 : int(tagText.indexOf(link));
+  };
+  quint8 kind = lkNotALink;
+  if (name == QLatin1String("img")) {
+    read("src");
+    kind = IsLocal(link) ? lkLocalImage : lkRemoteImage;
+  } else if (name == QLatin1String("applet")) {
+    read("code");
+    kind = IsLocal(link) ? lkLocalApplet : lkNotALink;
+  } else if (name == QLatin1String("embed")) {
+    read("src");
+    kind = IsLocal(link) ? lkLocalEmbed : lkNotALink;
+  } else if (name == QLatin1String("bgsound")) {
+    read("src");
+    kind = IsLocal(link) ? lkLocalSound : lkNotALink;
+  } else if (name == QLatin1String("a") || name == QLatin1String("area")) {
+    read("href");
+    if (link.isEmpty()) {
+      kind = lkNotALink;
+    } else if (IsRemoteAddress(link)) {
+      kind = lkRemoteLink;
+    } else if (IsFileUrl(link)) {
+      kind = lkLocalLink;
+    } else if (StartsWithCi(link, QLatin1String("mailto:"))) {
+      kind = lkOtherLink;
+    } else if (!link.contains(QLatin1String("://"))) {
+      if (StartsWithCi(link, QLatin1String("javascript:")))
+        kind = lkOtherLink;
+      else
+        kind = link.startsWith(u'#') ? lkAnchor : lkLocalLink;
+    } else {
+      kind = lkOtherLink;
+    }
+  } else if (name == QLatin1String("body")) {
+    read("background");
+    kind = link.isEmpty() ? lkNotALink : IsLocal(link) ? lkLocalImage : lkRemoteImage;
+  } else if (name == QLatin1String("frame") || name == QLatin1String("iframe") || name == QLatin1String("script")) {
+    read("src");
+    kind = link.isEmpty() ? lkNotALink : IsRemoteAddress(link) ? lkRemoteLink : IsLocal(link) ? lkLocalLink : lkOtherLink;
+  } else if (name == QLatin1String("table") || name == QLatin1String("td") || name == QLatin1String("th")) {
+    read("background");
+    kind = IsLocal(link) ? lkLocalImage : lkRemoteImage;
+  } else {
+    for (const auto& [tag, attr] : uploadTags) {
+      if (tag != name || attr.isEmpty()) continue;
+      attribute = attr;
+      link = GetTagAttribute(tagText, attr);
+      if (link.isEmpty()) continue;
+      offset = int(tagText.indexOf(link));
+      kind = IsLocal(link) ? lkLocalCustom : lkRemoteCustom;
+      break;
+    }
+  }
+  if (kind == lkNotALink || kind == lkOtherLink) attribute.clear();
+  return kind;
+}
+
+void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file, TLinkMap& links, int position,
+                                      const QString& tagText, QString link, quint8 kind, const QString& baseHref,
+                                      const QString& attribute) {
+  if (kind == lkNotALink || kind == lkOtherLink || link.isEmpty()) return;
+  const QString written = link;
+  if (IsFileUrl(link)) link = FileUrlToPath(link);
+  QString message = QStringLiteral("Unverified Resource");
+  int state = lsUnverified;
+  int image = 1;
+  QString key;
+
+  // The test of a local file; a base href turns the link into an address.
+  auto local = [&](const QString& okText, const QString& failText, quint8 remoteKind, int remoteImage) {
+    const QString target = Clean(ResolveLinkPath(file, WithoutQuery(link), base_));
+    if (baseHref.isEmpty() || QFileInfo(target).exists()) {
+      key = target;
+      const bool found = QFileInfo(target).exists();
+      state = found ? lsOK : lsFailed;
+      message = found ? okText : failText + Quoted(written);
+    } else {
+      link = JoinRemotePath(ExtractRemoteFolder(baseHref), link);
+      key = link;
+      kind = remoteKind;
+      image = remoteImage;
+    }
+  };
+
+  switch (kind) {
+    case lkLocalImage:
+      image = 5;
+      local(QStringLiteral("Local Image OK"), QStringLiteral("Cannot find Local Image "), lkRemoteImage, 8);
+      break;
+    case lkRemoteImage:
+      image = 8;
+      key = link;
+      break;
+    case lkRemoteLink:
+      image = 7;
+      key = link;
+      break;
+    case lkRemoteCustom:
+      image = 25;
+      key = link;
+      break;
+    case lkLocalEmbed:
+      image = 24;
+      local(QStringLiteral("Embedded Local File OK"), QStringLiteral("Cannot find Local Embedded File "), lkRemoteLink, 25);
+      break;
+    case lkLocalSound:
+      image = 24;
+      local(QStringLiteral("Local Background Sound File OK"), QStringLiteral("Cannot find Local Background Sound File "),
+            lkRemoteLink, 25);
+      break;
+    case lkLocalCustom:
+      image = 24;
+      local(QStringLiteral("Local Custom Link OK"), QStringLiteral("Cannot find Custom Link "), lkRemoteCustom, 25);
+      break;
+    case lkLocalApplet:
+      image = 24;
+      if (!link.endsWith(QLatin1String(".class"), Qt::CaseInsensitive)) link += QStringLiteral(".class");
+      local(QStringLiteral("Local Applet File OK"), QStringLiteral("Cannot find Local Applet File "), lkRemoteLink, 25);
+      break;
+    case lkAnchor: {
+      image = 4;
+      key = file + link;
+      const QString name = link.mid(1);
+      const bool found = HasAnchor(file, name, &doc);
+      state = found ? lsOK : lsFailed;
+      message = found ? QStringLiteral("Internal Document Link OK")
+                      : QStringLiteral("Cannot find Internal Document Link ") + Quoted(name);
+      break;
+    }
+    case lkLocalLink: {
+      image = 4;
+      QString anchor;
+      const qsizetype hash = link.indexOf(u'#');
+      if (hash >= 0) {
+        anchor = link.mid(hash + 1);
+        link = link.left(hash);
+      }
+      const QString target = Clean(ResolveLinkPath(file, WithoutQuery(link), base_));
+      if (!baseHref.isEmpty() && !QFileInfo(target).exists()) {
+        link = JoinRemotePath(ExtractRemoteFolder(baseHref), written);
+        key = link;
+        kind = lkRemoteLink;
+        image = 7;
+        break;
+      }
+      // One text in two folders names two targets: the key is the target.
+      key = anchor.isEmpty() ? target : target + u'#' + anchor;
+      if (!QFileInfo(target).exists()) {
+        state = lsFailed;
+        message = QStringLiteral("Cannot find Local file ") + Quoted(link) + anchor;
+      } else if (anchor.isEmpty()) {
+        state = lsOK;
+        message = QStringLiteral("Local Link OK");
+      } else if (HasAnchor(target, anchor, target == file ? &doc : nullptr)) {
+        state = lsOK;
+        message = QStringLiteral("Internal Document Link OK");
+      } else {
+        state = lsFailed;
+        message = QStringLiteral("Cannot find Internal Document Link ") + Quoted(link);
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  if (key.isEmpty()) return;
+
+  TLinkDocList* entry = links.Find(key);
+  if (!entry) {
+    auto created = std::make_unique<TLinkDocList>();
+    created->Link = written;
+    created->Kind = kind;
+    created->StateIndex = state;
+    created->ImageIndex = image;
+    created->Key = key;
+    created->Message = message;
+    entry = links.Add(std::move(created));
+  }
+  entry->AddDocument({kind, file, key, written, tagText, position, attribute});
+}
+
+void TLinkChecker::CollectDocumentResource(const QString& file, TResourceMap& resources, int position,
+                                           const QString& tagText, const QString& link, quint8 kind,
+                                           const QString& attribute) {
+  switch (kind) {
+    case lkLocalApplet:
+    case lkLocalEmbed:
+    case lkLocalSound:
+    case lkLocalLink:
+    case lkLocalImage:
+    case lkLocalCustom:
+      break;
+    default:
+      return;
+  }
+  QString target = link;
+  const qsizetype hash = target.indexOf(u'#');
+  if (hash >= 0) target.truncate(hash);
+  if (target.isEmpty()) return;
+  const QString path = Clean(ResolveLinkPath(file, WithoutQuery(target), base_));
+  if (!TWebSitePublisher::IsOutsideWebSite(base_, path)) return;
+  TResourceDocList* entry = resources.Find(path);
+  if (!entry) {
+    auto created = std::make_unique<TResourceDocList>();
+    created->Link = link;
+    created->StateIndex = 6;
+    created->ImageIndex = 6;
+    created->Key = path;
+    entry = resources.Add(std::move(created));
+  }
+  entry->AddDocument({kind, file, path, link, tagText, position, attribute});
+}
+
+// ---------------------------------------------------------------------------
+// Verifying
+
+void TLinkChecker::VerifyLinks(QStandardItem* node) {
+  if (!node) return;
+  pruneTimer_.stop();
+  SetSnifferState(etSnifferState::ssVerifying);
+  verifyStop_ = false;
+  ShowCheckStatus(QStringLiteral("Verifying Resource..."));
+  QList<QPersistentModelIndex> nodes;
+  if (node->parent() == nullptr) {
+    for (int i = 0; i < node->rowCount(); ++i) nodes << QPersistentModelIndex(node->child(i)->index());
+  } else {
+    nodes << QPersistentModelIndex(node->index());
+  }
+  for (const QPersistentModelIndex& index : nodes) {
+    if (verifyStop_) break;
+    VerifyNode(index);
+  }
+  ShowCheckStatus(QStringLiteral("Link Verification Completed."));
+  pruneTimer_.start();
+  SetSnifferState(etSnifferState::ssIdle);
+}
+
+void TLinkChecker::VerifyNode(const QPersistentModelIndex& index) {
+  auto item = [&]() -> TCheckResultItem* {
+    return index.isValid() ? dynamic_cast<TCheckResultItem*>(model_->itemFromIndex(index)) : nullptr;
+  };
+  TCheckResultItem* node = item();
+  if (!node || !node->LinkResult() || node->Result()->Details.empty()) return;
+  TLinkDocList* result = node->LinkResult();
+  const TResourceDetails first = result->Details.front();
+  const quint8 kind = result->Kind;
+  auto finish = [&](int state, const QString& message) {
+    blinking_.remove(index);
+    if (TCheckResultItem* still = item()) {
+      still->SetState(state);
+      still->LinkResult()->Message = message;
+      still->RefreshText();
+    }
+  };
+  if (kind == lkRemoteLink || kind == lkRemoteImage) {
+    if (verifyStop_) return;
+    node->SetState(lsVerifying);
+    blinking_.insert(index);
+    blinkTimer_.start();
+    QString message;
+    bool ok = false;
+    try {
+      ok = VerifyRemoteLink(first.Key, message);
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    if (ok) {
+      finish(lsOK, QStringLiteral("Remote Link Verified OK."));
+    } else {
+      finish(verifyStop_ ? lsUnverified : lsFailed, message);
+    }
+  } else if (kind == lkLocalLink || kind == lkLocalImage) {
+    node->SetState(lsVerifying);
+    QString link = first.Link;
+    if (IsFileUrl(link)) link = FileUrlToPath(link);
+    const qsizetype hash = link.indexOf(u'#');
+    if (hash >= 0) link.truncate(hash);
+    const bool exists = QFileInfo::exists(Clean(ResolveLinkPath(first.Document, WithoutQuery(link), base_)));
+    finish(exists ? lsOK : lsFailed,
+           exists ? QStringLiteral("Local Link Verified OK.") : QStringLiteral("Cannot find Local Link."));
+  }
+  if (blinking_.isEmpty()) blinkTimer_.stop();
+}
+
+void TLinkChecker::BlinkTick() {
+  blinkOn_ = !blinkOn_;
+  for (const QPersistentModelIndex& index : std::as_const(blinking_))
+    if (index.isValid()) model_->setData(index, blinkOn_ ? lsVerifying : 0, crStateIndex);
+}
+
+bool TLinkChecker::VerifyRemoteLink(const QString& url, QString& message) {
+  if (StartsWithCi(url, QLatin1String("ftp://"))) return VerifyFtpLink(url, message);
+  if (StartsWithCi(url, QLatin1String("http://")) || StartsWithCi(url, QLatin1String("https://")))
+    return VerifyHttpLink(url, message);
+  if (url.startsWith(QLatin1String("//"))) return VerifyHttpLink(QStringLiteral("http:") + url, message);
+  return false;
+}
+
+void TLinkChecker::ParseFtpUrl(const QString& url, QString& user, QString& path, QString& port, QString& host,
+                               QString& password) {
+  if (!StartsWithCi(url, QLatin1String("ftp://"))) return;
+  QString rest = url.mid(6);
+  const qsizetype slash = rest.indexOf(u'/');
+  const qsizetype at = rest.lastIndexOf(u'@', slash < 0 ? -1 : slash);
+  if (at >= 0) {
+    user = rest.left(at);
+    const qsizetype colon = user.indexOf(u':');
+    if (colon >= 0) {
+      password = user.mid(colon + 1);
+      user = user.left(colon);
+    }
+    rest = rest.mid(at + 1);
+  }
+  const qsizetype cut = rest.indexOf(u'/');
+  if (cut < 0) {
+    host = rest;
+    return;
+  }
+  host = rest.left(cut);
+  const qsizetype colon = host.indexOf(u':');
+  if (colon >= 0) {
+    port = host.mid(colon + 1);
+    host = host.left(colon);
+  }
+  path = rest.mid(cut + 1);
+}
+
+bool TLinkChecker::VerifyFtpLink(const QString& url, QString& message) {
+  message = QStringLiteral("Badly formed FTP Link.");
+  ShowCheckStatus(QStringLiteral("Verifying ") + MaskUrlPassword(url));
+  QString user, path, port, host, password;
+  ParseFtpUrl(url, user, path, port, host, password);
+  if (host.isEmpty()) return false;
+  TBrindleFTP ftp;
+  ftp.SetTimeOut(VerifyTimeOutMs);
+  ftpInProgress_ = &ftp;
+  struct Unregister {
+    TBrindleFTP*& slot;
+    ~Unregister() { slot = nullptr; }
+  } unregister{ftpInProgress_};
+  ftp.SetServer(host);
+  if (user.isEmpty()) {
+    ftp.SetUserName(QStringLiteral("anonymous"));
+    ftp.SetUserPassword(QApplication::applicationName());
+  } else {
+    ftp.SetUserName(user);
+    ftp.SetUserPassword(password);
+  }
+  if (!port.isEmpty()) {
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    if (!ok || number <= 0 || number > 65535) return false;
+    ftp.SetPort(number);
+  }
+  if (verifyStop_ || !ftp.Connect()) {
+    message = ftp.GetLastErrorString();
+    return false;
+  }
+  const bool found = path.isEmpty() || ftp.FileExists(path);
+  ftp.Disconnect();
+  if (!found) message = QStringLiteral("Remote FTP File not found on Server.");
+  return found;
+}
+
+bool TLinkChecker::VerifyHttpLink(const QString& url, QString& message) {
+  ShowCheckStatus(QStringLiteral("Verifying ") + MaskUrlPassword(url));
+  if (!http_) {
+    http_ = std::make_unique<THttpCli>();
+    http_->FollowRelocation = false;
+  }
+  THttpCli& http = *http_;
+  if (http.State() != hsReady) http.Abort();
+  bool timedOut = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  connect(&timer, &QTimer::timeout, &timer, [&] {
+    timedOut = true;
+    http.Abort();
+  });
+  http.URL = url;
+  timer.start(VerifyTimeOutMs);
+  bool failed = false;
+  try {
+    http.Head();
+  } catch (const EHttpException& e) {
+    failed = true;
+    message = http.ReasonPhrase().isEmpty() ? e.Message : http.ReasonPhrase();
+  }
+  timer.stop();
+  if (verifyStop_) return false;
+  if (timedOut) {
+    message = QStringLiteral("Link Verifier timed out before contacting Web Host.");
+    return false;
+  }
+  if (failed) return false;
+  message = http.ReasonPhrase();
+  return http.StatusCode() == 200;
+}
+
+void TLinkChecker::StopOperation() {
+  verifyStop_ = true;
+  if (http_) http_->Abort();
+  if (ftpInProgress_) ftpInProgress_->Abort();
+}
+
+// ---------------------------------------------------------------------------
+// Housekeeping
+
+void TLinkChecker::RemoveNode(QStandardItem* node) {
+  if (QStandardItem* parent = node->parent()) parent->removeRow(node->row());
+}
+
+void TLinkChecker::RemoveCheckResult(QStandardItem* node) {
+  auto* item = dynamic_cast<TCheckResultItem*>(node);
+  if (item && item->State() == lsOK && !blinking_.contains(QPersistentModelIndex(item->index()))) RemoveNode(item);
+}
+
+void TLinkChecker::PruneResultsTimerTick() {
+  if (state_ == etSnifferState::ssVerifying) return;
+  QStandardItem* root = GetBrokenLinksRoot();
+  for (int i = root->rowCount() - 1; i >= 0; --i) {
+    auto* item = dynamic_cast<TCheckResultItem*>(root->child(i));
+    if (item && item->State() == lsOK) root->removeRow(i);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Collecting
+
+bool TLinkChecker::MayChange(const QString& document) {
+  if (!locks_ || !locks_->IsFileCheckedOut(document)) return true;
+  const QString owner = locks_->GetFileCheckOwner(document);
+  if (owner == locks_->Id()) return true;
+  ShowCheckStatus(QDir(base_).relativeFilePath(document) + QStringLiteral(" is checked out by ") + owner + u'.');
+  return false;
+}
+
+void TLinkChecker::CollectResources(QStandardItem* node) {
+  if (!node) return;
+  StopVerification();
+  base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
+  stop_ = false;
+  if (node->parent() != nullptr) {
+    auto* item = dynamic_cast<TCheckResultItem*>(node);
+    if (!item) return;
+    TEditErrorModel model(*this, *item->Result(), true);
+    if (RunEditDialog && RunEditDialog(model) && !model.EditFilesUsed() && model.FullyHandled()) RemoveNode(item);
+    return;
+  }
+  if (node != GetExternalResourcesRoot()) return;
+  {
+    TLongOperation operation(stop_, QStringLiteral("Collecting Resources..."), {});
+    operation_ = &operation;
+    for (int i = node->rowCount() - 1; i >= 0 && !Stopped(); --i) CollectResource(node->child(i));
+    operation_ = nullptr;
+  }
+  ShowCheckStatus(QStringLiteral("Resource Collection Completed."));
+}
+
+bool TLinkChecker::CollectResource(QStandardItem* node) {
+  auto* item = dynamic_cast<TCheckResultItem*>(node);
+  if (!item) return false;
+  TCustomDocList& result = *item->Result();
+  for (int i = result.GetCount() - 1; i >= 0 && !stop_; --i) {
+    const TResourceDetails details = result.Details[size_t(i)];
+    if (!MayChange(details.Document)) continue;
+    const QString folder = JoinPath(base_, QStringLiteral("Resources"));
+    QDir().mkpath(folder);
+    QString target = JoinPath(folder, FileNameOf(details.Key));
+    if (stop_ || !CopyResourceFile(details.Key, target)) {
+      ShowCheckStatus(QStringLiteral("Error copying file."));
+      continue;
+    }
+    const QString newTag = RewriteLinkPath(details, target);
+    if (!stop_ && QFileInfo(details.Document).isFile() &&
+        ReplaceLinkInDocuments(details.Position, details.Document, newTag, details.TagText)) {
+      result.Delete(i);
+      ShowCheckStatus(QStringLiteral("Resource Collected."));
+    } else {
+      QFile::remove(target);
+    }
+  }
+  // A resource leaves the list only when every document was rewritten.
+  if (result.GetCount() > 0) return false;
+  RemoveNode(item);
+  return true;
+}
+
+bool TLinkChecker::CopyResourceFile(const QString& source, QString& target) {
+  const QFileInfo info(target);
+  const QString folder = info.path(), stem = info.completeBaseName(), suffix = info.suffix();
+  for (int n = 1; QFileInfo::exists(target); ++n)
+    target = JoinPath(folder, stem + u'_' + QString::number(n) + (suffix.isEmpty() ? QString() : u'.' + suffix));
+  return QFile::copy(source, target);
+}
+
+QString TLinkChecker::RewriteLinkPath(const TResourceDetails& details, const QString& target) {
+  QString tag = details.TagText;
+  const QString attribute = details.Attribute.isEmpty()
+                                ? (details.Kind == lkLocalImage ? QStringLiteral("src") : QStringLiteral("href"))
+                                : details.Attribute;
+  SetTagAttribute(tag, attribute, MakeRelativePath(details.Document, target));
+  return tag;
+}
+
+bool TLinkChecker::ReplaceLinkInDocuments(int position, const QString& document, const QString& newTag,
+                                          const QString& oldTag) {
+  if (!QFileInfo(document).isFile()) return false;
+  HTMLTextDocument doc;
+  doc.SetSyntaxManager(DocumentNeighbours().SyntaxManager());
+  bool replaced = false;
+  try {
+    doc.LoadFromFile(document);
+    int at = -1;
+    if (doc.GetTextRange(position, position + int(oldTag.size())) == oldTag) {
+      at = position;
+    } else if (doc.Length() > 0) {
+      at = doc.FindString(0, doc.Length() - 1, oldTag, true, false, true);
+    }
+    if (at >= 0) {
+      doc.ReplaceText(at, int(oldTag.size()), newTag);
+      doc.SaveToFile(document);
+      replaced = true;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (replaced && windows_->IsOpen(document)) {
+    int at = -1;
+    if (windows_->TextBetween(document, position, position + int(oldTag.size())) == oldTag) {
+      at = position;
+    } else {
+      at = windows_->FindTextFrom(document, oldTag, 0, false, false);
+    }
+    if (at >= 0) windows_->ReplaceRange(document, at, int(oldTag.size()), newTag);
+  }
+  return replaced;
+}
+
+void TLinkChecker::EditCheckResult(QStandardItem* node) {
+  auto* item = dynamic_cast<TCheckResultItem*>(node);
+  if (!item) return;
+  StopVerification();
+  base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
+  TEditErrorModel model(*this, *item->Result(), false);
+  const QString before = item->Result()->Key;
+  if (!RunEditDialog || !RunEditDialog(model) || model.EditFilesUsed()) return;
+  if (item->Result()->Key == before && item->Result()->GetCount() > 0) return;
+  if (item->parent() == GetExternalResourcesRoot() || item->Result()->GetCount() == 0) {
+    RemoveNode(item);
+    return;
+  }
+  item->SetState(lsUnverified);
+  item->RefreshText();
+}
+
+// ---------------------------------------------------------------------------
+// The Edit WebSite Resource dialog's logic
+
+TEditErrorModel::TEditErrorModel(TLinkChecker& checker, TCustomDocList& result, bool collect)
+    : checker_(checker), result_(result), collect_(collect), start_(result.Key) {
+  NewText = result.Key;
+}
+
+QStringList TEditErrorModel::Captions() const {
+  QStringList captions;
+  const QString base = checker_.BaseFolder();
+  for (const TResourceDetails& d : result_.Details)
+    captions << (TWebSitePublisher::IsOutsideWebSite(base, d.Document) ? d.Document : QDir(base).relativeFilePath(d.Document));
+  return captions;
+}
+
+QString TEditErrorModel::LabelText() const {
+  return collect_ ? QStringLiteral("Collect Resource :") : QStringLiteral("Replace Resource :");
+}
+QString TEditErrorModel::AllCaption() const {
+  return collect_ ? QStringLiteral("Collect for All Pages") : QStringLiteral("Update in All Pages");
+}
+QString TEditErrorModel::SelectedCaption() const {
+  return collect_ ? QStringLiteral("Collect for Selected Pages") : QStringLiteral("Update in Selected Pages");
+}
+
+void TEditErrorModel::SelectItems(const QList<int>& rows) {
+  Selected = rows;
+  AllPages = false;
+}
+
+QList<int> TEditErrorModel::Chosen() const {
+  QList<int> rows;
+  for (int i = 0; i < result_.GetCount(); ++i)
+    if (AllPages || Selected.contains(i)) rows << i;
+  return rows;
+}
+
+bool TEditErrorModel::Update() {
+  fully_ = false;
+  if (!collect_ && NewText == start_) return false;
+  const QList<int> chosen = Chosen();
+  bool partly = chosen.size() < result_.GetCount();
+  QList<int> handled;
+  QString collected;
+  for (int k = int(chosen.size()) - 1; k >= 0; --k) {
+    const int i = chosen.at(k);
+    TResourceDetails& d = result_.Details[size_t(i)];
+    if (!checker_.MayChange(d.Document)) {
+      partly = true;
+      continue;
+    }
+    QString newTag;
+    if (collect_) {
+      if (collected.isEmpty()) {
+        const QString folder = JoinPath(checker_.BaseFolder(), QStringLiteral("Resources"));
+        QDir().mkpath(folder);
+        collected = JoinPath(folder, QFileInfo(d.Key).fileName());
+        if (!TLinkChecker::CopyResourceFile(d.Key, collected)) {
+          MessageDlg(QStringLiteral("Tabrix was unable to collect the External Resource."), mtError, mbOK);
+          return false;
+        }
+      }
+      newTag = TLinkChecker::RewriteLinkPath(d, collected);
+    } else {
+      const QString newLink = QFileInfo(NewText).isFile() && QFileInfo(NewText).isAbsolute()
+                                  ? MakeRelativePath(d.Document, NewText)
+                                  : NewText;
+      newTag = d.TagText;
+      if (d.Attribute.isEmpty()) {
+        newTag = ReplaceAllText(d.TagText, d.Link, newLink);
+      } else {
+        SetTagAttribute(newTag, d.Attribute, newLink);
+      }
+      if (checker_.ReplaceLinkInDocuments(d.Position, d.Document, newTag, d.TagText)) {
+        d.TagText = newTag;
+        d.Key = NewText;
+        d.Link = newLink;
+        handled << i;
+      } else {
+        partly = true;
+      }
+      continue;
+    }
+    if (checker_.ReplaceLinkInDocuments(d.Position, d.Document, newTag, d.TagText)) {
+      handled << i;
+    } else {
+      partly = true;
+    }
+  }
+  if (!partly) {
+    fully_ = true;
+    if (!collect_) result_.Key = NewText;
+    if (collect_) result_.Details.clear();
+    return true;
+  }
+  // What was handled leaves the result; what is left stays listed.
+  std::sort(handled.begin(), handled.end(), std::greater<int>());
+  for (int i : handled) result_.Delete(i);
+  return false;
+}
+
+void TEditErrorModel::EditFiles() {
+  editFiles_ = true;
+  const QList<int> chosen = Chosen();
+  for (int k = int(chosen.size()) - 1; k >= 0; --k) {
+    const TResourceDetails& d = result_.Details[size_t(chosen.at(k))];
+    if (!QFileInfo(d.Document).isFile()) continue;
+    int at = d.Position;
+    if (!d.TagText.isEmpty()) {
+      const qsizetype inTag = d.TagText.indexOf(d.Link);
+      at = inTag >= 0 ? d.Position + int(inTag) : d.Position;
+    }
+    checker_.Windows().OpenAndSelect(d.Document, at, int(d.Link.size()));
+  }
+}
+
+}  // namespace tabrix

@@ -1,0 +1,356 @@
+#include "website/uSiteReplace.h"
+
+#include "common/uPathUtils.h"
+#include "common/uTagUtils.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/uDocumentServices.h"
+#include "platform/MessageDlg.h"
+#include "tagdialogs/uMetaModel.h"
+#include "website/uLongOperation.h"
+#include "website/uProject.h"
+#include "website/uProjectLocks.h"
+#include "website/uSiteWindows.h"
+#include "website/uWebSiteProperties.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tabrix {
+
+namespace {
+
+// A document server loaded with file; false when it cannot be read.
+bool Load(HTMLTextDocument& doc, const QString& file) {
+  doc.SetSyntaxManager(DocumentNeighbours().SyntaxManager());
+  try {
+    doc.LoadFromFile(file);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Save(const HTMLTextDocument& doc, const QString& file) {
+  try {
+    doc.SaveToFile(file);
+    return true;
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+    return false;
+  }
+}
+
+bool Inside(const QString& folder, const QString& path) {
+  const QString f = QDir::cleanPath(folder), p = QDir::cleanPath(path);
+  return p == f || p.startsWith(f == QLatin1String("/") ? f : f + u'/');
+}
+
+}  // namespace
+
+QString TWSReplaceModel::Validate() const {
+  if (FindText.isEmpty()) return QStringLiteral("The search string cannot be blank.");
+  if (FindText == ReplaceText) return QStringLiteral("Find and Replace text should be different.");
+  return {};
+}
+
+TSiteReplacer::TSiteReplacer(const QString& base, const QStringList& extensions, TWebSiteLocks* locks, bool& stop,
+                             ISiteWindows* windows)
+    : base_(QDir::cleanPath(base)),
+      extensions_(extensions),
+      locks_(locks),
+      stop_(stop),
+      windows_(windows ? windows : &ProgramSiteWindows()) {}
+
+bool TSiteReplacer::IsHTML(const QString& file) const { return MatchesExtensions(QFileInfo(file).fileName(), extensions_); }
+
+bool TSiteReplacer::Stopped() {
+  if (operation_) {
+    operation_->Pump();
+  } else {
+    PumpEventsThrottled(lastPump_);
+  }
+  return stop_;
+}
+
+bool TSiteReplacer::MayChange(const QString& file) {
+  if (!locks_ || !locks_->IsFileCheckedOut(file)) return true;
+  const QString owner = locks_->GetFileCheckOwner(file);
+  if (owner == locks_->Id()) return true;
+  skipped_ << file;
+  if (OnSkipped) OnSkipped(file, owner);
+  return false;
+}
+
+void TSiteReplacer::WalkTree(const QString& folder, const std::function<void(const QString&)>& each) {
+  QStringList files, folders;
+  if (!TTabrixProject::ListDirectory(folder, files, folders)) return;
+  for (const QString& file : files) {
+    if (Stopped()) return;
+    if (IsHTML(file) && MayChange(file)) each(file);
+  }
+  for (const QString& sub : folders) {
+    if (Stopped()) return;
+    WalkTree(sub, each);
+  }
+}
+
+void TSiteReplacer::Walk(const QString& folder, const QStringList& files, const std::function<void(const QString&)>& each) {
+  if (!folder.isEmpty()) {
+    if (QFileInfo(folder).isDir()) WalkTree(QDir::cleanPath(folder), each);
+    return;
+  }
+  for (const QString& file : files) {
+    if (Stopped()) return;
+    if (QFileInfo(file).isFile() && IsHTML(file) && MayChange(file)) each(file);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+int TSiteReplacer::ReplaceTextInTree(const QString& folder, const QString& find, bool wholeWord, bool matchCase,
+                                     const QString& replace) {
+  skipped_.clear();
+  int count = 0;
+  {
+    TLongOperation operation(stop_, QStringLiteral("Searching Documents..."), {});
+    operation_ = &operation;
+    Walk(folder, {}, [&](const QString& file) { count += ReplaceTextInDocument(file, find, wholeWord, matchCase, replace); });
+    operation_ = nullptr;
+  }
+  return count;
+}
+
+int TSiteReplacer::ReplaceTextInFiles(const QStringList& files, const QString& find, bool wholeWord, bool matchCase,
+                                      const QString& replace) {
+  skipped_.clear();
+  int count = 0;
+  {
+    TLongOperation operation(stop_, QStringLiteral("Replacing Text in Documents..."), {});
+    operation_ = &operation;
+    Walk({}, files, [&](const QString& file) { count += ReplaceTextInDocument(file, find, wholeWord, matchCase, replace); });
+    operation_ = nullptr;
+  }
+  return count;
+}
+
+QString TSiteReplacer::ClosingMessage(int changes) {
+  return changes == 0 ? QStringLiteral("Tabrix did not make any changes.")
+                      : QStringLiteral("Tabrix has made ") + QString::number(changes) + QStringLiteral(" changes.");
+}
+
+int TSiteReplacer::ReplaceTextInDocument(const QString& file, const QString& find, bool wholeWord, bool matchCase,
+                                         const QString& replace) {
+  if (!QFileInfo(file).isFile() || find.isEmpty()) return 0;
+  HTMLTextDocument doc;
+  if (!Load(doc, file)) return 0;
+  if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
+  const int count = doc.ReplaceAll(find, replace, wholeWord, matchCase);
+  // Only a document that changed is written, so its age says something.
+  if (count > 0 && !Save(doc, file)) return 0;
+  if (windows_->IsOpen(file)) {
+    int start = 0;
+    for (;;) {
+      const int p = windows_->FindTextFrom(file, find, start, matchCase, wholeWord);
+      if (p < 0) break;
+      windows_->ReplaceRange(file, p, int(find.size()), replace);
+      start = p + int(replace.size());
+    }
+  }
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// Body
+
+QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
+  QString tag = bodyTag;
+  const QString background = GetTagAttribute(tag, QStringLiteral("BACKGROUND"));
+  if (background.isEmpty()) return tag;
+  // Only a file named absolutely is made relative: an address or a link
+  // that is relative already stays as it is.
+  QString path;
+  if (background.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
+    path = FileUrlToPath(background);
+  } else if (background.startsWith(u'/') && !background.startsWith(QLatin1String("//"))) {
+    path = background;
+  }
+  if (path.isEmpty() || !path.startsWith(u'/')) return tag;
+  SetTagAttribute(tag, QStringLiteral("BACKGROUND"), MakeRelativePath(file, path));
+  return tag;
+}
+
+int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& files, const QString& bodyTag) {
+  skipped_.clear();
+  int count = 0;
+  {
+    TLongOperation operation(stop_, QStringLiteral("Updating Documents..."), {});
+    operation_ = &operation;
+    Walk(folder, files, [&](const QString& file) {
+      if (UpdateDocumentBody(file, QStringLiteral("<BODY"), BodyTagFor(file, bodyTag))) ++count;
+    });
+    operation_ = nullptr;
+  }
+  return count;
+}
+
+bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start, const QString& newTag) {
+  HTMLTextDocument doc;
+  if (!Load(doc, file)) return false;
+  if (operation_) {
+    operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
+    operation_->Progress().ShowStatus(QStringLiteral("Updating Document Properties..."));
+  }
+  bool saved = false;
+  if (doc.Length() > 0) {
+    const int p = doc.FindString(0, doc.Length() - 1, start, true, false, false);
+    const int e = p < 0 ? -1 : doc.FindString(p, doc.Length() - 1, QStringLiteral(">"), true, false, false);
+    if (e >= 0 && doc.GetTextRange(p, e + 1) != newTag) {
+      doc.ReplaceText(p, e - p + 1, newTag);
+      saved = Save(doc, file);
+    }
+  }
+  if (windows_->IsOpen(file)) {
+    const int b = windows_->FindTextFrom(file, start, 0, false, false);
+    const int c = b < 0 ? -1 : windows_->FindTextFrom(file, QStringLiteral(">"), b, false, false);
+    if (c >= 0 && windows_->TextBetween(file, b, c + 1) != newTag) windows_->ReplaceRange(file, b, c - b + 1, newTag);
+  }
+  return saved;
+}
+
+// ---------------------------------------------------------------------------
+// Head
+
+int TSiteReplacer::UpdateHeadInScope(const QString& folder, const QStringList& files, TMetaModel& meta) {
+  skipped_.clear();
+  int count = 0;
+  {
+    TLongOperation operation(stop_, QStringLiteral("Updating Documents..."), {});
+    operation_ = &operation;
+    Walk(folder, files, [&](const QString& file) {
+      if (UpdateDocumentHead(file, meta)) ++count;
+    });
+    operation_ = nullptr;
+  }
+  return count;
+}
+
+bool TSiteReplacer::UpdateDocumentHead(const QString& file, TMetaModel& meta) {
+  HTMLTextDocument doc;
+  if (!Load(doc, file)) return false;
+  if (operation_) {
+    operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
+    operation_->Progress().ShowStatus(QStringLiteral("Updating Document Properties..."));
+  }
+  bool saved = false;
+  if (doc.Length() > 0) {
+    const int p = doc.FindString(0, doc.Length() - 1, QStringLiteral("<HEAD>"), true, false, false);
+    const int e = p < 0 ? -1 : doc.FindString(p, doc.Length() - 1, QStringLiteral("</HEAD>"), true, false, false);
+    const QString head = e < 0 ? QString() : doc.GetTextRange(p + 6, e);
+    if (!head.isEmpty()) {
+      meta.HeadText = head;
+      const QString rebuilt = meta.BuildHeadText(head);
+      // The old and the new contents compare without their markers.
+      if (rebuilt != head) {
+        doc.ReplaceText(p, e - p + 7, QStringLiteral("<HEAD>") + rebuilt + QStringLiteral("</HEAD>"));
+        saved = Save(doc, file);
+      }
+    }
+  }
+  if (windows_->IsOpen(file)) {
+    const QString head = windows_->Head(file);
+    if (!head.isEmpty()) {
+      const QString rebuilt = meta.BuildHeadText(head);
+      if (rebuilt != head) windows_->SetHead(file, QStringLiteral("<HEAD>") + rebuilt + QStringLiteral("</HEAD>"));
+    }
+  }
+  return saved;
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+void TSiteCopier::CopyFolder(const QString& source, const QString& targetParent) {
+  QString from = source;
+  while (from.size() > 1 && from.endsWith(u'/')) from.chop(1);
+  // A folder copied into itself would find its own copy and copy it again.
+  if (Inside(from, targetParent)) {
+    MessageDlg(QStringLiteral("The folder ") + u'"' + QFileInfo(from).fileName() + u'"' +
+                   QStringLiteral(" cannot be copied into itself."),
+               mtWarning, mbOK);
+    return;
+  }
+  {
+    TLongOperation operation(stop_, QStringLiteral("Copying Files..."), {});
+    operation_ = &operation;
+    CopyFolderTree(from, targetParent, 0);
+    operation_ = nullptr;
+  }
+  stop_ = false;
+}
+
+int TSiteCopier::CopyFolderTree(const QString& source, const QString& targetParent, int answer) {
+  QString from = source;
+  while (from.size() > 1 && from.endsWith(u'/')) from.chop(1);
+  const QString name = QFileInfo(from).fileName();
+  if (stop_) return 0;
+  const QString target = JoinPath(targetParent, name);
+  int result = answer;
+  bool goOn = false;
+  if (QFileInfo(target).isDir()) {
+    if (answer != mrAll)
+      result = MessageDlg(QStringLiteral("This folder already contains a folder called ") + u'"' + name + u'"' +
+                              QStringLiteral("\r\n\r\nIf the files in the existing folder have the same names as files in "
+                                             "the folder you are copying, do you want to replace the existing files?"),
+                          mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+    goOn = result != mrNo && result != mrCancel;
+  } else {
+    if (operation_) operation_->Progress().SetCaption(QStringLiteral("Creating Directory: ") + name);
+    goOn = QDir().mkpath(target);
+    // A new folder keeps the answer given so far: "All" holds for the rest.
+  }
+  if (!goOn || stop_) return result;
+  QStringList folders, files;
+  ListFolder(from, folders, files);
+  if (operation_) operation_->Progress().SetCaption(QStringLiteral("Copying Files... ") + name);
+  for (const QString& file : files) {
+    if (stop_) break;
+    const QString to = JoinPath(target, file);
+    if (QFileInfo(to).isDir()) continue;
+    const bool exists = QFileInfo::exists(to);
+    if (!exists || result == mrYes || result == mrAll) {
+      if (operation_) operation_->Progress().ShowFileStatus(file);
+      if (exists) QFile::remove(to);
+      QFile::copy(JoinPath(from, file), to);
+    }
+    if (operation_) operation_->Pump();
+  }
+  for (const QString& folder : folders) {
+    if (stop_) break;
+    const QString sub = JoinPath(from, folder);
+    if (!QFileInfo(sub).isDir()) continue;
+    result = CopyFolderTree(sub, target, result);
+    if (result == mrCancel) break;
+    if (operation_) operation_->Pump();
+  }
+  return result;
+}
+
+void TSiteCopier::CopyFilesToFolder(const QString& folder, const QStringList& files) {
+  for (const QString& file : files) {
+    const QString name = QFileInfo(file).fileName();
+    const QString target = JoinPath(folder, name);
+    if (QDir::cleanPath(target) == QDir::cleanPath(file)) continue;
+    if (QFileInfo::exists(target)) {
+      if (MessageDlg(QStringLiteral("The file ") + name +
+                         QStringLiteral(" already exists in this folder. Do you want to replace the existing file?"),
+                     mtConfirmation, mbYes | mbNo) != mrYes)
+        continue;
+      QFile::remove(target);
+    }
+    QFile::copy(file, target);
+  }
+}
+
+}  // namespace tabrix

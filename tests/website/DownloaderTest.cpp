@@ -1,0 +1,149 @@
+// Fetching a web site from a real FTP server on loopback: the folder
+// questions and their answers, the start folder, a missing start folder,
+// and names from a hostile listing that must stay inside the base folder.
+#include "FtpTestSupport.h"
+#include "PyFtpd.h"
+#include "WebSiteTestSupport.h"
+#include "document/uDocumentServices.h"
+#include "support/TestSupport.h"
+#include "website/uDownloader.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace tabrix::test {
+namespace {
+
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+class DownloaderTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    served_ = TempPath(QStringLiteral("served"));
+    local_ = TempPath(QStringLiteral("local"));
+    WriteFile(served_ + QStringLiteral("/start/index.html"), "new index");
+    WriteFile(served_ + QStringLiteral("/start/a/page.html"), "new page");
+    WriteFile(served_ + QStringLiteral("/start/a/deep/x.txt"), "new x");
+    WriteFile(served_ + QStringLiteral("/start/b/y.txt"), "new y");
+    QDir().mkpath(local_);
+    ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
+    site_.Server = QStringLiteral("127.0.0.1");
+    site_.Login = QStringLiteral("web");
+    site_.Password = QStringLiteral("pa55");
+    site_.Port = ftpd_.Port();
+    site_.TimeOut = 10000;
+  }
+  TDownloadResult Run(const QString& start = QStringLiteral("/start")) {
+    TWebSiteDownloader downloader(stop_);
+    return downloader.DownloadWebSite(site_, start, local_);
+  }
+  QString served_, local_;
+  TPyFtpd ftpd_;
+  TSiteInfo site_;
+  bool stop_ = true;  // left over from an earlier operation: a download clears it
+};
+
+const QStringList kAll = {QStringLiteral("a/deep/x.txt"), QStringLiteral("a/page.html"), QStringLiteral("b/y.txt"),
+                          QStringLiteral("index.html")};
+
+TEST_F(DownloaderTest, IntoAnEmptyFolderAsksNothingAndFetchesTheTree) {
+  ScopedMessageAnswer answer(mrCancel);
+  const TDownloadResult result = Run();
+  EXPECT_TRUE(answer.Asked().empty());
+  EXPECT_EQ(FilesBelow(local_), kAll);
+  EXPECT_EQ(result.Fetched.size(), 4);
+  EXPECT_TRUE(result.Failed.isEmpty());
+}
+
+TEST_F(DownloaderTest, AnswersToExistingSubfolders) {
+  struct Case {
+    int answer;
+    int questions;
+    const char* page;
+    const char* y;
+    const char* index;
+  };
+  const Case cases[] = {
+      {mrNo, 2, "old page", "old y", "new index"},
+      {mrYes, 3, "new page", "new y", "new index"},
+      {mrAll, 1, "new page", "new y", "new index"},
+      {mrCancel, 1, "old page", "old y", "old index"},
+  };
+  for (const Case& c : cases) {
+    // The start folder's own file is replaced without a question.
+    WriteFile(local_ + QStringLiteral("/index.html"), "old index");
+    WriteFile(local_ + QStringLiteral("/a/page.html"), "old page");
+    WriteFile(local_ + QStringLiteral("/a/deep/x.txt"), "old x");
+    WriteFile(local_ + QStringLiteral("/b/y.txt"), "old y");
+    ScopedMessageAnswer answer(c.answer);
+    Run();
+    EXPECT_EQ(int(answer.Asked().size()), c.questions) << c.answer;
+    EXPECT_EQ(Read(local_ + QStringLiteral("/a/page.html")), c.page) << c.answer;
+    EXPECT_EQ(Read(local_ + QStringLiteral("/b/y.txt")), c.y) << c.answer;
+    EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), c.index) << c.answer;
+  }
+}
+
+TEST_F(DownloaderTest, AMissingStartFolderIsReported) {
+  ScopedMessageAnswer answer;
+  const TDownloadResult result = Run(QStringLiteral("/nowhere"));
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.contains(QLatin1String("/nowhere")));
+  EXPECT_EQ(result.Failed.size(), 1);
+  EXPECT_TRUE(FilesBelow(local_).isEmpty());
+}
+
+TEST_F(DownloaderTest, AFolderThatCannotBeMadeLocallyIsSkippedAndTheRestArrives) {
+  WriteFile(local_ + QStringLiteral("/a"), "a file where a folder goes");
+  ScopedMessageAnswer answer;
+  const TDownloadResult result = Run();
+  EXPECT_EQ(result.Failed.size(), 1);
+  EXPECT_EQ(Read(local_ + QStringLiteral("/b/y.txt")), "new y");
+  EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), "new index");
+}
+
+TEST(DownloaderNames, OnlyPlainNamesAreTaken) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "..\\y", "\\abs"})
+    EXPECT_FALSE(TWebSiteDownloader::IsPlainName(QString::fromLatin1(bad))) << bad;
+  for (const char* good : {"x", "..x", "a b", ".hidden"})
+    EXPECT_TRUE(TWebSiteDownloader::IsPlainName(QString::fromLatin1(good))) << good;
+}
+
+TEST_F(FreshRegistryTest, HostileListingNamesNeverLeaveTheBaseFolder) {
+  TFakeFtpServer server;
+  server.ListingData =
+      "-rw-r--r--   1 web  users   12 Jan 10 12:00 ../evil.txt\r\n"
+      "-rw-r--r--   1 web  users   12 Jan 10 12:00 ..\\evil2.txt\r\n"
+      "-rw-r--r--   1 web  users   12 Jan 10 12:00 good.txt\r\n";
+  const QString local = TempPath(QStringLiteral("deep/local"));
+  QDir().mkpath(local);
+  TSiteInfo site;
+  site.Server = QStringLiteral("127.0.0.1");
+  site.Login = QStringLiteral("web");
+  site.Password = QStringLiteral("x");
+  site.Port = server.Port();
+  site.TimeOut = 5000;
+  bool stop = false;
+  TWebSiteDownloader downloader(stop);
+  const TDownloadResult result = downloader.DownloadWebSite(site, QStringLiteral("/"), local);
+  EXPECT_EQ(result.Fetched, QStringList({QStringLiteral("good.txt")}));
+  EXPECT_EQ(result.Failed.size(), 2);
+  EXPECT_EQ(FilesBelow(TempPath(QStringLiteral("deep"))), QStringList({QStringLiteral("local/good.txt")}));
+}
+
+}  // namespace
+}  // namespace tabrix::test

@@ -1,0 +1,404 @@
+// The link check over a fixture site: what it lists and how, remote
+// verification against real servers on loopback (HTTP and FTP), collecting
+// outside resources and the Edit WebSite Resource dialog's two modes.
+#include "PyFtpd.h"
+#include "WebSiteTestSupport.h"
+#include "platform/Keyring.h"
+#include "support/PyHttpd.h"
+#include "support/TestSupport.h"
+#include "website/uLinkCheck.h"
+#include "website/uProjectLocks.h"
+#include "website/uSiteWindows.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace tabrix::test {
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+/// Windows that are never open: every change goes to disk alone.
+class TNoWindows final : public ISiteWindows {
+ public:
+  bool IsOpen(const QString&) override { return false; }
+  QString TextBetween(const QString&, int, int) override { return {}; }
+  int FindTextFrom(const QString&, const QString&, int, bool, bool) override { return -1; }
+  void ReplaceRange(const QString&, int, int, const QString&) override {}
+  QString Head(const QString&) override { return {}; }
+  void SetHead(const QString&, const QString&) override {}
+  bool OpenAndSelect(const QString& file, int position, int length) override {
+    opened << QStringLiteral("%1@%2+%3").arg(file).arg(position).arg(length);
+    return true;
+  }
+  QStringList opened;
+};
+
+class LinkCheckTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    previousKeyring_ = InstallKeyring(&keyring_);
+    root_ = TempPath(QStringLiteral("work"));
+    base_ = root_ + QStringLiteral("/site");
+    WriteFile(base_ + QStringLiteral("/index.html"),
+              "<html><body>\n"
+              "<a name=\"top\"></a>\n"
+              "<a href=\"page.html#part\">ok</a> <a href=\"page.html#par\">prefix only</a>\n"
+              "<a href=\"page.html#idanchor\">by id</a> <a href=\"missing.html\">gone</a>\n"
+              "<a href=\"#top\">top</a> <a href=\"#gone\">nowhere</a>\n"
+              "<img src=\"images/logo.gif\"> <IMG\r\n  SRC=\"images/nl.gif\">\n"
+              "<applet code=\"Clock\"></applet> <applet code=\"Gone.class\"></applet>\n"
+              "<table><tr><td>no background</td></tr></table>\n"
+              "<a href=\"mailto:me@example.test\">mail</a> <a href=\"javascript:void(0)\">js</a>\n"
+              "<a href=\"http://example.test/\">web</a> <a href=\"HTTPS://example.test/x\">secure</a>\n"
+              "<iframe src=\"//cdn.example.test/f.html\"></iframe>\n"
+              "<a href=\"ftp://web:secret@example.test/x.zip\">ftp</a>\n"
+              "<img src=\"../outside.gif\"> <a href=\"../site2/x.html\">sibling</a>\n"
+              "<a href=\"sub/page.html#sub\">sub</a>\n"
+              "</body></html>\n");
+    WriteFile(base_ + QStringLiteral("/page.html"),
+              "<p><a name=\"part\"></a><div id='idanchor'></div><a name=partial></a></p>\n");
+    WriteFile(base_ + QStringLiteral("/sub/page.html"),
+              "<p id=sub><a href=\"page.html#part\">own page</a><img src=\"../../outside.gif\"></p>\n"
+              "<a href=\"/page.html#part\">from the top</a>\n");
+    WriteFile(base_ + QStringLiteral("/based/base.html"),
+              "<head><base href=\"http://example.test/dir/index.html\"></head><img src=\"pic.gif\">\n");
+    WriteFile(base_ + QStringLiteral("/images/logo.gif"), "GIF89a");
+    WriteFile(base_ + QStringLiteral("/Clock.class"), "class");
+    WriteFile(root_ + QStringLiteral("/outside.gif"), "outside");
+    WriteFile(root_ + QStringLiteral("/site2/x.html"), "<p>other site</p>");
+    siteFile_ = root_ + QStringLiteral("/Site.tws");
+    file_ = std::make_unique<TWebSiteFile>(siteFile_);
+    file_->SetDocuments(base_);
+    file_->SetExtensions(TWebSiteFile::DefaultExtensions());
+    locks_ = std::make_unique<TWebSiteLocks>(siteFile_, QStringLiteral("me"));
+    checker_ = std::make_unique<TLinkChecker>(*file_, locks_.get(), stop_, &windows_);
+    checker_->ShowMessages = false;
+  }
+  void TearDown() override {
+    checker_.reset();
+    InstallKeyring(previousKeyring_);
+    FreshRegistryTest::TearDown();
+  }
+
+  // The results as lines "root state kind key message", the base folder
+  // written as $BASE and the work folder as $ROOT.
+  QStringList Dump() const {
+    QStringList lines;
+    for (QStandardItem* root : {checker_->GetBrokenLinksRoot(), checker_->GetExternalResourcesRoot()})
+      for (int i = 0; i < root->rowCount(); ++i) {
+        auto* item = dynamic_cast<TCheckResultItem*>(root->child(i));
+        const TLinkDocList* link = item->LinkResult();
+        const QString kind = link ? QString::number(link->Kind) : QString::number(item->Result()->Details[0].Kind);
+        QString line = QStringList{root->text(), QString::number(item->State()), kind, item->text(),
+                                   link ? item->data(crMessage).toString() : QString()}
+                           .join(u'\t');
+        line.replace(base_, QStringLiteral("$BASE")).replace(root_, QStringLiteral("$ROOT"));
+        lines << line;
+      }
+    return lines;
+  }
+
+  TCheckResultItem* Result(const QString& keyEnd) const {
+    for (QStandardItem* root : {checker_->GetBrokenLinksRoot(), checker_->GetExternalResourcesRoot()})
+      for (int i = 0; i < root->rowCount(); ++i) {
+        auto* item = dynamic_cast<TCheckResultItem*>(root->child(i));
+        if (item->Result()->Key.endsWith(keyEnd)) return item;
+      }
+    return nullptr;
+  }
+
+  TMemoryKeyring keyring_;
+  IKeyring* previousKeyring_ = nullptr;
+  QString root_, base_, siteFile_;
+  std::unique_ptr<TWebSiteFile> file_;
+  std::unique_ptr<TWebSiteLocks> locks_;
+  TNoWindows windows_;
+  bool stop_ = false;
+  std::unique_ptr<TLinkChecker> checker_;
+};
+
+TEST_F(LinkCheckTest, WholeSiteMatchesGoldenResults) {
+  const int problems = checker_->CheckFolder(base_, true);
+  const QStringList lines = Dump();
+  QString golden = QString::fromUtf8(ReadFixture(QStringLiteral("linkcheck/golden.txt")));
+  if (golden.endsWith(u'\n')) golden.chop(1);
+  EXPECT_EQ(lines.join(u'\n'), golden) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(problems, lines.size());
+}
+
+TEST_F(LinkCheckTest, ClassifiesTags) {
+  const std::vector<std::pair<QString, QString>> custom = {{QStringLiteral("object"), QStringLiteral("data")}};
+  struct Case {
+    const char* tag;
+    quint8 kind;
+    const char* link;
+    const char* attribute;
+  };
+  const Case cases[] = {
+      {"<img src=\"a.gif\">", lkLocalImage, "a.gif", "src"},
+      {"<img\tsrc=\"http://h/a.gif\">", lkRemoteImage, "http://h/a.gif", "src"},
+      {"<IMG\r\nSRC=\"file:///x/a.gif\">", lkLocalImage, "file:///x/a.gif", "src"},
+      {"<applet code=\"http://h/C\">", lkNotALink, "http://h/C", ""},
+      {"<a href=\"FTP://h/x\">", lkRemoteLink, "FTP://h/x", "href"},
+      {"<a href=\"//h/x\">", lkRemoteLink, "//h/x", "href"},
+      {"<a href=\"news://h/x\">", lkOtherLink, "news://h/x", ""},
+      {"<a href=\"JavaScript:go()\">", lkOtherLink, "JavaScript:go()", ""},
+      {"<a href=\"#x\">", lkAnchor, "#x", "href"},
+      {"<a name=\"x\">", lkNotALink, "", ""},
+      {"<frame src=\"https://h/f\">", lkRemoteLink, "https://h/f", "src"},
+      {"<script src=\"js/a.js\">", lkLocalLink, "js/a.js", "src"},
+      {"<body background=\"bg.gif\">", lkLocalImage, "bg.gif", "background"},
+      {"<body>", lkNotALink, "", ""},
+      {"<td>", lkLocalImage, "", "background"},
+      {"<object data=\"movie.swf\">", lkLocalCustom, "movie.swf", "data"},
+      {"<object data=\"http://h/m.swf\">", lkRemoteCustom, "http://h/m.swf", "data"},
+      {"<p class=\"x\">", lkNotALink, "", ""},
+  };
+  for (const Case& c : cases) {
+    QString link, attribute;
+    int offset = 0;
+    const QString tag = QString::fromLatin1(c.tag);
+    EXPECT_EQ(TLinkChecker::CollectDocumentLinks(tag, custom, link, offset, attribute), c.kind) << c.tag;
+    EXPECT_EQ(link, QString::fromLatin1(c.link)) << c.tag;
+    EXPECT_EQ(attribute, QString::fromLatin1(c.attribute)) << c.tag;
+    if (!link.isEmpty()) {
+      EXPECT_EQ(tag.mid(offset, link.size()), link) << c.tag;
+    }
+  }
+}
+
+TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {
+  checker_->CheckFolder(base_ + QStringLiteral("/sub"), false);
+  // The sub folder's own page has no anchor "part"; the site's has.
+  EXPECT_EQ(Dump(), QStringList({QStringLiteral("Errors\t3\t4\t$BASE/sub/page.html#part\tCannot find Internal Document "
+                                                "Link \"page.html\""),
+                                 QStringLiteral("Resources\t6\t6\toutside.gif\t")}));
+  checker_->CheckFolder(base_ + QStringLiteral("/based"), false);
+  EXPECT_EQ(Dump(), QStringList({QStringLiteral("Errors\t1\t5\thttp://example.test/dir/pic.gif\tUnverified Resource")}));
+  // One document reports what the folder check reports for it: OK links
+  // are no problems.
+  EXPECT_EQ(checker_->CheckListDocument(base_ + QStringLiteral("/page.html"), 0, false), 0);
+  EXPECT_EQ(checker_->CheckListDocument(base_ + QStringLiteral("/sub/page.html"), 0, false), 2);
+}
+
+TEST_F(LinkCheckTest, MasksPasswordsInWhatItShows) {
+  EXPECT_EQ(MaskUrlPassword(QStringLiteral("ftp://web:secret@host/x")), QStringLiteral("ftp://web:***@host/x"));
+  EXPECT_EQ(MaskUrlPassword(QStringLiteral("ftp://web@host/x")), QStringLiteral("ftp://web@host/x"));
+  EXPECT_EQ(MaskUrlPassword(QStringLiteral("http://host/a@b")), QStringLiteral("http://host/a@b"));
+  QString user, path, port, host, password;
+  TLinkChecker::ParseFtpUrl(QStringLiteral("ftp://web:pa:ss@host:2121/dir/f.txt"), user, path, port, host, password);
+  EXPECT_EQ(QStringList({user, password, host, port, path}),
+            QStringList({QStringLiteral("web"), QStringLiteral("pa:ss"), QStringLiteral("host"), QStringLiteral("2121"),
+                         QStringLiteral("dir/f.txt")}));
+}
+
+// A server that takes connections and never answers.
+class TSilentServer : public QObject {
+ public:
+  TSilentServer() {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) held_ << s;
+    });
+  }
+  quint16 Port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;
+  QList<QTcpSocket*> held_;
+};
+
+TEST_F(LinkCheckTest, VerifiesHttpLinksWithHeadRequests) {
+  TPyHttpd httpd;
+  ASSERT_TRUE(httpd.Start()) << httpd.Error().toStdString();
+  TSilentServer silent;
+  checker_->VerifyTimeOutMs = 700;
+  struct Case {
+    QString url;
+    bool ok;
+    QString message;
+  };
+  const Case cases[] = {
+      {httpd.Url(QStringLiteral("/page.htm")), true, QStringLiteral("OK")},
+      {httpd.Url(QStringLiteral("/redirect")), false, QStringLiteral("Found")},
+      {httpd.Url(QStringLiteral("/missing")), false, QStringLiteral("Not Found")},
+      {QStringLiteral("http://127.0.0.1:%1/").arg(silent.Port()), false,
+       QStringLiteral("Link Verifier timed out before contacting Web Host.")},
+      {QStringLiteral("gopher://127.0.0.1/"), false, QString()},
+  };
+  for (const Case& c : cases) {
+    QString message;
+    EXPECT_EQ(checker_->VerifyRemoteLink(c.url, message), c.ok) << c.url.toStdString();
+    EXPECT_EQ(message, c.message) << c.url.toStdString();
+  }
+}
+
+TEST_F(LinkCheckTest, VerifyingTheErrorsRootUpdatesEachResultAndPruneDropsTheVerified) {
+  TPyHttpd httpd;
+  ASSERT_TRUE(httpd.Start()) << httpd.Error().toStdString();
+  WriteFile(base_ + QStringLiteral("/index.html"),
+            ("<a href=\"" + httpd.Url(QStringLiteral("/page.htm")) + "\">a</a><a href=\"" +
+             httpd.Url(QStringLiteral("/missing")) + "\">b</a><a href=\"gone.html\">c</a>")
+                .toUtf8());
+  QDir(base_ + QStringLiteral("/sub")).removeRecursively();
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  checker_->CheckFolder(base_, true);
+  ASSERT_EQ(checker_->GetBrokenLinksRoot()->rowCount(), 3);
+  checker_->VerifyLinks(checker_->GetBrokenLinksRoot());
+  EXPECT_EQ(Result(QStringLiteral("/page.htm"))->State(), lsOK);
+  EXPECT_EQ(Result(QStringLiteral("/page.htm"))->LinkResult()->Message, QStringLiteral("Remote Link Verified OK."));
+  EXPECT_EQ(Result(QStringLiteral("/missing"))->State(), lsFailed);
+  EXPECT_EQ(Result(QStringLiteral("/gone.html"))->LinkResult()->Message, QStringLiteral("Cannot find Local Link."));
+  EXPECT_TRUE(checker_->PruneTimer().isActive());
+  checker_->PruneResultsTimerTick();
+  EXPECT_EQ(checker_->GetBrokenLinksRoot()->rowCount(), 2);
+}
+
+TEST_F(LinkCheckTest, ANewCheckDuringVerificationStopsItWithoutTouchingFreedNodes) {
+  TSilentServer silent;
+  WriteFile(base_ + QStringLiteral("/index.html"),
+            QStringLiteral("<a href=\"http://127.0.0.1:%1/a\">a</a><a href=\"http://127.0.0.1:%1/b\">b</a>")
+                .arg(silent.Port())
+                .toUtf8());
+  QDir(base_ + QStringLiteral("/sub")).removeRecursively();
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  checker_->VerifyTimeOutMs = 5000;
+  checker_->CheckFolder(base_, true);
+  ASSERT_EQ(checker_->GetBrokenLinksRoot()->rowCount(), 2);
+  QTimer::singleShot(200, [this] { checker_->CheckFolder(base_, true); });
+  QElapsedTimer clock;
+  clock.start();
+  checker_->VerifyLinks(checker_->GetBrokenLinksRoot());
+  EXPECT_LT(clock.elapsed(), 4000);
+  // The new check's results stand, unverified.
+  ASSERT_EQ(checker_->GetBrokenLinksRoot()->rowCount(), 2);
+  EXPECT_EQ(dynamic_cast<TCheckResultItem*>(checker_->GetBrokenLinksRoot()->child(0))->State(), lsUnverified);
+  EXPECT_EQ(checker_->SnifferState(), etSnifferState::ssIdle);
+}
+
+TEST_F(LinkCheckTest, VerifiesFtpLinksAgainstARealServer) {
+  const QString served = TempPath(QStringLiteral("served"));
+  WriteFile(served + QStringLiteral("/dir/file.zip"), "zip");
+  TPyFtpd ftpd;
+  ASSERT_TRUE(ftpd.Start(served, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd.Error().toStdString();
+  const QString at = QStringLiteral("ftp://web:pa55@127.0.0.1:%1/").arg(ftpd.Port());
+  QString message;
+  EXPECT_TRUE(checker_->VerifyRemoteLink(at + QStringLiteral("dir/file.zip"), message));
+  EXPECT_FALSE(checker_->VerifyRemoteLink(at + QStringLiteral("dir/none.zip"), message));
+  EXPECT_EQ(message, QStringLiteral("Remote FTP File not found on Server."));
+  EXPECT_FALSE(checker_->VerifyRemoteLink(QStringLiteral("ftp://127.0.0.1:port/x"), message));
+  EXPECT_EQ(message, QStringLiteral("Badly formed FTP Link."));
+}
+
+TEST_F(LinkCheckTest, CollectingAnOutsideResourceCopiesItPerUseAndRewritesOnlyItsAttribute) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<img alt=\"../outside.gif\" src=\"../outside.gif\">\n");
+  WriteFile(base_ + QStringLiteral("/sub/page.html"), "<body background=\"../../outside.gif\">\n");
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  checker_->CheckFolder(base_, true);
+  ASSERT_EQ(checker_->GetExternalResourcesRoot()->rowCount(), 1);
+  checker_->CollectResources(checker_->GetExternalResourcesRoot());
+  EXPECT_EQ(checker_->GetExternalResourcesRoot()->rowCount(), 0);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/Resources/outside.gif")), "outside");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/Resources/outside_1.gif")), "outside");
+  const QByteArray index = Read(base_ + QStringLiteral("/index.html"));
+  const QByteArray sub = Read(base_ + QStringLiteral("/sub/page.html"));
+  EXPECT_TRUE(index.startsWith("<img alt=\"../outside.gif\" src=\"Resources/outside")) << index.constData();
+  EXPECT_TRUE(sub.startsWith("<body background=\"../Resources/outside")) << sub.constData();
+  EXPECT_FALSE(sub.contains("href")) << sub.constData();
+}
+
+TEST_F(LinkCheckTest, CollectionLeavesAResultListedWhileADocumentIsCheckedOutByAnother) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<img src=\"../outside.gif\">\n");
+  WriteFile(base_ + QStringLiteral("/sub/page.html"), "<img src=\"../../outside.gif\">\n");
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  TWebSiteLocks other(siteFile_, QStringLiteral("colleague"));
+  other.MarkProcessActive();
+  ASSERT_TRUE(other.CheckOutDocument(base_ + QStringLiteral("/sub/page.html")));
+  checker_->CheckFolder(base_, true);
+  checker_->CollectResources(checker_->GetExternalResourcesRoot());
+  ASSERT_EQ(checker_->GetExternalResourcesRoot()->rowCount(), 1);
+  const TCustomDocList* left = dynamic_cast<TCheckResultItem*>(checker_->GetExternalResourcesRoot()->child(0))->Result();
+  ASSERT_EQ(left->GetCount(), 1);
+  EXPECT_EQ(left->Details[0].Document, base_ + QStringLiteral("/sub/page.html"));
+  EXPECT_EQ(Read(base_ + QStringLiteral("/sub/page.html")), "<img src=\"../../outside.gif\">\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<img src=\"Resources/outside.gif\">\n");
+}
+
+TEST_F(LinkCheckTest, EditResourceReplacesTheLinkInChosenPagesOnly) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<a href=\"x\" title=\"x marks\">x</a>\n");
+  WriteFile(base_ + QStringLiteral("/sub/page.html"), "<a href=\"../x\">x</a>\n");
+  WriteFile(base_ + QStringLiteral("/sub/other.html"), "<p><a href=\"../x\">x</a>\n");
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  checker_->CheckFolder(base_, true);
+  TCheckResultItem* item = Result(QStringLiteral("/x"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->Result()->GetCount(), 3);
+  checker_->RunEditDialog = [&](TEditErrorModel& model) {
+    EXPECT_EQ(model.Captions(),
+              QStringList({QStringLiteral("index.html"), QStringLiteral("sub/other.html"), QStringLiteral("sub/page.html")}));
+    EXPECT_EQ(model.LabelText(), QStringLiteral("Replace Resource :"));
+    model.NewText = base_ + QStringLiteral("/page.html");
+    model.SelectItems({0, 2});
+    EXPECT_FALSE(model.Update());
+    return true;
+  };
+  checker_->EditCheckResult(item);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<a href=\"page.html\" title=\"x marks\">x</a>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/sub/page.html")), "<a href=\"../page.html\">x</a>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/sub/other.html")), "<p><a href=\"../x\">x</a>\n");
+  // The page left out stays listed under the old key.
+  item = Result(QStringLiteral("/x"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Result()->GetCount(), 1);
+
+  // Edit Files opens the chosen page with the link selected.
+  checker_->RunEditDialog = [](TEditErrorModel& model) {
+    model.EditFiles();
+    return true;
+  };
+  checker_->EditCheckResult(item);
+  EXPECT_EQ(windows_.opened, QStringList({base_ + QStringLiteral("/sub/other.html@12+4")}));
+}
+
+TEST_F(LinkCheckTest, CollectModeCopiesOnceForEveryChosenPage) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<img src=\"../outside.gif\">\n");
+  WriteFile(base_ + QStringLiteral("/sub/page.html"), "<img src=\"../../outside.gif\">\n");
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  checker_->CheckFolder(base_, true);
+  ASSERT_EQ(checker_->GetExternalResourcesRoot()->rowCount(), 1);
+  checker_->RunEditDialog = [](TEditErrorModel& model) {
+    EXPECT_TRUE(model.CollectMode());
+    EXPECT_EQ(model.AllCaption(), QStringLiteral("Collect for All Pages"));
+    EXPECT_TRUE(model.Update());
+    return true;
+  };
+  checker_->CollectResources(checker_->GetExternalResourcesRoot()->child(0));
+  EXPECT_EQ(checker_->GetExternalResourcesRoot()->rowCount(), 0);
+  EXPECT_TRUE(QFileInfo::exists(base_ + QStringLiteral("/Resources/outside.gif")));
+  EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("/Resources/outside_1.gif")));
+  EXPECT_EQ(Read(base_ + QStringLiteral("/sub/page.html")), "<img src=\"../Resources/outside.gif\">\n");
+}
+
+TEST_F(LinkCheckTest, CommandLineCheckPrintsTheResults) {
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("check"), siteFile_, QStringLiteral("based")});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()),
+            QStringLiteral("Errors\t1\t5\thttp://example.test/dir/pic.gif\tUnverified Resource\n"));
+}
+
+}  // namespace
+}  // namespace tabrix::test

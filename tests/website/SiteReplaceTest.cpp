@@ -1,0 +1,313 @@
+// Site-wide replace over a folder tree and over chosen files, its BODY and
+// HEAD modes, open windows, check-outs, the dialog's checks, and copying
+// dropped folders and files into a web-site folder.
+#include "WebSiteTestSupport.h"
+#include "support/TestSupport.h"
+#include "tagdialogs/uMetaModel.h"
+#include "website/fWSReplace.h"
+#include "website/uProjectLocks.h"
+#include "website/uSiteReplace.h"
+#include "website/uSiteWindows.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+namespace tabrix::test {
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+QDateTime Age(const QString& path) { return QFileInfo(path).lastModified(); }
+
+void SetOld(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadWrite);
+  f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+}
+
+/// One open window holding a text of its own.
+class TOneWindow final : public ISiteWindows {
+ public:
+  QString file, text;
+  bool IsOpen(const QString& f) override { return f == file; }
+  QString TextBetween(const QString&, int a, int b) override { return text.mid(a, b - a); }
+  int FindTextFrom(const QString&, const QString& t, int start, bool matchCase, bool) override {
+    return int(text.indexOf(t, start, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive));
+  }
+  void ReplaceRange(const QString&, int position, int count, const QString& t) override { text.replace(position, count, t); }
+  QString Head(const QString&) override {
+    const qsizetype p = text.indexOf(QLatin1String("<HEAD>")), e = text.indexOf(QLatin1String("</HEAD>"));
+    return p < 0 || e < 0 ? QString() : text.mid(p + 6, e - p - 6);
+  }
+  void SetHead(const QString&, const QString& head) override {
+    const qsizetype p = text.indexOf(QLatin1String("<HEAD>")), e = text.indexOf(QLatin1String("</HEAD>"));
+    text.replace(p, e + 7 - p, head);
+  }
+  bool OpenAndSelect(const QString&, int, int) override { return true; }
+};
+
+class SiteReplaceTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    base_ = TempPath(QStringLiteral("site"));
+    WriteFile(base_ + QStringLiteral("/index.html"), "<p>cat and cat, Cat concat</p>\n");
+    WriteFile(base_ + QStringLiteral("/a/page.html"), "<p>a cat</p>\n");
+    WriteFile(base_ + QStringLiteral("/a/deep/page.htm"), "<p>cat</p>\n");
+    WriteFile(base_ + QStringLiteral("/a/none.html"), "<p>dog</p>\n");
+    WriteFile(base_ + QStringLiteral("/a/notes.txt"), "cat\n");
+    for (const char* f : {"/index.html", "/a/page.html", "/a/deep/page.htm", "/a/none.html"})
+      SetOld(base_ + QString::fromLatin1(f));
+  }
+  TSiteReplacer Replacer(TWebSiteLocks* locks = nullptr) {
+    return TSiteReplacer(base_, TWebSiteFile::DefaultExtensions(), locks, stop_, &window_);
+  }
+  QString base_;
+  bool stop_ = false;
+  TOneWindow window_;
+};
+
+TEST_F(SiteReplaceTest, TreeReplaceCoversEveryFolderOnceAndWritesOnlyChangedDocuments) {
+  const QDateTime untouched = Age(base_ + QStringLiteral("/a/none.html"));
+  TSiteReplacer replacer = Replacer();
+  // "cats" holds "cat": each occurrence present before the run is replaced once.
+  EXPECT_EQ(replacer.ReplaceTextInTree(base_, QStringLiteral("cat"), false, false, QStringLiteral("cats")), 6);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>cats and cats, cats concats</p>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/deep/page.htm")), "<p>cats</p>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/notes.txt")), "cat\n");
+  EXPECT_EQ(Age(base_ + QStringLiteral("/a/none.html")), untouched);
+}
+
+TEST_F(SiteReplaceTest, OptionsAndFileListScope) {
+  struct Case {
+    bool word, matchCase;
+    int changes;
+    const char* index;
+  };
+  const Case cases[] = {
+      {true, true, 2, "<p>dog and dog, Cat concat</p>\n"},
+      {true, false, 3, "<p>dog and dog, dog concat</p>\n"},
+      {false, true, 3, "<p>dog and dog, Cat condog</p>\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(base_ + QStringLiteral("/index.html"), "<p>cat and cat, Cat concat</p>\n");
+    TSiteReplacer replacer = Replacer();
+    const QStringList files = {base_ + QStringLiteral("/index.html"), base_ + QStringLiteral("/a/notes.txt")};
+    EXPECT_EQ(replacer.ReplaceTextInFiles(files, QStringLiteral("cat"), c.word, c.matchCase, QStringLiteral("dog")),
+              c.changes);
+    EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), c.index);
+  }
+  // Only the chosen HTML documents changed.
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<p>a cat</p>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/notes.txt")), "cat\n");
+  EXPECT_EQ(TSiteReplacer::ClosingMessage(0), QStringLiteral("Tabrix did not make any changes."));
+  EXPECT_EQ(TSiteReplacer::ClosingMessage(3), QStringLiteral("Tabrix has made 3 changes."));
+}
+
+TEST_F(SiteReplaceTest, OpenWindowChangesTooButIsNotCounted) {
+  window_.file = base_ + QStringLiteral("/a/page.html");
+  window_.text = QStringLiteral("cat cat unsaved cat");
+  TSiteReplacer replacer = Replacer();
+  EXPECT_EQ(replacer.ReplaceTextInDocument(window_.file, QStringLiteral("cat"), false, false, QStringLiteral("cats")), 1);
+  EXPECT_EQ(window_.text, QStringLiteral("cats cats unsaved cats"));
+}
+
+TEST_F(SiteReplaceTest, DocumentsCheckedOutByAnotherCopyAreSkippedAndNamed) {
+  const QString siteFile = TempPath(QStringLiteral("Site.tws"));
+  TWebSiteLocks mine(siteFile, QStringLiteral("me")), other(siteFile, QStringLiteral("colleague"));
+  other.MarkProcessActive();
+  ASSERT_TRUE(other.CheckOutDocument(base_ + QStringLiteral("/a/page.html")));
+  TSiteReplacer replacer = Replacer(&mine);
+  QStringList named;
+  replacer.OnSkipped = [&](const QString& doc, const QString& owner) { named << doc + u' ' + owner; };
+  EXPECT_EQ(replacer.ReplaceTextInTree(base_, QStringLiteral("cat"), false, false, QStringLiteral("dog")), 5);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<p>a cat</p>\n");
+  EXPECT_EQ(named, QStringList({base_ + QStringLiteral("/a/page.html colleague")}));
+}
+
+TEST_F(SiteReplaceTest, BodyBackgroundIsMadeRelativeOnlyForFiles) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<html><BODY bgcolor=\"#fff\">x</body></html>");
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<html><body>y</body></html>");
+  TSiteReplacer replacer = Replacer();
+  const QString tag = QStringLiteral("<BODY BACKGROUND=\"file://%1/img/bg.gif\" BGCOLOR=\"#000000\">").arg(base_);
+  EXPECT_EQ(replacer.UpdateBodyInScope(base_, {}, tag), 2);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")),
+            "<html><BODY BACKGROUND=\"img/bg.gif\" BGCOLOR=\"#000000\">x</body></html>");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")),
+            "<html><BODY BACKGROUND=\"../img/bg.gif\" BGCOLOR=\"#000000\">y</body></html>");
+  for (const char* kept : {"http://host/bg.gif", "images/bg.gif", "//cdn/bg.gif"}) {
+    const QString t = QStringLiteral("<BODY BACKGROUND=\"%1\">").arg(QLatin1String(kept));
+    EXPECT_EQ(TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/a/page.html"), t), t);
+  }
+  // Over a file list only the chosen documents change.
+  EXPECT_EQ(replacer.UpdateBodyInScope({}, {base_ + QStringLiteral("/a/page.html"), base_ + QStringLiteral("/a/notes.txt")},
+                                       QStringLiteral("<BODY TEXT=\"#111111\">")),
+            1);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<html><BODY TEXT=\"#111111\">y</body></html>");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")),
+            "<html><BODY BACKGROUND=\"img/bg.gif\" BGCOLOR=\"#000000\">x</body></html>");
+  // The same tag again changes nothing and writes nothing.
+  SetOld(base_ + QStringLiteral("/index.html"));
+  const QDateTime before = Age(base_ + QStringLiteral("/index.html"));
+  EXPECT_FALSE(replacer.UpdateDocumentBody(base_ + QStringLiteral("/index.html"), QStringLiteral("<BODY"),
+                                           TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/index.html"), tag)));
+  EXPECT_EQ(Age(base_ + QStringLiteral("/index.html")), before);
+}
+
+TEST_F(SiteReplaceTest, HeadIsRewrittenOnlyWhenItsContentsChange) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY></BODY></HTML>");
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<p>no head</p>");
+  SetOld(base_ + QStringLiteral("/a/page.html"));
+  TMetaModel meta;
+  meta.WebSiteMode = true;
+  meta.Author = QStringLiteral("Ann");
+  TSiteReplacer replacer = Replacer();
+  EXPECT_EQ(replacer.UpdateHeadInScope(base_, {}, meta), 1);
+  const QByteArray once = Read(base_ + QStringLiteral("/index.html"));
+  EXPECT_TRUE(once.contains("Ann")) << once.constData();
+  SetOld(base_ + QStringLiteral("/index.html"));
+  const QDateTime before = Age(base_ + QStringLiteral("/index.html"));
+  EXPECT_EQ(replacer.UpdateHeadInScope(base_, {}, meta), 0);
+  EXPECT_EQ(Age(base_ + QStringLiteral("/index.html")), before);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<p>no head</p>");
+  // Over a file list, and in an open window as well.
+  WriteFile(base_ + QStringLiteral("/a/deep/page.htm"), "<HEAD><TITLE>d</TITLE></HEAD>");
+  window_.file = base_ + QStringLiteral("/a/deep/page.htm");
+  window_.text = QStringLiteral("<HEAD><TITLE>w</TITLE></HEAD>");
+  EXPECT_EQ(replacer.UpdateHeadInScope({}, {window_.file}, meta), 1);
+  EXPECT_TRUE(Read(window_.file).contains("Ann"));
+  EXPECT_TRUE(window_.text.contains(QLatin1String("Ann"))) << window_.text.toStdString();
+  EXPECT_TRUE(window_.text.startsWith(QLatin1String("<HEAD><TITLE>w</TITLE>"))) << window_.text.toStdString();
+}
+
+TEST_F(SiteReplaceTest, DialogKeepsTheTextPanelOpenUntilItsTextsAreUsable) {
+  ScopedMessageAnswer answer;
+  TWSReplaceModel model;
+  TfrmWSReplace form(model, {}, QStringLiteral("site"));
+  EXPECT_FALSE(form.buttPublishing->isVisibleTo(&form));
+  form.buttTextClick();
+  EXPECT_EQ(form.pages->currentIndex(), 1);
+  form.buttOKClick();
+  form.edtFind->setText(QStringLiteral("a"));
+  form.edtReplace->setText(QStringLiteral("a"));
+  form.buttOKClick();
+  ASSERT_EQ(answer.Asked().size(), 2u);
+  EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("The search string cannot be blank."));
+  EXPECT_EQ(answer.Asked()[1].text, QStringLiteral("Find and Replace text should be different."));
+  EXPECT_EQ(form.result(), 0);
+  form.edtReplace->setText(QStringLiteral("b"));
+  form.buttOKClick();
+  EXPECT_EQ(form.result(), int(QDialog::Accepted));
+  EXPECT_EQ(model.ReplaceMode, TWSReplaceModel::rmText);
+  EXPECT_EQ(model.FindText, QStringLiteral("a"));
+}
+
+class FolderCopyTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    source_ = TempPath(QStringLiteral("drop/top"));
+    target_ = TempPath(QStringLiteral("site"));
+    for (const char* f : {"/f.txt", "/one/f.txt", "/two/f.txt", "/three/f.txt"})
+      WriteFile(source_ + QString::fromLatin1(f), "new");
+    for (const char* f : {"/top/f.txt", "/top/one/f.txt", "/top/two/f.txt", "/top/three/f.txt"})
+      WriteFile(target_ + QString::fromLatin1(f), "old");
+  }
+  QByteArray At(const char* f) const { return Read(target_ + QString::fromLatin1(f)); }
+  QString source_, target_;
+  bool stop_ = false;
+};
+
+TEST_F(FolderCopyTest, AnswersDecideEachExistingFolder) {
+  struct Case {
+    int answer;
+    int questions;
+    const char* top;
+    const char* three;
+  };
+  const Case cases[] = {
+      {mrAll, 1, "new", "new"},
+      {mrYes, 4, "new", "new"},
+      {mrNo, 1, "old", "old"},
+      {mrCancel, 1, "old", "old"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ScopedMessageAnswer answer(c.answer);
+    TSiteCopier(stop_).CopyFolder(source_, target_);
+    EXPECT_EQ(int(answer.Asked().size()), c.questions) << c.answer;
+    EXPECT_EQ(At("/top/f.txt"), c.top) << c.answer;
+    EXPECT_EQ(At("/top/three/f.txt"), c.three) << c.answer;
+  }
+}
+
+TEST_F(FolderCopyTest, AllHoldsAcrossNewFoldersAndCancelInASubfolderStopsTheRest) {
+  QDir(target_ + QStringLiteral("/top/one")).removeRecursively();
+  {
+    std::vector<int> answers = {mrYes, mrAll};
+    int asked = 0;
+    SetMessageDlgHook([&](const MessageDlgRequest&) { return answers[size_t(std::min(asked++, 1))]; });
+    // "one" is new (no question), "three" answers All, "two" asks nothing.
+    TSiteCopier(stop_).CopyFolder(source_, target_);
+    SetMessageDlgHook({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(At("/top/three/f.txt"), "new");
+  }
+  SetUp();
+  std::vector<int> answers = {mrYes, mrCancel};
+  int asked = 0;
+  SetMessageDlgHook([&](const MessageDlgRequest&) { return answers[size_t(std::min(asked++, 1))]; });
+  TSiteCopier(stop_).CopyFolder(source_, target_);
+  SetMessageDlgHook({});
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(At("/top/f.txt"), "new");
+  EXPECT_EQ(At("/top/one/f.txt"), "old");
+  EXPECT_EQ(At("/top/two/f.txt"), "old");
+}
+
+TEST_F(FolderCopyTest, AFolderIsNeverCopiedIntoItself) {
+  ScopedMessageAnswer answer(mrOk);
+  TSiteCopier(stop_).CopyFolder(source_, source_ + QStringLiteral("/one"));
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_FALSE(QFileInfo::exists(source_ + QStringLiteral("/one/top")));
+}
+
+TEST_F(FolderCopyTest, DroppedFilesAskBeforeReplacing) {
+  WriteFile(TempPath(QStringLiteral("drop/a.txt")), "a");
+  WriteFile(target_ + QStringLiteral("/top/a.txt"), "old a");
+  ScopedMessageAnswer answer(mrNo);
+  TSiteCopier(stop_).CopyFilesToFolder(target_ + QStringLiteral("/top"),
+                                       {TempPath(QStringLiteral("drop/a.txt")), source_ + QStringLiteral("/f.txt")});
+  ASSERT_EQ(answer.Asked().size(), 2u);
+  EXPECT_EQ(answer.Asked()[0].text,
+            QStringLiteral("The file a.txt already exists in this folder. Do you want to replace the existing file?"));
+  EXPECT_EQ(At("/top/a.txt"), "old a");
+}
+
+TEST(SiteReplaceTool, ReplacesAcrossTheSiteAndPrintsTheClosingMessage) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  const QString file = MakeSite(root);
+  WriteFile(root + QStringLiteral("/site/a/page.html"), "<p>old old</p>");
+  WriteFile(root + QStringLiteral("/site/index.html"), "<p>old</p>");
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), root + QStringLiteral("/registry.reg"));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("replace"), file, QStringLiteral("old"), QStringLiteral("new"),
+                                             QStringLiteral("a")});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+  EXPECT_EQ(tool.readAllStandardOutput(), "Tabrix has made 2 changes.\n");
+  EXPECT_EQ(Read(root + QStringLiteral("/site/index.html")), "<p>old</p>");
+}
+
+}  // namespace
+}  // namespace tabrix::test
