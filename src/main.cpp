@@ -3,6 +3,7 @@
 #include "imaging/uImageLabInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
+#include "scout/uScoutSamples.h"
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     // Below the web sites' layer of the shell's extensions, which takes
     // itself out again when its project goes.
     tabrix::InstallTagDialogForms();
+    tabrix::scout::InstallScoutSamples();
     tabrix::InstallImagingColourControls();
     tabrix::InstallImageLab();
     tabrix::InstallStyleParts();

@@ -63,15 +63,6 @@ constexpr int kDeferredPaintMs = 1000;
 constexpr int kMaxAnchor = 255;
 constexpr int kMaxFontName = 33;
 
-/// The hourglass while a load or layout runs.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 /// Every section of a cell, those of its tables' cells and captions included.
 void CollectSections(const TCell& cell, std::unordered_set<const TSectionBase*>& into) {
   for (const auto& section : cell) {
