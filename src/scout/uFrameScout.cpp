@@ -43,20 +43,7 @@ TFrameScout::TFrameScout(QWidget* parent) : QWidget(parent), TopSet(nullptr), fe
   resize(150, 150);
   setFocusPolicy(Qt::TabFocus);
   fetch_->UserAgent = DefaultUserAgent;
-  THttpCli* client = fetch_->Client();
-  connect(client, &THttpCli::OnTrace, this, &TFrameScout::OnTrace);
-  connect(client, &THttpCli::OnCommand, this, &TFrameScout::OnCommand);
-  connect(client, &THttpCli::OnHeaderBegin, this, &TFrameScout::OnHeaderBegin);
-  connect(client, &THttpCli::OnHeaderData, this, &TFrameScout::OnHeaderData);
-  connect(client, &THttpCli::OnHeaderEnd, this, &TFrameScout::OnHeaderEnd);
-  connect(client, &THttpCli::OnDocBegin, this, &TFrameScout::OnDocBegin);
-  connect(client, &THttpCli::OnDocData, this, &TFrameScout::OnDocData);
-  connect(client, &THttpCli::OnDocEnd, this, &TFrameScout::OnDocEnd);
-  connect(client, &THttpCli::OnSendBegin, this, &TFrameScout::OnSendBegin);
-  connect(client, &THttpCli::OnSendData, this, &TFrameScout::OnSendData);
-  connect(client, &THttpCli::OnSendEnd, this, &TFrameScout::OnSendEnd);
-  connect(client, &THttpCli::OnStateChange, this, &TFrameScout::OnStateChange);
-  connect(client, &THttpCli::OnRequestDone, this, &TFrameScout::OnRequestDone);
+  ForwardClientEvents(fetch_->Client(), this);
   connect(fetch_, &TScoutFetch::OnHttpError, this,
           [this](quint16 code, const QString& message) { emit OnHttpError(this, code, message); });
 
