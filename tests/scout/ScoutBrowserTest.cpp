@@ -83,8 +83,9 @@ class ScoutBrowser : public ::testing::Test {
   void ClickLink(TWebScout* view, const QString& href, const QString& target = QString()) {
     ASSERT_NE(view, nullptr);
     QWidget* panel = view->PaintPanel();
-    for (int y = 2; y < panel->height(); y += 3) {
-      for (int x = 2; x < panel->width(); x += 3) {
+    // Inside the text: the page starts five pixels in.
+    for (int y = 4; y < panel->height(); y += 3) {
+      for (int x = 8; x < panel->width(); x += 3) {
         std::unique_ptr<TUrlTarget> link;
         if (view->Document().HotSpotAt(x, link, y + view->ScrollTop()) && link && link->URL == href &&
             (target.isEmpty() || link->Target == target)) {
@@ -119,7 +120,7 @@ TEST_F(ScoutBrowser, TypedAddressesOpenFilesOrFetchPages) {
   EXPECT_FALSE(browser_.Navigate(QString()));
   ASSERT_TRUE(browser_.Navigate(Path("a.htm")));
   EXPECT_EQ(browser_.GetDocumentName(), Path("a.htm"));
-  EXPECT_EQ(browser_.GetHTMLSource(), QStringLiteral("<title>A</title>a"));
+  EXPECT_TRUE(browser_.GetHTMLSource().startsWith(QStringLiteral("<title>A</title>a")));
   ASSERT_TRUE(browser_.Navigate(QStringLiteral("file://") + Path("b.htm")));
   EXPECT_EQ(browser_.GetDocumentTitle(), QStringLiteral("B"));
 

@@ -223,6 +223,8 @@ class ScoutFrameBorders : public ScoutFrames {
   QPoint Local(QWidget* widget, QPoint at) { return widget->mapFrom(&browser_, at); }
   Qt::CursorShape CursorAt(QPoint at) {
     QWidget* under = Under(at);
+    // A move to where the mouse already is reports nothing.
+    QTest::mouseMove(&browser_, QPoint(1, 1));
     QTest::mouseMove(under, Local(under, at));
     return under->cursor().shape();
   }
