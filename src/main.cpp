@@ -3,7 +3,7 @@
 #include "imaging/uImageLabInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
-#include "scout/uScoutSampleView.h"
+#include "scout/uScoutSamples.h"
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
@@ -46,11 +46,11 @@ int main(int argc, char* argv[]) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
     tabrix::InstallDocumentWindows(*main);
     tabrix::InstallRemoteFilesParts(main);
-    // The colour and font dialogs show their samples in the viewer.
-    tabrix::scout::InstallScoutSampleView();
     // Below the web sites' layer of the shell's extensions, which takes
     // itself out again when its project goes.
     tabrix::InstallTagDialogForms();
+    // The dialogs show their samples and template previews in the viewer.
+    tabrix::scout::InstallScoutSamples();
     tabrix::InstallImagingColourControls();
     tabrix::InstallImageLab();
     tabrix::InstallStyleParts();

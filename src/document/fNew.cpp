@@ -6,6 +6,7 @@
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
+#include "common/uSampleView.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 
@@ -135,7 +136,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
       spdTemplate(new QToolButton(this)),
       spdNormalFile(new QToolButton(this)),
       lvTemplates(new QListWidget(this)),
-      ctlhtml(new QLabel(this)),
+      ctlhtml(MakeSampleView(this)),
       lblHeading(new QLabel(this)),
       butOK(new QPushButton(tr("&OK"), this)),
       butCancel(new QPushButton(tr("&Cancel"), this)),
@@ -151,8 +152,8 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   txtTemplates->setText(model_.TemplatesText);
   txtNormal->setText(model_.NormalText);
   for (QToolButton* b : {spdTemplate, spdNormalFile}) b->setText(QStringLiteral("..."));
-  ctlhtml->setMinimumSize(200, 150);
-  ctlhtml->setFrameShape(QFrame::StyledPanel);
+  ctlhtml->Widget()->setObjectName(QStringLiteral("ctlhtml"));
+  ctlhtml->Widget()->setMinimumSize(200, 150);
   butOK->setDefault(true);
 
   auto* openAs = new QGroupBox(tr("Open As"), this);
@@ -162,7 +163,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   auto* available = new QGroupBox(tr("Available Templates"), this);
   (new QVBoxLayout(available))->addWidget(lvTemplates);
   auto* preview = new QGroupBox(tr("Preview"), this);
-  (new QVBoxLayout(preview))->addWidget(ctlhtml);
+  (new QVBoxLayout(preview))->addWidget(ctlhtml->Widget());
   auto* fields = new QGridLayout;
   fields->addWidget(txtTemplates, 0, 0);
   fields->addWidget(spdTemplate, 0, 1);
@@ -204,8 +205,11 @@ void TfrmNew::FillListView() {
   if (lvTemplates->count() > 0) lvTemplates->scrollToItem(lvTemplates->item(0));
 }
 
-// The template viewer comes with the preview pane; until then nothing is shown.
-void TfrmNew::Preview(const QString&) {}
+TfrmNew::~TfrmNew() = default;
+
+void TfrmNew::Preview(const QString& file) {
+  if (!file.isEmpty()) ctlhtml->ShowFile(file);
+}
 
 void TfrmNew::spdTemplateClick() {
   TfrmDirList chooser(this);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -19,6 +20,7 @@ class QToolButton;
 namespace tabrix {
 
 class TTabrixOptions;
+class ISampleView;
 
 /// One entry of the template list.
 struct TTemplateEntry {
@@ -97,6 +99,7 @@ class TfrmNew : public QDialog {
 
  public:
   TfrmNew(TNewDialogModel& model, QWidget* parent = nullptr);
+  ~TfrmNew() override;
 
   void spdTemplateClick();
   void spdNormalFileClick();
@@ -109,7 +112,7 @@ class TfrmNew : public QDialog {
   QToolButton* spdTemplate;
   QToolButton* spdNormalFile;
   QListWidget* lvTemplates;
-  QLabel* ctlhtml;  ///< the template preview; shows nothing until the viewer exists
+  std::unique_ptr<ISampleView> ctlhtml;  ///< the template preview
   QLabel* lblHeading;
   QPushButton* butOK;
   QPushButton* butCancel;

@@ -53,4 +53,23 @@ class TScoutFetch : public QObject, public TImageFetcher {
   THttpCli* client_;
 };
 
+/// Passes the client's events on as the owner's signals of the same names,
+/// with the same arguments.
+template <class TOwner>
+void ForwardClientEvents(THttpCli* client, TOwner* owner) {
+  QObject::connect(client, &THttpCli::OnTrace, owner, &TOwner::OnTrace);
+  QObject::connect(client, &THttpCli::OnCommand, owner, &TOwner::OnCommand);
+  QObject::connect(client, &THttpCli::OnHeaderBegin, owner, &TOwner::OnHeaderBegin);
+  QObject::connect(client, &THttpCli::OnHeaderData, owner, &TOwner::OnHeaderData);
+  QObject::connect(client, &THttpCli::OnHeaderEnd, owner, &TOwner::OnHeaderEnd);
+  QObject::connect(client, &THttpCli::OnDocBegin, owner, &TOwner::OnDocBegin);
+  QObject::connect(client, &THttpCli::OnDocData, owner, &TOwner::OnDocData);
+  QObject::connect(client, &THttpCli::OnDocEnd, owner, &TOwner::OnDocEnd);
+  QObject::connect(client, &THttpCli::OnSendBegin, owner, &TOwner::OnSendBegin);
+  QObject::connect(client, &THttpCli::OnSendData, owner, &TOwner::OnSendData);
+  QObject::connect(client, &THttpCli::OnSendEnd, owner, &TOwner::OnSendEnd);
+  QObject::connect(client, &THttpCli::OnStateChange, owner, &TOwner::OnStateChange);
+  QObject::connect(client, &THttpCli::OnRequestDone, owner, &TOwner::OnRequestDone);
+}
+
 }  // namespace tabrix::scout

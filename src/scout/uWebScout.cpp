@@ -63,15 +63,6 @@ constexpr int kDeferredPaintMs = 1000;
 constexpr int kMaxAnchor = 255;
 constexpr int kMaxFontName = 33;
 
-/// The hourglass while a load or layout runs.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 /// Every section of a cell, those of its tables' cells and captions included.
 void CollectSections(const TCell& cell, std::unordered_set<const TSectionBase*>& into) {
   for (const auto& section : cell) {
@@ -150,20 +141,7 @@ TWebScout::TWebScout(QWidget* parent)
   autoScrollTimer_->setInterval(kAutoScrollMs);
   connect(autoScrollTimer_, &QTimer::timeout, this, &TWebScout::AutoScrollStep);
 
-  THttpCli* client = fetch_->Client();
-  connect(client, &THttpCli::OnTrace, this, &TWebScout::OnTrace);
-  connect(client, &THttpCli::OnCommand, this, &TWebScout::OnCommand);
-  connect(client, &THttpCli::OnHeaderBegin, this, &TWebScout::OnHeaderBegin);
-  connect(client, &THttpCli::OnHeaderData, this, &TWebScout::OnHeaderData);
-  connect(client, &THttpCli::OnHeaderEnd, this, &TWebScout::OnHeaderEnd);
-  connect(client, &THttpCli::OnDocBegin, this, &TWebScout::OnDocBegin);
-  connect(client, &THttpCli::OnDocData, this, &TWebScout::OnDocData);
-  connect(client, &THttpCli::OnDocEnd, this, &TWebScout::OnDocEnd);
-  connect(client, &THttpCli::OnSendBegin, this, &TWebScout::OnSendBegin);
-  connect(client, &THttpCli::OnSendData, this, &TWebScout::OnSendData);
-  connect(client, &THttpCli::OnSendEnd, this, &TWebScout::OnSendEnd);
-  connect(client, &THttpCli::OnStateChange, this, &TWebScout::OnStateChange);
-  connect(client, &THttpCli::OnRequestDone, this, &TWebScout::OnRequestDone);
+  ForwardClientEvents(fetch_->Client(), this);
   connect(fetch_, &TScoutFetch::OnHttpError, this,
           [this](quint16 code, const QString& message) { emit OnHttpError(this, code, message); });
 

@@ -17,6 +17,7 @@
 #include "scout/uScoutModel.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QScrollBar>
 #include <QString>
@@ -59,6 +60,15 @@ using TWebFormSubmitEvent =
     std::function<void(TWebScout* sender, const QString& action, const QString& method, const QStringList& results)>;
 
 class TPaintPanel;
+
+/// The hourglass while a load, a layout or a fetch runs.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 class TWebScout : public QWidget, public TScoutHost {
   Q_OBJECT
@@ -251,6 +261,15 @@ class TWebScout : public QWidget, public TScoutHost {
 
  private:
   friend class TPaintPanel;
+
+/// The hourglass while a load, a layout or a fetch runs.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
   enum class TSource { File, Url, String };
 
   bool Open(const QString& name, int fileType, TSource source, const QString& text);

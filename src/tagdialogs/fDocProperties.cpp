@@ -8,7 +8,7 @@
 #include "document/uDocumentWeight.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/uDialogParts.h"
-#include "tagdialogs/uSampleView.h"
+#include "common/uSampleView.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "platform/MessageDlg.h"
 #include "tagdialogs/uDialogParts.h"
 #include "tagdialogs/uMacroPanel.h"
-#include "tagdialogs/uSampleView.h"
+#include "common/uSampleView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

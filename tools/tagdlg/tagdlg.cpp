@@ -44,7 +44,7 @@
 #include "components/uHTMLSyntaxManager.h"
 #include "platform/AppPaths.h"
 #include "platform/TextFile.h"
-#include "scout/uScoutSampleView.h"
+#include "scout/uScoutSamples.h"
 #include "tagdialogs/fTagProperty.h"
 #include "tagdialogs/fUndoList.h"
 #include "tagdialogs/uPublishFields.h"
@@ -469,7 +469,7 @@ int main(int argc, char* argv[]) {
   area.show();
   InstallTagDialogForms();
   // Samples as the program shows them, in its own viewer.
-  scout::InstallScoutSampleView();
+  scout::InstallScoutSamples();
 
   TfrmDoc* doc = nullptr;
   if (untitled) {

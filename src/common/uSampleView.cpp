@@ -1,4 +1,4 @@
-#include "tagdialogs/uSampleView.h"
+#include "common/uSampleView.h"
 
 #include "common/uPathUtils.h"
 

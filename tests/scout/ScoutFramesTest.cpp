@@ -1,0 +1,326 @@
+// Frame sets: declared sizes, the frame-set reader, nesting, names, borders
+// found and dragged with real mouse events, and one frame navigated.
+#include "ScoutTestSupport.h"
+#include "scout/uFrameScout.h"
+#include "scout/uFrameSetReader.h"
+#include "scout/uFrameSets.h"
+#include "scout/uScoutDump.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRubberBand>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tabrix::scout;
+
+namespace {
+
+QString Lines(int count, const QString& word) {
+  QString text;
+  for (int i = 0; i < count; ++i) text += QStringLiteral("<p>%1 %2</p>\n").arg(word).arg(i);
+  return text;
+}
+
+class ScoutFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write("a.htm", "<title>A</title>a");
+    Write("b.htm", "<title>B</title>b");
+    Write("long.htm", "<title>Long</title>" + Lines(200, "line") + "<a name=x>X</a>" + Lines(100, "tail"));
+    browser_.resize(400, 400);
+    browser_.show();
+  }
+  void Write(const QString& name, const QString& text) {
+    const QString path = Path(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+  }
+  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+  /// Loads a frames document written from its text.
+  void LoadFrames(const QString& text, const QString& name = QStringLiteral("frames.htm")) {
+    Write(name, text);
+    ASSERT_TRUE(browser_.Load(Path(name)));
+  }
+  TSubFrameSet& Top() { return *browser_.TopSet; }
+  TFrame* FrameAt(TSubFrameSet& set, int index) { return qobject_cast<TFrame*>(set.Frames.at(size_t(index))); }
+  QString Text(TWebScout* view) {
+    return DumpDocument(view->Document(), view->GetTitle(), view->AnchorNames()).join(QLatin1Char('\n'));
+  }
+  /// How many sets deep the tree goes below set.
+  int Depth(const TSubFrameSet& set) {
+    int deepest = 0;
+    for (TFrameBase* child : set.Frames) {
+      if (auto* sub = qobject_cast<TSubFrameSet*>(child)) deepest = std::max(deepest, 1 + Depth(*sub));
+      if (auto* frame = qobject_cast<TFrame*>(child); frame && frame->NestedSet) {
+        deepest = std::max(deepest, 1 + Depth(*frame->NestedSet));
+      }
+    }
+    return deepest;
+  }
+  int CountFrames(const TSubFrameSet& set, bool emptyOnly) {
+    int count = 0;
+    for (TFrameBase* child : set.Frames) {
+      if (auto* sub = qobject_cast<TSubFrameSet*>(child)) count += CountFrames(*sub, emptyOnly);
+      if (auto* frame = qobject_cast<TFrame*>(child)) {
+        if (!emptyOnly || frame->EmptyPanel) ++count;
+        if (frame->NestedSet) count += CountFrames(*frame->NestedSet, emptyOnly);
+      }
+    }
+    return count;
+  }
+  std::vector<int> Extents(TSubFrameSet& set) {
+    std::vector<int> extents;
+    for (TFrameBase* child : set.Frames) extents.push_back(set.Rows ? child->height() : child->width());
+    return extents;
+  }
+
+  QTemporaryDir dir_;
+  TFrameScout browser_;
+};
+
+TEST_F(ScoutFrames, SizeEntriesAreEncodedAsDeclared) {
+  struct Case {
+    const char* value;
+    std::vector<int16_t> dims;
+  };
+  const std::vector<Case> cases = {
+      {"100,*,2*", {100, -1, -2}},
+      {"0", {1}},
+      {"9000", {5000}},
+      {"200*", {-99}},
+      {"1000%", {-1000}},
+      {"25%", {-125}},
+      {"letters", {-1}},
+      {",,", {-1, -1, -1}},
+      {" 10 px , 20 %", {10, -120}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseFrameSizes(QString::fromLatin1(c.value)), c.dims) << c.value;
+  QStringList many;
+  for (int i = 1; i <= 21; ++i) many << QString::number(i);
+  EXPECT_EQ(ParseFrameSizes(many.join(QLatin1Char(','))).size(), 20u) << "a twenty-first entry is ignored";
+  EXPECT_THROW(ParseFrameSizes(QStringLiteral("123456789012345678901234567890,*")), EFrameSizeError);
+}
+
+TEST_F(ScoutFrames, FramesTakeTheSizesTheirSetDeclares) {
+  struct Case {
+    const char* frameset;
+    int frames;
+    std::vector<int> extents;
+  };
+  const std::vector<Case> cases = {
+      {"rows=\"100,*,2*\"", 3, {100, 100, 200}},
+      {"cols=\"25%,*\"", 2, {100, 300}},
+      {"cols=\"300,300\"", 2, {200, 200}},
+      {"rows=\"50%\"", 1, {400}},
+      {"rows=\"100,*\" cols=\"10,20,30\"", 2, {100, 300}},
+      {"cols=\"100\"", 3, {100, 150, 150}},  // more frames than sizes
+      {"cols=\"100,100,*\"", 1, {100, 100, 200}},  // more sizes than frames
+  };
+  for (const Case& c : cases) {
+    QString frames;
+    for (int i = 0; i < c.frames; ++i) frames += QStringLiteral("<frame src=\"a.htm\">");
+    LoadFrames(QStringLiteral("<frameset %1>%2</frameset>").arg(QLatin1String(c.frameset), frames));
+    EXPECT_EQ(Extents(Top()), c.extents) << c.frameset;
+    EXPECT_EQ(Top().Rows, QString::fromLatin1(c.frameset).startsWith(QLatin1String("rows"))) << c.frameset;
+  }
+  // The frames made up for the extra sizes are empty panels.
+  EXPECT_TRUE(FrameAt(Top(), 2)->EmptyPanel);
+  EXPECT_EQ(browser_.ViewCount(), 1);
+}
+
+TEST_F(ScoutFrames, ADocumentThatIncludesItselfStopsFourLevelsDown) {
+  LoadFrames(QStringLiteral("<frameset cols=\"50%,50%\"><frame src=\"frames.htm\"><frame src=\"frames.htm\"></frameset>"));
+  EXPECT_EQ(Depth(Top()), 4);
+  EXPECT_EQ(CountFrames(Top(), true), 32) << "the frames of the fourth level stay empty";
+  EXPECT_EQ(browser_.ViewCount(), 0);
+  EXPECT_EQ(browser_.TopSet->NestLevel, 0);
+
+  // Twenty-five frames that include themselves: twenty are kept, and the
+  // tree stops growing well before it could hang the program.
+  const tabrix::test::Watchdog watchdog(60, "self-including frames");
+  QString frames;
+  for (int i = 0; i < 25; ++i) frames += QStringLiteral("<frame src=\"many.htm\">");
+  LoadFrames(QStringLiteral("<frameset rows=\"*\">%1</frameset>").arg(frames), QStringLiteral("many.htm"));
+  EXPECT_EQ(Top().Frames.size(), 20u);
+  EXPECT_EQ(Top().Count, 20);
+  EXPECT_LE(CountFrames(Top(), false) - CountFrames(Top(), true), kMaxFrameDocuments);
+}
+
+TEST_F(ScoutFrames, DeeplyNestedFramesetsReadAsIfTheDeepOnesWereAbsent) {
+  const tabrix::test::Watchdog watchdog(60, "deep framesets");
+  const int deep = 50000;
+  LoadFrames(QStringLiteral("<frameset rows=\"*\">").repeated(deep) + QStringLiteral("<frame src=\"a.htm\">") +
+             QStringLiteral("</frameset>").repeated(deep) + QStringLiteral("<frameset><frame src=\"b.htm\"></frameset>"));
+  EXPECT_EQ(Depth(Top()), kMaxFrameSetDepth - 1);
+  ASSERT_EQ(browser_.ViewCount(), 2) << "the frame inside and the second top FRAMESET's frame";
+  EXPECT_EQ(browser_.GetView(0)->GetTitle(), QStringLiteral("A"));
+  EXPECT_EQ(browser_.GetView(1)->GetTitle(), QStringLiteral("B"));
+}
+
+TEST_F(ScoutFrames, NamesSourcesAndTheReaderFollowTheDocument) {
+  const QString longName = QStringLiteral("d").repeated(100) + QLatin1Char('/') + QStringLiteral("e").repeated(100) +
+                           QLatin1Char('/') + QStringLiteral("f").repeated(90) + QStringLiteral(".htm");
+  Write(longName, "<title>Long name</title>");
+  Write("sub/c.htm", "<title>C</title>");
+  LoadFrames(QStringLiteral("<title>Set</title><base target=\"main\"><frameset cols=\"*,*,*,*\">"
+                            "<frame name=\"main\" src=\"a.htm\"><frame name=\"MAIN\" src=\"sub/c.htm\">"
+                            "<frame src=\"%1\" scrolling=no><frame src=\"sub/../b.htm#part\"></frameset>")
+                 .arg(longName));
+  EXPECT_EQ(browser_.GetDocumentTitle(), QStringLiteral("Set"));
+  EXPECT_EQ(Top().BaseTarget, QStringLiteral("main"));
+  EXPECT_EQ(FrameAt(Top(), 1)->Source, Path("sub/c.htm"));
+  EXPECT_EQ(FrameAt(Top(), 2)->Source, Path(longName)) << "a long source keeps its whole name";
+  EXPECT_EQ(FrameAt(Top(), 2)->View->GetTitle(), QStringLiteral("Long name"));
+  EXPECT_TRUE(FrameAt(Top(), 2)->NoScroll);
+  EXPECT_EQ(FrameAt(Top(), 3)->Source, Path("b.htm#part"));
+
+  // A name used twice belongs to the later frame, until that one goes.
+  TFrame* later = FrameAt(Top(), 1);
+  EXPECT_EQ(Top().MasterSet->FindFrame(QStringLiteral("Main")), later);
+  std::erase(Top().Frames, later);
+  delete later;
+  EXPECT_EQ(Top().MasterSet->FindFrame(QStringLiteral("main")), nullptr);
+  EXPECT_EQ(browser_.ViewCount(), 3);
+
+  // NOFRAMES does not count; a body element before FRAMESET makes a page.
+  Write("noframes.htm", "<noframes><body><p>Get a browser</body></noframes><frameset><frame src=a.htm></frameset>");
+  Write("bodyfirst.htm", "<p>Text</p><frameset><frame src=a.htm></frameset>");
+  EXPECT_TRUE(IsFrameSetFile(Path("noframes.htm")));
+  EXPECT_FALSE(IsFrameSetFile(Path("bodyfirst.htm")));
+  EXPECT_TRUE(IsFrameSetBuffer(QStringLiteral("<title>t</title><frameset></frameset>")));
+  EXPECT_FALSE(IsFrameSetFile(Path("missing.htm")));
+}
+
+TEST_F(ScoutFrames, FramesThatCannotLoadShowAnEscapedErrorPage) {
+  Write("bad.htm", "<frameset rows=\"123456789012345678901234567890,*\"><frame src=a.htm></frameset>");
+  LoadFrames(QStringLiteral("<frameset cols=\"*,*\"><frame src=\"bad.htm\"><frame src=\"x&lt;b&gt;y.htm\"></frameset>"));
+  ASSERT_EQ(browser_.ViewCount(), 2);
+  EXPECT_TRUE(Text(browser_.GetView(0)).contains(QStringLiteral("Can't load ") + Path("bad.htm")));
+  const QString missing = Text(browser_.GetView(1));
+  EXPECT_TRUE(missing.contains(QStringLiteral("Can't load ") + Path("x<b>y.htm"))) << missing.toStdString();
+
+  // The same number in the top document fails the load; the page stays.
+  EXPECT_THROW(browser_.Load(Path("bad.htm")), EFrameSizeError);
+  EXPECT_EQ(browser_.GetDocumentName(), Path("frames.htm"));
+  EXPECT_EQ(browser_.ViewCount(), 2);
+}
+
+/// Mouse events go to the widget under the point, as the window system sends
+/// them; once a button is down they keep going to the widget it went down on.
+class ScoutFrameBorders : public ScoutFrames {
+ protected:
+  QWidget* Under(QPoint at) {
+    QWidget* under = browser_.childAt(at);
+    return under ? under : &browser_;
+  }
+  QPoint Local(QWidget* widget, QPoint at) { return widget->mapFrom(&browser_, at); }
+  Qt::CursorShape CursorAt(QPoint at) {
+    QWidget* under = Under(at);
+    // A move to where the mouse already is reports nothing.
+    QTest::mouseMove(&browser_, QPoint(1, 1));
+    QTest::mouseMove(under, Local(under, at));
+    return under->cursor().shape();
+  }
+  void Press(QPoint at) {
+    grabber_ = Under(at);
+    QTest::mouseMove(grabber_, Local(grabber_, at));
+    QTest::mousePress(grabber_, Qt::LeftButton, {}, Local(grabber_, at));
+  }
+  void MoveHeld(QPoint to) { QTest::mouseMove(grabber_, Local(grabber_, to)); }
+  void Release(QPoint at) { QTest::mouseRelease(grabber_, Qt::LeftButton, {}, Local(grabber_, at)); }
+  void Drag(QPoint from, QPoint to) {
+    Press(from);
+    MoveHeld(to);
+    Release(to);
+  }
+  QWidget* grabber_ = nullptr;
+};
+
+TEST_F(ScoutFrameBorders, NoResizeFramesFixTheBordersBesideThem) {
+  LoadFrames(QStringLiteral("<frameset cols=\"100,100,*\"><frame src=a.htm><frame src=b.htm noresize>"
+                            "<frame src=a.htm></frameset>"));
+  EXPECT_TRUE(Top().Fixed[1] && Top().Fixed[2]);
+  EXPECT_NE(CursorAt(QPoint(99, 200)), Qt::SplitHCursor);
+  EXPECT_NE(CursorAt(QPoint(200, 200)), Qt::SplitHCursor);
+
+  LoadFrames(QStringLiteral("<frameset rows=\"100,*\"><frame src=a.htm>"
+                            "<frameset cols=\"*,*\"><frame src=a.htm><frame src=b.htm noresize></frameset>"
+                            "</frameset>"));
+  EXPECT_TRUE(Top().Fixed[1]) << "a nested set with a fixed frame fixes its own borders";
+  EXPECT_NE(CursorAt(QPoint(200, 99)), Qt::SplitVCursor);
+
+  LoadFrames(QStringLiteral("<frameset rows=\"100,*\"><frame src=a.htm><frame src=b.htm></frameset>"));
+  EXPECT_EQ(CursorAt(QPoint(200, 99)), Qt::SplitVCursor);
+  EXPECT_NE(CursorAt(QPoint(200, 150)), Qt::SplitVCursor);
+}
+
+TEST_F(ScoutFrameBorders, ADraggedBorderStaysInsideItsNeighbours) {
+  LoadFrames(QStringLiteral("<frameset cols=\"100,100,*\"><frame src=a.htm><frame src=b.htm><frame src=a.htm>"
+                            "</frameset>"));
+  ASSERT_EQ(CursorAt(QPoint(99, 200)), Qt::SplitHCursor);
+  Press(QPoint(99, 200));
+  ASSERT_EQ(Top().MasterSet->DragSet, &Top());
+  MoveHeld(QPoint(350, 200));
+  EXPECT_EQ(Top().DragRect, QRect(198, 0, 2, 400)) << "one pixel inside the next border";
+  auto* line = Top().findChild<QRubberBand*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isVisible());
+  Release(QPoint(350, 200));
+  EXPECT_EQ(Top().MasterSet->DragSet, nullptr);
+  EXPECT_FALSE(line->isVisible());
+  EXPECT_EQ(Extents(Top()), (std::vector<int>{199, 1, 200}));
+}
+
+TEST_F(ScoutFrameBorders, NestedDragsSurviveAResizeAndTopDragsDoNot) {
+  LoadFrames(QStringLiteral("<frameset rows=\"200,*\"><frameset cols=\"100,*\"><frame src=a.htm><frame src=b.htm>"
+                            "</frameset><frame src=long.htm></frameset>"));
+  auto* nested = qobject_cast<TSubFrameSet*>(Top().Frames[0]);
+  ASSERT_NE(nested, nullptr);
+  ASSERT_EQ(Extents(*nested), (std::vector<int>{100, 300}));
+  ASSERT_EQ(CursorAt(QPoint(99, 100)), Qt::SplitHCursor);
+  Drag(QPoint(99, 100), QPoint(200, 100));
+  EXPECT_EQ(Extents(*nested), (std::vector<int>{200, 200}));
+  ASSERT_EQ(CursorAt(QPoint(300, 199)), Qt::SplitVCursor);
+  Drag(QPoint(300, 199), QPoint(300, 300));
+  EXPECT_EQ(Extents(Top()), (std::vector<int>{300, 100}));
+
+  browser_.resize(600, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Extents(*nested), (std::vector<int>{300, 300})) << "the dragged proportions stay";
+  EXPECT_EQ(Extents(Top()), (std::vector<int>{200, 200})) << "the top set goes back to its declared sizes";
+}
+
+TEST_F(ScoutFrames, AFrameShowsWhatALinkNamesIfItIsAPageAPictureOrText) {
+  LoadFrames(QStringLiteral("<frameset cols=\"*,*\"><frame name=left src=a.htm><frame name=main src=long.htm>"
+                            "</frameset>"));
+  TFrame* main = FrameAt(Top(), 1);
+  TWebScout* view = main->View;
+  view->SetHistoryMaxCount(5);
+  main->LoadFrameURL(Path("long.htm"), QStringLiteral("#x"));
+  EXPECT_EQ(main->View, view);
+  EXPECT_GT(view->ScrollTop(), 0) << "the anchor of the document shown only scrolls";
+  ASSERT_FALSE(view->History().isEmpty()) << "the frame's own history records the step";
+  EXPECT_EQ(view->History().front(), Path("long.htm"));
+
+  for (const QString& name : {Path("page.asp"), QStringLiteral("http://example.invalid")}) {
+    main->LoadFrameURL(name, QString());
+    EXPECT_EQ(main->Source, Path("long.htm")) << name.toStdString();
+  }
+  EXPECT_THROW(main->LoadFrameURL(Path("gone.htm"), QString()), EScoutLoadError);
+
+  Write("inner.htm", "<frameset rows=\"*,*\"><frame src=a.htm><frame src=b.htm></frameset>");
+  main->LoadFrameURL(Path("inner.htm"), QString());
+  ASSERT_NE(main->NestedSet, nullptr);
+  EXPECT_EQ(main->View, nullptr);
+  EXPECT_EQ(browser_.ViewCount(), 3);
+  EXPECT_EQ(Extents(*main->NestedSet), (std::vector<int>{200, 200}));
+}
+
+}  // namespace
