@@ -22,9 +22,10 @@ PACKAGES="
 if [ "${1:-}" = fuzz ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 fi
-# `make bench` races ImageMagick's convert beside the image dialogs: `install-deps.sh bench`.
+# `make bench` races ImageMagick's convert beside the image dialogs and the
+# hunspell program beside the spelling check: `install-deps.sh bench`.
 if [ "${1:-}" = bench ]; then
-  PACKAGES="$PACKAGES imagemagick"
+  PACKAGES="$PACKAGES imagemagick hunspell"
 fi
 
 missing=""
