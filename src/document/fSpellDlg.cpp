@@ -16,6 +16,7 @@ TfrmSpell::TfrmSpell(TSpellEngine& engine, ISpellTarget& target, QWidget* parent
     : QDialog(parent), check_(engine, target) {
   setObjectName(QStringLiteral("frmSpell"));
   setWindowTitle(QStringLiteral("Spelling"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   auto* grid = new QGridLayout(this);
   const auto labelled = [&](const char* caption, QWidget* control, int row) {
     auto* label = new QLabel(QString::fromLatin1(caption), this);

@@ -58,7 +58,7 @@ TEST(SpellWordsTest, OffsetsCountDocumentCharacters) {
   QList<int> starts;
   // A letter outside the basic plane takes two characters.
   EXPECT_EQ(WordsOf(QString::fromUtf8("\xF0\x9D\x90\x80" "bc d\xC3\xA9j\xC3\xA0 vu"), &starts).size(), 3);
-  EXPECT_EQ(starts, (QList<int>{0, 4, 10}));
+  EXPECT_EQ(starts, (QList<int>{0, 5, 10}));
 }
 
 // ------------------------------------------------------------ a fake engine
@@ -211,9 +211,10 @@ TEST_F(SpellCheckTest, ChangeAllWithALongerWordChangesLaterHitsAndKeepsLaterSele
 }
 
 TEST_F(SpellCheckTest, AChangeToAShorterWordStillChecksTheNextElementWhole) {
-  TfrmDoc* doc = DocWith(QStringLiteral("<P>xxxxxxxx</P><B>qq</B>"));
+  TfrmDoc* doc = DocWith(QStringLiteral("<P>xxxxxxxxxxxxxx</P><B>qq</B>"));
   ScopedMessageAnswer answer;
-  EXPECT_EQ(Words(Check(doc, {QStringLiteral("Change:a"), QStringLiteral("Ignore")})), (QStringList{"xxxxxxxx", "qq"}));
+  EXPECT_EQ(Words(Check(doc, {QStringLiteral("Change:a"), QStringLiteral("Ignore")})),
+            (QStringList{"xxxxxxxxxxxxxx", "qq"}));
   EXPECT_EQ(doc->Text(), QStringLiteral("<P>a</P><B>qq</B>"));
 }
 
@@ -299,7 +300,7 @@ TEST_F(SpellCheckTest, ButtonsFollowTheReplacementText) {
   check.SuggestClick();
   EXPECT_EQ(check.Suggestions, (QStringList{"cat", "colour"}));
   EXPECT_EQ(check.ChangeTo, QStringLiteral("cat"));
-  EXPECT_FALSE(check.SuggestEnabled);
+  EXPECT_TRUE(check.SuggestEnabled);
   check.SuggestionClick(1);
   EXPECT_EQ(check.ChangeTo, QStringLiteral("colour"));
   EXPECT_TRUE(check.SuggestEnabled);

@@ -376,7 +376,7 @@ TEST_F(MainWindowKeysTest, FormatMenuBoldThenHeadingTwo) {
 
 TEST_F(MainWindowKeysTest, F7ChecksTheSpellingAndShiftF7LooksUpTheWordAtTheCaret) {
   InstallSpellEngine(nullptr);
-  TfrmDoc* doc = Open("<P>A smple page with a mistaek.</P>\r\n");
+  TfrmDoc* doc = Open("<P>A wrold page with a mistaek.</P>\r\n");
   ASSERT_TRUE(Focus(doc));
   QStringList shown;
   const ModalHook previous = SetModalHook([&](QDialog& dialog) {
@@ -400,13 +400,13 @@ TEST_F(MainWindowKeysTest, F7ChecksTheSpellingAndShiftF7LooksUpTheWordAtTheCaret
   ScopedMessageAnswer answer;
   Press(Qt::Key_F7, Qt::NoModifier);
   EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditSpell"});
-  EXPECT_EQ(shown, (QStringList{"smple>simple", "mistaek>mistake"}));
-  EXPECT_EQ(doc->Text(), QStringLiteral("<P>A simple page with a mistake.</P>\r\n"));
+  EXPECT_EQ(shown, (QStringList{"wrold>world", "mistaek>mistake"}));
+  EXPECT_EQ(doc->Text(), QStringLiteral("<P>A world page with a mistake.</P>\r\n"));
   ASSERT_EQ(answer.Asked().size(), 1u);
   EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Tabrix has finished checking the spelling in this document."));
 
   shown.clear();
-  doc->SetCaretPos(13);
+  doc->SetCaretPos(12);
   ASSERT_TRUE(Focus(doc));
   Press(Qt::Key_F7, Qt::ShiftModifier);
   SetModalHook(previous);
