@@ -85,7 +85,7 @@ TfrmSpell::TfrmSpell(TSpellEngine& engine, ISpellTarget& target, QWidget* parent
     check_.SuggestionClick(lstSuggestions->row(item));
     ShowState();
   });
-  connect(txtChange, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(txtChange, &QLineEdit::textChanged, this, [this](const QString& text) {
     check_.SetChangeTo(text);
     ShowState();
   });
@@ -124,7 +124,11 @@ void TfrmSpell::ShowState() {
     return;
   }
   txtWord->setText(check_.Word);
-  if (txtChange->text() != check_.ChangeTo) txtChange->setText(check_.ChangeTo);
+  if (txtChange->text() != check_.ChangeTo) {
+    // The check has already judged its own replacement.
+    const QSignalBlocker quiet(txtChange);
+    txtChange->setText(check_.ChangeTo);
+  }
   if (lstSuggestions->count() != check_.Suggestions.size() ||
       (lstSuggestions->count() > 0 && lstSuggestions->item(0)->text() != check_.Suggestions.first())) {
     lstSuggestions->clear();

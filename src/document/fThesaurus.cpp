@@ -131,7 +131,8 @@ void TfrmThesaurus::lstSynonymsDblClick(int row) {
 }
 
 void TfrmThesaurus::btnOkClick() {
-  if (lstSynonyms->hasFocus() && lstSynonyms->currentItem()) Word = lstSynonyms->currentItem()->text();
+  // The list has the focus within the dialog: Enter there takes its synonym.
+  if (focusWidget() == lstSynonyms && lstSynonyms->currentItem()) Word = lstSynonyms->currentItem()->text();
   else Word = cmbWord->currentText();
   accept();
 }

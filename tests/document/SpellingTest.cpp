@@ -152,7 +152,6 @@ class SpellCheckTest : public DocumentTest {
         const QString name = answer.section(QLatin1Char(':'), 0, 0);
         if (answer.contains(QLatin1Char(':'))) {
           form->txtChange->setText(answer.section(QLatin1Char(':'), 1));
-          form->Check().SetChangeTo(form->txtChange->text());
         }
         QPushButton* button = name == QLatin1String("Ignore")      ? form->butIgnore
                               : name == QLatin1String("IgnoreAll") ? form->butIgnoreAll
