@@ -22,10 +22,11 @@ PACKAGES="
 if [ "${1:-}" = fuzz ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 fi
-# `make bench` races ImageMagick's convert beside the image dialogs and
-# linklint beside the link check: `install-deps.sh bench`.
+# `make bench` races ImageMagick's convert beside the image dialogs, linklint
+# beside the link check and the hunspell program beside the spelling check:
+# `install-deps.sh bench`.
 if [ "${1:-}" = bench ]; then
-  PACKAGES="$PACKAGES imagemagick linklint"
+  PACKAGES="$PACKAGES imagemagick linklint hunspell"
 fi
 
 missing=""

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <QWidget>
 
 namespace tabrix {
 
@@ -28,6 +29,11 @@ void ShowHelpContext(int context) {
     return;
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void SetControlHelpContext(QWidget* control, int context) {
+  control->setProperty("HelpContext", context);
+  control->setWhatsThis(QStringLiteral("<a href=\"file://%1\">Help</a>").arg(HelpPageForContext(context)));
 }
 
 }  // namespace tabrix

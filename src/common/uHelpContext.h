@@ -8,12 +8,16 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace tabrix {
 
 /// The page ShowHelpContext opens for a context number.
 QString HelpPageForContext(int context);
 /// Opens the help page of the context in the desktop's browser.
 void ShowHelpContext(int context);
+/// Gives a control its help context: "What's This?" on it links the page.
+void SetControlHelpContext(QWidget* control, int context);
 
 /// Tests and tools see the page instead of a browser opening it.
 using THelpHook = TDialogHook<QString, bool>;

@@ -271,6 +271,15 @@ class TfrmDoc : public QWidget {
   /// after the text when nothing was selected.
   void AppendToSelection(const QString& text);
 
+  // --- spelling and the thesaurus (fDocSpelling.cpp)
+  /// Checks the spelling of the selection, or of the whole text when
+  /// nothing is selected, in the "Spelling" dialog; the selection collapses
+  /// to its start afterwards.
+  void SpellCheck();
+  /// The "Thesaurus" dialog over the selected word (or the word at the
+  /// caret), which the word chosen there replaces.
+  void ShowThesaurus();
+
   // --- find and replace (the main window's one find-and-replace object)
   void ShowFindDialog();
   void ShowReplaceDialog();

@@ -10,6 +10,7 @@
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "components/uHTMLSyntaxManager.h"
+#include "document/uSpelling.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "shell/fSplash.h"
@@ -708,6 +709,7 @@ void TfrmMain::ShutdownCleanup() {
   Guarded([&] { parts.FreePanelLists(); });
   Guarded([&] { parts.SaveClipboardPanel(); });
   Guarded([&] { DeleteTempFiles(QStringLiteral("~tx*.tmp")); });
+  FreeSpellSession();
   RecentFiles.clear();
 }
 

@@ -27,7 +27,7 @@ void NotBuilt() { TUnbuiltExtensions::NotAvailable(QStringLiteral("This command"
   X(InsertLineBreak) X(InsertNonBreakingSpace) X(InsertDateTime) X(InsertProductTitle)                \
   X(InsertFileName) X(InsertWindowsVersion) X(InsertRegisteredOwner) X(InsertRegisteredOrganization) \
   X(InsertPartnerLink) X(ShowFindDialog) X(ShowReplaceDialog) X(MakeLinkAbsolute) X(MakeLinksRelative)  \
-  X(StripTags) X(PublishDocument)
+  X(StripTags) X(PublishDocument) X(SpellCheck) X(ShowThesaurus)
 
 // The operations without arguments that the document window has; the
 // others come with the formatting, insertion, transformation, find,

@@ -67,10 +67,7 @@ QBoxLayout* TTagDialog::AddButtonRow(const QString& okName, const QString& cance
   return row;
 }
 
-void TTagDialog::SetHelpContext(QWidget* control, int context) {
-  control->setProperty("HelpContext", context);
-  control->setWhatsThis(QStringLiteral("<a href=\"file://%1\">Help</a>").arg(HelpPageForContext(context)));
-}
+void TTagDialog::SetHelpContext(QWidget* control, int context) { SetControlHelpContext(control, context); }
 
 TBrinCombo* MakeHistoryBox(QWidget* parent, const QString& name, const QString& regPath, const QString& regValue,
                            bool moveSelectedToTop, bool preventDuplicates) {

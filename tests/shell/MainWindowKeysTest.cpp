@@ -8,6 +8,9 @@
 #include "components/uHTMLTextDocument.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
+#include "document/fSpellDlg.h"
+#include "document/fThesaurus.h"
+#include "document/uSpelling.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "document/uMarkupInserts.h"
@@ -18,7 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QFile>
 #include <QMenu>
@@ -367,6 +372,49 @@ TEST_F(MainWindowKeysTest, FormatMenuBoldThenHeadingTwo) {
   EXPECT_EQ(doc->Text(), QStringLiteral("<P>a <B>word</B></P>\r\n"));
   main_->Commands->Item(QStringLiteral("mnuFormatH2"))->trigger();
   EXPECT_EQ(doc->Text(), QStringLiteral("<P>a <H2><B>word</B></H2></P>\r\n"));
+}
+
+TEST_F(MainWindowKeysTest, F7ChecksTheSpellingAndShiftF7LooksUpTheWordAtTheCaret) {
+  InstallSpellEngine(nullptr);
+  TfrmDoc* doc = Open("<P>A wrold page with a mistaek.</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  QStringList shown;
+  const ModalHook previous = SetModalHook([&](QDialog& dialog) {
+    if (auto* spell = qobject_cast<TfrmSpell*>(&dialog)) {
+      spell->Timer1Timer();
+      while (spell->Check().Waiting()) {
+        shown << spell->txtWord->text() + QStringLiteral(">") + spell->txtChange->text();
+        spell->butChange->click();
+      }
+      return spell->result();
+    }
+    if (auto* thesaurus = qobject_cast<TfrmThesaurus*>(&dialog)) {
+      thesaurus->show();
+      shown << thesaurus->cmbWord->currentText();
+      if (thesaurus->lstCategories->count() > 0) shown << thesaurus->lstCategories->item(0)->text();
+      thesaurus->btnCancel->click();
+      return thesaurus->result();
+    }
+    return int(QDialog::Rejected);
+  });
+  ScopedMessageAnswer answer;
+  Press(Qt::Key_F7, Qt::NoModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditSpell"});
+  EXPECT_EQ(shown, (QStringList{"wrold>world", "mistaek>mistake"}));
+  EXPECT_EQ(doc->Text(), QStringLiteral("<P>A world page with a mistake.</P>\r\n"));
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Tabrix has finished checking the spelling in this document."));
+
+  shown.clear();
+  doc->SetCaretPos(12);
+  ASSERT_TRUE(Focus(doc));
+  Press(Qt::Key_F7, Qt::ShiftModifier);
+  SetModalHook(previous);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditThesaurus"});
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], QStringLiteral("page"));
+  EXPECT_TRUE(shown[1].endsWith(QStringLiteral(" (noun)"))) << shown[1].toStdString();
+  FreeSpellSession();
 }
 
 }  // namespace

@@ -106,3 +106,13 @@ Text
 ]])
 set(expected "<Q>&copy;</Q>ab #FF8000cd\n<B>x\nHREF\n<Q>&copy;</Q><A HREF=\"http://h/%22q\">h</A>ab #FF8000cd\n")
 expect_docscript(${WORK}/drops.txt "${expected}")
+
+# Spelling with the American dictionary: each reported word printed and
+# answered in turn; the thesaurus's categories and a category's synonyms.
+file(WRITE ${WORK}/spelling.txt [[SetText "<P>Teh cat sat on teh mqt. Teh end.</P>"
+SpellCheck IgnoreAll Change:the Change:mat
+Text
+ThesaurusLookup happy "felicitous (adjective)"
+]])
+set(expected "Teh\nteh\nmqt\n<P>Teh cat sat on the mat. Teh end.</P>\nblessed (adjective)\nfelicitous (adjective)\nglad (adjective)\nwell-chosen (adjective)\n--\nfelicitous\nfortunate\n")
+expect_docscript(${WORK}/spelling.txt "${expected}")

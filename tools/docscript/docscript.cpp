@@ -18,7 +18,17 @@
 // code; file choosers and dialogs are cancelled. Besides the window's
 // operations: "SetClipboard TEXT", "Answer CODE" and "Drop TYPE TEXT POS"
 // (TEXT under the MIME type TYPE dragged onto character POS and dropped
-// there when the window takes it). The page is saved only
+// there when the window takes it).
+//
+// Spelling and the rest: "SpellCheck ANSWER..." runs the spelling check and
+// prints each word it reports, answering the words in turn with Ignore,
+// IgnoreAll, Change:TEXT, ChangeAll:TEXT, Add or Cancel (the last answer
+// repeats); "ThesaurusLookup WORD [CATEGORY]" prints the word's categories,
+// "--" and the synonyms of CATEGORY (or of the first); "ImageTip FILE X Y
+// [OUT.png]" prints the image tip's target rectangle "L T R B", its window
+// "X Y W H" and the screen "W H", and saves its picture;
+// "ImportNetscapeBookmarks" fills the program folder's "Netscape Shortcuts".
+// The page is saved only
 // by "Save"; the settings are written on exit. Exit 2 on an unknown name or
 // a bad argument, with the reason on standard error.
 
@@ -29,10 +39,14 @@
 #include "document/fDoc.h"
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
+#include "document/fSpellDlg.h"
+#include "document/fToolTip.h"
 #include "document/uDocumentWeight.h"
 #include "document/uFindReplace.h"
 #include "document/uTextConversions.h"
 #include "document/uMDI.h"
+#include "document/uNetscape.h"
+#include "document/uSpelling.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
 
@@ -49,6 +63,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <cstdio>
 #include <functional>
@@ -85,6 +101,7 @@ class TArgs {
     Fail(name_ + QStringLiteral(": not true or false: ") + Word(i));
   }
   QString Text(int i) const { return Word(i); }
+  const QStringList& All() const { return words_; }
 
  private:
   QString Word(int i) const { return words_.at(i); }
@@ -154,9 +171,82 @@ void Drop(TfrmDoc& doc, const QString& type, const QString& text, int position) 
   if (accept) doc.rtfDocDragDrop(&data, at.x(), at.y());
 }
 
+// The spelling check, each reported word printed and answered from the
+// list (the last answer repeats). An answer that leaves the check on the
+// same word (Add without a dictionary) twice running cancels it.
+void SpellCheck(TfrmDoc& doc, const QStringList& answers) {
+  for (const QString& answer : answers)
+    if (!QRegularExpression(QStringLiteral("^(Ignore|IgnoreAll|Add|Cancel|Change:.*|ChangeAll:.*)$")).match(answer).hasMatch())
+      Fail(QStringLiteral("SpellCheck: not an answer: ") + answer);
+  const ModalHook previous = SetModalHook([&answers](QDialog& dialog) {
+    auto* form = qobject_cast<TfrmSpell*>(&dialog);
+    if (!form) return int(QDialog::Rejected);
+    TSpellCheck& check = form->Check();
+    form->Timer1Timer();
+    int next = 0;
+    QString lastWord;
+    int lastStart = -1;
+    int repeats = 0;
+    while (check.Waiting()) {
+      Print(check.Word);
+      repeats = check.Word == lastWord && check.WordStart() == lastStart ? repeats + 1 : 0;
+      lastWord = check.Word;
+      lastStart = check.WordStart();
+      const QString answer = repeats >= 2 ? QStringLiteral("Cancel") : answers.at(std::min<qsizetype>(next++, answers.size() - 1));
+      const QString text = answer.section(QLatin1Char(':'), 1);
+      if (answer == QLatin1String("Ignore")) form->Answer(saIgnore);
+      else if (answer == QLatin1String("IgnoreAll")) form->Answer(saIgnoreAll);
+      else if (answer == QLatin1String("Add")) form->Answer(saAdd);
+      else if (answer == QLatin1String("Cancel")) form->Answer(saCancel);
+      else {
+        check.SetChangeTo(text);
+        form->Answer(answer.startsWith(QLatin1String("ChangeAll:")) ? saChangeAll : saChange);
+      }
+    }
+    return form->result();
+  });
+  doc.SpellCheck();
+  SetModalHook(previous);
+}
+
+// The word's categories, "--", and the synonyms of one of them.
+void ThesaurusLookup(const QStringList& args) {
+  const std::unique_ptr<IThesaurus> thesaurus = OpenThesaurus();
+  TThesaurusLookup lookup(*thesaurus);
+  lookup.SetWordText(args.at(0));
+  lookup.LookUp();
+  for (const QString& category : lookup.Categories) Print(category);
+  PrintLine(QStringLiteral("--"));
+  if (args.size() > 1) {
+    const qsizetype index = lookup.Categories.indexOf(TThesaurusLookup::DisplayForm(args.at(1)));
+    if (index < 0) Fail(QStringLiteral("ThesaurusLookup: no category ") + args.at(1));
+    lookup.SelectCategory(int(index));
+  }
+  for (const QString& synonym : lookup.Synonyms) Print(synonym);
+}
+
+// The image tip over a file at a screen point.
+void ImageTip(const QStringList& args) {
+  bool xOk = false;
+  bool yOk = false;
+  const QPoint point(args.at(1).toInt(&xOk), args.at(2).toInt(&yOk));
+  if (!xOk || !yOk) Fail(QStringLiteral("ImageTip: not a point: ") + args.at(1) + QLatin1Char(' ') + args.at(2));
+  TfrmTooltip tip;
+  tip.ShowImage(args.at(0), point);
+  const TTipTarget target = tip.Target();
+  PrintLine(QStringLiteral("%1 %2 %3 %4").arg(target.Left).arg(target.Top).arg(target.Right).arg(target.Bottom));
+  PrintLine(QStringLiteral("%1 %2 %3 %4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height()));
+  const QScreen* screen = QGuiApplication::screenAt(point);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  PrintLine(QStringLiteral("%1 %2").arg(screen->geometry().width()).arg(screen->geometry().height()));
+  if (args.size() > 3 && !tip.grab().save(args.at(3))) Fail(QStringLiteral("ImageTip: cannot write ") + args.at(3));
+}
+
 struct TOperation {
   int arguments;
   std::function<void(TfrmDoc&, const TArgs&)> run;
+  // More arguments it may take (-1: any number).
+  int optional = 0;
 };
 
 int answerCode = 0;
@@ -301,6 +391,11 @@ const std::map<QString, TOperation>& Operations() {
       {"InsertUrlLink", {2, [](TfrmDoc& d, A a) { d.InsertUrlLink(a.Text(0), a.Text(1)); }}},
       {"BuildTagFromTree", {3, [](TfrmDoc& d, A a) { Print(d.BuildTagFromTree(a.Text(0), a.Bool(1), a.Text(2))); }}},
       {"Drop", {3, [](TfrmDoc& d, A a) { Drop(d, a.Text(0), a.Text(1), a.Int(2)); }}},
+      // spelling, thesaurus, image tip, bookmarks
+      {"SpellCheck", {1, [](TfrmDoc& d, A a) { SpellCheck(d, a.All()); }, -1}},
+      {"ThesaurusLookup", {1, [](TfrmDoc&, A a) { ThesaurusLookup(a.All()); }, 1}},
+      {"ImageTip", {3, [](TfrmDoc&, A a) { ImageTip(a.All()); }, 1}},
+      {"ImportNetscapeBookmarks", {0, [](TfrmDoc&, A) { ImportNetscapeBookmarks(); }}},
   };
   return operations;
 }
@@ -343,8 +438,10 @@ int main(int argc, char* argv[]) {
     const QString name = words->first();
     const auto found = Operations().find(name);
     if (found == Operations().end()) Fail(QStringLiteral("unknown operation: ") + name);
-    if (words->size() - 1 != found->second.arguments)
-      Fail(name + QStringLiteral(" takes ") + QString::number(found->second.arguments) + QStringLiteral(" arguments"));
+    const TOperation& operation = found->second;
+    const qsizetype given = words->size() - 1;
+    if (given < operation.arguments || (operation.optional >= 0 && given > operation.arguments + operation.optional))
+      Fail(name + QStringLiteral(" takes ") + QString::number(operation.arguments) + QStringLiteral(" arguments"));
     found->second.run(*doc, TArgs(name, words->mid(1)));
     RunUntilIdle();
   }
