@@ -14,6 +14,9 @@ namespace tabrix {
 QString HelpPageForContext(int context);
 /// Opens the help page of the context in the desktop's browser.
 void ShowHelpContext(int context);
+/// Opens the named page of the help folder (the contents page when there
+/// is no such page).
+void ShowHelpPage(const QString& page);
 
 /// Tests and tools see the page instead of a browser opening it.
 using THelpHook = TDialogHook<QString, bool>;
