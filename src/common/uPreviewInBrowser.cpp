@@ -51,14 +51,17 @@ QString PreviewBrowserProgram() {
   return browsers.isEmpty() ? QString() : browsers.first().second;
 }
 
+void OfferBrowserChoice() {
+  const QString question = QStringLiteral(
+      "You need to select a browser before you can do an external preview.\r\n"
+      "Would you like to select one now?");
+  if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+}
+
 bool PreviewInBrowser(const QString& address) {
-  const QString browser = PreviewBrowserProgram();
-  const QString program = BrowserProgramPath(browser);
+  const QString program = BrowserProgramPath(PreviewBrowserProgram());
   if (program.isEmpty()) {
-    const QString question = QStringLiteral(
-        "You need to select a browser before you can do an external preview.\r\n"
-        "Would you like to select one now?");
-    if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+    OfferBrowserChoice();
     return false;
   }
   if (BrowserStartHook()) return BrowserStartHook()({program, address});

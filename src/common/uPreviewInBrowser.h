@@ -19,6 +19,9 @@ QList<std::pair<QString, QString>> ListedBrowsers();
 /// The program to start for a browser entry: an existing file, or a name
 /// without "/" found on the search path; empty otherwise.
 QString BrowserProgramPath(const QString& browser);
+/// Without a browser to start: asks whether to choose one now, and Yes opens
+/// the Preferences dialog's page of browsers.
+void OfferBrowserChoice();
 /// The program PreviewInBrowser would start; empty when no browser is listed.
 QString PreviewBrowserProgram();
 /// Starts that browser on the address (no shell; the address is its one

@@ -31,10 +31,7 @@ QString FirstBrowser() {
 bool LaunchBrowser(const QString& browser, const QString& fileName) {
   const QString program = BrowserProgramPath(browser);
   if (program.isEmpty()) {
-    const QString question = QStringLiteral(
-        "You need to select a browser before you can do an external preview.\r\n"
-        "Would you like to select one now?");
-    if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+    OfferBrowserChoice();
     return false;
   }
   TabrixOptions().SetLastBrowserUsed(browser);

@@ -226,10 +226,7 @@ void TShellMenus::BrowserMenuItemClick(const QString& name) {
 void TShellMenus::mnuFilePreviewClick() {
   if (!ActiveDoc()) return;
   if (previewMenu_ && !previewMenu_->isEmpty()) return;
-  const QString question = QStringLiteral(
-      "You need to select a browser before you can do an external preview.\r\n"
-      "Would you like to select one now?");
-  if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+  OfferBrowserChoice();
 }
 
 void TShellMenus::buttPreviewClick(QWidget* button) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 using namespace tabrix;
@@ -307,7 +308,8 @@ TEST_F(AutomationTest, CopyFilesReplacesOnlyAfterYesAndNamesWhatWasNotCopied) {
   EXPECT_EQ(read(site + QStringLiteral("/b.gif")), "old b");
   {
     ScopedMessageAnswer yes(mrYes);
-    Call("TX_COPYFILES", {pics + QStringLiteral("/b.gif;") + pics + QStringLiteral("/missing.gif;")});
+    EXPECT_EQ(CallError("TX_COPYFILES", {pics + QStringLiteral("/b.gif;") + pics + QStringLiteral("/missing.gif;")}),
+              QStringLiteral("These files were not copied: ") + pics + QStringLiteral("/missing.gif"));
   }
   EXPECT_EQ(read(site + QStringLiteral("/b.gif")), "new b");
   EXPECT_TRUE(CallError("TX_COPYFILES", {pics + QStringLiteral("/missing.gif")}).contains(QLatin1String("missing.gif")));
@@ -441,12 +443,12 @@ TEST_F(AutomationBusTest, CallsWaitForTheStartUpThenAnswerWithTheirResultsAndErr
 TEST_F(AutomationBusTest, ASecondCallIsAnsweredWhileABoxOfTheFirstIsOpen) {
   busObject_.StartupComplete();
   Open(QStringLiteral("<P>no title</P>"), QStringLiteral("/w/a.htm"));
-  QDBusPendingCall second;
+  std::optional<QDBusPendingCall> second;
   bool secondAnsweredWhileOpen = false;
   const MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest&) {
     // The box stays open while the user looks: the event loop runs on.
-    second = Send("TX_NUMBEROPENDOCUMENTS");
-    secondAnsweredWhileOpen = WaitFor([&] { return second.isFinished(); });
+    second.emplace(Send("TX_NUMBEROPENDOCUMENTS"));
+    secondAnsweredWhileOpen = WaitFor([&] { return second->isFinished(); });
     return int(mrOk);
   });
   QDBusPendingReply<QString> first = Send("DOC_GETHTMLTITLE");

@@ -7,7 +7,9 @@
 #include "shell/fDlg.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
