@@ -137,8 +137,9 @@ QString ImageTipFile(const QString& elementText, const QString& documentFile) {
   if (ElementKindOfTag(elementText) != QLatin1String("Image")) return {};
   QString src = GetTagAttribute(elementText, QStringLiteral("SRC")).trimmed();
   if (src.isEmpty()) return {};
-  if (src.contains(QLatin1String("file://"), Qt::CaseInsensitive)) src = FileUrlToPath(src);
-  const QString file = ResolveLinkPath(documentFile, src, QString());
+  QString file;
+  if (src.contains(QLatin1String("file://"), Qt::CaseInsensitive)) file = FileUrlToPath(src);
+  else file = ResolveLinkPath(documentFile, src, QString());
   return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 

@@ -220,6 +220,7 @@ TEST_F(OwnFileDialogTest, FormPreviewsThePageOrPictureNamedAndRemembersItsFolder
   dlg.InitialDir = folder;
   dlg.Options = kOpenCustomOptions;
   dlg.Preview = true;
+  dlg.DefaultExt = QStringLiteral("htm");
   bool checked = false;
   const ModalHook previous = SetModalHook([&](QDialog& dialog) {
     auto& form = static_cast<TMyFrmOpenDlg&>(dialog);

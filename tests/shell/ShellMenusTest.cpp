@@ -3,6 +3,7 @@
 // main window's Recent submenu, Internet Links and External Preview.
 
 #include "ShellTestSupport.h"
+#include "common/MainWindowServices.h"
 #include "common/uIntegration.h"
 #include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
