@@ -386,15 +386,18 @@ class AutomationBusTest : public AutomationTest {
     if (!bus_ && qEnvironmentVariableIsSet("CI")) FAIL() << "no private session bus: " << why_.toStdString();
     if (!bus_) GTEST_SKIP() << why_.toStdString();
     AutomationTest::SetUp();
-    server_ = OpenTabrixBus();
-    client_ = OpenTabrixBus();
+    // Connected by address, so the process's own idea of the session bus is
+    // left alone for the suites that follow.
+    const QString address = QString::fromLatin1(bus_->Address());
+    server_ = QDBusConnection::connectToBus(address, QStringLiteral("automation-server"));
+    client_ = QDBusConnection::connectToBus(address, QStringLiteral("automation-client"));
     ASSERT_TRUE(server_.isConnected());
     ASSERT_TRUE(busObject_.Publish(server_, kName));
   }
   void TearDown() override {
     if (!bus_) return;
-    CloseTabrixBus(client_);
-    CloseTabrixBus(server_);
+    QDBusConnection::disconnectFromBus(client_.name());
+    QDBusConnection::disconnectFromBus(server_.name());
     AutomationTest::TearDown();
   }
   QDBusPendingCall Send(const char* method, const QVariantList& args = {}) {
