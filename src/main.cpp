@@ -8,6 +8,8 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
+#include "shell/fDlg.h"
+#include "shell/uNavigation.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -45,6 +47,8 @@ int main(int argc, char* argv[]) {
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
     tabrix::InstallDocumentWindows(*main);
+    tabrix::InstallNavigation(*main);
+    tabrix::InstallPreviewFileDialog();
     tabrix::InstallRemoteFilesParts(main);
     // Below the web sites' layer of the shell's extensions, which takes
     // itself out again when its project goes.
@@ -56,7 +60,8 @@ int main(int argc, char* argv[]) {
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {
-      main->OnStartupComplete = [main, grab] {
+      main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
+        if (started) started();
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });
       };
     }

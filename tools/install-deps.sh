@@ -15,7 +15,7 @@ PACKAGES="
   libsecret-1-dev
   fonts-liberation2 fonts-dejavu-core
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp
-  dbus dbus-x11 gnome-keyring
+  dbus dbus-x11 gnome-keyring libglib2.0-bin
   xvfb xauth
 "
 # `make fuzz` alone needs clang and its libFuzzer runtime: `install-deps.sh fuzz`.

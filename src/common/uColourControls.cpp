@@ -50,6 +50,23 @@ IColourControls& ColourControls() {
 
 void InstallColourControls(IColourControls* controls) { Installed() = controls; }
 
+namespace {
+int KeptLeft(int left, int width, const QRect& screen) {
+  return left + width > screen.left() + screen.width() ? screen.left() + screen.width() - width : left;
+}
+}  // namespace
+
+QPoint QuickColourFromMenu(const QRect& mainWindow, int dockTop, QSize picker, const QRect& screen) {
+  const int left = mainWindow.left() + (mainWindow.width() - picker.width()) / 2;
+  int top = dockTop;
+  if (top + picker.height() > screen.top() + screen.height()) top = screen.top() + screen.height() - picker.height();
+  return {KeptLeft(left, picker.width(), screen), top};
+}
+
+QPoint QuickColourFromButton(const QRect& button, QSize picker, const QRect& screen) {
+  return {KeptLeft(button.left(), picker.width(), screen), button.top() - picker.height()};
+}
+
 void ShowQuickColourBelowMenu(QWidget* mainWindow) {
   QWidget* picker = ColourControls().CreateQuickColour();
   if (!picker) return;
@@ -62,14 +79,10 @@ void ShowQuickColourBelowMenu(QWidget* mainWindow) {
     top = menu && menu->isVisible() ? menu->mapToGlobal(QPoint(0, menu->height())).y()
                                     : mainWindow->mapToGlobal(QPoint(0, 0)).y();
   }
-  int left = window.left() + (window.width() - picker->width()) / 2;
   QScreen* screen = mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    const QRect area = screen->geometry();
-    if (left + picker->width() > area.right() + 1) left = area.right() + 1 - picker->width();
-    if (top + picker->height() > area.bottom() + 1) top = area.bottom() + 1 - picker->height();
-  }
-  picker->move(left, top);
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1 << 20, 1 << 20);
+  const QPoint at = QuickColourFromMenu(window, top, picker->size(), area);
+  picker->move(at);
   picker->show();
   picker->raise();
   picker->activateWindow();

@@ -78,6 +78,15 @@ class IColourControls {
 /// on the screen; nothing when none is installed.
 void ShowQuickColourBelowMenu(QWidget* mainWindow);
 
+/// Where the quick colour picker opens. From the menu: centred over the
+/// main window (the halved difference cut toward zero), its top at the top
+/// of the toolbars below the menu, moved back inside the screen on the right
+/// and at the bottom. From the status-bar button: its left edge at the
+/// button's, its bottom at the button's top, moved back inside the screen on
+/// the right only.
+QPoint QuickColourFromMenu(const QRect& mainWindow, int dockTop, QSize picker, const QRect& screen);
+QPoint QuickColourFromButton(const QRect& button, QSize picker, const QRect& screen);
+
 /// The installed colour controls; the stand-ins until something is installed.
 IColourControls& ColourControls();
 /// Installs controls the caller keeps alive; nullptr puts the stand-ins back.

@@ -97,6 +97,15 @@ bool ValidateFileName(const QString& fullPath, const TNameChecks& checks) {
   return true;
 }
 
+namespace {
+TOwnFileDialog& OwnDialog() {
+  static TOwnFileDialog dialog;
+  return dialog;
+}
+}  // namespace
+
+void InstallOwnFileDialog(TOwnFileDialog dialog) { OwnDialog() = std::move(dialog); }
+
 TFileDialogHook& FileDialogHook() {
   static TFileDialogHook hook;
   return hook;
@@ -108,6 +117,17 @@ TNameChecks TFileDialog::Checks() const { return UseWinDialog ? ChecksOf(WinOpti
 
 bool TFileDialog::Execute() {
   Files.clear();
+  if (!UseWinDialog && !FileDialogHook() && OwnDialog()) {
+    // The dialog with preview reports its own failures once and counts as
+    // cancelled, so the caller never sees the exception.
+    try {
+      return OwnDialog()(*this);
+    } catch (const std::exception&) {
+      Files.clear();
+      MessageDlg(kOwnDialogFailed, mtError, mbOK);
+      return false;
+    }
+  }
   std::optional<TFileDialogAnswer> refused;
   for (;;) {
     TFileDialogAnswer answer;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 #include "common/uDialogHook.h"
@@ -146,6 +147,13 @@ struct TFileDialogAnswer {
 /// answer never keeps the chooser asking.
 using TFileDialogHook = TDialogHook<TFileDialog, TFileDialogAnswer>;
 TFileDialogHook& FileDialogHook();
+
+/// The program's own dialog with its preview: true when the user confirmed,
+/// with Files and Filename set. The shell installs it; until then the
+/// chooser shows Qt's dialog whatever the setting says.
+using TOwnFileDialog = std::function<bool(TFileDialog&)>;
+/// Installs the own dialog (an empty function takes it away).
+void InstallOwnFileDialog(TOwnFileDialog dialog);
 
 class TFileDialog {
  public:

@@ -22,13 +22,21 @@ QString HelpPageForContext(int context) {
   return JoinPath(folder, QStringLiteral("index.html"));
 }
 
-void ShowHelpContext(int context) {
-  const QString page = HelpPageForContext(context);
+namespace {
+void OpenHelp(const QString& page) {
   if (HelpHook()) {
     HelpHook()(page);
     return;
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+}  // namespace
+
+void ShowHelpContext(int context) { OpenHelp(HelpPageForContext(context)); }
+
+void ShowHelpPage(const QString& page) {
+  const QString file = JoinPath(JoinPath(AppDir(), QStringLiteral("help")), page);
+  OpenHelp(QFileInfo::exists(file) ? file : HelpPageForContext(0));
 }
 
 void SetControlHelpContext(QWidget* control, int context) {

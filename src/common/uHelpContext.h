@@ -18,6 +18,9 @@ QString HelpPageForContext(int context);
 void ShowHelpContext(int context);
 /// Gives a control its help context: "What's This?" on it links the page.
 void SetControlHelpContext(QWidget* control, int context);
+/// Opens the named page of the help folder (the contents page when there
+/// is no such page).
+void ShowHelpPage(const QString& page);
 
 /// Tests and tools see the page instead of a browser opening it.
 using THelpHook = TDialogHook<QString, bool>;

@@ -2,6 +2,7 @@
 
 #include "common/PreferencesServices.h"
 #include "common/uOptions.h"
+#include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
 #include "platform/MessageDlg.h"
 
@@ -18,32 +19,9 @@ TPrinterCheck& PrinterCheck() {
   return check;
 }
 
-// The browser program as it will be started: an existing file, or a name
-// found on the search path; empty when there is no such program.
-QString BrowserProgram(const QString& browser) {
-  if (browser.isEmpty()) return {};
-  const QFileInfo file(browser);
-  if (file.isFile()) return file.absoluteFilePath();
-  if (browser.contains(u'/')) return {};
-  return QStandardPaths::findExecutable(browser);
-}
-
 }  // namespace
 
-QList<std::pair<QString, QString>> BrowserList() {
-  QList<std::pair<QString, QString>> browsers;
-  TRegistry reg;
-  if (!reg.OpenKeyReadOnly(QStringLiteral("\\") + rkProduct + QStringLiteral("\\") + rkOptionsBrowsers)) return browsers;
-  for (const QString& name : reg.GetValueNames()) {
-    if (name.isEmpty() || name.compare(rvNetscapeBookmark, Qt::CaseInsensitive) == 0) continue;
-    try {
-      browsers.append({name, reg.ReadString(name)});
-    } catch (const ERegistryException&) {
-      // A number under the browsers' key names no program.
-    }
-  }
-  return browsers;
-}
+QList<std::pair<QString, QString>> BrowserList() { return ListedBrowsers(); }
 
 QString FirstBrowser() {
   const auto browsers = BrowserList();
@@ -51,12 +29,9 @@ QString FirstBrowser() {
 }
 
 bool LaunchBrowser(const QString& browser, const QString& fileName) {
-  const QString program = BrowserProgram(browser);
+  const QString program = BrowserProgramPath(browser);
   if (program.isEmpty()) {
-    const QString question = QStringLiteral(
-        "You need to select a browser before you can do an external preview.\r\n"
-        "Would you like to select one now?");
-    if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+    OfferBrowserChoice();
     return false;
   }
   TabrixOptions().SetLastBrowserUsed(browser);

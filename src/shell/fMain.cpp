@@ -17,6 +17,7 @@
 #include "shell/uMainCommands.h"
 #include "shell/uGuarded.h"
 #include "shell/uShellServices.h"
+#include "shell/uShellMenus.h"
 #include "shell/uToolbarParts.h"
 #include "shell/uToolbars.h"
 #include "common/CToolPanel.h"
@@ -218,6 +219,9 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
     return details ? details->Button.data() : nullptr;
   };
   Commands->ViewMenuOpened = [this](QMenu* toolbarsMenu) { Toolbars->mnuViewClick(toolbarsMenu); };
+  // Below the toolbars' parts, whose saving of the configuration ends with
+  // the recent files.
+  InstallShellMenuParts(*this);
   InstallToolbarParts(*this);
   timConfig_.setSingleShot(true);
   timConfig_.setInterval(100);

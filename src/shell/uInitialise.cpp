@@ -5,6 +5,7 @@
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
 #include "shell/fMain.h"
+#include "shell/complugin.h"
 #include "shell/fSplash.h"
 #include "shell/uOneInstance.h"
 #include "shell/uGuarded.h"
@@ -52,6 +53,7 @@ TTabrixApplication::TTabrixApplication() = default;
 TTabrixApplication::~TTabrixApplication() {
   delete frmMain;
   FreeSplash();
+  delete Plugin;
   delete Service;
   ReleaseGuard();
   if (Bus.isConnected()) CloseTabrixBus(Bus);
@@ -95,6 +97,9 @@ void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
     if (Service) emit Service->Closing();
     ReleaseGuard();
   };
+  frmMain->OnStartupComplete = [this] {
+    if (Plugin) Plugin->StartupComplete();
+  };
   frmMain->FormCreate();
   if (frmMain->StartupFailed()) {
     Terminated = true;
@@ -127,6 +132,8 @@ void TTabrixApplication::PublishService() {
     if (frmMain) frmMain->TABRDDEExecuteMacro(lines);
   };
   Service->Publish(Bus, BusNameForTitle(Title()));
+  Plugin = new TPluginBus(ProgramPluginHost());
+  Plugin->Publish(Bus, BusNameForTitle(Title()));
 }
 
 TTabrixApplication& Application() {

@@ -13,6 +13,7 @@ namespace tabrix {
 class TfrmMain;
 class TPrevInstance;
 class TTabrixService;
+class TPluginBus;
 
 /// The application title; also what the guard's bus name is made from.
 inline constexpr char ApplicationTitle[] = "Tabrix Professional 5";
@@ -44,6 +45,8 @@ class TTabrixApplication {
   TfrmMain* frmMain = nullptr;
   TPrevInstance* PrevInstance = nullptr;
   TTabrixService* Service = nullptr;
+  /// The automation object on the bus; it answers once the start-up is done.
+  TPluginBus* Plugin = nullptr;
   QDBusConnection Bus{QString()};
 
  private:

@@ -158,11 +158,28 @@ constexpr TRow kRows[] = {
     {"mnuWindow", "mnuFileCloseAll", "C&lose All", ""},
     {"mnuWindow", "mnuWindowAll", "&Minimize All", ""},
     {"mnuWindow", "mnuWindowSwitch", "Change &Selected  (Ctrl + Tab)", ""},
+
+    {"mnuHelp", "mnuHelpContents", "Con&tents", ""},
+    {"mnuHelp", "mnuHelpSearch", "&Search", ""},
+    {"mnuHelp", "mnuHelpGlossary", "&Glossary", ""},
+    {"mnuHelp", "nHelpReference", "-", ""},
+    {"mnuHelp", "mnuHelpHTMLRef", "&HTML Reference", ""},
+    {"mnuHelp", "mnuHelpStyleSheets", "&Cascading Style Sheets", ""},
+    {"mnuHelp", "nHelpOverview", "-", ""},
+    {"mnuHelp", "mnuHelpOverview", "&Overview", ""},
+    {"mnuHelp", "mnuKeyboard", "&Keyboard Map", ""},
+    {"mnuHelp", "nHelpInternet", "-", ""},
+    {"mnuHelp", "mnuHelpForum", "Tab&rix Forums", ""},
+    {"mnuHelp", "mnuHelpLinks", "&Internet Links", ""},
+    {"mnuHelp", "nHelpAbout", "-", ""},
+    {"mnuHelp", "mnuCredits", "Credits and Cop&yright", ""},
+    {"mnuHelp", "mnuHelpAbout", "&About Tabrix", ""},
 };
 
 // Submenus that stay empty here: their items come from the pieces that own
-// them (recent files, the document's styles, the View and Help menus).
-constexpr const char* kEmptySubmenus[] = {"mnuFileReopen", "mnuFormatCSSApply", "mnuViewToolbars"};
+// them (recent files, the document's styles, the View menu's toolbars, the
+// Internet links).
+constexpr const char* kEmptySubmenus[] = {"mnuFileReopen", "mnuFormatCSSApply", "mnuViewToolbars", "mnuHelpLinks"};
 constexpr const char* kHidden[] = {"mnuWindowSwitch"};
 
 bool IsListed(const QString& name, const auto& list) {

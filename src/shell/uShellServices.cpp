@@ -1,5 +1,8 @@
 #include "shell/uShellServices.h"
 
+#include "common/uOptions.h"
+#include "platform/MessageDlg.h"
+
 namespace tabrix {
 
 namespace {
@@ -8,6 +11,13 @@ std::unique_ptr<TMainWindowParts>& Installed() {
   return parts;
 }
 }  // namespace
+
+// Until the images and media piece brings its About form, the box names
+// the program and its version.
+void TMainWindowParts::ShowAboutBox() {
+  const TTabrixOptions& options = TabrixOptions();
+  ShowMessage(QStringLiteral("%1 %2.%3").arg(options.AppTitle, options.Version, options.Revision));
+}
 
 TMainWindowParts& MainWindowParts() { return *Installed(); }
 

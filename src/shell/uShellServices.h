@@ -120,6 +120,11 @@ class TMainWindowParts {
   /// A user toolbar's macro button: runs the macro of that name on the
   /// active document as the Macros panel would.
   virtual void UserMacroButtonClick(const QString& /*macro*/) {}
+  /// Shows the HTML Property Sheet panel (building it when missing) and the
+  /// page of the topic in its help pane.
+  virtual void ShowPropertySheetHelp(const QString& /*topic*/) {}
+  /// The About box, shown modally.
+  virtual void ShowAboutBox();
 
 #define TABRIX_MAIN_CHORE(name) \
   virtual void name() {}
@@ -154,6 +159,8 @@ class TForwardingParts : public TMainWindowParts {
   void EnableToolbarCommand(int command, bool enabled) override { others_->EnableToolbarCommand(command, enabled); }
   void UserTagButtonClick(const QString& tag) override { others_->UserTagButtonClick(tag); }
   void UserMacroButtonClick(const QString& macro) override { others_->UserMacroButtonClick(macro); }
+  void ShowPropertySheetHelp(const QString& topic) override { others_->ShowPropertySheetHelp(topic); }
+  void ShowAboutBox() override { others_->ShowAboutBox(); }
 
 #define TABRIX_FORWARD_CHORE(name) \
   void name() override { others_->name(); }

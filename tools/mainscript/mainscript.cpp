@@ -45,6 +45,7 @@
 #include "shell/uShellServices.h"
 #include "shell/uToolbars.h"
 #include "styles/uStyleInsert.h"
+#include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
 #include "components/uHTMLEditView.h"
@@ -273,6 +274,7 @@ int main(int argc, char* argv[]) {
   if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
   TfrmMain& main = *tabrixApp.frmMain;
   InstallDocumentWindows(main);
+  InstallNavigation(main);
   InstallRemoteFilesParts(&main);
   InstallTagDialogForms();
   InstallImagingColourControls();

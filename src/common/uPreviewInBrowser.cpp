@@ -1,0 +1,71 @@
+#include "common/uPreviewInBrowser.h"
+
+#include "common/PreferencesServices.h"
+#include "common/uOptions.h"
+#include "common/uRegistry.h"
+#include "platform/MessageDlg.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace tabrix {
+
+QList<std::pair<QString, QString>> ListedBrowsers() {
+  QList<std::pair<QString, QString>> browsers;
+  try {
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(QStringLiteral("\\") + rkProduct + QStringLiteral("\\") + rkOptionsBrowsers)) return browsers;
+    for (const QString& name : reg.GetValueNames()) {
+      if (name.isEmpty() || name.compare(rvNetscapeBookmark, Qt::CaseInsensitive) == 0) continue;
+      // A number under the browsers' key names no program.
+      if (reg.GetDataType(name) == RegDataType::String) browsers.append({name, reg.ReadString(name)});
+    }
+  } catch (const std::exception&) {
+    // An unreadable key lists no browser.
+  }
+  return browsers;
+}
+
+QString BrowserProgramPath(const QString& browser) {
+  if (browser.isEmpty()) return {};
+  const QFileInfo file(browser);
+  if (file.isFile()) return file.absoluteFilePath();
+  if (browser.contains(QLatin1Char('/'))) return {};
+  return QStandardPaths::findExecutable(browser);
+}
+
+TBrowserStartHook& BrowserStartHook() {
+  static TBrowserStartHook hook;
+  return hook;
+}
+
+QString PreviewBrowserProgram() {
+  QString last;
+  try {
+    last = TabrixOptions().LastBrowserUsed().trimmed();
+  } catch (const std::exception&) {
+  }
+  if (!last.isEmpty() && last != QLatin1String("KeyNotExist") && !BrowserProgramPath(last).isEmpty()) return last;
+  const auto browsers = ListedBrowsers();
+  return browsers.isEmpty() ? QString() : browsers.first().second;
+}
+
+void OfferBrowserChoice() {
+  const QString question = QStringLiteral(
+      "You need to select a browser before you can do an external preview.\r\n"
+      "Would you like to select one now?");
+  if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+}
+
+bool PreviewInBrowser(const QString& address) {
+  const QString program = BrowserProgramPath(PreviewBrowserProgram());
+  if (program.isEmpty()) {
+    OfferBrowserChoice();
+    return false;
+  }
+  if (BrowserStartHook()) return BrowserStartHook()({program, address});
+  return QProcess::startDetached(program, {address});
+}
+
+}  // namespace tabrix
