@@ -7,6 +7,7 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
+#include "shell/uResourceParts.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   tabrix::TRegStore::Instance();
 
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
+  tabrix::InstallStartupDialogs();
   tabrixApp.InitialiseApplication(arguments);
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
