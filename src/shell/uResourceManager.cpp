@@ -614,6 +614,7 @@ QMenu* TResourceManager::BuildResourcePopup() {
   menu->addSeparator()->setObjectName(QStringLiteral("popRMSep"));
   QMenu* appearance = menu->addMenu(QStringLiteral("Appearance"));
   appearance->setObjectName(QStringLiteral("popRMAppearance"));
+  appearance->menuAction()->setObjectName(QStringLiteral("popRMAppearance"));
   const auto toggle = [&](const char* name, const char* caption, bool checked, auto work) {
     QAction* item = add(appearance, name, QString::fromLatin1(caption));
     item->setCheckable(true);
@@ -631,6 +632,7 @@ QMenu* TResourceManager::BuildResourcePopup() {
   menu->addSeparator()->setObjectName(QStringLiteral("popRMSep2"));
   QMenu* configurations = menu->addMenu(QStringLiteral("Configurations"));
   configurations->setObjectName(QStringLiteral("popRMConfig"));
+  configurations->menuAction()->setObjectName(QStringLiteral("popRMConfig"));
   const std::tuple<const char*, const char*, TConfiguration> items[] = {
       {"popAllView", "All Resources", TConfiguration::All},
       {"popFTPView", "FTP Configuration", TConfiguration::FTP},

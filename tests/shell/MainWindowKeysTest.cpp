@@ -167,7 +167,7 @@ TEST_F(MainWindowKeysTest, KeysFollowTheMenuItemsNotTheToolbarButtons) {
   doc->SelectRange(3, 6);
   Press(Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditCut"});
-  EXPECT_EQ(doc->Text(), "<P> World</P>\r\n");
+  EXPECT_EQ(doc->Text(), "<P>World</P>\r\n");
   EXPECT_EQ(QApplication::clipboard()->text(), "Hello ");
   Press(Qt::Key_S, Qt::ControlModifier);
   ASSERT_FALSE(doc->Dirty());

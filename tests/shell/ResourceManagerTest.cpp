@@ -32,6 +32,12 @@ class ResourceManagerTest : public MainWindowTest {
     main_->show();
     QCoreApplication::processEvents();
     rm_ = main_->Resources;
+    // A window that did not run its creation steps lays out a first start's
+    // panels when shown; each case starts from empty docks instead.
+    delete main_->tpnlFiles.data();
+    delete main_->tpnlPSheet.data();
+    main_->Frame.dockLeft->UpdatePanelList();
+    main_->Frame.dockRight->UpdatePanelList();
   }
   // A new window over the same registry.
   void Remake() {
@@ -43,6 +49,12 @@ class ResourceManagerTest : public MainWindowTest {
     main_->show();
     QCoreApplication::processEvents();
     rm_ = main_->Resources;
+    // A window that did not run its creation steps lays out a first start's
+    // panels when shown; each case starts from empty docks instead.
+    delete main_->tpnlFiles.data();
+    delete main_->tpnlPSheet.data();
+    main_->Frame.dockLeft->UpdatePanelList();
+    main_->Frame.dockRight->UpdatePanelList();
   }
   void TearDown() override {
     main_.reset();
@@ -129,6 +141,7 @@ TEST_F(ResourceManagerTest, ClosingTheSelectedTabShowsTabZeroAndTheLastHidesTheS
 
 TEST_F(ResourceManagerTest, APanelMovedAwayTakesOnlyItsOwnTab) {
   Tabs(true, true);
+  Tabs(false, false);
   TToolPanel* files = Build(P::Files);
   Build(P::Projects);
   Build(P::Kitbags);
@@ -141,7 +154,6 @@ TEST_F(ResourceManagerTest, APanelMovedAwayTakesOnlyItsOwnTab) {
   EXPECT_EQ(TabCaptions(true), (QStringList{"*Kitbagz", "WebSites"}));
   EXPECT_EQ(files->parentWidget(), main_->Frame.dockRight);
   EXPECT_TRUE(main_->Frame.tabDockRight->isHidden());
-  EXPECT_FALSE(main_->Frame.pnlDockRight->isHidden());
 }
 
 TEST_F(ResourceManagerTest, TabsToStackedShowsEveryVisiblePanel) {

@@ -177,12 +177,12 @@ TEST_F(StartupDialogsTest, WizardBackRetracesTheWayItCame) {
 
 TEST_F(StartupDialogsTest, WizardPreviewPageReportsMemoryAndNoBrowserControl) {
   TScoutIntroWizard wizard;
-  wizard.Memory = [] { return std::optional<std::uint64_t>(2048u * 1024); };
+  wizard.Memory = [] { return std::optional<std::uint64_t>(std::uint64_t(2048) * 1024 * 1024); };
   wizard.DetectPreviewOptions();
   EXPECT_TRUE(wizard.UseScout);
   EXPECT_FALSE(wizard.ScoutIEEnabled);
   EXPECT_TRUE(wizard.lblIEFound.startsWith("Tabrix cannot detect Internet Explorer"));
-  EXPECT_TRUE(wizard.lblRAM.startsWith("You currently have 2048 k Ram available. Using Internet Explorer"));
+  EXPECT_TRUE(wizard.lblRAM.startsWith("You currently have 2097152 k Ram available. Using Internet Explorer"));
   wizard.Memory = [] { return std::nullopt; };
   wizard.DetectPreviewOptions();
   EXPECT_TRUE(wizard.lblRAM.startsWith("Using Internet Explorer instead"));

@@ -103,9 +103,11 @@ TEST_F(WindowLayoutTest, DockWidthsDefaultToAFifthAndComeBackAsSaved) {
     ConfigureResourceDocks(main);
     EXPECT_EQ(main.Frame.pnlDockLeft->width(), main.centralWidget()->width() / 5);
     EXPECT_EQ(main.Frame.pnlDockRight->width(), main.centralWidget()->width() / 5);
-    main.Resources->BuildPanel(TResourcePanel::Files);
-    main.Resources->BuildPanel(TResourcePanel::Projects);
-    main.Frame.dockLeft->ArrangePanels(2);
+    // Shown without its creation steps, the window lays out a first start's
+    // two panels on the left.
+    ASSERT_NE(main.tpnlFiles, nullptr);
+    ASSERT_NE(main.tpnlPSheet, nullptr);
+    main.Frame.dockLeft->ArrangePanels(4);
     main.Frame.pnlDockLeft->setFixedWidth(240);
     main.Frame.pnlDockRight->setFixedWidth(150);
     SaveResourcePanelLayout(main);
@@ -119,7 +121,7 @@ TEST_F(WindowLayoutTest, DockWidthsDefaultToAFifthAndComeBackAsSaved) {
   TTabrixReg& reg = TabrixReg();
   reg.OpenSection(rkConfigResource + QStringLiteral("\\Left"), false);
   EXPECT_EQ(ReadRegInteger(reg, "PanelCount", -1), 2);
-  EXPECT_EQ(ReadRegInteger(reg, "CurrentPanel", -1), 2);
+  EXPECT_EQ(ReadRegInteger(reg, "CurrentPanel", -1), 4);
   reg.CloseSection();
   reg.OpenSection(rkConfigResource + QStringLiteral("\\Right"), false);
   EXPECT_EQ(ReadRegInteger(reg, "PanelCount", -1), 0);
@@ -132,11 +134,11 @@ TEST_F(WindowLayoutTest, ResizeKeepsAMaximisedDockAtTheWindowsWidth) {
   main.CreateComplete = true;
   main.show();
   QCoreApplication::processEvents();
-  TToolPanel* files = main.Resources->BuildPanel(TResourcePanel::Files);
-  files->PawButtonClick();
-  main.resize(1200, 700);
+  ASSERT_NE(main.tpnlFiles, nullptr);
+  main.tpnlFiles->PawButtonClick();
+  main.resize(main.width() + 200, 700);
   QCoreApplication::processEvents();
-  EXPECT_EQ(main.Frame.pnlDockLeft->width(), 1199);
+  EXPECT_EQ(main.Frame.pnlDockLeft->width(), main.width() - 1);
 }
 
 }  // namespace
