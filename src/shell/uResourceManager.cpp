@@ -234,6 +234,12 @@ void TResourceManager::CreateResourcePanels() {
         BuildPanel(which);
       });
     }
+    // A stacked side lays its new panels out as its accordion, the stored
+    // expanded position first.
+    for (bool left : {true, false}) {
+      TDockPanel* dock = Side(left).Dock;
+      if (!TabsOn(left) && AnyPanelVisible(dock)) dock->ArrangePanels(dock->ActivePosition);
+    }
     main_.Frame.dockLeft->RealignHidden();
     main_.Frame.dockRight->RealignHidden();
     QCoreApplication::processEvents();

@@ -223,7 +223,6 @@ TEST_F(MainWindowScreenshot, WizardBeginnerPathThenTabbedLeftAndStackedRight) {
     wizard.btnOk->click();
     EXPECT_EQ(wizard.result(), int(QDialog::Accepted));
   }
-  TabrixOptions().SetWelcomeMessageShown(true);
   TabrixOptions().SetLeftResourceTabVisible(true);
   TabrixOptions().SetRightResourceTabVisible(false);
   TabrixOptions().SetStartWithNewDoc(false);
