@@ -10,6 +10,7 @@
 #include "shell/uInitialise.h"
 #include "shell/fDlg.h"
 #include "shell/uNavigation.h"
+#include "shell/uResourceParts.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
   tabrix::TRegStore::Instance();
 
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
+  tabrix::InstallStartupDialogs();
   tabrixApp.InitialiseApplication(arguments);
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {

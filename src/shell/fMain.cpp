@@ -19,6 +19,12 @@
 #include "shell/uShellServices.h"
 #include "shell/uShellMenus.h"
 #include "shell/uToolbarParts.h"
+#include "shell/helpthrd.h"
+#include "shell/uResourceManager.h"
+#include "shell/uResourceParts.h"
+#include "shell/uWindowLayout.h"
+#include "common/CDockPanel.h"
+#include "common/WinSplit.h"
 #include "shell/uToolbars.h"
 #include "common/CToolPanel.h"
 
@@ -42,6 +48,7 @@
 #include <QThread>
 #include <QWindow>
 #include <exception>
+#include <utility>
 
 namespace tabrix {
 
@@ -211,6 +218,14 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   pnlXY_->setMinimumWidth(80);
   statusBar()->addWidget(pnlStatus_, 1);
   statusBar()->addPermanentWidget(pnlXY_);
+  spdHideResources = new QToolButton(this);
+  spdHideResources->setObjectName(QStringLiteral("spdHideResources"));
+  spdHideResources->setCheckable(true);
+  spdHideResources->setChecked(true);
+  spdHideResources->setAutoRaise(true);
+  spdHideResources->setText(QStringLiteral("RM"));
+  spdHideResources->setToolTip(QStringLiteral("Show/Hide Resources, right click for options"));
+  statusBar()->addPermanentWidget(spdHideResources);
   Commands = new TMainCommands(*this);
   Toolbars = new TMainToolbars(*this, Frame, *Commands);
   Toolbars->StartupComplete = [this] { return StartupComplete; };
@@ -223,6 +238,9 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   // the recent files.
   InstallShellMenuParts(*this);
   InstallToolbarParts(*this);
+  Resources = new TResourceManager(*this);
+  Help = new TPropertySheetHelp(this);
+  InstallResourceParts(*this);
   timConfig_.setSingleShot(true);
   timConfig_.setInterval(100);
   connect(&timConfig_, &QTimer::timeout, this, &TfrmMain::timConfigTimer);
@@ -462,6 +480,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Guarded([&] { FormResize(*this); });
+}
+
 void TfrmMain::FormShow() {
   TMainWindowParts& parts = MainWindowParts();
   Guarded([&] { ShowResourceDocks(); });
@@ -472,9 +495,18 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::ShowResourceDocks() {
   TMainWindowParts& parts = MainWindowParts();
+  for (auto [dock, container] : {std::pair{Frame.dockLeft, Frame.pnlDockLeft}, std::pair{Frame.dockRight, Frame.pnlDockRight}}) {
+    dock->OldWidth = container->width();
+    dock->Maximised = false;
+  }
+  spdHideResources->setChecked(!TabrixOptions().ResourceHidden());
   if (!toolbarsConfigured_) parts.BuildDefaultPanels();
+  Frame.splitLeft->setVisible(!Frame.dockLeft->isHidden());
+  Frame.splitRight->setVisible(!Frame.dockRight->isHidden());
   Guarded([&] { parts.ConfigureResourceDocks(); });
   SetSplashStatus(QString());
+  Frame.dockLeft->RealignHidden();
+  Frame.dockRight->RealignHidden();
   pnlStatus_->clear();
   if (FirstRun) parts.EnableAutomaticPreview();
 }
@@ -711,6 +743,7 @@ void TfrmMain::ShutdownCleanup() {
     if (SyntaxManager()) SyntaxManager()->Clear();
   });
   Guarded([&] { parts.FreePanelLists(); });
+  Guarded([&] { Help->FreeHelpProperty(); });
   Guarded([&] { parts.SaveClipboardPanel(); });
   Guarded([&] { DeleteTempFiles(QStringLiteral("~tx*.tmp")); });
   FreeSpellSession();

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,8 @@ class HTMLSyntaxManager;
 class TMainCommands;
 class TMainToolbars;
 class TToolPanel;
+class TResourceManager;
+class TPropertySheetHelp;
 
 /// The syntax manager the main window made; null before and after.
 HTMLSyntaxManager* SyntaxManager();
@@ -84,6 +87,13 @@ class TfrmMain : public QMainWindow {
   TMainFrame Frame;
   /// The toolbars, their commands' buttons and their menus.
   TMainToolbars* Toolbars = nullptr;
+
+  /// The Resource Manager: its panels, docks, tab strips and menus.
+  TResourceManager* Resources = nullptr;
+  /// The status bar's toggle: down while the Resource Manager is shown.
+  QToolButton* spdHideResources = nullptr;
+  /// The property sheet's help pane: its request, viewer and timer.
+  TPropertySheetHelp* Help = nullptr;
 
   /// The Resource Manager panels once their builders made them.
   QPointer<TToolPanel> tpnlFiles, tpnlInternet, tpnlProjects, tpnlKitbags, tpnlTags, tpnlFaves, tpnlClipboard,
@@ -155,6 +165,7 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -21,15 +21,24 @@ T* Named(const char* name, Args&&... args) {
   return made;
 }
 
-// A Resource Manager container: the dock site fills it; the splitter
-// beside it changes the container's width.
-QWidget* DockContainer(const char* name, TDockPanel*& dock, const char* dockName, QWidget* parent) {
+// A Resource Manager container: a hidden tab strip at the top, the dock
+// site filling the rest; the splitter beside it changes the container's width.
+QWidget* DockContainer(const char* name, TDockPanel*& dock, const char* dockName, QTabBar*& tabs,
+                       const char* tabsName, QWidget* parent) {
   auto* container = Named<QWidget>(name, parent);
   auto* layout = new QVBoxLayout(container);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  tabs = Named<QTabBar>(tabsName, container);
+  tabs->setFixedHeight(22);
+  tabs->setExpanding(false);
+  tabs->setUsesScrollButtons(true);
+  tabs->setIconSize(QSize(18, 16));
+  tabs->hide();
+  layout->addWidget(tabs);
   dock = Named<TDockPanel>(dockName, container);
   SetControlAlign(dock, TAlign::alClient);
-  layout->addWidget(dock);
+  layout->addWidget(dock, 1);
   container->hide();
   return container;
 }
@@ -84,8 +93,9 @@ TMainFrame BuildMainFrame(QWidget& window, QMdiArea* documents) {
   row->setSpacing(0);
   frame.d97Left = Named<TDock97>("d97Left", TDockPosition::dpLeft, body);
   frame.d97Right = Named<TDock97>("d97Right", TDockPosition::dpRight, body);
-  frame.pnlDockLeft = DockContainer("pnlDockLeft", frame.dockLeft, "dockLeft", body);
-  frame.pnlDockRight = DockContainer("pnlDockRight", frame.dockRight, "dockRight", body);
+  frame.pnlDockLeft = DockContainer("pnlDockLeft", frame.dockLeft, "dockLeft", frame.tabDockLeft, "tabDockLeft", body);
+  frame.pnlDockRight =
+      DockContainer("pnlDockRight", frame.dockRight, "dockRight", frame.tabDockRight, "tabDockRight", body);
   SetControlAlign(frame.pnlDockLeft, TAlign::alLeft);
   SetControlAlign(frame.pnlDockRight, TAlign::alRight);
   frame.splitLeft = Named<TWinSplit>("splitLeft", body);

@@ -41,6 +41,9 @@ struct TMainFrame {
   TDock97* d97Bottom = nullptr;
   QWidget* pnlDockLeft = nullptr;
   QWidget* pnlDockRight = nullptr;
+  /// The icon tab strips above the docks, shown while a side is tabbed.
+  QTabBar* tabDockLeft = nullptr;
+  QTabBar* tabDockRight = nullptr;
   TDockPanel* dockLeft = nullptr;
   TDockPanel* dockRight = nullptr;
   TWinSplit* splitLeft = nullptr;

@@ -47,6 +47,8 @@ namespace tabrix {
   X(ShowToolbarTabs)                                                                                   \
   X(CreateResourcePanels)                                                                              \
   X(StartPropertySheetHelp)                                                                            \
+  /* Help, HTML Reference: the property sheet shown with its help's index page */                      \
+  X(ShowHTMLReference)                                                                                 \
   /* shutdown */                                                                                       \
   X(PlayShutdownSound)                                                                                 \
   X(FreeWebSiteTreeData)                                                                               \

@@ -6,6 +6,7 @@
 #include "shell/uColourToolbar.h"
 #include "shell/uShellServices.h"
 #include "shell/uToolbars.h"
+#include "shell/uWindowLayout.h"
 
 #include <QPointer>
 #include <array>
@@ -76,10 +77,12 @@ class TToolbarParts final : public TForwardingParts {
     With([](TMainToolbars& bars) { bars.ShowToolbarTabs(); });
     TForwardingParts::ShowToolbarTabs();
   }
-  // The window's placement and the panels' layout are the pieces' own; the
-  // toolbars come before them and the recent files last.
+  // The window's placement, the toolbars, the docks' layout, then whatever
+  // the other pieces save, and the recent files last.
   void SaveConfiguration() override {
+    if (main_) SaveWindowPlacement(*main_);
     With([](TMainToolbars& bars) { bars.SaveToolbarLayout(); });
+    if (main_) SaveResourcePanelLayout(*main_);
     TForwardingParts::SaveConfiguration();
     TForwardingParts::SaveRecentFiles();
   }

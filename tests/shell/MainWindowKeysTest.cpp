@@ -16,10 +16,17 @@
 #include "document/uMarkupInserts.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
+#include "shell/uToolbars.h"
+#include "shell/uColourToolbar.h"
+#include "common/CommandStateServices.h"
+#include "common/ToolbarCommandNumbers.h"
 #include "platform/Registry.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QMimeData>
 #include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -152,6 +159,57 @@ TEST_F(MainWindowKeysTest, MenuKeysWorkBeforeTheirMenuIsOpenedAgain) {
   EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFileClose"});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(MDI()->Count(), 0);
+}
+
+TEST_F(MainWindowKeysTest, KeysFollowTheMenuItemsNotTheToolbarButtons) {
+  ASSERT_NE(main_->Toolbars->ToolbarCommand(tcSave), nullptr);
+  ASSERT_NE(main_->Toolbars->ToolbarCommand(tcSave)->Button.data(), nullptr);
+  main_->Commands->MenuOpened("mnuFile");
+  main_->Commands->MenuOpened("mnuEdit");
+  ASSERT_FALSE(main_->Commands->Item("mnuEditCut")->isEnabled());
+  TfrmDoc* doc = Open("<P>Hello World</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  doc->SelectRange(3, 6);
+  Press(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuEditCut"});
+  EXPECT_EQ(doc->Text(), "<P>World</P>\r\n");
+  EXPECT_EQ(QApplication::clipboard()->text(), "Hello ");
+  Press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_FALSE(doc->Dirty());
+  // A clean page: its Save button is off, its menu item and key are not.
+  QFile::remove(doc->FileName());
+  CommandStateServices().UpdateCommandStates();
+  EXPECT_FALSE(main_->Toolbars->ToolbarCommand(tcSave)->Button->isEnabled());
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(triggered_, std::vector<std::string>{"mnuFileSave"});
+  EXPECT_TRUE(QFile::exists(doc->FileName()));
+}
+
+TEST_F(MainWindowKeysTest, ColourSwatchDraggedOntoThePageInsertsItsColour) {
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  TColourSwatch* swatch = main_->Toolbars->Colours()->Swatches().front();
+  swatch->SetColour(0x0000FF);  // red: the stored value keeps blue in its high byte
+  const QPointF from = QRectF(swatch->rect()).center();
+  QMouseEvent press(QEvent::MouseButtonPress, from, swatch->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(swatch, &press);
+  const QPointF to = from + QPointF(QApplication::startDragDistance() + 4, 0);
+  QMouseEvent move(QEvent::MouseMove, to, swatch->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(swatch, &move);
+  // The drag the swatch started carries its colour; dropped where "page" begins.
+  auto* drag = swatch->findChild<QDrag*>();
+  ASSERT_NE(drag, nullptr);
+  ASSERT_NE(drag->mimeData(), nullptr);
+  QWidget* view = doc->rtfDoc()->viewport();
+  view->window()->show();
+  const QPoint at = doc->rtfDoc()->PointFromPosition(3) + QPoint(1, 3);
+  QDragEnterEvent enter(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+  QApplication::sendEvent(view, &enter);
+  QDragMoveEvent over(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+  QApplication::sendEvent(view, &over);
+  ASSERT_TRUE(over.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+  QApplication::sendEvent(view, &drop);
+  EXPECT_EQ(doc->Text(), "<P>#FF0000page</P>\r\n");
 }
 
 TEST_F(MainWindowKeysTest, F11BringsTheFocusBackToTheEditor) {

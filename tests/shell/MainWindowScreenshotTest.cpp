@@ -11,6 +11,10 @@
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
+#include "shell/fScoutIntro.h"
+#include "shell/uResourceManager.h"
+#include "shell/uToolbars.h"
+#include "common/uToolbar97.h"
 #include "shell/uShellServices.h"
 #include "platform/MessageDlg.h"
 #include "support/TestSupport.h"
@@ -27,6 +31,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace tabrix {
@@ -188,6 +193,68 @@ TEST_F(MainWindowScreenshot, EditorPopUpOverAnImage) {
   EXPECT_TRUE(GrabWithMenu(window, *menu).save(file));
   menu->hide();
   QFile::remove(MacrosFileName());
+  InstallMainWindowParts(nullptr);
+}
+
+// The welcome wizard's Beginner path page by page, then the main window it
+// gives with tabs on the left and the right side stacked.
+TEST_F(MainWindowScreenshot, WizardBeginnerPathThenTabbedLeftAndStackedRight) {
+  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  {
+    TfrmScoutIntro wizard;
+    wizard.show();
+    const auto shot = [&](const char* name) {
+      Settle(100);
+      EXPECT_TRUE(wizard.grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+    };
+    shot("wizard-1-level.png");
+    wizard.btnBeginner->click();
+    wizard.cmbRes->setCurrentIndex(2);
+    shot("wizard-2-intro.png");
+    wizard.btnOk->click();
+    shot("wizard-3-toolbars.png");
+    wizard.btnOk->click();
+    shot("wizard-4-local-files.png");
+    while (wizard.Wizard.Page != TIntroPage::tabScout2) wizard.btnOk->click();
+    shot("wizard-5-scout.png");
+    wizard.btnOk->click();
+    shot("wizard-6-finish.png");
+    wizard.btnOk->click();
+    EXPECT_EQ(wizard.result(), int(QDialog::Accepted));
+  }
+  TabrixOptions().SetLeftResourceTabVisible(true);
+  TabrixOptions().SetRightResourceTabVisible(false);
+  TabrixOptions().SetStartWithNewDoc(false);
+  TfrmMain window({});
+  window.FormCreate();
+  InstallDocumentWindows(window);
+  window.resize(1100, 700);
+  window.show();
+  Settle(400);
+  window.Frame.tabDockLeft->setCurrentIndex(1);
+  Settle(200);
+  EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("resource-manager.png"))));
+  InstallMainWindowParts(nullptr);
+}
+
+// Restore Default Settings, then the colour toolbar docked on the left.
+TEST_F(MainWindowScreenshot, ColourToolbarDockedLeftAfterRestoringTheDefaults) {
+  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  TabrixOptions().SetWelcomeMessageShown(true);
+  TfrmMain window({});
+  window.FormCreate();
+  InstallDocumentWindows(window);
+  window.resize(1100, 700);
+  window.show();
+  Settle(400);
+  const MessageDlgHook previous = SetMessageDlgHook([](const MessageDlgRequest&) { return mrYes; });
+  window.Toolbars->RestoreDefaultToolbars(true);
+  SetMessageDlgHook(previous);
+  window.Toolbars->ToolbarColors->DockTo(window.Frame.d97Left, 0, 0);
+  Settle(300);
+  EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("colour-toolbar-left.png"))));
   InstallMainWindowParts(nullptr);
 }
 

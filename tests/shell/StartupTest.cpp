@@ -96,11 +96,14 @@ TEST_F(StartupTest, FirstRunDeferredStartupBuildsToolbarsAndMakesANewDocument) {
   std::vector<std::string> steps;
   for (const std::string& entry : parts.log)
     if (entry.rfind("EnableToolbarCommand:", 0) != 0) steps.push_back(entry);
+  // The first start shows Local Files and the HTML Property Sheet, whose
+  // help then loads its index page.
   const std::vector<std::string> expected{
-      "BuildDefaultPanels", "ConfigureResourceDocks", "EnableAutomaticPreview", "SetupPartnerButton",
+      "ResourcePanelVisibleChanged:tpnlFiles", "ResourcePanelVisibleChanged:tpnlPSheet", "BuildDefaultPanels",
+      "ConfigureResourceDocks", "EnableAutomaticPreview", "SetupPartnerButton",
       "DetectBrowsers", "ToolbarButtonCatalogue", "CreateToolbarPopup", "SetupPartnerButton", "RestoreDefaultToolbars",
       "HideStoredHiddenToolbars", "CheckRuntimeWarning", "ShowToolbarTabs", "CreateResourcePanels",
-      "NewDocument"};
+      "NewDocument", "StartPropertySheetHelp"};
   EXPECT_EQ(steps, expected);
   EXPECT_TRUE(TabrixOptions().WelcomeMessageShown());
   EXPECT_TRUE(TabrixOptions().TabrixLoaded());

@@ -24,6 +24,11 @@
 //   Answer CODE         later boxes (on standard error as "box: " and their
 //                       text) get CODE, else the safest button; forms shown
 //                       modally are cancelled
+//   Resources           a line per side: "left" or "right", container shown
+//                       1/0, tabs on 1/0, then the captions of the tabs'
+//                       panels, the selected with "*" in front; then a line
+//                       per built panel: caption, side ("+" floating),
+//                       shown 1/0
 //   Echo TEXT           Close (also at the end of input)
 //
 // Exit 2 on an unknown operation or a bad argument.
@@ -44,6 +49,10 @@
 #include "shell/uMainCommands.h"
 #include "shell/uShellServices.h"
 #include "shell/uToolbars.h"
+#include "shell/uResourceManager.h"
+#include "shell/uResourceParts.h"
+#include "common/CDockPanel.h"
+#include "common/uOptions.h"
 #include "styles/uStyleInsert.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -64,6 +73,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 #include <cstdio>
 #include <iostream>
@@ -118,6 +128,28 @@ void PrintTabs(TfrmMain& main) {
   QTabBar* tabs = main.Frame.tabToolbar->Tabs;
   for (int i = 0; i < tabs->count(); ++i)
     PrintLine((i == tabs->currentIndex() ? QStringLiteral("*") : QString()) + tabs->tabText(i));
+}
+
+void PrintResources(TfrmMain& main) {
+  const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+  TResourceManager& resources = *main.Resources;
+  for (bool left : {true, false}) {
+    QWidget* container = left ? main.Frame.pnlDockLeft : main.Frame.pnlDockRight;
+    QTabBar* tabs = left ? main.Frame.tabDockLeft : main.Frame.tabDockRight;
+    const bool tabsOn = left ? TabrixOptions().LeftResourceTabVisible() : TabrixOptions().RightResourceTabVisible();
+    QStringList fields{left ? QStringLiteral("left") : QStringLiteral("right"), flag(!container->isHidden()), flag(tabsOn)};
+    const QList<TToolPanel*> panels = resources.TabPanels(left);
+    for (int i = 0; i < panels.size(); ++i)
+      fields << (i == tabs->currentIndex() ? QStringLiteral("*") : QString()) + (panels[i] ? panels[i]->ButtonCaption() : QString());
+    PrintLine(fields.join(QLatin1Char('\t')));
+  }
+  for (int i = 0; i < kResourcePanelCount; ++i) {
+    TToolPanel* panel = resources.Panel(TResourcePanel(i));
+    if (!panel) continue;
+    QString side = QStringLiteral("+");
+    if (panel->Docked) side = panel->parentWidget() == main.Frame.dockLeft ? QStringLiteral("left") : QStringLiteral("right");
+    PrintLine(QStringList{panel->ButtonCaption(), side, flag(panel->PanelVisible())}.join(QLatin1Char('\t')));
+  }
 }
 
 void PrintItems(QMenu* menu) {
@@ -191,6 +223,9 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
   if (name == QLatin1String("Toolbars")) {
     need(0);
     PrintToolbars(main);
+  } else if (name == QLatin1String("Resources")) {
+    need(0);
+    PrintResources(main);
   } else if (name == QLatin1String("Tabs")) {
     need(0);
     PrintTabs(main);
@@ -270,6 +305,7 @@ int main(int argc, char* argv[]) {
 
   // Started as the program starts, with the same pieces installed.
   TTabrixApplication& tabrixApp = Application();
+  InstallStartupDialogs();
   tabrixApp.InitialiseApplication({QStringLiteral("tabrix")});
   if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
   TfrmMain& main = *tabrixApp.frmMain;

@@ -1,0 +1,144 @@
+// The main window's place and size and its docks' widths, stored at the end
+// of a run and read back at the next start.
+
+#include "ShellTestSupport.h"
+#include "common/CDockPanel.h"
+#include "common/CToolPanel.h"
+#include "shell/uResourceManager.h"
+#include "shell/uWindowLayout.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class WindowLayoutTest : public MainWindowTest {
+ public:
+  void TearDown() override {
+    main_.reset();
+    InstallMainWindowParts(nullptr);
+    MainWindowTest::TearDown();
+  }
+  TfrmMain& Window() {
+    main_ = std::make_unique<TfrmMain>(QStringList{});
+    main_->resize(1000, 700);
+    return *main_;
+  }
+  void WriteMain(std::initializer_list<std::pair<const char*, int>> values) {
+    TTabrixReg& reg = TabrixReg();
+    reg.OpenSection(rkConfigMain, true);
+    for (const auto& [name, value] : values) reg.WriteInteger(name, value);
+    reg.CloseSection();
+  }
+  int ReadMain(const char* name) {
+    TTabrixReg& reg = TabrixReg();
+    reg.OpenSection(rkConfigMain, false);
+    const int value = ReadRegInteger(reg, name, -99);
+    reg.CloseSection();
+    return value;
+  }
+  std::unique_ptr<TfrmMain> main_;
+};
+
+TEST_F(WindowLayoutTest, PlacementReadsAsFarAsItIsStored) {
+  struct TCase {
+    const char* name;
+    std::function<void(WindowLayoutTest&)> seed;
+    bool maximised;
+    QRect bounds;
+  };
+  const TCase cases[] = {
+      {"nothing stored", [](WindowLayoutTest&) {}, true, {}},
+      {"stored maximised", [](WindowLayoutTest& t) { t.WriteMain({{"Maximized", 1}, {"Left", 5}}); }, true, {}},
+      {"no height", [](WindowLayoutTest& t) { t.WriteMain({{"Maximized", 0}, {"Left", 40}, {"Top", 30}}); }, false,
+       QRect(40, 30, 1000, 700)},
+      {"whole",
+       [](WindowLayoutTest& t) {
+         t.WriteMain({{"Maximized", 0}, {"Left", 10}, {"Top", 20}, {"Height", 400}, {"Width", 600}});
+       },
+       false, QRect(10, 20, 600, 400)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRegistry().DeleteKey("Software\\Brindle\\Tabrix5\\Config\\Main");
+    c.seed(*this);
+    TfrmMain& main = Window();
+    LoadWindowPlacement(main);
+    EXPECT_EQ(main.windowState().testFlag(Qt::WindowMaximized), c.maximised);
+    if (!c.maximised) {
+      EXPECT_EQ(main.pos(), c.bounds.topLeft());
+      EXPECT_EQ(main.size(), c.bounds.size());
+    }
+  }
+}
+
+TEST_F(WindowLayoutTest, SavingWhileMaximisedKeepsTheLastNormalBounds) {
+  TfrmMain& main = Window();
+  SaveWindowPlacement(main);
+  EXPECT_EQ(ReadMain("Maximized"), -99);  // nothing before the start has finished
+  main.StartupComplete = true;
+  main.move(30, 40);
+  main.show();
+  QCoreApplication::processEvents();
+  SaveWindowPlacement(main);
+  EXPECT_EQ(ReadMain("Maximized"), 0);
+  EXPECT_EQ(ReadMain("Width"), 1000);
+  main.showMaximized();
+  QCoreApplication::processEvents();
+  SaveWindowPlacement(main);
+  EXPECT_EQ(ReadMain("Maximized"), 1);
+  EXPECT_EQ(ReadMain("Width"), 1000);
+  EXPECT_EQ(ReadMain("Height"), 700);
+  main.StartupComplete = false;
+}
+
+TEST_F(WindowLayoutTest, DockWidthsDefaultToAFifthAndComeBackAsSaved) {
+  {
+    TfrmMain& main = Window();
+    main.show();
+    QCoreApplication::processEvents();
+    ConfigureResourceDocks(main);
+    EXPECT_EQ(main.Frame.pnlDockLeft->width(), main.centralWidget()->width() / 5);
+    EXPECT_EQ(main.Frame.pnlDockRight->width(), main.centralWidget()->width() / 5);
+    // Shown without its creation steps, the window lays out a first start's
+    // two panels on the left.
+    ASSERT_NE(main.tpnlFiles, nullptr);
+    ASSERT_NE(main.tpnlPSheet, nullptr);
+    main.Frame.dockLeft->ArrangePanels(4);
+    main.Frame.pnlDockLeft->setFixedWidth(240);
+    main.Frame.pnlDockRight->setFixedWidth(150);
+    SaveResourcePanelLayout(main);
+  }
+  TfrmMain& again = Window();
+  again.show();
+  QCoreApplication::processEvents();
+  ConfigureResourceDocks(again);
+  EXPECT_EQ(again.Frame.pnlDockLeft->width(), 240);
+  EXPECT_EQ(again.Frame.pnlDockRight->width(), 150);
+  TTabrixReg& reg = TabrixReg();
+  reg.OpenSection(rkConfigResource + QStringLiteral("\\Left"), false);
+  EXPECT_EQ(ReadRegInteger(reg, "PanelCount", -1), 2);
+  EXPECT_EQ(ReadRegInteger(reg, "CurrentPanel", -1), 4);
+  reg.CloseSection();
+  reg.OpenSection(rkConfigResource + QStringLiteral("\\Right"), false);
+  EXPECT_EQ(ReadRegInteger(reg, "PanelCount", -1), 0);
+  EXPECT_EQ(ReadRegInteger(reg, "CurrentPanel", -1), -1);
+  reg.CloseSection();
+}
+
+TEST_F(WindowLayoutTest, ResizeKeepsAMaximisedDockAtTheWindowsWidth) {
+  TfrmMain& main = Window();
+  main.CreateComplete = true;
+  main.show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(main.tpnlFiles, nullptr);
+  main.tpnlFiles->PawButtonClick();
+  main.resize(main.width() + 200, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main.Frame.pnlDockLeft->width(), main.width() - 1);
+}
+
+}  // namespace
