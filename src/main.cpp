@@ -1,6 +1,7 @@
 #include "ftp/uInternetFilesParts.h"
 #include "imaging/uColourControlsInstall.h"
 #include "imaging/uImageLabInstall.h"
+#include "imaging/uMediaInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallTagDialogForms();
     tabrix::InstallImagingColourControls();
     tabrix::InstallImageLab();
+    tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {

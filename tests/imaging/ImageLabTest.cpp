@@ -4,7 +4,7 @@
 #include "common/ToolbarCommandNumbers.h"
 #include "common/brinedit.h"
 #include "common/uFileDialogs.h"
-#include "imaging/RkPrgres.h"
+#include "common/RkPrgres.h"
 #include "imaging/fImageLab.h"
 #include "imaging/uImageLabInstall.h"
 #include "imaging/uImageLabLogic.h"
