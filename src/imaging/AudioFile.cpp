@@ -30,10 +30,10 @@ int BitsOf(int format) {
   }
 }
 
-QString FormatName(int format, int command) {
+QString FormatName(int format) {
   SF_FORMAT_INFO info{};
   info.format = format;
-  if (sf_command(nullptr, command, &info, sizeof(info)) != 0 || !info.name) return {};
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0 || !info.name) return {};
   return QString::fromUtf8(info.name);
 }
 
@@ -62,8 +62,8 @@ bool TAudioFile::Open(const QString& fileName) {
   channels_ = info.channels;
   frames_ = info.frames;
   bits_ = BitsOf(info.format);
-  identity_ = FormatName(info.format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_MAJOR);
-  description_ = FormatName(info.format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_SUBTYPE);
+  identity_ = FormatName(info.format & SF_FORMAT_TYPEMASK);
+  description_ = FormatName(info.format & SF_FORMAT_SUBMASK);
   position_ = 0;
   error_.clear();
   return true;

@@ -461,7 +461,7 @@ void TfrmMultimedia::Select(TThumbNailButton* tile) {
 void TfrmMultimedia::ThumbClick(TThumbNailButton* tile, Qt::MouseButton button, QPoint globalPos) {
   const QColor mark = palette().color(QPalette::HighlightedText);
   for (TThumbNailButton* other : thumbs_) {
-    if (other->HighlightColor() != mark) continue;
+    if (other->HighlightColor() != mark || other->ShadowColor() != mark) continue;
     other->SetHighlightColor(palette().color(QPalette::Light));
     other->SetShadowColor(palette().color(QPalette::Dark));
     // A fresh still picture stops an animation.

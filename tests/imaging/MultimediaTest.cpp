@@ -218,7 +218,8 @@ TEST_F(Multimedia, TheWindowPagesInsertsAndEmbeds) {
   form.ThumbClick(third, Qt::LeftButton, QPoint());
   EXPECT_EQ(form.CurrentFile(), Path(QStringLiteral("p02.png")));
   EXPECT_EQ(third->HighlightColor(), form.palette().color(QPalette::HighlightedText));
-  EXPECT_NE(form.Thumbnails()[0]->HighlightColor(), form.palette().color(QPalette::HighlightedText));
+  EXPECT_EQ(third->ShadowColor(), form.palette().color(QPalette::HighlightedText));
+  EXPECT_EQ(form.Thumbnails()[0]->ShadowColor(), form.palette().color(QPalette::Dark));
   form.btnInsert->click();
   EXPECT_EQ(doc.Log.last(), QStringLiteral("image ") + Path(QStringLiteral("p02.png")));
   // Sounds: the sound's texts and the Embed Sound text.

@@ -33,7 +33,8 @@ void WritePicture(const QString& path, int w, int h, QColor colour = Qt::blue) {
     file.write(WriteGif(indexed, -1));
     return;
   }
-  ASSERT_TRUE(image.save(path));
+  const bool jpeg = path.endsWith(QLatin1String(".jpe")) || path.endsWith(QLatin1String(".jpeg"));
+  ASSERT_TRUE(image.save(path, jpeg ? "JPEG" : nullptr));
 }
 
 void PadTo(const QString& path, qint64 size) {

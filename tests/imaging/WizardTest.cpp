@@ -20,6 +20,7 @@ struct ThreePages {
     p2->SetNextPage(p3);
     wizard.SetStartPage(p1);
     wizard.resize(400, 300);
+    wizard.show();  // a hidden widget hears of its size only when shown
     wizard.Start();
   }
   QPushButton* Next() { return wizard.Button(TWizardButtonID::wbNext); }
