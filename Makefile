@@ -65,6 +65,9 @@ fuzz:
 	mkdir -p $(BUILD)-fuzz/corpus/style
 	./$(BUILD)-fuzz/style_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/style fuzz/corpus/style
+	mkdir -p $(BUILD)-fuzz/corpus/media
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/media_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/media fuzz/corpus/media
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,7 @@
 #include "ftp/uInternetFilesParts.h"
 #include "imaging/uColourControlsInstall.h"
 #include "imaging/uImageLabInstall.h"
+#include "imaging/uMediaInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "scout/uScoutSamples.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
     tabrix::scout::InstallScoutSamples();
     tabrix::InstallImagingColourControls();
     tabrix::InstallImageLab();
+    tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {

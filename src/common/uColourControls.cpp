@@ -137,22 +137,4 @@ void TBrinColourPicker::Evaluate() {
   emit OnChange();
 }
 
-TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent) {
-  setFrameShape(QFrame::Panel);
-  setFrameShadow(QFrame::Raised);
-  setAutoFillBackground(true);
-}
-
-void TColorPanel::SetHighlightColor(const QColor& colour) {
-  QPalette p = palette();
-  p.setColor(QPalette::Light, colour);
-  setPalette(p);
-}
-
-void TColorPanel::SetShadowColor(const QColor& colour) {
-  QPalette p = palette();
-  p.setColor(QPalette::Dark, colour);
-  setPalette(p);
-}
-
 }  // namespace tabrix

@@ -8,6 +8,8 @@
 
 #include "common/uDialogHook.h"
 
+#include "common/ColorPanel.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QWidget>
@@ -52,14 +54,6 @@ class TBrinColourPicker : public QWidget {
   bool valid_ = false;
 };
 
-/// A panel that shows one colour, with its bevel colours settable.
-class TColorPanel : public QFrame {
-  Q_OBJECT
- public:
-  explicit TColorPanel(QWidget* parent = nullptr);
-  void SetHighlightColor(const QColor& colour);
-  void SetShadowColor(const QColor& colour);
-};
 
 class IColourControls {
  public:

@@ -5,7 +5,7 @@
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
 #include "common/uUIChores.h"
-#include "imaging/RkPrgres.h"
+#include "common/RkPrgres.h"
 #include "imaging/brinclr.h"
 #include "imaging/resample.h"
 #include "platform/MessageDlg.h"

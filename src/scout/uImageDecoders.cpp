@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,9 @@ struct JpegJob {
   bool ended = false;
   QImage image;
   std::vector<JSAMPLE> row;
+  // When valid, the picture may be decoded at 1/2, 1/4 or 1/8 of its size
+  // as long as it still covers this size.
+  QSize atLeast;
 
   ~JpegJob() {
     if (created) jpeg_destroy_decompress(&info);
@@ -179,6 +183,18 @@ bool DecodeJpeg(JpegJob* const job, qint64 limit) {
     default: job->info.out_color_space = JCS_RGB; break;
   }
   if (!SizeAccepted(job->info.image_width, job->info.image_height, limit)) return false;
+  if (job->atLeast.isValid()) {
+    const auto covers = [&](unsigned denom) {
+      return (job->info.image_width + denom - 1) / denom >= unsigned(std::max(job->atLeast.width(), 1)) &&
+             (job->info.image_height + denom - 1) / denom >= unsigned(std::max(job->atLeast.height(), 1));
+    };
+    for (unsigned denom : {8u, 4u, 2u}) {
+      if (!covers(denom)) continue;
+      job->info.scale_num = 1;
+      job->info.scale_denom = denom;
+      break;
+    }
+  }
   jpeg_start_decompress(&job->info);
   job->row.resize(static_cast<size_t>(job->info.output_width) * static_cast<size_t>(job->info.output_components));
   JSAMPROW row = job->row.data();
@@ -284,8 +300,9 @@ QImage ReadGIFImage(const QString& fileName) {
   }
 }
 
-QImage ReadJPEGImage(const QString& fileName) {
+QImage ReadJPEGImage(const QString& fileName, QSize atLeast) {
   auto job = std::make_unique<JpegJob>();
+  job->atLeast = atLeast;
   job->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
   if (!job->file) return {};
   if (!DecodeJpeg(job.get(), PixelLimit(FileBytes(fileName)))) return {};

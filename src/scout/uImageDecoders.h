@@ -22,7 +22,9 @@ inline constexpr qint64 kPixelsPerFileByte = 10000;
 /// frame does not cover take the transparent colour when the frame has one,
 /// else the background colour.
 QImage ReadGIFImage(const QString& fileName);
-QImage ReadJPEGImage(const QString& fileName);
+/// With atLeast valid, the picture may come at 1/2, 1/4 or 1/8 of its size,
+/// the smallest of those that still covers atLeast (a thumbnail's source).
+QImage ReadJPEGImage(const QString& fileName, QSize atLeast = QSize());
 /// PNG with its alpha channel.
 QImage ReadPNGImage(const QString& fileName);
 QImage ReadBMPImage(const QString& fileName);

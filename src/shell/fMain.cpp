@@ -1,6 +1,7 @@
 #include "shell/fMain.h"
 
 #include "common/CommandStateServices.h"
+#include "common/CoolEyes.h"
 #include "common/DesktopEntry.h"
 #include "common/MainWindowServices.h"
 #include "common/uColorText.h"
@@ -213,11 +214,16 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
   // Hints may come from files the user did not write: shown as they stand.
   pnlStatus_->setTextFormat(Qt::PlainText);
-  pnlXY_ = new QLabel(this);
+  // The gadget fills a lowered panel at the status bar's right end.
+  auto* xyPanel = new QFrame(this);
+  xyPanel->setFrameShape(QFrame::Panel);
+  xyPanel->setFrameShadow(QFrame::Sunken);
+  xyPanel->setFixedSize(109, 21);
+  pnlXY_ = new TCoolEyes(xyPanel);
   pnlXY_->setObjectName(QStringLiteral("pnlXY"));
-  pnlXY_->setMinimumWidth(80);
+  pnlXY_->setGeometry(1, 1, 107, 19);
   statusBar()->addWidget(pnlStatus_, 1);
-  statusBar()->addPermanentWidget(pnlXY_);
+  statusBar()->addPermanentWidget(xyPanel);
   spdHideResources = new QToolButton(this);
   spdHideResources->setObjectName(QStringLiteral("spdHideResources"));
   spdHideResources->setCheckable(true);
@@ -747,6 +753,8 @@ void TfrmMain::ShutdownCleanup() {
   Guarded([&] { parts.SaveClipboardPanel(); });
   Guarded([&] { DeleteTempFiles(QStringLiteral("~tx*.tmp")); });
   FreeSpellSession();
+  // The gadget writes its display mode as it goes.
+  Guarded([&] { delete pnlXY_.data(); });
   RecentFiles.clear();
 }
 
@@ -842,12 +850,13 @@ void TfrmMain::TABRDDEExecuteMacro(const QStringList& macro) {
 }
 
 void TfrmMain::ShowCaretPosition(int column, int line) {
+  if (!pnlXY_) return;
   if (MainWindowParts().DocumentCount() == 0) {
-    pnlXY_->clear();
+    pnlXY_->SetCustomText(QString());
     return;
   }
   const auto shown = [](int n) { return n < 0 ? 1 : n + 1; };
-  pnlXY_->setText(QStringLiteral("%1 : %2").arg(shown(column)).arg(shown(line)));
+  pnlXY_->SetCustomText(QStringLiteral("%1 : %2").arg(shown(column)).arg(shown(line)));
 }
 
 void TfrmMain::LoadMDIBackground() {

@@ -4,6 +4,7 @@
 // the deferred start-up, and whose close asks every document before it
 // saves the layout and frees what the start-up made.
 
+#include "common/CoolEyes.h"
 #include "shell/uMainFrame.h"
 
 #include <QBrush>
@@ -144,7 +145,8 @@ class TfrmMain : public QMainWindow {
 
   QMdiArea* mdiClient() const { return mdiClient_; }
   QLabel* pnlStatus() const { return pnlStatus_; }
-  QLabel* pnlXY() const { return pnlXY_; }
+  /// The status-bar gadget; null once the window has shut down.
+  TCoolEyes* pnlXY() const { return pnlXY_; }
   QTimer& timConfig() { return timConfig_; }
 
   // The operations descendants override.
@@ -194,7 +196,7 @@ class TfrmMain : public QMainWindow {
   QStringList params_;
   QMdiArea* mdiClient_;
   QLabel* pnlStatus_;
-  QLabel* pnlXY_;
+  QPointer<TCoolEyes> pnlXY_;
   QTimer timConfig_;
   bool shown_ = false;
   bool startupFailed_ = false;

@@ -181,6 +181,7 @@ void TCommandRouter::AddRoutes() {
 
   // View
   unguarded(QStringLiteral("mnuViewImageLab"), -1, OnExtension(&S::ShowConvertView));
+  unguarded(QStringLiteral("mnuMultiM"), -1, [](IDocumentCommands*) { ShellExtensions().ShowMultimediaManager(QString()); });
 
   // Insert
   guarded(QStringLiteral("mnuInsertImage"), {tcImage, "Image", "bmpImage", "Insert Image|Inserts an image tag."},
@@ -223,7 +224,7 @@ void TCommandRouter::AddRoutes() {
             OnExtension(&S::ShowTableWizard));
   guarded(none, {tcQTable, "QTable", "bmpQTable", "Quick Table|Inserts simple table tags."},
           [](D*) { ShellExtensions().ShowQuickTable(QCursor::pos()); });
-  unguarded(QStringLiteral("mnuThumbnailTable"), -1, OnExtension(&S::ShowThumbnailTable));
+  unguarded(QStringLiteral("mnuThumbnailTable"), -1, [](IDocumentCommands*) { ShellExtensions().ShowThumbnailTable(QString()); });
   doc(QStringLiteral("mnuInsertDate"), -1, &D::InsertDateTime);
   doc(QStringLiteral("mnuInsertVersion"), -1, &D::InsertProductTitle);
   doc(QStringLiteral("mnuInsertFilename"), -1, &D::InsertFileName);

@@ -148,7 +148,6 @@ class ICommandDocuments {
 // particular order.
 #define TABRIX_SHELL_EXTENSIONS(X)                                           \
   X(ShowTableWizard, "The Tables Wizard")                                  \
-  X(ShowThumbnailTable, "The Image Thumbnail Table")                       \
   X(ShowConvertView, "ImageLab")                                           \
   X(ShowStyleEditor, "The style sheet editor")                             \
   X(ShowStyleIntroduction, "The style sheet introduction")                 \
@@ -174,6 +173,10 @@ class IShellExtensions {
   /// The animation dialog over the selected text; it writes into the
   /// active document itself.
   virtual void ShowAnimation(const QString& selText) = 0;
+  /// The thumbnail-table wizard, its image folder preset (empty from the menu).
+  virtual void ShowThumbnailTable(const QString& imageFolder) = 0;
+  /// The Multimedia Manager on a folder (empty: the folder used last).
+  virtual void ShowMultimediaManager(const QString& folder) = 0;
   /// The drop-down list of undo (true) or redo steps, its top-left corner at
   /// the screen point; it undoes or redoes to the chosen step itself.
   virtual void ShowUndoList(bool undo, QPoint at) = 0;
@@ -206,6 +209,8 @@ class TUnbuiltExtensions : public IShellExtensions {
 #undef TABRIX_UNBUILT_EXTENSION
 
   void ShowAnimation(const QString&) override;
+  void ShowThumbnailTable(const QString&) override { NotAvailable(QStringLiteral("The Image Thumbnail Table")); }
+  void ShowMultimediaManager(const QString&) override { NotAvailable(QStringLiteral("The Multimedia Manager")); }
   void ShowUndoList(bool undo, QPoint) override;
   void ShowQuickTable(QPoint) override;
   void FillStyleMenu(QMenu* menu) override;
@@ -231,6 +236,8 @@ class TForwardingExtensions : public IShellExtensions {
   TABRIX_SHELL_EXTENSIONS(TABRIX_FORWARD_EXTENSION)
 #undef TABRIX_FORWARD_EXTENSION
   void ShowAnimation(const QString& selText) override { others_.ShowAnimation(selText); }
+  void ShowThumbnailTable(const QString& imageFolder) override { others_.ShowThumbnailTable(imageFolder); }
+  void ShowMultimediaManager(const QString& folder) override { others_.ShowMultimediaManager(folder); }
   void ShowUndoList(bool undo, QPoint at) override { others_.ShowUndoList(undo, at); }
   void ShowQuickTable(QPoint at) override { others_.ShowQuickTable(at); }
   void FillStyleMenu(QMenu* menu) override { others_.FillStyleMenu(menu); }

@@ -196,7 +196,7 @@ void TMainCommands::UpdateCommandStates() {
 
 void TMainCommands::ApplyToolbarStates(const TToolbarStates& states) {
   if (!states.Apply) return;
-  if (states.ClearCaret) main_.pnlXY()->clear();
+  if (states.ClearCaret && main_.pnlXY()) main_.pnlXY()->SetCustomText(QString());
   for (const auto& [command, enabled] : states.Commands) EnableToolbarCommand(command, enabled);
   for (const char* name : {"cmbBookMark", "editLineNo", "paintBookmarks", "paintLineNumber", "spinLineNo"})
     SetControl(name, states.NavigationControls);

@@ -95,6 +95,7 @@ constexpr TRow kRows[] = {
     {"mnuEditPasteSpecial", "mnuEditPasteRight", "&Smart Paste", ""},
 
     {"mnuView", "mnuViewImageLab", "&ImageLab...", ""},
+    {"mnuView", "mnuMultiM", "&Multimedia Manager...", ""},
 
     {"mnuInsert", "mnuInsertImage", "&Image...", "Ctrl+Shift+I"},
     {"mnuInsert", "mnuInsertLink", "&Hyperlink...", "Ctrl+Shift+H"},

@@ -1,6 +1,7 @@
 #include "shell/uToolbars.h"
 
 #include "common/CommandStateServices.h"
+#include "common/MCombo.h"
 #include "common/ToolbarCommandNumbers.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
@@ -185,7 +186,7 @@ TToolbar97* TMainToolbars::MakeDesignedToolbar(const char* name, const QString& 
 void TMainToolbars::MakeNavigationControls() {
   const QString bookmarkHint = QStringLiteral("Go to a Bookmark in the current Document");
   const QString lineHint = QStringLiteral("Go to a Line Number in the current Document");
-  cmbBookMark = new QComboBox(&main_);
+  cmbBookMark = new TMouseComboBox(&main_);
   cmbBookMark->setObjectName(QStringLiteral("cmbBookMark"));
   cmbBookMark->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                          QStringLiteral("5")});

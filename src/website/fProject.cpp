@@ -1,5 +1,6 @@
 #include "website/fProject.h"
 
+#include "common/CGradPanel.h"
 #include "common/uHelpContext.h"
 #include "platform/MessageDlg.h"
 #include "website/fProjectWiz.h"
@@ -21,10 +22,15 @@ QWidget* Page(QStackedWidget* stack, const char* name, const QString& title) {
   auto* page = new QWidget(stack);
   page->setObjectName(QLatin1String(name));
   auto* layout = new QVBoxLayout(page);
-  auto* heading = new QLabel(title, page);
-  heading->setAutoFillBackground(true);
-  heading->setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #000080, "
-                                        "stop:1 #1084d0); color: white; font-weight: bold; padding: 4px; }"));
+  // The page's title on the gradient heading.
+  auto* heading = new TGradPanel(page);
+  auto* headingLayout = new QHBoxLayout(heading);
+  headingLayout->setContentsMargins(4, 4, 4, 4);
+  auto* caption = new QLabel(title, heading);
+  QFont bold = caption->font();
+  bold.setBold(true);
+  caption->setFont(bold);
+  headingLayout->addWidget(caption);
   layout->addWidget(heading);
   stack->addWidget(page);
   return page;

@@ -4,7 +4,7 @@
 #include "common/ToolbarCommandNumbers.h"
 #include "common/brinedit.h"
 #include "common/uFileDialogs.h"
-#include "imaging/RkPrgres.h"
+#include "common/RkPrgres.h"
 #include "imaging/fImageLab.h"
 #include "imaging/uImageLabInstall.h"
 #include "imaging/uImageLabLogic.h"
@@ -83,17 +83,17 @@ TEST(ImageLab, ProgressBarCountsPartsAndNeverDividesByZero) {
   bar.SetPartsComplete(250);
   EXPECT_EQ(bar.PartsComplete(), 200);
   EXPECT_EQ(bar.Percent(), 100);
-  EXPECT_EQ(bar.text(), QStringLiteral("100%"));
+  EXPECT_EQ(bar.DisplayText(), QStringLiteral("100%"));
   EXPECT_EQ(changes, 1);
   bar.SetText(QStringLiteral("Saving"));
-  EXPECT_EQ(bar.text(), QStringLiteral("Saving"));
+  EXPECT_EQ(bar.DisplayText(), QStringLiteral("Saving"));
   bar.SetTotalParts(0);  // a new total starts again
   EXPECT_EQ(bar.Percent(), 0);
   bar.SetPartsComplete(1);
   EXPECT_EQ(bar.Percent(), 0);
   bar.SetText(QString());
   bar.SetShowPercent(false);
-  EXPECT_EQ(bar.text(), QString());
+  EXPECT_EQ(bar.DisplayText(), QString());
 }
 
 TEST(ImageLab, DownloadTimesAndFileTexts) {

@@ -116,6 +116,12 @@ class FakeExtensions : public IShellExtensions {
   TABRIX_SHELL_EXTENSIONS(TABRIX_FAKE_EXTENSION)
 #undef TABRIX_FAKE_EXTENSION
 
+  void ShowThumbnailTable(const QString& imageFolder) override {
+    Log->append(QStringLiteral("ext:ShowThumbnailTable(%1)").arg(imageFolder));
+  }
+  void ShowMultimediaManager(const QString& folder) override {
+    Log->append(QStringLiteral("ext:ShowMultimediaManager(%1)").arg(folder));
+  }
   void ShowAnimation(const QString& selText) override {
     Log->append(QStringLiteral("ext:ShowAnimation(%1)").arg(selText));
   }

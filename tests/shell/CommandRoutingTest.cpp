@@ -117,6 +117,7 @@ const TRouteCase kRouteCases[] = {
     {"#56", "ShowPreferences", U},
     // View
     {"mnuViewImageLab", "ext:ShowConvertView", U},
+    {"mnuMultiM", "ext:ShowMultimediaManager()", U},
     // Insert
     {"mnuInsertImage", "InsertObject(0)", G},
     {"#35", "InsertObject(0)", G},
@@ -151,7 +152,7 @@ const TRouteCase kRouteCases[] = {
     {"mnuInsertTable", "ShowTableWizard", G},
     {"#44", "ext:ShowTableWizard", U},
     {"#45", "ext:ShowQuickTable", G},
-    {"mnuThumbnailTable", "ext:ShowThumbnailTable", U},
+    {"mnuThumbnailTable", "ext:ShowThumbnailTable()", U},
     {"mnuInsertDate", "InsertDateTime", G},
     {"mnuInsertVersion", "InsertProductTitle", G},
     {"mnuInsertFilename", "InsertFileName", G},

@@ -79,7 +79,7 @@ TEST_F(MainWindowHooksTest, SharedRoutinesReachTheLatestWindowWhileItLives) {
   EXPECT_EQ(first->pnlStatus()->text(), "");
   parts.fake->Documents = 1;
   ShowCaretPosition(0, 9);
-  EXPECT_EQ(second->pnlXY()->text(), "1 : 10");
+  EXPECT_EQ(second->pnlXY()->CustomText(), "1 : 10");
   AddRecentFile("/docs/a.html");
   EXPECT_EQ(second->RecentFiles, QStringList{"/docs/a.html"});
   EnableToolbarCommand(7, false);

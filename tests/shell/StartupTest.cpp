@@ -268,10 +268,10 @@ TEST_F(StartupTest, DroppedFilesAndExecuteRequests) {
   EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:/x/a.html", "OpenDocument:/x/c.txt",
                                               "OpenDocument:last.html"}));
   main->ShowCaretPosition(4, -1);
-  EXPECT_EQ(main->pnlXY()->text(), "5 : 1");
+  EXPECT_EQ(main->pnlXY()->CustomText(), "5 : 1");
   parts.fake->Documents = 0;
   main->ShowCaretPosition(4, 2);
-  EXPECT_EQ(main->pnlXY()->text(), "");
+  EXPECT_EQ(main->pnlXY()->CustomText(), "");
 }
 
 TEST_F(StartupTest, MainWindowClassChoiceTable) {
