@@ -1,7 +1,6 @@
 #include "shell/uShellServices.h"
 
-#include "common/uOptions.h"
-#include "platform/MessageDlg.h"
+#include "shell/fAbout.h"
 
 namespace tabrix {
 
@@ -12,12 +11,7 @@ std::unique_ptr<TMainWindowParts>& Installed() {
 }
 }  // namespace
 
-// Until the images and media piece brings its About form, the box names
-// the program and its version.
-void TMainWindowParts::ShowAboutBox() {
-  const TTabrixOptions& options = TabrixOptions();
-  ShowMessage(QStringLiteral("%1 %2.%3").arg(options.AppTitle, options.Version, options.Revision));
-}
+void TMainWindowParts::ShowAboutBox() { tabrix::ShowAboutBox(); }
 
 TMainWindowParts& MainWindowParts() { return *Installed(); }
 
