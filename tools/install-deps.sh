@@ -11,7 +11,7 @@ PACKAGES="
   libqscintilla2-qt6-dev
   qt6-multimedia-dev libsndfile1-dev
   libhunspell-dev libmythes-dev hunspell-en-us mythes-en-us
-  libjpeg62-turbo-dev libgif-dev libpng-dev
+  libjpeg62-turbo-dev libgif-dev libpng-dev qt6-image-formats-plugins
   libsecret-1-dev
   fonts-liberation2 fonts-dejavu-core
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp
