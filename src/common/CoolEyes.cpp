@@ -1,6 +1,7 @@
 #include "common/CoolEyes.h"
 
 #include "common/uRegistry.h"
+#include "common/uUIChores.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -233,7 +234,7 @@ void TCoolEyes::ApplyMode() {
       ShowText(ModeText());
       return;
     case Picture:
-      picture_ = QImage(QStringLiteral(":/bitmaps/PICTURE.png"));
+      picture_ = ResourceBitmap(QStringLiteral("PICTURE"));
       if (picture_.isNull()) {
         picture_ = QImage(70, 200, QImage::Format_RGB32);
         QPainter p(&picture_);

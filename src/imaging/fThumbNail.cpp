@@ -60,7 +60,7 @@ class TActiveMediaDocument final : public IMediaDocument {
   static TfrmDoc* Doc() { return MDI() && MDI()->Count() > 0 ? MDI()->ActiveDocument() : nullptr; }
 };
 
-QIcon Glyph(const char* name) { return QIcon(QStringLiteral(":/bitmaps/%1.png").arg(QLatin1String(name))); }
+QIcon Glyph(const char* name) { return QIcon(QPixmap::fromImage(ResourceBitmap(QLatin1String(name)))); }
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint) {
   auto* b = new QToolButton(parent);
@@ -310,7 +310,7 @@ void TfrmMultimedia::SetGlyphs() {
   const char* type = category_ == TMediaCategory::Sounds       ? "bmpMMMusic"
                      : category_ == TMediaCategory::Animations ? "bmpMMAnimation"
                                                                : "bmpMMImage";
-  imgType->setPixmap(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(QLatin1String(type))));
+  imgType->setPixmap(QPixmap::fromImage(ResourceBitmap(QLatin1String(type))));
 }
 
 void TfrmMultimedia::SetFolder(const QString& folder) {
@@ -464,9 +464,8 @@ void TfrmMultimedia::ThumbClick(TThumbNailButton* tile, Qt::MouseButton button, 
     if (other->HighlightColor() != mark || other->ShadowColor() != mark) continue;
     other->SetHighlightColor(palette().color(QPalette::Light));
     other->SetShadowColor(palette().color(QPalette::Dark));
-    // A fresh still picture stops an animation.
-    const TMediaTile still = MakeMediaTile(other->FileName(), category_, palette().color(QPalette::Button));
-    if (still.Ok) other->SetThumbNail(still.Picture);
+    // Its still picture again stops an animation.
+    other->SetThumbNail(other->ThumbNail());
   }
   Select(tile);
   if (button == Qt::RightButton) popThumb->popup(globalPos);
@@ -482,8 +481,10 @@ void TfrmMultimedia::DescribeSound() {
 }
 
 void TfrmMultimedia::ClearThumbs() {
-  for (TThumbNailButton* b : thumbs_) b->deleteLater();
-  for (TThumbNailButton* b : thumbs_) b->hide();
+  for (TThumbNailButton* b : thumbs_) {
+    b->hide();
+    b->deleteLater();
+  }
   thumbs_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include "document/uMDI.h"
 #include "imaging/Wizard.h"
 #include "platform/MessageDlg.h"
+#include "tagdialogs/uTagDialogFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,7 +137,7 @@ TfrmThumbnailToHTML::TfrmThumbnailToHTML(QWidget* parent, IThumbnailTableDocumen
       edit->setObjectName(QLatin1String(editName));
       button = new QPushButton(QStringLiteral("..."), WizardPage2);
       button->setObjectName(QLatin1String(buttonName));
-      button->setIcon(QIcon(QStringLiteral(":/bitmaps/bmpOpen.png")));
+      button->setIcon(DialogGlyph(QStringLiteral("bmpOpen")));
       button->setAutoDefault(false);
       h->addWidget(edit);
       h->addWidget(button);

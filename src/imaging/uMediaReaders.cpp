@@ -383,14 +383,23 @@ QRect ThumbnailPlacement(QSize image, QSize box, bool keepAspect) {
   return QRect(0, top, box.width(), std::max(bottom - top, 1));
 }
 
-QImage MakeThumbnail(const QImage& picture, QSize box, bool keepAspect, const QColor& background) {
+QImage MakeThumbnail(const QImage& picture, QSize box, bool keepAspect, const QColor& background, QSize original) {
   QImage thumb(box, QImage::Format_RGB32);
   thumb.fill(background);
   if (picture.isNull()) return thumb;
   QPainter painter(&thumb);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(ThumbnailPlacement(picture.size(), box, keepAspect), picture);
+  painter.drawImage(ThumbnailPlacement(original.isValid() ? original : picture.size(), box, keepAspect), picture);
   return thumb;
+}
+
+QImage ReadThumbnail(const QString& fileName, QSize box, bool keepAspect, const QColor& background, QSize* original) {
+  const QSize header = ReadImageSize(fileName);
+  const QImage picture = ReadMediaImage(fileName, box);
+  if (picture.isNull()) return {};
+  const QSize real = header.isValid() ? header : picture.size();
+  if (original) *original = real;
+  return MakeThumbnail(picture, box, keepAspect, background, real);
 }
 
 }  // namespace tabrix

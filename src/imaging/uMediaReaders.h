@@ -50,6 +50,13 @@ QImage ReadPCXImage(const QByteArray& data);
 /// rounded. Without keepAspect the whole box.
 QRect ThumbnailPlacement(QSize image, QSize box, bool keepAspect);
 /// The thumbnail: a box of the background colour with the picture placed in it.
-QImage MakeThumbnail(const QImage& picture, QSize box, bool keepAspect, const QColor& background);
+/// The placement follows original when given (a JPEG read at a smaller scale
+/// is still the larger picture), else the picture's own size.
+QImage MakeThumbnail(const QImage& picture, QSize box, bool keepAspect, const QColor& background,
+                     QSize original = QSize());
+/// The thumbnail of a picture file, read no larger than it needs; null when
+/// the file cannot be read. original receives the picture's own size.
+QImage ReadThumbnail(const QString& fileName, QSize box, bool keepAspect, const QColor& background,
+                     QSize* original = nullptr);
 
 }  // namespace tabrix

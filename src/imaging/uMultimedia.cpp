@@ -1,5 +1,6 @@
 #include "imaging/uMultimedia.h"
 
+#include "common/uUIChores.h"
 #include "document/uMarkupInserts.h"
 
 #include <QFileInfo>
@@ -33,7 +34,7 @@ TMediaTile MakeMediaTile(const QString& path, TMediaCategory category, const QCo
   const QSize box(70, 70);
   tile.FileSize = QFileInfo(path).size();
   if (category == TMediaCategory::Sounds) {
-    QImage music(QStringLiteral(":/bitmaps/bmpMusicThumb.png"));
+    QImage music = ResourceBitmap(QStringLiteral("bmpMusicThumb"));
     if (music.isNull()) {
       music = QImage(64, 64, QImage::Format_RGB32);
       music.fill(background);
@@ -48,17 +49,11 @@ TMediaTile MakeMediaTile(const QString& path, TMediaCategory category, const QCo
     tile.Ok = true;
     return tile;
   }
-  const QSize size = ReadImageSize(path);
-  const QImage picture = ReadMediaImage(path, box);
-  if (picture.isNull()) return tile;
-  const QSize real = size.isValid() ? size : picture.size();
+  QSize real;
+  tile.Picture = ReadThumbnail(path, box, true, background, &real);
+  if (tile.Picture.isNull()) return tile;
   tile.OriginalWidth = real.width();
   tile.OriginalHeight = real.height();
-  tile.Picture = QImage(box, QImage::Format_RGB32);
-  tile.Picture.fill(background);
-  QPainter painter(&tile.Picture);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(ThumbnailPlacement(real, box, true), picture);
   tile.Ok = true;
   return tile;
 }

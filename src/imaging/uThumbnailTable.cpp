@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <algorithm>
 
 namespace tabrix {
@@ -117,20 +116,9 @@ bool TThumbnailTableBuilder::MakeOne(const QString& name) {
   const QString source = options_.ImageDir + name;
   const QSize box(options_.Width, options_.Height);
   if (Progress) Progress(0, QStringLiteral("Status : "));
-  const QSize size = ReadImageSize(source);
-  const QImage picture = ReadMediaImage(source, box);
-  if (picture.isNull()) return false;
-  const QSize real = size.isValid() ? size : picture.size();
-  // The placement follows the real size: a JPEG read at a smaller scale is
-  // still a larger picture.
-  QImage thumb(box, QImage::Format_RGB32);
-  thumb.fill(options_.Background);
-  {
-    const QRect place = ThumbnailPlacement(real, box, options_.KeepAspect);
-    QPainter painter(&thumb);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(place, picture);
-  }
+  QSize real;
+  const QImage thumb = ReadThumbnail(source, box, options_.KeepAspect, options_.Background, &real);
+  if (thumb.isNull()) return false;
   if (Progress) Progress(50, QStringLiteral("Status : Saving"));
   const TRgbImage rgb = RgbImageFromQImage(thumb);
   QByteArray bytes;

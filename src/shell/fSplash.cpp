@@ -2,6 +2,7 @@
 
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uUIChores.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,8 +14,8 @@
 namespace tabrix {
 
 QPixmap SplashPicture() {
-  QPixmap picture(QStringLiteral(":/bitmaps/bmpBRSplash.png"));
-  if (!picture.isNull()) return picture;
+  const QImage picture = ResourceBitmap(QStringLiteral("bmpBRSplash"));
+  if (!picture.isNull()) return QPixmap::fromImage(picture);
   // Drawn here when the program's bitmaps do not carry it.
   QPixmap drawn(473, 287);
   QPainter p(&drawn);
