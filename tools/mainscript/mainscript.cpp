@@ -57,6 +57,7 @@
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
+#include "mainscript/MainScript.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "shell/uExceptionHook.h"
@@ -79,13 +80,24 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tabrix;
 using namespace tabrix::script;
+using namespace tabrix::mainscript;
 
 namespace {
 
 int answerCode = 0;
+
+std::vector<TOperation>& Operations() {
+  static std::vector<TOperation> operations;
+  return operations;
+}
+
+}  // namespace
+
+namespace tabrix::mainscript {
 
 [[noreturn]] void Fail(const QString& reason) {
   std::fflush(stdout);
@@ -93,6 +105,27 @@ int answerCode = 0;
   TRegStore::Instance().Flush();
   std::_Exit(2);
 }
+
+TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
+
+int AnswerCode() { return answerCode; }
+
+TRegisterOperations::TRegisterOperations(TOperation handler) { Operations().push_back(handler); }
+
+void NeedArguments(const QString& name, const QStringList& args, qsizetype count) {
+  if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));
+}
+
+int NumberArgument(const QString& text) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (!ok) Fail(QStringLiteral("not a number: ") + text);
+  return value;
+}
+
+}  // namespace tabrix::mainscript
+
+namespace {
 
 void InstallAnswers() { InstallScriptAnswers(answerCode); }
 
@@ -191,8 +224,6 @@ void Click(TfrmMain& main, const QString& name) {
   Fail(QStringLiteral("nothing named ") + name);
 }
 
-TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
-
 void Key(const QString& text) {
   TfrmDoc* doc = ActiveDocument();
   if (!doc) Fail(QStringLiteral("no document for the keys"));
@@ -211,15 +242,8 @@ void Key(const QString& text) {
 }
 
 void Run(TfrmMain& main, const QString& name, const QStringList& args) {
-  const auto need = [&](qsizetype count) {
-    if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));
-  };
-  const auto number = [&](const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok) Fail(QStringLiteral("not a number: ") + text);
-    return value;
-  };
+  const auto need = [&](qsizetype count) { NeedArguments(name, args, count); };
+  const auto number = [](const QString& text) { return NumberArgument(text); };
   if (name == QLatin1String("Toolbars")) {
     need(0);
     PrintToolbars(main);
@@ -280,6 +304,8 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
     need(1);
     PrintLine(args[0]);
   } else {
+    for (TOperation handler : Operations())
+      if (handler(main, name, args)) return;
     Fail(QStringLiteral("unknown operation: ") + name);
   }
 }
