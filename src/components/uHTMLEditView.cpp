@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStringEncoder>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
 
@@ -39,6 +40,8 @@ constexpr const char* CollapsedText = " ... ";
 constexpr int TipDelay = 500;
 // Characters (about as many bytes) from one position mark to the next.
 constexpr int MarkSpacing = 16384;
+// Bytes from which a growing replacement goes into QScintilla in two parts.
+constexpr qsizetype LargeReplace = 1 << 16;
 // Characters the whole text is fetched from the server in at a time.
 constexpr int PushPiece = 64 * MarkSpacing;
 // What QScintilla reports: everything but the styling, which would be one
@@ -53,10 +56,19 @@ constexpr int QuietEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScin
 // MarkSpacing characters and at the end, counted from origin.
 void AppendMarkedUtf8(QByteArray& out, QStringView text, TPositionMark origin, std::vector<TPositionMark>& marks) {
   const qsizetype base = out.size();
+  // Encoded straight into out, which grows by doubling: a page-sized text
+  // would otherwise be copied once more and out reallocated many times.
+  QStringEncoder encoder(QStringEncoder::Utf8);
   for (qsizetype from = 0; from < text.size();) {
     qsizetype to = std::min(text.size(), from + MarkSpacing);
     if (to < text.size() && text[to - 1].isHighSurrogate()) --to;
-    out += text.mid(from, to - from).toUtf8();
+    const QStringView piece = text.mid(from, to - from);
+    const qsizetype at = out.size();
+    const qsizetype need = at + encoder.requiredSpace(piece.size());
+    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+    out.resize(need);
+    char* end = encoder.appendToBuffer(out.data() + at, piece);
+    out.resize(end - out.constData());
     from = to;
     marks.push_back({origin.Byte + static_cast<int>(out.size() - base), origin.Char + static_cast<int>(from)});
   }
@@ -226,6 +238,24 @@ void THTMLEditView::PushWholeText() {
   });
 }
 
+void THTMLEditView::ReplaceBytes(int startByte, int endByte, const QByteArray& bytes) {
+  // QScintilla deletes the range, then makes room for the new text; room for
+  // more than the range had doubles its buffers. So a large text that grows
+  // goes in as much as the range held, where the deletion left room, and
+  // the rest after it, which grows the buffers by that rest only.
+  qsizetype first = bytes.size();
+  const qsizetype removed = endByte - startByte;
+  if (bytes.size() > removed && removed >= LargeReplace) {
+    first = removed;
+    while (first > 0 && (static_cast<unsigned char>(bytes[first]) & 0xC0) == 0x80) --first;
+  }
+  SendScintilla(SCI_SETTARGETRANGE, startByte, endByte);
+  SendScintilla(SCI_REPLACETARGET, first, bytes.constData());
+  if (first == bytes.size()) return;
+  SendScintilla(SCI_SETTARGETRANGE, startByte + first, startByte + first);
+  SendScintilla(SCI_REPLACETARGET, bytes.size() - first, bytes.constData() + first);
+}
+
 int THTMLEditView::CharFromByte(int byte) const {
   if (asciiOnly_) return byte;
   const TPositionMark mark = MarkBeforeByte(byte);
@@ -288,6 +318,7 @@ void THTMLEditView::OnServerChanged(int position, int removedLength, const QStri
     const QString removed = QAccessible::isActive() ? BytesAsText(startByte, endByte) : QString();
     std::vector<TPositionMark> marks;
     QByteArray bytes;
+    bytes.reserve(inserted.size() + inserted.size() / 8);
     AppendMarkedUtf8(bytes, inserted, {startByte, position}, marks);
     marks_.Replace(startByte, endByte - startByte, removedLength, static_cast<int>(bytes.size()),
                    static_cast<int>(inserted.size()));
@@ -299,8 +330,7 @@ void THTMLEditView::OnServerChanged(int position, int removedLength, const QStri
     }
     Quietly([&] {
       applyingServer_ = true;
-      SendScintilla(SCI_SETTARGETRANGE, startByte, endByte);
-      SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
+      ReplaceBytes(startByte, endByte, bytes);
       applyingServer_ = false;
       textChangedQuietly_ = true;
     });

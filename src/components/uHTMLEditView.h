@@ -284,6 +284,8 @@ class THTMLEditView : public QsciScintilla {
   void CheckSelection();
   void CheckSyntaxObject();
   void PushWholeText();
+  // Puts bytes in place of QScintilla's bytes from startByte to endByte.
+  void ReplaceBytes(int startByte, int endByte, const QByteArray& bytes);
   // Runs a user action of QScintilla as one step of the server's history.
   template <typename Action>
   void AsUserStep(const QString& description, Action&& action);

@@ -187,7 +187,7 @@ void HTMLTextDocument::ReplaceText(int Start, int Count, const QString& Text, co
   if (description.isEmpty()) description = Count == 0 ? undo::Typing : Text.isEmpty() ? undo::Delete : undo::Replace;
   const QString removed = store_.Range(Start, Start + Count);
   undo_.Record(Start, removed, Text, description);
-  Apply(Start, Count, Text, removed);
+  Apply(Start, Count, Text, removed, &Text);
 }
 
 void HTMLTextDocument::InsertText(const QString& Text, int Position, const QString& Description) {
@@ -204,11 +204,20 @@ void HTMLTextDocument::ApplyChange(int start, int count, QStringView text) {
   Apply(start, count, text, store_.Range(start, start + count));
 }
 
-void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed) {
+void HTMLTextDocument::ApplyChange(int start, int count, const QString& text) {
+  Apply(start, count, text, store_.Range(start, start + count), &text);
+}
+
+void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed, const QString* whole) {
   store_.Replace(start, count, text);
-  elements_.Update(store_, start, count, text, removed);
+  // Over most of the text a fresh split is cheaper than a local one.
+  if (std::max<qsizetype>(count, text.size()) > Length() / 2) {
+    elements_.Build(store_);
+  } else {
+    elements_.Update(store_, start, count, text, removed);
+  }
   ++revision_;
-  if (Listened()) emit Changed(start, count, text.toString());
+  if (Listened()) emit Changed(start, count, whole ? *whole : text.toString());
 }
 
 void HTMLTextDocument::ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,

@@ -134,7 +134,9 @@ class HTMLTextDocument : public QObject {
 
   // Changes the text without recording it (undo and redo).
   void ApplyChange(int start, int count, QStringView text);
-  void Apply(int start, int count, QStringView text, const QString& removed);
+  void ApplyChange(int start, int count, const QString& text);
+  // whole, when given, is text as a string, which listeners then share.
+  void Apply(int start, int count, QStringView text, const QString& removed, const QString* whole = nullptr);
   // Replaces count characters at each of starts as one change (see
   // TTextStore::ReplaceEach), without recording it.
   void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,

@@ -6,6 +6,51 @@
 
 namespace tabrix {
 
+namespace {
+
+// From this length on a text is shared with the document instead of copied.
+constexpr qsizetype kPieceLength = 1 << 14;
+
+}  // namespace
+
+void THTMLUndoAction::Record(int start, const QString& removed, const QString& inserted) {
+  if (removed.size() < kPieceLength && inserted.size() < kPieceLength) {
+    Record(start, QStringView(removed), QStringView(inserted));
+    return;
+  }
+  TEdit edit{start, 0, static_cast<int>(removed.size()), 0, static_cast<int>(inserted.size())};
+  const auto keep = [&](const QString& text, int& at, int& piece) {
+    if (text.size() >= kPieceLength) {
+      piece = static_cast<int>(pieces_.size());
+      pieces_.push_back(text);
+    } else {
+      at = static_cast<int>(texts_.size());
+      texts_.append(text);
+    }
+  };
+  keep(removed, edit.removedAt, edit.removedPiece);
+  keep(inserted, edit.insertedAt, edit.insertedPiece);
+  edits_.push_back(edit);
+}
+
+QStringView THTMLUndoAction::Removed(const TEdit& edit) const {
+  if (const QString* piece = RemovedPiece(edit)) return *piece;
+  return QStringView(texts_).mid(edit.removedAt, edit.removedLength);
+}
+
+QStringView THTMLUndoAction::Inserted(const TEdit& edit) const {
+  if (const QString* piece = InsertedPiece(edit)) return *piece;
+  return QStringView(texts_).mid(edit.insertedAt, edit.insertedLength);
+}
+
+const QString* THTMLUndoAction::RemovedPiece(const TEdit& edit) const {
+  return edit.removedPiece < 0 ? nullptr : &pieces_[static_cast<size_t>(edit.removedPiece)];
+}
+
+const QString* THTMLUndoAction::InsertedPiece(const TEdit& edit) const {
+  return edit.insertedPiece < 0 ? nullptr : &pieces_[static_cast<size_t>(edit.insertedPiece)];
+}
+
 void THTMLUndoAction::Record(int start, QStringView removed, QStringView inserted) {
   TEdit edit{start, static_cast<int>(texts_.size()), static_cast<int>(removed.size()), 0,
              static_cast<int>(inserted.size())};
@@ -48,6 +93,11 @@ void THTMLUndoManager::Record(int start, QStringView removed, QStringView insert
   Target(description).Record(start, removed, inserted);
 }
 
+void THTMLUndoManager::Record(int start, const QString& removed, const QString& inserted,
+                              const QString& description) {
+  Target(description).Record(start, removed, inserted);
+}
+
 void THTMLUndoManager::RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed,
                                   QStringView inserted, const QString& description) {
   Target(description).RecordEach(std::move(starts), removedLength, removed, inserted);
@@ -72,9 +122,13 @@ void THTMLUndoManager::EndGroup() {
 void THTMLUndoManager::Revert(const THTMLUndoAction& action) {
   const QStringView texts(action.texts_);
   for (auto it = action.edits_.rbegin(); it != action.edits_.rend(); ++it) {
-    const QStringView removed = texts.mid(it->removedAt, it->removedLength);
+    const QStringView removed = action.Removed(*it);
     if (it->places < 0) {
-      document_.ApplyChange(it->start, it->insertedLength, removed);
+      if (const QString* piece = action.RemovedPiece(*it)) {
+        document_.ApplyChange(it->start, it->insertedLength, *piece);
+      } else {
+        document_.ApplyChange(it->start, it->insertedLength, removed);
+      }
       continue;
     }
     // Each place has moved by what the places before it grew.
@@ -90,11 +144,14 @@ void THTMLUndoManager::Revert(const THTMLUndoAction& action) {
 }
 
 void THTMLUndoManager::Reapply(const THTMLUndoAction& action) {
-  const QStringView texts(action.texts_);
   for (const auto& edit : action.edits_) {
-    const QStringView inserted = texts.mid(edit.insertedAt, edit.insertedLength);
+    const QStringView inserted = action.Inserted(edit);
     if (edit.places < 0) {
-      document_.ApplyChange(edit.start, edit.removedLength, inserted);
+      if (const QString* piece = action.InsertedPiece(edit)) {
+        document_.ApplyChange(edit.start, edit.removedLength, *piece);
+      } else {
+        document_.ApplyChange(edit.start, edit.removedLength, inserted);
+      }
     } else {
       document_.ApplyEach(action.places_[static_cast<size_t>(edit.places)].starts, edit.removedLength, inserted,
                           edit.insertedLength);

@@ -36,6 +36,9 @@ class THTMLUndoAction {
     int removedAt, removedLength;
     int insertedAt, insertedLength;
     int places = -1;  // for a change at many places: its index in places_
+    // A page-sized text is kept as the string the document already made, in
+    // pieces_, instead of being copied into texts_: its index there, or -1.
+    int removedPiece = -1, insertedPiece = -1;
   };
   // A change of the same extent at many places (Replace All): where each
   // was in the text before the change, and whether texts_ holds one removed
@@ -45,10 +48,19 @@ class THTMLUndoAction {
     bool eachRemoved = false;
   };
   void Record(int start, QStringView removed, QStringView inserted);
+  void Record(int start, const QString& removed, const QString& inserted);
   void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted);
 
   QString description_;
+  // The removed and inserted texts of an edit, wherever they are kept.
+  QStringView Removed(const TEdit& edit) const;
+  QStringView Inserted(const TEdit& edit) const;
+  // The same as a string when it is one of pieces_, else null.
+  const QString* RemovedPiece(const TEdit& edit) const;
+  const QString* InsertedPiece(const TEdit& edit) const;
+
   QString texts_;
+  std::vector<QString> pieces_;
   std::vector<TEdit> edits_;
   std::vector<TPlaces> places_;
 };
@@ -84,6 +96,8 @@ class THTMLUndoManager {
 
   // Called by the document for each change it makes on a caller's behalf.
   void Record(int start, QStringView removed, QStringView inserted, const QString& description);
+  // The same for texts the document holds as strings: large ones are shared.
+  void Record(int start, const QString& removed, const QString& inserted, const QString& description);
   // The same for one change at many places: removedLength characters at
   // each of starts became inserted; removed holds what was there, one text
   // for all places or one after another.

@@ -190,8 +190,8 @@ int TfrmDoc::ExpandFields(const QString& kind) {
   if (!setup_) return 0;
   const QString text = server_->Text();
   int counter = 0;
-  const QString expanded = ExpandFieldsIn(text, kind, FileName(), counter);
-  if (!expanded.isEmpty() && expanded != text) ReplaceChangedSpan(*server_, text, expanded, kFieldsStep);
+  QString expanded = ExpandFieldsIn(text, kind, FileName(), counter);
+  if (!expanded.isEmpty() && expanded != text) ReplaceChangedSpan(*server_, text, std::move(expanded), kFieldsStep);
   return counter;
 }
 

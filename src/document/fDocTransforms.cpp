@@ -32,7 +32,7 @@ int TfrmDoc::TransformText(const QString& description, const std::function<int(Q
   const QString before = server_->Text();
   QString after = before;
   const int count = change(after);
-  ReplaceChangedSpan(*server_, before, after, description);
+  ReplaceChangedSpan(*server_, before, std::move(after), description);
   return count;
 }
 

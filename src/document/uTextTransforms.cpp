@@ -178,7 +178,7 @@ TAbsoluteLink AbsoluteLinkFor(const QString& reference, const QString& documentF
   return link;
 }
 
-void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, const QString& newText,
+void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, QString newText,
                         const QString& description) {
   const qsizetype common = std::min(oldText.size(), newText.size());
   qsizetype head = 0;
@@ -186,8 +186,10 @@ void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, const 
   if (head == oldText.size() && head == newText.size()) return;
   qsizetype tail = 0;
   while (tail < common - head && oldText[oldText.size() - 1 - tail] == newText[newText.size() - 1 - tail]) ++tail;
-  server.ReplaceText(static_cast<int>(head), static_cast<int>(oldText.size() - head - tail),
-                     newText.mid(head, newText.size() - head - tail), description);
+  const int removed = static_cast<int>(oldText.size() - head - tail);
+  newText.chop(tail);
+  newText.remove(0, head);
+  server.ReplaceText(static_cast<int>(head), removed, newText, description);
 }
 
 }  // namespace tabrix

@@ -45,7 +45,9 @@ TAbsoluteLink AbsoluteLinkFor(const QString& reference, const QString& documentF
 /// Puts newText into the server as one change: only the span between the
 /// first and the last character that differ from oldText (the server's
 /// current text) is replaced. Nothing happens when the texts are equal.
-void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, const QString& newText,
+/// newText is cut down to that span in place, so a caller that moves its
+/// string in spares a copy of the page.
+void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, QString newText,
                         const QString& description);
 
 }  // namespace tabrix

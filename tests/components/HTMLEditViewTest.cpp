@@ -115,6 +115,32 @@ TEST_F(HTMLEditViewTest, ServerEditsMirrorIntoTheView) {
   EXPECT_EQ(column, 1);
 }
 
+// A page-wide change that grows the text goes into QScintilla in parts; the
+// parts meet inside multi-byte characters' runs, and undo and redo give the
+// texts back exactly on both sides.
+TEST_F(HTMLEditViewTest, APageWideGrowingChangeMirrorsAndUndoesExactly) {
+  QString before;
+  for (int i = 0; i < 30000; ++i) before += QStringLiteral("<b>é€😀</b>x");
+  document_.SetText(before);
+  QString after = before;
+  after.replace(QStringLiteral("é"), QStringLiteral("&eacute;ü"));
+  document_.ReplaceText(3, int(before.size()) - 4, after.mid(3, after.size() - 4), QStringLiteral("Convert"));
+  ASSERT_EQ(document_.Text(), after);
+  EXPECT_EQ(view_->text(), after);
+  document_.InsertText(QStringLiteral("ß"), 2);
+  EXPECT_EQ(view_->text(), document_.Text());
+
+  ASSERT_TRUE(document_.UndoManager().Undo());
+  ASSERT_TRUE(document_.UndoManager().Undo());
+  EXPECT_EQ(document_.Text(), before);
+  EXPECT_EQ(view_->text(), before);
+  ASSERT_TRUE(document_.UndoManager().Redo());
+  EXPECT_EQ(document_.Text(), after);
+  EXPECT_EQ(view_->text(), after);
+  view_->SetSelection(At(QStringLiteral("x<b>"), 1), At(QStringLiteral("x<b>"), 4));
+  EXPECT_EQ(view_->selectedText(), QStringLiteral("<b>"));
+}
+
 // Calls on QScintilla itself, outside the view's own steps, reach the server too.
 TEST_F(HTMLEditViewTest, ChangesMadeThroughQScintillaReachTheServer) {
   document_.SetText(QStringLiteral("äb\r\n😀c"));
