@@ -197,7 +197,7 @@ void THTMLEditView::SetDocument(HTMLTextDocument* document) {
   document_ = document;
   lexer_->SetDocument(document);
   lexer_->SetSyntaxManager(SyntaxManager());
-  if (document) connect(document, &HTMLTextDocument::Changed, this, &THTMLEditView::OnServerChanged);
+  if (document) connect(document, &HTMLTextDocument::Replaced, this, &THTMLEditView::OnServerReplaced);
   PushWholeText();
   bookmarks_.clear();
   ResetView();
@@ -309,7 +309,7 @@ bool THTMLEditView::AddMarkAfter(TPositionMark& mark) const {
   return true;
 }
 
-void THTMLEditView::OnServerChanged(int position, int removedLength, const QString& inserted) {
+void THTMLEditView::OnServerReplaced(int position, int removedLength, int insertedLength) {
   if (!applyingView_) {
     // The text before position is still the same on both sides, and the
     // removed range is still in QScintilla, so both convert as they are.
@@ -317,26 +317,45 @@ void THTMLEditView::OnServerChanged(int position, int removedLength, const QStri
     const int endByte = ByteFromChar(position + removedLength);
     const QString removed = QAccessible::isActive() ? BytesAsText(startByte, endByte) : QString();
     std::vector<TPositionMark> marks;
-    QByteArray bytes;
-    bytes.reserve(inserted.size() + inserted.size() / 8);
-    AppendMarkedUtf8(bytes, inserted, {startByte, position}, marks);
-    marks_.Replace(startByte, endByte - startByte, removedLength, static_cast<int>(bytes.size()),
-                   static_cast<int>(inserted.size()));
-    for (const TPositionMark& mark : marks) marks_.Insert(mark);
-    if (document_ && position == 0 && inserted.size() == document_->Length()) {
-      asciiOnly_ = bytes.size() == inserted.size();
-    } else if (bytes.size() != inserted.size()) {
-      asciiOnly_ = false;
-    }
+    int insertedBytes = 0;
     Quietly([&] {
       applyingServer_ = true;
-      ReplaceBytes(startByte, endByte, bytes);
+      if (insertedLength <= PushPiece) {
+        QByteArray bytes;
+        bytes.reserve(insertedLength + insertedLength / 8);
+        AppendMarkedUtf8(bytes, document_->GetTextRange(position, position + insertedLength), {startByte, position},
+                         marks);
+        ReplaceBytes(startByte, endByte, bytes);
+        insertedBytes = static_cast<int>(bytes.size());
+      } else {
+        // A page-wide change goes over piece by piece, each inserted where the
+        // one before ended: the deleted range left the room for them.
+        SendScintilla(SCI_DELETERANGE, startByte, endByte - startByte);
+        QByteArray bytes;
+        for (int from = position; from < position + insertedLength;) {
+          QString piece = document_->GetTextRange(from, std::min(position + insertedLength, from + PushPiece));
+          if (from + piece.size() < position + insertedLength && piece.back().isHighSurrogate()) piece.chop(1);
+          bytes.resize(0);
+          AppendMarkedUtf8(bytes, piece, {startByte + insertedBytes, from}, marks);
+          SendScintilla(SCI_INSERTTEXT, startByte + insertedBytes, bytes.constData());
+          insertedBytes += static_cast<int>(bytes.size());
+          from += static_cast<int>(piece.size());
+        }
+      }
       applyingServer_ = false;
       textChangedQuietly_ = true;
     });
-    NotifyAccessibleChange(position, removed, inserted);
+    marks_.Replace(startByte, endByte - startByte, removedLength, insertedBytes, insertedLength);
+    for (const TPositionMark& mark : marks) marks_.Insert(mark);
+    if (document_ && position == 0 && insertedLength == document_->Length()) {
+      asciiOnly_ = insertedBytes == insertedLength;
+    } else if (insertedBytes != insertedLength) {
+      asciiOnly_ = false;
+    }
+    if (QAccessible::isActive())
+      NotifyAccessibleChange(position, removed, document_->GetTextRange(position, position + insertedLength));
   }
-  emit DocumentChanged(0, position, static_cast<int>(inserted.size()) - removedLength);
+  emit DocumentChanged(0, position, insertedLength - removedLength);
   CheckSelection();
 }
 

@@ -267,7 +267,7 @@ class THTMLEditView : public QsciScintilla {
   // A key one of the window's commands owns: the editor's own binding for
   // it gives way, whether the command can run now or not.
   bool IsCommandKey(const QKeyEvent* event) const;
-  void OnServerChanged(int position, int removedLength, const QString& inserted);
+  void OnServerReplaced(int position, int removedLength, int insertedLength);
   void OnViewModified(int position, int modificationType, const char* text, int length);
   void FlushPendingChange();
   // Runs action with QScintilla announcing only the changes it is about to

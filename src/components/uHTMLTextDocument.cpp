@@ -148,6 +148,7 @@ void HTMLTextDocument::LoadFromFile(const QString& fileName) {
   undo_.Reset();
   ++revision_;
   if (Listened()) emit Changed(0, oldLength, Text());
+  emit Replaced(0, oldLength, Length());
 }
 
 HTMLTextDocument::TEncoded HTMLTextDocument::Encode(const QString& kindName) const {
@@ -218,6 +219,7 @@ void HTMLTextDocument::Apply(int start, int count, QStringView text, const QStri
   }
   ++revision_;
   if (Listened()) emit Changed(start, count, whole ? *whole : text.toString());
+  emit Replaced(start, count, static_cast<int>(text.size()));
 }
 
 void HTMLTextDocument::ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,
@@ -236,6 +238,7 @@ void HTMLTextDocument::ApplyEach(const std::vector<int>& starts, int count, QStr
   }
   ++revision_;
   if (Listened()) emit Changed(spanStart, spanCount, store_.Range(spanStart, spanStart + spanInserted));
+  emit Replaced(spanStart, spanCount, spanInserted);
 }
 
 int HTMLTextDocument::ReplaceAll(const QString& Find, const QString& Replace, bool WholeWord, bool MatchCase,

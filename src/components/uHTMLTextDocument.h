@@ -128,6 +128,10 @@ class HTMLTextDocument : public QObject {
   /// The text changed: removedLength characters at position were replaced by
   /// inserted. Raised before the changing call returns.
   void Changed(int position, int removedLength, const QString& inserted);
+  /// The same change by its extent only, raised right after Changed, for a
+  /// listener that reads the inserted text from the document piece by piece:
+  /// the document then makes no string of a page-wide change for it.
+  void Replaced(int position, int removedLength, int insertedLength);
 
  private:
   friend class THTMLUndoManager;

@@ -302,12 +302,13 @@ void TTextStore::Replace(int start, int count, QStringView text) {
   const int last = offsets_.Find(std::max(start, start + count - 1));
   const int lastStart = offsets_.Start(last);
   const QString& lastBlock = blocks_[static_cast<size_t>(last)];
-  QString merged;
-  merged.reserve(offset + text.size() + lastBlock.size());
-  merged.append(QStringView(block).left(offset));
-  merged.append(text);
-  merged.append(QStringView(lastBlock).mid(std::min<int>(start + count - lastStart, lastBlock.size())));
-  Rechunk(first, last + 1, merged);
+  // Written straight into fresh blocks: a page-wide change never becomes
+  // one string of the page here.
+  TBlockWriter writer(kTargetBlock);
+  writer.Append(QStringView(block).left(offset));
+  writer.Append(text);
+  writer.Append(QStringView(lastBlock).mid(std::min<int>(start + count - lastStart, lastBlock.size())));
+  ReplaceBlocks(first, last + 1, writer.Finish());
 }
 
 void TTextStore::ReplaceEach(const std::vector<int>& starts, int count, QStringView texts, int length,
@@ -339,12 +340,6 @@ void TTextStore::ReplaceEach(const std::vector<int>& starts, int count, QStringV
   }
   copy(pos, offsets_.Start(last) + offsets_.Size(last), write);
   ReplaceBlocks(first, last + 1, writer.Finish());
-}
-
-void TTextStore::Rechunk(int firstBlock, int lastBlock, const QString& merged) {
-  std::vector<QString> pieces;
-  for (qsizetype at = 0; at < merged.size(); at += kTargetBlock) pieces.push_back(merged.mid(at, kTargetBlock));
-  ReplaceBlocks(firstBlock, lastBlock, std::move(pieces));
 }
 
 void TTextStore::ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh) {

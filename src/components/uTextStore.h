@@ -79,7 +79,6 @@ class TTextStore {
   static constexpr int kTargetBlock = 8192;
   static constexpr int kMaxBlock = 16384;
 
-  void Rechunk(int firstBlock, int lastBlock, const QString& merged);
   void ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh);
   void SetBlocks(std::vector<QString>&& blocks);
   void SetBlocks(std::vector<QString>&& blocks, std::vector<int>&& lineFeeds);
