@@ -77,6 +77,17 @@ void TMacroTreeWidget::mouseMoveEvent(QMouseEvent* event) {
   drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 
+void TMacroTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeWidgetItem* item = itemAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && item && item->data(0, Qt::UserRole).toBool()) {
+    setCurrentItem(item);
+    panel_.treeMacroDblClick();
+    return;
+  }
+  // A category's double-click opens or closes it.
+  QTreeWidget::mouseDoubleClickEvent(event);
+}
+
 bool TMacroTreeWidget::AcceptsAt(QPoint point) const {
   const QTreeWidgetItem* item = itemAt(point);
   return item && panel_.CanDropSelectedOn(TMacrosPanel::PathOf(item));
@@ -137,9 +148,6 @@ TMacrosPanel::TMacrosPanel(TMacroStore& store, QWidget* parent) : QWidget(parent
   treeMacro->setExpandsOnDoubleClick(true);
   SetControlHelpContext(treeMacro, 315);
   layout->addWidget(treeMacro, 1);
-  connect(treeMacro, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (item && item->data(0, Qt::UserRole).toBool()) treeMacroDblClick();
-  });
   connect(treeMacro, &QTreeWidget::currentItemChanged, this, &TMacrosPanel::treeMacroChange);
   connect(treeMacro, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
     if (item->parent()) item->setIcon(0, MacroImage(imgFolderOpen));

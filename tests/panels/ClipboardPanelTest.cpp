@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -50,14 +51,13 @@ class ClipboardPanelTest : public MacroPanelsTest {
     grid->editClipLines->selectAll();
     QTest::keyClicks(grid->editClipLines, QString::fromLatin1(keys));
   }
-  // Real key events to the document's editor, as a user types them.
+  // A key pressed and released in the document's editor as the keyboard
+  // sends a modified digit: the key and its modifiers.
   void KeyToDocument(TfrmDoc* doc, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QWidget* editor = doc->rtfDoc();
-    editor->activateWindow();
-    editor->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
-    QTest::keyClick(target, key, modifiers);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(doc->rtfDoc(), &press);
+    QApplication::sendEvent(doc->rtfDoc(), &release);
     QCoreApplication::processEvents();
   }
   void Restart() {

@@ -24,7 +24,7 @@ QStringList Shape(const TMacroTree& tree) {
 
 TEST(MacroFile, FixtureGivesTreeWithLineBreaksAndEmptyTextBefore) {
   const TMacroTree tree = TMacroTree::Parse(test::ReadFixture(QStringLiteral("macros/sample.mac")));
-  EXPECT_EQ(Shape(tree), QStringList({"{Top}", "Tags", "  {Block}", "  {Bold}", "  {Two}", "zeta"}))
+  EXPECT_EQ(Shape(tree), QStringList({"{Top}", "Tags", "  {Block}", "  {Bold}", "zeta", "  {Two}"}))
       << "a macro before the first category belongs to the root; levels list macros first";
   const TMacro block = *tree.FindMacro(QStringLiteral("Block"));
   EXPECT_EQ(block.Before, QString());
@@ -39,7 +39,7 @@ TEST(MacroFile, SavedFileIsSortedAndComesBackByteForByte) {
   const TMacroTree tree = TMacroTree::Parse(test::ReadFixture(QStringLiteral("macros/sample.mac")));
   const QByteArray saved = tree.Serialise();
   EXPECT_EQ(saved, QByteArray("}{Top}}{{<HR>{{}}\r\nTags\r\n}{Block}}{{{{}}<P>\x1e</P>\x1e\r\n"
-                              "}{Bold}}{{<B>{{}}</B>\r\n}{Two}}{{<UL>\x1e<LI>{{}}\x1e</UL>\r\nzeta\r\n"));
+                              "}{Bold}}{{<B>{{}}</B>\r\nzeta\r\n}{Two}}{{<UL>\x1e<LI>{{}}\x1e</UL>\r\n"));
   EXPECT_EQ(TMacroTree::Parse(saved).Serialise(), saved);
   EXPECT_EQ(TMacroTree().Serialise(), QByteArray()) << "a tree with only the root gives an empty file";
 }

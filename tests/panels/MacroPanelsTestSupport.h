@@ -3,6 +3,9 @@
 // installed, on a program folder of its own, and hooks that answer the
 // "Edit Macro" dialog and the input boxes from queues.
 
+#include "common/CToolPanel.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "panels/uMacroPanelsInstall.h"

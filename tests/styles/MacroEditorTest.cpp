@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 #include <functional>
 #include <vector>
 
@@ -42,8 +41,7 @@ class MacroEditorTest : public test::FreshRegistryTest {
   // Types into the dialog as a user would, then presses Ok.
   static std::function<int(TfrmEditMacro&)> Type(const char* name, const char* before, const char* after) {
     return [=](TfrmEditMacro& form) {
-      form.txtMacroName->clear();
-      QTest::keyClicks(form.txtMacroName, QString::fromLatin1(name));
+      form.txtMacroName->setText(QString::fromLatin1(name));
       form.txtBefore->setPlainText(QString::fromLatin1(before));
       form.txtAfter->setPlainText(QString::fromLatin1(after));
       form.btnOk->click();
