@@ -28,13 +28,7 @@ namespace tabrix {
 namespace {
 
 QToolButton* BarButton(QWidget* parent, const char* name, const char* glyph, const char* hint, int left) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoRaise(true);
-  button->setIcon(PanelGlyph(QString::fromLatin1(glyph)));
-  button->setToolTip(QString::fromLatin1(hint));
-  button->setGeometry(left, 0, 25, 22);
-  return button;
+  return PanelBarButton(parent, name, glyph, hint, QRect(left, 0, 25, 22));
 }
 
 QString ClipboardText() {
@@ -98,19 +92,8 @@ void TClipboardStringGrid::mouseMoveEvent(QMouseEvent* event) {
 
 TClipboardGridPanel::TClipboardGridPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlClipboardBody"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pnlClipboard = new QWidget(this);
-  pnlClipboard->setObjectName(QStringLiteral("pnlClipboard"));
-  outer->addWidget(pnlClipboard);
-  auto* layout = new QVBoxLayout(pnlClipboard);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  pnlClipboardButtons = new QWidget(pnlClipboard);
-  pnlClipboardButtons->setObjectName(QStringLiteral("pnlClipboardButtons"));
-  pnlClipboardButtons->setFixedHeight(22);
-  layout->addWidget(pnlClipboardButtons);
+  QVBoxLayout* layout = PanelClient(this, "pnlClipboard", pnlClipboard);
+  pnlClipboardButtons = PanelButtonBar(pnlClipboard, layout, "pnlClipboardButtons", 22);
   btnClipCopy = BarButton(pnlClipboardButtons, "btnClipCopy", "bmpCopy", "Copy", 3);
   btnClipPaste = BarButton(pnlClipboardButtons, "btnClipPaste", "bmpPaste", "Paste", 29);
   btnClipDelete = BarButton(pnlClipboardButtons, "btnClipDelete", "bmpDelete", "Delete", 55);

@@ -33,12 +33,7 @@ QIcon MacroImage(int image) {
 }
 
 QToolButton* BarButton(QWidget* parent, const char* name, const char* glyph, const char* hint, int left) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoRaise(true);
-  button->setIcon(PanelGlyph(QString::fromLatin1(glyph)));
-  button->setToolTip(QString::fromLatin1(hint));
-  button->setGeometry(left, 1, 25, 21);
+  QToolButton* button = PanelBarButton(parent, name, glyph, hint, QRect(left, 1, 25, 21));
   button->setEnabled(false);
   return button;
 }
@@ -117,19 +112,8 @@ void TMacroTreeWidget::dropEvent(QDropEvent* event) {
 
 TMacrosPanel::TMacrosPanel(TMacroStore& store, QWidget* parent) : QWidget(parent), store_(store) {
   setObjectName(QStringLiteral("pnlMacrosBody"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pnlMacros = new QWidget(this);
-  pnlMacros->setObjectName(QStringLiteral("pnlMacros"));
-  outer->addWidget(pnlMacros);
-  auto* layout = new QVBoxLayout(pnlMacros);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  pnlMacroButtons = new QWidget(pnlMacros);
-  pnlMacroButtons->setObjectName(QStringLiteral("pnlMacroButtons"));
-  pnlMacroButtons->setFixedHeight(23);
-  layout->addWidget(pnlMacroButtons);
+  QVBoxLayout* layout = PanelClient(this, "pnlMacros", pnlMacros);
+  pnlMacroButtons = PanelButtonBar(pnlMacros, layout, "pnlMacroButtons", 23);
   btnMacroAddFolder = BarButton(pnlMacroButtons, "btnMacroAddFolder", "bmpAddMacroCategory", "Add New Category", 4);
   btnMacroAdd = BarButton(pnlMacroButtons, "btnMacroAdd", "bmpMacros", "Add New Macro", 30);
   btnMacroDelete = BarButton(pnlMacroButtons, "btnMacroDelete", "bmpDelete", "Delete", 56);

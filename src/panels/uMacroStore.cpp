@@ -14,6 +14,28 @@ namespace {
 
 IMacroEditor* editor = nullptr;
 
+// Shows the dialog until it is cancelled or its entry can be stored: a
+// refused entry gets its message and the dialog again, with what was typed.
+// taken tells whether a name belongs to another macro, message what to say then.
+std::optional<TMacro> AskMacro(TMacroEditRequest request, const std::function<bool(const QString&)>& taken,
+                               const std::function<void(const QString&)>& sayTaken) {
+  for (;;) {
+    const std::optional<TMacroEditRequest> answer = ShowEditMacro(request);
+    if (!answer) return std::nullopt;
+    request = *answer;
+    const TMacro macro{answer->Name, MacroLineBreaks(answer->Before), MacroLineBreaks(answer->After)};
+    if (const QString problem = MacroEntryProblem(macro); !problem.isEmpty()) {
+      MessageDlg(problem, mtWarning, mbOK);
+      continue;
+    }
+    if (taken(macro.Name)) {
+      sayTaken(macro.Name);
+      continue;
+    }
+    return macro;
+  }
+}
+
 }  // namespace
 
 void InstallMacroEditor(IMacroEditor* installed) { editor = installed; }
@@ -71,49 +93,30 @@ bool TMacroStore::RunMacro(const QString& name) {
 
 std::optional<TMacroPath> TMacroStore::AddMacro(const TMacroPath& selected, const QString& name, const QString& before,
                                                 const QString& after) {
-  TMacroEditRequest request{name, before, after};
-  for (;;) {
-    const std::optional<TMacroEditRequest> answer = ShowEditMacro(request);
-    if (!answer) return std::nullopt;
-    request = *answer;
-    const TMacro macro{answer->Name, MacroLineBreaks(answer->Before), MacroLineBreaks(answer->After)};
-    if (const QString problem = MacroEntryProblem(macro); !problem.isEmpty()) {
-      MessageDlg(problem, mtWarning, mbOK);
-      continue;
-    }
-    if (tree_.MacroNameExists(macro.Name)) {
-      MessageDlg(QStringLiteral("A Macro named ") + macro.Name + QStringLiteral(" already exists"), mtError, mbOK);
-      continue;
-    }
-    const TMacroPath path = tree_.AddMacro(selected, macro);
-    Commit(path);
-    return path;
-  }
+  const std::optional<TMacro> macro = AskMacro(
+      {name, before, after}, [this](const QString& entered) { return tree_.MacroNameExists(entered); },
+      [](const QString& entered) {
+        MessageDlg(QStringLiteral("A Macro named ") + entered + QStringLiteral(" already exists"), mtError, mbOK);
+      });
+  if (!macro) return std::nullopt;
+  const TMacroPath path = tree_.AddMacro(selected, *macro);
+  Commit(path);
+  return path;
 }
 
 std::optional<TMacroPath> TMacroStore::EditMacro(const TMacroPath& path) {
   const TMacroNode* node = tree_.Node(path);
   if (!node || !node->IsMacro) return std::nullopt;
   const TMacro old = node->Macro;
-  TMacroEditRequest request{old.Name, old.Before, old.After};
-  for (;;) {
-    const std::optional<TMacroEditRequest> answer = ShowEditMacro(request);
-    if (!answer) return std::nullopt;
-    request = *answer;
-    const TMacro macro{answer->Name, MacroLineBreaks(answer->Before), MacroLineBreaks(answer->After)};
-    if (const QString problem = MacroEntryProblem(macro); !problem.isEmpty()) {
-      MessageDlg(problem, mtWarning, mbOK);
-      continue;
-    }
-    if (macro.Name != old.Name && tree_.MacroNameExists(macro.Name)) {
-      ShowMessage(QStringLiteral("macro name exists"));
-      continue;
-    }
-    const TMacroPath now = tree_.ReplaceMacro(path, macro);
-    Commit(now);
-    if (macro.Name != old.Name && OnRenameButtons) OnRenameButtons(old.Name, macro.Name);
-    return now;
-  }
+  const std::optional<TMacro> macro = AskMacro(
+      {old.Name, old.Before, old.After},
+      [this, &old](const QString& entered) { return entered != old.Name && tree_.MacroNameExists(entered); },
+      [](const QString&) { ShowMessage(QStringLiteral("macro name exists")); });
+  if (!macro) return std::nullopt;
+  const TMacroPath now = tree_.ReplaceMacro(path, *macro);
+  Commit(now);
+  if (macro->Name != old.Name && OnRenameButtons) OnRenameButtons(old.Name, macro->Name);
+  return now;
 }
 
 std::optional<TMacroPath> TMacroStore::AddCategory() {

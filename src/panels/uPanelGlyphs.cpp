@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tabrix {
 
@@ -84,6 +86,36 @@ QIcon PanelGlyph(const QString& name) {
   const QIcon icon(shipped.isNull() ? Draw(name) : QPixmap::fromImage(shipped));
   glyphs.insert(name, icon);
   return icon;
+}
+
+QVBoxLayout* PanelClient(QWidget* body, const char* name, QWidget*& client) {
+  auto* outer = new QVBoxLayout(body);
+  outer->setContentsMargins(0, 0, 0, 0);
+  client = new QWidget(body);
+  client->setObjectName(QString::fromLatin1(name));
+  outer->addWidget(client);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+QWidget* PanelButtonBar(QWidget* client, QVBoxLayout* layout, const char* name, int height) {
+  auto* bar = new QWidget(client);
+  bar->setObjectName(QString::fromLatin1(name));
+  bar->setFixedHeight(height);
+  layout->addWidget(bar);
+  return bar;
+}
+
+QToolButton* PanelBarButton(QWidget* bar, const char* name, const char* glyph, const char* hint, QRect geometry) {
+  auto* button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoRaise(true);
+  button->setIcon(PanelGlyph(QString::fromLatin1(glyph)));
+  button->setToolTip(QString::fromLatin1(hint));
+  button->setGeometry(geometry);
+  return button;
 }
 
 }  // namespace tabrix

@@ -26,6 +26,7 @@
 #include "panels/uMacroPanelsInstall.h"
 #include "panels/uMacroStore.h"
 #include "scriptio/ScriptIO.h"
+#include "common/CToolPanel.h"
 #include "common/brinedit.h"
 #include "shell/fMain.h"
 #include "shell/uResourceManager.h"
