@@ -38,7 +38,7 @@ void TimeMedian(benchmark::State& state, const char* counter, Prepare prepare, S
   state.counters[counter] = times[times.size() / 2];
 }
 
-QString MacroFile() { return qEnvironmentVariable("TABRIX_HOME") + QStringLiteral("/bench.mac"); }
+QString MacroFile() { return AppDir() + QStringLiteral("bench.mac"); }
 
 void WriteBigMacroFile() {
   TMacroTree tree;
@@ -77,7 +77,7 @@ BENCHMARK(BM_SaveMacros)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_RunMacro(benchmark::State& state) {
   TMacroStore& store = TMacroStore::Instance();
-  store.Open(qEnvironmentVariable("TABRIX_HOME") + QStringLiteral("/run.mac"));
+  store.Open(AppDir() + QStringLiteral("run.mac"));
   TMacroTree tree;
   tree.AddMacro({}, {QStringLiteral("Bold"), QStringLiteral("<B>"), QStringLiteral("</B>")});
   tree.Save(store.FileName());
