@@ -46,7 +46,8 @@ void WriteBigMacroFile() {
     const TMacroPath category = tree.AddCategory(QStringLiteral("Category %1").arg(c));
     for (int m = 0; m < 50; ++m)
       tree.AddMacro(category, {QStringLiteral("Macro %1-%2").arg(c).arg(m),
-                               QStringLiteral("<DIV CLASS=\"c%1\">\r\n  <P>").arg(m), QStringLiteral("</P>\r\n</DIV>")});
+                               QStringLiteral("<DIV CLASS=\"c%1\">\r\n  <P>").arg(m),
+                               QStringLiteral("</P>\r\n</DIV>")});
   }
   tree.Save(MacroFile());
 }
@@ -109,7 +110,8 @@ void BM_RefreshClipboardGrid(benchmark::State& state) {
   grid.show();
   grid.RefreshClipboardGrid();
   QString item;
-  for (int line = 0; item.size() < 10 * 1024; ++line) item += QStringLiteral("<P>line %1 of the item</P>\r\n").arg(line);
+  for (int line = 0; item.size() < 10 * 1024; ++line)
+    item += QStringLiteral("<P>line %1 of the item</P>\r\n").arg(line);
   for (int row = 0; row < 99; ++row) grid.SetRowText(row, QString::number(row) + item);
   TimeMedian(
       state, "clip_ms", [] {}, [&grid] { grid.RefreshClipboardGrid(); }, [] {});

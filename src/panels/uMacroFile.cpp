@@ -27,10 +27,12 @@ QString NameProblem(const QString& name) {
     return QStringLiteral("The \"%1\" character is not a valid character in Macro names. Please enter another name.")
         .arg(what);
   };
-  if (name.trimmed().isEmpty()) return QStringLiteral("A blank name is not a valid Macro name. Please enter another name.");
+  if (name.trimmed().isEmpty())
+    return QStringLiteral("A blank name is not a valid Macro name. Please enter another name.");
   if (name.contains(QLatin1Char('{'))) return invalid(QStringLiteral("{"));
   if (name.contains(QLatin1Char('}'))) return invalid(QStringLiteral("}"));
-  if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n'))) return invalid(QStringLiteral("line break"));
+  if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
+    return invalid(QStringLiteral("line break"));
   if (name.contains(kShortcutMark)) return invalid(QStringLiteral("non-breaking space"));
   if (name.contains(kLineBreakMark)) return invalid(QStringLiteral("record separator"));
   return {};
@@ -332,7 +334,8 @@ QString CategoryNameProblem(const TMacroTree& tree, const QString& name) {
   };
   if (name.contains(QLatin1Char('{'))) return invalid(QStringLiteral("{"));
   if (name.contains(QLatin1Char('}'))) return invalid(QStringLiteral("}"));
-  if (tree.CategoryNameTaken(name)) return QStringLiteral("This Macro Category already exists. Please enter another name.");
+  if (tree.CategoryNameTaken(name))
+    return QStringLiteral("This Macro Category already exists. Please enter another name.");
   return {};
 }
 

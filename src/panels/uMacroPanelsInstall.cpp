@@ -107,14 +107,17 @@ void RenameMacroButtons(TfrmMain& main, const QString& oldName, const QString& n
 }
 
 void InstallMacroPanels(TfrmMain& main) {
+  mainWindow = &main;
   TMacroStore& store = TMacroStore::Instance();
   // The program folder is known by now; a second window (tests) reads it again.
   store.Open(MacrosFileName());
-  store.OnRemoveButtons = [&main](const QString& name) {
-    if (main.Toolbars) Guarded([&] { main.Toolbars->RemoveButtonFromToolbars(name, true); });
+  // The window may go before the program's store does (tests make several).
+  store.OnRemoveButtons = [](const QString& name) {
+    if (mainWindow && mainWindow->Toolbars)
+      Guarded([&] { mainWindow->Toolbars->RemoveButtonFromToolbars(name, true); });
   };
-  store.OnRenameButtons = [&main](const QString& oldName, const QString& newName) {
-    Guarded([&] { RenameMacroButtons(main, oldName, newName); });
+  store.OnRenameButtons = [](const QString& oldName, const QString& newName) {
+    if (mainWindow) Guarded([&] { RenameMacroButtons(*mainWindow, oldName, newName); });
   };
 
   SetResourcePanelFiller(TResourcePanel::Macros, [](TToolPanel& panel) {
@@ -130,7 +133,6 @@ void InstallMacroPanels(TfrmMain& main) {
     body->RefreshClipboardGrid();
   });
 
-  mainWindow = &main;
   static TMacroPanelEntry entry;
   InstallMacroPanel(&entry);
   auto* neighbours = new TClipboardNeighbours(DocumentNeighbours());

@@ -141,8 +141,9 @@ std::optional<TMacroPath> TMacroStore::RenameCategory(const TMacroPath& path) {
   const QString current = node->Name;
   QString text = current;
   for (;;) {
-    const std::optional<QString> name = InputBox(nullptr, QStringLiteral("Edit Category"),
-                                                 QStringLiteral("Please enter the new name for this Macro Category: "), text);
+    const std::optional<QString> name =
+        InputBox(nullptr, QStringLiteral("Edit Category"),
+                 QStringLiteral("Please enter the new name for this Macro Category: "), text);
     if (!name || name->trimmed().isEmpty() || *name == current) return std::nullopt;
     text = *name;
     if (const QString problem = CategoryNameProblem(tree_, *name); !problem.isEmpty()) {

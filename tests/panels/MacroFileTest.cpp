@@ -218,7 +218,8 @@ TEST(MacroFile, EntriesAndCategoryNamesAreChecked) {
 
   TMacroTree tree = TMacroTree::Parse(QByteArray("Tags\r\n}{Bold}}{{{{}}\r\n"));
   EXPECT_EQ(CategoryNameProblem(tree, QStringLiteral("a{")),
-            QStringLiteral("The \"{\" character is not a valid character in Macro Category names. Please enter another name."));
+            QStringLiteral("The \"{\" character is not a valid character in Macro Category names. "
+                           "Please enter another name."));
   EXPECT_TRUE(CategoryNameProblem(tree, QStringLiteral("a}")).contains(QStringLiteral("\"}\"")));
   const QString exists = QStringLiteral("This Macro Category already exists. Please enter another name.");
   EXPECT_EQ(CategoryNameProblem(tree, QStringLiteral("Tags")), exists);

@@ -90,7 +90,8 @@ TEST_F(MacrosPanelTest, CategoriesAreCheckedWithMessagesThenAdded) {
   EXPECT_EQ(answers.Asked()[0].type, mtWarning);
   EXPECT_TRUE(answers.Asked()[1].text.contains(QStringLiteral("\"}\"")));
   for (int i : {2, 3})
-    EXPECT_EQ(answers.Asked()[i].text, QStringLiteral("This Macro Category already exists. Please enter another name."));
+    EXPECT_EQ(answers.Asked()[i].text,
+              QStringLiteral("This Macro Category already exists. Please enter another name."));
   EXPECT_EQ(InputsShown.front().caption, QStringLiteral("Create new Category"));
   EXPECT_EQ(InputsShown.front().prompt, QStringLiteral("Please enter the name of the new Macro Category: "));
   EXPECT_TRUE(MacrosBytes().contains("Links\r\n"));
