@@ -123,6 +123,8 @@ TClipboardGridPanel::TClipboardGridPanel(QWidget* parent) : QWidget(parent) {
   strClipboard->verticalHeader()->setDefaultSectionSize(24);
   strClipboard->horizontalHeader()->setDefaultSectionSize(64);
   strClipboard->setColumnWidth(0, 23);
+  // The narrow number column shows " 10" clipped rather than as an ellipsis.
+  strClipboard->setTextElideMode(Qt::ElideNone);
   strClipboard->setEditTriggers(QAbstractItemView::NoEditTriggers);
   strClipboard->setSelectionMode(QAbstractItemView::SingleSelection);
   strClipboard->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
