@@ -68,6 +68,9 @@ fuzz:
 	mkdir -p $(BUILD)-fuzz/corpus/media
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/media_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/media fuzz/corpus/media
+	mkdir -p $(BUILD)-fuzz/corpus/macros
+	./$(BUILD)-fuzz/macro_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/macros tests/fixtures/macros
 
 clean:
 	rm -rf $(BUILD)

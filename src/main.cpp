@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "scout/uScoutSamples.h"
+#include "panels/uMacroPanelsInstall.h"
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
@@ -12,6 +13,7 @@
 #include "shell/fDlg.h"
 #include "shell/uNavigation.h"
 #include "shell/uResourceParts.h"
+#include "styles/fEditMacro.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -63,6 +65,8 @@ int main(int argc, char* argv[]) {
     tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
+    tabrix::InstallMacroPanels(*main);
+    tabrix::InstallMacroEditorForm();
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
         if (started) started();

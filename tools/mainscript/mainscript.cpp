@@ -53,7 +53,9 @@
 #include "shell/uResourceParts.h"
 #include "common/CDockPanel.h"
 #include "common/uOptions.h"
+#include "styles/fEditMacro.h"
 #include "styles/uStyleInsert.h"
+#include "panels/uMacroPanelsInstall.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
@@ -342,6 +344,8 @@ int main(int argc, char* argv[]) {
   InstallImagingColourControls();
   InstallStyleParts();
   InstallWebSites(main);
+  InstallMacroPanels(main);
+  InstallMacroEditorForm();
   main.show();
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
