@@ -2,6 +2,7 @@
 #include "imaging/uColourControlsInstall.h"
 #include "imaging/uImageLabInstall.h"
 #include "imaging/uMediaInstall.h"
+#include "panels/fWebSitesPanel.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "scout/uScoutSamples.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
+    tabrix::InstallWebSitesPanel(*main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
         if (started) started();

@@ -16,4 +16,11 @@ void InstallWebSites(TfrmMain& main);
 /// The web-site model; null before InstallWebSites and after the window went.
 TTabrixProject* TabrixProject();
 
+/// The web-site model of the main window, made when there is none yet (the
+/// WebSites panel makes it when it is built).
+TTabrixProject* CreateWebSiteProject(TfrmMain& main);
+/// Removes the model made at start-up while no site is open in it, so that
+/// the WebSites panel makes its own when it is built.
+void DropWebSiteStandIn();
+
 }  // namespace tabrix

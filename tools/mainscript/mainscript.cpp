@@ -57,6 +57,7 @@
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
+#include "panels/fWebSitesPanel.h"
 #include "mainscript/MainScript.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
@@ -342,6 +343,7 @@ int main(int argc, char* argv[]) {
   InstallImagingColourControls();
   InstallStyleParts();
   InstallWebSites(main);
+  InstallWebSitesPanel(main);
   main.show();
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
