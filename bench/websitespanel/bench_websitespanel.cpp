@@ -95,7 +95,7 @@ void BM_PrepareFilePopup(benchmark::State& state) {
   const QStringList paths = views.list.ItemPaths().mid(0, 100);
   views.list.SelectPaths(paths);
   QMenu menu;
-  for (const TMenuItemState& item : WebSiteFilesMenuAtBuild()) menu.addAction(item.Caption)->setObjectName(QString::fromLatin1(item.Name));
+  for (const TPopupItemState& item : WebSiteFilesMenuAtBuild()) menu.addAction(item.Caption)->setObjectName(QString::fromLatin1(item.Name));
   for (auto _ : state) {
     const QStringList selected = views.list.SelectedPaths();
     TFileMenuInput in;
@@ -103,7 +103,7 @@ void BM_PrepareFilePopup(benchmark::State& state) {
     in.Editable = TabrixOptions().IsEditableExtension(QFileInfo(selected.value(0)).suffix());
     in.WebImage = TTabrixOptions::IsWebImage(selected.value(0));
     in.ImageFile = TTabrixOptions::IsImageFile(selected.value(0));
-    for (const TMenuItemState& item : WebSiteFilesMenu(in))
+    for (const TPopupItemState& item : WebSiteFilesMenu(in))
       for (QAction* action : menu.actions())
         if (action->objectName() == QLatin1String(item.Name)) {
           action->setText(item.Caption);

@@ -5,6 +5,7 @@
 #include "common/CToolPanel.h"
 #include "common/uListSort.h"
 #include "common/uOptions.h"
+#include "common/uPathUtils.h"
 #include "common/uPopupMenus.h"
 #include "common/uSoundEvents.h"
 #include "common/uTreeDrag.h"
@@ -12,7 +13,6 @@
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "document/uTagDialogs.h"
-#include "common/uPathUtils.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/MessageDlg.h"
 #include "platform/PTShellList.h"
@@ -58,11 +58,10 @@ namespace {
 
 QPointer<TWebSitesPanel> instance;
 
-
 // Takes drops for the panel: the tree's nodes and the file list.
 class TDropFilter final : public QObject {
  public:
-  TDropFilter(TWebSitesPanel& panel, QTreeView* tree, QWidget* list) : QObject(&panel), panel_(panel), tree_(tree), list_(list) {}
+  TDropFilter(TWebSitesPanel& panel, QTreeView* tree) : QObject(&panel), panel_(panel), tree_(tree) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -84,7 +83,6 @@ class TDropFilter final : public QObject {
  private:
   TWebSitesPanel& panel_;
   QTreeView* tree_;
-  QWidget* list_;
 };
 
 // Label edits of the tree go through the panel's check instead of straight
@@ -104,6 +102,8 @@ class TTreeLabelDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 TWebSitesPanel* TWebSitesPanel::Instance() { return instance.data(); }
+
+TTabrixProject* TWebSitesPanel::Project() const { return project_.data(); }
 
 TWebSitesPanel::TWebSitesPanel(TfrmMain& main, TToolPanel& panel) : QObject(&panel), main_(main), panel_(panel) {
   instance = this;
@@ -158,17 +158,7 @@ TWebSitesPanel::TWebSitesPanel(TfrmMain& main, TToolPanel& panel) : QObject(&pan
     } catch (const std::exception&) {
     }
   }
-  bool reopen = false;
-  try {
-    reopen = TabrixOptions().ReopenFiles();
-  } catch (const std::exception&) {
-  }
-  if (project_ && reopen && !main_.SafeStart && !project_->IsOpen()) {
-    try {
-      project_->OpenLastWebSite();
-    } catch (const std::exception&) {
-    }
-  }
+  ReopenLastWebSite(main_);
   try {
     RestoreWebSitesPanelState();
   } catch (const std::exception&) {
@@ -348,7 +338,7 @@ void TWebSitesPanel::BuildWebSitesPage() {
     ShowPopupMenu(popProjectDocs, lvWSFiles->View()->viewport()->mapToGlobal(at));
   };
   for (QAbstractItemView* view : lvWSFiles->findChildren<QAbstractItemView*>()) view->viewport()->setAcceptDrops(true);
-  auto* drops = new TDropFilter(*this, tvProjects, lvWSFiles);
+  auto* drops = new TDropFilter(*this, tvProjects);
   tvProjects->viewport()->installEventFilter(drops);
   for (QAbstractItemView* view : lvWSFiles->findChildren<QAbstractItemView*>()) view->viewport()->installEventFilter(drops);
   splitWebSite->setSizes({100, 200});
@@ -696,7 +686,7 @@ bool TWebSitesPanel::CanDrop(const QMimeData* data, QStandardItem* node, bool ov
   const TDropTarget target = overTree ? (node ? TDropTarget::TreeNode : TDropTarget::TreeEmpty) : TDropTarget::FileList;
   TDropContext context;
   context.SiteOpen = project_ && project_->IsOpen();
-  return WebSiteDropAction(DropSourceOf(data), target, context) != TDropAction::Refuse;
+  return WebSiteDropAction(DropSourceOf(data), target, context) != TSiteDropAction::Refuse;
 }
 
 bool TWebSitesPanel::Drop(const QMimeData* data, QStandardItem* node, bool overTree) {
@@ -709,19 +699,19 @@ bool TWebSitesPanel::Drop(const QMimeData* data, QStandardItem* node, bool overT
   context.SiteOpen = p.IsOpen();
   context.Connected = remote && remote->Connected();
   context.FolderExists = !folder.isEmpty() && QFileInfo(folder).isDir();
-  const TDropAction action = WebSiteDropAction(DropSourceOf(data), target, context);
+  const TSiteDropAction action = WebSiteDropAction(DropSourceOf(data), target, context);
   QStandardItem* refresh = overTree ? node : p.SelectedNode();
   switch (action) {
-    case TDropAction::Refuse: return false;
-    case TDropAction::Nothing: return true;
-    case TDropAction::DownloadFolder:
+    case TSiteDropAction::Refuse: return false;
+    case TSiteDropAction::Nothing: return true;
+    case TSiteDropAction::DownloadFolder:
       if (remote) remote->DownloadFolder(*TInternetTreeDrag::SourcePathOf(data), folder);
       p.RefreshFolderNode(refresh);
       return true;
-    case TDropAction::DownloadSelection:
-    case TDropAction::DownloadToCurrent: {
+    case TSiteDropAction::DownloadSelection:
+    case TSiteDropAction::DownloadToCurrent: {
       const QStringList names = DraggedItems(data);
-      if (action == TDropAction::DownloadToCurrent) {
+      if (action == TSiteDropAction::DownloadToCurrent) {
         DownloadToWebSiteFolder(names);
       } else {
         TFolderWalk walk;
@@ -734,14 +724,14 @@ bool TWebSitesPanel::Drop(const QMimeData* data, QStandardItem* node, bool overT
       }
       return true;
     }
-    case TDropAction::CopyFilesToNode: {
+    case TSiteDropAction::CopyFilesToNode: {
       QStringList files = DraggedItems(data);
       std::reverse(files.begin(), files.end());
       p.CopyFilesToFolder(node, files);
       return true;
     }
-    case TDropAction::CopyFilesToCurrent: CopyLocalFilesToWebSiteFolder(DraggedItems(data)); return true;
-    case TDropAction::CopyFolder:
+    case TSiteDropAction::CopyFilesToCurrent: CopyLocalFilesToWebSiteFolder(DraggedItems(data)); return true;
+    case TSiteDropAction::CopyFolder:
       if (overTree) p.CopyFolder(*TFileTreeDrag::SourcePathOf(data), node);
       else p.CopyFolder(*TFileTreeDrag::SourcePathOf(data), p.SelectedNode());
       p.RefreshFolderNode(refresh);

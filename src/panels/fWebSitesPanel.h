@@ -44,7 +44,7 @@ class TWebSitesPanel : public QObject {
 
   /// The panel built in the main window now; null when none is.
   static TWebSitesPanel* Instance();
-  TTabrixProject* Project() const { return project_; }
+  TTabrixProject* Project() const;
 
   // --- the pages
   QTabWidget* pageProjects = nullptr;

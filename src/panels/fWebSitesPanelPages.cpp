@@ -3,6 +3,7 @@
 // and the built-in viewer.
 #include "panels/fWebSitesPanel.h"
 
+#include "common/uPopupMenus.h"
 #include "common/uUIChores.h"
 #include "panels/uWebSitesPanelParts.h"
 #include "scout/uFrameScout.h"
@@ -340,7 +341,7 @@ QMenu* TWebSitesPanel::PrepareChecksMenu(const QModelIndex& index) {
   const TCheckNode kind = CheckKind(index);
   QStandardItem* node = CheckNodeOf(index);
   QString popup;
-  const TMenuState state = ChecksMenu(kind, node ? node->data(crStateIndex).toInt() : 0, &popup);
+  const TPopupState state = ChecksMenu(kind, node ? node->data(crStateIndex).toInt() : 0, &popup);
   if (popup.isEmpty()) return nullptr;
   tvChecks->setCurrentIndex(index);
   QMenu* menu = popup == QLatin1String("popSniffer") ? popSniffer : popResources;

@@ -60,18 +60,18 @@ QVBoxLayout* PageLayout(QWidget* page) {
   return layout;
 }
 
-QMenu* BuildMenu(QWidget* parent, const char* name, const TMenuState& items) {
+QMenu* BuildMenu(QWidget* parent, const char* name, const TPopupState& items) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QString::fromLatin1(name));
-  for (const TMenuItemState& item : items) {
+  for (const TPopupItemState& item : items) {
     QAction* action = item.Caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(item.Caption);
     action->setObjectName(QString::fromLatin1(item.Name));
   }
   return menu;
 }
 
-void ApplyMenu(QMenu* menu, const TMenuState& state) {
-  for (const TMenuItemState& item : state)
+void ApplyMenu(QMenu* menu, const TPopupState& state) {
+  for (const TPopupItemState& item : state)
     for (QAction* action : menu->actions())
       if (action->objectName() == QLatin1String(item.Name)) {
         if (!action->isSeparator()) action->setText(item.Caption);

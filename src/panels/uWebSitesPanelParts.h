@@ -35,9 +35,9 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, int left, int top, c
 QWidget* TopPanel(QWidget* page, const char* name, int height);
 QVBoxLayout* PageLayout(QWidget* page);
 /// A pop-up with an action per item, named and captioned as at build.
-QMenu* BuildMenu(QWidget* parent, const char* name, const TMenuState& items);
+QMenu* BuildMenu(QWidget* parent, const char* name, const TPopupState& items);
 /// Gives the pop-up's actions the state's captions, visibility and enabling.
-void ApplyMenu(QMenu* menu, const TMenuState& state);
+void ApplyMenu(QMenu* menu, const TPopupState& state);
 QAction* MenuAction(QMenu* menu, const char* name);
 
 }  // namespace tabrix::websites_panel

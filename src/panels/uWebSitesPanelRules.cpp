@@ -16,23 +16,23 @@ namespace tabrix {
 
 namespace {
 
-TMenuItemState* Item(TMenuState& state, const char* name) {
-  for (TMenuItemState& item : state)
+TPopupItemState* Item(TPopupState& state, const char* name) {
+  for (TPopupItemState& item : state)
     if (qstrcmp(item.Name, name) == 0) return &item;
   return nullptr;
 }
 
-void Show(TMenuState& state, std::initializer_list<const char*> names, bool visible = true) {
+void Show(TPopupState& state, std::initializer_list<const char*> names, bool visible = true) {
   for (const char* name : names)
-    if (TMenuItemState* item = Item(state, name)) item->Visible = visible;
+    if (TPopupItemState* item = Item(state, name)) item->Visible = visible;
 }
 
-void Caption(TMenuState& state, const char* name, const QString& caption) {
-  if (TMenuItemState* item = Item(state, name)) item->Caption = caption;
+void Caption(TPopupState& state, const char* name, const QString& caption) {
+  if (TPopupItemState* item = Item(state, name)) item->Caption = caption;
 }
 
-TMenuState Build(std::initializer_list<std::pair<const char*, const char*>> items) {
-  TMenuState state;
+TPopupState Build(std::initializer_list<std::pair<const char*, const char*>> items) {
+  TPopupState state;
   for (const auto& [name, caption] : items) state.push_back({name, QString::fromUtf8(caption)});
   return state;
 }
@@ -41,22 +41,22 @@ const QString kProjectsKey = QStringLiteral("Config\\Resource\\Projects");
 
 }  // namespace
 
-const TMenuItemState* FindMenuItem(const TMenuState& state, const char* name) {
-  for (const TMenuItemState& item : state)
+const TPopupItemState* FindMenuItem(const TPopupState& state, const char* name) {
+  for (const TPopupItemState& item : state)
     if (qstrcmp(item.Name, name) == 0) return &item;
   return nullptr;
 }
 
-QStringList VisibleCaptions(const TMenuState& state) {
+QStringList VisibleCaptions(const TPopupState& state) {
   QStringList captions;
-  for (const TMenuItemState& item : state)
+  for (const TPopupItemState& item : state)
     if (item.Visible) captions << item.Caption;
   return captions;
 }
 
 // ---------------------------------------------------------------- the tree
 
-TMenuState WebSiteTreeMenuAtBuild() {
+TPopupState WebSiteTreeMenuAtBuild() {
   return Build({{"popProjCreate", "Create New Folder"},
                 {"popProjSep", "-"},
                 {"popProjOpen", "Open WebSite"},
@@ -73,9 +73,9 @@ TMenuState WebSiteTreeMenuAtBuild() {
                 {"popProjProperties", "Properties"}});
 }
 
-TMenuState WebSiteTreeMenu(TSiteNodeKind kind, bool expanded, bool documentOpen) {
-  TMenuState state = WebSiteTreeMenuAtBuild();
-  for (TMenuItemState& item : state) item.Visible = false;
+TPopupState WebSiteTreeMenu(TSiteNodeKind kind, bool expanded, bool documentOpen) {
+  TPopupState state = WebSiteTreeMenuAtBuild();
+  for (TPopupItemState& item : state) item.Visible = false;
   Show(state, {"popProjCreate", "popProjSep", "popProjSepA"});
   const bool root = kind == TSiteNodeKind::Root;
   const QString where = QStringLiteral("Folder");
@@ -120,7 +120,7 @@ QString ForbiddenNameMessage(bool root) {
 
 // ---------------------------------------------------------------- the file list
 
-TMenuState WebSiteFilesMenuAtBuild() {
+TPopupState WebSiteFilesMenuAtBuild() {
   return Build({{"mnuProjectsAlignment", "&Vertical Alignment"},
                 {"popProjDocsView", "&View"},
                 {"popProjDocsSep2", "-"},
@@ -146,8 +146,8 @@ TMenuState WebSiteFilesMenuAtBuild() {
                 {"popProjectProperties", "Properties"}});
 }
 
-TMenuState WebSiteFilesMenu(const TFileMenuInput& in) {
-  TMenuState state = WebSiteFilesMenuAtBuild();
+TPopupState WebSiteFilesMenu(const TFileMenuInput& in) {
+  TPopupState state = WebSiteFilesMenuAtBuild();
   Show(state, {"popProjDocsPSP"}, false);
   const bool many = in.SelectedCount > 1;
   Caption(state, "popProjDocsOpen", many ? QStringLiteral("Open Selected Documents") : QStringLiteral("Open Document"));
@@ -157,7 +157,7 @@ TMenuState WebSiteFilesMenu(const TFileMenuInput& in) {
           in.HorizontalBar ? QStringLiteral("&Vertical Alignment") : QStringLiteral("&Horizontal Alignment"));
   if (in.SelectedCount == 0) {
     // The empty part of the list: the folder's own items only.
-    for (TMenuItemState& item : state) item.Visible = false;
+    for (TPopupItemState& item : state) item.Visible = false;
     Show(state, {"mnuProjectsAlignment", "popProjDocsView", "popProjDocsSep2", "popProjDocsMultimedia",
                  "popProjDocsSep3", "popProjDocsPaste", "popProjDocsSep", "popProjectProperties"});
     return state;
@@ -201,23 +201,23 @@ TDropSource DropSourceOf(const QMimeData* data) {
   return TDropSource::None;
 }
 
-TDropAction WebSiteDropAction(TDropSource source, TDropTarget target, const TDropContext& c) {
-  if (target == TDropTarget::TreeEmpty) return TDropAction::Refuse;
-  if (target == TDropTarget::FileList && (!c.SiteOpen || source == TDropSource::None)) return TDropAction::Refuse;
-  if (!c.SiteOpen) return TDropAction::Nothing;
+TSiteDropAction WebSiteDropAction(TDropSource source, TDropTarget target, const TDropContext& c) {
+  if (target == TDropTarget::TreeEmpty) return TSiteDropAction::Refuse;
+  if (target == TDropTarget::FileList && (!c.SiteOpen || source == TDropSource::None)) return TSiteDropAction::Refuse;
+  if (!c.SiteOpen) return TSiteDropAction::Nothing;
   const bool list = target == TDropTarget::FileList;
   switch (source) {
     case TDropSource::InternetTree:
-      if (list && !(c.Connected && c.FolderExists)) return TDropAction::Nothing;
-      return TDropAction::DownloadFolder;
+      if (list && !(c.Connected && c.FolderExists)) return TSiteDropAction::Nothing;
+      return TSiteDropAction::DownloadFolder;
     case TDropSource::InternetList:
-      if (list) return TDropAction::DownloadToCurrent;
-      return c.Connected && c.FolderExists ? TDropAction::DownloadSelection : TDropAction::Nothing;
-    case TDropSource::LocalList: return list ? TDropAction::CopyFilesToCurrent : TDropAction::CopyFilesToNode;
-    case TDropSource::LocalTree: return TDropAction::CopyFolder;
+      if (list) return TSiteDropAction::DownloadToCurrent;
+      return c.Connected && c.FolderExists ? TSiteDropAction::DownloadSelection : TSiteDropAction::Nothing;
+    case TDropSource::LocalList: return list ? TSiteDropAction::CopyFilesToCurrent : TSiteDropAction::CopyFilesToNode;
+    case TDropSource::LocalTree: return TSiteDropAction::CopyFolder;
     case TDropSource::None: break;
   }
-  return TDropAction::Nothing;
+  return TSiteDropAction::Nothing;
 }
 
 QStringList DraggedItems(const QMimeData* data) {
@@ -272,8 +272,8 @@ TFolderWalk::TOutcome TFolderWalk::Run(const QStringList& items, const QString& 
 
 TTaskButtons TaskButtonState(bool selected, bool fileExists) { return {selected && fileExists, selected, selected}; }
 
-TMenuState TasksMenu(bool selected, bool hasRecord, bool fileExists) {
-  TMenuState state = Build({{"popTasksNew", "New Task..."},
+TPopupState TasksMenu(bool selected, bool hasRecord, bool fileExists) {
+  TPopupState state = Build({{"popTasksNew", "New Task..."},
                             {"popTasksEdit", "Edit Task File"},
                             {"popTasksDone", "Change Status"},
                             {"popTasksDelete", "Delete"},
@@ -296,11 +296,11 @@ TChecksButtons ChecksButtonState(TCheckNode node, bool hasChildren, int image) {
   return {};
 }
 
-TMenuState ChecksMenu(TCheckNode node, int stateImage, QString* popupName) {
+TPopupState ChecksMenu(TCheckNode node, int stateImage, QString* popupName) {
   if (popupName) popupName->clear();
   if (node == TCheckNode::ResourceChild || node == TCheckNode::ResourcesRoot) {
     if (popupName) *popupName = QStringLiteral("popResources");
-    TMenuState state = Build({{"EditLink1", "Edit Link"}, {"popResourceCollect", "Collect Resource"}});
+    TPopupState state = Build({{"EditLink1", "Edit Link"}, {"popResourceCollect", "Collect Resource"}});
     Caption(state, "popResourceCollect",
             node == TCheckNode::ResourceChild ? QStringLiteral("Collect External Resource")
                                               : QStringLiteral("Collect All External Resources"));
@@ -308,7 +308,7 @@ TMenuState ChecksMenu(TCheckNode node, int stateImage, QString* popupName) {
   }
   if (node == TCheckNode::ErrorChild || node == TCheckNode::ErrorsRoot) {
     if (popupName) *popupName = QStringLiteral("popSniffer");
-    TMenuState state = Build({{"popSnifferEdit", "Edit Link"},
+    TPopupState state = Build({{"popSnifferEdit", "Edit Link"},
                               {"popSnifferVerify", "Verify Link"},
                               {"popSnifferSep", "-"},
                               {"popSnifferRemove", "Remove Link"}});

@@ -18,28 +18,28 @@ namespace tabrix {
 class TRegistry;
 
 /// One item of a pop-up menu as it is to be shown.
-struct TMenuItemState {
+struct TPopupItemState {
   const char* Name;
   QString Caption;
   bool Visible = true;
   bool Enabled = true;
 };
-using TMenuState = std::vector<TMenuItemState>;
+using TPopupState = std::vector<TPopupItemState>;
 
 /// The item of a menu state by name; null when none has it.
-const TMenuItemState* FindMenuItem(const TMenuState& state, const char* name);
+const TPopupItemState* FindMenuItem(const TPopupState& state, const char* name);
 /// The visible items' captions, in order ("-" for separators).
-QStringList VisibleCaptions(const TMenuState& state);
+QStringList VisibleCaptions(const TPopupState& state);
 
 // ---------------------------------------------------------------- the tree
 
 enum class TSiteNodeKind { Root, Folder };
 
 /// The tree pop-up "popProjects" as built.
-TMenuState WebSiteTreeMenuAtBuild();
+TPopupState WebSiteTreeMenuAtBuild();
 /// The tree pop-up for a node: root or folder, whether the folder node is
 /// expanded, whether a document is open.
-TMenuState WebSiteTreeMenu(TSiteNodeKind kind, bool expanded, bool documentOpen);
+TPopupState WebSiteTreeMenu(TSiteNodeKind kind, bool expanded, bool documentOpen);
 
 /// The characters a folder or web-site name may not hold.
 inline constexpr const char* kForbiddenNameChars = "\\/:*?\"<>|";
@@ -61,8 +61,8 @@ struct TFileMenuInput {
   bool UploadPrevented = false;
   bool HorizontalBar = true;     ///< the tree and the list lie one above the other
 };
-TMenuState WebSiteFilesMenuAtBuild();
-TMenuState WebSiteFilesMenu(const TFileMenuInput& input);
+TPopupState WebSiteFilesMenuAtBuild();
+TPopupState WebSiteFilesMenu(const TFileMenuInput& input);
 
 /// Whether the list shows an item: nothing without a site, never the
 /// preview pages, never folders.
@@ -79,7 +79,7 @@ enum class TDropSource { None, InternetTree, InternetList, LocalList, LocalTree 
 TDropSource DropSourceOf(const QMimeData* data);
 
 enum class TDropTarget { TreeNode, TreeEmpty, FileList };
-enum class TDropAction {
+enum class TSiteDropAction {
   Refuse,                  ///< the drag is refused over the place
   Nothing,                 ///< taken, but the drop does nothing
   DownloadFolder,          ///< a remote folder into the target folder
@@ -94,7 +94,7 @@ struct TDropContext {
   bool Connected = false;     ///< the FTP client is connected
   bool FolderExists = false;  ///< the target folder exists
 };
-TDropAction WebSiteDropAction(TDropSource source, TDropTarget target, const TDropContext& context);
+TSiteDropAction WebSiteDropAction(TDropSource source, TDropTarget target, const TDropContext& context);
 
 /// The paths or names a list drag carries, in list order.
 QStringList DraggedItems(const QMimeData* data);
@@ -134,7 +134,7 @@ struct TTaskButtons {
   bool Edit = false, Delete = false, Property = false;
 };
 TTaskButtons TaskButtonState(bool selected, bool fileExists);
-TMenuState TasksMenu(bool selected, bool hasRecord, bool fileExists);
+TPopupState TasksMenu(bool selected, bool hasRecord, bool fileExists);
 
 enum class TCheckNode { None, ErrorsRoot, ErrorChild, ResourcesRoot, ResourceChild, Other };
 struct TChecksButtons {
@@ -144,7 +144,7 @@ struct TChecksButtons {
 TChecksButtons ChecksButtonState(TCheckNode node, bool hasChildren, int image);
 /// The pop-up for a node ("popSniffer" or "popResources"), empty for none.
 /// stateImage 2: the result was verified.
-TMenuState ChecksMenu(TCheckNode node, int stateImage, QString* popupName = nullptr);
+TPopupState ChecksMenu(TCheckNode node, int stateImage, QString* popupName = nullptr);
 
 /// Sorts the task list's rows by a column with the task list's comparer
 /// (which reads each column's order from the web site).

@@ -76,17 +76,7 @@ class TWebSiteMainParts final : public TForwardingParts {
   }
   void CreateResourcePanels() override {
     TForwardingParts::CreateResourcePanels();
-    bool reopen = false;
-    try {
-      reopen = TabrixOptions().ReopenFiles();
-    } catch (const std::exception&) {
-    }
-    if (project && reopen && !main_.SafeStart && !project->IsOpen()) {
-      try {
-        project->OpenLastWebSite();
-      } catch (const std::exception&) {
-      }
-    }
+    ReopenLastWebSite(main_);
   }
   void FreeWebSiteTreeData() override {
     if (project) project->CloseOnExit();
@@ -156,6 +146,19 @@ TTabrixProject* CreateWebSiteProject(TfrmMain& main) {
   });
   RefreshMainCommands();
   return made;
+}
+
+void ReopenLastWebSite(TfrmMain& main) {
+  bool reopen = false;
+  try {
+    reopen = TabrixOptions().ReopenFiles();
+  } catch (const std::exception&) {
+  }
+  if (!project || !reopen || main.SafeStart || project->IsOpen()) return;
+  try {
+    project->OpenLastWebSite();
+  } catch (const std::exception&) {
+  }
 }
 
 void DropWebSiteStandIn() {

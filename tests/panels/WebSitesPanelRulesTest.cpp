@@ -7,6 +7,7 @@
 #include "common/uTreeDrag.h"
 #include "panels/uWebSitesPanelRules.h"
 #include "platform/MessageDlg.h"
+#include "support/MessageAnswers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ TEST(WebSitesFileMenuTest, CaptionsAndItemsFollowTheSelection) {
   three.SelectedCount = 3;
   three.Editable = true;
   three.CanUpload = true;
-  const TMenuState many = WebSiteFilesMenu(three);
+  const TPopupState many = WebSiteFilesMenu(three);
   EXPECT_EQ(FindMenuItem(many, "popProjDocsOpen")->Caption, "Open Selected Documents");
   EXPECT_EQ(FindMenuItem(many, "popProjDocsUpload")->Caption, "Upload Selected Files");
   EXPECT_EQ(FindMenuItem(many, "popProjDocsVerify")->Caption, "Check Selected Documents For Errors");
@@ -80,7 +81,7 @@ TEST(WebSitesFileMenuTest, CaptionsAndItemsFollowTheSelection) {
 
   TFileMenuInput page = three;
   page.SelectedCount = 1;
-  const TMenuState one = WebSiteFilesMenu(page);
+  const TPopupState one = WebSiteFilesMenu(page);
   EXPECT_EQ(FindMenuItem(one, "popProjDocsOpen")->Caption, "Open Document");
   EXPECT_EQ(FindMenuItem(one, "popProjDocsUpload")->Caption, "Upload Document");
   EXPECT_EQ(FindMenuItem(one, "popProjDocsVerify")->Caption, "Check Document For Errors");
@@ -108,7 +109,7 @@ TEST(WebSitesFileMenuTest, CaptionsAndItemsFollowTheSelection) {
     in.CanUpload = c.canUpload;
     in.UploadPrevented = c.prevented;
     in.HorizontalBar = false;
-    const TMenuState state = WebSiteFilesMenu(in);
+    const TPopupState state = WebSiteFilesMenu(in);
     EXPECT_EQ(FindMenuItem(state, "popProjDocsLink")->Caption, c.insert) << c.what;
     EXPECT_TRUE(FindMenuItem(state, "popProjDocsLink")->Visible) << c.what;
     EXPECT_EQ(FindMenuItem(state, "popProjDocsUpload")->Caption, c.upload) << c.what;
@@ -151,7 +152,7 @@ TEST(WebSitesDropTest, SourceTargetAndStateDecideTheDrop) {
 
   using S = TDropSource;
   using T = TDropTarget;
-  using A = TDropAction;
+  using A = TSiteDropAction;
   const TDropContext closed{false, true, true}, open{true, false, true}, online{true, true, true},
       onlineNoFolder{true, true, false};
   const struct {
@@ -237,16 +238,13 @@ TEST_F(FolderWalkTest, ReplaceQuestionWalksFromTheLastItem) {
   for (const auto& c : cases) {
     SetUp();
     QFile::remove(dir_.path() + "/to/d.htm");
-    std::deque<int> answers = c.answers;
+    TFolderWalk::TOutcome outcome;
     int asked = 0;
-    const MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest&) {
-      ++asked;
-      const int a = answers.empty() ? mrCancel : answers.front();
-      if (!answers.empty()) answers.pop_front();
-      return a;
-    });
-    const TFolderWalk::TOutcome outcome = CopyWalk().Run(Sources(), dir_.path() + "/to");
-    SetMessageDlgHook(previous);
+    {
+      test::ScopedMessageAnswers answers(c.answers);
+      outcome = CopyWalk().Run(Sources(), dir_.path() + "/to");
+      asked = int(answers.asked.size());
+    }
     EXPECT_EQ(Read("to/a.htm"), c.a) << c.what;
     EXPECT_EQ(Read("to/b.htm"), c.b) << c.what;
     EXPECT_EQ(Read("to/c.htm"), c.c) << c.what;
@@ -280,7 +278,7 @@ TEST_F(FolderWalkTest, RemoteNamesThatAreNoPlainNameFailAndTheWalkGoesOn) {
   const TFolderWalk::TOutcome outcome = walk.Run(names, dir_.path() + "/to", names);
   EXPECT_EQ(fetched, (QStringList{dir_.path() + "/to/broken.htm", dir_.path() + "/to/ok.htm"}));
   EXPECT_EQ(outcome.Count, 1);
-  EXPECT_EQ(outcome.Failed, (QStringList{"broken.htm", "a\\b.htm", "..", "sub/x.htm", "../../evil.htm"}));
+  EXPECT_EQ(outcome.Failed, (QStringList{"", "broken.htm", "a\\b.htm", "..", "sub/x.htm", "../../evil.htm"}));
   EXPECT_TRUE(WalkFailureMessage(outcome.Failed).startsWith("These files could not be copied:\r\n"));
   EXPECT_FALSE(QFile::exists(dir_.path() + "/evil.htm"));
 }
@@ -305,9 +303,9 @@ TEST(WebSitesTasksTest, ButtonsAndPopupFollowTheSelectionAndTheFile) {
   EXPECT_TRUE(gone.Delete && gone.Property);
   EXPECT_TRUE(TaskButtonState(true, true).Edit);
 
-  const TMenuState empty = TasksMenu(false, false, false);
+  const TPopupState empty = TasksMenu(false, false, false);
   QStringList enabled;
-  for (const TMenuItemState& item : empty)
+  for (const TPopupItemState& item : empty)
     if (item.Enabled && item.Caption != "-") enabled << item.Caption;
   EXPECT_EQ(enabled, QStringList{"New Task..."});
   EXPECT_FALSE(FindMenuItem(TasksMenu(true, true, false), "popTasksEdit")->Enabled);
@@ -344,7 +342,7 @@ TEST(WebSitesChecksTest, ButtonsByNodeAndState) {
 
 TEST(WebSitesChecksTest, PopupsByNodeAndVerifiedState) {
   QString popup;
-  const TMenuState errors = ChecksMenu(TCheckNode::ErrorsRoot, 0, &popup);
+  const TPopupState errors = ChecksMenu(TCheckNode::ErrorsRoot, 0, &popup);
   EXPECT_EQ(popup, "popSniffer");
   EXPECT_EQ(VisibleCaptions(errors), Captions({"Edit Link", "Verify All Links"}));
   EXPECT_FALSE(FindMenuItem(errors, "popSnifferEdit")->Enabled);

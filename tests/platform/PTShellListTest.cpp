@@ -3,6 +3,7 @@
 // list widget over a real folder (filter, veto, rename, view order).
 #include "platform/MessageDlg.h"
 #include "platform/PTShellList.h"
+#include "support/MessageAnswers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <deque>
 
 using namespace tabrix;
 
@@ -29,25 +29,7 @@ QByteArray Read(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Answers the message boxes from a list, in order; records the texts.
-class Answers {
- public:
-  explicit Answers(std::deque<int> answers) : answers_(std::move(answers)) {
-    previous_ = SetMessageDlgHook([this](const MessageDlgRequest& r) {
-      asked << r.text;
-      if (answers_.empty()) return mrCancel;
-      const int a = answers_.front();
-      answers_.pop_front();
-      return a;
-    });
-  }
-  ~Answers() { SetMessageDlgHook(previous_); }
-  QStringList asked;
-
- private:
-  std::deque<int> answers_;
-  MessageDlgHook previous_;
-};
+using Answers = test::ScopedMessageAnswers;
 
 TEST(ShellListRulesTest, PatternsMatchWithExtensionsIgnoringCase) {
   const struct {
@@ -194,7 +176,7 @@ TEST_F(ShellListWidgetTest, FilterVetoAndHiddenDecideWhatShows) {
   list.OnAddItem = [](const QFileInfo& info) { return !info.fileName().startsWith('~'); };
   list.SetFilter("*.htm;*.html");
   Show(list);
-  EXPECT_EQ(Names(list), (QStringList{"b.HTML", "index.htm", "sub"}));
+  EXPECT_EQ(Names(list), (QStringList{"sub", "b.HTML", "index.htm"})) << "folders first";
   list.SetOptions(TPTShellList::ptsloShowHidden | TPTShellList::ptsloHideFolders);
   EXPECT_EQ(Names(list), (QStringList{".hidden.htm", "b.HTML", "index.htm"}));
   list.SetFolder(QString());

@@ -26,12 +26,14 @@
 //   Caption NAME             a control's text; a button's hint
 //   Follow URL               the Browse viewer's click on a link to URL; prints
 //                            the document shown afterwards
+//   Grab FILE                a picture of the main window as it stands (PNG)
 
 #include "mainscript/MainScript.h"
 #include "scriptio/ScriptIO.h"
 
 #include "common/CToolPanel.h"
 #include "common/uPopupMenus.h"
+#include "common/uTreeDrag.h"
 #include "panels/fWebSitesPanel.h"
 #include "platform/PTShellList.h"
 #include "scout/uFrameScout.h"
@@ -206,17 +208,6 @@ QModelIndex Pick(QWidget* control, const QStringList& texts) {
   return last;
 }
 
-void PrintMenu(QMenu* menu) {
-  for (QAction* action : menu->actions()) {
-    if (!action->isVisible()) continue;
-    QString flags;
-    if (action->isChecked()) flags += QLatin1Char('x');
-    if (!action->isEnabled()) flags += QLatin1Char('d');
-    const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
-    PrintLine(caption + QLatin1Char('\t') + flags + QLatin1Char('\t') + action->statusTip());
-  }
-}
-
 QPoint PointOf(QAbstractItemView* view, const QModelIndex& index) {
   if (index.isValid()) return view->visualRect(index).center();
   // Empty space: below the last item.
@@ -243,7 +234,7 @@ void RightClick(QWidget* control, const QStringList& texts) {
     PrintLine(QStringLiteral("none"));
     return;
   }
-  PrintMenu(shown);
+  PrintMenuItems(shown);
 }
 
 QMimeData* DragDataOf(QWidget* source) {
@@ -435,6 +426,12 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
     panel->ctlWebBrowse->HotSpotClick(panel->ctlWebBrowse->GetActiveView(), args[0], handled);
     Settle();
     PrintLine(panel->ctlWebBrowse->GetDocumentName());
+    return true;
+  }
+  if (name == QLatin1String("Grab")) {
+    NeedArguments(name, args, 1);
+    Settle();
+    if (!main.grab().save(args[0])) Fail(QStringLiteral("cannot write ") + args[0]);
     return true;
   }
   return false;

@@ -117,6 +117,17 @@ void NeedArguments(const QString& name, const QStringList& args, qsizetype count
   if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));
 }
 
+void PrintMenuItems(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    QString flags;
+    if (action->isChecked()) flags += QLatin1Char('x');
+    if (!action->isEnabled()) flags += QLatin1Char('d');
+    const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+    PrintLine(caption + QLatin1Char('\t') + flags + QLatin1Char('\t') + action->statusTip());
+  }
+}
+
 int NumberArgument(const QString& text) {
   bool ok = false;
   const int value = text.toInt(&ok);
@@ -186,16 +197,6 @@ void PrintResources(TfrmMain& main) {
   }
 }
 
-void PrintItems(QMenu* menu) {
-  for (QAction* action : menu->actions()) {
-    if (!action->isVisible()) continue;
-    QString flags;
-    if (action->isChecked()) flags += QLatin1Char('x');
-    if (!action->isEnabled()) flags += QLatin1Char('d');
-    const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
-    PrintLine(caption + QLatin1Char('\t') + flags + QLatin1Char('\t') + action->statusTip());
-  }
-}
 
 QMenu* FindMenu(TfrmMain& main, const QString& name) {
   for (QMenu* menu : main.findChildren<QMenu*>())
@@ -259,7 +260,7 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
     QMenu* menu = FindMenu(main, args[0]);
     if (!menu) Fail(QStringLiteral("no menu ") + args[0]);
     OpenMenu(menu);
-    PrintItems(menu);
+    PrintMenuItems(menu);
   } else if (name == QLatin1String("Click")) {
     need(1);
     Click(main, args[0]);
