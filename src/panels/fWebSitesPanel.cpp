@@ -342,6 +342,7 @@ void TWebSitesPanel::BuildWebSitesPage() {
   tvProjects->viewport()->installEventFilter(drops);
   for (QAbstractItemView* view : lvWSFiles->findChildren<QAbstractItemView*>()) view->viewport()->installEventFilter(drops);
   splitWebSite->setSizes({100, 200});
+  splitWebSiteHistory->setSizes({60, 400});
 }
 
 void TWebSitesPanel::BuildPopups() {
@@ -786,6 +787,7 @@ void TWebSitesPanel::RestoreWebSitesPanelState() {
   spdWebSiteHistory->setChecked(layout.ShowHistory);
   lvWebSiteHistory->setVisible(layout.ShowHistory);
   if (project_) project_->ShowHistory(layout.ShowHistory);
+  splitWebSiteHistory->setSizes({layout.HistorySplit, qMax(20, splitWebSiteHistory->height() - layout.HistorySplit)});
   const int split = layout.Split >= 0 ? layout.Split : panel_.height() / 3;
   splitWebSite->setSizes({split, qMax(20, splitWebSite->height() - split)});
   SyncFileList();
