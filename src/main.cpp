@@ -2,6 +2,7 @@
 #include "imaging/uColourControlsInstall.h"
 #include "imaging/uImageLabInstall.h"
 #include "imaging/uMediaInstall.h"
+#include "panels/fWebSitesPanel.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "scout/uScoutSamples.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
+    tabrix::InstallWebSitesPanel(*main);
     tabrix::InstallMacroPanels(*main);
     tabrix::InstallMacroEditorForm();
     if (!grab.isEmpty()) {

@@ -56,8 +56,12 @@ TDropItem DropItemOf(const QMimeData* data) {
       {TInternetTreeDrag::SourcePathOf(data), TDropKind::InternetTree},
       {TWebSiteTreeDrag::SourcePathOf(data), TDropKind::WebSiteTree},
   };
-  for (const auto& c : carried)
-    if (c.text) return {c.kind, *c.text, false};
+  for (const auto& c : carried) {
+    if (!c.text) continue;
+    // A list drag carries every selected file, one a line: a document takes the first.
+    const bool fileList = c.kind == TDropKind::LocalFile || c.kind == TDropKind::WebSiteFile || c.kind == TDropKind::InternetFile;
+    return {c.kind, fileList ? c.text->section(QLatin1Char('\n'), 0, 0) : *c.text, false};
+  }
   return {};
 }
 

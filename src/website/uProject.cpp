@@ -1,5 +1,7 @@
 #include "website/uProject.h"
 
+#include "platform/PTShellList.h"
+
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
@@ -36,11 +38,6 @@ const char* const kOpenControls[] = {"tabTasks",          "tabChecks",         "
 
 const QString kFolderCharacters = QStringLiteral("\\/:*?\"<>|");
 
-bool IsPreviewPage(const QString& name) {
-  return name.compare(QLatin1String("~tx4prev.htm"), Qt::CaseInsensitive) == 0 ||
-         name.compare(QLatin1String("~txprev.htm"), Qt::CaseInsensitive) == 0;
-}
-
 QString WithSlash(QString folder) {
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
@@ -74,6 +71,11 @@ class TFlagScope {
 };
 
 }  // namespace
+
+bool IsPreviewPage(const QString& name) {
+  return name.compare(QLatin1String("~tx4prev.htm"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("~txprev.htm"), Qt::CaseInsensitive) == 0;
+}
 
 // ---------------------------------------------------------------- the host
 
@@ -673,18 +675,7 @@ void TTabrixProject::DeleteSelectedFiles(const QList<int>& rows) {
   QStringList paths;
   for (int row : rows)
     if (QStandardItem* item = files_->item(row)) paths.append(item->data(prFileName).toString());
-  if (!paths.isEmpty()) {
-    const QString question = paths.size() == 1
-                                 ? QStringLiteral("Do you want to move %1 to the trash?").arg(QFileInfo(paths[0]).fileName())
-                                 : QStringLiteral("Do you want to move these %1 files to the trash?").arg(paths.size());
-    if (MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes) {
-      QStringList failed;
-      for (const QString& path : paths)
-        if (!host_->MoveToTrash(path)) failed.append(QFileInfo(path).fileName());
-      if (!failed.isEmpty())
-        MessageDlg(QStringLiteral("These files could not be moved to the trash:\r\n") + failed.join(QStringLiteral("\r\n")), mtError, mbOK);
-    }
-  }
+  TShellListRules::TrashWithQuestion(paths, [this](const QString& path) { return host_->MoveToTrash(path); });
   RefreshFileStates();
 }
 

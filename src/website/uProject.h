@@ -100,6 +100,9 @@ enum TProjectRole {
 
 enum class etControls { ccDirTree, ccFileList };
 
+/// The editor's preview pages, which no list of a site's files shows.
+bool IsPreviewPage(const QString& name);
+
 class TTabrixProject : public QObject {
   Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include "website/uPublishTransforms.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace tabrix {
 
@@ -75,17 +76,7 @@ class TWebSiteMainParts final : public TForwardingParts {
   }
   void CreateResourcePanels() override {
     TForwardingParts::CreateResourcePanels();
-    bool reopen = false;
-    try {
-      reopen = TabrixOptions().ReopenFiles();
-    } catch (const std::exception&) {
-    }
-    if (project && reopen && !main_.SafeStart) {
-      try {
-        project->OpenLastWebSite();
-      } catch (const std::exception&) {
-      }
-    }
+    ReopenLastWebSite(main_);
   }
   void FreeWebSiteTreeData() override {
     if (project) project->CloseOnExit();
@@ -131,27 +122,77 @@ class TWebSiteNeighbours final : public TForwardingDocumentNeighbours {
 
 TTabrixProject* TabrixProject() { return project.data(); }
 
-void InstallWebSites(TfrmMain& main) {
-  static TProjectQuery query;
+namespace {
+// Set while the start-up's model is dropped for the panel's own: the
+// services stay for the model that follows.
+bool replacing = false;
+std::function<void()> uninstallServices;
+}  // namespace
+
+TTabrixProject* CreateWebSiteProject(TfrmMain& main) {
+  if (project) return project;
   auto* made = new TTabrixProject(nullptr, &main);
   project = made;
+  ISortOrderQuery* taskOrder = &made->TaskSortOrder();
+  InstallWebSiteTaskSortOrder(taskOrder);
+  QObject::connect(made, &TTabrixProject::StateChanged, made, [] { RefreshMainCommands(); });
+  QObject::connect(made, &QObject::destroyed, [taskOrder] {
+    if (&WebSiteTaskSortOrder() == taskOrder) InstallWebSiteTaskSortOrder(nullptr);
+    if (!replacing && uninstallServices) {
+      const std::function<void()> uninstall = std::move(uninstallServices);
+      uninstallServices = nullptr;
+      uninstall();
+    }
+  });
+  RefreshMainCommands();
+  return made;
+}
+
+void ReopenLastWebSite(TfrmMain& main) {
+  bool reopen = false;
+  try {
+    reopen = TabrixOptions().ReopenFiles();
+  } catch (const std::exception&) {
+  }
+  if (!project || !reopen || main.SafeStart || project->IsOpen()) return;
+  try {
+    project->OpenLastWebSite();
+  } catch (const std::exception&) {
+  }
+}
+
+void DropWebSiteStandIn() {
+  if (!project || project->IsOpen()) return;
+  replacing = true;
+  delete project.data();
+  replacing = false;
+  RefreshMainCommands();
+}
+
+void InstallWebSites(TfrmMain& main) {
+  static TProjectQuery query;
+  CreateWebSiteProject(main);
   auto* extensions = new TWebSiteExtensions(ShellExtensions());
   auto* neighbours = new TWebSiteNeighbours(DocumentNeighbours());
   InstallWebSiteQuery(&query);
-  ISortOrderQuery* taskOrder = &made->TaskSortOrder();
-  InstallWebSiteTaskSortOrder(taskOrder);
   InstallWebSiteProgressWindow();
   InstallShellExtensions(extensions);
   InstallDocumentNeighbours(neighbours);
   InstallMainWindowParts(std::make_unique<TWebSiteMainParts>(InstallMainWindowParts(nullptr), main));
-  QObject::connect(made, &TTabrixProject::StateChanged, made, [] { RefreshMainCommands(); });
-  QObject::connect(made, &QObject::destroyed, [extensions, neighbours, taskOrder] {
-    if (&WebSiteTaskSortOrder() == taskOrder) InstallWebSiteTaskSortOrder(nullptr);
+  uninstallServices = [extensions, neighbours] {
     if (&ShellExtensions() == extensions) InstallShellExtensions(nullptr);
     if (&DocumentNeighbours() == neighbours) InstallDocumentNeighbours(nullptr);
     InstallWebSiteQuery(nullptr);
     delete extensions;
     delete neighbours;
+  };
+  // With the model dropped and no panel built, the services go with the window.
+  QObject::connect(&main, &QObject::destroyed, [] {
+    if (!project && uninstallServices) {
+      const std::function<void()> uninstall = std::move(uninstallServices);
+      uninstallServices = nullptr;
+      uninstall();
+    }
   });
 }
 

@@ -16,4 +16,14 @@ void InstallWebSites(TfrmMain& main);
 /// The web-site model; null before InstallWebSites and after the window went.
 TTabrixProject* TabrixProject();
 
+/// The web-site model of the main window, made when there is none yet (the
+/// WebSites panel makes it when it is built).
+TTabrixProject* CreateWebSiteProject(TfrmMain& main);
+/// Opens the last web site again when the settings ask for it, the start-up
+/// has not decided against it and no site is open; failures are ignored.
+void ReopenLastWebSite(TfrmMain& main);
+/// Removes the model made at start-up while no site is open in it, so that
+/// the WebSites panel makes its own when it is built.
+void DropWebSiteStandIn();
+
 }  // namespace tabrix

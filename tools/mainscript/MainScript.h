@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMenu;
+
 namespace tabrix {
 class TfrmMain;
 class TfrmDoc;
@@ -33,6 +35,10 @@ struct TRegisterOperations {
 
 // Fails unless ARGS holds exactly COUNT words.
 void NeedArguments(const QString& name, const QStringList& args, qsizetype count);
+
+// A menu's visible items, a line each: caption ("-" a separator), TAB, "x"
+// checked and "d" disabled, TAB, status text.
+void PrintMenuItems(QMenu* menu);
 
 // ARGS' word as a number, or fails.
 int NumberArgument(const QString& text);

@@ -59,6 +59,7 @@
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
+#include "panels/fWebSitesPanel.h"
 #include "mainscript/MainScript.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
@@ -116,6 +117,17 @@ TRegisterOperations::TRegisterOperations(TOperation handler) { Operations().push
 
 void NeedArguments(const QString& name, const QStringList& args, qsizetype count) {
   if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));
+}
+
+void PrintMenuItems(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    QString flags;
+    if (action->isChecked()) flags += QLatin1Char('x');
+    if (!action->isEnabled()) flags += QLatin1Char('d');
+    const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+    PrintLine(caption + QLatin1Char('\t') + flags + QLatin1Char('\t') + action->statusTip());
+  }
 }
 
 int NumberArgument(const QString& text) {
@@ -187,16 +199,6 @@ void PrintResources(TfrmMain& main) {
   }
 }
 
-void PrintItems(QMenu* menu) {
-  for (QAction* action : menu->actions()) {
-    if (!action->isVisible()) continue;
-    QString flags;
-    if (action->isChecked()) flags += QLatin1Char('x');
-    if (!action->isEnabled()) flags += QLatin1Char('d');
-    const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
-    PrintLine(caption + QLatin1Char('\t') + flags + QLatin1Char('\t') + action->statusTip());
-  }
-}
 
 QMenu* FindMenu(TfrmMain& main, const QString& name) {
   for (QMenu* menu : main.findChildren<QMenu*>())
@@ -260,7 +262,7 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
     QMenu* menu = FindMenu(main, args[0]);
     if (!menu) Fail(QStringLiteral("no menu ") + args[0]);
     OpenMenu(menu);
-    PrintItems(menu);
+    PrintMenuItems(menu);
   } else if (name == QLatin1String("Click")) {
     need(1);
     Click(main, args[0]);
@@ -344,6 +346,7 @@ int main(int argc, char* argv[]) {
   InstallImagingColourControls();
   InstallStyleParts();
   InstallWebSites(main);
+  InstallWebSitesPanel(main);
   InstallMacroPanels(main);
   InstallMacroEditorForm();
   main.show();

@@ -1,0 +1,21 @@
+#pragma once
+// Where the panels' pop-up menus are shown: at a screen point by default, or
+// handed to a hook that takes them instead (a script prints a prepared menu
+// without showing it).
+
+#include <QPoint>
+#include <functional>
+
+class QMenu;
+
+namespace tabrix {
+
+/// Shows the menu at the point (screen co-ordinates) unless the hook takes it.
+void ShowPopupMenu(QMenu* menu, QPoint globalPos);
+
+/// Installs a hook (an empty one removes it); returns the previous one. The
+/// hook answers true when it took the menu.
+using TPopupMenuHook = std::function<bool(QMenu* menu)>;
+TPopupMenuHook SetPopupMenuHook(TPopupMenuHook hook);
+
+}  // namespace tabrix

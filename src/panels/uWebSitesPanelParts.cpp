@@ -1,0 +1,89 @@
+#include "panels/uWebSitesPanelParts.h"
+
+#include "shell/uToolbars.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tabrix::websites_panel {
+
+// The pictures of the image lists by index: the site's tree and results
+// (9 web site, 10 closed folder, 11 open folder, 7 and 8 remote links), and
+// the state marks (file states, task states, a verified result).
+QIcon ListImage(int index) {
+  QStyle* style = QApplication::style();
+  switch (index) {
+    case 9: return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case 10: return style->standardIcon(QStyle::SP_DirClosedIcon);
+    case 11: return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case 7:
+    case 8: return style->standardIcon(QStyle::SP_FileLinkIcon);
+    default: return index >= 0 ? style->standardIcon(QStyle::SP_FileIcon) : QIcon();
+  }
+}
+
+QVariant TImageIndexProxy::data(const QModelIndex& index, int role) const {
+  if (role == Qt::DecorationRole && index.column() == 0) {
+    const QVariant image = QIdentityProxyModel::data(index, role_);
+    if (image.isValid()) return ListImage(image.toInt());
+  }
+  return QIdentityProxyModel::data(index, role);
+}
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, int left, int top, const char* hint, const char* glyph,
+                         bool enabled, int width, int height) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoRaise(true);
+  button->setGeometry(left, top, width, height);
+  if (hint) button->setToolTip(QString::fromLatin1(hint));
+  button->setIcon(GlyphIcon(QString::fromLatin1(glyph), QString::fromLatin1(glyph).mid(3)));
+  button->setEnabled(enabled);
+  return button;
+}
+
+QWidget* TopPanel(QWidget* page, const char* name, int height) {
+  auto* top = new QWidget(page);
+  top->setObjectName(QString::fromLatin1(name));
+  top->setFixedHeight(height);
+  return top;
+}
+
+QVBoxLayout* PageLayout(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+QMenu* BuildMenu(QWidget* parent, const char* name, const TPopupState& items) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QString::fromLatin1(name));
+  for (const TPopupItemState& item : items) {
+    QAction* action = item.Caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(item.Caption);
+    action->setObjectName(QString::fromLatin1(item.Name));
+  }
+  return menu;
+}
+
+void ApplyMenu(QMenu* menu, const TPopupState& state) {
+  for (const TPopupItemState& item : state)
+    for (QAction* action : menu->actions())
+      if (action->objectName() == QLatin1String(item.Name)) {
+        if (!action->isSeparator()) action->setText(item.Caption);
+        action->setVisible(item.Visible);
+        action->setEnabled(item.Enabled);
+      }
+}
+
+QAction* MenuAction(QMenu* menu, const char* name) {
+  for (QAction* action : menu->actions())
+    if (action->objectName() == QLatin1String(name)) return action;
+  return nullptr;
+}
+
+}  // namespace tabrix::websites_panel

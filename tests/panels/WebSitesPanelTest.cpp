@@ -1,0 +1,185 @@
+// The WebSites panel in the running main window: built from the View menu's
+// path it makes the model, shows the site's tree and files once a site
+// opens, refuses page changes without a site, keeps a folder's name when a
+// label edit typed with real keys holds a forbidden character, sorts the
+// task list both ways on two header clicks, and stores its layout.
+#include "common/uRegistry.h"
+#include "panels/fWebSitesPanel.h"
+#include "platform/PTShellList.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uResourceManager.h"
+#include "website/WebSiteTestSupport.h"
+#include "website/uWebSiteParts.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace tabrix;
+
+namespace {
+
+class WebSitesPanelTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    site_ = test::MakeSite(dir_.path());
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(false);
+    main_ = Create();
+    InstallDocumentWindows(*main_);
+    InstallWebSites(*main_);
+    InstallWebSitesPanel(*main_);
+    main_->resize(1000, 700);
+    RunDeferredStartup(*main_);
+  }
+  void TearDown() override {
+    if (main_) {
+      main_->FormClose();
+      main_.reset();
+    }
+    InstallMainWindowParts(nullptr);
+    MainWindowTest::TearDown();
+  }
+  TWebSitesPanel& Build() {
+    if (!TWebSitesPanel::Instance()) main_->Resources->ViewPanelClick(TResourcePanel::Projects);
+    EXPECT_TRUE(TWebSitesPanel::Instance());
+    return *TWebSitesPanel::Instance();
+  }
+  QStringList Files(TWebSitesPanel& panel) {
+    test::WaitFor([&] { return !panel.lvWSFiles->ItemPaths().isEmpty(); }, 3000);
+    QTest::qWait(50);
+    QStringList names;
+    for (const QString& p : panel.lvWSFiles->ItemPaths()) names << QFileInfo(p).fileName();
+    return names;
+  }
+
+  QString site_;
+  std::unique_ptr<TfrmMain> main_;
+};
+
+TEST_F(WebSitesPanelTest, BuildingMakesTheModelAndAnOpenSiteFillsTreeAndList) {
+  EXPECT_FALSE(TabrixProject()) << "no model before the panel is built";
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(TabrixProject());
+  EXPECT_EQ(panel.Project(), TabrixProject());
+
+  // Without a site only the WebSites page shows, and changes are refused.
+  EXPECT_FALSE(panel.pageProjects->isTabVisible(1));
+  panel.pageProjects->setCurrentIndex(2);
+  EXPECT_EQ(panel.pageProjects->currentIndex(), 0);
+  EXPECT_FALSE(panel.spdWebSiteClose->isEnabled());
+
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  QTest::qWait(50);
+  EXPECT_TRUE(panel.pageProjects->isTabVisible(1));
+  EXPECT_TRUE(panel.spdWebSiteClose->isEnabled());
+  const QModelIndex root = panel.tvProjects->model()->index(0, 0);
+  EXPECT_EQ(root.data().toString(), "Site");
+  panel.tvProjects->setCurrentIndex(root);
+  panel.cmbProjectFilter->setCurrentIndex(4);
+  emit panel.cmbProjectFilter->activated(4);
+  const QStringList files = Files(panel);
+  EXPECT_TRUE(files.contains("index.html")) << files.join(',').toStdString();
+  EXPECT_TRUE(files.contains("notes.txt")) << files.join(',').toStdString();
+  EXPECT_FALSE(files.contains("~txprev.htm"));
+  EXPECT_FALSE(files.contains("a")) << "folders are not listed";
+
+  panel.pageProjects->setCurrentIndex(2);
+  EXPECT_EQ(panel.pageProjects->currentWidget(), panel.tabChecks);
+  ASSERT_TRUE(panel.Project()->CloseWebSite());
+  QTest::qWait(50);
+  EXPECT_EQ(panel.pageProjects->currentIndex(), 0);
+  EXPECT_TRUE(panel.lvWSFiles->ItemPaths().isEmpty());
+}
+
+TEST_F(WebSitesPanelTest, ForbiddenFolderNameTypedWithKeysIsRefusedAndTheNameKept) {
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  main_->activateWindow();
+  QTreeView* tree = panel.tvProjects;
+  const QModelIndex root = tree->model()->index(0, 0);
+  tree->expand(root);
+  QTest::qWait(50);
+  QModelIndex folder;
+  for (int row = 0; row < tree->model()->rowCount(root); ++row)
+    if (tree->model()->index(row, 0, root).data().toString() == "a") folder = tree->model()->index(row, 0, root);
+  ASSERT_TRUE(folder.isValid());
+  tree->setFocus();
+  tree->setCurrentIndex(folder);
+  test::ScopedMessageAnswer ok;
+  QTest::keyClick(tree, Qt::Key_F2);
+  auto* editor = tree->viewport()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  QTest::keyClicks(editor, "x/y");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::qWait(20);
+  ASSERT_EQ(ok.Asked().size(), 1u);
+  EXPECT_TRUE(ok.Asked()[0].text.startsWith("Folder names cannot contain"));
+  EXPECT_EQ(folder.data().toString(), "a");
+  EXPECT_TRUE(QFileInfo(dir_.path() + "/site/a").isDir());
+
+  // A valid name renames the folder; the root never changes its text.
+  EXPECT_TRUE(panel.tvProjectsEdited(panel.NodeAt(folder), "renamed"));
+  EXPECT_TRUE(QFileInfo(dir_.path() + "/site/renamed").isDir());
+  EXPECT_FALSE(panel.tvProjectsEdited(panel.NodeAt(root), "Other"));
+  EXPECT_EQ(root.data().toString(), "Site");
+}
+
+TEST_F(WebSitesPanelTest, TwoHeaderClicksSortTheTasksOneWayThenTheOther) {
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  TTabrixProject& project = *panel.Project();
+  for (const char* subject : {"beta", "alpha", "gamma"}) {
+    TTaskDetails task;
+    task.Subject = QString::fromLatin1(subject);
+    task.Id = project.MakeTaskId();
+    task.Summary = task.Subject;
+    ASSERT_TRUE(project.WriteTask(task));
+  }
+  project.LoadTasks();
+  project.FillTaskList();
+  QStandardItemModel* tasks = project.lvTasks();
+  ASSERT_EQ(tasks->rowCount(), 3);
+  const auto subjects = [&] {
+    QStringList s;
+    for (int r = 0; r < tasks->rowCount(); ++r) s << tasks->item(r, 0)->text();
+    return s;
+  };
+  panel.lvTasks->header()->sectionClicked(0);
+  const QStringList first = subjects();
+  panel.lvTasks->header()->sectionClicked(0);
+  const QStringList second = subjects();
+  QStringList reversed(first.rbegin(), first.rend());
+  EXPECT_TRUE(first == QStringList({"alpha", "beta", "gamma"}) || first == QStringList({"gamma", "beta", "alpha"}))
+      << first.join(',').toStdString();
+  EXPECT_EQ(second, reversed);
+  EXPECT_EQ(panel.lvTasks->editTriggers(), QAbstractItemView::NoEditTriggers) << "captions are never edited";
+}
+
+TEST_F(WebSitesPanelTest, ViewStyleIsStoredAtOnceAndRestoredByTheNextPanel) {
+  TWebSitesPanel& panel = Build();
+  EXPECT_EQ(panel.ViewStyle(), 0) << "no stored layout: large icons";
+  EXPECT_EQ(panel.cmbProjectFilter->count(), 5) << "the five built-in filters";
+  panel.spdWebSiteIcon->click();
+  panel.spdWebSiteIcon->click();
+  EXPECT_EQ(panel.ViewStyle(), 2);
+  EXPECT_EQ(panel.spdWebSiteIcon->toolTip(), "List");
+  TTabrixReg& reg = TabrixReg();
+  ASSERT_TRUE(reg.OpenSection("Config\\Resource\\Projects", false));
+  EXPECT_EQ(ReadRegInteger("List State", -1), 2);
+  reg.CloseKey();
+  panel.SaveWebSitesPanelState();
+  panel.SetViewStyle(0, false);
+  panel.RestoreWebSitesPanelState();
+  EXPECT_EQ(panel.ViewStyle(), 2);
+}
+
+}  // namespace

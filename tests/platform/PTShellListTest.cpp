@@ -1,0 +1,215 @@
+// The shell list: its name patterns, the clipboard data of cut and copy,
+// pasting with the replace question, trashing after the question, and the
+// list widget over a real folder (filter, veto, rename, view order).
+#include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
+#include "support/MessageAnswers.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace tabrix;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+using Answers = test::ScopedMessageAnswers;
+
+TEST(ShellListRulesTest, PatternsMatchWithExtensionsIgnoringCase) {
+  const struct {
+    const char* name;
+    const char* filter;
+    bool matches;
+  } cases[] = {
+      {"a.HTM", "*.htm;*.html", true},       {"page.html", "*.htm; *.html", true},
+      {"A.htm", "a*.htm", false},            {"a.htm", "a*.htm", true},
+      {"noext", "*.htm", false},             {"noext", "*.*", true},
+      {"x.gif", "*.jpg;*.gif", true},        {"x.gifs", "*.gif", false},
+      {"anything", "", true},                {"photo.JPeG", "*.jpeg", true},
+      {"~txprev.htm", "*.htm", true},        {"index.htm.bak", "*.htm", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TShellListRules::Matches(QString::fromUtf8(c.name), TShellListRules::SplitPatterns(QString::fromUtf8(c.filter))),
+              c.matches)
+        << c.name << " / " << c.filter;
+}
+
+TEST(ShellListRulesTest, CutAndCopyCarryUriListsAndTheCutMark) {
+  for (bool cut : {false, true}) {
+    std::unique_ptr<QMimeData> data(TShellListRules::FileMime({"/tmp/a b.htm", "/tmp/c.gif"}, cut));
+    EXPECT_TRUE(data->hasUrls());
+    bool wasCut = !cut;
+    EXPECT_EQ(TShellListRules::ClipboardFiles(data.get(), &wasCut), (QStringList{"/tmp/a b.htm", "/tmp/c.gif"}));
+    EXPECT_EQ(wasCut, cut);
+  }
+  QMimeData plain;
+  plain.setText(QStringLiteral("/tmp/a.htm"));
+  EXPECT_TRUE(TShellListRules::ClipboardFiles(&plain).isEmpty()) << "text is no file list";
+}
+
+class ShellPasteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm"}) Write(Src(name), QByteArray("new ") + name);
+    for (const char* name : {"a.htm", "b.htm", "c.htm"}) Write(Dst(name), "old");
+  }
+  QString Src(const char* name) const { return dir_.path() + "/src/" + name; }
+  QString Dst(const char* name) const { return dir_.path() + "/dst/" + name; }
+  QStringList Sources() const { return {Src("a.htm"), Src("b.htm"), Src("c.htm"), Src("d.htm")}; }
+  QTemporaryDir dir_;
+};
+
+TEST_F(ShellPasteTest, ReplaceQuestionDecidesEachExistingTarget) {
+  const struct {
+    const char* what;
+    std::deque<int> answers;
+    const char* a;
+    const char* b;
+    const char* c;
+    bool dCopied;
+    int asked;
+    bool cancelled;
+  } cases[] = {
+      {"Yes, No, Yes", {mrYes, mrNo, mrYes}, "new a.htm", "old", "new c.htm", true, 3, false},
+      {"All asks once", {mrAll}, "new a.htm", "new b.htm", "new c.htm", true, 1, false},
+      {"No, All", {mrNo, mrAll}, "old", "new b.htm", "new c.htm", true, 2, false},
+      {"Cancel stops the walk", {mrYes, mrCancel}, "new a.htm", "old", "old", false, 2, true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    QFile::remove(Dst("d.htm"));
+    Answers answers(c.answers);
+    const auto outcome = TShellListRules::Paste(Sources(), dir_.path() + "/dst", false);
+    EXPECT_EQ(Read(Dst("a.htm")), c.a) << c.what;
+    EXPECT_EQ(Read(Dst("b.htm")), c.b) << c.what;
+    EXPECT_EQ(Read(Dst("c.htm")), c.c) << c.what;
+    EXPECT_EQ(QFile::exists(Dst("d.htm")), c.dCopied) << c.what;
+    EXPECT_EQ(answers.asked.size(), c.asked) << c.what;
+    EXPECT_EQ(outcome.Cancelled, c.cancelled) << c.what;
+    EXPECT_TRUE(outcome.Failed.isEmpty()) << c.what;
+  }
+}
+
+TEST_F(ShellPasteTest, QuestionNamesTheFileAndAMovedFileLeavesItsFolder) {
+  Answers answers({mrYes});
+  const auto outcome = TShellListRules::Paste({Src("a.htm"), Src("d.htm")}, dir_.path() + "/dst", true);
+  ASSERT_EQ(answers.asked.size(), 1);
+  EXPECT_EQ(answers.asked[0], "This folder already contains a file called \"a.htm\"\r\nDo you want to replace it?");
+  EXPECT_EQ(outcome.Done, 2);
+  EXPECT_FALSE(QFile::exists(Src("a.htm")));
+  EXPECT_FALSE(QFile::exists(Src("d.htm")));
+  EXPECT_EQ(Read(Dst("d.htm")), "new d.htm");
+}
+
+TEST_F(ShellPasteTest, SourceGoneOrPastedIntoItsOwnFolderIsNotCopied) {
+  Answers answers({});
+  const auto outcome = TShellListRules::Paste({Src("gone.htm"), Src("a.htm")}, dir_.path() + "/src", false);
+  EXPECT_EQ(outcome.Done, 0);
+  EXPECT_EQ(outcome.Failed, QStringList{"gone.htm"});
+  EXPECT_TRUE(answers.asked.isEmpty());
+  const auto intoItself = TShellListRules::Paste({dir_.path() + "/src"}, dir_.path() + "/src/sub", false);
+  EXPECT_EQ(intoItself.Failed, QStringList{"src"});
+}
+
+TEST_F(ShellPasteTest, TrashOnlyAfterYesAndFailuresNamed) {
+  QStringList trashed;
+  auto trash = [&](const QString& path) {
+    trashed << path;
+    return !path.endsWith("b.htm");
+  };
+  {
+    Answers answers({mrNo});
+    EXPECT_TRUE(TShellListRules::TrashWithQuestion({Src("a.htm")}, trash).isEmpty());
+    EXPECT_EQ(answers.asked, QStringList{"Do you want to move a.htm to the trash?"});
+    EXPECT_TRUE(trashed.isEmpty());
+  }
+  Answers answers({mrYes, mrOk});
+  EXPECT_EQ(TShellListRules::TrashWithQuestion({Src("a.htm"), Src("b.htm")}, trash), QStringList{"b.htm"});
+  EXPECT_EQ(answers.asked.value(0), "Do you want to move these 2 files to the trash?");
+  EXPECT_TRUE(answers.asked.value(1).endsWith("b.htm"));
+}
+
+// The widget over a real folder.
+class ShellListWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"index.htm", "b.HTML", "pic.gif", "~txprev.htm", ".hidden.htm"}) Write(Path(name), "x");
+    QDir().mkpath(Path("sub"));
+  }
+  QString Path(const char* name) const { return dir_.path() + "/" + name; }
+  QStringList Names(const TPTShellList& list) const {
+    QStringList names;
+    for (const QString& p : list.ItemPaths()) names << QFileInfo(p).fileName();
+    return names;
+  }
+  // Shows the folder and waits for its background read to end.
+  void Show(TPTShellList& list) {
+    bool filled = false;
+    QObject::connect(&list, &TPTShellList::FillComplete, [&filled] { filled = true; });
+    list.SetFolder(dir_.path());
+    QElapsedTimer clock;
+    clock.start();
+    while (!filled && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(ShellListWidgetTest, FilterVetoAndHiddenDecideWhatShows) {
+  TPTShellList list;
+  list.OnAddItem = [](const QFileInfo& info) { return !info.fileName().startsWith('~'); };
+  list.SetFilter("*.htm;*.html");
+  Show(list);
+  EXPECT_EQ(Names(list), (QStringList{"sub", "b.HTML", "index.htm"})) << "folders first";
+  list.SetOptions(TPTShellList::ptsloShowHidden | TPTShellList::ptsloHideFolders);
+  EXPECT_EQ(Names(list), (QStringList{".hidden.htm", "b.HTML", "index.htm"}));
+  list.SetFolder(QString());
+  EXPECT_TRUE(list.ItemPaths().isEmpty());
+}
+
+TEST_F(ShellListWidgetTest, RenameRefusesBadNamesAndKeepsTheOldOne) {
+  TPTShellList list;
+  Show(list);
+  for (const char* bad : {"", "a/b.htm", "..", "pic.gif"}) {
+    test::ScopedMessageAnswer ok;
+    EXPECT_FALSE(list.Rename(Path("index.htm"), QString::fromUtf8(bad))) << bad;
+    EXPECT_EQ(ok.Asked().size(), 1u) << bad;
+    EXPECT_TRUE(QFile::exists(Path("index.htm"))) << bad;
+  }
+  int renamed = 0;
+  QObject::connect(&list, &TPTShellList::ItemRenamed, [&renamed] { ++renamed; });
+  EXPECT_TRUE(list.Rename(Path("index.htm"), "home.htm"));
+  EXPECT_TRUE(QFile::exists(Path("home.htm")));
+  EXPECT_EQ(renamed, 1);
+}
+
+TEST_F(ShellListWidgetTest, SelectionKeepsViewOrderAndADragCarriesIt) {
+  TPTShellList list;
+  list.SetOptions(TPTShellList::ptsloHideFolders);
+  Show(list);
+  list.SelectPaths({Path("pic.gif"), Path("b.HTML")});
+  EXPECT_EQ(list.SelectedPaths(), (QStringList{Path("b.HTML"), Path("pic.gif")}));
+  std::unique_ptr<QMimeData> drag(list.DragData());
+  ASSERT_TRUE(drag);
+  EXPECT_EQ(TShellListRules::ClipboardFiles(drag.get()), (QStringList{Path("b.HTML"), Path("pic.gif")}));
+  list.SortByColumn(0);
+  EXPECT_EQ(Names(list).first(), "~txprev.htm") << "a second click on Name turns the order round";
+}
+
+}  // namespace
