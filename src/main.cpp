@@ -4,6 +4,7 @@
 #include "imaging/uMediaInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
+#include "scout/fMainScout.h"
 #include "scout/uScoutSamples.h"
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
 
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
   tabrix::InstallStartupDialogs();
+  tabrix::scout::InstallMainScout();
   tabrixApp.InitialiseApplication(arguments);
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
@@ -64,10 +66,10 @@ int main(int argc, char* argv[]) {
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {
-      main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
-        if (started) started();
+      // Once the preview has shown the active document (or its placeholder).
+      tabrix::scout::WhenPreviewShown(*main, [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });
-      };
+      });
     }
     main->show();
     rc = app.exec();
