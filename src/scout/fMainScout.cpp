@@ -183,18 +183,10 @@ void TfrmMainScout::SetupPreviewControls() {
   connect(btnScoutMax, &QToolButton::clicked, this, [this] { btnScoutMaxClick(); });
   connect(btnScoutMin, &QToolButton::clicked, this, [this] { btnScoutMinClick(); });
   connect(btnScoutRestore, &QToolButton::clicked, this, [this] { btnScoutRestoreClick(); });
-  // Enter in the box, or an address picked from its list: one opening each,
-  // though Enter also activates the box.
-  if (QLineEdit* edit = cmbURL->lineEdit()) {
-    connect(edit, &QLineEdit::returnPressed, this, [this] {
-      enterPressed_ = true;
-      cmbURLClick();
-      QTimer::singleShot(0, this, [this] { enterPressed_ = false; });
-    });
-  }
-  connect(cmbURL, QOverload<int>::of(&QComboBox::activated), this, [this] {
-    if (!enterPressed_) cmbURLClick();
-  });
+  // Enter in the box, or an address picked from its list; Enter also
+  // activates the box, and cmbURLClick opens the address once.
+  if (QLineEdit* edit = cmbURL->lineEdit()) connect(edit, &QLineEdit::returnPressed, this, [this] { cmbURLClick(); });
+  connect(cmbURL, QOverload<int>::of(&QComboBox::activated), this, [this] { cmbURLClick(); });
 
   bevToolbar = Panel(panBack, "bevToolbar");
   bevToolbar->setFixedHeight(kBevelHeight);
@@ -653,10 +645,13 @@ bool TfrmMainScout::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMainScout::cmbURLClick() {
   const QString address = cmbURL->currentText().trimmed();
-  if (address.isEmpty()) return;
+  if (address.isEmpty() || clickedAddress_) return;
+  clickedAddress_ = true;
   QString error;
   if (!NavigatePreview(address, &error) && !error.isEmpty()) ShowError(error);
   cmbURL->AddTypedURL();
+  // Cleared once this key press or choice has been handled whole.
+  QTimer::singleShot(0, this, [this] { clickedAddress_ = false; });
 }
 
 void TfrmMainScout::cmbURLDragDrop(QObject* source) {

@@ -185,7 +185,8 @@ class TfrmMainScout : public TfrmMain {
   bool placed_ = false;
   TToolbarForm form_;
   int splitterDragX_ = -1;
-  bool enterPressed_ = false;
+  // The address box was acted on in this turn of the event loop.
+  bool clickedAddress_ = false;
 };
 
 /// Makes the window with the preview for the start-up, and the parts the

@@ -61,8 +61,18 @@ class TScoutNeighbours final : public TForwardingDocumentNeighbours {
   bool HasPreviewPanel() override { return main_ || Others().HasPreviewPanel(); }
   bool TagRefresh() override { return main_ ? TScout::TagRefresh() : Others().TagRefresh(); }
   bool SaveRefresh() override { return main_ ? TScout::SaveRefresh() : Others().SaveRefresh(); }
+  // Asked by a document window in the middle of its close: the preview
+  // loads once that close has finished, never inside it.
   void ShowPlaceholderIfNoDocuments(bool closing) override {
-    if (main_) main_->ShowPlaceholderIfNoDocuments(closing);
+    if (main_) {
+      if (closing) {
+        QTimer::singleShot(0, main_.data(), [main = main_] {
+          if (main) main->ShowPlaceholderIfNoDocuments(false);
+        });
+      } else {
+        main_->ShowPlaceholderIfNoDocuments(false);
+      }
+    }
     Others().ShowPlaceholderIfNoDocuments(closing);
   }
 

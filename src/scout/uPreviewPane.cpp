@@ -79,10 +79,10 @@ void TPreviewPaneLogic::MaximizePreview() {
 }
 
 void TPreviewPaneLogic::MinimizePreview() {
-  // The bevel's top inside the pane is below the separator and the toolbar;
-  // the clamp then leaves only those three showing.
-  const int bevelTop = kSeparatorHeight + ToolbarHeight;
-  DragPos = RoomBottom - bevelTop - kSeparatorHeight - ToolbarHeight;
+  // Down to the room's bottom: the clamp then leaves only the separator, the
+  // toolbar and the bevel showing, wherever the pane stood.
+  Height = RoomBottom - Top;
+  DragPos = RoomBottom - Top;
   EndSeparatorDrag(true);
 }
 
@@ -176,7 +176,10 @@ bool SameFile(const QString& a, const QString& b) { return !a.isEmpty() && AsPat
 QString AddressAfterHistoryChange(const TAddressQuery& query) {
   QString box = query.BoxText;
   if (!query.Newest.isEmpty()) {
-    if (SameFile(query.Newest, query.UntitledPreviewFile)) box = QStringLiteral("Untitled");
+    // The placeholder names no page of the user's, even while the last
+    // document is still closing.
+    if (SameFile(query.Newest, query.PlaceholderFile)) box.clear();
+    else if (SameFile(query.Newest, query.UntitledPreviewFile)) box = QStringLiteral("Untitled");
     else if (!query.HasDocument) box = query.Newest;
     else if (SameFile(query.Newest, query.ActivePreviewFile)) box = query.ActiveFileName;
   }
