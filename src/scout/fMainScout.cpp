@@ -912,11 +912,16 @@ void TfrmMainScout::popNetscapeViewClick(QObject* sender) {
   TfrmMain::popNetscapeViewClick(sender);
   cmbURLDragDrop(sender);
 }
-void TfrmMainScout::popNetscapePopup(QObject* sender) {
-  TfrmMain::popNetscapePopup(sender);
-  auto* menu = qobject_cast<QMenu*>(sender);
+// A favourites list's "View Page" works while a document is open and the
+// preview shows.
+void TfrmMainScout::EnableViewPage(QObject* menuObject) {
+  auto* menu = qobject_cast<QMenu*>(menuObject);
   if (menu && !menu->actions().isEmpty() && DocumentCount() > 0 && IsPreviewVisible())
     menu->actions().front()->setEnabled(true);
+}
+void TfrmMainScout::popNetscapePopup(QObject* sender) {
+  TfrmMain::popNetscapePopup(sender);
+  EnableViewPage(sender);
 }
 void TfrmMainScout::popIEViewClick(QObject* sender) {
   TfrmMain::popIEViewClick(sender);
@@ -924,9 +929,7 @@ void TfrmMainScout::popIEViewClick(QObject* sender) {
 }
 void TfrmMainScout::popIEPopup(QObject* sender) {
   TfrmMain::popIEPopup(sender);
-  auto* menu = qobject_cast<QMenu*>(sender);
-  if (menu && !menu->actions().isEmpty() && DocumentCount() > 0 && IsPreviewVisible())
-    menu->actions().front()->setEnabled(true);
+  EnableViewPage(sender);
 }
 void TfrmMainScout::ResourcePanelVisibleChanged(QObject* sender) {
   TfrmMain::ResourcePanelVisibleChanged(sender);

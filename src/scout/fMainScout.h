@@ -177,6 +177,7 @@ class TfrmMainScout : public TfrmMain {
   bool DoPush(const TPendingPush::TPush& push, QString& error);
   void ShowError(const QString& error);
   void EndSizeMove();
+  void EnableViewPage(QObject* menu);
 
   TPendingPush pending_;
   QTimer pushRetry_;
