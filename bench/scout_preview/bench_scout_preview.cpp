@@ -158,15 +158,15 @@ int main(int argc, char** argv) {
   mainWindow->editScoutWidth->setText(QStringLiteral("800"));
   if (!OpenDocument(pageFile)) return 1;
   TFrameScout* browser = mainWindow->PreviewBrowser();
-  // The preview's page area made 800 x 600.
-  for (int tries = 0; tries < 3; ++tries) {
-    QCoreApplication::processEvents();
+  // The preview's page area made 800 x 600: the window grows or shrinks by
+  // the difference once its layout has settled.
+  for (int tries = 0; tries < 6; ++tries) {
+    WaitFor([] { return false; }, 400);
     const int grow = 600 - browser->height();
     if (grow == 0) break;
     mainWindow->resize(mainWindow->width(), mainWindow->height() + grow);
-    WaitFor([] { return mainWindow->Pane.LayoutEnabled; });
-    WaitFor([] { return false; }, 300);
   }
+  WaitFor([] { return false; }, 400);
   std::fprintf(stderr, "preview area %d x %d\n", browser->width(), browser->height());
   WaitFor([&] { return !browser->IsProcessing() && !mainWindow->PreviewPushWaiting(); });
 
