@@ -5,6 +5,7 @@
 #include "panels/fWebSitesPanel.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
+#include "scout/fMainScout.h"
 #include "scout/uScoutSamples.h"
 #include "panels/uMacroPanelsInstall.h"
 #include "shell/fMain.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
 
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
   tabrix::InstallStartupDialogs();
+  tabrix::scout::InstallMainScout();
   tabrixApp.InitialiseApplication(arguments);
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
@@ -70,10 +72,10 @@ int main(int argc, char* argv[]) {
     tabrix::InstallMacroPanels(*main);
     tabrix::InstallMacroEditorForm();
     if (!grab.isEmpty()) {
-      main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
-        if (started) started();
+      // Once the preview has shown the active document (or its placeholder).
+      tabrix::scout::WhenPreviewShown(*main, [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });
-      };
+      });
     }
     main->show();
     rc = app.exec();

@@ -358,6 +358,7 @@ void TfrmDoc::InsertTag(QString startText, QString endText, bool noCheck) {
   if (hadSelection) SelectRange(b, length);
   else if (caretAfterStart) SetCaretPos(b + static_cast<int>(startText.size()));
   else SetCaretPos(b + length);
+  if (DocumentNeighbours().TagRefresh()) DocumentNeighbours().RefreshPreview(*this);
 }
 
 // ---------------------------------------------------------------------------

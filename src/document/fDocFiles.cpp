@@ -240,7 +240,7 @@ bool TfrmDoc::WriteTo(const QString& fileName, const QString& kindName) {
 void TfrmDoc::AfterSave() {
   if (TabrixOptions().SaveBrowserRefresh()) PreviewExternal();
   UpdateCommandStates(false);
-  DocumentNeighbours().UpdatePreview();
+  if (DocumentNeighbours().SaveRefresh()) DocumentNeighbours().UpdatePreview();
 }
 
 bool TfrmDoc::Save() {
@@ -438,6 +438,7 @@ void TfrmDoc::closeEvent(QCloseEvent* event) {
     ReleaseFiles();
     CommandStateServices().UpdateSaveIndicator(false);
     DocumentNeighbours().ResetPreviewFile();
+    DocumentNeighbours().ShowPlaceholderIfNoDocuments(true);
     PlaySoundEvent(seTabrixClose);
   }
   closed_ = true;

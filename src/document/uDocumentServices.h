@@ -86,6 +86,12 @@ class IDocumentNeighbours {
   // panels exist, each says so on the status line
   /// The main window shows the document in a preview pane of its own.
   virtual bool HasPreviewPanel() { return false; }
+  /// The preview is refreshed after each tag insertion / after each save.
+  virtual bool TagRefresh() { return false; }
+  virtual bool SaveRefresh() { return false; }
+  /// The preview shows its placeholder page when no document is open (or,
+  /// with closing, none will be once the calling one has closed).
+  virtual void ShowPlaceholderIfNoDocuments(bool /*closing*/) {}
   virtual void ShowHelpContents();
   /// Finds the last search's text again (the document's own FindNext).
   virtual void FindNext(TfrmDoc& doc, int from);
@@ -145,6 +151,9 @@ class TForwardingDocumentNeighbours : public IDocumentNeighbours {
   }
   void DocumentClosed(const QString& fileName) override { others_.DocumentClosed(fileName); }
   bool HasPreviewPanel() override { return others_.HasPreviewPanel(); }
+  bool TagRefresh() override { return others_.TagRefresh(); }
+  bool SaveRefresh() override { return others_.SaveRefresh(); }
+  void ShowPlaceholderIfNoDocuments(bool closing) override { others_.ShowPlaceholderIfNoDocuments(closing); }
   void ShowHelpContents() override { others_.ShowHelpContents(); }
   void FindNext(TfrmDoc& doc, int from) override { others_.FindNext(doc, from); }
   void FocusPropertySheet() override { others_.FocusPropertySheet(); }

@@ -70,7 +70,7 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   /// The creation steps; the starter calls it once, right after construction.
-  void FormCreate();
+  virtual void FormCreate();
   /// True when FormCreate met the fatal failure; the program must end.
   bool StartupFailed() const { return startupFailed_; }
 
@@ -122,10 +122,10 @@ class TfrmMain : public QMainWindow {
   void DropFiles(const QStringList& fileNames);
   void LoadMDIBackground();
   /// The deferred start-up; the timer calls it 100 ms after the first show.
-  void timConfigTimer();
+  virtual void timConfigTimer();
   bool FormCloseQuery();
   /// The close handler; true when the close goes through.
-  bool FormClose();
+  virtual bool FormClose();
   /// Deletes the files matching mask in this copy's private temporary folder.
   static void DeleteTempFiles(const QString& mask);
 
@@ -206,15 +206,6 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<IMainWindowServices> services_;
   // Routes the MDI client's scroll-bar events to ClientWndProc.
   QObject* clientHook_ = nullptr;
-};
-
-/// The window with the built-in preview pane; until the preview is built it
-/// is the plain main window.
-class TfrmMainScout : public TfrmMain {
-  Q_OBJECT
-
- public:
-  using TfrmMain::TfrmMain;
 };
 
 }  // namespace tabrix

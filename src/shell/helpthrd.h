@@ -26,6 +26,8 @@ class THelpViewer : public QObject {
   virtual void LoadFile(const QString& fileName) = 0;
   /// True while it loads a page.
   virtual bool Busy() const = 0;
+  /// While on, the viewer repaints only after a second of quiet.
+  virtual void SetDeferredPaint(bool /*on*/) {}
 };
 
 /// Makes the help viewer inside the pane's parent; installed by the property

@@ -38,6 +38,15 @@ bool HasMultiSwitch(const QStringList& params) {
 
 }  // namespace
 
+namespace {
+TMainScoutFactory& MainScoutFactory() {
+  static TMainScoutFactory factory;
+  return factory;
+}
+}  // namespace
+
+void InstallMainScoutFactory(TMainScoutFactory factory) { MainScoutFactory() = std::move(factory); }
+
 TMainFormClass ChooseMainFormClass(int browserControlVersion) {
   if (TabrixOptions().LowMemDoc()) return TMainFormClass::Main;
   TTabrixReg& reg = TabrixReg();
@@ -91,8 +100,9 @@ void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
   if (frmSplash()) frmSplash()->lblStatus->setText(QStringLiteral("Initializing Tabrix..."));
   if (!TabrixOptions().WelcomeMessageShown()) MainWindowParts().ShowWelcomeWizard();
 
-  if (ChooseMainFormClass(NoWebBrowserControl) == TMainFormClass::Main) frmMain = new TfrmMain(params);
-  else frmMain = new TfrmMainScout(params);
+  if (ChooseMainFormClass(NoWebBrowserControl) == TMainFormClass::MainScout && MainScoutFactory())
+    frmMain = MainScoutFactory()(params);
+  if (!frmMain) frmMain = new TfrmMain(params);
   frmMain->OnClosed = [this] {
     if (Service) emit Service->Closing();
     ReleaseGuard();

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QIcon>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tabrix {
@@ -28,6 +29,11 @@ enum class TMainFormClass { Main, MainScout };
 /// wanted: without one (version 0 or less) the user is told and the
 /// built-in preview is used; otherwise the built-in preview.
 TMainFormClass ChooseMainFormClass(int browserControlVersion);
+
+/// Makes the main window with the built-in preview; the viewer's layer, which
+/// lies above the shell, installs it. Without one the plain main window is made.
+using TMainScoutFactory = std::function<TfrmMain*(const QStringList& params)>;
+void InstallMainScoutFactory(TMainScoutFactory factory);
 
 /// One running copy of the program: what InitialiseApplication made.
 class TTabrixApplication {

@@ -65,6 +65,14 @@ class TResourceParts final : public TForwardingParts {
   bool HelpViewerBusy() override {
     return (main_ && main_->Help->ViewerBusy()) || TForwardingParts::HelpViewerBusy();
   }
+  bool PropertySheetVisible() override {
+    return (main_ && main_->tpnlPSheet && main_->tpnlPSheet->PanelVisible()) ||
+           TForwardingParts::PropertySheetVisible();
+  }
+  void SetHelpDeferredPaint(bool on) override {
+    if (main_ && main_->tpnlPSheet && main_->Help->Viewer()) main_->Help->Viewer()->SetDeferredPaint(on);
+    TForwardingParts::SetHelpDeferredPaint(on);
+  }
   void StartPropertySheetHelp() override {
     if (main_) main_->Help->RequestPage(QStringLiteral("index"));
     TForwardingParts::StartPropertySheetHelp();

@@ -101,6 +101,14 @@ class TMainWindowParts {
   virtual bool PropertySheetExists() { return false; }
   /// True while the property sheet's help viewer is loading a page.
   virtual bool HelpViewerBusy() { return false; }
+  /// True when the HTML Property Sheet panel exists and is shown.
+  virtual bool PropertySheetVisible() { return false; }
+  /// The property sheet's help viewer repaints only after a second of quiet
+  /// while on (it exists once the panels do).
+  virtual void SetHelpDeferredPaint(bool /*on*/) {}
+  /// True when source is one of the Resource Manager's favourites lists;
+  /// address then holds its selected item's address (empty when none).
+  virtual bool FavouriteAddress(QObject* /*source*/, QString& /*address*/) { return false; }
 
   // The Resource Manager's docks, panels and tab strips; the main window's
   // overridable dock operations hand their work on to these. The sender is
@@ -152,6 +160,11 @@ class TForwardingParts : public TMainWindowParts {
   void ShowCrashDialog() override { others_->ShowCrashDialog(); }
   bool PropertySheetExists() override { return others_->PropertySheetExists(); }
   bool HelpViewerBusy() override { return others_->HelpViewerBusy(); }
+  bool PropertySheetVisible() override { return others_->PropertySheetVisible(); }
+  void SetHelpDeferredPaint(bool on) override { others_->SetHelpDeferredPaint(on); }
+  bool FavouriteAddress(QObject* source, QString& address) override {
+    return others_->FavouriteAddress(source, address);
+  }
   void ResourcePanelDockChange(QObject* panel) override { others_->ResourcePanelDockChange(panel); }
   void ResourcePanelVisibleChanged(QObject* panel) override { others_->ResourcePanelVisibleChanged(panel); }
   void ToggleResourceTabs(bool left) override { others_->ToggleResourceTabs(left); }

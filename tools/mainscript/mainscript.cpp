@@ -45,6 +45,7 @@
 #include "shell/fMain.h"
 #include "shell/uColourToolbar.h"
 #include "shell/uDocumentParts.h"
+#include "scout/fMainScout.h"
 #include "shell/uInitialise.h"
 #include "shell/uMainCommands.h"
 #include "shell/uShellServices.h"
@@ -336,6 +337,7 @@ int main(int argc, char* argv[]) {
   // Started as the program starts, with the same pieces installed.
   TTabrixApplication& tabrixApp = Application();
   InstallStartupDialogs();
+  scout::InstallMainScout();
   tabrixApp.InitialiseApplication({QStringLiteral("tabrix")});
   if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
   TfrmMain& main = *tabrixApp.frmMain;

@@ -1,0 +1,178 @@
+// The preview of the offscreen main window: a 50 KB page (tables, a form,
+// lists, FONT runs, 20 IMG over 5 local pictures) open in a document; after a
+// one-character edit, RefreshPreview until the preview has parsed, laid out
+// and painted its 800 x 600 viewport, deferred painting off. Counter
+// refresh_ms (median).
+
+#include "common/uOptions.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "platform/RegStore.h"
+#include "scout/fMainScout.h"
+#include "scout/uFrameScout.h"
+#include "scout/uWebScout.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uInitialise.h"
+#include "shell/uShellServices.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace tabrix;
+using namespace tabrix::scout;
+
+namespace {
+
+TfrmMainScout* mainWindow = nullptr;
+QString pageFile;
+
+bool WaitFor(const std::function<bool()>& ready, int ms = 20000) {
+  QDeadlineTimer deadline(ms);
+  while (!ready()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+QByteArray Page() {
+  QByteArray html = "<HTML><HEAD><TITLE>Preview benchmark</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n";
+  int image = 0;
+  for (int block = 0; html.size() < 50 * 1024; ++block) {
+    html += "<H2>Section " + QByteArray::number(block) + "</H2>\r\n";
+    html += "<P><FONT FACE=\"Arial\" COLOR=\"#800000\">Red words</FONT> and <FONT SIZE=\"+1\"><B>bigger bold</B></FONT>"
+            " text <I>with</I> a <A HREF=\"#top\">link</A> that runs on for a while to wrap lines.</P>\r\n";
+    html += "<TABLE BORDER=1 CELLPADDING=3 WIDTH=\"90%\"><TR><TH>Name</TH><TH>Value</TH><TH>Note</TH></TR>\r\n";
+    for (int row = 0; row < 4; ++row)
+      html += "<TR><TD>Item " + QByteArray::number(row) + "</TD><TD ALIGN=RIGHT>" + QByteArray::number(row * 17) +
+              "</TD><TD><FONT COLOR=\"#008000\">fine</FONT></TD></TR>\r\n";
+    html += "</TABLE>\r\n<UL><LI>one<LI>two<LI>three</UL>\r\n<OL><LI>first<LI>second</OL>\r\n";
+    if (image < 20) {
+      html += "<P><IMG SRC=\"pic" + QByteArray::number(image % 5) + ".png\" WIDTH=40 HEIGHT=30> picture</P>\r\n";
+      ++image;
+    }
+    if (block % 6 == 0)
+      html += "<FORM ACTION=\"x\"><INPUT TYPE=TEXT NAME=a VALUE=\"text\"> <INPUT TYPE=CHECKBOX NAME=b CHECKED>"
+              " <SELECT NAME=c><OPTION>one<OPTION>two</SELECT> <INPUT TYPE=SUBMIT VALUE=Go></FORM>\r\n";
+  }
+  while (image < 20) html += "<IMG SRC=\"pic" + QByteArray::number(image++ % 5) + ".png\">\r\n";
+  html += "</BODY></HTML>\r\n";
+  return html;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void BM_RefreshAfterOneCharacter(benchmark::State& state) {
+  TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
+  TFrameScout* browser = mainWindow->PreviewBrowser();
+  if (!doc || !browser) {
+    state.SkipWithError("no document in the preview");
+    return;
+  }
+  const int at = int(doc->Text().indexOf(QStringLiteral("Red words"))) + 3;
+  std::vector<double> times;
+  bool inserted = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!inserted) {
+      doc->SelectRange(at, 0);
+      doc->SetSelText(QStringLiteral("x"));
+    } else {
+      doc->SelectRange(at, 1);
+      doc->SetSelText(QString());
+    }
+    inserted = !inserted;
+    WaitFor([&] { return !browser->IsProcessing() && !mainWindow->PreviewPushWaiting(); });
+    const QString file = doc->PreviewFileName();
+    const QString text = doc->Text();
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    mainWindow->RefreshPreview(file, text);
+    if (TWebScout* view = browser->GetActiveView()) view->PaintPanel()->repaint();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    times.push_back(seconds * 1000);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["refresh_ms"] = Median(times);
+}
+BENCHMARK(BM_RefreshAfterOneCharacter)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  const QByteArray root = home.path().toLocal8Bit();
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("XDG_CACHE_HOME", root + "/cache");
+  qputenv("TABRIX_HOME", root + "/home");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  TRegStore::ResetInstance(home.filePath(QStringLiteral("registry.reg")));
+  TabrixOptions().SetWelcomeMessageShown(true);
+  TabrixOptions().SetStartWithNewDoc(false);
+
+  for (int i = 0; i < 5; ++i) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(i * 60, 200, 220));
+    picture.save(home.filePath(QStringLiteral("pic%1.png").arg(i)));
+  }
+  pageFile = home.filePath(QStringLiteral("page.html"));
+  {
+    QFile file(pageFile);
+    file.open(QIODevice::WriteOnly);
+    file.write(Page());
+  }
+
+  InstallMainScout();
+  TTabrixApplication starter;
+  starter.InitialiseApplication({QStringLiteral("tabrix")});
+  mainWindow = qobject_cast<TfrmMainScout*>(starter.frmMain);
+  if (!mainWindow) {
+    std::fprintf(stderr, "the main window has no preview\n");
+    return 1;
+  }
+  InstallDocumentWindows(*mainWindow);
+  mainWindow->resize(1100, 1000);
+  mainWindow->show();
+  if (!WaitFor([] { return mainWindow->StartupComplete; })) return 1;
+  mainWindow->btnScoutMaxClick();
+  mainWindow->editScoutWidth->setText(QStringLiteral("800"));
+  if (!OpenDocument(pageFile)) return 1;
+  TFrameScout* browser = mainWindow->PreviewBrowser();
+  // The preview's page area made 800 x 600: the window grows or shrinks by
+  // the difference once its layout has settled.
+  for (int tries = 0; tries < 6; ++tries) {
+    WaitFor([] { return false; }, 400);
+    const int grow = 600 - browser->height();
+    if (grow == 0) break;
+    mainWindow->resize(mainWindow->width(), mainWindow->height() + grow);
+  }
+  WaitFor([] { return false; }, 400);
+  std::fprintf(stderr, "preview area %d x %d\n", browser->width(), browser->height());
+  WaitFor([&] { return !browser->IsProcessing() && !mainWindow->PreviewPushWaiting(); });
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+  std::_Exit(0);
+}

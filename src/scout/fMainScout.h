@@ -1,0 +1,203 @@
+#pragma once
+// The main window with the built-in preview: below the document area a pane
+// shows the active document through a TFrameScout, with a separator the user
+// drags, a small toolbar (options, back, forward, stop, reload, download, an
+// address box, and maximize preview / maximize editor / restore split), a
+// pair of pixel rulers and a box for the page's width. The pane's logic
+// lives in TPreviewPaneLogic; this class maps it onto widgets.
+//
+// Every internal caller reaches the browser through the eight operations
+// this class introduces (ArrangePreview ... NavigatePreview), so a window
+// that previews through another browser replaces only those.
+
+#include "scout/uPreviewPane.h"
+#include "shell/fMain.h"
+
+#include <QPointer>
+#include <QTimer>
+
+class QAction;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QRubberBand;
+class QScrollArea;
+class QToolButton;
+
+namespace tabrix {
+class TURLHistory;
+class TfrmDoc;
+}  // namespace tabrix
+
+namespace tabrix::scout {
+
+class TFrameScout;
+class TBrinRuler;
+
+class TfrmMainScout : public TfrmMain {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMainScout(const QStringList& params, QWidget* parent = nullptr);
+  ~TfrmMainScout() override;
+
+  void FormCreate() override;
+  void timConfigTimer() override;
+  bool FormClose() override;
+
+  // TfrmMain's operations, each followed by the pane's own work.
+  void ResourcePanelDockChange(QObject* sender) override;
+  void ResourceDocksChanged(int mode) override;
+  void popNetscapeViewClick(QObject* sender) override;
+  void popNetscapePopup(QObject* sender) override;
+  void popIEViewClick(QObject* sender) override;
+  void popIEPopup(QObject* sender) override;
+  void ResourcePanelVisibleChanged(QObject* sender) override;
+  void ToggleLeftResourceTabs(QObject* sender) override;
+  void ToggleRightResourceTabs(QObject* sender) override;
+  void ToggleLeftResourceManager(QObject* sender) override;
+  void ToggleRightResourceManager(QObject* sender) override;
+  void ActiveFormChange(QObject* sender) override;
+  void ClientWndProc(QEvent* message) override;
+
+  // The preview's own operations.
+  virtual void ArrangePreview(int mode);
+  virtual void ExpandPreviewToolbar(bool full);
+  virtual void StopPreview();
+  virtual void PreviewBack();
+  virtual void PreviewForward();
+  virtual void GetPreviewURL(QString& url);
+  virtual void GetPreviewSource(QString& text);
+  /// Opens an address in the preview; false with the reason in error when
+  /// it could not be opened. While the browser or the help viewer is busy
+  /// the address waits and opens once they are free.
+  virtual bool NavigatePreview(const QString& url, QString* error = nullptr);
+
+  /// Pushes a text to the preview, keeping the views' positions unless a
+  /// link was followed meanwhile. Behind a busy browser it waits and runs
+  /// once with the latest text. report: errors are shown (the user asked).
+  void RefreshPreview(const QString& fileName, const QString& text, bool report = false);
+  /// Pushes the active document when it changed since the last push.
+  void UpdatePreview();
+  void ShowPlaceholderIfNoDocuments(bool closing);
+  void ShowPlaceholderPage();
+  void LoadPreviewText(const QString& fileName, const QString& text);
+  bool IsPreviewVisible() const;
+  void SetPreviewDeferredPaint(bool value);
+  TFrameScout* PreviewBrowser() const;
+  /// True while a push waits for the browser.
+  bool PreviewPushWaiting() const { return pending_.Waiting(); }
+  /// The placeholder page's file.
+  static QString PlaceholderFile();
+
+  // --- handlers the controls call (also driven by tests)
+  void btnScoutClick();
+  void btnRulerClick();
+  void btnShowScoutClick();
+  void btnRefreshClick();
+  void btnGetPageClick();
+  void btnScoutMaxClick();
+  void btnScoutMinClick();
+  void btnScoutRestoreClick();
+  void popScoutRefreshClick();
+  void mnu640Click();
+  void mnu800Click();
+  void mnu1024Click();
+  void mnuScreenClick();
+  void cmbURLClick();
+  void cmbURLDragDrop(QObject* source);
+  void WidthEditChange();
+  void ViewerResized();
+  void d97BottomResize();
+  void PreviewHistoryChange();
+
+  TPreviewPaneLogic Pane;
+
+  // --- components
+  QToolButton* btnRuler = nullptr;
+  QToolButton* btnScout = nullptr;
+  QWidget* panBack = nullptr;
+  QFrame* panScoutToolbarSeperator = nullptr;
+  QWidget* panScoutToolbar = nullptr;
+  QToolButton* btnShowScout = nullptr;
+  QToolButton* btnBack = nullptr;
+  QToolButton* btnForward = nullptr;
+  QToolButton* btnAbort = nullptr;
+  QToolButton* btnRefresh = nullptr;
+  QToolButton* btnGetPage = nullptr;
+  TURLHistory* cmbURL = nullptr;
+  QWidget* panRightAlign = nullptr;
+  QToolButton* btnScoutRestore = nullptr;
+  QToolButton* btnScoutMin = nullptr;
+  QToolButton* btnScoutMax = nullptr;
+  QFrame* bevToolbar = nullptr;
+  QScrollArea* scrViewer = nullptr;
+  QWidget* panRulerBack = nullptr;
+  TBrinRuler* rulerScoutH = nullptr;
+  TBrinRuler* rulerScoutV = nullptr;
+  QWidget* panScout = nullptr;
+  QPointer<TFrameScout> ctlScout;
+  QWidget* splitViewer = nullptr;
+  QFrame* panViewWidth = nullptr;
+  QLineEdit* editScoutWidth = nullptr;
+  QWidget* panFiller = nullptr;
+  QMenu* popScout = nullptr;
+  QAction *popBack = nullptr, *popForward = nullptr, *popScoutRefresh = nullptr, *popScoutStop = nullptr,
+          *popSource = nullptr;
+  QMenu* popScoutWidth = nullptr;
+  QAction *mnu640 = nullptr, *mnu800 = nullptr, *mnu1024 = nullptr, *mnuScreen = nullptr;
+  /// The drag line across the separator.
+  QRubberBand* DragLine = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetupPreviewControls();
+  void LoadPreviewGlyphs();
+  void HookPreviewEvents();
+  void FreePreview();
+  TfrmDoc* ActiveDocument() const;
+  int DocumentCount() const;
+  /// The room of the centre the pane shares with the document area.
+  void MeasureRoom();
+  /// Puts the logic's top, height and visibility onto the widgets.
+  void ApplyPane();
+  void ApplyToolbar(const TToolbarForm& form);
+  void LayoutToolbar();
+  void LayoutViewer();
+  void SetPageWidth(int width);
+  void SeparatorMouse(QEvent* event);
+  void SplitterMouse(QEvent* event);
+  void DrawSeparatorLine();
+  void RunPendingPush();
+  bool PreviewBusy() const;
+  /// One push: the text written, the file opened, positions put back.
+  bool DoPush(const TPendingPush::TPush& push, QString& error);
+  void ShowError(const QString& error);
+  void EndSizeMove();
+  void EnableViewPage(QObject* menu);
+
+  TPendingPush pending_;
+  QTimer pushRetry_;
+  QTimer sizeMove_;
+  bool pushing_ = false;
+  bool placed_ = false;
+  TToolbarForm form_;
+  int splitterDragX_ = -1;
+  // The address box was acted on in this turn of the event loop.
+  bool clickedAddress_ = false;
+};
+
+/// Makes the window with the preview for the start-up, and the parts the
+/// preview answers for: the settings object's chores and the document
+/// windows' preview calls. Call before the application is initialised.
+void InstallMainScout();
+/// Puts the window's preview calls on top of the document windows' neighbours.
+void InstallPreviewNeighbours(TfrmMainScout& main);
+/// Once the deferred start-up is done and the preview has shown the active
+/// document (or the placeholder), ready runs once.
+void WhenPreviewShown(TfrmMain& main, std::function<void()> ready);
+
+}  // namespace tabrix::scout

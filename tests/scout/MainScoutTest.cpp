@@ -1,0 +1,257 @@
+// The main window with the preview, offscreen, as a user drives it: the
+// placeholder at start and after the last close, a tag inserted reaching the
+// preview, frames keeping their places across a refresh, Download with No, a
+// refresh waiting behind a busy browser, the address box's errors, the
+// separator dragged with the mouse, the width box, the ruler and the pause
+// of the preview's painting.
+
+#include "components/uHTMLEditView.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uDocumentServices.h"
+#include "document/uMDI.h"
+#include "scout/CBrinRuler.h"
+#include "scout/fMainScout.h"
+#include "scout/uFrameScout.h"
+#include "scout/uScout.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/uDocumentParts.h"
+#include "support/PyHttpd.h"
+#include "ScoutTestSupport.h"
+
+#include "common/CURLHistory.h"
+#include "components/uHTMLTextDocument.h"
+
+#include <QAction>
+#include <QRubberBand>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::scout;
+
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MainScoutTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(false);
+    InstallMainScout();
+    main_ = std::make_unique<TfrmMainScout>(QStringList{});
+    main_->FormCreate();
+    InstallDocumentWindows(*main_);
+    main_->resize(900, 700);
+    RunDeferredStartup(*main_);
+    ASSERT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
+  }
+  void TearDown() override {
+    if (main_) {
+      CloseAllDocuments();
+      main_->FormClose();
+      main_.reset();
+    }
+    InstallMainWindowParts(nullptr);
+    MainWindowTest::TearDown();
+  }
+
+  TFrameScout* Browser() const { return main_->PreviewBrowser(); }
+  // The preview shows that file and has finished loading it.
+  bool Showing(const QString& file) const {
+    return Browser() && !Browser()->IsProcessing() && !main_->PreviewPushWaiting() &&
+           QFileInfo(Browser()->GetDocumentName()).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
+  }
+  TfrmDoc* Open(const QString& name, const QByteArray& text) {
+    const QString path = TempPath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    EXPECT_TRUE(OpenDocument(path));
+    TfrmDoc* doc = MDI()->ActiveDocument();
+    EXPECT_TRUE(doc && test::WaitFor([&] { return Showing(doc->PreviewFileName()); }));
+    return doc;
+  }
+  void Settle(int ms = 300) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  std::unique_ptr<TfrmMainScout> main_;
+};
+
+TEST_F(MainScoutTest, PlaceholderAtStartAndAfterTheLastDocumentCloses) {
+  EXPECT_TRUE(main_->IsPreviewVisible());
+  EXPECT_TRUE(Browser()->GetHTMLSource().contains(QStringLiteral("SCOUT Internal Preview Area")));
+  EXPECT_TRUE(main_->cmbURL->currentText().isEmpty());
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>Hello preview</P>\r\n");
+  EXPECT_EQ(Read(doc->PreviewFileName()), QByteArray("<P>Hello preview</P>\r\n"));
+  ASSERT_TRUE(CloseAllDocuments());
+  EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
+  EXPECT_TRUE(main_->cmbURL->currentText().isEmpty());
+}
+
+TEST_F(MainScoutTest, InsertedTagReachesThePreviewOnlyWithTagRefresh) {
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>Hello</P>\r\n");
+  TScout::SetTagRefresh(false);
+  doc->SetCaretPos(0);
+  doc->InsertTag(QStringLiteral("<BR>"), QString(), true);
+  Settle();
+  EXPECT_FALSE(Read(doc->PreviewFileName()).contains("<BR>"));
+  TScout::SetTagRefresh(true);
+  doc->InsertTag(QStringLiteral("<HR>"), QString(), true);
+  EXPECT_TRUE(test::WaitFor([&] { return Read(doc->PreviewFileName()).contains("<HR>"); }));
+  EXPECT_TRUE(Read(doc->PreviewFileName()).contains("<BR>"));
+  EXPECT_TRUE(test::WaitFor([&] { return Showing(doc->PreviewFileName()); }));
+}
+
+TEST_F(MainScoutTest, RefreshKeepsEveryFramesPlace) {
+  QByteArray lines;
+  for (int i = 0; i < 200; ++i) lines += "<P>line " + QByteArray::number(i) + "</P>\r\n";
+  for (const char* name : {"a.htm", "b.htm"}) {
+    QFile file(TempPath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+  }
+  TfrmDoc* doc = Open(QStringLiteral("frames.html"),
+                      "<HTML><FRAMESET COLS=\"50%,50%\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"></FRAMESET></HTML>\r\n");
+  ASSERT_TRUE(test::WaitFor([&] { return Browser()->ViewCount() == 2; }));
+  Browser()->GetView(0)->ScrollTo(400);
+  Browser()->GetView(1)->ScrollTo(900);
+  const qint64 first = Browser()->GetView(0)->GetPosition();
+  const qint64 second = Browser()->GetView(1)->GetPosition();
+  ASSERT_NE(first, second);
+  main_->btnRefreshClick();
+  ASSERT_TRUE(test::WaitFor([&] { return Showing(doc->PreviewFileName()) && Browser()->ViewCount() == 2; }));
+  EXPECT_EQ(Browser()->GetView(0)->GetPosition(), first);
+  EXPECT_EQ(Browser()->GetView(1)->GetPosition(), second);
+}
+
+TEST_F(MainScoutTest, DownloadWithNoPutsTheSourceIntoANewDocumentAndPreviewsIt) {
+  Open(QStringLiteral("page.html"), "<P>Source of the page</P>\r\n");
+  ASSERT_FALSE(main_->cmbURL->currentText().isEmpty());
+  const int before = MDI()->Count();
+  {
+    test::ScopedMessageAnswer answer(mrNo);
+    main_->popSource->trigger();
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix is preparing to download ")));
+  }
+  ASSERT_EQ(MDI()->Count(), before + 1);
+  TfrmDoc* copy = MDI()->ActiveDocument();
+  EXPECT_EQ(copy->Text(), QStringLiteral("<P>Source of the page</P>\r\n"));
+  EXPECT_TRUE(test::WaitFor([&] { return Showing(copy->PreviewFileName()); }));
+  // Cancel does nothing.
+  test::ScopedMessageAnswer cancel(mrCancel);
+  main_->btnGetPageClick();
+  EXPECT_EQ(MDI()->Count(), before + 1);
+}
+
+TEST_F(MainScoutTest, RefreshBehindABusyBrowserWaitsAndRunsOnceWithTheLatestText) {
+  test::TPyHttpd server;
+  if (!server.Start()) GTEST_SKIP() << "fixture server did not start: " << server.Error().toStdString();
+  const test::Watchdog watchdog(60, "queued refresh");
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>Start</P>\r\n");
+  const QString preview = doc->PreviewFileName();
+  int loads = 0;
+  QObject::connect(Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) { loads += on; });
+  bool heldBack = false;
+  QTimer::singleShot(200, main_.get(), [&] {
+    main_->RefreshPreview(preview, QStringLiteral("<P>first</P>"));
+    main_->RefreshPreview(preview, QStringLiteral("<P>second</P>"));
+    heldBack = Browser()->IsProcessing() && main_->PreviewPushWaiting() && !Read(preview).contains("first");
+  });
+  ASSERT_TRUE(main_->NavigatePreview(server.Url(QStringLiteral("/drip?n=20&ms=50"))));
+  ASSERT_TRUE(test::WaitFor([&] { return heldBack || !Browser()->IsProcessing(); }));
+  EXPECT_TRUE(heldBack);
+  ASSERT_TRUE(test::WaitFor([&] { return Showing(preview); }, 10000));
+  EXPECT_EQ(Read(preview), QByteArray("<P>second</P>"));
+  Settle();
+  EXPECT_EQ(loads, 2) << "the address, then the one waiting refresh";
+}
+
+TEST_F(MainScoutTest, AddressBoxShowsWhyAnAddressCouldNotBeOpened) {
+  test::ScopedMessageAnswer answer(mrOk);
+  main_->ExpandPreviewToolbar(true);
+  const QString missing = TempPath(QStringLiteral("no-such-page.htm"));
+  main_->cmbURL->setEditText(missing);
+  QTest::keyClick(main_->cmbURL->lineEdit(), Qt::Key_Return);
+  Settle(100);
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.contains(QStringLiteral("Can't locate file")));
+  EXPECT_TRUE(answer.Asked()[0].text.contains(missing));
+}
+
+TEST_F(MainScoutTest, SeparatorDraggedWithTheMouseMovesAndClampsThePane) {
+  QWidget* separator = main_->panScoutToolbarSeperator;
+  const int top = main_->Pane.Top;
+  const int bottom = main_->Pane.Top + main_->Pane.Height;
+  QTest::mousePress(separator, Qt::LeftButton, Qt::NoModifier, QPoint(20, 3));
+  QTest::mouseMove(separator, QPoint(20, -100));
+  EXPECT_TRUE(main_->DragLine->isVisible());
+  QTest::mouseRelease(separator, Qt::LeftButton, Qt::NoModifier, QPoint(20, -100));
+  EXPECT_FALSE(main_->DragLine->isVisible());
+  EXPECT_EQ(main_->Pane.Top, top - 100);
+  EXPECT_EQ(main_->Pane.Top + main_->Pane.Height, bottom);
+  EXPECT_EQ(main_->Pane.SavedTop, top - 100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main_->panBack->height(), main_->Pane.Height);
+  // Far below the room: the pane stops where only its toolbar shows.
+  main_->Pane.DragPos = 0;
+  QTest::mousePress(separator, Qt::LeftButton, Qt::NoModifier, QPoint(20, 3));
+  QTest::mouseMove(separator, QPoint(20, 5000));
+  QTest::mouseRelease(separator, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5000));
+  EXPECT_EQ(main_->Pane.Top, top - 100) << "a move past the clamp keeps the line where it was";
+}
+
+TEST_F(MainScoutTest, WidthBoxRulerAndPaintPause) {
+  main_->editScoutWidth->setText(QStringLiteral("20000"));
+  EXPECT_EQ(main_->editScoutWidth->text(), QStringLiteral("10000"));
+  EXPECT_EQ(main_->panScout->width(), 10000);
+  EXPECT_EQ(TScout::ScoutWidth(), 10000);
+  main_->mnu640->trigger();
+  EXPECT_EQ(main_->panScout->width(), 640);
+  main_->editScoutWidth->setText(QStringLiteral("wide"));
+  EXPECT_TRUE(main_->editScoutWidth->text().isEmpty());
+  EXPECT_EQ(main_->panScout->width(), 640);
+
+  ASSERT_TRUE(main_->btnRuler->isChecked());
+  main_->btnRuler->click();
+  EXPECT_FALSE(main_->rulerScoutH->isVisible());
+  EXPECT_EQ(main_->panScout->width(), main_->scrViewer->viewport()->width());
+  main_->btnRuler->click();
+  EXPECT_TRUE(main_->rulerScoutH->isVisible());
+  EXPECT_EQ(main_->panScout->width(), 640);
+  EXPECT_EQ(main_->panScout->x(), kRulerSize);
+
+  MainWindowParts().SuspendScoutSettings();
+  EXPECT_TRUE(Browser()->DeferredPaint());
+  MainWindowParts().ResumeScoutSettings();
+  EXPECT_FALSE(Browser()->DeferredPaint());
+}
+
+TEST_F(MainScoutTest, ResizingPlacesThePaneOnceItStops) {
+  for (int w = 910; w < 960; w += 10) {
+    main_->resize(w, 700 + w - 900);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main_->Pane.LayoutEnabled);
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return main_->Pane.LayoutEnabled; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main_->Pane.Top + main_->Pane.Height, main_->Pane.RoomBottom);
+  EXPECT_EQ(main_->panBack->height(), main_->Pane.Height);
+}
+
+}  // namespace
