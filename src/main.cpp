@@ -12,6 +12,7 @@
 #include "shell/fDlg.h"
 #include "shell/uNavigation.h"
 #include "shell/uResourceParts.h"
+#include "styles/fNewOptions.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallImageLab();
     tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
+    tabrix::InstallPreferences();
     tabrix::InstallWebSites(*main);
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
