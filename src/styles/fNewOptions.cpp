@@ -787,9 +787,12 @@ void TfrmNewOptions::BindFields() {
     auto* check = findChild<QCheckBox*>(QLatin1String(box));
     QWidget* target = findChild<QWidget*>(QLatin1String(control));
     if (!check || !target) continue;
-    connect(check, &QCheckBox::toggled, target, [target](bool on) {
+    connect(check, &QCheckBox::toggled, target, [this, target](bool on) {
       target->setEnabled(on);
       for (QWidget* child : target->findChildren<QWidget*>()) child->setEnabled(on);
+      // The other viewer stays out of reach where the system has none.
+      if (on && target->isAncestorOf(findChild<QComboBox*>(QStringLiteral("cmbIE"))))
+        findChild<QComboBox*>(QStringLiteral("cmbIE"))->setEnabled(pages_.ViewerChoiceEnabled());
     });
   }
 }

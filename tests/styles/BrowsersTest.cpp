@@ -42,6 +42,8 @@ class BrowsersTest : public FreshRegistryTest {
   void TearDown() override {
     const char* names[] = {"PATH", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
     for (int i = 0; i < 5; ++i) qputenv(names[i], saved_[i]);
+    InstallMainWindowParts(nullptr);
+    InstallPreferencesServices(nullptr);
     ReleaseTabrixOptions();
     FreshRegistryTest::TearDown();
   }

@@ -61,7 +61,9 @@ TEST_F(ColourPagesTest, EveryElementNameIsAClassOfTheView) {
   EXPECT_EQ(pages.ElementNames().size(), 15);
   for (int position = 0; position < 180; ++position) {
     const QString name = SampleElementAt(position);
-    if (!name.isEmpty()) EXPECT_GE(Item(pages, name.toLatin1().constData()), 0) << name.toStdString();
+    if (!name.isEmpty()) {
+      EXPECT_GE(Item(pages, name.toLatin1().constData()), 0) << name.toStdString();
+    }
   }
 }
 

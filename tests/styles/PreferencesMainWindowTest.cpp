@@ -2,8 +2,10 @@
 // dialog, and what is chosen there shows in the documents already open.
 
 #include "StyleTestSupport.h"
+#include "common/PreferencesServices.h"
 #include "common/uColourControls.h"
 #include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
@@ -39,6 +41,7 @@ class PreferencesMainWindowTest : public MainWindowTest {
   void TearDown() override {
     main_.reset();
     InstallMainWindowParts(nullptr);
+    InstallPreferencesServices(nullptr);
     home_.reset();
     MainWindowTest::TearDown();
   }
@@ -52,7 +55,7 @@ TEST_F(PreferencesMainWindowTest, FontAndColoursChosenShowInTheOpenDocument) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("<HTML><BODY>text</BODY></HTML>");
   file.close();
-  ASSERT_TRUE(OpenDocument(path));
+  ASSERT_TRUE(MainWindowParts().OpenDocument(path));
   THTMLEditView* view = MDI()->ActiveDocument()->rtfDoc();
 
   TScopedDialogHook<TColourPickerHook> picker(ColourPickerHook(),

@@ -17,7 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTest>
+#include <QKeyEvent>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -35,6 +35,16 @@ class ScoutRecorder final : public TMainWindowParts {
   int& suspended_;
   int& resumed_;
 };
+
+// Key presses as the keyboard sends them.
+void TypeKeys(QWidget* target, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+}
 
 class PreferencesTest : public FreshRegistryTest {
  protected:
@@ -106,7 +116,9 @@ TEST_F(PreferencesTest, EveryControlReadsItsDefaultAndWritesItsSetting) {
       TPreferencesPages pages(TabrixOptions());
       pages.Read();
       // Folder defaults lie in the program folder: only their ends are checked.
-      if (row.def.isValid() && !row.def.toString().isEmpty()) EXPECT_EQ(pages.Value(control), row.def);
+      if (row.def.isValid() && !row.def.toString().isEmpty()) {
+        EXPECT_EQ(pages.Value(control), row.def);
+      }
       pages.SetValue(control, row.value);
       pages.Write();
     }
@@ -152,16 +164,18 @@ TEST_F(PreferencesTest, NumbersAreHeldInRangeOnlyWhenTypingIsOver) {
   auto* undo = dialog.findChild<QLineEdit*>(QStringLiteral("txtUndoLevel"));
   auto* refresh = dialog.findChild<QLineEdit*>(QStringLiteral("numScoutRefresh"));
   dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  dialog.SelectPage(QStringLiteral("General"));
   undo->setFocus();
   undo->clear();
-  QTest::keyClicks(undo, QStringLiteral("0"));
+  TypeKeys(undo, QStringLiteral("0"));
   EXPECT_EQ(undo->text(), QStringLiteral("0"));  // not while typing
   refresh->setFocus();                           // leaving the box
   EXPECT_EQ(undo->text(), QStringLiteral("1"));
   refresh->clear();
-  QTest::keyClicks(refresh, QStringLiteral("1"));
+  TypeKeys(refresh, QStringLiteral("1"));
   EXPECT_EQ(refresh->text(), QStringLiteral("1"));
-  QTest::keyClicks(refresh, QStringLiteral("5"));
+  TypeKeys(refresh, QStringLiteral("5"));
   dialog.accept();
   EXPECT_EQ(TabrixOptions().UndoLevel(), 1);
   EXPECT_EQ(Stored(QStringLiteral("Options\\Scout"), QStringLiteral("ScoutRefreshRate")).toString(), QStringLiteral("15"));
@@ -225,6 +239,7 @@ TEST_F(PreferencesTest, ExtensionsAreComparedWithTheDialogsOwnList) {
 }
 
 TEST_F(PreferencesTest, CancelStoresNothingAndResumesThePreview) {
+  TabrixOptions();  // made: it stores the default extensions and filters
   const QString before = TRegStore::Instance().Serialize();
   {
     TfrmNewOptions dialog;

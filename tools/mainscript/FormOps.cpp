@@ -29,6 +29,7 @@
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
 #include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "mainscript/MainScript.h"
 #include "platform/MessageDlg.h"
 #include "scriptio/ScriptIO.h"
@@ -43,6 +44,7 @@
 #include <QDialog>
 #include <QDrag>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -210,7 +212,8 @@ void Type(QWidget* control, const QString& text) {
   QTest::keyClick(target, Qt::Key_Delete);
   QTest::keyClicks(target, text);
   RunUntilIdle();
-  if (QWidget* window = control->window()) window->focusNextChild();
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : control, &tab);
   RunUntilIdle();
 }
 
