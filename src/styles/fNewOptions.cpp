@@ -393,7 +393,7 @@ void TfrmNewOptions::BuildPages() {
     auto* inner = new QVBoxLayout(group);
     htmlAppearance = new THTMLEditView(group);
     htmlAppearance->setObjectName(QStringLiteral("htmlAppearance"));
-    htmlAppearance->setReadOnly(true);
+    htmlAppearance->setMinimumHeight(60);
     inner->addWidget(htmlAppearance);
     l->addWidget(group);
   }
@@ -448,7 +448,8 @@ void TfrmNewOptions::BuildPages() {
     auto* inner = new QVBoxLayout(group);
     htmlSample = new THTMLEditView(group);
     htmlSample->setObjectName(QStringLiteral("htmlSample"));
-    htmlSample->setReadOnly(true);
+    // Room for the whole sample: a click must reach every line of it.
+    htmlSample->setMinimumHeight(170);
     htmlSample->viewport()->installEventFilter(this);
     inner->addWidget(htmlSample);
     l->addWidget(group);

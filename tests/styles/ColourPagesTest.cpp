@@ -11,9 +11,12 @@
 #include "styles/fNewOptions.h"
 #include "styles/uPreferencesColours.h"
 #include "styles/uPreferencesLists.h"
+#include "StyleTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -22,16 +25,8 @@ using namespace tabrix::test;
 
 namespace {
 
-class ColourPagesTest : public FreshRegistryTest {
+class ColourPagesTest : public FreshOptionsTest {
  protected:
-  void SetUp() override {
-    FreshRegistryTest::SetUp();
-    ReleaseTabrixOptions();
-  }
-  void TearDown() override {
-    ReleaseTabrixOptions();
-    FreshRegistryTest::TearDown();
-  }
   static int Item(const TColourPages& pages, const char* name) {
     return int(pages.ElementNames().indexOf(QLatin1String(name)));
   }
@@ -71,6 +66,7 @@ TEST_F(ColourPagesTest, AClickInTheSampleChoosesTheElementAndKeepsTheSelection) 
   THTMLEditView appearance, sample;
   TColourPages pages(appearance, sample, nullptr);
   pages.ShowSyntaxColours();
+  EXPECT_EQ(sample.text(), SyntaxSampleText());
   EXPECT_EQ(pages.ClickAt(116), Item(pages, "Enum Value"));
   EXPECT_EQ(sample.SelectionStart(), 57);
   EXPECT_EQ(sample.SelectionEnd(), 70);
@@ -79,6 +75,23 @@ TEST_F(ColourPagesTest, AClickInTheSampleChoosesTheElementAndKeepsTheSelection) 
   // The collapsed block's line is hidden; the selection's is not.
   EXPECT_FALSE(sample.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 3));
   EXPECT_TRUE(sample.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 4));
+}
+
+TEST_F(ColourPagesTest, MouseOnTopInTheDialogsSampleChoosesEnumValue) {
+  TfrmNewOptions dialog;
+  dialog.show();
+  dialog.SelectPage(QStringLiteral("Syntax Colors"));
+  QCoreApplication::processEvents();
+  QWidget* viewport = dialog.htmlSample->viewport();
+  const QPoint at = dialog.htmlSample->PointFromPosition(116) + QPoint(1, 1);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &click);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.cmbSyntaxElement->currentText(), QStringLiteral("Enum Value"));
+  EXPECT_EQ(dialog.htmlSample->SelectionStart(), 57);
 }
 
 TEST_F(ColourPagesTest, EditorBackgroundCarriesOverToClassesThatSharedIt) {

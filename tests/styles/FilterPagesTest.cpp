@@ -9,6 +9,7 @@
 #include "platform/SpellEngine.h"
 #include "styles/fNewOptions.h"
 #include "styles/uPreferencesLists.h"
+#include "StyleTestSupport.h"
 #include "support/TestSupport.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
@@ -23,17 +24,7 @@ using namespace tabrix::test;
 
 namespace {
 
-class FilterPagesTest : public FreshRegistryTest {
- protected:
-  void SetUp() override {
-    FreshRegistryTest::SetUp();
-    ReleaseTabrixOptions();
-  }
-  void TearDown() override {
-    ReleaseTabrixOptions();
-    FreshRegistryTest::TearDown();
-  }
-};
+class FilterPagesTest : public FreshOptionsTest {};
 
 TEST_F(FilterPagesTest, FilterCaptionsAndEdits) {
   TFilterList filters;

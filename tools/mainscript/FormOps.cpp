@@ -86,15 +86,17 @@ QWidget* Control(const QString& name) {
 
 QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QString CheckMark(Qt::ItemFlags flags, Qt::CheckState state) {
-  if (!(flags & Qt::ItemIsUserCheckable)) return {};
-  return state == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
+// Items without a check state of their own are not checkable, whatever
+// their flags say.
+QString CheckMark(const QVariant& state) {
+  if (!state.isValid()) return {};
+  return state.toInt() == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
 }
 
 void PrintTree(QTreeWidgetItem* item, const QString& parent, QTreeWidgetItem* current) {
   const QString path = parent.isEmpty() ? item->text(0) : parent + QLatin1Char('/') + item->text(0);
   QStringList fields{(item == current ? QStringLiteral("*") : QString()) +
-                     CheckMark(item->flags(), item->checkState(0)) + path};
+                     CheckMark(item->data(0, Qt::CheckStateRole)) + path};
   for (int column = 1; column < item->columnCount(); ++column) fields << item->text(column);
   PrintLine(fields.join(QLatin1Char('\t')));
   for (int i = 0; i < item->childCount(); ++i) PrintTree(item->child(i), path, current);
@@ -120,7 +122,7 @@ void Get(QWidget* control) {
   if (auto* list = qobject_cast<QListWidget*>(control)) {
     for (int i = 0; i < list->count(); ++i) {
       QListWidgetItem* item = list->item(i);
-      PrintLine((i == list->currentRow() ? QStringLiteral("*") : QString()) + CheckMark(item->flags(), item->checkState()) +
+      PrintLine((i == list->currentRow() ? QStringLiteral("*") : QString()) + CheckMark(item->data(Qt::CheckStateRole)) +
                 item->text());
     }
     return;
@@ -219,6 +221,12 @@ void Type(QWidget* control, const QString& text) {
 
 void ClickEditor(QsciScintilla* editor, int position) {
   auto* view = qobject_cast<THTMLEditView*>(editor);
+  if (view) {
+    // Brought into view first, as a user would scroll to it.
+    const long byte = view->ByteFromChar(position);
+    view->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(byte), byte);
+    RunUntilIdle();
+  }
   const QPoint at = view ? view->PointFromPosition(position) : QPoint(2, 2);
   QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(1, 1));
 }
