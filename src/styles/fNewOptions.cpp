@@ -191,7 +191,8 @@ void TfrmNewOptions::BuildPages() {
   tvOptions = new QTreeWidget(this);
   Named(tvOptions, "tvOptions");
   tvOptions->setHeaderHidden(true);
-  tvOptions->setMaximumWidth(160);
+  tvOptions->setMinimumWidth(150);
+  tvOptions->setMaximumWidth(170);
   QTreeWidgetItem* top = nullptr;
   for (const TPageNode& node : kNodes) {
     auto* item = node.level == 0 ? new QTreeWidgetItem(tvOptions) : new QTreeWidgetItem(top);

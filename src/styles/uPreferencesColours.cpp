@@ -52,6 +52,8 @@ TColourPages::TColourPages(THTMLEditView& appearance, THTMLEditView& sample, HTM
     : appearance_(appearance), sample_(sample), document_(std::make_unique<HTMLTextDocument>()) {
   if (syntax) document_->SetSyntaxManager(syntax);
   sample_.SetDocument(document_.get());
+  // The sample shows every class, whatever the documents use.
+  sample_.SetHighlightStyle(hsSyntax);
   sample_.SetDisplayAll(!sample_.DisplayAll());
   sample_.SetIndentSize(sample_.BookmarkWidth() * 3 + sample_.GutterFontWidth() * 4);
   appearance_.SetDocument(document_.get());
@@ -126,7 +128,13 @@ void TColourPages::ShowSyntaxColours() {
   document_->SetText(SyntaxSampleText());
   sample_.CollapseRange(40, 57);
   sample_.ResetView();
+  SelectSampleText();
+}
+
+// "Selected Text" selected, with the sample's left edge in view.
+void TColourPages::SelectSampleText() {
   sample_.SetSelection(kSelectionStart, kSelectionEnd);
+  sample_.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0UL, 0L);
 }
 
 TColourPages::TElementDisplay TColourPages::ElementDisplay(int item) const {
@@ -153,7 +161,7 @@ void TColourPages::SetStyleBit(int item, int bit, bool on) {
 
 int TColourPages::ClickAt(int position) {
   const QString name = SampleElementAt(position);
-  sample_.SetSelection(kSelectionStart, kSelectionEnd);
+  SelectSampleText();
   return name.isEmpty() ? -1 : int(ElementNames().indexOf(name));
 }
 

@@ -73,6 +73,8 @@ class TColourPages {
   void WriteColours(TTabrixOptions& options) const;
 
  private:
+  void SelectSampleText();
+
   THTMLEditView& appearance_;
   THTMLEditView& sample_;
   std::unique_ptr<HTMLTextDocument> document_;
