@@ -33,6 +33,14 @@ void TimeMedian(benchmark::State& state, const char* counter, Prepare prepare, W
 
 struct TNothing {};
 
+// A dialog made, read and on the screen, outside the time taken.
+std::unique_ptr<TfrmNewOptions> ShownDialog() {
+  auto dialog = std::make_unique<TfrmNewOptions>();
+  dialog->show();
+  QCoreApplication::processEvents();
+  return dialog;
+}
+
 void BM_Open(benchmark::State& state) {
   TimeMedian(
       state, "open_ms", [] { return std::make_unique<TNothing>(); },
@@ -47,12 +55,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1
 void BM_SyntaxPage(benchmark::State& state) {
   TimeMedian(
       state, "page_ms",
-      [] {
-        auto dialog = std::make_unique<TfrmNewOptions>();
-        dialog->show();
-        QCoreApplication::processEvents();
-        return dialog;
-      },
+      ShownDialog,
       [](TfrmNewOptions& dialog) {
         dialog.SelectPage(QStringLiteral("Syntax Colors"));
         QCoreApplication::processEvents();
@@ -63,12 +66,7 @@ BENCHMARK(BM_SyntaxPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 void BM_OkWithTenDocuments(benchmark::State& state) {
   TimeMedian(
       state, "ok_ms",
-      [] {
-        auto dialog = std::make_unique<TfrmNewOptions>();
-        dialog->show();
-        QCoreApplication::processEvents();
-        return dialog;
-      },
+      ShownDialog,
       [](TfrmNewOptions& dialog) {
         dialog.accept();
         QCoreApplication::processEvents();
