@@ -16,6 +16,7 @@
 #include "shell/uNavigation.h"
 #include "shell/uResourceParts.h"
 #include "styles/fEditMacro.h"
+#include "styles/fNewOptions.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallImageLab();
     tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
+    tabrix::InstallPreferences();
     tabrix::InstallWebSites(*main);
     tabrix::InstallWebSitesPanel(*main);
     tabrix::InstallMacroPanels(*main);

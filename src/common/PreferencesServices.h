@@ -1,7 +1,7 @@
 #pragma once
 // What the shared routines need of the preferences and download services:
 // opening the maker's download page and the Preferences dialog's page of
-// browsers. The styles-and-preferences code installs the real one; until
+// browsers, and the dialog itself. The styles-and-preferences code installs the real one; until
 // then a stand-in opens no page and says on the status line that the
 // Preferences dialog is missing.
 
@@ -16,6 +16,9 @@ class IPreferencesServices {
   virtual void DownloadKitbagz(const QString& suffix) = 0;
   /// The Preferences dialog on its "Browsers" page, shown modally.
   virtual void ShowBrowsersPage() = 0;
+  /// The Preferences dialog, shown modally; after OK the open documents and
+  /// the main window take the new display settings.
+  virtual void ShowPreferences() = 0;
 };
 
 /// The stand-in: opens nothing.
@@ -24,6 +27,8 @@ class TNoPreferences final : public IPreferencesServices {
   void DownloadKitbagz(const QString&) override {}
   /// Shows "The Preferences dialog is not available yet." on the status line.
   void ShowBrowsersPage() override;
+  /// The same message.
+  void ShowPreferences() override { ShowBrowsersPage(); }
 };
 
 /// The installed services, or the stand-in when none is installed.

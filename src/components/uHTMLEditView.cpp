@@ -33,7 +33,8 @@ constexpr int MarkersMarginIndex = 1;
 constexpr int FoldMarginIndex = 2;
 constexpr int BookmarkMarkerNo = 1;
 constexpr int PawMarkerNo = 2;
-constexpr int BookmarkMask = (1 << BookmarkMarkerNo) | (1 << PawMarkerNo);
+constexpr int CollapsedMarkerNo = 3;
+constexpr int BookmarkMask = (1 << BookmarkMarkerNo) | (1 << PawMarkerNo) | (1 << CollapsedMarkerNo);
 // What a collapsed block shows of itself.
 constexpr const char* CollapsedText = " ... ";
 // Milliseconds the mouse rests before a tip shows.
@@ -162,6 +163,7 @@ THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent), selection
   markerDefine(QsciScintilla::Bookmark, BookmarkMarkerNo);
   setMarkerBackgroundColor(QColor(0, 0x60, 0xC0), BookmarkMarkerNo);
   markerDefine(PawPixmap(BookmarkWidth()), PawMarkerNo);
+  markerDefine(QsciScintilla::BoxedPlus, CollapsedMarkerNo);
   setMarginMarkerMask(NumbersMarginIndex, 0);
   setMarginMarkerMask(MarkersMarginIndex, BookmarkMask);
   setMarginSensitivity(MarkersMarginIndex, false);
@@ -957,6 +959,53 @@ QColor THTMLEditView::GetHighlightTextColor(int n) const {
   return n >= 0 && n < HighlightClassCount ? textColors_[n] : QColor();
 }
 
+int THTMLEditView::GetHighlightFontStyle(int n) const {
+  return n >= 0 && n < HighlightClassCount ? fontStyles_[n] : 0;
+}
+
+int THTMLEditView::FormatCount() const { return HighlightClassCount; }
+
+QString THTMLEditView::GetHighlightClassName(int n) {
+  static const char* const names[HighlightClassCount] = {
+      "Plain",           "Text",          "Operator",      "Error",       "Tag",
+      "Attribute",       "Comment",       "String Value",  "Integer Value", "Enum Value",
+      "Color Value",     "URL Value",     "Invisible character", "Selection", "Line number",
+      "Collapsed Text Block"};
+  return n >= 0 && n < HighlightClassCount ? QString::fromLatin1(names[n]) : QString();
+}
+
+void THTMLEditView::RefreshView() {
+  RefreshStyles();
+  Restyle();
+}
+
+void THTMLEditView::CollapseRange(int a, int b) {
+  if (collapsedMarker_ >= 0) SendScintilla(SCI_MARKERDELETEHANDLE, collapsedMarker_);
+  collapsedMarker_ = -1;
+  const long lines = SendScintilla(SCI_GETLINECOUNT);
+  SendScintilla(SCI_SHOWLINES, 0UL, lines - 1);
+  if (!document_ || a >= b) return;
+  const long startByte = ByteFromChar(std::max(0, a));
+  const long endByte = ByteFromChar(b);
+  long first = SendScintilla(SCI_LINEFROMPOSITION, startByte);
+  if (SendScintilla(SCI_POSITIONFROMLINE, first) < startByte) ++first;
+  const long length = SendScintilla(SCI_GETLENGTH);
+  const auto lineEnd = [&](long line) { return line + 1 < lines ? SendScintilla(SCI_POSITIONFROMLINE, line + 1) : length; };
+  long last = SendScintilla(SCI_LINEFROMPOSITION, endByte);
+  // A line counts when its end, line break included, lies within the range.
+  while (last >= first && lineEnd(last) > endByte) --last;
+  if (last < first) return;
+  SendScintilla(SCI_HIDELINES, static_cast<uintptr_t>(first), last);
+  const long markerLine = first > 0 ? first - 1 : last + 1;
+  collapsedMarker_ = static_cast<int>(SendScintilla(SCI_MARKERADD, markerLine, CollapsedMarkerNo));
+  ApplyCollapsedMarker();
+}
+
+void THTMLEditView::ApplyCollapsedMarker() {
+  setMarkerForegroundColor(textColors_[hcCollapsed], CollapsedMarkerNo);
+  setMarkerBackgroundColor(backColors_[hcCollapsed], CollapsedMarkerNo);
+}
+
 void THTMLEditView::SetTagColors(const QString& tagName, const QColor& text, const QColor& back) {
   lexer_->SetTagColors(tagName, text, back);
   if (HighlightStyle() == hsTag) Restyle();
@@ -998,6 +1047,7 @@ void THTMLEditView::ApplyClassStyle(int n) {
       setMarginsFont(font);
       break;
     case hcCollapsed:
+      ApplyCollapsedMarker();
       SendScintilla(SCI_STYLESETFORE, STYLE_FOLDDISPLAYTEXT, text);
       SendScintilla(SCI_STYLESETBACK, STYLE_FOLDDISPLAYTEXT, back);
       SendScintilla(SCI_STYLESETBOLD, STYLE_FOLDDISPLAYTEXT, font.bold());

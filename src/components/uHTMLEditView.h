@@ -114,6 +114,18 @@ class THTMLEditView : public QsciScintilla {
   void SetHighlightFontStyle(int n, int style);
   QColor GetHighlightBackColor(int n) const;
   QColor GetHighlightTextColor(int n) const;
+  /// Style bits of a class (1 bold, 2 italic, 4 underline); 0 outside the classes.
+  int GetHighlightFontStyle(int n) const;
+  /// The number of highlight classes, class 0 (the plain text) included.
+  int FormatCount() const;
+  /// The name of a class as the colour settings show it; empty outside them.
+  static QString GetHighlightClassName(int n);
+  /// Paints the whole view again with the current classes.
+  void RefreshView();
+  /// Hides the lines lying wholly inside the characters [a, b) under one
+  /// marker in the collapsed-block colours; an earlier collapse is undone
+  /// first. A range holding no whole line hides nothing.
+  void CollapseRange(int a, int b);
   void SetTagColors(const QString& tagName, const QColor& text, const QColor& back);
   /// The style QScintilla holds at a character (for tests and the sample view).
   int StyleAt(int pos);
@@ -300,6 +312,7 @@ class THTMLEditView : public QsciScintilla {
   void ShowRequest(const TCompletionContext& context);
   void ApplyDwell();
   void ShowCollapsedText(int margin, int position);
+  void ApplyCollapsedMarker();
   void OnDwellStart(int position);
   void ApplyClassStyle(int n);
   void ApplyGutter();
@@ -323,6 +336,7 @@ class THTMLEditView : public QsciScintilla {
   QColor backColors_[16];
   QColor textColors_[16];
   int fontStyles_[16] = {};
+  int collapsedMarker_ = -1;  // marker handle of CollapseRange's hidden lines
   QFont editFont_;
 
   bool hideSelection_ = false;

@@ -1,5 +1,6 @@
 #include "shell/uDocumentRoutes.h"
 
+#include "common/PreferencesServices.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
@@ -111,7 +112,7 @@ void TMDIDocuments::CloseAllDocuments() { tabrix::CloseAllDocuments(); }
 
 void TMDIDocuments::ShowNewDocumentDialog() { tabrix::ShowNewDocumentDialog(); }
 void TMDIDocuments::ImportTextFile() { tabrix::ImportTextFile(); }
-void TMDIDocuments::ShowPreferences() { TUnbuiltExtensions::NotAvailable(QStringLiteral("The Preferences dialog")); }
+void TMDIDocuments::ShowPreferences() { PreferencesServices().ShowPreferences(); }
 
 // The main window's own close asks every document before it goes.
 void TMDIDocuments::CloseMainWindow() {

@@ -71,7 +71,9 @@ namespace tabrix {
   X(CancelEditorPopups)                                                                                \
   /* the preview's automatic refresh, paused while the program is in the background */                \
   X(ResumeScoutSettings)                                                                               \
-  X(SuspendScoutSettings)
+  X(SuspendScoutSettings)                                                                              \
+  /* the tag colour list taken again from the settings after Preferences */                          \
+  X(SetDefaultTagColor)
 
 class TMainWindowParts {
  public:

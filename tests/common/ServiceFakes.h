@@ -65,8 +65,10 @@ class FakePreferences final : public IPreferencesServices {
   ~FakePreferences() override { InstallPreferencesServices(nullptr); }
   void DownloadKitbagz(const QString& suffix) override { downloads.append(suffix); }
   void ShowBrowsersPage() override { ++browserPages; }
+  void ShowPreferences() override { ++preferences; }
   QStringList downloads;
   int browserPages = 0;
+  int preferences = 0;
 };
 
 }  // namespace tabrix::test

@@ -1,19 +1,28 @@
 // The style library as the running main window offers it: the Apply Style
 // Sheets submenu and the Style Sheet box list the library styles a page
-// names, and choosing one in the box wraps the selection.
+// names, and choosing one in the box wraps the selection; Preferences from
+// the Edit menu changes how the open documents look.
 
 #include "StyleTestSupport.h"
+#include "common/PreferencesServices.h"
+#include "common/uColourControls.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "document/uDocumentFiles.h"
+#include "platform/MessageDlg.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
+#include "styles/fNewOptions.h"
 #include "styles/uCssWriter.h"
 #include "styles/uStyleInsert.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
@@ -113,6 +122,39 @@ TEST_F(StyleMainWindowTest, ChoosingAStyleInTheBoxWrapsTheSelection) {
   emit box->textActivated(QStringLiteral("Warning"));
   EXPECT_TRUE(doc->Text().contains(QStringLiteral("<P CLASS=warn>look out\r\n</P>"), Qt::CaseInsensitive))
       << doc->Text().toStdString();
+}
+
+TEST_F(StyleMainWindowTest, PreferencesFontAndColoursShowInTheOpenDocument) {
+  InstallPreferences();
+  THTMLEditView* view = Open("<HTML><BODY>text</BODY></HTML>")->rtfDoc();
+
+  TScopedDialogHook<TColourPickerHook> picker(ColourPickerHook(),
+                                              [](const QColor&) { return std::optional<QColor>(QColor(0x80, 0, 0)); });
+  bool seen = false;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    auto* dialog = qobject_cast<TfrmNewOptions*>(&form);
+    if (!dialog) return int(mrCancel);
+    seen = true;
+    form.show();
+    dialog->SelectPage(QStringLiteral("Appearance"));
+    dialog->cmbFontSize->setCurrentText(QStringLiteral("18"));
+    emit dialog->cmbFontSize->activated(dialog->cmbFontSize->currentIndex());
+    dialog->lblEditorTextColour->click();
+    dialog->butOK->click();
+    return form.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+  });
+  QAction* item = nullptr;
+  for (QAction* action : main_->findChildren<QAction*>())
+    if (action->objectName() == QLatin1String("mnuEditPreferences")) item = action;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("Preference&s..."));
+  item->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(view->EditFont().pointSize(), 18);
+  EXPECT_EQ(view->GetHighlightTextColor(0), QColor(0x80, 0, 0));
+  EXPECT_EQ(TabrixOptions().ViewTextColour(), QStringLiteral("800000"));
+  SetModalHook(previous);
+  InstallPreferencesServices(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/uOptions.h"
 #include "platform/AppPaths.h"
+#include "support/TestSupport.h"
 #include "styles/uStyleSheet.h"
 
 namespace tabrix::test {
@@ -30,6 +32,19 @@ class ScopedStyleHome {
  private:
   QTemporaryDir home_;
   QByteArray savedHome_, savedData_;
+};
+
+/// A fresh registry and a settings object made afresh from it.
+class FreshOptionsTest : public FreshRegistryTest {
+ protected:
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    ReleaseTabrixOptions();
+  }
+  void TearDown() override {
+    ReleaseTabrixOptions();
+    FreshRegistryTest::TearDown();
+  }
 };
 
 /// Helpers over the library folder.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QMenu;
 
@@ -32,6 +33,22 @@ using TOperation = bool (*)(TfrmMain& main, const QString& name, const QStringLi
 struct TRegisterOperations {
   explicit TRegisterOperations(TOperation handler);
 };
+
+// A file of operations that must act once the main window has started (after
+// the script's answers are installed) registers a function of this type.
+using TStartup = void (*)(TfrmMain& main);
+struct TRegisterStartup {
+  explicit TRegisterStartup(TStartup startup);
+};
+
+// The next line of input without its line end; nothing at the end of input.
+std::optional<QString> NextLine();
+// Runs one line of input as the main loop does ("Close" ends the run).
+void RunLine(TfrmMain& main, const QString& line);
+
+// Clicks NAME[:ITEM] in the modal form shown now; false when no form is
+// shown (the main window's own controls are meant then).
+bool ClickInForm(const QString& name);
 
 // Fails unless ARGS holds exactly COUNT words.
 void NeedArguments(const QString& name, const QStringList& args, qsizetype count);

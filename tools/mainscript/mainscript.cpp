@@ -22,8 +22,8 @@
 //   Key SEQUENCE        real key events to the active document's editor
 //   Text                the active document's text, escaped
 //   Answer CODE         later boxes (on standard error as "box: " and their
-//                       text) get CODE, else the safest button; forms shown
-//                       modally are cancelled
+//                       text) get CODE, else the safest button; a form shown
+//                       modally takes the lines after it (see FormOps.cpp)
 //   Resources           a line per side: "left" or "right", container shown
 //                       1/0, tabs on 1/0, then the captions of the tabs'
 //                       panels, the selected with "*" in front; then a line
@@ -55,6 +55,7 @@
 #include "common/CDockPanel.h"
 #include "common/uOptions.h"
 #include "styles/fEditMacro.h"
+#include "styles/fNewOptions.h"
 #include "styles/uStyleInsert.h"
 #include "panels/uMacroPanelsInstall.h"
 #include "shell/uNavigation.h"
@@ -99,6 +100,11 @@ std::vector<TOperation>& Operations() {
   return operations;
 }
 
+std::vector<TStartup>& Startups() {
+  static std::vector<TStartup> startups;
+  return startups;
+}
+
 }  // namespace
 
 namespace tabrix::mainscript {
@@ -115,6 +121,16 @@ TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
 int AnswerCode() { return answerCode; }
 
 TRegisterOperations::TRegisterOperations(TOperation handler) { Operations().push_back(handler); }
+
+TRegisterStartup::TRegisterStartup(TStartup startup) { Startups().push_back(startup); }
+
+std::optional<QString> NextLine() {
+  std::string raw;
+  if (!std::getline(std::cin, raw)) return std::nullopt;
+  QString line = QString::fromUtf8(raw);
+  if (line.endsWith(u'\r')) line.chop(1);
+  return line;
+}
 
 void NeedArguments(const QString& name, const QStringList& args, qsizetype count) {
   if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));
@@ -266,7 +282,7 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
     PrintMenuItems(menu);
   } else if (name == QLatin1String("Click")) {
     need(1);
-    Click(main, args[0]);
+    if (!ClickInForm(args[0])) Click(main, args[0]);
   } else if (name == QLatin1String("Dock")) {
     need(4);
     TToolbar97* bar = main.findChild<TToolbar97*>(args[0]);
@@ -325,6 +341,15 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
 
 }  // namespace
 
+void tabrix::mainscript::RunLine(TfrmMain& main, const QString& line) {
+  const auto words = SplitWords(line);
+  if (!words) Fail(QStringLiteral("bad argument: ") + line);
+  if (words->isEmpty()) return;
+  if (words->first() == QLatin1String("Close")) CloseAndExit(main);
+  Run(main, words->first(), words->mid(1));
+  RunUntilIdle();
+}
+
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TTabrixQApplication app(argc, argv);
@@ -347,6 +372,7 @@ int main(int argc, char* argv[]) {
   InstallTagDialogForms();
   InstallImagingColourControls();
   InstallStyleParts();
+  InstallPreferences();
   InstallWebSites(main);
   InstallWebSitesPanel(main);
   InstallMacroPanels(main);
@@ -359,16 +385,7 @@ int main(int argc, char* argv[]) {
   }
   RunUntilIdle();
 
-  std::string raw;
-  while (std::getline(std::cin, raw)) {
-    QString line = QString::fromUtf8(raw);
-    if (line.endsWith(u'\r')) line.chop(1);
-    const auto words = SplitWords(line);
-    if (!words) Fail(QStringLiteral("bad argument: ") + line);
-    if (words->isEmpty()) continue;
-    if (words->first() == QLatin1String("Close")) CloseAndExit(main);
-    Run(main, words->first(), words->mid(1));
-    RunUntilIdle();
-  }
+  for (TStartup startup : Startups()) startup(main);
+  while (const std::optional<QString> line = NextLine()) RunLine(main, *line);
   CloseAndExit(main);
 }
