@@ -133,12 +133,25 @@ void TfrmFTPProgress::ShowFileStatus(const QString& text) {
   lblTransferredCaption->setText(QStringLiteral("Status:"));
   lblFileName->setText(text);
   pbProgress->setValue(0);
-  repaint();
+  RepaintSoon();
 }
 
 void TfrmFTPProgress::ShowStatus(const QString& text) {
   lblTransferredCaption->setText(QStringLiteral("Status:"));
   lblTransferred->setText(text);
+  RepaintSoon();
+}
+
+// A status shows at once even when the operation does not serve the event
+// loop for a while, but a walk that reports every file or tag redraws the
+// window at most every 20 ms; in between the change waits for the next turn
+// of the loop.
+void TfrmFTPProgress::RepaintSoon() {
+  if (repainted_.isValid() && repainted_.elapsed() < 20) {
+    update();
+    return;
+  }
+  repainted_.start();
   repaint();
 }
 

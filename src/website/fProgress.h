@@ -7,6 +7,7 @@
 
 #include "ftp/uFtpProgress.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -54,6 +55,9 @@ class TfrmFTPProgress : public QWidget, public IFtpProgress {
   void buttCancelClick();
 
  private:
+  void RepaintSoon();
+
+  QElapsedTimer repainted_;
   qint64 size_ = 0;
   qint64 done_ = 0;
   qint64 elapsed_ = 0;

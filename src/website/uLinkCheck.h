@@ -27,7 +27,6 @@
 
 namespace tabrix {
 
-class HTMLTextDocument;
 class ISiteWindows;
 class TBrindleFTP;
 class THttpCli;
@@ -229,12 +228,21 @@ class TLinkChecker : public QObject {
   struct TAnchorCache;
   void Begin();
   int Collate(TLinkMap& links, TResourceMap& resources, bool singleFile);
-  void CheckDocumentLinks(HTMLTextDocument& doc, const QString& file, TLinkMap& links, int position,
+  void CheckDocumentLinks(const QString& text, const QString& file, TLinkMap& links, int position,
                           const QString& tagText, QString link, quint8 kind, const QString& baseHref,
                           const QString& attribute);
   void CollectDocumentResource(const QString& file, TResourceMap& resources, int position, const QString& tagText,
                                const QString& link, quint8 kind, const QString& attribute);
-  bool HasAnchor(const QString& file, const QString& anchor, const HTMLTextDocument* loaded);
+  bool HasAnchor(const QString& file, const QString& anchor, const QString* loaded);
+  /// Keeps the anchors of a page read for its links.
+  void NotePageAnchors(const QString& file, const QString& text);
+  /// Tests the links to anchors of pages that were not read when found.
+  void SettlePendingAnchors();
+  /// A link of file resolved against its folder (the site folder for "/"
+  /// links) and cleaned; the same for the whole check.
+  QString Target(const QString& file, const QString& link);
+  /// Whether a target exists, asked once per check.
+  bool TargetExists(const QString& path);
   void VerifyNode(const QPersistentModelIndex& index);
   bool Stopped();
   void Status(const QString& text);
@@ -260,6 +268,8 @@ class TLinkChecker : public QObject {
   std::unique_ptr<THttpCli> http_;
   TBrindleFTP* ftpInProgress_ = nullptr;
   std::unique_ptr<TAnchorCache> anchors_;
+  QHash<QString, QString> targets_;  // by the document's folder and the link
+  QHash<QString, bool> exists_;
   TLongOperation* operation_ = nullptr;
   qint64 lastPump_ = 0;
 };
