@@ -217,7 +217,8 @@ TLinkChecker::TLinkChecker(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop,
       stop_(stop),
       windows_(windows ? windows : &ProgramSiteWindows()),
       model_(new QStandardItemModel(this)),
-      anchors_(std::make_unique<TAnchorCache>()) {
+      anchors_(std::make_unique<TAnchorCache>()),
+      page_(std::make_unique<TPageTags>()) {
   base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
   for (const char* name : {"Errors", "Resources"}) {
     auto* root = new QStandardItem(QString::fromLatin1(name));
@@ -275,16 +276,15 @@ void TLinkChecker::Begin() {
     uploadTags_.emplace_back(tag.Tag.toLower(), tag.Attribute.toLower());
   anchors_->Files.clear();
   anchors_->Pending.clear();
-  targets_.clear();
+  lastTarget_ = {};
   exists_.clear();
 }
 
 QString TLinkChecker::Target(const QString& file, const QString& link) {
-  // A link resolves the same way from every document of one folder.
-  const QString key = file.left(file.lastIndexOf(u'/') + 1) + QChar(0) + link;
-  auto it = targets_.constFind(key);
-  if (it == targets_.constEnd()) it = targets_.insert(key, Clean(ResolveLinkPath(file, link, base_)));
-  return *it;
+  // A tag's link is resolved for its test and again for the resources.
+  if (file != lastTarget_.File || link != lastTarget_.Link)
+    lastTarget_ = {file, link, Clean(ResolveLinkPath(file, link, base_))};
+  return lastTarget_.Path;
 }
 
 bool TLinkChecker::TargetExists(const QString& path) {
@@ -411,7 +411,7 @@ void TLinkChecker::CheckDocumentFile(const QString& file, TLinkMap& links, TReso
   if (stop_) return;
   if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
   Status(QStringLiteral("Checking Document..."));
-  TPageTags page;
+  TPageTags& page = *page_;
   if (!page.Load(file) || page.Length() == 0) return;
   QString baseHref;
   NotePageAnchors(file, page.Text());

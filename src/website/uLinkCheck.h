@@ -31,6 +31,7 @@ class ISiteWindows;
 class TBrindleFTP;
 class THttpCli;
 class TLongOperation;
+class TPageTags;
 class TWebSiteFile;
 class TWebSiteLocks;
 
@@ -239,7 +240,7 @@ class TLinkChecker : public QObject {
   /// Tests the links to anchors of pages that were not read when found.
   void SettlePendingAnchors();
   /// A link of file resolved against its folder (the site folder for "/"
-  /// links) and cleaned; the same for the whole check.
+  /// links) and cleaned.
   QString Target(const QString& file, const QString& link);
   /// Whether a target exists, asked once per check.
   bool TargetExists(const QString& path);
@@ -268,8 +269,11 @@ class TLinkChecker : public QObject {
   std::unique_ptr<THttpCli> http_;
   TBrindleFTP* ftpInProgress_ = nullptr;
   std::unique_ptr<TAnchorCache> anchors_;
-  QHash<QString, QString> targets_;  // by the document's folder and the link
+  struct TLastTarget {
+    QString File, Link, Path;
+  } lastTarget_;
   QHash<QString, bool> exists_;
+  std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
   TLongOperation* operation_ = nullptr;
   qint64 lastPump_ = 0;
 };

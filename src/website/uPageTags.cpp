@@ -9,25 +9,27 @@
 namespace tabrix {
 
 bool TPageTags::Load(const QString& fileName) {
-  text_.clear();
+  // The buffers keep their room from page to page.
+  text_.resize(0);
   elements_.clear();
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  // Read whole into the own buffer: the device's buffer would only copy it twice.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
   bool decoded = false;
-  if (!file.isSequential()) {
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
+  if (!file.isSequential() && ReadBytes(file)) {
     // Well-formed UTF-8, the usual case, is decoded here as the document
     // server decodes it; anything else goes through the server itself.
-    text_.resize(2 * bytes.size());
+    text_.resize(2 * bytes_.size());
     TLineEndCounts counts;
-    const qsizetype written = DecodeUtf8WithWindowsLineEnds(bytes.constData(), bytes.size(),
+    const qsizetype written = DecodeUtf8WithWindowsLineEnds(bytes_.constData(), bytes_.size(),
                                                             reinterpret_cast<char16_t*>(text_.data()), counts);
     decoded = written >= 0;
     if (decoded) {
-      text_.truncate(written);
+      text_.resize(written);
       if (text_.startsWith(QChar(0xFEFF))) text_.remove(0, 1);  // the byte-order mark is no text
     }
+  } else if (file.error() != QFileDevice::NoError) {
+    return false;
   }
   if (!decoded) {
     file.close();
@@ -35,13 +37,28 @@ bool TPageTags::Load(const QString& fileName) {
     try {
       doc.LoadFromFile(fileName);
     } catch (const std::exception&) {
-      text_.clear();
+      text_.resize(0);
       return false;
     }
     text_ = doc.Text();
   }
   Split();
   return true;
+}
+
+bool TPageTags::ReadBytes(QFile& file) {
+  const qint64 size = file.size();
+  bytes_.resize(size);
+  qint64 got = 0;
+  while (got < size) {
+    const qint64 n = file.read(bytes_.data() + got, size - got);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  bytes_.resize(got);
+  if (got == size) bytes_ += file.readAll();  // what was added since it was measured
+  return file.error() == QFileDevice::NoError;
 }
 
 void TPageTags::Split() {

@@ -10,8 +10,11 @@
 
 #include "components/uHTMLElements.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
+
+class QFile;
 
 namespace tabrix {
 
@@ -36,8 +39,10 @@ class TPageTags {
     int Start;
     THTMLElement Element;
   };
+  bool ReadBytes(QFile& file);
   void Split();
 
+  QByteArray bytes_;
   QString text_;
   std::vector<TPlacedElement> elements_;
 };

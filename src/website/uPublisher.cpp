@@ -90,7 +90,7 @@ QString Relative(const QString& base, const QString& path) {
 }  // namespace
 
 TWebSitePublisher::TWebSitePublisher(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop)
-    : file_(file), locks_(locks), stop_(stop) {
+    : file_(file), locks_(locks), stop_(stop), page_(std::make_unique<TPageTags>()) {
   ChooseTarget = [](TPublishTarget& target) { return ChoosePublishTarget(nullptr, target); };
 }
 
@@ -163,7 +163,6 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   result_ = {};
   sent_.clear();
   kept_.clear();
-  targets_.clear();
   listings_.clear();
   const TWebSiteProperties site(&file_);
   base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
@@ -340,7 +339,7 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
 void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source,
                                         bool localCopy) {
   Status(QStringLiteral("Parsing HTML Tags..."));
-  TPageTags page;
+  TPageTags& page = *page_;
   if (!page.Load(source)) return;
   int position = 0;
   while (position < page.Length() && !Stopped()) {
@@ -351,7 +350,7 @@ void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
-      const QString local = LinkTarget(file, LinkFile(link));
+      const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
       // Most pages link the same few files: one already settled in this run
       // is not looked at again.
       if (!IsOutsideWebSite(base_, local) && !IsSettled(local) && QFileInfo(local).isFile())
@@ -360,14 +359,6 @@ void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
     position += length;
     if (operation_) operation_->SetBar(position, page.Length());
   }
-}
-
-QString TWebSitePublisher::LinkTarget(const QString& file, const QString& link) {
-  // A link resolves the same way from every document of one folder.
-  const QString key = file.left(file.lastIndexOf(u'/') + 1) + QChar(0) + link;
-  auto it = targets_.constFind(key);
-  if (it == targets_.constEnd()) it = targets_.insert(key, CleanPath(ResolveLinkPath(file, link, base_)));
-  return *it;
 }
 
 bool TWebSitePublisher::IsSettled(const QString& local) const {

@@ -27,6 +27,7 @@ namespace tabrix {
 class HTMLTextDocument;
 class TBrindleFTP;
 class TLongOperation;
+class TPageTags;
 class TWebSiteFile;
 class TWebSiteLocks;
 struct tWWWServerType;
@@ -137,7 +138,6 @@ class TWebSitePublisher {
   bool IsKept(const QString& key, const QString& origin) const;
   /// Whether a linked file inside the site was sent or kept already.
   bool IsSettled(const QString& local) const;
-  QString LinkTarget(const QString& file, const QString& link);
   TRemoteFolder& Listing(const QString& folder);
   bool RemoteDirExists(const QString& folder);
   void NoteRemote(const QString& remote, bool folder);
@@ -166,7 +166,7 @@ class TWebSitePublisher {
   qint64 offset_ = 0;
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
   QHash<QString, QString> kept_;  // the same for copies left as they were
-  QHash<QString, QString> targets_;  // resolved links by the document's folder and the link
+  std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;
