@@ -55,9 +55,13 @@ class TfrmFTPProgress : public QWidget, public IFtpProgress {
   void buttCancelClick();
 
  private:
+  bool event(QEvent* event) override;
   void RepaintSoon();
+  void SetBarValue(int percent);
 
-  QElapsedTimer repainted_;
+  static constexpr qint64 kPaintMs = 50;
+  QElapsedTimer painted_;
+  bool paintDue_ = false;
   qint64 size_ = 0;
   qint64 done_ = 0;
   qint64 elapsed_ = 0;
