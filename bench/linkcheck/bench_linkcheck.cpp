@@ -7,6 +7,7 @@
 
 #include "platform/MessageDlg.h"
 #include "../support/BenchSite.h"
+#include "website/fProgress.h"
 #include "website/uLinkCheck.h"
 #include "website/uSiteReplace.h"
 #include "website/uWebSiteFile.h"
@@ -181,6 +182,8 @@ bool Prepare() {
   file.SetDocuments(setup->base);
   file.SetExtensions({QStringLiteral("html")});
   SetMessageDlgHook([](const MessageDlgRequest&) { return mrYes; });
+  // The window the program shows, so that what it costs is measured too.
+  InstallWebSiteProgressWindow();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "PyFtpd.h"
 #include "platform/MessageDlg.h"
 #include "../support/BenchSite.h"
+#include "website/fProgress.h"
 #include "website/uPublisher.h"
 #include "website/uWebSiteFile.h"
 
@@ -171,6 +172,8 @@ bool Prepare() {
   file.SetUser(kUser);
   file.SetPassword(kPassword);
   SetMessageDlgHook([](const MessageDlgRequest&) { return mrYes; });
+  // The window the program shows, so that what it costs is measured too.
+  InstallWebSiteProgressWindow();
   return true;
 }
 

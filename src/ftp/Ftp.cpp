@@ -113,6 +113,7 @@ bool TStarFtp::Connect() {
   readyPosted_ = false;
   pendingOperation_ = opNone;
   loggedIn_ = false;
+  typeInForce_ = -1;
   nameEncoding_ = TextEncoding::Utf8;
   if (!StartWinsock()) {
     RaiseError(errWInsockNotInitialized);
@@ -367,6 +368,9 @@ void TStarFtp::CompleteOperation() {
   // A downloaded file replaces the local one only at its own retrieve's
   // successful end; anything else throws the temporary file away.
   FinishTransferFile(success_ && pendingOperation_ == opGet);
+  // After a failure, or a command of the caller's own (which may be a TYPE),
+  // the next transfer says its type again.
+  if (!success_ || pendingOperation_ == opQuote) typeInForce_ = -1;
   if (OnFtpReady) OnFtpReady(this);
   const int operation = pendingOperation_;
   pendingOperation_ = opNone;
@@ -699,10 +703,12 @@ void TStarFtp::HandleReply(const QString& reply) {
     fail(errProtocolError);
   };
   auto openPort = [&](int state) {
-    const DataRole role = state == 10 ? DataRole::Listing : state == 21 ? DataRole::Retrieve : DataRole::Store;
-    const QString argument = positive ? BuildPortArgument(role) : QString();
-    if (argument.isEmpty()) return refusedSetUp();
-    SendCommandState(QStringLiteral("PORT ") + argument, state);
+    if (!positive) {
+      typeInForce_ = -1;
+      return refusedSetUp();
+    }
+    typeInForce_ = typeAsked_;
+    SendPort(state);
   };
   switch (replyState_) {
     case 0:
@@ -714,7 +720,7 @@ void TStarFtp::HandleReply(const QString& reply) {
     case 7:
       if (!positive) return fail(errProtocolError);
       CurrentDir = QuotedFolder(reply);
-      return SendCommandState(QStringLiteral("TYPE A"), 8);
+      return SendType(AsciiTransfer, 8, 10);
     case 8:
     case 30:
       dataDone_ = replyDone_ = false;

@@ -227,6 +227,10 @@ class TStarFtp : public TStarSocket {
   QString DecodeNames(const QByteArray& raw);
 
   // Data connections (FtpData.cpp).
+  /// Sets the type (TYPE in typeState) unless it is in force already, then
+  /// opens the data port (PORT in portState).
+  void SendType(TTransferType type, int typeState, int portState);
+  void SendPort(int state);
   QString BuildPortArgument(DataRole role);
   void StartStoreWhenReady();
   void PrepareData(DataRole role);
@@ -299,6 +303,10 @@ class TStarFtp : public TStarSocket {
   // for the names sent back, so a file listed can also be fetched.
   TextEncoding nameEncoding_ = TextEncoding::Utf8;
   TListParseState listParse_;
+  // The type the server last confirmed on this connection (-1: not known)
+  // and the one the TYPE awaiting its answer asks for.
+  int typeInForce_ = -1;
+  TTransferType typeAsked_ = BinaryTransfer;
 };
 
 }  // namespace tabrix

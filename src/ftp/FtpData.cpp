@@ -37,7 +37,7 @@ bool TStarFtp::Get() {
   }
   transferFileOpen_ = true;
   dataDone_ = replyDone_ = false;
-  SendCommandState(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A"), 20);
+  SendType(TransferMode, 20, 21);
   return true;
 }
 
@@ -56,7 +56,7 @@ bool TStarFtp::Put() {
     return true;
   }
   transferFileOpen_ = true;
-  SendCommandState(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A"), 30);
+  SendType(TransferMode, 30, 31);
   return true;
 }
 
@@ -99,6 +99,31 @@ void TStarFtp::FinishTransferFile(bool commit) {
   if (!retrieveFile_) return;
   if (commit && !CommitRetrieveFile()) RaiseError(errFileWrite);
   retrieveFile_.reset();  // a temporary file not renamed goes with it
+}
+
+// The representation type stays in force on the server until changed, so it
+// is sent only when the transfer needs another one than the last confirmed:
+// a run of uploads costs one command less per file.
+void TStarFtp::SendType(TTransferType type, int typeState, int portState) {
+  if (typeInForce_ == type) {
+    dataDone_ = replyDone_ = false;
+    SendPort(portState);
+    return;
+  }
+  typeAsked_ = type;
+  SendCommandState(type == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A"), typeState);
+}
+
+void TStarFtp::SendPort(int state) {
+  const DataRole role = state == 10 ? DataRole::Listing : state == 21 ? DataRole::Retrieve : DataRole::Store;
+  const QString argument = BuildPortArgument(role);
+  if (argument.isEmpty()) {
+    CloseData();
+    RaiseError(errProtocolError);
+    EndOperation();
+    return;
+  }
+  SendCommandState(QStringLiteral("PORT ") + argument, state);
 }
 
 QString TStarFtp::BuildPortArgument(DataRole role) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tabrix {
@@ -101,8 +102,7 @@ void TfrmFTPProgress::StartFile(const QString& fileName, qint64 size, bool uploa
   done_ = 0;
   elapsed_ = 0;
   uploading_ = upload;
-  pbProgress->setRange(0, 100);
-  pbProgress->setValue(0);
+  SetBarValue(0);
   setWindowTitle(upload ? QStringLiteral("Uploading file...") : QStringLiteral("Downloading file..."));
   lblFileName->setText(QFileInfo(fileName).fileName());
 }
@@ -110,8 +110,7 @@ void TfrmFTPProgress::StartFile(const QString& fileName, qint64 size, bool uploa
 void TfrmFTPProgress::ShowProgress(qint64 bytesDone, qint64 elapsedMs) {
   done_ = bytesDone;
   elapsed_ = elapsedMs;
-  pbProgress->setRange(0, 100);
-  pbProgress->setValue(ProgressPercent(size_, bytesDone));
+  SetBarValue(ProgressPercent(size_, bytesDone));
   lblTransferredCaption->setText(QStringLiteral("Transferred:"));
   lblTransferred->setText(FormatTransferKB(bytesDone));
   lblTimeLeft->setText(FormatTimeLeft(size_, bytesDone, elapsedMs));
@@ -122,7 +121,7 @@ void TfrmFTPProgress::ShowProgress(qint64 bytesDone, qint64 elapsedMs) {
 }
 
 void TfrmFTPProgress::EndFile() {
-  pbProgress->setValue(0);
+  SetBarValue(0);
   finishedBytes_ += done_;
   finishedMs_ += elapsed_;
   done_ = 0;
@@ -132,19 +131,57 @@ void TfrmFTPProgress::EndFile() {
 void TfrmFTPProgress::ShowFileStatus(const QString& text) {
   lblTransferredCaption->setText(QStringLiteral("Status:"));
   lblFileName->setText(text);
-  pbProgress->setValue(0);
-  repaint();
+  SetBarValue(0);
+  RepaintSoon();
 }
 
 void TfrmFTPProgress::ShowStatus(const QString& text) {
   lblTransferredCaption->setText(QStringLiteral("Status:"));
   lblTransferred->setText(text);
+  RepaintSoon();
+}
+
+// A walk that reports every file or tag would have the window drawn for each
+// report: it is drawn at most every kPaintMs, the last change a moment
+// later. A status shows at once even when the operation does not serve the
+// event loop for a while.
+void TfrmFTPProgress::RepaintSoon() {
+  if (painted_.isValid() && painted_.elapsed() < kPaintMs) {
+    update();
+    return;
+  }
+  painted_.start();
   repaint();
 }
 
-void TfrmFTPProgress::SetBar(qint64 position, qint64 maximum) {
+bool TfrmFTPProgress::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) {
+    if (painted_.isValid() && painted_.elapsed() < kPaintMs) {
+      if (!paintDue_) {
+        paintDue_ = true;
+        QTimer::singleShot(int(kPaintMs - painted_.elapsed()), this, [this] {
+          paintDue_ = false;
+          QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+        });
+      }
+      return true;
+    }
+    painted_.start();
+  }
+  return QWidget::event(event);
+}
+
+// The bar redraws itself at once on a change; here it waits for the window.
+void TfrmFTPProgress::SetBarValue(int percent) {
+  if (pbProgress->maximum() == 100 && pbProgress->value() == percent) return;
+  pbProgress->setUpdatesEnabled(false);
   pbProgress->setRange(0, 100);
-  pbProgress->setValue(ProgressPercent(maximum, position));
+  pbProgress->setValue(percent);
+  pbProgress->setUpdatesEnabled(true);
+}
+
+void TfrmFTPProgress::SetBar(qint64 position, qint64 maximum) {
+  SetBarValue(ProgressPercent(maximum, position));
 }
 
 void TfrmFTPProgress::Close() {

@@ -7,6 +7,7 @@
 
 #include "ftp/uFtpProgress.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -54,6 +55,13 @@ class TfrmFTPProgress : public QWidget, public IFtpProgress {
   void buttCancelClick();
 
  private:
+  bool event(QEvent* event) override;
+  void RepaintSoon();
+  void SetBarValue(int percent);
+
+  static constexpr qint64 kPaintMs = 50;
+  QElapsedTimer painted_;
+  bool paintDue_ = false;
   qint64 size_ = 0;
   qint64 done_ = 0;
   qint64 elapsed_ = 0;

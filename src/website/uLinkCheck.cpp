@@ -8,6 +8,7 @@
 #include "platform/HttpCli.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
+#include "website/uPageTags.h"
 #include "website/uProject.h"
 #include "website/uProjectLocks.h"
 #include "website/uPublisher.h"
@@ -110,6 +111,13 @@ void TCheckResultItem::RefreshText() {
 
 struct TLinkChecker::TAnchorCache {
   QHash<QString, QSet<QString>> Files;
+  // Links to an anchor of a page not read yet: settled once the walk is over,
+  // by then most such pages were read for their own links.
+  struct TPending {
+    TLinkDocList* Entry;
+    QString Target, Anchor, Link;
+  };
+  std::vector<TPending> Pending;
 };
 
 namespace {
@@ -142,12 +150,53 @@ QSet<QString> ReadAnchors(const QString& text) {
 
 }  // namespace
 
-bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor, const HTMLTextDocument* loaded) {
+namespace {
+
+// The anchors of a page as its file reads: the page holds CR LF line ends,
+// which only a NAME or ID value holding a line break could tell apart.
+bool AnchorsOfPage(const QString& text, QSet<QString>& anchors) {
+  anchors = ReadAnchors(text);
+  for (const QString& anchor : std::as_const(anchors))
+    if (anchor.contains(u'\r') || anchor.contains(u'\n')) return false;
+  return true;
+}
+
+// The first "<base" of a text, in any case (as a case-insensitive search
+// finds it), looking only behind each "<".
+qsizetype FindBaseTag(QStringView text) {
+  static const char16_t kName[] = u"base";
+  for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 4 < text.size(); at = text.indexOf(u'<', at + 1)) {
+    bool same = true;
+    for (int i = 0; i < 4 && same; ++i) same = text[at + 1 + i].toCaseFolded() == QChar(kName[i]);
+    if (same) return at;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void TLinkChecker::NotePageAnchors(const QString& file, const QString& text) {
+  if (anchors_->Files.contains(file)) return;
+  QSet<QString> anchors;
+  if (AnchorsOfPage(text, anchors)) anchors_->Files.insert(file, std::move(anchors));
+}
+
+void TLinkChecker::SettlePendingAnchors() {
+  for (const TAnchorCache::TPending& p : anchors_->Pending) {
+    const bool found = HasAnchor(p.Target, p.Anchor, nullptr);
+    p.Entry->StateIndex = found ? lsOK : lsFailed;
+    p.Entry->Message = found ? QStringLiteral("Internal Document Link OK")
+                             : QStringLiteral("Cannot find Internal Document Link ") + Quoted(p.Link);
+  }
+  anchors_->Pending.clear();
+}
+
+bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor, const QString* loaded) {
   auto it = anchors_->Files.find(file);
   if (it == anchors_->Files.end()) {
     QString text;
     if (loaded) {
-      text = loaded->Text();
+      text = *loaded;
     } else {
       try {
         text = ReadFileToString(file);
@@ -168,7 +217,8 @@ TLinkChecker::TLinkChecker(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop,
       stop_(stop),
       windows_(windows ? windows : &ProgramSiteWindows()),
       model_(new QStandardItemModel(this)),
-      anchors_(std::make_unique<TAnchorCache>()) {
+      anchors_(std::make_unique<TAnchorCache>()),
+      page_(std::make_unique<TPageTags>()) {
   base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
   for (const char* name : {"Errors", "Resources"}) {
     auto* root = new QStandardItem(QString::fromLatin1(name));
@@ -225,6 +275,22 @@ void TLinkChecker::Begin() {
   for (const TUploadTag& tag : file_.UploadTags())
     uploadTags_.emplace_back(tag.Tag.toLower(), tag.Attribute.toLower());
   anchors_->Files.clear();
+  anchors_->Pending.clear();
+  lastTarget_ = {};
+  exists_.clear();
+}
+
+QString TLinkChecker::Target(const QString& file, const QString& link) {
+  // A tag's link is resolved for its test and again for the resources.
+  if (file != lastTarget_.File || link != lastTarget_.Link)
+    lastTarget_ = {file, link, Clean(ResolveLinkPath(file, link, base_))};
+  return lastTarget_.Path;
+}
+
+bool TLinkChecker::TargetExists(const QString& path) {
+  auto it = exists_.constFind(path);
+  if (it == exists_.constEnd()) it = exists_.insert(path, QFileInfo::exists(path));
+  return *it;
 }
 
 void TLinkChecker::StopVerification() {
@@ -293,6 +359,7 @@ int TLinkChecker::CheckAndCollateFolder(const QString& folder, bool recurse) {
   TResourceMap resources;
   Status(QStringLiteral("Checking Documents..."));
   if (!stop_) CheckDirectoryTree(folder, links, recurse, resources);
+  SettlePendingAnchors();
   Status(QStringLiteral("Collating Results..."));
   return Collate(links, resources, false);
 }
@@ -302,6 +369,7 @@ int TLinkChecker::CheckAndCollateFile(const QString& file) {
   TResourceMap resources;
   Status(QStringLiteral("Checking Documents..."));
   if (!stop_) CheckDocumentFile(file, links, resources);
+  SettlePendingAnchors();
   Status(QStringLiteral("Collating Results..."));
   return Collate(links, resources, true);
 }
@@ -341,39 +409,34 @@ void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bo
 
 void TLinkChecker::CheckDocumentFile(const QString& file, TLinkMap& links, TResourceMap& resources) {
   if (stop_) return;
-  HTMLTextDocument doc;
-  doc.SetSyntaxManager(DocumentNeighbours().SyntaxManager());
   if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
   Status(QStringLiteral("Checking Document..."));
-  try {
-    doc.LoadFromFile(file);
-  } catch (const std::exception&) {
-    return;
-  }
-  if (doc.Length() == 0) return;
+  TPageTags& page = *page_;
+  if (!page.Load(file) || page.Length() == 0) return;
   QString baseHref;
-  const int p = doc.FindString(0, doc.Length() - 1, QStringLiteral("<base"), true, false, false);
+  NotePageAnchors(file, page.Text());
+  const qsizetype p = FindBaseTag(page.Text());
   if (p >= 0) {
     int start = 0;
-    const THTMLElement element = doc.GetElementAt(p + 2, start);
-    if (element.Type == etTag) baseHref = GetTagAttribute(doc.GetTextRange(start, start + element.Length), QStringLiteral("href"));
+    const THTMLElement element = page.ElementAt(int(p) + 2, start);
+    if (element.Type == etTag) baseHref = GetTagAttribute(page.Range(start, start + element.Length), QStringLiteral("href"));
   }
   int position = 0;
-  while (position < doc.Length()) {
+  while (position < page.Length()) {
     if (Stopped()) break;
     int length = 0;
     QString tagText;
-    TWebSitePublisher::NextTag(doc, length, tagText, position);
+    page.NextTag(length, tagText, position);
     if (tagText.isEmpty()) break;
     QString link, attribute;
     int offset = 0;
     const quint8 kind = CollectDocumentLinks(tagText, uploadTags_, link, offset, attribute);
     if (kind != lkNotALink) {
-      if (!stop_) CheckDocumentLinks(doc, file, links, position, tagText, link, kind, baseHref, attribute);
+      if (!stop_) CheckDocumentLinks(page.Text(), file, links, position, tagText, link, kind, baseHref, attribute);
       if (!stop_ && baseHref.isEmpty()) CollectDocumentResource(file, resources, position, tagText, link, kind, attribute);
     }
     position += length;
-    if (operation_) operation_->Progress().SetBar(position, doc.Length());
+    if (operation_) operation_->SetBar(position, page.Length());
   }
 }
 
@@ -444,7 +507,7 @@ quint8 TLinkChecker::CollectDocumentLinks(const QString& tagText,
   return kind;
 }
 
-void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file, TLinkMap& links, int position,
+void TLinkChecker::CheckDocumentLinks(const QString& text, const QString& file, TLinkMap& links, int position,
                                       const QString& tagText, QString link, quint8 kind, const QString& baseHref,
                                       const QString& attribute) {
   if (kind == lkNotALink || kind == lkOtherLink || link.isEmpty()) return;
@@ -452,15 +515,17 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
   if (IsFileUrl(link)) link = FileUrlToPath(link);
   QString message = QStringLiteral("Unverified Resource");
   int state = lsUnverified;
+  bool pendingAnchor = false;
+  QString pendingTarget, pendingName;
   int image = 1;
   QString key;
 
   // The test of a local file; a base href turns the link into an address.
   auto local = [&](const QString& okText, const QString& failText, quint8 remoteKind, int remoteImage) {
-    const QString target = Clean(ResolveLinkPath(file, WithoutQuery(link), base_));
-    if (baseHref.isEmpty() || QFileInfo(target).exists()) {
+    const QString target = Target(file, WithoutQuery(link));
+    if (baseHref.isEmpty() || TargetExists(target)) {
       key = target;
-      const bool found = QFileInfo(target).exists();
+      const bool found = TargetExists(target);
       state = found ? lsOK : lsFailed;
       message = found ? okText : failText + Quoted(written);
     } else {
@@ -510,7 +575,7 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
       image = 4;
       key = file + link;
       const QString name = link.mid(1);
-      const bool found = HasAnchor(file, name, &doc);
+      const bool found = HasAnchor(file, name, &text);
       state = found ? lsOK : lsFailed;
       message = found ? QStringLiteral("Internal Document Link OK")
                       : QStringLiteral("Cannot find Internal Document Link ") + Quoted(name);
@@ -524,8 +589,8 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
         anchor = link.mid(hash + 1);
         link = link.left(hash);
       }
-      const QString target = Clean(ResolveLinkPath(file, WithoutQuery(link), base_));
-      if (!baseHref.isEmpty() && !QFileInfo(target).exists()) {
+      const QString target = Target(file, WithoutQuery(link));
+      if (!baseHref.isEmpty() && !TargetExists(target)) {
         link = JoinRemotePath(ExtractRemoteFolder(baseHref), written);
         key = link;
         kind = lkRemoteLink;
@@ -534,13 +599,19 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
       }
       // One text in two folders names two targets: the key is the target.
       key = anchor.isEmpty() ? target : target + u'#' + anchor;
-      if (!QFileInfo(target).exists()) {
+      if (!TargetExists(target)) {
         state = lsFailed;
         message = QStringLiteral("Cannot find Local file ") + Quoted(link) + anchor;
       } else if (anchor.isEmpty()) {
         state = lsOK;
         message = QStringLiteral("Local Link OK");
-      } else if (HasAnchor(target, anchor, target == file ? &doc : nullptr)) {
+      } else if (links.Find(key)) {
+        // Only a new result needs the test.
+      } else if (target != file && !anchors_->Files.contains(target)) {
+        pendingAnchor = true;
+        pendingTarget = target;
+        pendingName = anchor;
+      } else if (HasAnchor(target, anchor, target == file ? &text : nullptr)) {
         state = lsOK;
         message = QStringLiteral("Internal Document Link OK");
       } else {
@@ -564,6 +635,7 @@ void TLinkChecker::CheckDocumentLinks(HTMLTextDocument& doc, const QString& file
     created->Key = key;
     created->Message = message;
     entry = links.Add(std::move(created));
+    if (pendingAnchor) anchors_->Pending.push_back({entry, pendingTarget, pendingName, link});
   }
   entry->AddDocument({kind, file, key, written, tagText, position, attribute});
 }
@@ -586,7 +658,7 @@ void TLinkChecker::CollectDocumentResource(const QString& file, TResourceMap& re
   const qsizetype hash = target.indexOf(u'#');
   if (hash >= 0) target.truncate(hash);
   if (target.isEmpty()) return;
-  const QString path = Clean(ResolveLinkPath(file, WithoutQuery(target), base_));
+  const QString path = Target(file, WithoutQuery(target));
   if (!TWebSitePublisher::IsOutsideWebSite(base_, path)) return;
   TResourceDocList* entry = resources.Find(path);
   if (!entry) {

@@ -27,11 +27,11 @@
 
 namespace tabrix {
 
-class HTMLTextDocument;
 class ISiteWindows;
 class TBrindleFTP;
 class THttpCli;
 class TLongOperation;
+class TPageTags;
 class TWebSiteFile;
 class TWebSiteLocks;
 
@@ -229,12 +229,21 @@ class TLinkChecker : public QObject {
   struct TAnchorCache;
   void Begin();
   int Collate(TLinkMap& links, TResourceMap& resources, bool singleFile);
-  void CheckDocumentLinks(HTMLTextDocument& doc, const QString& file, TLinkMap& links, int position,
+  void CheckDocumentLinks(const QString& text, const QString& file, TLinkMap& links, int position,
                           const QString& tagText, QString link, quint8 kind, const QString& baseHref,
                           const QString& attribute);
   void CollectDocumentResource(const QString& file, TResourceMap& resources, int position, const QString& tagText,
                                const QString& link, quint8 kind, const QString& attribute);
-  bool HasAnchor(const QString& file, const QString& anchor, const HTMLTextDocument* loaded);
+  bool HasAnchor(const QString& file, const QString& anchor, const QString* loaded);
+  /// Keeps the anchors of a page read for its links.
+  void NotePageAnchors(const QString& file, const QString& text);
+  /// Tests the links to anchors of pages that were not read when found.
+  void SettlePendingAnchors();
+  /// A link of file resolved against its folder (the site folder for "/"
+  /// links) and cleaned.
+  QString Target(const QString& file, const QString& link);
+  /// Whether a target exists, asked once per check.
+  bool TargetExists(const QString& path);
   void VerifyNode(const QPersistentModelIndex& index);
   bool Stopped();
   void Status(const QString& text);
@@ -260,6 +269,11 @@ class TLinkChecker : public QObject {
   std::unique_ptr<THttpCli> http_;
   TBrindleFTP* ftpInProgress_ = nullptr;
   std::unique_ptr<TAnchorCache> anchors_;
+  struct TLastTarget {
+    QString File, Link, Path;
+  } lastTarget_;
+  QHash<QString, bool> exists_;
+  std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
   TLongOperation* operation_ = nullptr;
   qint64 lastPump_ = 0;
 };

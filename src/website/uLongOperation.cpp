@@ -44,6 +44,13 @@ TLongOperation::~TLongOperation() {
 
 void TLongOperation::Pump() { PumpEventsThrottled(lastPump_); }
 
+void TLongOperation::SetBar(qint64 position, qint64 maximum) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - lastBar_ < kPumpIntervalMs) return;
+  lastBar_ = now;
+  progress_->SetBar(position, maximum);
+}
+
 void RunLongOperation(bool& stop, const QString& caption, std::function<void()> cancel,
                       const std::function<void(TLongOperation&)>& work) {
   TLongOperation operation(stop, caption, std::move(cancel));

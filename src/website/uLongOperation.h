@@ -29,12 +29,16 @@ class TLongOperation {
   /// Serves the window (repaints, Cancel) at most every 20 ms, so that walks
   /// over many small items can call it for each one.
   void Pump();
+  /// The window's bar for a step counted in items, passed on at most every
+  /// 20 ms: a bar redrawn for every tag of a page costs more than the walk.
+  void SetBar(qint64 position, qint64 maximum);
 
  private:
   std::unique_ptr<IFtpProgress> progress_;
   QPointer<QWidget> main_;
   std::shared_ptr<bool> running_ = std::make_shared<bool>(true);
   qint64 lastPump_ = 0;
+  qint64 lastBar_ = 0;
 };
 
 /// Runs work as a long operation; the clean-up also runs when work throws,

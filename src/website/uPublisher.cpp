@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
+#include "website/uPageTags.h"
 #include "website/uProject.h"
 #include "website/uProjectLocks.h"
 #include "website/uRemoteDates.h"
@@ -89,7 +90,7 @@ QString Relative(const QString& base, const QString& path) {
 }  // namespace
 
 TWebSitePublisher::TWebSitePublisher(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop)
-    : file_(file), locks_(locks), stop_(stop) {
+    : file_(file), locks_(locks), stop_(stop), page_(std::make_unique<TPageTags>()) {
   ChooseTarget = [](TPublishTarget& target) { return ChoosePublishTarget(nullptr, target); };
 }
 
@@ -161,6 +162,7 @@ bool TWebSitePublisher::CheckBaseFolder(TEntry entry) {
 TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool local) {
   result_ = {};
   sent_.clear();
+  kept_.clear();
   listings_.clear();
   const TWebSiteProperties site(&file_);
   base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
@@ -171,7 +173,6 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   uploadTags_.clear();
   for (const TUploadTag& tag : file_.UploadTags()) uploadTags_.insert(tag.Tag.toUpper(), tag);
   extensions_ = site.LoadExtensions();
-  HTMLTextDocument doc;
   if (rules_.Publish && (entry != TEntry::Document || IsHTML(path))) {
     TPublishTarget chosen = ptServer;
     if (ChooseTarget && !ChooseTarget(chosen)) return {};
@@ -184,9 +185,9 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
     operation_ = &operation;
     try {
       if (local) {
-        RunLocal(entry, path, doc);
+        RunLocal(entry, path);
       } else {
-        RunFtp(entry, path, doc);
+        RunFtp(entry, path);
       }
     } catch (const std::exception& e) {
       Failed(path, QString::fromUtf8(e.what()));
@@ -202,7 +203,7 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   return result_;
 }
 
-void TWebSitePublisher::RunFtp(TEntry entry, const QString& path, HTMLTextDocument& doc) {
+void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
   const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
   ftp_ = std::make_unique<TBrindleFTP>();
   ftp_->SetServer(server.Server);
@@ -225,31 +226,31 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path, HTMLTextDocume
   }
   switch (entry) {
     case TEntry::Site:
-      UploadDirectoryTree(doc, base_, false);
+      UploadDirectoryTree(base_, false);
       break;
     case TEntry::Folder:
-      UploadDirectoryTree(doc, CleanPath(path), false);
+      UploadDirectoryTree(CleanPath(path), false);
       break;
     case TEntry::Document:
-      UploadDocumentWithLinks(doc, CleanPath(path));
+      UploadDocumentWithLinks(CleanPath(path));
       break;
   }
 }
 
-void TWebSitePublisher::RunLocal(TEntry entry, const QString& path, HTMLTextDocument& doc) {
+void TWebSitePublisher::RunLocal(TEntry entry, const QString& path) {
   if (file_.UploadDirectory().isEmpty()) {
     Failed(path.isEmpty() ? base_ : path, QStringLiteral("no local upload folder is set"));
     return;
   }
   switch (entry) {
     case TEntry::Site:
-      UploadDirectoryTree(doc, base_, true);
+      UploadDirectoryTree(base_, true);
       break;
     case TEntry::Folder:
-      UploadDirectoryTree(doc, CleanPath(path), true);
+      UploadDirectoryTree(CleanPath(path), true);
       break;
     case TEntry::Document:
-      CopyDocumentWithLinks(doc, CleanPath(path));
+      CopyDocumentWithLinks(CleanPath(path));
       break;
   }
 }
@@ -275,29 +276,29 @@ bool TWebSitePublisher::EnterServerDirectory(const QString& directory) {
 // ---------------------------------------------------------------------------
 // Walks
 
-void TWebSitePublisher::UploadDirectoryTree(HTMLTextDocument& doc, const QString& folder, bool localCopy) {
+void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCopy) {
   QStringList files, folders;
   if (Stopped() || !TTabrixProject::ListDirectory(folder, files, folders)) return;
   for (const QString& file : files) {
     if (Stopped()) return;
-    if (IsHTML(file)) WithLinks(doc, file, localCopy);
+    if (IsHTML(file)) WithLinks(file, localCopy);
   }
   const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
   for (const QString& sub : folders) {
     if (Stopped()) return;
     // A local upload folder inside the site is not published into itself.
     if (!uploadFolder.isEmpty() && CleanPath(sub) == uploadFolder) continue;
-    UploadDirectoryTree(doc, sub, localCopy);
+    UploadDirectoryTree(sub, localCopy);
   }
 }
 
-void TWebSitePublisher::UploadDocumentWithLinks(HTMLTextDocument& doc, const QString& file) {
-  WithLinks(doc, file, false);
+void TWebSitePublisher::UploadDocumentWithLinks(const QString& file) {
+  WithLinks(file, false);
 }
 
-void TWebSitePublisher::CopyDocumentWithLinks(HTMLTextDocument& doc, const QString& file) { WithLinks(doc, file, true); }
+void TWebSitePublisher::CopyDocumentWithLinks(const QString& file) { WithLinks(file, true); }
 
-void TWebSitePublisher::WithLinks(HTMLTextDocument& doc, const QString& file, bool localCopy) {
+void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (!CanUpload(file) || Stopped()) return;
   const QString relative = Relative(base_, file);
   if (IsOutsideWebSite(base_, file) || relative.isEmpty()) return;
@@ -324,7 +325,7 @@ void TWebSitePublisher::WithLinks(HTMLTextDocument& doc, const QString& file, bo
       }
     }
   }
-  if (html && HasCheckedUploadTags(file)) SendLinkedFiles(doc, file, source, localCopy);
+  if (html && HasCheckedUploadTags(file)) SendLinkedFiles(file, source, localCopy);
   if (!Stopped()) {
     if (localCopy) {
       CopyFileToLocalUploadDir(source, relative, file);
@@ -335,29 +336,41 @@ void TWebSitePublisher::WithLinks(HTMLTextDocument& doc, const QString& file, bo
   if (source != file) QFile::remove(source);
 }
 
-void TWebSitePublisher::SendLinkedFiles(HTMLTextDocument& doc, const QString& file, const QString& source,
+void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source,
                                         bool localCopy) {
   Status(QStringLiteral("Parsing HTML Tags..."));
-  try {
-    doc.LoadFromFile(source);
-  } catch (const std::exception&) {
-    return;
-  }
+  TPageTags& page = *page_;
+  if (!page.Load(source)) return;
   int position = 0;
-  while (position < doc.Length() && !Stopped()) {
+  while (position < page.Length() && !Stopped()) {
     int length = 0;
     QString tagText;
-    NextTag(doc, length, tagText, position);
+    page.NextTag(length, tagText, position);
     if (tagText.isEmpty()) break;  // no tag further on
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
       const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      if (!IsOutsideWebSite(base_, local) && QFileInfo(local).isFile()) SendLinkedFile(local, localCopy);
+      // Most pages link the same few files: one already settled in this run
+      // is not looked at again.
+      if (!IsOutsideWebSite(base_, local) && !IsSettled(local) && QFileInfo(local).isFile())
+        SendLinkedFile(local, localCopy);
     }
     position += length;
-    if (operation_) operation_->Progress().SetBar(position, doc.Length());
+    if (operation_) operation_->SetBar(position, page.Length());
   }
+}
+
+bool TWebSitePublisher::IsSettled(const QString& local) const {
+  const QString relative = Relative(base_, local);
+  if (relative.isEmpty()) return false;
+  const QString remote = RemotePath(relative);
+  return IsSent(remote, local) || IsKept(remote, local);
+}
+
+bool TWebSitePublisher::IsKept(const QString& key, const QString& origin) const {
+  const auto it = kept_.constFind(key);
+  return it != kept_.constEnd() && *it == origin;
 }
 
 void TWebSitePublisher::SendLinkedFile(const QString& local, bool localCopy) {
@@ -459,7 +472,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     Failed(remotePath, QStringLiteral("the remote path leaves the web site's folder"));
     return false;
   }
-  if (IsSent(remote, origin)) return false;
+  if (IsSent(remote, origin) || IsKept(remote, origin)) return false;
   FileStatus(remote);
   Status(QStringLiteral("Preparing to Upload File..."));
   QString folder, name;
@@ -478,6 +491,8 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
       break;
     case 2:
       send = IsLocalFileNewer(origin, remote);
+      // Not newer now, not newer when the next page links it.
+      if (!send) kept_.insert(remote, origin);
       break;
     default:
       break;
@@ -520,7 +535,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
     Failed(relative, QStringLiteral("the path leaves the upload folder"));
     return false;
   }
-  if (IsSent(rel, origin)) return false;
+  if (IsSent(rel, origin) || IsKept(rel, origin)) return false;
   FileStatus(rel);
   Status(QStringLiteral("Uploading File..."));
   const QString folder = QFileInfo(target).absolutePath();
@@ -539,6 +554,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
     case 2: {
       const QFileInfo there(target);
       copy = !there.exists() || there.lastModified() < QFileInfo(origin).lastModified();
+      if (!copy) kept_.insert(rel, origin);
       break;
     }
     default:

@@ -27,6 +27,7 @@ namespace tabrix {
 class HTMLTextDocument;
 class TBrindleFTP;
 class TLongOperation;
+class TPageTags;
 class TWebSiteFile;
 class TWebSiteLocks;
 struct tWWWServerType;
@@ -76,9 +77,9 @@ class TWebSitePublisher {
 
   // --- the steps, public for the link checks and for tests
   /// Every HTML file of folder and its subfolders, with its links.
-  void UploadDirectoryTree(HTMLTextDocument& doc, const QString& folder, bool localCopy);
-  void UploadDocumentWithLinks(HTMLTextDocument& doc, const QString& file);
-  void CopyDocumentWithLinks(HTMLTextDocument& doc, const QString& file);
+  void UploadDirectoryTree(const QString& folder, bool localCopy);
+  void UploadDocumentWithLinks(const QString& file);
+  void CopyDocumentWithLinks(const QString& file);
   /// Sends one file (when the upload option lets it); timeSource is the
   /// file whose age decides "only newer" (the document a published copy was
   /// made from). True when it was sent.
@@ -125,13 +126,18 @@ class TWebSitePublisher {
   TPublishResult Start(TEntry entry, const QString& path, bool local);
   bool CheckServer(TEntry entry);
   bool CheckBaseFolder(TEntry entry);
-  void RunFtp(TEntry entry, const QString& path, HTMLTextDocument& doc);
-  void RunLocal(TEntry entry, const QString& path, HTMLTextDocument& doc);
+  void RunFtp(TEntry entry, const QString& path);
+  void RunLocal(TEntry entry, const QString& path);
   bool EnterServerDirectory(const QString& directory);
-  void WithLinks(HTMLTextDocument& doc, const QString& file, bool localCopy);
-  void SendLinkedFiles(HTMLTextDocument& doc, const QString& file, const QString& source, bool localCopy);
+  void WithLinks(const QString& file, bool localCopy);
+  void SendLinkedFiles(const QString& file, const QString& source, bool localCopy);
   void SendLinkedFile(const QString& local, bool localCopy);
   bool IsSent(const QString& key, const QString& origin) const;
+  /// Whether the run left that remote copy as it was (only newer: the
+  /// local file is not newer).
+  bool IsKept(const QString& key, const QString& origin) const;
+  /// Whether a linked file inside the site was sent or kept already.
+  bool IsSettled(const QString& local) const;
   TRemoteFolder& Listing(const QString& folder);
   bool RemoteDirExists(const QString& folder);
   void NoteRemote(const QString& remote, bool folder);
@@ -159,6 +165,8 @@ class TWebSitePublisher {
   bool uploading_ = false;
   qint64 offset_ = 0;
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
+  QHash<QString, QString> kept_;  // the same for copies left as they were
+  std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;

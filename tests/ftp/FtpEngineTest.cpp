@@ -248,6 +248,37 @@ TEST_F(FakeServerTest, RetrieveRefusedLeavesThePreviousLocalFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left behind
 }
 
+// The type is said once for a run of transfers of one kind, again when the
+// kind changes, and again after a failure or a command of the caller's own.
+TEST_F(FakeServerTest, TypeIsSentOnlyWhenTheTransferNeedsAnother) {
+  ASSERT_TRUE(ftp.Connect());
+  WriteAll(Local(QStringLiteral("up.htm")), "upload");
+  const QString up = Local(QStringLiteral("up.htm"));
+  auto typesSent = [this] {
+    QStringList types;
+    for (const QString& line : server.Commands)
+      if (line.startsWith(QLatin1String("TYPE"))) types << line;
+    return types;
+  };
+  ASSERT_TRUE(ftp.PutFile(up, QStringLiteral("a.htm")));
+  ASSERT_TRUE(ftp.PutFile(up, QStringLiteral("b.htm")));
+  ASSERT_TRUE(ftp.GetFile(Local(QStringLiteral("c.htm")), QStringLiteral("c.htm")));
+  EXPECT_EQ(typesSent(), QStringList{QStringLiteral("TYPE I")});
+  ASSERT_TRUE(ftp.List());
+  ASSERT_TRUE(ftp.List());
+  ASSERT_TRUE(ftp.PutFile(up, QStringLiteral("d.htm")));
+  EXPECT_EQ(typesSent(), (QStringList{QStringLiteral("TYPE I"), QStringLiteral("TYPE A"), QStringLiteral("TYPE I")}));
+
+  server.Reply(QStringLiteral("STOR"), "553 Not allowed\r\n");
+  EXPECT_FALSE(ftp.PutFile(up, QStringLiteral("e.htm")));
+  server.Reply(QStringLiteral("TYPE"), "504 No\r\n");
+  EXPECT_FALSE(ftp.PutFile(up, QStringLiteral("f.htm")));  // asked again, and refused
+  server.Reply(QStringLiteral("TYPE"), "200 Okay\r\n");
+  EXPECT_TRUE(ftp.SendCommand(QStringLiteral("TYPE A")));
+  EXPECT_FALSE(ftp.PutFile(up, QStringLiteral("g.htm")));
+  EXPECT_EQ(typesSent().mid(3), (QStringList{QStringLiteral("TYPE I"), QStringLiteral("TYPE A"), QStringLiteral("TYPE I")}));
+}
+
 TEST_F(FakeServerTest, RetrieveSizeComesFromTheOpeningReply) {
   ASSERT_TRUE(ftp.Connect());
   server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
