@@ -12,6 +12,8 @@
 #include "shell/fDlg.h"
 #include "shell/uNavigation.h"
 #include "shell/uResourceParts.h"
+#include "panels/fTagsPanel.h"
+#include "styles/fSelectTagsFiles.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -63,6 +65,8 @@ int main(int argc, char* argv[]) {
     tabrix::InstallMediaTools();
     tabrix::InstallStyleParts();
     tabrix::InstallWebSites(*main);
+    tabrix::InstallTagsPanel(*main);
+    tabrix::InstallTagsFilterDialogs();
     if (!grab.isEmpty()) {
       main->OnStartupComplete = [main, grab, started = main->OnStartupComplete] {
         if (started) started();

@@ -56,6 +56,8 @@
 #include "styles/uStyleInsert.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
+#include "panels/fTagsPanel.h"
+#include "styles/fSelectTagsFiles.h"
 #include "website/uWebSiteParts.h"
 #include "mainscript/MainScript.h"
 #include "components/uHTMLEditView.h"
@@ -342,6 +344,8 @@ int main(int argc, char* argv[]) {
   InstallImagingColourControls();
   InstallStyleParts();
   InstallWebSites(main);
+  InstallTagsPanel(main);
+  InstallTagsFilterDialogs();
   main.show();
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
