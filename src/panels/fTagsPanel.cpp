@@ -173,7 +173,9 @@ TTagsPanel::TTagsPanel(QWidget* parent) : QWidget(parent) {
   treeTags->setObjectName(QStringLiteral("treeTags"));
   treeTags->setHeaderHidden(true);
   treeTags->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  treeTags->setExpandsOnDoubleClick(true);
+  // A double-click inserts the node as the user sees it: with its
+  // attributes when it is open. It does not turn the node over.
+  treeTags->setExpandsOnDoubleClick(false);
   treeTags->setItemDelegate(new TTagsDelegate(*this));
   treeTags->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(treeTags, 1);
@@ -257,12 +259,14 @@ TTagsPanel::TTagsPanel(QWidget* parent) : QWidget(parent) {
   FillTagsTree();
 }
 
+const HTMLSyntaxManager* TTagsPanel::Definitions() const { return Syntax ? Syntax : SyntaxManager(); }
+
 void TTagsPanel::FillTagsTree() {
   const QString selected = treeTags->currentItem() ? TagItemOf(treeTags->currentItem())->text(0) : QString();
   treeTags->setUpdatesEnabled(false);
   treeTags->clear();
   QList<QTreeWidgetItem*> items;
-  for (const TTagNodeEntry& entry : TagTreeEntries(SyntaxManager(), TagLists())) {
+  for (const TTagNodeEntry& entry : TagTreeEntries(Definitions(), TagLists())) {
     auto* item = new QTreeWidgetItem(QStringList(TagNodeText(entry.Name)));
     if (entry.HasChildren) AddDummy(item);
     items << item;
@@ -282,13 +286,13 @@ void TTagsPanel::treeTagsExpanding(QTreeWidgetItem* item) {
   qDeleteAll(item->takeChildren());
   const int level = LevelOf(item);
   if (level == 0) {
-    for (const TTagNodeEntry& entry : AttributeEntries(SyntaxManager(), TagNameOfNodeText(item->text(0)))) {
+    for (const TTagNodeEntry& entry : AttributeEntries(Definitions(), TagNameOfNodeText(item->text(0)))) {
       auto* child = new QTreeWidgetItem(item, QStringList(entry.Name));
       if (entry.HasChildren) AddDummy(child);
     }
   } else if (level == 1) {
     const QString tag = TagNameOfNodeText(item->parent()->text(0));
-    for (const QString& value : ValueEntries(SyntaxManager(), tag, item->text(0)))
+    for (const QString& value : ValueEntries(Definitions(), tag, item->text(0)))
       new QTreeWidgetItem(item, QStringList(value));
   }
 }

@@ -16,6 +16,7 @@
 
 namespace tabrix {
 
+class HTMLSyntaxManager;
 class TfrmMain;
 class TToolPanel;
 
@@ -73,6 +74,8 @@ class TTagsPanel : public QWidget {
   QPushButton* btnTagsClear;
   QPushButton* btnTagsChange;
   QMenu* popTagColours;
+  /// The tag definitions shown; the program's when not set.
+  const HTMLSyntaxManager* Syntax = nullptr;
 
   /// Refills the tree from the syntax manager and the lists.
   void FillTagsTree();
@@ -105,6 +108,7 @@ class TTagsPanel : public QWidget {
   std::pair<QColor, QColor> NodeColours(const QTreeWidgetItem* item) const;
 
  private:
+  const HTMLSyntaxManager* Definitions() const;
   void treeTagsChange();
   void PickSwatch(bool front);
   QColor fore_, back_;

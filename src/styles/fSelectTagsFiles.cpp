@@ -45,7 +45,10 @@ void TTagsFilterModel::Load(const QString& syntaxFolder) {
     try {
       HTMLSyntaxManager manager;
       manager.Load(folder.filePath(name));
-      item.Caption = manager.Description() + QStringLiteral(" (") + name + QLatin1Char(')');
+      // The shipped descriptions end with their file's name already.
+      const QString suffix = QStringLiteral(" (") + name + QLatin1Char(')');
+      item.Caption = manager.Description().endsWith(suffix, Qt::CaseInsensitive) ? manager.Description()
+                                                                                   : manager.Description() + suffix;
       box = BoxOf(manager.Description());
     } catch (const std::exception&) {
       // Offered by its name, so that the user can still take it out.
