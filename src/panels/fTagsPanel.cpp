@@ -15,6 +15,7 @@
 #include "document/uDocDisplay.h"
 #include "document/uMDI.h"
 #include "panels/fCharsPanel.h"
+#include "panels/fPropertySheetPanel.h"
 #include "panels/fTagsPanelLists.h"
 #include "platform/MessageDlg.h"
 #include "shell/fMain.h"
@@ -561,6 +562,11 @@ class TTagsParts : public TForwardingParts {
     if (TTagsPanel* panel = PanelSlot()) panel->FillTagsTree();
   }
 
+  void SaveResourcePanelPositions() override {
+    TForwardingParts::SaveResourcePanelPositions();
+    if (TPropertySheetPanel* sheet = PropertySheetPanel()) sheet->SavePropertySheetSplit();
+  }
+
   void UserTagButtonClick(const QString& tag) override {
     if (!main_) return;
     TTagsPanel* panel = CreateTagsPanel(*main_, false);
@@ -645,6 +651,7 @@ void InstallTagsPanel(TfrmMain& main) {
   });
   AddToolsMenu(main);
   InstallExtCharPanel(main);
+  InstallPropertySheetPanel(main);
 }
 
 }  // namespace tabrix

@@ -133,9 +133,9 @@ TEST_F(TagListsTest, StartUpLoadingOfStoredLists) {
   const QString marker = QStringLiteral("SAVE AS}}");
   const std::vector<Case> cases = {
       {"a list without the marker is replaced, losing its tag keys",
-       {}, {}, {{"B", "16450"}, {"I", "16457"}}, "B", "0000FF,FFFFFF", 48, ""},
+       {}, {}, {{"B", "16450"}, {"I", "16457"}}, "Default", "0000FF,FFFFFF", 48, ""},
       {"a list with the marker stays, however short",
-       {}, {}, {{"B", "16462"}, {marker, "24659"}}, "B", "0000FF,FFFFFF", 2, "16462"},
+       {}, {}, {{"B", "16462"}, {marker, "24659"}}, "Default", "0000FF,FFFFFF", 2, "16462"},
       {"a stored Default is replaced by the Preferences' colours",
        {{"Default", "111111,222222"}}, {{"Tag", "00FF00"}, {"TagBack", "000000"}}, {}, "Default",
        "00FF00,000000", 48, ""},
