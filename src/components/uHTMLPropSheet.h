@@ -6,6 +6,8 @@
 // colours are asked of the host through requests answered in place; the
 // element and the row in use are reported, in lower case, as object type 2.
 
+#include "components/uHTMLEditView.h"
+
 #include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
@@ -13,7 +15,6 @@
 namespace tabrix {
 
 class HTMLSyntaxManager;
-class THTMLEditSelection;
 
 /// A request for a file name or a colour; the host fills it in during the
 /// signal (connect it directly).

@@ -23,6 +23,12 @@
 //                              rows
 //   ExtChars                   rows "char<TAB>HTML<TAB>description"
 //   ExtCharInsert ROW          double-clicks row ROW (from 0)
+//   PropSheet                  the property sheet's rows "name<TAB>value"
+//   PropSheetSet NAME VALUE    types VALUE into the row NAME and presses Enter
+//   ObjectChanged TYPE PRIMARY SECONDARY   the sheet reports an object
+//   Help                       the help pane, tab-separated: the object type,
+//                              topic and anchor asked for, the page shown,
+//                              the anchor last jumped to, the pages loaded
 //   Wait MS                    lets the event loop run for MS milliseconds
 
 #include "MainScript.h"
@@ -30,7 +36,11 @@
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
 #include "common/uShortcutList.h"
+#include "components/uHTMLPropSheet.h"
 #include "panels/fCharsPanel.h"
+#include "panels/fPropertySheetPanel.h"
+#include "scout/uWebScout.h"
+#include "shell/helpthrd.h"
 #include "panels/fTagsPanel.h"
 #include "panels/fTagsPanelLists.h"
 #include "platform/MessageDlg.h"
@@ -43,6 +53,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace tabrix::mainscript {
@@ -65,6 +76,14 @@ TExtCharPanel& CharsPanel(TfrmMain& main) {
   RunUntilIdle();
   if (!ExtCharPanel()) Fail(QStringLiteral("no Extended Characters panel"));
   return *ExtCharPanel();
+}
+
+TPropertySheetPanel& SheetPanel(TfrmMain& main) {
+  if (!PropertySheetPanel() && main.Resources) main.Resources->ViewPanelClick(TResourcePanel::PSheet);
+  RunUntilIdle();
+  if (!PropertySheetPanel()) Fail(QStringLiteral("no HTML Property Sheet panel"));
+  PropertySheetPanel()->FollowActiveDocument();
+  return *PropertySheetPanel();
 }
 
 QString NodeName(const QTreeWidgetItem* item) { return item->text(0).section(kKeySeparator, 0, 0); }
@@ -206,6 +225,25 @@ bool TagsOperation(TfrmMain& main, const QString& name, const QStringList& args)
     panel.lvExtChar->setCurrentItem(row);
     const QRect at = panel.lvExtChar->visualItemRect(row);
     QTest::mouseDClick(panel.lvExtChar->viewport(), Qt::LeftButton, {}, at.center());
+  } else if (name == QLatin1String("PropSheet")) {
+    NeedArguments(name, args, 0);
+    QTableWidget* grid = SheetPanel(main).propSheet->Grid();
+    for (int i = 0; i < grid->rowCount(); ++i) PrintLine(grid->item(i, 0)->text() + QLatin1Char('\t') + grid->item(i, 1)->text());
+  } else if (name == QLatin1String("PropSheetSet")) {
+    NeedArguments(name, args, 2);
+    if (!SheetPanel(main).propSheet->SetValue(args[0], args[1])) Fail(QStringLiteral("no row ") + args[0]);
+  } else if (name == QLatin1String("ObjectChanged")) {
+    NeedArguments(name, args, 3);
+    SheetPanel(main).propSheetObjectChanged(NumberArgument(args[0]), args[1], args[2]);
+  } else if (name == QLatin1String("Help")) {
+    NeedArguments(name, args, 0);
+    TPropertySheetPanel& panel = SheetPanel(main);
+    const THelpProperty* help = main.Help ? main.Help->HelpProperty() : nullptr;
+    if (!help) Fail(QStringLiteral("no help request"));
+    const QString shown = panel.Viewer ? QFileInfo(panel.Viewer->GetDocumentName()).fileName() : QString();
+    PrintLine(QStringList({QString::number(help->State), help->Topic, help->Anchor, shown, main.Help->LastAnchor(),
+                           QString::number(main.Help->PagesLoaded())})
+                  .join(QLatin1Char('\t')));
   } else if (name == QLatin1String("Wait")) {
     NeedArguments(name, args, 1);
     QDeadlineTimer deadline(NumberArgument(args[0]));
