@@ -82,7 +82,15 @@ void THTMLPropSheet::SetSelection(THTMLEditSelection* selection) {
   if (selection == selection_ && selection) return;
   disconnect(selectionChanged_);
   selection_ = selection;
-  if (selection) selectionChanged_ = connect(selection, &THTMLEditSelection::Changed, this, &THTMLPropSheet::Refresh);
+  if (selection) {
+    selectionChanged_ = connect(selection, &THTMLEditSelection::Changed, this, &THTMLPropSheet::Refresh);
+    // A document closing takes its rows with it.
+    connect(selection, &QObject::destroyed, this, [this, selection] {
+      if (selection_ && selection_ != selection) return;
+      model_.Clear();
+      Fill();
+    });
+  }
   Refresh();
 }
 
