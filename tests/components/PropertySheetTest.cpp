@@ -64,7 +64,8 @@ TEST_F(PropertySheetTest, ShowsARowPerListedAttributeOfTheCaretsTag) {
   EXPECT_TRUE(Rows().isEmpty());
   CaretAt(QStringLiteral(" y "));
   EXPECT_TRUE(sheet_.Model().Element().isEmpty());
-  EXPECT_EQ(reports_, QStringList({"2 img ", "2 p "}));
+  // The caret starts in the first tag.
+  EXPECT_EQ(reports_, QStringList({"2 p ", "2 img ", "2 p "}));
 }
 
 TEST_F(PropertySheetTest, ATypedValueChangesOnlyThatAttributeInOneUndoStep) {

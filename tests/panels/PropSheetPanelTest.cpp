@@ -86,14 +86,14 @@ TEST_F(PropSheetPanelTest, OnlyTheLastOfQuickChangesLoadsAndAnchorsFollowTheirPa
 }
 
 TEST_F(PropSheetPanelTest, TopicsWithoutAPageOrOutsideTheFolderLeaveTheViewer) {
-  for (const char* topic : {"table", "../secret", "a/../img", "img.html", ""}) {
+  for (const char* topic : {"nosuchtag", "../secret", "a/../img", "img.html", ""}) {
     SCOPED_TRACE(topic);
     help_->ObjectChanged(2, QString::fromLatin1(topic), QString(), true);
     Tick();
   }
   help_->ObjectChanged(1, QStringLiteral("img"), QString(), true);
   Tick();
-  EXPECT_TRUE(log_.isEmpty());
+  EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(help_->PagesLoaded(), 0);
 }
 
