@@ -1,5 +1,6 @@
 #include "panels/fTagsPanelLists.h"
 
+#include "common/uColourControls.h"
 #include "common/uIntegration.h"
 #include "common/uRegistry.h"
 #include "components/uHTMLSyntaxManager.h"
@@ -28,14 +29,6 @@ std::optional<QColor> ColourOfHex(const QString& text) {
   const uint rgb = hex.toUInt(&ok, 16);
   if (!ok) return std::nullopt;
   return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-QString HexOfColour(const QColor& colour) {
-  return QStringLiteral("%1%2%3")
-      .arg(colour.red(), 2, 16, QLatin1Char('0'))
-      .arg(colour.green(), 2, 16, QLatin1Char('0'))
-      .arg(colour.blue(), 2, 16, QLatin1Char('0'))
-      .toUpper();
 }
 
 std::pair<QColor, QColor> ColoursOfLine(const QString& line, const std::pair<QColor, QColor>& fallback) {
@@ -153,7 +146,7 @@ void TTagLists::SetTagColours(const QString& tag, const QColor& fore, const QCol
   if (fore.rgb() == defaults.first.rgb() && back.rgb() == defaults.second.rgb())
     RemoveColourLine(tag);
   else
-    SetColourLine(tag, HexOfColour(fore) + QLatin1Char(',') + HexOfColour(back));
+    SetColourLine(tag, ColourToHexText(fore) + QLatin1Char(',') + ColourToHexText(back));
   SaveTagColors();
 }
 
