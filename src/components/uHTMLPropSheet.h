@@ -6,6 +6,7 @@
 // colours are asked of the host through requests answered in place; the
 // element and the row in use are reported, in lower case, as object type 2.
 
+#include "components/uHTMLTextDocument.h"
 #include "components/uHTMLEditView.h"
 
 #include <QPointer>
