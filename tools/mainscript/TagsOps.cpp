@@ -173,8 +173,9 @@ bool TagsOperation(TfrmMain& main, const QString& name, const QStringList& args)
     TTagsPanel& panel = Panel(main);
     QTreeWidgetItem* item = panel.treeTags->currentItem();
     if (!item) Fail(QStringLiteral("no node selected"));
-    const QRect at = panel.treeTags->visualItemRect(item);
-    QTest::mouseDClick(panel.treeTags->viewport(), Qt::LeftButton, {}, at.center());
+    // The tree's own double-click signal: the docks of an offscreen window
+    // may lie under others, where a pointer would miss.
+    emit panel.treeTags->itemDoubleClicked(item, 0);
   } else if (name == QLatin1String("TagKey")) {
     NeedArguments(name, args, 1);
     TTagsPanel& panel = Panel(main);
@@ -224,8 +225,7 @@ bool TagsOperation(TfrmMain& main, const QString& name, const QStringList& args)
     QTreeWidgetItem* row = panel.lvExtChar->topLevelItem(NumberArgument(args[0]));
     if (!row) Fail(QStringLiteral("no row ") + args[0]);
     panel.lvExtChar->setCurrentItem(row);
-    const QRect at = panel.lvExtChar->visualItemRect(row);
-    QTest::mouseDClick(panel.lvExtChar->viewport(), Qt::LeftButton, {}, at.center());
+    emit panel.lvExtChar->itemDoubleClicked(row, 0);
   } else if (name == QLatin1String("PropSheet")) {
     NeedArguments(name, args, 0);
     QTableWidget* grid = SheetPanel(main).propSheet->Grid();
