@@ -131,7 +131,7 @@ void THTMLPropSheet::Fill() {
     grid_->setItem(i, 1, new QTableWidgetItem(row.Value));
     const bool browsable = row.ValueType == svtURL || row.ValueType == svtColor;
     if (browsable) {
-      auto* button = new QPushButton(QStringLiteral("..."), grid_);
+      auto* button = new QPushButton(QStringLiteral("..."));
       button->setObjectName(QStringLiteral("btnBrowse") + row.Name);
       button->setFixedWidth(24);
       connect(button, &QPushButton::clicked, this, [this, i] { Browse(i); });
