@@ -72,5 +72,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Written now, while the folder holding it still exists.
+  TRegStore::Instance().Flush();
   return 0;
 }
