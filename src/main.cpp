@@ -17,6 +17,8 @@
 #include "shell/uResourceParts.h"
 #include "styles/fEditMacro.h"
 #include "styles/fNewOptions.h"
+#include "panels/fTagsPanel.h"
+#include "styles/fSelectTagsFiles.h"
 #include "styles/uStyleInsert.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -73,6 +75,8 @@ int main(int argc, char* argv[]) {
     tabrix::InstallWebSitesPanel(*main);
     tabrix::InstallMacroPanels(*main);
     tabrix::InstallMacroEditorForm();
+    tabrix::InstallTagsPanel(*main);
+    tabrix::InstallTagsFilterDialogs();
     if (!grab.isEmpty()) {
       // Once the preview has shown the active document (or its placeholder).
       tabrix::scout::WhenPreviewShown(*main, [main, grab] {

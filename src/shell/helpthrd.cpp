@@ -23,13 +23,27 @@ THelpViewerFactory& HelpViewerFactory() {
   return factory;
 }
 
-TScoutHelpThread::TScoutHelpThread(THelpViewer* viewer, const QString& pageFile) : Viewer(viewer), PageFile(pageFile) {
+bool IsHelpTopic(const QString& topic) {
+  if (topic.isEmpty()) return false;
+  for (const QChar c : topic)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('_')) return false;
+  return true;
+}
+
+QString HelpAnchor(const QString& anchor) {
+  if (anchor.startsWith(QLatin1String("on"), Qt::CaseInsensitive)) return QStringLiteral("scripting_events");
+  return anchor.toLower();
+}
+
+TScoutHelpThread::TScoutHelpThread(THelpViewer* viewer, const QString& pageFile, const QString& anchor)
+    : Viewer(viewer), PageFile(pageFile), Anchor(anchor) {
   QMetaObject::invokeMethod(this, [this] { Execute(); }, Qt::QueuedConnection);
 }
 
 void TScoutHelpThread::Execute() {
   try {
     if (Viewer) Viewer->LoadFile(PageFile);
+    if (Viewer && !Anchor.isEmpty()) Viewer->JumpToAnchor(Anchor);
   } catch (...) {
   }
   deleteLater();
@@ -55,14 +69,32 @@ void TPropertySheetHelp::RequestPage(const QString& topic) {
   timHelp.start();
 }
 
+void TPropertySheetHelp::ObjectChanged(int type, const QString& primary, const QString& secondary, bool paneShown) {
+  timHelp.stop();
+  if (!helpProperty_) return;
+  helpProperty_->State = type;
+  helpProperty_->Topic = primary;
+  helpProperty_->Anchor = secondary;
+  if (paneShown) timHelp.start();
+}
+
 void TPropertySheetHelp::timHelpTimer() {
   timHelp.stop();
   try {
     if (!helpProperty_ || helpProperty_->State != 2) return;
-    const QString page = AppDir() + QStringLiteral("htmlhelp/") + helpProperty_->Topic + QStringLiteral(".html");
-    if (!QFileInfo(page).isFile() || page == lastLoaded_) return;
-    lastLoaded_ = page;
-    new TScoutHelpThread(viewer_, page);
+    const QString topic = helpProperty_->Topic.toLower();
+    if (!IsHelpTopic(topic)) return;
+    const QString page = AppDir() + QStringLiteral("htmlhelp/") + topic + QStringLiteral(".html");
+    if (!QFileInfo(page).isFile()) return;
+    const QString anchor = helpProperty_->Anchor.isEmpty() ? QString() : HelpAnchor(helpProperty_->Anchor);
+    if (page != helpProperty_->LastPage) {
+      helpProperty_->LastPage = page;
+      ++pagesLoaded_;
+      new TScoutHelpThread(viewer_, page, anchor);
+    } else if (!anchor.isEmpty() && viewer_) {
+      viewer_->JumpToAnchor(anchor);
+    }
+    if (!anchor.isEmpty()) lastAnchor_ = anchor;
   } catch (...) {
   }
 }

@@ -28,6 +28,8 @@ class THelpViewer : public QObject {
   virtual bool Busy() const = 0;
   /// While on, the viewer repaints only after a second of quiet.
   virtual void SetDeferredPaint(bool /*on*/) {}
+  /// Scrolls the page shown to the anchor of that name.
+  virtual void JumpToAnchor(const QString& /*anchor*/) {}
 };
 
 /// Makes the help viewer inside the pane's parent; installed by the property
@@ -35,23 +37,37 @@ class THelpViewer : public QObject {
 using THelpViewerFactory = std::function<THelpViewer*(QObject* owner)>;
 THelpViewerFactory& HelpViewerFactory();
 
-/// The pending help request: state 2 means a page is to be loaded.
+/// The pending help request: state (the object type last reported) 2
+/// means a page is to be shown.
 struct THelpProperty {
   int State = 0;
   /// The page's name without ".html".
   QString Topic;
+  /// An anchor in the page.
+  QString Anchor;
+  /// The full path of the page last loaded.
+  QString LastPage;
 };
+
+/// Whether a topic may name a help page: letters, digits, "-" and "_" only,
+/// so that nothing from a document reaches outside the help folder.
+bool IsHelpTopic(const QString& topic);
+/// The anchor jumped to: an event attribute ("on...") goes to the page's
+/// "scripting_events"; lower case.
+QString HelpAnchor(const QString& anchor);
 
 /// One help page's load; it frees itself when the load has run.
 class TScoutHelpThread : public QObject {
   Q_OBJECT
 
  public:
-  /// Queues the viewer's load of the page; returns at once.
-  TScoutHelpThread(THelpViewer* viewer, const QString& pageFile);
+  /// Queues the viewer's load of the page, and the jump to the anchor
+  /// after it, so that the jump applies to this page; returns at once.
+  TScoutHelpThread(THelpViewer* viewer, const QString& pageFile, const QString& anchor = QString());
 
   QPointer<THelpViewer> Viewer;
   QString PageFile;
+  QString Anchor;
 
  private:
   void Execute();
@@ -68,6 +84,13 @@ class TPropertySheetHelp : public QObject {
   void CreateHelpViewer();
   /// The request for a page and the timer that loads it a second later.
   void RequestPage(const QString& topic);
+  /// The property sheet reported an object: remembered (when the request
+  /// exists); the timer starts only while the help pane is shown.
+  void ObjectChanged(int type, const QString& primary, const QString& secondary, bool paneShown);
+  /// The anchor last jumped to.
+  const QString& LastAnchor() const { return lastAnchor_; }
+  /// How many pages were loaded.
+  int PagesLoaded() const { return pagesLoaded_; }
   /// The timer's handler, also called directly: loads a pending page that
   /// exists and differs from the last one loaded.
   void timHelpTimer();
@@ -82,7 +105,8 @@ class TPropertySheetHelp : public QObject {
  private:
   QPointer<THelpViewer> viewer_;
   std::unique_ptr<THelpProperty> helpProperty_;
-  QString lastLoaded_;
+  QString lastAnchor_;
+  int pagesLoaded_ = 0;
 };
 
 }  // namespace tabrix

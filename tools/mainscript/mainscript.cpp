@@ -60,6 +60,8 @@
 #include "panels/uMacroPanelsInstall.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
+#include "panels/fTagsPanel.h"
+#include "styles/fSelectTagsFiles.h"
 #include "website/uWebSiteParts.h"
 #include "panels/fWebSitesPanel.h"
 #include "mainscript/MainScript.h"
@@ -377,6 +379,8 @@ int main(int argc, char* argv[]) {
   InstallWebSitesPanel(main);
   InstallMacroPanels(main);
   InstallMacroEditorForm();
+  InstallTagsPanel(main);
+  InstallTagsFilterDialogs();
   main.show();
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
