@@ -339,4 +339,11 @@ QString CategoryNameProblem(const TMacroTree& tree, const QString& name) {
   return {};
 }
 
+std::optional<QString> MacroLineForKey(const TMacroTree& tree, const QString& treeText) {
+  if (treeText.size() < 2 || !treeText.startsWith(u'{') || !treeText.endsWith(u'}')) return std::nullopt;
+  const std::optional<TMacro> macro = tree.FindMacro(treeText.mid(1, treeText.size() - 2));
+  if (!macro) return std::nullopt;
+  return macro->Line();
+}
+
 }  // namespace tabrix

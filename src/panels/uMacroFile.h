@@ -58,6 +58,11 @@ bool MacroNodeLess(const TMacroNode& a, const TMacroNode& b);
 /// Every line break of text (CR LF, lone LF, lone CR) as CR LF.
 QString MacroLineBreaks(const QString& text);
 
+class TMacroTree;
+/// A macro key names its macro as the tree shows it, "{" name "}": that
+/// macro's line, none when there is no such macro.
+std::optional<QString> MacroLineForKey(const TMacroTree& tree, const QString& treeText);
+
 /// Where a node lies: the indexes of the children taken from the root down
 /// (empty: the root).
 using TMacroPath = QList<int>;

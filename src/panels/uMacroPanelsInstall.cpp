@@ -1,6 +1,7 @@
 #include "panels/uMacroPanelsInstall.h"
 
 #include "common/CToolPanel.h"
+#include "common/uShortcutList.h"
 #include "common/uOptions.h"
 #include "document/uDocumentServices.h"
 #include "document/uMarkupInserts.h"
@@ -146,6 +147,9 @@ void InstallMacroPanels(TfrmMain& main) {
     delete neighbours;
   });
   InstallMainWindowParts(std::make_unique<TMacroMainParts>(InstallMainWindowParts(nullptr)));
+  // Keys the shortcut list gives macros find them in the program's store.
+  SetMacroLineLookup(
+      [](const QString& treeText) { return MacroLineForKey(TMacroStore::Instance().Tree(), treeText); });
 }
 
 }  // namespace tabrix

@@ -35,6 +35,13 @@ TEST(MacroFile, FixtureGivesTreeWithLineBreaksAndEmptyTextBefore) {
   EXPECT_EQ(tree.MacroList().at(2), QStringLiteral("}{Block}}{{{{}}<P>\r\n</P>\r\n"));
 }
 
+TEST(MacroFile, AKeyFindsItsMacroByTheNameInBraces) {
+  const TMacroTree tree = TMacroTree::Parse(test::ReadFixture(QStringLiteral("macros/sample.mac")));
+  EXPECT_EQ(MacroLineForKey(tree, QStringLiteral("{Bold}")), std::optional<QString>(QStringLiteral("}{Bold}}{{<B>{{}}</B>")));
+  for (const char* text : {"Bold", "{bold}", "{}", "{", "Tags", "{Tags}"})
+    EXPECT_EQ(MacroLineForKey(tree, QString::fromLatin1(text)), std::nullopt) << text;
+}
+
 TEST(MacroFile, SavedFileIsSortedAndComesBackByteForByte) {
   const TMacroTree tree = TMacroTree::Parse(test::ReadFixture(QStringLiteral("macros/sample.mac")));
   const QByteArray saved = tree.Serialise();
