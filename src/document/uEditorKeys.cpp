@@ -22,8 +22,10 @@ TEditorKey EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (IsEnter(key) && (held & Qt::ControlModifier)) return {TEditorKeyAction::FocusPropertySheet, false, {}};
   if (key >= Qt::Key_0 && key <= Qt::Key_9) {
     const QChar digit(static_cast<char16_t>(u'0' + (key - Qt::Key_0)));
-    if (held == Qt::AltModifier) return {TEditorKeyAction::InsertClipboardSlot, false, digit};
-    if (held == (Qt::ShiftModifier | Qt::AltModifier)) return {TEditorKeyAction::StoreClipboardSlot, false, digit};
+    // Consumed: the key event carries the digit as its text, which the
+    // editor would otherwise type after the slot's text.
+    if (held == Qt::AltModifier) return {TEditorKeyAction::InsertClipboardSlot, true, digit};
+    if (held == (Qt::ShiftModifier | Qt::AltModifier)) return {TEditorKeyAction::StoreClipboardSlot, true, digit};
   }
   return {};
 }

@@ -39,9 +39,9 @@ TEST(EditorKeyTableTest, FirstMatchingRowWinsAndSaysWhetherTheViewSeesTheKey) {
       {"F1", Qt::Key_F1, {}, A::Help, false},
       {"Shift+F3", Qt::Key_F3, kShift, A::FindNext, false},
       {"Ctrl+Enter", Qt::Key_Return, kCtrl, A::FocusPropertySheet, false},
-      {"Alt+0", Qt::Key_0, kAlt, A::InsertClipboardSlot, false},
-      {"Alt+9", Qt::Key_9, kAlt, A::InsertClipboardSlot, false},
-      {"Shift+Alt+3", Qt::Key_3, kShift | kAlt, A::StoreClipboardSlot, false},
+      {"Alt+0", Qt::Key_0, kAlt, A::InsertClipboardSlot, true},
+      {"Alt+9", Qt::Key_9, kAlt, A::InsertClipboardSlot, true},
+      {"Shift+Alt+3", Qt::Key_3, kShift | kAlt, A::StoreClipboardSlot, true},
       {"Ctrl+Alt+3: not exactly Alt", Qt::Key_3, kCtrl | kAlt, A::None, false},
       {"3 alone", Qt::Key_3, {}, A::None, false},
       {"Enter alone", Qt::Key_Return, {}, A::None, false},
@@ -103,9 +103,9 @@ class EditorKeysTest : public DocumentTest {
     doc->rtfDoc()->setFocus();
     return doc;
   }
-  static void Press(TfrmDoc* doc, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  static void Press(TfrmDoc* doc, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(doc->rtfDoc(), &press);
     QApplication::sendEvent(doc->rtfDoc(), &release);
     QCoreApplication::processEvents();
@@ -164,15 +164,16 @@ TEST_F(EditorKeysTest, ClipboardSlotsStoreAndInsertByDigit) {
 
   neighbours_.ring[0] = QStringLiteral("zero");
   doc->SetCaretPos(9);
-  Press(doc, Qt::Key_3, kAlt);
+  // A keyboard's Alt+digit carries the digit as its text; it is not typed.
+  Press(doc, Qt::Key_3, kAlt, QStringLiteral("3"));
   EXPECT_EQ(doc->Text(), QStringLiteral("one\r\ntwo|one\r\ntwo"));
   doc->SetCaretPos(0);
-  Press(doc, Qt::Key_0, kAlt);
-  Press(doc, Qt::Key_1, kAlt);  // empty slot
+  Press(doc, Qt::Key_0, kAlt, QStringLiteral("0"));
+  Press(doc, Qt::Key_1, kAlt, QStringLiteral("1"));  // empty slot
   EXPECT_EQ(doc->Text(), QStringLiteral("zeroone\r\ntwo|one\r\ntwo"));
 
   neighbours_.withRing = false;
-  Press(doc, Qt::Key_0, kAlt);
+  Press(doc, Qt::Key_0, kAlt, QStringLiteral("0"));
   EXPECT_EQ(doc->Text(), QStringLiteral("zeroone\r\ntwo|one\r\ntwo")) << "no ring: Alt+digit does nothing";
 }
 
