@@ -41,16 +41,16 @@ class TagsFilterTest : public FreshRegistryTest {
 };
 
 TEST_F(TagsFilterTest, FilesSortIntoBoxesByTheirDescription) {
-  AddFile(QStringLiteral("spec.stx"), QStringLiteral("HTML 4"));
+  AddFile(QStringLiteral("html4.stx"), QStringLiteral("HTML 4"));
   AddFile(QStringLiteral("both.stx"), QStringLiteral("IE 4 and NS 4"));
   AddFile(QStringLiteral("ns.stx"), QStringLiteral("NS 4 extras"));
   AddFile(QStringLiteral("js.stx"), QStringLiteral("Script (events)"));
   AddFile(QStringLiteral("broken.STX"), QString());
   AddFile(QStringLiteral("notes.txt"), QStringLiteral("HTML notes"));
-  SaveSyntaxFiles({"SPEC.stx", "js.stx", "gone.stx"});
+  SaveSyntaxFiles({"HTML4.stx", "js.stx", "gone.stx"});
   TTagsFilterModel model;
   model.Load(folder_);
-  EXPECT_EQ(Names(model, TTagsBox::SyntaxFiles), QStringList({"spec.stx+"}));
+  EXPECT_EQ(Names(model, TTagsBox::SyntaxFiles), QStringList({"html4.stx+"}));
   EXPECT_EQ(Names(model, TTagsBox::IE), QStringList({"both.stx-"}));
   EXPECT_EQ(Names(model, TTagsBox::Netscape), QStringList({"ns.stx-"}));
   // A file that cannot be read is offered by its name among the rest.
@@ -61,7 +61,7 @@ TEST_F(TagsFilterTest, FilesSortIntoBoxesByTheirDescription) {
   model.Close(true);
   QStringList stored;
   GetSyntaxFileList(stored);
-  EXPECT_EQ(stored, QStringList({"spec.stx", "js.stx"}));
+  EXPECT_EQ(stored, QStringList({"html4.stx", "js.stx"}));
 }
 
 TEST_F(TagsFilterTest, BrowserVersionsBuildOnEachOther) {
