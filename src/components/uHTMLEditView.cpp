@@ -41,8 +41,6 @@ constexpr const char* CollapsedText = " ... ";
 constexpr int TipDelay = 500;
 // Characters (about as many bytes) from one position mark to the next.
 constexpr int MarkSpacing = 16384;
-// Bytes from which a growing replacement goes into QScintilla in two parts.
-constexpr qsizetype LargeReplace = 1 << 16;
 // Characters the whole text is fetched from the server in at a time.
 constexpr int PushPiece = 64 * MarkSpacing;
 // What QScintilla reports: everything but the styling, which would be one
@@ -241,21 +239,9 @@ void THTMLEditView::PushWholeText() {
 }
 
 void THTMLEditView::ReplaceBytes(int startByte, int endByte, const QByteArray& bytes) {
-  // QScintilla deletes the range, then makes room for the new text; room for
-  // more than the range had doubles its buffers. So a large text that grows
-  // goes in as much as the range held, where the deletion left room, and
-  // the rest after it, which grows the buffers by that rest only.
-  qsizetype first = bytes.size();
-  const qsizetype removed = endByte - startByte;
-  if (bytes.size() > removed && removed >= LargeReplace) {
-    first = removed;
-    while (first > 0 && (static_cast<unsigned char>(bytes[first]) & 0xC0) == 0x80) --first;
-  }
+  // By length, not up to a NUL: the text may hold one.
   SendScintilla(SCI_SETTARGETRANGE, startByte, endByte);
-  SendScintilla(SCI_REPLACETARGET, first, bytes.constData());
-  if (first == bytes.size()) return;
-  SendScintilla(SCI_SETTARGETRANGE, startByte + first, startByte + first);
-  SendScintilla(SCI_REPLACETARGET, bytes.size() - first, bytes.constData() + first);
+  SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
 }
 
 int THTMLEditView::CharFromByte(int byte) const {
@@ -331,15 +317,16 @@ void THTMLEditView::OnServerReplaced(int position, int removedLength, int insert
         insertedBytes = static_cast<int>(bytes.size());
       } else {
         // A page-wide change goes over piece by piece, each inserted where the
-        // one before ended: the deleted range left the room for them.
-        SendScintilla(SCI_DELETERANGE, startByte, endByte - startByte);
+        // one before ended: the deleted range left the room for them, so
+        // QScintilla's buffers grow only by what the change adds.
+        ReplaceBytes(startByte, endByte, {});
         QByteArray bytes;
         for (int from = position; from < position + insertedLength;) {
           QString piece = document_->GetTextRange(from, std::min(position + insertedLength, from + PushPiece));
           if (from + piece.size() < position + insertedLength && piece.back().isHighSurrogate()) piece.chop(1);
           bytes.resize(0);
           AppendMarkedUtf8(bytes, piece, {startByte + insertedBytes, from}, marks);
-          SendScintilla(SCI_INSERTTEXT, startByte + insertedBytes, bytes.constData());
+          ReplaceBytes(startByte + insertedBytes, startByte + insertedBytes, bytes);
           insertedBytes += static_cast<int>(bytes.size());
           from += static_cast<int>(piece.size());
         }

@@ -188,7 +188,7 @@ void HTMLTextDocument::ReplaceText(int Start, int Count, const QString& Text, co
   if (description.isEmpty()) description = Count == 0 ? undo::Typing : Text.isEmpty() ? undo::Delete : undo::Replace;
   const QString removed = store_.Range(Start, Start + Count);
   undo_.Record(Start, removed, Text, description);
-  Apply(Start, Count, Text, removed, &Text);
+  Apply(Start, Count, Text, removed);
 }
 
 void HTMLTextDocument::InsertText(const QString& Text, int Position, const QString& Description) {
@@ -205,11 +205,7 @@ void HTMLTextDocument::ApplyChange(int start, int count, QStringView text) {
   Apply(start, count, text, store_.Range(start, start + count));
 }
 
-void HTMLTextDocument::ApplyChange(int start, int count, const QString& text) {
-  Apply(start, count, text, store_.Range(start, start + count), &text);
-}
-
-void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed, const QString* whole) {
+void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed) {
   store_.Replace(start, count, text);
   // Over most of the text a fresh split is cheaper than a local one.
   if (std::max<qsizetype>(count, text.size()) > Length() / 2) {
@@ -218,7 +214,7 @@ void HTMLTextDocument::Apply(int start, int count, QStringView text, const QStri
     elements_.Update(store_, start, count, text, removed);
   }
   ++revision_;
-  if (Listened()) emit Changed(start, count, whole ? *whole : text.toString());
+  if (Listened()) emit Changed(start, count, text.toString());
   emit Replaced(start, count, static_cast<int>(text.size()));
 }
 

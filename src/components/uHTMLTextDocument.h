@@ -138,9 +138,7 @@ class HTMLTextDocument : public QObject {
 
   // Changes the text without recording it (undo and redo).
   void ApplyChange(int start, int count, QStringView text);
-  void ApplyChange(int start, int count, const QString& text);
-  // whole, when given, is text as a string, which listeners then share.
-  void Apply(int start, int count, QStringView text, const QString& removed, const QString* whole = nullptr);
+  void Apply(int start, int count, QStringView text, const QString& removed);
   // Replaces count characters at each of starts as one change (see
   // TTextStore::ReplaceEach), without recording it.
   void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,

@@ -34,21 +34,13 @@ void THTMLUndoAction::Record(int start, const QString& removed, const QString& i
 }
 
 QStringView THTMLUndoAction::Removed(const TEdit& edit) const {
-  if (const QString* piece = RemovedPiece(edit)) return *piece;
+  if (edit.removedPiece >= 0) return pieces_[static_cast<size_t>(edit.removedPiece)];
   return QStringView(texts_).mid(edit.removedAt, edit.removedLength);
 }
 
 QStringView THTMLUndoAction::Inserted(const TEdit& edit) const {
-  if (const QString* piece = InsertedPiece(edit)) return *piece;
+  if (edit.insertedPiece >= 0) return pieces_[static_cast<size_t>(edit.insertedPiece)];
   return QStringView(texts_).mid(edit.insertedAt, edit.insertedLength);
-}
-
-const QString* THTMLUndoAction::RemovedPiece(const TEdit& edit) const {
-  return edit.removedPiece < 0 ? nullptr : &pieces_[static_cast<size_t>(edit.removedPiece)];
-}
-
-const QString* THTMLUndoAction::InsertedPiece(const TEdit& edit) const {
-  return edit.insertedPiece < 0 ? nullptr : &pieces_[static_cast<size_t>(edit.insertedPiece)];
 }
 
 void THTMLUndoAction::Record(int start, QStringView removed, QStringView inserted) {
@@ -124,11 +116,7 @@ void THTMLUndoManager::Revert(const THTMLUndoAction& action) {
   for (auto it = action.edits_.rbegin(); it != action.edits_.rend(); ++it) {
     const QStringView removed = action.Removed(*it);
     if (it->places < 0) {
-      if (const QString* piece = action.RemovedPiece(*it)) {
-        document_.ApplyChange(it->start, it->insertedLength, *piece);
-      } else {
-        document_.ApplyChange(it->start, it->insertedLength, removed);
-      }
+      document_.ApplyChange(it->start, it->insertedLength, removed);
       continue;
     }
     // Each place has moved by what the places before it grew.
@@ -147,11 +135,7 @@ void THTMLUndoManager::Reapply(const THTMLUndoAction& action) {
   for (const auto& edit : action.edits_) {
     const QStringView inserted = action.Inserted(edit);
     if (edit.places < 0) {
-      if (const QString* piece = action.InsertedPiece(edit)) {
-        document_.ApplyChange(edit.start, edit.removedLength, *piece);
-      } else {
-        document_.ApplyChange(edit.start, edit.removedLength, inserted);
-      }
+      document_.ApplyChange(edit.start, edit.removedLength, inserted);
     } else {
       document_.ApplyEach(action.places_[static_cast<size_t>(edit.places)].starts, edit.removedLength, inserted,
                           edit.insertedLength);

@@ -55,9 +55,6 @@ class THTMLUndoAction {
   // The removed and inserted texts of an edit, wherever they are kept.
   QStringView Removed(const TEdit& edit) const;
   QStringView Inserted(const TEdit& edit) const;
-  // The same as a string when it is one of pieces_, else null.
-  const QString* RemovedPiece(const TEdit& edit) const;
-  const QString* InsertedPiece(const TEdit& edit) const;
 
   QString texts_;
   std::vector<QString> pieces_;

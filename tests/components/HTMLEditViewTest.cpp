@@ -115,12 +115,12 @@ TEST_F(HTMLEditViewTest, ServerEditsMirrorIntoTheView) {
   EXPECT_EQ(column, 1);
 }
 
-// A page-wide change that grows the text goes into QScintilla in parts; the
-// parts meet inside multi-byte characters' runs, and undo and redo give the
+// A page-wide change that grows the text goes into QScintilla in pieces; the
+// pieces meet inside multi-byte characters' runs, and undo and redo give the
 // texts back exactly on both sides.
 TEST_F(HTMLEditViewTest, APageWideGrowingChangeMirrorsAndUndoesExactly) {
   QString before;
-  for (int i = 0; i < 30000; ++i) before += QStringLiteral("<b>é€😀</b>x");
+  for (int i = 0; i < 90000; ++i) before += QStringLiteral("<b>é€😀</b>x");
   document_.SetText(before);
   QString after = before;
   after.replace(QStringLiteral("é"), QStringLiteral("&eacute;ü"));
