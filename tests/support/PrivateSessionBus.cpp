@@ -1,6 +1,7 @@
 #include "support/PrivateSessionBus.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace tabrix::test {
@@ -11,8 +12,30 @@ bool PrivateSessionBus::Start(QString& why) {
     why = QStringLiteral("dbus-daemon is not installed");
     return false;
   }
-  daemon_.start(program, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                          QStringLiteral("--address=unix:path=") + dir_.path() + QStringLiteral("/bus")});
+  // The bus starts no services of its own: with the desktop's service
+  // folders, a call reaching a name before its owner took it would start
+  // the desktop's daemon (the user's keyring, say) in its place.
+  const QString config = dir_.path() + QStringLiteral("/bus.conf");
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig>\n"
+                 "  <type>session</type>\n"
+                 "  <listen>unix:path=" + QFile::encodeName(dir_.path()) + "/bus</listen>\n"
+                 "  <auth>EXTERNAL</auth>\n"
+                 "  <policy context=\"default\">\n"
+                 "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                 "    <allow eavesdrop=\"true\"/>\n"
+                 "    <allow own=\"*\"/>\n"
+                 "  </policy>\n"
+                 "</busconfig>\n") < 0) {
+    why = QStringLiteral("the bus configuration could not be written: ") + file.errorString();
+    return false;
+  }
+  file.close();
+  daemon_.start(program,
+                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
   if (!daemon_.waitForStarted(5000)) {
     why = QStringLiteral("dbus-daemon did not start");
     return false;
