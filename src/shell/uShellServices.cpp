@@ -1,6 +1,7 @@
 #include "shell/uShellServices.h"
 
 #include "shell/fAbout.h"
+#include "platform/MessageDlg.h"
 
 namespace tabrix {
 
@@ -12,6 +13,13 @@ std::unique_ptr<TMainWindowParts>& Installed() {
 }  // namespace
 
 void TMainWindowParts::ShowAboutBox() { tabrix::ShowAboutBox(); }
+
+namespace {
+void KitbagzMissing() { MessageDlg(QStringLiteral("The Kitbagz menu is not available yet."), mtInformation, mbOK); }
+}  // namespace
+
+void TMainWindowParts::CreateKitbagTool() { KitbagzMissing(); }
+void TMainWindowParts::RunKitbagTool(const QString&) { KitbagzMissing(); }
 
 TMainWindowParts& MainWindowParts() { return *Installed(); }
 

@@ -137,6 +137,10 @@ class TMainWindowParts {
   virtual void ShowPropertySheetHelp(const QString& /*topic*/) {}
   /// The About box, shown modally.
   virtual void ShowAboutBox();
+  /// The Kitbagz menu's "Create Tool" and running one of its tools (the
+  /// desktop entry at path); until the menu is installed both only say so.
+  virtual void CreateKitbagTool();
+  virtual void RunKitbagTool(const QString& path);
 
 #define TABRIX_MAIN_CHORE(name) \
   virtual void name() {}
@@ -178,6 +182,8 @@ class TForwardingParts : public TMainWindowParts {
   void UserMacroButtonClick(const QString& macro) override { others_->UserMacroButtonClick(macro); }
   void ShowPropertySheetHelp(const QString& topic) override { others_->ShowPropertySheetHelp(topic); }
   void ShowAboutBox() override { others_->ShowAboutBox(); }
+  void CreateKitbagTool() override { others_->CreateKitbagTool(); }
+  void RunKitbagTool(const QString& path) override { others_->RunKitbagTool(path); }
 
 #define TABRIX_FORWARD_CHORE(name) \
   void name() override { others_->name(); }
