@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringTokenizer>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <dirent.h>
@@ -139,25 +141,49 @@ QString MakeRelativePath(const QString& base, const QString& target) {
 
 namespace {
 
-// The folder part of a path, "/" at its end; empty when it names no folder.
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(kSlash) + 1); }
-
 // Applies the parts of a relative link to a folder: "." and empty parts are
 // dropped, ".." climbs one folder but never above the first floor parts.
-QString ApplyLinkParts(const QString& folder, const QString& link, qsizetype floor) {
-  QStringList parts = folder.split(kSlash, Qt::SkipEmptyParts);
-  for (const QString& part : link.split(kSlash, Qt::SkipEmptyParts)) {
-    if (part == QLatin1String(".")) continue;
-    if (part == QLatin1String("..")) {
-      if (parts.size() > floor) parts.removeLast();
+// A link check resolves every link of a site, so the path is built in one
+// string: each folder is written with the "/" before it, and where that "/"
+// stands is kept, so climbing is a cut.
+QString ApplyLinkParts(QStringView folder, QStringView link, qsizetype floor) {
+  QString out;
+  out.reserve(folder.size() + link.size() + 1);
+  QVarLengthArray<qsizetype, 32> starts;
+  const auto add = [&](QStringView part) {
+    starts.append(out.size());
+    out += kSlash;
+    out += part;
+  };
+  for (QStringView part : folder.tokenize(kSlash, Qt::SkipEmptyParts)) add(part);
+  for (QStringView part : link.tokenize(kSlash, Qt::SkipEmptyParts)) {
+    if (part == u".") continue;
+    if (part == u"..") {
+      if (starts.size() > floor) {
+        out.truncate(starts.back());
+        starts.removeLast();
+      }
       continue;
     }
-    parts << part;
+    add(part);
   }
-  QString out = parts.join(kSlash);
-  if (folder.startsWith(kSlash)) out.prepend(kSlash);
+  if (folder.startsWith(kSlash)) {
+    if (out.isEmpty()) out = kSlash;
+  } else if (!out.isEmpty()) {
+    out.remove(0, 1);
+  }
   if (link.endsWith(kSlash) && !out.endsWith(kSlash)) out += kSlash;
   return out;
+}
+
+// How many folder names a path holds.
+qsizetype FolderDepth(QStringView path) {
+  qsizetype depth = 0;
+  for (QStringView part : path.tokenize(kSlash, Qt::SkipEmptyParts)) {
+    Q_UNUSED(part);
+    ++depth;
+  }
+  return depth;
 }
 
 }  // namespace
@@ -165,11 +191,8 @@ QString ApplyLinkParts(const QString& folder, const QString& link, qsizetype flo
 QString ResolveLinkPath(const QString& documentPath, const QString& link, const QString& siteFolder) {
   const QString l = StripQuotes(link);
   if (l.startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) return ApplyLinkParts(QStringLiteral("/"), FileUrlToPath(l), 0);
-  if (l.startsWith(kSlash) && !siteFolder.isEmpty()) {
-    const QString site = JoinPath(siteFolder, QString());
-    return ApplyLinkParts(site, l, site.split(kSlash, Qt::SkipEmptyParts).size());
-  }
-  return ApplyLinkParts(FolderOf(documentPath), l, 0);
+  if (l.startsWith(kSlash) && !siteFolder.isEmpty()) return ApplyLinkParts(siteFolder, l, FolderDepth(siteFolder));
+  return ApplyLinkParts(QStringView(documentPath).left(documentPath.lastIndexOf(kSlash) + 1), l, 0);
 }
 
 QString FileUrlToPath(const QString& url) {
