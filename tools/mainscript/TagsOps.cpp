@@ -30,7 +30,6 @@
 //                              topic and anchor asked for, the page shown,
 //                              the anchor last jumped to, the pages loaded
 //   Wait MS                    lets the event loop run for MS milliseconds
-//   Grab FILE                  saves a picture of the main window
 
 #include "MainScript.h"
 
@@ -245,9 +244,6 @@ bool TagsOperation(TfrmMain& main, const QString& name, const QStringList& args)
     PrintLine(QStringList({QString::number(help->State), help->Topic, help->Anchor, shown, main.Help->LastAnchor(),
                            QString::number(main.Help->PagesLoaded())})
                   .join(QLatin1Char('\t')));
-  } else if (name == QLatin1String("Grab")) {
-    NeedArguments(name, args, 1);
-    if (!main.grab().save(args[0])) Fail(QStringLiteral("cannot save ") + args[0]);
   } else if (name == QLatin1String("Wait")) {
     NeedArguments(name, args, 1);
     QDeadlineTimer deadline(NumberArgument(args[0]));
