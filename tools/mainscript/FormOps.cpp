@@ -23,6 +23,8 @@
 //   Input TEXT          the next input box gets TEXT
 //   Colour RRGGBB       the next colour picker chooses the colour
 //   Choose PATH         the next file or folder chooser chooses PATH
+//   Form [NAME]         the shown modeless dialog of that name takes the
+//                       operations above until "Form" alone lets it go
 // A box, picker or chooser with nothing queued is cancelled.
 
 #include "common/fDirList.h"
@@ -370,6 +372,17 @@ bool Handler(TfrmMain&, const QString& name, const QStringList& args) {
   } else if (name == QLatin1String("Choose")) {
     NeedArguments(name, args, 1);
     gChoices.push_back(args[0]);
+  } else if (name == QLatin1String("Form")) {
+    if (args.isEmpty()) {
+      if (!Form() || Form()->isModal()) Fail(QStringLiteral("no modeless form is addressed"));
+      gForms.pop_back();
+    } else {
+      QDialog* found = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == args[0]) found = d;
+      if (!found) Fail(QStringLiteral("no shown form named ") + args[0]);
+      gForms.emplace_back(found);
+    }
   } else {
     return false;
   }
