@@ -143,6 +143,22 @@ TfrmProjTasks::TfrmProjTasks(QWidget* parent) : QDialog(parent) {
   layout->addLayout(form);
   layout->addLayout(buttons);
 
+  // Named as their members, so scripts and tests can find them.
+  txtName->setObjectName(QStringLiteral("txtName"));
+  cmbAssTo->setObjectName(QStringLiteral("cmbAssTo"));
+  cmbAssBy->setObjectName(QStringLiteral("cmbAssBy"));
+  cmbStatus->setObjectName(QStringLiteral("cmbStatus"));
+  cmbPriority->setObjectName(QStringLiteral("cmbPriority"));
+  cmbCategory->setObjectName(QStringLiteral("cmbCategory"));
+  dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
+  dtpDue->setObjectName(QStringLiteral("dtpDue"));
+  txtFileName->setObjectName(QStringLiteral("txtFileName"));
+  spdFile->setObjectName(QStringLiteral("spdFile"));
+  memDesc->setObjectName(QStringLiteral("memDesc"));
+  butHelp->setObjectName(QStringLiteral("butHelp"));
+  butOK->setObjectName(QStringLiteral("butOK"));
+  butCancel->setObjectName(QStringLiteral("butCancel"));
+
   connect(butOK, &QPushButton::clicked, this, &TfrmProjTasks::butOKClick);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(butHelp, &QPushButton::clicked, this, [] { ShowHelpContext(721); });

@@ -359,7 +359,8 @@ bool Handler(TfrmMain&, const QString& name, const QStringList& args) {
     const auto [source, item] = Split(args[0]);
     const auto [target, targetItem] = Split(args[1]);
     Drag(Control(source), item, Control(target), targetItem);
-  } else if (name == QLatin1String("Enabled")) {
+  } else if (name == QLatin1String("Enabled") && Form()) {
+    // Without a form the panels' Enabled answers for the main window.
     NeedArguments(name, args, 1);
     PrintLine(Flag(Control(args[0])->isEnabled()));
   } else if (name == QLatin1String("Input")) {
