@@ -493,6 +493,33 @@ QStandardItem* TWebSitesPanel::NodeAt(const QModelIndex& index) const {
 
 QStandardItem* TWebSitesPanel::SelectedNode() const { return NodeAt(tvProjects->currentIndex()); }
 
+namespace {
+
+QModelIndex ViewIndexOf(const QTreeView& tree, const QStandardItem* node) {
+  auto* proxy = qobject_cast<const QIdentityProxyModel*>(tree.model());
+  return proxy ? proxy->mapFromSource(node->index()) : node->index();
+}
+
+}  // namespace
+
+void TWebSitesPanel::BeginDockChange() {
+  if (!project_) return;
+  if (!project_->IsOpen()) {
+    project_->RedockMarker.clear();
+    return;
+  }
+  project_->RedockMarker = project_->WebSiteFileName();
+  project_->SaveTreeExpansion([this](QStandardItem* node) { return tvProjects->isExpanded(ViewIndexOf(*tvProjects, node)); });
+}
+
+void TWebSitesPanel::DockChanged() {
+  if (!project_ || project_->RedockMarker.isEmpty()) return;
+  project_->RedockMarker.clear();
+  SyncFileList();
+  // Expanding in the view fills a folder node as a click on it would.
+  project_->RestoreTreeExpansion([this](QStandardItem* node) { tvProjects->expand(ViewIndexOf(*tvProjects, node)); });
+}
+
 void TWebSitesPanel::ShowWebSiteTreeMenu(QStandardItem* node, QPoint globalPos) {
   if (!node || !node->data(prKind).isValid()) return;
   auto* proxy = qobject_cast<QIdentityProxyModel*>(tvProjects->model());
@@ -822,6 +849,11 @@ class TWebSitesPanelParts final : public TForwardingParts {
     }
     TForwardingParts::SaveResourcePanelPositions();
   }
+  void ResourcePanelDockChange(QObject* panel) override {
+    TForwardingParts::ResourcePanelDockChange(panel);
+    TWebSitesPanel* websites = TWebSitesPanel::Instance();
+    if (websites && panel == websites->parent()) websites->DockChanged();
+  }
   void OpenWebSiteFile(const QString& fileName) override {
     // A web-site file given to the program builds the panel first.
     if (!TWebSitesPanel::Instance() && main_) main_->Resources->BuildPanel(TResourcePanel::Projects);
@@ -837,7 +869,8 @@ void InstallWebSitesPanel(TfrmMain& main) {
   TfrmMain* owner = &main;
   SetResourcePanelFiller(TResourcePanel::Projects, [owner](TToolPanel& panel) {
     panel.SetButtonHeight(22);
-    new TWebSitesPanel(*owner, panel);
+    auto* websites = new TWebSitesPanel(*owner, panel);
+    panel.OnBeginDockChange = [websites](QObject*) { websites->BeginDockChange(); };
   });
   auto parts = std::make_unique<TWebSitesPanelParts>(InstallMainWindowParts(nullptr));
   parts->main_ = &main;

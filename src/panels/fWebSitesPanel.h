@@ -127,6 +127,10 @@ class TWebSitesPanel : public QObject {
   int FileRow(const QString& path) const;
   QStandardItem* SelectedNode() const;
   QStandardItem* NodeAt(const QModelIndex& index) const;
+  /// Before and after the panel is re-docked: the tree's expansion is
+  /// remembered and restored around it.
+  void BeginDockChange();
+  void DockChanged();
 
  private:
   void BuildWebSitesPage();

@@ -221,6 +221,10 @@ class TTabrixProject : public QObject {
   /// node (ExpandFolderNode when not given) and shows it expanded.
   void RestoreTreeExpansion(const std::function<void(QStandardItem*)>& expand = {});
   const std::vector<int>& ExpandedNodes() const { return expanded_; }
+  /// Set by the WebSites panel just before it is re-docked (the web site's
+  /// file; empty with no site open); after the re-dock a marker that is not
+  /// empty refreshes the file list and restores the tree expansion.
+  QString RedockMarker;
 
   // --- tasks (uProjectTaskList.cpp)
   /// The task list: one row per task that passes the filter, with the

@@ -3,6 +3,7 @@
 // opens, refuses page changes without a site, keeps a folder's name when a
 // label edit typed with real keys holds a forbidden character, sorts the
 // task list both ways on two header clicks, and stores its layout.
+#include "common/CToolPanel.h"
 #include "common/uRegistry.h"
 #include "panels/fWebSitesPanel.h"
 #include "platform/PTShellList.h"
@@ -183,3 +184,28 @@ TEST_F(WebSitesPanelTest, ViewStyleIsStoredAtOnceAndRestoredByTheNextPanel) {
 }
 
 }  // namespace
+
+TEST_F(WebSitesPanelTest, FloatingThePanelKeepsTheExpandedFoldersExpanded) {
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  QTreeView* tree = panel.tvProjects;
+  const QModelIndex root = tree->model()->index(0, 0);
+  tree->expand(root);
+  QTest::qWait(50);
+  QModelIndex folder;
+  for (int row = 0; row < tree->model()->rowCount(root); ++row)
+    if (tree->model()->index(row, 0, root).data().toString() == "a") folder = tree->model()->index(row, 0, root);
+  ASSERT_TRUE(folder.isValid());
+  tree->expand(folder);
+  QTest::qWait(50);
+
+  auto* toolPanel = qobject_cast<TToolPanel*>(panel.parent());
+  ASSERT_TRUE(toolPanel);
+  toolPanel->DockOrFloat(false);
+  QTest::qWait(50);
+  EXPECT_FALSE(toolPanel->Docked);
+  EXPECT_EQ(panel.Project()->ExpandedNodes().size(), 2u) << "the root and \"a\" were remembered";
+  EXPECT_TRUE(panel.Project()->RedockMarker.isEmpty()) << "the marker is spent once the panel has moved";
+  EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
+  EXPECT_TRUE(tree->isExpanded(folder));
+}
