@@ -1,27 +1,11 @@
-#include "ftp/uInternetFilesParts.h"
-#include "imaging/uColourControlsInstall.h"
-#include "imaging/uImageLabInstall.h"
-#include "imaging/uMediaInstall.h"
-#include "panels/fWebSitesPanel.h"
 #include "platform/AppPaths.h"
+#include "program/uProgramParts.h"
 #include "platform/RegStore.h"
 #include "scout/fMainScout.h"
-#include "scout/uScoutSamples.h"
-#include "panels/uMacroPanelsInstall.h"
 #include "shell/fMain.h"
-#include "shell/uDocumentParts.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
-#include "shell/fDlg.h"
-#include "shell/uNavigation.h"
 #include "shell/uResourceParts.h"
-#include "styles/fEditMacro.h"
-#include "styles/fNewOptions.h"
-#include "panels/fTagsPanel.h"
-#include "styles/fSelectTagsFiles.h"
-#include "styles/uStyleInsert.h"
-#include "website/uWebSiteParts.h"
-#include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QTimer>
 
@@ -57,26 +41,7 @@ int main(int argc, char* argv[]) {
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {
     tabrix::TfrmMain* main = tabrixApp.frmMain;
-    tabrix::InstallDocumentWindows(*main);
-    tabrix::InstallNavigation(*main);
-    tabrix::InstallPreviewFileDialog();
-    tabrix::InstallRemoteFilesParts(main);
-    // Below the web sites' layer of the shell's extensions, which takes
-    // itself out again when its project goes.
-    tabrix::InstallTagDialogForms();
-    // The dialogs show their samples and template previews in the viewer.
-    tabrix::scout::InstallScoutSamples();
-    tabrix::InstallImagingColourControls();
-    tabrix::InstallImageLab();
-    tabrix::InstallMediaTools();
-    tabrix::InstallStyleParts();
-    tabrix::InstallPreferences();
-    tabrix::InstallWebSites(*main);
-    tabrix::InstallWebSitesPanel(*main);
-    tabrix::InstallMacroPanels(*main);
-    tabrix::InstallMacroEditorForm();
-    tabrix::InstallTagsPanel(*main);
-    tabrix::InstallTagsFilterDialogs();
+    tabrix::InstallProgramParts(*main);
     if (!grab.isEmpty()) {
       // Once the preview has shown the active document (or its placeholder).
       tabrix::scout::WhenPreviewShown(*main, [main, grab] {

@@ -23,6 +23,7 @@
 //   Input TEXT          the next input box gets TEXT
 //   Colour RRGGBB       the next colour picker chooses the colour
 //   Choose PATH         the next file or folder chooser chooses PATH
+//   GrabForm FILE       a picture of the form as it stands (PNG)
 //   Form [NAME]         the shown modeless dialog of that name takes the
 //                       operations above until "Form" alone lets it go
 // A box, picker or chooser with nothing queued is cancelled.
@@ -211,13 +212,16 @@ void Set(QWidget* control, const QString& value) {
 
 void Type(QWidget* control, const QString& text) {
   Focus(control);
-  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : control;
+  // The focus stays in another window where no window manager activates
+  // the form: then the keys go to the control itself.
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus && (focus == control || control->isAncestorOf(focus)) ? focus : control;
   QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(target, Qt::Key_Delete);
   QTest::keyClicks(target, text);
   RunUntilIdle();
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : control, &tab);
+  QApplication::sendEvent(target, &tab);
   RunUntilIdle();
 }
 
@@ -373,6 +377,12 @@ bool Handler(TfrmMain&, const QString& name, const QStringList& args) {
   } else if (name == QLatin1String("Choose")) {
     NeedArguments(name, args, 1);
     gChoices.push_back(args[0]);
+  } else if (name == QLatin1String("GrabForm")) {
+    NeedArguments(name, args, 1);
+    QDialog* form = Form();
+    if (!form) Fail(QStringLiteral("no form is shown"));
+    RunUntilIdle();
+    if (!form->grab().save(args[0])) Fail(QStringLiteral("cannot write ") + args[0]);
   } else if (name == QLatin1String("Form")) {
     if (args.isEmpty()) {
       if (!Form() || Form()->isModal()) Fail(QStringLiteral("no modeless form is addressed"));

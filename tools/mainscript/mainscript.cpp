@@ -40,6 +40,7 @@
 #include "ftp/uInternetFilesParts.h"
 #include "imaging/uColourControlsInstall.h"
 #include "platform/AppPaths.h"
+#include "program/uProgramParts.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
@@ -368,19 +369,7 @@ int main(int argc, char* argv[]) {
   tabrixApp.InitialiseApplication({QStringLiteral("tabrix")});
   if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
   TfrmMain& main = *tabrixApp.frmMain;
-  InstallDocumentWindows(main);
-  InstallNavigation(main);
-  InstallRemoteFilesParts(&main);
-  InstallTagDialogForms();
-  InstallImagingColourControls();
-  InstallStyleParts();
-  InstallPreferences();
-  InstallWebSites(main);
-  InstallWebSitesPanel(main);
-  InstallMacroPanels(main);
-  InstallMacroEditorForm();
-  InstallTagsPanel(main);
-  InstallTagsFilterDialogs();
+  InstallProgramParts(main);
   main.show();
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
