@@ -61,6 +61,16 @@ class WebSitesPanelTest : public test::MainWindowTest {
     return names;
   }
 
+  // Expands the site's root node and finds its folder of that name.
+  static QModelIndex FolderBelowExpandedRoot(QTreeView* tree, const QString& name) {
+    const QModelIndex root = tree->model()->index(0, 0);
+    tree->expand(root);
+    QTest::qWait(50);
+    for (int row = 0; row < tree->model()->rowCount(root); ++row)
+      if (tree->model()->index(row, 0, root).data().toString() == name) return tree->model()->index(row, 0, root);
+    return {};
+  }
+
   QString site_;
   std::unique_ptr<TfrmMain> main_;
 };
@@ -106,11 +116,7 @@ TEST_F(WebSitesPanelTest, ForbiddenFolderNameTypedWithKeysIsRefusedAndTheNameKep
   main_->activateWindow();
   QTreeView* tree = panel.tvProjects;
   const QModelIndex root = tree->model()->index(0, 0);
-  tree->expand(root);
-  QTest::qWait(50);
-  QModelIndex folder;
-  for (int row = 0; row < tree->model()->rowCount(root); ++row)
-    if (tree->model()->index(row, 0, root).data().toString() == "a") folder = tree->model()->index(row, 0, root);
+  const QModelIndex folder = FolderBelowExpandedRoot(tree, "a");
   ASSERT_TRUE(folder.isValid());
   tree->setFocus();
   tree->setCurrentIndex(folder);
@@ -189,12 +195,7 @@ TEST_F(WebSitesPanelTest, FloatingThePanelKeepsTheExpandedFoldersExpanded) {
   TWebSitesPanel& panel = Build();
   ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
   QTreeView* tree = panel.tvProjects;
-  const QModelIndex root = tree->model()->index(0, 0);
-  tree->expand(root);
-  QTest::qWait(50);
-  QModelIndex folder;
-  for (int row = 0; row < tree->model()->rowCount(root); ++row)
-    if (tree->model()->index(row, 0, root).data().toString() == "a") folder = tree->model()->index(row, 0, root);
+  const QModelIndex folder = FolderBelowExpandedRoot(tree, "a");
   ASSERT_TRUE(folder.isValid());
   tree->expand(folder);
   QTest::qWait(50);
