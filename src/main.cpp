@@ -20,6 +20,7 @@
 #include "panels/fTagsPanel.h"
 #include "styles/fSelectTagsFiles.h"
 #include "styles/uStyleInsert.h"
+#include "styles/uCustomiseInstall.h"
 #include "website/uWebSiteParts.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
@@ -77,6 +78,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallMacroEditorForm();
     tabrix::InstallTagsPanel(*main);
     tabrix::InstallTagsFilterDialogs();
+    tabrix::InstallCustomiseAndKitbagz(*main);
     if (!grab.isEmpty()) {
       // Once the preview has shown the active document (or its placeholder).
       tabrix::scout::WhenPreviewShown(*main, [main, grab] {

@@ -57,6 +57,7 @@
 #include "styles/fEditMacro.h"
 #include "styles/fNewOptions.h"
 #include "styles/uStyleInsert.h"
+#include "styles/uCustomiseInstall.h"
 #include "panels/uMacroPanelsInstall.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
@@ -381,6 +382,7 @@ int main(int argc, char* argv[]) {
   InstallMacroEditorForm();
   InstallTagsPanel(main);
   InstallTagsFilterDialogs();
+  InstallCustomiseAndKitbagz(main);
   main.show();
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
