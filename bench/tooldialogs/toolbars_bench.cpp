@@ -116,9 +116,12 @@ void BM_CustomiseDrop(benchmark::State& state) {
   TimeMedian(state, "customise_drop_ms", ShownCustomise, [](TfrmCustomise& form) {
     QMimeData data;
     data.setText(QStringLiteral("SEP"));
-    QDropEvent drop(QPointF(form.scrollToolbar->viewport()->width() - 4, 10), Qt::MoveAction, &data, Qt::LeftButton,
-                    Qt::NoModifier);
-    QCoreApplication::sendEvent(form.scrollToolbar->viewport(), &drop);
+    QWidget* viewport = form.scrollToolbar->viewport();
+    const QPoint at(viewport->width() - 4, 10);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
     QCoreApplication::processEvents();
   });
 }

@@ -12,13 +12,21 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QTest>
+#include <QKeyEvent>
 #include <deque>
 
 using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
+
+// A key pressed and released on the widget, as the keyboard sends it.
+void PressKey(QWidget* widget, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
 
 const QString kToolbars = QStringLiteral("\\Software\\Brindle\\Tabrix5\\Config\\Toolbars");
 
@@ -374,7 +382,7 @@ TEST_F(CustomizeToolbarsTest, FormTakesDropsAndEscapeCancels) {
   EXPECT_EQ(Entries(1), QStringList({"Defined:Undo", "Defined:UndoDown", "Defined:Bold"}));
   EXPECT_FALSE(drop(QStringLiteral("no such item"), QPoint(200, 10)));
 
-  QTest::keyClick(&form, Qt::Key_Escape);
+  PressKey(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(Dump(), before);
 }

@@ -206,7 +206,10 @@ class DefaultBrowserTest : public KitbagzTest {
     configDirs_ = std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", TempPath(QStringLiteral("none")));
     out_ = std::make_unique<ScopedEnv>("RECORD_TO", TempPath(QStringLiteral("browser.txt")));
   }
-  void SetBrowser(const QString& exec) {
+  // The browser's Exec line: the recorder (quoted: the folder may hold
+  // blanks) and then the arguments.
+  void SetBrowser(const QString& arguments) {
+    const QString exec = QLatin1Char('"') + recorder_ + QStringLiteral("\" ") + arguments;
     WriteFile(TempPath(QStringLiteral("config/mimeapps.list")),
               "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n");
     WriteFile(TempPath(QStringLiteral("data/applications/recorder.desktop")),
@@ -223,7 +226,7 @@ class DefaultBrowserTest : public KitbagzTest {
 };
 
 TEST_F(DefaultBrowserTest, PagesOpenInTheDefaultBrowser) {
-  SetBrowser(recorder_ + QStringLiteral(" -nohome %u"));
+  SetBrowser(QStringLiteral("-nohome %u"));
   TpvlUrl url;
   url.Url = QStringLiteral("http://example.com/a b?q=1");
   url.Open();
@@ -232,14 +235,14 @@ TEST_F(DefaultBrowserTest, PagesOpenInTheDefaultBrowser) {
   url.Open();
   EXPECT_EQ(Opened(), QStringList({"http://example.com/a%20b?q=1"}));
 
-  SetBrowser(recorder_ + QStringLiteral(" --new-window %u --after"));
+  SetBrowser(QStringLiteral("--new-window %u --after"));
   url.Url = QStringLiteral("https://example.com/");
   url.Open();
   EXPECT_EQ(Opened(), QStringList({"--new-window", "https://example.com/"}));
 }
 
 TEST_F(DefaultBrowserTest, OnlyWebAddressesOpen) {
-  SetBrowser(recorder_ + QStringLiteral(" %u"));
+  SetBrowser(QStringLiteral("%u"));
   for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "http://", "-x"}) {
     SCOPED_TRACE(address);
     TpvlUrl url;
@@ -283,7 +286,7 @@ TEST_F(DefaultBrowserTest, NoDefaultBrowserIsReported) {
   DownloadKitbagz(QString());
   ASSERT_EQ(answer.Asked().size(), 1u);
   EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
-  SetBrowser(recorder_ + QStringLiteral(" %U"));
+  SetBrowser(QStringLiteral("%U"));
   DownloadKitbagz(QString());
   EXPECT_EQ(Opened(), QStringList({kKitbagzDownloadPage}));
 }

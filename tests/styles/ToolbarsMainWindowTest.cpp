@@ -17,16 +17,25 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QTest>
+#include <QKeyEvent>
 
 using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
+
+// A key pressed and released on the widget, as the keyboard sends it.
+void PressKey(QWidget* widget, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
 
 class ToolbarsMainWindowTest : public MainWindowTest {
  protected:
@@ -34,6 +43,7 @@ class ToolbarsMainWindowTest : public MainWindowTest {
     MainWindowTest::SetUp();
     home_ = std::make_unique<ScopedStyleHome>();
     SeedEarlierRun();
+    SeedToolbars();
     TabrixOptions().SetStartWithNewDoc(false);
     main_ = Create();
     InstallCustomiseAndKitbagz(*main_);
@@ -46,6 +56,23 @@ class ToolbarsMainWindowTest : public MainWindowTest {
     InstallMainWindowParts(nullptr);
     home_.reset();
     MainWindowTest::TearDown();
+  }
+
+  // Two toolbars as an earlier run left them.
+  static void SeedToolbars() {
+    TTabrixOptions& options = TabrixOptions();
+    const char* const records[][3] = {{"File", "New", "Open"}, {"Edit", "Cut", "Copy"}};
+    for (int n = 1; n <= 2; ++n) {
+      options.SetToolbarCaption(n, QString::fromLatin1(records[n - 1][0]));
+      options.SetToolbarVisible(n, QStringLiteral("1"));
+      options.SetToolbarDockedTo(n, QStringLiteral("d97Top"));
+      for (int m = 0; m < 2; ++m) {
+        options.SetToolbarButtonCaption(n, m, QString::fromLatin1(records[n - 1][m + 1]));
+        options.SetToolbarButtonType(n, m, QStringLiteral("Defined"));
+      }
+      options.SetToolbarButtonCount(n, 2);
+    }
+    options.SetTotalToolbars(2);
   }
 
   // Customize from the toolbars' pop-up menu, the dialog driven by drive.
@@ -68,7 +95,11 @@ class ToolbarsMainWindowTest : public MainWindowTest {
     QMimeData data;
     data.setData(QStringLiteral("application/x-tabrix-palette"), QByteArray::number(int(kind)) + ' ' + name.toUtf8());
     QWidget* viewport = form.scrollToolbar->viewport();
-    QDropEvent drop(QPointF(viewport->width() - 4, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const QPointF at(viewport->width() - 4, 10);
+    // Entered first: the application takes a drop only where a drag entered.
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
   }
 
@@ -88,13 +119,13 @@ TEST_F(ToolbarsMainWindowTest, NewToolbarWithATagAndAMacroIsBuiltAfterOk) {
     return QStringLiteral("Mine");
   });
   Customize([](TfrmCustomise& form) {
-    EXPECT_GT(form.lstToolbars->count(), 0);
-    QTest::mouseClick(form.btnNew, Qt::LeftButton);
+    EXPECT_EQ(form.lstToolbars->count(), 2);
+    form.btnNew->click();
     EXPECT_EQ(form.lblToolbar->text(), QStringLiteral("Mine"));
     DropItem(form, TPaletteKind::Tags, QStringLiteral("B"));
     DropItem(form, TPaletteKind::Macros, QStringLiteral("{Signature}"));
     DropItem(form, TPaletteKind::Functions, QStringLiteral("Bold"));
-    QTest::keyClick(&form, Qt::Key_Return);
+    PressKey(&form, Qt::Key_Return);
   });
   TToolbar97* bar = UserToolbar(QStringLiteral("Mine"));
   ASSERT_TRUE(bar);
@@ -110,8 +141,8 @@ TEST_F(ToolbarsMainWindowTest, EscapeLeavesRecordsAndToolbarsAsTheyWere) {
   const QString firstCaption = TabrixOptions().GetToolbarCaption(1);
   Customize([](TfrmCustomise& form) {
     DropItem(form, TPaletteKind::Tags, QStringLiteral("B"));
-    QTest::mouseClick(form.btnDelete, Qt::LeftButton);
-    QTest::keyClick(&form, Qt::Key_Escape);
+    form.btnDelete->click();
+    PressKey(&form, Qt::Key_Escape);
   });
   EXPECT_EQ(TabrixOptions().TotalToolbars(), total);
   EXPECT_EQ(TabrixOptions().GetToolbarCaption(1), firstCaption);
