@@ -14,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
