@@ -12,21 +12,12 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QKeyEvent>
 #include <deque>
 
 using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-
-// A key pressed and released on the widget, as the keyboard sends it.
-void PressKey(QWidget* widget, Qt::Key key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
 
 const QString kToolbars = QStringLiteral("\\Software\\Brindle\\Tabrix5\\Config\\Toolbars");
 

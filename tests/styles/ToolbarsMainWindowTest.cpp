@@ -22,20 +22,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QKeyEvent>
 
 using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-
-// A key pressed and released on the widget, as the keyboard sends it.
-void PressKey(QWidget* widget, Qt::Key key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
 
 class ToolbarsMainWindowTest : public MainWindowTest {
  protected:
