@@ -70,11 +70,19 @@ QString DefaultBrowserEntryId() {
   return {};
 }
 
-// The default browser's entry: its own name beside its own program.
-QString DefaultBrowserEntry() {
+}  // namespace
+
+TDesktopEntry DefaultBrowserDesktopEntry() {
   const QString id = DefaultBrowserEntryId();
   if (id.isEmpty()) return {};
-  const TDesktopEntry entry = ReadDesktopEntry(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id));
+  return ReadDesktopEntry(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id));
+}
+
+namespace {
+
+// The default browser's entry: its own name beside its own program.
+QString DefaultBrowserEntry() {
+  const TDesktopEntry entry = DefaultBrowserDesktopEntry();
   if (!entry.IsValid()) return {};
   // The list keeps a program alone; an entry that needs arguments of its own
   // (a sandboxed one run as "flatpak run ...") would start something else.

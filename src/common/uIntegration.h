@@ -3,6 +3,8 @@
 // browsers installed, the recent-files list, the lighter edition, the
 // partner programs and the list of active syntax files.
 
+#include "common/DesktopEntry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,9 @@ namespace tabrix {
 /// caption, "|" and its program's path: the desktop's default browser first,
 /// then the known browsers found on the search path. True when any was found.
 bool FindBrowsers(QStringList& list);
+/// The desktop entry the desktop opens web addresses with; invalid when
+/// none is set or it cannot be read.
+TDesktopEntry DefaultBrowserDesktopEntry();
 /// The version of the system's web-browser control; there is none here: -1.
 int GetWebBrowserControlVersion();
 

@@ -15,6 +15,7 @@
 #include "styles/fEditMacro.h"
 #include "styles/fNewOptions.h"
 #include "styles/fSelectTagsFiles.h"
+#include "styles/uCustomiseInstall.h"
 #include "styles/uStyleInsert.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "website/uWebSiteParts.h"
@@ -42,6 +43,7 @@ void InstallProgramParts(TfrmMain& main) {
   InstallMacroEditorForm();
   InstallTagsPanel(main);
   InstallTagsFilterDialogs();
+  InstallCustomiseAndKitbagz(main);
 }
 
 }  // namespace tabrix

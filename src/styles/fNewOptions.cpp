@@ -20,6 +20,7 @@
 #include "shell/uInitialise.h"
 #include "shell/uShellServices.h"
 #include "styles/fFindBrowser.h"
+#include "styles/uKitbagz.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
 #include <QApplication>
@@ -1251,7 +1252,7 @@ namespace {
 
 class TPreferencesServices final : public IPreferencesServices {
  public:
-  void DownloadKitbagz(const QString&) override {}
+  void DownloadKitbagz(const QString& suffix) override { tabrix::DownloadKitbagz(suffix); }
   void ShowBrowsersPage() override {
     std::unique_ptr<TfrmNewOptions> dialog;
     {

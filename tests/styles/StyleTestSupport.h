@@ -1,7 +1,9 @@
 #pragma once
 // A private program folder for each case, with a style library in it.
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,6 +73,14 @@ struct StyleLibraryFiles {
     ASSERT_TRUE(s.SaveStyleFile());
   }
 };
+
+/// A key pressed and released on the widget, as the keyboard sends it.
+inline void PressKey(QWidget* widget, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
 
 class StyleLibraryTest : public ::testing::Test, protected StyleLibraryFiles {
  protected:

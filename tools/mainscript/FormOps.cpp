@@ -105,7 +105,20 @@ void PrintTree(QTreeWidgetItem* item, const QString& parent, QTreeWidgetItem* cu
   for (int i = 0; i < item->childCount(); ++i) PrintTree(item->child(i), path, current);
 }
 
+std::vector<TControlExtension>& Extensions() {
+  static std::vector<TControlExtension> extensions;
+  return extensions;
+}
+
+QWidget* ExtensionItem(QWidget* control, const QString& item) {
+  for (const TControlExtension& extension : Extensions())
+    if (QWidget* child = extension.Item(control, item)) return child;
+  return nullptr;
+}
+
 void Get(QWidget* control) {
+  for (const TControlExtension& extension : Extensions())
+    if (extension.Get(control)) return;
   const QVariant colour = control->property("colour");
   if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
     return PrintLine(ColourToHexText(colour.value<QColor>()));
@@ -246,7 +259,9 @@ void ClickIn(QWidget* control, const QString& item) {
     }
     Fail(QStringLiteral("cannot click ") + control->objectName());
   }
-  if (auto* list = qobject_cast<QListWidget*>(control)) {
+  if (QWidget* child = ExtensionItem(control, item)) {
+    QTest::mouseClick(child, Qt::LeftButton);
+  } else if (auto* list = qobject_cast<QListWidget*>(control)) {
     QListWidgetItem* found = ListItem(list, item);
     list->setCurrentItem(found);
     emit list->itemClicked(found);
@@ -288,11 +303,15 @@ QAction* FormAction(const QString& name) {
 void Drag(QWidget* source, const QString& item, QWidget* target, const QString& targetItem) {
   auto* data = new QMimeData;
   data->setText(item.isEmpty() ? source->objectName() : item);
+  if (QWidget* child = item.isEmpty() ? nullptr : ExtensionItem(source, item))
+    data->setText(child->property("dragText").toString());
   QPoint at = target->rect().center();
   if (auto* list = qobject_cast<QListWidget*>(target); list && !targetItem.isEmpty())
     at = list->visualItemRect(ListItem(list, targetItem)).center();
   QWidget* receiver = target;
   if (auto* view = qobject_cast<QAbstractScrollArea*>(target)) receiver = view->viewport();
+  if (QWidget* child = targetItem.isEmpty() ? nullptr : ExtensionItem(target, targetItem))
+    at = child->mapTo(receiver->window(), child->rect().center()) - receiver->mapTo(receiver->window(), QPoint());
   QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(receiver, &enter);
   QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -402,6 +421,10 @@ bool Handler(TfrmMain&, const QString& name, const QStringList& args) {
 const TRegisterOperations registered(&Handler);
 
 }  // namespace
+
+tabrix::mainscript::TRegisterControlExtension::TRegisterControlExtension(TControlExtension extension) {
+  Extensions().push_back(extension);
+}
 
 bool tabrix::mainscript::ClickInForm(const QString& word) {
   if (!Form()) return false;

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QMenu;
+class QWidget;
 
 namespace tabrix {
 class TfrmMain;
@@ -49,6 +50,18 @@ void RunLine(TfrmMain& main, const QString& line);
 // Clicks NAME[:ITEM] in the modal form shown now; false when no form is
 // shown (the main window's own controls are meant then).
 bool ClickInForm(const QString& name);
+
+// A file of operations may teach the form operations a control of its own:
+// Get prints it (true when it did), Item names the child widget an ITEM
+// means (null when none); a child's "dragText" property is what dragging
+// it carries.
+struct TControlExtension {
+  bool (*Get)(QWidget* control);
+  QWidget* (*Item)(QWidget* control, const QString& item);
+};
+struct TRegisterControlExtension {
+  explicit TRegisterControlExtension(TControlExtension extension);
+};
 
 // Fails unless ARGS holds exactly COUNT words.
 void NeedArguments(const QString& name, const QStringList& args, qsizetype count);
