@@ -83,6 +83,8 @@ TPropertySheetPanel::TPropertySheetPanel(TfrmMain& main, QWidget* parent) : QWid
           Qt::DirectConnection);
   Viewer = new TWebScout(pnlHelp);
   Viewer->setObjectName(QStringLiteral("ScoutHelp"));
+  // The pages seen are kept for the menu's Back and Forward.
+  Viewer->SetHistoryMaxCount(10);
   helpLayout->addWidget(Viewer);
   popScoutHelp = new QMenu(this);
   popScoutHelp->setObjectName(QStringLiteral("popScoutHelp"));

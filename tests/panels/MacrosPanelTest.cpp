@@ -281,7 +281,9 @@ TEST_F(MacrosPanelTest, KeysPressedOnAMacroNodeAreAssignedShownAndCleared) {
     QTest::keyClick(panel->treeMacro, c.key, c.modifiers);
     EXPECT_EQ(bold->text(0), c.text) << c.text.toStdString();
     ASSERT_EQ(answer.Asked().size(), c.message.isEmpty() ? 0u : 1u) << c.text.toStdString();
-    if (!c.message.isEmpty()) EXPECT_EQ(answer.Asked()[0].text, c.message);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(answer.Asked()[0].text, c.message);
+    }
   }
   EXPECT_EQ(StoredKey("}{{Bold}"), QString());
   EXPECT_FALSE(MacrosBytes().contains("Ctrl")) << "the macros file holds no keys";
