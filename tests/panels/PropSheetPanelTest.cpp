@@ -158,6 +158,7 @@ TEST_F(PropSheetWindowTest, TheSheetFollowsTheActiveDocumentTakesCtrlEnterAndLet
   first->rtfDoc()->setFocus();
   QTest::keyClick(first->rtfDoc(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), panel->propSheet->Grid());
+  EXPECT_EQ(first->Text(), QStringLiteral("<IMG SRC=\"a.gif\">")) << "the key types nothing";
 
   // Closing a document in the background leaves the sheet on the active one;
   // closing the one shown lets go of it for the next one activated.
