@@ -77,6 +77,13 @@ void TMacroTreeWidget::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   panel_.treeMacroKeyDown(VirtualKeyOfQtKey(event->key()), mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
                           mods & Qt::AltModifier);
+  // The tree still moves on keys no macro can take (Shift+Down, Ctrl+End...);
+  // a letter or digit would search the tree and move off the macro.
+  const int key = event->key();
+  const bool macroKind = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+                         (key >= Qt::Key_F1 && key <= Qt::Key_F12) || key == Qt::Key_Return ||
+                         key == Qt::Key_Enter || key == Qt::Key_Delete;
+  if (!macroKind) QTreeWidget::keyPressEvent(event);
   event->accept();
 }
 

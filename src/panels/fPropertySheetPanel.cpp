@@ -216,8 +216,13 @@ class TPropertySheetHost final : public IPropertySheetHost {
 void InstallPropertySheetPanel(TfrmMain& main) {
   static TPropertySheetHost host;
   InstallPropertySheetHost(&host);
-  SetResourcePanelFiller(TResourcePanel::PSheet, [&main](TToolPanel& tool) {
-    auto* panel = new TPropertySheetPanel(main, &tool);
+  // The builder outlives the window that installed it (a later window builds
+  // with it too): the panel belongs to the window it is built in.
+  SetResourcePanelFiller(TResourcePanel::PSheet, [installer = QPointer<TfrmMain>(&main)](TToolPanel& tool) {
+    TfrmMain* owner = qobject_cast<TfrmMain*>(tool.window());
+    if (!owner) owner = installer.data();
+    if (!owner) return;
+    auto* panel = new TPropertySheetPanel(*owner, &tool);
     PanelSlot() = panel;
   });
 }

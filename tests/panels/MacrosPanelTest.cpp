@@ -308,6 +308,12 @@ TEST_F(MacrosPanelTest, KeysPressedOnAMacroNodeAreAssignedShownAndCleared) {
   EXPECT_EQ(bold->text(0), QStringLiteral("{Bold}"));
   EXPECT_EQ(StoredKey("}{{Bold}"), QString());
 
+  // Keys no macro can take still move in the tree.
+  panel->SelectPath({1, 0});
+  panel->treeMacro->setFocus();
+  QTest::keyClick(panel->treeMacro, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(panel->SelectedPath(), TMacroPath({1, 1}));
+
   // A category or the root takes no key, and the command on it does not run.
   for (const TMacroPath& path : {TMacroPath{1}, TMacroPath{}}) {
     panel->SelectPath(path);

@@ -220,4 +220,20 @@ TEST_F(PropSheetWindowTest, HelpPaneMenuGoesThroughTheHistoryAndPreviewsThePage)
   EXPECT_TRUE(started[1].endsWith(QStringLiteral("two%23page.html"))) << started[1].toStdString();
 }
 
+TEST_F(PropSheetWindowTest, AWindowMadeLaterBuildsTheSheetForItself) {
+  StartWithSheet();
+  main_.reset();
+  InstallMainWindowParts(nullptr);
+  // The builder the first window installed serves the next one.
+  main_ = Create();
+  InstallDocumentWindows(*main_);
+  RunDeferredStartup(*main_);
+  TPropertySheetPanel* panel = Sheet();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->window(), main_.get());
+  panel->propSheetHelpStateChanged(true);
+  ASSERT_TRUE(main_->Help);
+  EXPECT_TRUE(main_->Help->HelpProperty());
+}
+
 }  // namespace
