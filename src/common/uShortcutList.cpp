@@ -235,7 +235,8 @@ void TShortcutKeys::AddShortcutMenuItem(const QString& value, const QString& nam
   const std::optional<int> word = NumberOf(value);
   if (!word) return;
   QString caption = name;
-  const int open = name.indexOf(QLatin1Char('<'));
+  // A macro's name may hold brackets of its own; only a tag's are taken off.
+  const int open = name.startsWith(QLatin1Char('}')) ? -1 : name.indexOf(QLatin1Char('<'));
   const int close = name.indexOf(QLatin1Char('>'), open + 1);
   if (open >= 0 && close > open) caption = name.mid(open + 1, close - open - 1);
   items_.push_back({caption, *word});

@@ -115,6 +115,21 @@ QPixmap PawPixmap(int size) {
   return pixmap;
 }
 
+// The key the window's Alt+digit keys see. With Shift held a keyboard
+// reports the shifted sign of a digit key ("#" for 3 on a US layout), not the
+// digit, so the key is named by its place in the digit row instead.
+int DigitRowKey(const QKeyEvent& event) {
+  const int key = event.key();
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || !(event.modifiers() & Qt::AltModifier)) return key;
+  // X keyboard codes 10 to 19 are the digit row's keys "1" to "9" and "0", on any layout.
+  const quint32 code = event.nativeScanCode();
+  if (code >= 10 && code <= 19) return code == 19 ? Qt::Key_0 : Qt::Key_1 + int(code - 10);
+  // A key without its code (made by a program): the US layout's shifted signs.
+  static const QString kSigns = QStringLiteral(")!@#$%^&*(");
+  const qsizetype digit = key < 0x80 ? kSigns.indexOf(QChar(key)) : -1;
+  return digit < 0 ? key : Qt::Key_0 + int(digit);
+}
+
 }  // namespace
 
 THTMLEditView::THTMLEditView(QWidget* parent) : QsciScintilla(parent), selection_(new THTMLEditSelection(this)) {
@@ -634,7 +649,7 @@ bool THTMLEditView::event(QEvent* event) {
 }
 
 void THTMLEditView::keyPressEvent(QKeyEvent* event) {
-  int key = event->key();
+  int key = DigitRowKey(*event);
   emit KeyDown(key, event->modifiers());
   if (key == 0) {
     event->accept();

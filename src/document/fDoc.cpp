@@ -15,6 +15,7 @@
 #include "document/uDocumentFiles.h"
 #include "document/uFindReplace.h"
 #include "document/uMDI.h"
+#include "document/uPropertySheetHost.h"
 #include "platform/MessageDlg.h"
 
 #include <QApplication>
@@ -169,6 +170,7 @@ void TfrmDoc::ConnectViewEvents() {
   connect(rtfDoc_, &THTMLEditView::DragDrop, this, &TfrmDoc::rtfDocDragDrop);
   connect(rtfDoc_, &THTMLEditView::SyntaxObjectChanged, this,
           [](int type, const QString& primary, const QString& secondary) {
+            if (IPropertySheetHost* sheet = PropertySheetHost()) sheet->SyntaxObjectChanged(type, primary, secondary);
             DocumentNeighbours().SyntaxObjectChanged(type, primary, secondary);
           });
   connect(rtfDoc_, &THTMLEditView::RequestURL, this, &TfrmDoc::rtfDocRequestURL);
@@ -367,6 +369,7 @@ void TfrmDoc::InsertTag(QString startText, QString endText, bool noCheck) {
 void TfrmDoc::FormActivate() {
   TMDI* mdi = MDI();
   if (closed_) return;
+  if (IPropertySheetHost* sheet = PropertySheetHost(); sheet && rtfDoc_) sheet->SelectionActivated(rtfDoc_->Selection());
   if (!activating_ && setup_ && !(mdi && mdi->ActivatedDocument() == this)) timActivate_.start();
   if (mdi && setup_) mdi->SelectTab(this);
 }

@@ -15,6 +15,7 @@
 #include "document/uDocumentDialogs.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
+#include "document/uPropertySheetHost.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 
@@ -443,6 +444,7 @@ void TfrmDoc::closeEvent(QCloseEvent* event) {
   }
   closed_ = true;
   closeResult_ = answer;
+  if (IPropertySheetHost* sheet = PropertySheetHost(); sheet && rtfDoc_) sheet->SelectionClosed(rtfDoc_->Selection());
   if (TMDI* mdi = MDI()) mdi->DocumentClosed(this);
   DocumentNeighbours().DocumentClosed(fileName_);
   event->accept();

@@ -3,6 +3,7 @@
 #include "common/ServiceSlot.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
+#include "document/uPropertySheetHost.h"
 
 namespace tabrix {
 
@@ -15,6 +16,11 @@ TServiceSlot<IDocumentNeighbours, TNoDocumentNeighbours>& Slot() {
 
 void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral(" is not available yet.")); }
 
+IPropertySheetHost*& SheetHost() {
+  static IPropertySheetHost* host = nullptr;
+  return host;
+}
+
 }  // namespace
 
 bool IDocumentNeighbours::ExpandPublishFields(const QString& text, const QString&, const QString&, QString& expanded,
@@ -26,7 +32,13 @@ bool IDocumentNeighbours::ExpandPublishFields(const QString& text, const QString
 
 void IDocumentNeighbours::ShowHelpContents() { NotAvailableYet(QStringLiteral("Help")); }
 void IDocumentNeighbours::FindNext(TfrmDoc& doc, int from) { doc.FindNext(from); }
-void IDocumentNeighbours::FocusPropertySheet() { NotAvailableYet(QStringLiteral("The HTML Property Sheet")); }
+void InstallPropertySheetHost(IPropertySheetHost* host) { SheetHost() = host; }
+IPropertySheetHost* PropertySheetHost() { return SheetHost(); }
+
+void IDocumentNeighbours::FocusPropertySheet() {
+  if (SheetHost()) SheetHost()->FocusPropertySheet();
+  else NotAvailableYet(QStringLiteral("The HTML Property Sheet"));
+}
 
 bool TNoDocumentNeighbours::UploadDocument(TfrmDoc&, QString& error) {
   error = QString::fromLatin1(kRemoteNotAvailable);

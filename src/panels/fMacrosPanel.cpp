@@ -4,17 +4,24 @@
 #include "common/uTreeDrag.h"
 #include "common/uUIChores.h"
 #include "document/uMDI.h"
+#include "panels/uMacroKeys.h"
 #include "panels/uMacroStore.h"
 #include "panels/uPanelGlyphs.h"
+#include "platform/MessageDlg.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +52,39 @@ QToolButton* BarButton(QWidget* parent, const char* name, const char* glyph, con
 
 TMacroTreeWidget::TMacroTreeWidget(TMacrosPanel& panel, QWidget* parent) : QTreeWidget(parent), panel_(panel) {
   setAcceptDrops(true);
+}
+
+namespace {
+bool IsKeyForTheTree(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  return key.key() == Qt::Key_Delete || (mods && VirtualKeyOfQtKey(key.key()) != 0);
+}
+}  // namespace
+
+bool TMacroTreeWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && IsKeyForTheTree(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QTreeWidget::event(event);
+}
+
+void TMacroTreeWidget::keyPressEvent(QKeyEvent* event) {
+  if (!IsKeyForTheTree(*event)) {
+    QTreeWidget::keyPressEvent(event);
+    return;
+  }
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  panel_.treeMacroKeyDown(VirtualKeyOfQtKey(event->key()), mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                          mods & Qt::AltModifier);
+  // The tree still moves on keys no macro can take (Shift+Down, Ctrl+End...);
+  // a letter or digit would search the tree and move off the macro.
+  const int key = event->key();
+  const bool macroKind = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+                         (key >= Qt::Key_F1 && key <= Qt::Key_F12) || key == Qt::Key_Return ||
+                         key == Qt::Key_Enter || key == Qt::Key_Delete;
+  if (!macroKind) QTreeWidget::keyPressEvent(event);
+  event->accept();
 }
 
 void TMacroTreeWidget::mousePressEvent(QMouseEvent* event) {
@@ -123,6 +163,39 @@ TMacrosPanel::TMacrosPanel(TMacroStore& store, QWidget* parent) : QWidget(parent
   connect(btnMacroDelete, &QToolButton::clicked, this, &TMacrosPanel::btnMacroDeleteClick);
   connect(btnMacroEdit, &QToolButton::clicked, this, &TMacrosPanel::btnMacroEditClick);
 
+  // The key bar sits below the tree; its controls keep their places.
+  pnlMacroShortCut = new QWidget(pnlMacros);
+  pnlMacroShortCut->setObjectName(QStringLiteral("pnlMacroShortCut"));
+  pnlMacroShortCut->setFixedHeight(45);
+  const auto box = [this](const char* name, const char* caption, int left) {
+    auto* check = new QCheckBox(QString::fromLatin1(caption), pnlMacroShortCut);
+    check->setObjectName(QString::fromLatin1(name));
+    check->move(left, 4);
+    SetControlHelpContext(check, 316);
+    return check;
+  };
+  chkMacroAlt = box("chkMacroAlt", "Alt", 9);
+  chkMacroCtrl = box("chkMacroCtrl", "Ctrl", 45);
+  chkMacroShift = box("chkMacroShift", "Shift", 87);
+  lblMacroShortCut = new QLabel(QStringLiteral("ShortCut Key"), pnlMacroShortCut);
+  lblMacroShortCut->setObjectName(QStringLiteral("lblMacroShortCut"));
+  lblMacroShortCut->move(12, 25);
+  editMacros = new QLineEdit(pnlMacroShortCut);
+  editMacros->setObjectName(QStringLiteral("editMacros"));
+  editMacros->setGeometry(86, 21, 41, 21);
+  SetControlHelpContext(editMacros, 316);
+  const auto button = [this](const char* name, const char* caption, int top, int help) {
+    auto* push = new QPushButton(QString::fromLatin1(caption), pnlMacroShortCut);
+    push->setObjectName(QString::fromLatin1(name));
+    push->setGeometry(130, top, 45, 21);
+    SetControlHelpContext(push, help);
+    return push;
+  };
+  btnMacroClear = button("btnMacroClear", "Clear", 1, 317);
+  btnMacroschange = button("btnMacroschange", "Ok", 22, 316);
+  connect(btnMacroClear, &QPushButton::clicked, this, &TMacrosPanel::btnMacroClearClick);
+  connect(btnMacroschange, &QPushButton::clicked, this, &TMacrosPanel::btnMacroschangeClick);
+
   treeMacro = new TMacroTreeWidget(*this, pnlMacros);
   treeMacro->setObjectName(QStringLiteral("treeMacro"));
   treeMacro->setHeaderHidden(true);
@@ -132,7 +205,9 @@ TMacrosPanel::TMacrosPanel(TMacroStore& store, QWidget* parent) : QWidget(parent
   treeMacro->setExpandsOnDoubleClick(true);
   SetControlHelpContext(treeMacro, 315);
   layout->addWidget(treeMacro, 1);
+  layout->addWidget(pnlMacroShortCut);
   connect(treeMacro, &QTreeWidget::currentItemChanged, this, &TMacrosPanel::treeMacroChange);
+  connect(treeMacro, &QTreeWidget::itemPressed, this, &TMacrosPanel::treeMacroMouseDown);
   connect(treeMacro, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
     if (item->parent()) item->setIcon(0, MacroImage(imgFolderOpen));
   });
@@ -208,7 +283,7 @@ void TMacrosPanel::RefreshTree(const TMacroPath& select) {
   auto* root = new QTreeWidgetItem(QStringList(rootNode.Name));
   root->setIcon(0, MacroImage(imgFolderOpen));
   const auto add = [](QTreeWidgetItem* parent, const TMacroNode& node) {
-    auto* item = new QTreeWidgetItem(parent, QStringList(node.NodeText()));
+    auto* item = new QTreeWidgetItem(parent, QStringList(MacroNodeDisplayText(node)));
     item->setData(0, Qt::UserRole, node.IsMacro);
     item->setIcon(0, MacroImage(node.IsMacro ? imgMacro : imgFolderClosed));
     return item;
@@ -245,6 +320,44 @@ void TMacrosPanel::treeMacroChange() {
   btnMacroEdit->setEnabled(!root);
   btnMacroDelete->setEnabled(!root);
   btnMacroAdd->setEnabled(node && !node->IsMacro);
+  treeMacroMouseDown();
+}
+
+void TMacrosPanel::treeMacroMouseDown() {
+  const std::optional<TMacroPath> path = SelectedPath();
+  const QTreeWidgetItem* item = path ? ItemAt(*path) : nullptr;
+  if (!item || path->isEmpty()) return;
+  const std::optional<TKeyEditorState> state = KeyEditorStateOf(item->text(0), QLatin1Char('}'));
+  if (!state) return;
+  chkMacroAlt->setChecked(state->Alt);
+  chkMacroCtrl->setChecked(state->Ctrl);
+  chkMacroShift->setChecked(state->Shift);
+  editMacros->setText(state->Key);
+}
+
+void TMacrosPanel::treeMacroKeyDown(int virtualKey, bool shift, bool ctrl, bool alt) {
+  const std::optional<TMacroPath> path = SelectedPath();
+  const TMacroNode* node = path ? store_.Tree().Node(*path) : nullptr;
+  if (node && node->IsMacro) {
+    const TTagKeyResult result = MacroKeyDown(node->Name, virtualKey, shift, ctrl, alt);
+    if (result.What == TTagKeyResult::Conflict) {
+      MessageDlg(QStringLiteral("Shortcut key already assigned to ") + result.Text, mtWarning, mbOK);
+    } else if (result.What != TTagKeyResult::Nothing) {
+      if (QTreeWidgetItem* item = ItemAt(*path)) item->setText(0, MacroNodeDisplayText(*node));
+    }
+  }
+  treeMacroMouseDown();
+}
+
+void TMacrosPanel::btnMacroschangeClick() {
+  const std::optional<TEditorKey> key = ComposeEditorKey(
+      {chkMacroAlt->isChecked(), chkMacroCtrl->isChecked(), chkMacroShift->isChecked(), editMacros->text()});
+  if (key) treeMacroKeyDown(key->VirtualKey, key->Shift, key->Ctrl, key->Alt);
+}
+
+void TMacrosPanel::btnMacroClearClick() {
+  treeMacroKeyDown(vkDelete, false, false, false);
+  treeMacroMouseDown();
 }
 
 void TMacrosPanel::popMacrosPopup() {

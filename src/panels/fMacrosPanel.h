@@ -12,7 +12,11 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QToolButton;
 
 namespace tabrix {
@@ -20,7 +24,9 @@ namespace tabrix {
 class TMacroStore;
 class TMacrosPanel;
 
-/// The tree: drags start here and drops of its own nodes land here.
+/// The tree: drags start here and drops of its own nodes land here. While
+/// it has the focus it takes Delete and every key with a modifier from the
+/// window's commands, so that a key already in use reaches the key check.
 class TMacroTreeWidget : public QTreeWidget {
   Q_OBJECT
 
@@ -28,6 +34,8 @@ class TMacroTreeWidget : public QTreeWidget {
   explicit TMacroTreeWidget(TMacrosPanel& panel, QWidget* parent);
 
  protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -51,6 +59,11 @@ class TMacrosPanel : public QWidget {
   QWidget* pnlMacros;
   QWidget* pnlMacroButtons;
   QToolButton *btnMacroAddFolder, *btnMacroAdd, *btnMacroDelete, *btnMacroEdit;
+  QWidget* pnlMacroShortCut;
+  QCheckBox *chkMacroAlt, *chkMacroCtrl, *chkMacroShift;
+  QLabel* lblMacroShortCut;
+  QLineEdit* editMacros;
+  QPushButton *btnMacroClear, *btnMacroschange;
   TMacroTreeWidget* treeMacro;
   QMenu* popMacros;
 
@@ -75,6 +88,15 @@ class TMacrosPanel : public QWidget {
   void btnMacroDeleteClick();
   void btnMacroEditClick();
   void popMacrosPopup();
+  /// The key bar shows the selected macro's key.
+  void treeMacroMouseDown();
+  /// A key on the selected node: a macro's key is assigned, cleared or
+  /// refused with a message; other nodes take no key.
+  void treeMacroKeyDown(int virtualKey, bool shift, bool ctrl, bool alt);
+  /// The bar's Ok: the boxes and the key named in the edit (none of them:
+  /// Delete).
+  void btnMacroschangeClick();
+  void btnMacroClearClick();
   /// A drop of the selected node on the node at target: moves the selected
   /// macro there when the store allows it.
   bool DropSelectedOn(const TMacroPath& target);

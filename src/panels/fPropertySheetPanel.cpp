@@ -4,19 +4,23 @@
 #include "common/uColourControls.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLPropSheet.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
+#include "document/uPropertySheetHost.h"
 #include "document/uMDI.h"
 #include "scout/uWebScout.h"
 #include "shell/fMain.h"
 #include "shell/helpthrd.h"
 #include "shell/uResourceManager.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tabrix {
@@ -77,11 +81,26 @@ TPropertySheetPanel::TPropertySheetPanel(TfrmMain& main, QWidget* parent) : QWid
           [this](TPropSheetRequest& request) { propSheetRequestURL(request, true); }, Qt::DirectConnection);
   connect(propSheet, &THTMLPropSheet::OnRequestColor, this, &TPropertySheetPanel::propSheetRequestColor,
           Qt::DirectConnection);
-  if (main.mdiClient())
-    connect(main.mdiClient(), &QMdiArea::subWindowActivated, this, [this] { FollowActiveDocument(); });
   Viewer = new TWebScout(pnlHelp);
   Viewer->setObjectName(QStringLiteral("ScoutHelp"));
+  // The pages seen are kept for the menu's Back and Forward.
+  Viewer->SetHistoryMaxCount(10);
   helpLayout->addWidget(Viewer);
+  popScoutHelp = new QMenu(this);
+  popScoutHelp->setObjectName(QStringLiteral("popScoutHelp"));
+  const auto item = [this](const char* name, const char* caption, void (TPropertySheetPanel::*handler)()) {
+    QAction* action = popScoutHelp->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    if (handler) connect(action, &QAction::triggered, this, handler);
+    else action->setSeparator(true);
+  };
+  item("mnuScoutHelpBack", "&Back", &TPropertySheetPanel::mnuScoutHelpBackClick);
+  item("mnuScoutHelpNext", "&Foward", &TPropertySheetPanel::mnuScoutHelpNextClick);
+  item("mnuScoutSep", "-", nullptr);
+  item("mnuScoutHelpPreview", "&Preview", &TPropertySheetPanel::mnuScoutHelpPreviewClick);
+  Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Viewer, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { popScoutHelp->popup(Viewer->mapToGlobal(at)); });
   TWebScout* scout = Viewer;
   HelpViewerFactory() = [scout](QObject* owner) { return new TScoutHelpViewer(owner, scout); };
   pnlHelp->setVisible(false);
@@ -92,6 +111,23 @@ TPropertySheetPanel::TPropertySheetPanel(TfrmMain& main, QWidget* parent) : QWid
 void TPropertySheetPanel::FollowActiveDocument() {
   TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
   propSheet->SetSelection(doc && doc->rtfDoc() ? doc->rtfDoc()->Selection() : nullptr);
+}
+
+void TPropertySheetPanel::mnuScoutHelpBackClick() {
+  // The history counts back from the newest page.
+  if (Viewer) Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1);
+}
+
+void TPropertySheetPanel::mnuScoutHelpNextClick() {
+  if (Viewer) Viewer->SetHistoryIndex(Viewer->HistoryIndex() - 1);
+}
+
+void TPropertySheetPanel::mnuScoutHelpPreviewClick() {
+  if (!Viewer || Viewer->GetDocumentName().isEmpty()) return;
+  const QString page = Viewer->GetDocumentName();
+  // A help page is a local file: its address is encoded whole, so a "#" or
+  // "%" in its path is no anchor or escape.
+  PreviewInBrowser(QDir::isAbsolutePath(page) ? QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) : page);
 }
 
 void TPropertySheetPanel::propSheetObjectChanged(int type, const QString& primary, const QString& secondary) {
@@ -151,9 +187,42 @@ void TPropertySheetPanel::SavePropertySheetSplit() const {
 
 TPropertySheetPanel* PropertySheetPanel() { return PanelSlot(); }
 
+namespace {
+
+// The documents' way to the sheet. It holds nothing but the guarded panel
+// and forwards to no other neighbours, so it lives as long as the program and
+// is never left pointing at a panel, a window or neighbours that have gone.
+class TPropertySheetHost final : public IPropertySheetHost {
+ public:
+  void FocusPropertySheet() override {
+    if (TPropertySheetPanel* panel = PanelSlot(); panel && panel->isVisible())
+      panel->propSheet->Grid()->setFocus(Qt::ShortcutFocusReason);
+  }
+  void SyntaxObjectChanged(int type, const QString& primary, const QString& secondary) override {
+    if (TPropertySheetPanel* panel = PanelSlot()) panel->propSheetObjectChanged(type, primary, secondary);
+  }
+  void SelectionActivated(THTMLEditSelection* selection) override {
+    if (TPropertySheetPanel* panel = PanelSlot()) panel->propSheet->SetSelection(selection);
+  }
+  void SelectionClosed(THTMLEditSelection* selection) override {
+    // Only the document the sheet shows takes the sheet's rows with it.
+    TPropertySheetPanel* panel = PanelSlot();
+    if (panel && panel->propSheet->Selection() == selection) panel->propSheet->SetSelection(nullptr);
+  }
+};
+
+}  // namespace
+
 void InstallPropertySheetPanel(TfrmMain& main) {
-  SetResourcePanelFiller(TResourcePanel::PSheet, [&main](TToolPanel& tool) {
-    auto* panel = new TPropertySheetPanel(main, &tool);
+  static TPropertySheetHost host;
+  InstallPropertySheetHost(&host);
+  // The builder outlives the window that installed it (a later window builds
+  // with it too): the panel belongs to the window it is built in.
+  SetResourcePanelFiller(TResourcePanel::PSheet, [installer = QPointer<TfrmMain>(&main)](TToolPanel& tool) {
+    TfrmMain* owner = qobject_cast<TfrmMain*>(tool.window());
+    if (!owner) owner = installer.data();
+    if (!owner) return;
+    auto* panel = new TPropertySheetPanel(*owner, &tool);
     PanelSlot() = panel;
   });
 }

@@ -8,6 +8,8 @@
 #include <QSplitter>
 #include <QWidget>
 
+class QMenu;
+
 namespace tabrix::scout {
 class TWebScout;
 }
@@ -29,6 +31,8 @@ class TPropertySheetPanel : public QWidget {
   QWidget* pnlHelp;
   /// The help viewer, once made.
   QPointer<TWebScout> Viewer;
+  /// The help pane's right-click menu: Back, Forward, Preview.
+  QMenu* popScoutHelp;
 
   /// The sheet follows the active document's editing view.
   void FollowActiveDocument();
@@ -36,6 +40,11 @@ class TPropertySheetPanel : public QWidget {
   void propSheetHelpStateChanged(bool on);
   void propSheetRequestURL(TPropSheetRequest& request, bool picture);
   void propSheetRequestColor(TPropSheetRequest& request);
+  /// The help pane's menu: a page back or forward in its history, or the
+  /// page shown in the external browser.
+  void mnuScoutHelpBackClick();
+  void mnuScoutHelpNextClick();
+  void mnuScoutHelpPreviewClick();
   void RestorePropertySheetSplit();
   void SavePropertySheetSplit() const;
 
@@ -45,7 +54,8 @@ class TPropertySheetPanel : public QWidget {
 
 /// The panel, once built.
 TPropertySheetPanel* PropertySheetPanel();
-/// Installs the panel's builder, the help viewer and the documents' events.
+/// Installs the panel's builder, the help viewer and the documents' way to
+/// the sheet (Ctrl+Enter, the caret's element, activation and closing).
 void InstallPropertySheetPanel(TfrmMain& main);
 
 }  // namespace tabrix

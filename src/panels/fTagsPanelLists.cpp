@@ -358,8 +358,8 @@ QStringList ValueEntries(const HTMLSyntaxManager* syntax, const QString& tag, co
   return values;
 }
 
-std::optional<TKeyEditorState> KeyEditorStateOf(const QString& nodeText) {
-  const int close = nodeText.indexOf(QLatin1Char('>'));
+std::optional<TKeyEditorState> KeyEditorStateOf(const QString& nodeText, QChar nameEnd) {
+  const int close = nodeText.indexOf(nameEnd);
   if (close < 0) return std::nullopt;
   const QString rest = nodeText.mid(close + 1);
   const QString lower = rest.toLower();

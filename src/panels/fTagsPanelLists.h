@@ -122,12 +122,13 @@ std::vector<TTagNodeEntry> AttributeEntries(const HTMLSyntaxManager* syntax, con
 /// An attribute's enumerated values, sorted.
 QStringList ValueEntries(const HTMLSyntaxManager* syntax, const QString& tag, const QString& attribute);
 
-/// The key editor's boxes and key name as a tag node's text shows them.
+/// The key editor's boxes and key name as a node's text shows them after
+/// the end of its name (">" for a tag, the first "}" for a macro).
 struct TKeyEditorState {
   bool Alt = false, Ctrl = false, Shift = false;
   QString Key;
 };
-std::optional<TKeyEditorState> KeyEditorStateOf(const QString& nodeText);
+std::optional<TKeyEditorState> KeyEditorStateOf(const QString& nodeText, QChar nameEnd = QLatin1Char('>'));
 /// The key the editor's Ok presses: the named key with the boxes, or
 /// Delete when nothing is checked and the name is blank; none when the
 /// name is no key.

@@ -124,12 +124,16 @@ void InstallMacroPanels(TfrmMain& main) {
   SetResourcePanelFiller(TResourcePanel::Macros, [](TToolPanel& panel) {
     macrosBody = new TMacrosPanel(TMacroStore::Instance(), &panel);
   });
-  SetResourcePanelFiller(TResourcePanel::Clipboard, [&main](TToolPanel& panel) {
+  // The builder outlives the window that installed it: the grid belongs to
+  // the window it is built in.
+  SetResourcePanelFiller(TResourcePanel::Clipboard, [installer = QPointer<TfrmMain>(&main)](TToolPanel& panel) {
+    QPointer<TfrmMain> owner = qobject_cast<TfrmMain*>(panel.window());
+    if (!owner) owner = installer;
     auto* body = new TClipboardGridPanel(&panel);
     clipboardBody = body;
-    body->Started = [&main] { return main.StartupComplete; };
-    body->OnCreateMacro = [&main](const QString& before) {
-      AddMacroFromElsewhere(main, QStringLiteral("New Macro"), before, QString());
+    body->Started = [owner] { return owner && owner->StartupComplete; };
+    body->OnCreateMacro = [owner](const QString& before) {
+      if (owner) AddMacroFromElsewhere(*owner, QStringLiteral("New Macro"), before, QString());
     };
     body->RefreshClipboardGrid();
   });

@@ -5,6 +5,7 @@
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "document/uMarkupInserts.h"
+#include "panels/uMacroKeys.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
@@ -114,6 +115,8 @@ std::optional<TMacroPath> TMacroStore::EditMacro(const TMacroPath& path) {
       [](const QString&) { ShowMessage(QStringLiteral("macro name exists")); });
   if (!macro) return std::nullopt;
   const TMacroPath now = tree_.ReplaceMacro(path, *macro);
+  // The key goes along before the tree shows the new name with it.
+  if (macro->Name != old.Name) RenameMacroKey(old.Name, macro->Name);
   Commit(now);
   if (macro->Name != old.Name && OnRenameButtons) OnRenameButtons(old.Name, macro->Name);
   return now;
@@ -171,8 +174,10 @@ bool TMacroStore::DeleteNode(const TMacroPath& path) {
   TMacroPath parent = path;
   parent.removeLast();
   const QList<TMacro> removed = tree_.Remove(path);
+  // A removed macro leaves no key or button behind, whether it went alone
+  // or with its category.
+  for (const TMacro& macro : removed) RemoveMacroKey(macro.Name);
   Commit(parent);
-  // A removed macro leaves no button behind, whether it went alone or with its category.
   if (OnRemoveButtons)
     for (const TMacro& macro : removed) OnRemoveButtons(macro.Name);
   return true;

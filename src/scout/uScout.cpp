@@ -74,15 +74,17 @@ TScout::~TScout() = default;
 
 bool TScout::Enabled() { return ReadBool(rvScoutRefresh, false); }
 void TScout::SetEnabled(bool value) {
-  WriteBool(rvScoutRefresh, value);
+  StoreEnabled(value);
   if (value) timer_.start();
   else timer_.stop();
 }
+void TScout::StoreEnabled(bool value) { WriteBool(rvScoutRefresh, value); }
 int TScout::Interval() { return ReadInteger(rvScoutRefreshRate, 10); }
 void TScout::SetInterval(int value) {
-  WriteInteger(rvScoutRefreshRate, value);
+  StoreInterval(value);
   timer_.setInterval(TimerPeriod(value));
 }
+void TScout::StoreInterval(int value) { WriteInteger(rvScoutRefreshRate, value); }
 bool TScout::SaveRefresh() { return ReadBool(rvScoutRefreshSave, true); }
 void TScout::SetSaveRefresh(bool value) { WriteBool(rvScoutRefreshSave, value); }
 bool TScout::TagRefresh() { return ReadBool(rvTagRefresh, false); }

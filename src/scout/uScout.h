@@ -42,6 +42,9 @@ class TScout : public QObject {
   /// Seconds between automatic refreshes.
   static int Interval();
   void SetInterval(int value);
+  /// The two stored without an object (and so without its timer).
+  static void StoreEnabled(bool value);
+  static void StoreInterval(int value);
   static bool SaveRefresh();
   static void SetSaveRefresh(bool value);
   static bool TagRefresh();

@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "platform/SpellEngine.h"
+#include "scout/uScout.h"
 #include "shell/fMain.h"
 #include "shell/uInitialise.h"
 #include "shell/uShellServices.h"
@@ -717,6 +718,8 @@ void TfrmNewOptions::BuildPages() {
   connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, [this] {
+    // The Preferences' own page first, then the one of the page shown.
+    ShowHelpContext(369);
     const QString sheet = ActivePage();
     for (const TPageNode& node : kNodes)
       if (sheet == QLatin1String(node.sheet)) ShowHelpContext(node.help);
@@ -910,6 +913,9 @@ void TfrmNewOptions::UpdateChanges() {
   TfrmMain* main = Application().frmMain;
   const bool updates = main && main->updatesEnabled();
   if (main) main->setUpdatesEnabled(false);
+  Guard([&] {
+    if (scout::TScout* scout = scout::ScoutSettings()) scout->SetInterval(pages_.Value(QStringLiteral("numScoutRefresh")).toInt());
+  });
   // The animated cursor file is of a kind this desktop cannot show: the
   // setting is kept and the wait cursor stays the desktop's own.
   Guard([&] {

@@ -1,13 +1,16 @@
 #include "styles/uPreferencesPages.h"
 
 #include "common/uIntegration.h"
-#include "common/uRegistry.h"
+#include "scout/uScout.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
 namespace tabrix {
+
+using scout::ScoutSettings;
+using scout::TScout;
 
 namespace {
 
@@ -116,7 +119,34 @@ const std::array<const char*, 16> kCells = {"000000", "800000", "008000", "80800
                                             "008080", "C0C0C0", "808080", "FF0000", "00FF00", "FFFF00",
                                             "0000FF", "FF00FF", "00FFFF", "FFFFFF"};
 
-QString PreviewKey() { return QStringLiteral("\\") + rkProduct + QStringLiteral("\\") + rkOptionsScout; }
+// The preview's settings, read and written through its settings object so
+// that a running refresh timer follows the new period and switch; without
+// the object only the stored values change.
+struct TPreviewSetting {
+  const char* name;
+  int (*get)();
+  void (*set)(TScout* scout, int value);
+};
+const TPreviewSetting kPreviewSettings[] = {
+    {"ScoutRefresh", [] { return int(TScout::Enabled()); },
+     [](TScout* scout, int value) { scout ? scout->SetEnabled(value != 0) : TScout::StoreEnabled(value != 0); }},
+    {"ScoutRefreshRate", [] { return TScout::Interval(); },
+     [](TScout* scout, int value) { scout ? scout->SetInterval(value) : TScout::StoreInterval(value); }},
+    {"ScoutRefreshSave", [] { return int(TScout::SaveRefresh()); },
+     [](TScout*, int value) { TScout::SetSaveRefresh(value != 0); }},
+    {"TagRefresh", [] { return int(TScout::TagRefresh()); }, [](TScout*, int value) { TScout::SetTagRefresh(value != 0); }},
+    {"SizeDisable", [] { return int(TScout::DisableSize()); },
+     [](TScout*, int value) { TScout::SetDisableSize(value != 0); }},
+    {"SizeLimit", [] { return TScout::FileSizeLimit(); }, [](TScout*, int value) { TScout::SetFileSizeLimit(value); }},
+    {"ScoutRuler", [] { return int(TScout::ScoutRuler()); }, [](TScout*, int value) { TScout::SetScoutRuler(value != 0); }},
+    {"UseIEScout", [] { return int(TScout::UseIE()); }, [](TScout*, int value) { TScout::SetUseIE(value != 0); }},
+};
+
+const TPreviewSetting* PreviewSetting(const char* name) {
+  for (const TPreviewSetting& setting : kPreviewSettings)
+    if (qstrcmp(setting.name, name) == 0) return &setting;
+  return nullptr;
+}
 
 // Drops one leading "." and compares without case.
 QString ExtensionKey(const QString& text) {
@@ -159,18 +189,10 @@ QVariant TPreferencesPages::ReadField(const TPreferenceField& field) const {
   QVariant stored;
   if (field.readOption != kNoOption) {
     stored = options_.Get(TOption(field.readOption));
+  } else if (const TPreviewSetting* setting = PreviewSetting(field.preview)) {
+    stored = setting->get();
   } else {
-    TRegistry reg;
     stored = field.previewDefault;
-    if (reg.OpenKeyReadOnly(PreviewKey()) && reg.ValueExists(QLatin1String(field.preview))) {
-      try {
-        stored = field.kind == TPrefKind::Check || field.kind == TPrefKind::Combo
-                     ? QVariant(int(reg.ReadBool(QLatin1String(field.preview))))
-                     : QVariant(reg.ReadInteger(QLatin1String(field.preview)));
-      } catch (const std::exception&) {
-        stored = field.previewDefault;  // a value of the wrong type: the default shows
-      }
-    }
   }
   switch (field.kind) {
     case TPrefKind::Check: return stored.toInt() != 0 ? !field.inverted : field.inverted;
@@ -223,12 +245,7 @@ void TPreferencesPages::WriteField(const TPreferenceField& field) {
     options_.Set(TOption(field.writeOption), value);
     return;
   }
-  TRegistry reg;
-  if (!reg.OpenKey(PreviewKey(), true)) return;
-  if (field.kind == TPrefKind::Check || field.kind == TPrefKind::Combo)
-    reg.WriteBool(QLatin1String(field.preview), value.toInt() != 0);
-  else
-    reg.WriteInteger(QLatin1String(field.preview), value.toInt());
+  if (const TPreviewSetting* setting = PreviewSetting(field.preview)) setting->set(ScoutSettings(), value.toInt());
 }
 
 void TPreferencesPages::Write() {

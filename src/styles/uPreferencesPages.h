@@ -31,7 +31,7 @@ struct TPreferenceField {
   TPrefKind kind;
   int readOption;       ///< TOption read into the control, -1 for a preview value
   int writeOption;      ///< TOption written from it, -1 for a preview value
-  const char* preview;  ///< the preview's value name under "Options\Scout" (or null)
+  const char* preview;  ///< the preview's setting (its stored name), or null
   int previewDefault;
   bool inverted = false;  ///< a check box that shows the opposite of the setting
   int min = 0, max = 0;

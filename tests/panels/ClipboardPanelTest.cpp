@@ -257,4 +257,42 @@ TEST_F(ClipboardPanelTest, AltDigitKeysOfADocumentUseTheFirstRows) {
   EXPECT_EQ(doc->Text(), QStringLiteral("abc abc"));
 }
 
+TEST_F(ClipboardPanelTest, AltDigitKeysFindTheirSlotWhateverSignTheKeyboardReports) {
+  Start();
+  TClipboardGridPanel* grid = Grid();
+  TfrmDoc* doc = OpenPage("abc xyz");
+  ASSERT_TRUE(doc);
+  // As a keyboard sends them: with Shift the key is the digit's sign, and the
+  // X keyboard code (10 for "1" ... 19 for "0") says which key it was.
+  struct Case {
+    Qt::Key key;
+    quint32 code;
+    const char* text;
+    int slot;
+  };
+  const Case cases[] = {
+      {Qt::Key_NumberSign, 12, "#", 3},     // US layout
+      {Qt::Key_section, 12, "\u00a7", 3},  // German layout: Shift+3 is a section sign
+      {Qt::Key_At, 0, "@", 2},              // no code: a program's key, read as a US layout's
+      {Qt::Key_ParenLeft, 18, "(", 9},
+  };
+  for (const Case& c : cases) {
+    doc->SelectRange(0, 3);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::ShiftModifier | Qt::AltModifier, c.code, c.key, 0,
+                    QString::fromUtf8(c.text));
+    QApplication::sendEvent(doc->rtfDoc(), &press);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->Items.Item(c.slot)) << c.text;
+    EXPECT_EQ(*grid->Items.Item(c.slot), QStringLiteral("abc")) << c.text;
+    EXPECT_EQ(doc->Text(), QStringLiteral("abc xyz")) << "the sign is not typed: " << c.text;
+  }
+  // Alt with the key's code reads the slot back where the unshifted key is
+  // no digit either (a French layout's "3" key gives a double quote).
+  doc->SelectRange(4, 3);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_QuoteDbl, Qt::AltModifier, 12, Qt::Key_QuoteDbl, 0, QStringLiteral("\""));
+  QApplication::sendEvent(doc->rtfDoc(), &press);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(doc->Text(), QStringLiteral("abc abc"));
+}
+
 }  // namespace

@@ -5,11 +5,17 @@
 // buttons along.
 
 #include "MacroPanelsTestSupport.h"
+#include "common/uShortcutList.h"
 #include "panels/fMacrosPanel.h"
+#include "panels/fTagsPanel.h"
+#include "panels/fTagsPanelLists.h"
 #include "shell/uResourceManager.h"
 #include "tagdialogs/uMacroPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +29,32 @@ const QByteArray kMacros("Tags\r\n}{Bold}}{{<B>{{}}</B>\r\n}{Block}}{{{{}}<P>\x1
 
 class MacrosPanelTest : public MacroPanelsTest {
  protected:
+  void TearDown() override {
+    MacroPanelsTest::TearDown();
+    ShortcutKeys() = TShortcutKeys();
+    TagLists() = TTagLists();
+  }
+  /// Starts the window with the tag and macro keys bound, as the program does.
+  void StartWithKeys(const QByteArray& macros) {
+    ShortcutKeys() = TShortcutKeys();
+    TagLists() = TTagLists();
+    WriteMacros(macros);
+    main_ = Create();
+    InstallDocumentWindows(*main_);
+    InstallMacroPanels(*main_);
+    InstallTagsPanel(*main_);
+    RunDeferredStartup(*main_);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  }
+  static QString WithKey(const char* node, const char* key) {
+    return QString::fromLatin1(node) + QChar(0xA0) + QString::fromLatin1(key);
+  }
+  static QString StoredKey(const char* name) {
+    for (const auto& [line, value] : ReadSectionPairs(QStringLiteral("HTMLTags\\TagShortCuts")))
+      if (line == QLatin1String(name)) return value;
+    return {};
+  }
   TMacrosPanel* Panel() {
     if (!main_->tpnlMacros) main_->Resources->ViewPanelClick(TResourcePanel::Macros);
     QCoreApplication::processEvents();
@@ -221,6 +253,131 @@ TEST_F(MacrosPanelTest, CreateMacroFromATagDialogBuildsThePanelAndAddsUnderTheRo
   ASSERT_EQ(EditsShown.size(), 1u);
   EXPECT_EQ(EditsShown[0].Before, QStringLiteral("<FONT>"));
   EXPECT_TRUE(MacrosBytes().startsWith("}{Font}}{{<FONT>{{}}</FONT>\r\nEmpty\r\n"));
+}
+
+TEST_F(MacrosPanelTest, KeysPressedOnAMacroNodeAreAssignedShownAndCleared) {
+  StartWithKeys(kMacros);
+  TMacrosPanel* panel = Panel();
+  panel->SelectPath({1, 1});
+  QTreeWidgetItem* bold = panel->ItemAt({1, 1});
+  panel->treeMacro->setFocus();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;     // the node's text afterwards
+    QString message;  // the warning shown, if any
+  };
+  const Case cases[] = {
+      {Qt::Key_M, Qt::ShiftModifier, "{Bold}", ""},  // Shift with a letter would take a capital
+      {Qt::Key_F12, Qt::ControlModifier, "{Bold}", ""},
+      {Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier, "{Bold}", "Shortcut key already assigned to Save As"},
+      {Qt::Key_M, Qt::ControlModifier, WithKey("{Bold}", "Ctrl+M"), ""},
+      {Qt::Key_M, Qt::ControlModifier, WithKey("{Bold}", "Ctrl+M"), "Shortcut key already assigned to {Bold}"},
+      {Qt::Key_F5, Qt::ShiftModifier, WithKey("{Bold}", "Shift+F5"), ""},
+      {Qt::Key_Delete, Qt::NoModifier, "{Bold}", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedMessageAnswer answer;
+    QTest::keyClick(panel->treeMacro, c.key, c.modifiers);
+    EXPECT_EQ(bold->text(0), c.text) << c.text.toStdString();
+    ASSERT_EQ(answer.Asked().size(), c.message.isEmpty() ? 0u : 1u) << c.text.toStdString();
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(answer.Asked()[0].text, c.message);
+    }
+  }
+  EXPECT_EQ(StoredKey("}{{Bold}"), QString());
+  EXPECT_FALSE(MacrosBytes().contains("Ctrl")) << "the macros file holds no keys";
+
+  // The bar: its boxes and key name assign, Clear removes, and a node's key
+  // shows in the bar when it is selected.
+  panel->chkMacroAlt->setChecked(true);
+  panel->chkMacroCtrl->setChecked(true);
+  panel->editMacros->setText(QStringLiteral("m"));
+  QTest::mouseClick(panel->btnMacroschange, Qt::LeftButton);
+  EXPECT_EQ(bold->text(0), WithKey("{Bold}", "Ctrl+Alt+M"));
+  EXPECT_EQ(StoredKey("}{{Bold}"), QString::number(scCtrl | scAlt | 'M'));
+  panel->SelectPath({1, 0});
+  EXPECT_FALSE(panel->chkMacroCtrl->isChecked());
+  EXPECT_EQ(panel->editMacros->text(), QString());
+  panel->SelectPath({1, 1});
+  EXPECT_TRUE(panel->chkMacroCtrl->isChecked());
+  EXPECT_TRUE(panel->chkMacroAlt->isChecked());
+  EXPECT_FALSE(panel->chkMacroShift->isChecked());
+  EXPECT_EQ(panel->editMacros->text(), QStringLiteral("M"));
+  QTest::mouseClick(panel->btnMacroClear, Qt::LeftButton);
+  EXPECT_EQ(bold->text(0), QStringLiteral("{Bold}"));
+  EXPECT_EQ(StoredKey("}{{Bold}"), QString());
+
+  // Keys no macro can take still move in the tree.
+  panel->SelectPath({1, 0});
+  panel->treeMacro->setFocus();
+  QTest::keyClick(panel->treeMacro, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(panel->SelectedPath(), TMacroPath({1, 1}));
+
+  // A category or the root takes no key, and the command on it does not run.
+  for (const TMacroPath& path : {TMacroPath{1}, TMacroPath{}}) {
+    panel->SelectPath(path);
+    panel->treeMacro->setFocus();
+    const int documents = MDI()->Count();
+    QTest::keyClick(panel->treeMacro, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(MDI()->Count(), documents);
+    EXPECT_EQ(panel->treeMacro->currentItem()->text(0), path.isEmpty() ? QStringLiteral("Tabrix Macros") : "Tags");
+  }
+}
+
+TEST_F(MacrosPanelTest, AnAssignedKeyPressedInAPageRunsTheMacroAndFollowsItsRenames) {
+  StartWithKeys(kMacros);
+  TMacrosPanel* panel = Panel();
+  panel->SelectPath({1, 1});
+  panel->treeMacro->setFocus();
+  QTest::keyClick(panel->treeMacro, Qt::Key_M, Qt::ControlModifier);
+  ASSERT_EQ(panel->ItemAt({1, 1})->text(0), WithKey("{Bold}", "Ctrl+M"));
+
+  TfrmDoc* doc = OpenPage("hello world");
+  ASSERT_TRUE(doc);
+  doc->SelectRange(6, 5);
+  doc->rtfDoc()->setFocus();
+  QTest::keyClick(doc->rtfDoc(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(doc->Text(), QStringLiteral("hello <B>world</B>"));
+  EXPECT_EQ(doc->GetSelStart(), 18);
+
+  // A rename takes the key along: the tree, the stored list and the key
+  // itself now name the new macro.
+  panel->SelectPath({1, 1});
+  Edits = {TMacroEditRequest{"Strong", "<STRONG>", "</STRONG>"}};
+  QTest::mouseClick(panel->btnMacroEdit, Qt::LeftButton);
+  const std::optional<TMacroPath> strong = TMacroStore::Instance().Tree().FindMacroPath(QStringLiteral("Strong"));
+  ASSERT_TRUE(strong);
+  EXPECT_EQ(panel->ItemAt(*strong)->text(0), WithKey("{Strong}", "Ctrl+M"));
+  EXPECT_EQ(StoredKey("}{{Strong}"), QString::number(scCtrl | 'M'));
+  EXPECT_EQ(StoredKey("}{{Bold}"), QString());
+  doc->SelectRange(0, 5);
+  doc->rtfDoc()->setFocus();
+  QTest::keyClick(doc->rtfDoc(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(doc->Text(), QStringLiteral("<STRONG>hello</STRONG> <B>world</B>"));
+
+  // After a restart the key is read back from the list onto its node.
+  main_.reset();
+  InstallMainWindowParts(nullptr);
+  StartWithKeys(MacrosBytes());
+  panel = Panel();
+  EXPECT_EQ(panel->ItemAt(*strong)->text(0), WithKey("{Strong}", "Ctrl+M"));
+
+  // Removing the category removes its macros' keys as deleting each would.
+  panel->SelectPath({1});
+  ScopedMessageAnswer yes(mrYes);
+  QTest::mouseClick(panel->btnMacroDelete, Qt::LeftButton);
+  EXPECT_EQ(StoredKey("}{{Strong}"), QString());
+  EXPECT_FALSE(ShortcutKeys().ItemOfValue(scCtrl | 'M'));
+}
+
+TEST(MacroKeyNames, AMacroNameWithBracketsKeepsItsWholeNameOnItsKey) {
+  TShortcutKeys keys;
+  keys.AddShortcutMenuItem(QStringLiteral("16461"), QStringLiteral("}{{<B> bold}"));
+  keys.AddShortcutMenuItem(QStringLiteral("16450"), QStringLiteral("<B>"));
+  ASSERT_EQ(keys.Items().size(), 2u);
+  EXPECT_EQ(keys.Items()[0].Caption, QStringLiteral("}{{<B> bold}"));
+  EXPECT_EQ(keys.Items()[1].Caption, QStringLiteral("B"));
 }
 
 }  // namespace

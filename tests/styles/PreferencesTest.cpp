@@ -4,9 +4,11 @@
 // leaving everything as it was with the preview running again.
 
 #include "common/fDirList.h"
+#include "common/uHelpContext.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "platform/RegStore.h"
+#include "scout/uScout.h"
 #include "shell/uShellServices.h"
 #include "styles/fNewOptions.h"
 #include "styles/uPreferencesPages.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
 
@@ -279,6 +282,49 @@ TEST_F(PreferencesTest, TreeSelectsEveryPageAndUnknownTextsNone) {
   }
   dialog.SelectPage(QStringLiteral("Nowhere"));
   EXPECT_EQ(dialog.ActivePage(), QStringLiteral("tabDictionary"));
+}
+
+TEST_F(PreferencesTest, PreviewSettingsReachTheRunningRefreshTimer) {
+  QObject owner;
+  scout::TScout* preview = scout::CreateScoutSettings(&owner);
+  ASSERT_FALSE(preview->Timer().isActive());
+  {
+    TfrmNewOptions dialog;
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkScoutRefresh"))->setChecked(true);
+    dialog.findChild<QLineEdit*>(QStringLiteral("numScoutRefresh"))->setText(QStringLiteral("20"));
+    dialog.accept();
+  }
+  EXPECT_TRUE(preview->Timer().isActive());
+  EXPECT_EQ(preview->Timer().interval(), 20000);
+  EXPECT_TRUE(scout::TScout::Enabled());
+  EXPECT_EQ(scout::TScout::Interval(), 20);
+
+  // Cancel leaves the timer as it runs.
+  {
+    TfrmNewOptions dialog;
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkScoutRefresh"))->setChecked(false);
+    dialog.reject();
+  }
+  EXPECT_TRUE(preview->Timer().isActive());
+  {
+    TfrmNewOptions dialog;
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkScoutRefresh"))->setChecked(false);
+    dialog.accept();
+  }
+  EXPECT_FALSE(preview->Timer().isActive());
+  EXPECT_FALSE(scout::TScout::Enabled());
+}
+
+TEST_F(PreferencesTest, HelpOpensThePreferencesPageThenThePageShown) {
+  QStringList opened;
+  TScopedDialogHook<THelpHook> help(HelpHook(), [&opened](const QString& page) {
+    opened << page;
+    return true;
+  });
+  TfrmNewOptions dialog;
+  dialog.SelectPage(QStringLiteral("SCOUT"));
+  dialog.findChild<QPushButton*>(QStringLiteral("btnHelp"))->click();
+  EXPECT_EQ(opened, QStringList({HelpPageForContext(369), HelpPageForContext(376)}));
 }
 
 }  // namespace
