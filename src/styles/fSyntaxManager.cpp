@@ -506,6 +506,8 @@ void TfrmSyntaxManager::btnNewClick() {
 }
 
 void TfrmSyntaxManager::btnLoadClick() {
+  // Another file would take the place of unsaved changes.
+  if (!CanClose()) return;
   TFileDialog dialog(this);
   dialog.Title = QStringLiteral("Select Syntax File");
   dialog.Filter = kSyntaxFilter;
