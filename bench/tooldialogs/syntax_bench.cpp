@@ -1,6 +1,6 @@
 // The Syntax File Manager with the HTML 4 syntax file: the form made, the
 // file loaded and its tags shown (syntax_load_ms).
-#include "ToolDialogsBench.h"
+#include "../support/BenchMedian.h"
 
 #include "common/uFileDialogs.h"
 #include "platform/AppPaths.h"

@@ -6,23 +6,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 
 using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-
-/// Types text into a widget as key presses and releases would.
-void TypeKeys(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &release);
-  }
 }
 
 TStyleEditorModel Model() {

@@ -1,8 +1,10 @@
 #pragma once
 // A private program folder for each case, with a style library in it.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,16 @@ struct StyleLibraryFiles {
     ASSERT_TRUE(s.SaveStyleFile());
   }
 };
+
+/// Types text into a widget as key presses and releases would.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
 
 class StyleLibraryTest : public ::testing::Test, protected StyleLibraryFiles {
  protected:

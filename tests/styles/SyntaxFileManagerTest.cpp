@@ -3,12 +3,10 @@
 #include "platform/MessageDlg.h"
 #include "styles/fSyntaxManager.h"
 #include "styles/uSyntaxFileManager.h"
-#include "support/TestSupport.h"
+#include "StyleTestSupport.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -16,15 +14,6 @@ using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-
-/// Types text into a widget as key presses and releases would.
-void TypeKeys(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &release);
-  }
 }
 
 // B needs its closing tag, BR has none; A's TARGET takes listed values.
@@ -50,26 +39,17 @@ const char kTemplateText[] =
     "VALUE\tLTR\tLeft to right\n"
     "VALUE\tRTL\tRight to left\n";
 
-class SyntaxFileManagerTest : public FreshRegistryTest {
+class SyntaxFileManagerTest : public FreshRegistryTest, protected StyleLibraryFiles {
  protected:
   void SetUp() override {
     FreshRegistryTest::SetUp();
-    Write(FilePath(), kFileText);
-    Write(TemplatePath(), kTemplateText);
+    WriteBytes(FilePath(), kFileText);
+    WriteBytes(TemplatePath(), kTemplateText);
     model_ = std::make_unique<TSyntaxFileManager>(TemplatePath());
     ASSERT_EQ(model_->Load(FilePath()), QString());
   }
   QString FilePath() const { return TempPath(QStringLiteral("test.stx")); }
   QString TemplatePath() const { return TempPath(QStringLiteral("template.stt")); }
-  static void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  static QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
   static TSyntaxPath File(QStringList names) { return {TSyntaxTree::File, std::move(names)}; }
   static TSyntaxPath Template(QStringList names) { return {TSyntaxTree::Template, std::move(names)}; }
   TSyntaxEditResult Update(const TSyntaxPath& path, const QString& name, int type = 0, bool closing = false) {
@@ -105,7 +85,7 @@ TEST_F(SyntaxFileManagerTest, TreesShowTheFileSortedWithTheirObjects) {
 
 TEST_F(SyntaxFileManagerTest, DamagedFileFailsWithItsLineAndChangesNothing) {
   const QString bad = TempPath(QStringLiteral("bad.stx"));
-  Write(bad, "TABRIX-SYNTAX\t1\nATTR\tLOST\tString\tno tag before it\n");
+  WriteBytes(bad, "TABRIX-SYNTAX\t1\nATTR\tLOST\tString\tno tag before it\n");
   const QString error = model_->Load(bad);
   EXPECT_TRUE(error.contains(bad)) << error.toStdString();
   EXPECT_TRUE(error.contains(QStringLiteral("line 2"))) << error.toStdString();
@@ -264,14 +244,14 @@ TEST_F(SyntaxManagerFormTest, ClosingWithChangesAsksToSave) {
     form.reject();
   }
   EXPECT_EQ(finished, 2);
-  EXPECT_TRUE(Read(FilePath()).contains("DESCRIPTION\tChanged"));
+  EXPECT_TRUE(ReadBytes(FilePath()).contains("DESCRIPTION\tChanged"));
 }
 
 TEST_F(SyntaxManagerFormTest, FailedLoadShowsTheErrorAndKeepsTheForm) {
   TfrmSyntaxManager form(nullptr, TemplatePath());
   LoadThroughForm(form, FilePath());
   const QString bad = TempPath(QStringLiteral("bad.stx"));
-  Write(bad, "not a syntax file\n");
+  WriteBytes(bad, "not a syntax file\n");
   ScopedMessageAnswer ok;
   LoadThroughForm(form, bad);
   ASSERT_EQ(ok.Asked().size(), 1u);
@@ -294,7 +274,7 @@ TEST_F(SyntaxManagerFormTest, SaveAsAsksBeforeReplacingAnotherFile) {
   TfrmSyntaxManager form(nullptr, TemplatePath());
   LoadThroughForm(form, FilePath());
   const QString other = TempPath(QStringLiteral("other.stx"));
-  Write(other, "keep me");
+  WriteBytes(other, "keep me");
   TScopedDialogHook<TFileDialogHook> chooser(FileDialogHook(), [other](const TFileDialog&) {
     return TFileDialogAnswer{true, QFileInfo(other).path(), {other}};
   });
@@ -303,12 +283,12 @@ TEST_F(SyntaxManagerFormTest, SaveAsAsksBeforeReplacingAnotherFile) {
     EXPECT_FALSE(form.btnSaveAsClick());
     EXPECT_FALSE(no.Asked().empty());
   }
-  EXPECT_EQ(Read(other), QByteArray("keep me"));
+  EXPECT_EQ(ReadBytes(other), QByteArray("keep me"));
   {
     ScopedMessageAnswer yes(mrYes);
     EXPECT_TRUE(form.btnSaveAsClick());
   }
-  EXPECT_TRUE(Read(other).startsWith("TABRIX-SYNTAX"));
+  EXPECT_TRUE(ReadBytes(other).startsWith("TABRIX-SYNTAX"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Syntax File Manager - other.stx"));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Timing shared by the tool dialogs' benchmarks: each iteration prepares a
+// The median timing several benchmarks share: each iteration prepares a
 // subject outside the time taken, then times the work on it; the median of
 // the iterations is reported under the counter's name.
 
