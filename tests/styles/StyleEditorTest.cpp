@@ -1,3 +1,4 @@
+#include "panels/fTagsPanelLists.h"
 #include "styles/fStyles.h"
 #include "styles/uStyleEditor.h"
 #include "StyleTestSupport.h"
@@ -217,9 +218,13 @@ TEST_F(StyleEditorFormTest, FormShowsAndReadsEveryControl) {
 }
 
 TEST_F(StyleEditorFormTest, NewSaveEditAndRemove) {
+  // A damaged tag file leaves the tag box empty; the editor works.
+  QDir().mkpath(SyntaxFolder());
+  WriteBytes(SyntaxFolder() + QStringLiteral("/HTMLSpec3_2.stx"), "TABRIX-SYNTAX\t1\nATTR\tX\tString\t\n");
   TfrmStyles form;
   form.FormActivate();
   EXPECT_FALSE(form.Editing());
+  EXPECT_EQ(static_cast<QComboBox*>(form.Control(QStringLiteral("cmbTags")))->count(), 0);
   form.btnNewClick();
   ASSERT_TRUE(form.Editing());
   EXPECT_EQ(form.CurrentPanel(), QStringLiteral("Text"));
