@@ -13,7 +13,6 @@ using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-}
 
 TStyleEditorModel Model() {
   return TStyleEditorModel({QStringLiteral("Verdana"), QStringLiteral("Arial")}, {QStringLiteral("P")});

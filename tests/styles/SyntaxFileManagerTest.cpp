@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -14,7 +16,6 @@ using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-}
 
 // B needs its closing tag, BR has none; A's TARGET takes listed values.
 const char kFileText[] =
@@ -302,6 +303,46 @@ TEST_F(SyntaxManagerFormTest, DropOnAnAttributeMergesIntoItsTag) {
   EXPECT_EQ(tag->childCount(), 3);
   EXPECT_EQ(form.treeHTML->currentItem(), tag);
   EXPECT_TRUE(form.Model().Modified());
+}
+
+TEST_F(SyntaxManagerFormTest, NeverSavedFileGoesThroughSaveAsAndNeedsADescription) {
+  TfrmSyntaxManager form(nullptr, TemplatePath());
+  form.btnNewClick();
+  EXPECT_TRUE(form.pages->isEnabled());
+  int asked = 0;
+  const QString target = TempPath(QStringLiteral("new.stx"));
+  TScopedDialogHook<TFileDialogHook> chooser(FileDialogHook(), [&](const TFileDialog& dialog) {
+    ++asked;
+    EXPECT_EQ(dialog.Title, QStringLiteral("Save File As"));
+    return TFileDialogAnswer{true, QFileInfo(target).path(), {QStringLiteral("new")}};
+  });
+  {
+    ScopedMessageAnswer ok;
+    EXPECT_FALSE(form.btnSaveClick());
+    EXPECT_FALSE(form.btnSaveAsClick());
+    ASSERT_EQ(ok.Asked().size(), 2u);
+    EXPECT_EQ(ok.Asked()[1].text, QStringLiteral("Please enter a description for this syntax file."));
+  }
+  EXPECT_EQ(asked, 0);
+  form.txtFileDesc->setText(QStringLiteral("New tags"));
+  form.Model().SetDescription(form.txtFileDesc->text());
+  EXPECT_TRUE(form.btnSaveClick());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(form.Model().FileName(), target);
+}
+
+TEST_F(SyntaxManagerFormTest, DeletingTheOnlyColourLeavesOneEmptyRow) {
+  TfrmSyntaxManager form(nullptr, TemplatePath());
+  LoadThroughForm(form, FilePath());
+  ASSERT_EQ(form.grdColors->rowCount(), 1);
+  EXPECT_EQ(form.grdColors->item(0, 1)->text(), QStringLiteral("RED"));
+  EXPECT_EQ(form.grdColors->item(0, 2)->text(), QStringLiteral("255 (FF)"));
+  form.grdColors->setCurrentCell(0, 1);
+  ScopedMessageAnswer ok;
+  form.btnColorDeleteClick();
+  ASSERT_EQ(form.grdColors->rowCount(), 1);
+  EXPECT_EQ(form.grdColors->item(0, 1), nullptr);
+  EXPECT_TRUE(form.Model().Colours().empty());
 }
 
 }  // namespace
