@@ -289,7 +289,7 @@ TEST_F(SyntaxManagerFormTest, SaveAsAsksBeforeReplacingAnotherFile) {
     ScopedMessageAnswer yes(mrYes);
     EXPECT_TRUE(form.btnSaveAsClick());
   }
-  EXPECT_TRUE(ReadBytes(other).startsWith("TABRIX-SYNTAX"));
+  EXPECT_TRUE(ReadBytes(other).contains("TABRIX-SYNTAX\t1"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Syntax File Manager - other.stx"));
 }
 
