@@ -2,6 +2,7 @@
 // the Syntax Colors page with its sample (page_ms), and closed with OK while
 // ten documents are open, each taking the settings again (ok_ms).
 #include "../support/BenchDocuments.h"
+#include "../support/BenchMedian.h"
 #include "styles/fNewOptions.h"
 
 #include <QElapsedTimer>
@@ -15,21 +16,7 @@ using namespace tabrix;
 
 namespace {
 
-template <class Prepare, class Work>
-void TimeMedian(benchmark::State& state, const char* counter, Prepare prepare, Work work) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    auto subject = prepare();
-    QElapsedTimer timer;
-    timer.start();
-    work(*subject);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    times.push_back(ms);
-    state.SetIterationTime(ms / 1e3);
-  }
-  std::sort(times.begin(), times.end());
-  state.counters[counter] = times[times.size() / 2];
-}
+using bench::TimeMedian;
 
 struct TNothing {};
 

@@ -1,5 +1,7 @@
 #include "styles/fSelectTagsFiles.h"
 
+#include "styles/fSyntaxManager.h"
+
 #include "common/uIntegration.h"
 #include "common/uRegistry.h"
 #include "common/uShortcutList.h"
@@ -225,6 +227,7 @@ class TTagsFilterDialogs : public ITagsDialogs {
     form.Fill();
     ShowModal(form);
   }
+  void ShowSyntaxFileManager(QWidget* owner) override { tabrix::ShowSyntaxFileManager(owner); }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shell/uCommandTargets.h"
 #include "shell/uInitialise.h"
 #include "shell/uMainCommands.h"
+#include "styles/fInsertStyle.h"
 #include "styles/uCssWriter.h"
 
 namespace tabrix {
@@ -43,6 +44,10 @@ TfrmDoc* ActiveStyleDocument() { return MDI() ? MDI()->ActiveDocument() : nullpt
 class TStyleExtensions final : public TForwardingExtensions {
  public:
   using TForwardingExtensions::TForwardingExtensions;
+
+  void ShowStyleEditor() override { ShowStyleEditorForm(); }
+  void ShowStyleIntroduction() override { ShowStyleIntroductionForm(); }
+  void ShowInsertStyle() override { ShowInsertStyleForm(); }
 
   void FillStyleMenu(QMenu* menu) override {
     TfrmDoc* doc = ActiveStyleDocument();

@@ -15,7 +15,9 @@
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
+#include "styles/fInsertStyle.h"
 #include "styles/fNewOptions.h"
+#include "styles/fStyles.h"
 #include "styles/uCssWriter.h"
 #include "styles/uStyleInsert.h"
 
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -155,6 +159,46 @@ TEST_F(StyleMainWindowTest, PreferencesFontAndColoursShowInTheOpenDocument) {
   EXPECT_EQ(TabrixOptions().ViewTextColour(), QStringLiteral("800000"));
   SetModalHook(previous);
   InstallPreferencesServices(nullptr);
+}
+
+// The menu's Insert Style Sheet with the document panel puts the chosen
+// library style into the page's head; Edit Style Sheets saves a new style.
+TEST_F(StyleMainWindowTest, StyleSheetDialogsFromTheFormatMenu) {
+  TfrmDoc* doc = Open("<HTML><HEAD>\r\n<TITLE>t</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY></HTML>");
+  QStringList shown;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    shown << form.windowTitle();
+    form.show();
+    QCoreApplication::processEvents();
+    if (auto* insert = qobject_cast<TfrmInsert*>(&form)) {
+      insert->btnInsert->click();
+      for (int i = 0; i < insert->lstStyles->count(); ++i)
+        insert->lstStyles->item(i)->setSelected(insert->lstStyles->item(i)->text() == QLatin1String("Warning"));
+      insert->btnAdd->click();
+      insert->btnOk->click();
+    } else if (auto* styles = qobject_cast<TfrmStyles*>(&form)) {
+      styles->btnNew->click();
+      static_cast<QLineEdit*>(styles->Control(QStringLiteral("editStyleName")))->setText(QStringLiteral("Fresh"));
+      static_cast<QLineEdit*>(styles->Control(QStringLiteral("editClass")))->setText(QStringLiteral("fresh"));
+      styles->btnSave->click();
+      styles->btnOk->click();
+    }
+    return form.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+  });
+  const auto trigger = [this](const char* name) {
+    for (QAction* action : main_->findChildren<QAction*>())
+      if (action->objectName() == QLatin1String(name)) {
+        action->trigger();
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(trigger("mnuFormatCSSInsert"));
+  EXPECT_EQ(ListDocumentStyles(doc->Text()), QStringList({"Warning"}));
+  ASSERT_TRUE(trigger("mnuFormatCSSEdit"));
+  EXPECT_TRUE(ListStyles().contains(QStringLiteral("Fresh")));
+  EXPECT_EQ(shown, QStringList({"Insert Style Sheet", "Edit Styles"}));
+  SetModalHook(previous);
 }
 
 }  // namespace

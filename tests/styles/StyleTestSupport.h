@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,11 +75,18 @@ struct StyleLibraryFiles {
 };
 
 /// A key pressed and released on the widget, as the keyboard sends it.
-inline void PressKey(QWidget* widget, Qt::Key key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+inline void SendKeyPressAndRelease(QWidget* widget, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(widget, &release);
+}
+
+inline void PressKey(QWidget* widget, Qt::Key key) { SendKeyPressAndRelease(widget, key, QString()); }
+
+/// Types text into a widget as key presses and releases would.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) SendKeyPressAndRelease(widget, 0, QString(c));
 }
 
 class StyleLibraryTest : public ::testing::Test, protected StyleLibraryFiles {
