@@ -3,6 +3,7 @@
 #include "imaging/uImageLabInstall.h"
 #include "imaging/uMediaInstall.h"
 #include "panels/fWebSitesPanel.h"
+#include "panels/uFilePanelsInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/RegStore.h"
 #include "scout/fMainScout.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
     tabrix::InstallPreferences();
     tabrix::InstallWebSites(*main);
     tabrix::InstallWebSitesPanel(*main);
+    tabrix::InstallFilePanels(*main);
     tabrix::InstallMacroPanels(*main);
     tabrix::InstallMacroEditorForm();
     tabrix::InstallTagsPanel(*main);

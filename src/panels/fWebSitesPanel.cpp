@@ -149,9 +149,6 @@ TWebSitesPanel::TWebSitesPanel(TfrmMain& main, TToolPanel& panel) : QObject(&pan
       connect(model, &QAbstractItemModel::modelReset, this, &TWebSitesPanel::SyncFileList);
     }
   }
-  TabrixOptions().OnFiltersChange = [](TTabrixOptions&) {
-    if (instance) instance->FiltersChanged();
-  };
   if (project_) {
     try {
       project_->FillHistoryList();
@@ -166,9 +163,7 @@ TWebSitesPanel::TWebSitesPanel(TfrmMain& main, TToolPanel& panel) : QObject(&pan
   StateChanged();
 }
 
-TWebSitesPanel::~TWebSitesPanel() {
-  if (TabrixOptions().OnFiltersChange && instance == this) TabrixOptions().OnFiltersChange = nullptr;
-}
+TWebSitesPanel::~TWebSitesPanel() = default;
 
 // ---------------------------------------------------------------- building
 
@@ -839,6 +834,12 @@ void InstallWebSitesPanel(TfrmMain& main) {
     panel.SetButtonHeight(22);
     new TWebSitesPanel(*owner, panel);
   });
+  // The settings' filter list reaches the panel's filter once it is built.
+  auto previous = TabrixOptions().OnFiltersChange;
+  TabrixOptions().OnFiltersChange = [previous](TTabrixOptions& options) {
+    if (previous) previous(options);
+    if (instance) instance->FiltersChanged();
+  };
   auto parts = std::make_unique<TWebSitesPanelParts>(InstallMainWindowParts(nullptr));
   parts->main_ = &main;
   InstallMainWindowParts(std::move(parts));

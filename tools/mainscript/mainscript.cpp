@@ -64,6 +64,7 @@
 #include "styles/fSelectTagsFiles.h"
 #include "website/uWebSiteParts.h"
 #include "panels/fWebSitesPanel.h"
+#include "panels/uFilePanelsInstall.h"
 #include "mainscript/MainScript.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
@@ -377,6 +378,7 @@ int main(int argc, char* argv[]) {
   InstallPreferences();
   InstallWebSites(main);
   InstallWebSitesPanel(main);
+  InstallFilePanels(main);
   InstallMacroPanels(main);
   InstallMacroEditorForm();
   InstallTagsPanel(main);
