@@ -190,6 +190,7 @@ void TLocalFilesPanel::BuildControls() {
 
 void TLocalFilesPanel::BuildPopups() {
   popFileList = BuildMenu(ptList, "popFileList", LocalFileListMenuAtBuild());
+  ApplyMenu(popFileList, LocalFileListMenuAtBuild());
   auto* view = new QMenu(popFileList);
   view->setObjectName(QStringLiteral("mnuFileViewMenu"));
   const char* const names[] = {"LocalLargeIcons", "LocalSmallIcons", "LocalList", "LocalDetails"};

@@ -54,7 +54,7 @@ TLocalFilesLayout ReadLocalFilesLayout() {
   TTabrixReg reg;
   if (!reg.OpenSection(kFilesKey, false)) return layout;
   layout.KeyFound = true;
-  layout.Folder = ReadRegString(reg, QStringLiteral("Folder"));
+  if (reg.ValueExists(QStringLiteral("Folder"))) layout.Folder = reg.ReadString(QStringLiteral("Folder"));
   layout.Split = ReadRegInteger(reg, QStringLiteral("Split"), -1);
   layout.Filter = ReadRegInteger(reg, QStringLiteral("Filter"), 1);
   const int style = ReadRegInteger(reg, QStringLiteral("List State"), 0);
