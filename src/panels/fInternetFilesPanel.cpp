@@ -279,15 +279,9 @@ void TInternetFilesPanel::BuildControls() {
       connect(item, &QAction::triggered, this, [this, name = item->objectName()] { RunTreeMenuItem(name); });
   listMenu_ = BuildMenu(lvInternetFiles, "popInternetFiles", InternetFilesMenu(1, false, true));
   blankMenu_ = BuildMenu(lvInternetFiles, "popBlankFiles", InternetBlankMenu(style_, true));
-  auto* viewMenu = new QMenu(blankMenu_);
-  viewMenu->setObjectName(QStringLiteral("popIntViewMenu"));
   const char* const names[] = {"popIntViewLarge", "popIntViewSmall", "popIntViewList", "popIntViewDetails"};
-  const char* const captions[] = {"&Large Icons", "&Small Icons", "Lis&t", "&Details"};
-  for (int style = 0; style < 4; ++style) {
-    QAction* item = viewMenu->addAction(QString::fromLatin1(captions[style]), this, [this, style] { SetViewStyle(style); });
-    item->setObjectName(QString::fromLatin1(names[style]));
-    item->setCheckable(true);
-  }
+  QMenu* viewMenu = ViewStyleSubmenu(
+      blankMenu_, "popIntViewMenu", names, [this](int style) { SetViewStyle(style); }, [this] { return style_; });
   MenuAction(blankMenu_, "popIntView")->setMenu(viewMenu);
   for (QMenu* menu : {listMenu_, blankMenu_})
     for (QAction* item : menu->actions())
@@ -455,13 +449,17 @@ void TInternetFilesPanel::spdFTPWizardClick() {
 
 bool TInternetFilesPanel::tvInternetEdited(QStandardItem* node, const QString& text) {
   if (!node || TInternetFiles::NodeLevel(node) <= 2 || text == node->text()) return false;
-  const QString refusal = RemoteRenameRefusal(text, true);
+  return RenameRemote(text, true, [&] { return model_->RenameDirectoryNode(node, text); });
+}
+
+bool TInternetFilesPanel::RenameRemote(const QString& text, bool folder, const std::function<bool()>& rename) {
+  const QString refusal = RemoteRenameRefusal(text, folder);
   if (!refusal.isEmpty()) {
     MessageDlg(refusal, mtWarning, mbOK);
     return false;
   }
-  if (!model_->RenameDirectoryNode(node, text)) {
-    MessageDlg(RemoteRenameFailure(true), mtError, mbOK);
+  if (!rename()) {
+    MessageDlg(RemoteRenameFailure(folder), mtError, mbOK);
     return false;
   }
   return true;
@@ -481,8 +479,6 @@ QMenu* TInternetFilesPanel::PrepareListMenu() {
   const bool horizontal = splitFTP->orientation() == Qt::Vertical;
   if (rows.isEmpty()) {
     ApplyMenu(blankMenu_, InternetBlankMenu(style_, horizontal));
-    const QList<QAction*> styles = MenuAction(blankMenu_, "popIntView")->menu()->actions();
-    for (int i = 0; i < styles.size(); ++i) styles[i]->setChecked(i == style_);
     return blankMenu_;
   }
   ApplyMenu(listMenu_, InternetFilesMenu(int(rows.size()), model_->List().IsLink(rows.first()), horizontal));
@@ -523,16 +519,7 @@ void TInternetFilesPanel::RunListMenuItem(const QString& name) {
 bool TInternetFilesPanel::lvInternetFilesEdited(int row, const QString& text) {
   const QString old = model_->List().Text(row, 0);
   if (old.isEmpty() || text == old) return false;
-  const QString refusal = RemoteRenameRefusal(text, false);
-  if (!refusal.isEmpty()) {
-    MessageDlg(refusal, mtWarning, mbOK);
-    return false;
-  }
-  if (!model_->RenameRemoteFile(old, text)) {
-    MessageDlg(RemoteRenameFailure(false), mtError, mbOK);
-    return false;
-  }
-  return true;
+  return RenameRemote(text, false, [&] { return model_->RenameRemoteFile(old, text); });
 }
 
 void TInternetFilesPanel::lvInternetFilesColumnClick(int column) {

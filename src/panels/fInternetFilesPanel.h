@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class QMenu;
 class QMimeData;
@@ -81,6 +82,8 @@ class TInternetFilesPanel : public QObject {
  private:
   void BuildControls();
   void SetButtons(const TSiteButtons& buttons);
+  /// The checks and messages of a remote rename around the rename itself.
+  bool RenameRemote(const QString& text, bool folder, const std::function<bool()>& rename);
   void NodeExpanded(const QModelIndex& index);
   void NodeCollapsed(const QModelIndex& index);
   QString AskedToClose() const;

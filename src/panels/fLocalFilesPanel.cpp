@@ -191,19 +191,9 @@ void TLocalFilesPanel::BuildControls() {
 void TLocalFilesPanel::BuildPopups() {
   popFileList = BuildMenu(ptList, "popFileList", LocalFileListMenuAtBuild());
   ApplyMenu(popFileList, LocalFileListMenuAtBuild());
-  auto* view = new QMenu(popFileList);
-  view->setObjectName(QStringLiteral("mnuFileViewMenu"));
   const char* const names[] = {"LocalLargeIcons", "LocalSmallIcons", "LocalList", "LocalDetails"};
-  const char* const captions[] = {"&Large Icons", "&Small Icons", "Lis&t", "&Details"};
-  for (int style = 0; style < 4; ++style) {
-    QAction* item = view->addAction(QString::fromLatin1(captions[style]), this, [this, style] { SetViewStyle(style); });
-    item->setObjectName(QString::fromLatin1(names[style]));
-    item->setCheckable(true);
-  }
-  connect(view, &QMenu::aboutToShow, this, [this, view] {
-    const QList<QAction*> items = view->actions();
-    for (int i = 0; i < items.size(); ++i) items[i]->setChecked(i == ViewStyle());
-  });
+  QMenu* view = ViewStyleSubmenu(
+      popFileList, "mnuFileViewMenu", names, [this](int style) { SetViewStyle(style); }, [this] { return ViewStyle(); });
   MenuAction(popFileList, "mnuFileView")->setMenu(view);
   for (QAction* action : popFileList->actions()) {
     const QString name = action->objectName();

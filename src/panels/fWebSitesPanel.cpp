@@ -342,19 +342,10 @@ void TWebSitesPanel::BuildWebSitesPage() {
 
 void TWebSitesPanel::BuildPopups() {
   popProjectDocs = BuildMenu(lvWSFiles, "popProjectDocs", WebSiteFilesMenuAtBuild());
-  auto* view = new QMenu(popProjectDocs);
-  view->setObjectName(QStringLiteral("popProjDocsViewMenu"));
   const char* const names[] = {"popProjDocsViewLarge", "popProjDocsViewSmall", "popProjDocsViewList", "popProjDocsViewDetails"};
-  const char* const captions[] = {"&Large Icons", "&Small Icons", "Lis&t", "&Details"};
-  for (int style = 0; style < 4; ++style) {
-    QAction* item = view->addAction(QString::fromLatin1(captions[style]), this, [this, style] { SetViewStyle(style); });
-    item->setObjectName(QString::fromLatin1(names[style]));
-    item->setCheckable(true);
-  }
-  connect(view, &QMenu::aboutToShow, this, [this, view] {
-    const QList<QAction*> items = view->actions();
-    for (int style = 0; style < items.size(); ++style) items[style]->setChecked(style == ViewStyle());
-  });
+  QMenu* view = ViewStyleSubmenu(
+      popProjectDocs, "popProjDocsViewMenu", names, [this](int style) { SetViewStyle(style); },
+      [this] { return ViewStyle(); });
   MenuAction(popProjectDocs, "popProjDocsView")->setMenu(view);
   connect(popProjectDocs, &QMenu::aboutToShow, this, &TWebSitesPanel::popProjectDocsPopup);
   for (QAction* item : popProjectDocs->actions()) {
