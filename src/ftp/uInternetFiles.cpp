@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <algorithm>
 #include <numeric>
 
 namespace tabrix {
@@ -179,6 +180,25 @@ void TFileListModel::Assign(std::vector<FTP_FILE_INFO> rows) {
   beginResetModel();
   rows_ = std::move(rows);
   endResetModel();
+}
+
+void TFileListModel::SortByColumn(int column) {
+  // The rows' texts are made once, not at every comparison.
+  std::vector<std::pair<TListRow, size_t>> keyed;
+  keyed.reserve(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    TListRow row;
+    row.Caption = ColumnText(rows_[i], 0);
+    for (int c = 1; c < 7; ++c) row.SubItems << ColumnText(rows_[i], c);
+    keyed.emplace_back(std::move(row), i);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [column](const auto& a, const auto& b) {
+    return CompareInternetFileItems(a.first, b.first, column) < 0;
+  });
+  std::vector<FTP_FILE_INFO> sorted;
+  sorted.reserve(rows_.size());
+  for (const auto& k : keyed) sorted.push_back(std::move(rows_[k.second]));
+  Assign(std::move(sorted));
 }
 
 void TFileListModel::RemoveRow(int row) {
@@ -676,6 +696,7 @@ void TInternetFiles::AddLogLine(const QString& text) {
   if (logChars_ > 32768 && !log_.isEmpty()) logChars_ -= log_.takeFirst().size() + 1;
   log_ << line;
   logChars_ += line.size() + 1;
+  emit LogLineAdded(line);
 }
 
 void TInternetFiles::SetStatus(const QString& text) { ShowStatusText(text); }

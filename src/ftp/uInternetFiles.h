@@ -69,6 +69,9 @@ class TFileListModel : public QAbstractTableModel {
   void Assign(std::vector<FTP_FILE_INFO> rows);
   void RemoveRow(int row);
   void Clear() { Assign({}); }
+  /// Puts the rows in the order of the Internet Files comparer for the
+  /// column (its order read from the remote files); equal rows keep theirs.
+  void SortByColumn(int column);
 
  private:
   std::vector<FTP_FILE_INFO> rows_;
@@ -235,6 +238,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   std::function<QString(const class TFTPPropertiesModel& entry)> PropertiesDialog;
   /// Opens a downloaded copy through the desktop; false when it could not.
   std::function<bool(const QString& file)> OpenThroughDesktop;
+
+ signals:
+  /// A line joined the log (a panel's log pane follows it).
+  void LogLineAdded(const QString& line);
 
  private:
   // Keeps Busy set for its lifetime and puts back what it found, so only

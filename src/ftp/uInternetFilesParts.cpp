@@ -24,10 +24,8 @@ class TInternetFilesParts final : public TForwardingParts {
 
 }  // namespace
 
-void InstallRemoteFilesParts(QObject* mainWindow) {
-  auto* model = new TInternetFiles(mainWindow);
-  InstallInternetFiles(model);
-  model->LoadInternetSites();
+void InstallRemoteFilesParts(QObject*) {
+  // The Internet Files panel makes the model when it is built.
   InstallMainWindowParts(std::make_unique<TInternetFilesParts>(InstallMainWindowParts(nullptr)));
   InstallRemoteDocuments();
 }

@@ -149,9 +149,6 @@ TWebSitesPanel::TWebSitesPanel(TfrmMain& main, TToolPanel& panel) : QObject(&pan
       connect(model, &QAbstractItemModel::modelReset, this, &TWebSitesPanel::SyncFileList);
     }
   }
-  TabrixOptions().OnFiltersChange = [](TTabrixOptions&) {
-    if (instance) instance->FiltersChanged();
-  };
   if (project_) {
     try {
       project_->FillHistoryList();
@@ -166,9 +163,7 @@ TWebSitesPanel::TWebSitesPanel(TfrmMain& main, TToolPanel& panel) : QObject(&pan
   StateChanged();
 }
 
-TWebSitesPanel::~TWebSitesPanel() {
-  if (TabrixOptions().OnFiltersChange && instance == this) TabrixOptions().OnFiltersChange = nullptr;
-}
+TWebSitesPanel::~TWebSitesPanel() = default;
 
 // ---------------------------------------------------------------- building
 
@@ -347,19 +342,10 @@ void TWebSitesPanel::BuildWebSitesPage() {
 
 void TWebSitesPanel::BuildPopups() {
   popProjectDocs = BuildMenu(lvWSFiles, "popProjectDocs", WebSiteFilesMenuAtBuild());
-  auto* view = new QMenu(popProjectDocs);
-  view->setObjectName(QStringLiteral("popProjDocsViewMenu"));
   const char* const names[] = {"popProjDocsViewLarge", "popProjDocsViewSmall", "popProjDocsViewList", "popProjDocsViewDetails"};
-  const char* const captions[] = {"&Large Icons", "&Small Icons", "Lis&t", "&Details"};
-  for (int style = 0; style < 4; ++style) {
-    QAction* item = view->addAction(QString::fromLatin1(captions[style]), this, [this, style] { SetViewStyle(style); });
-    item->setObjectName(QString::fromLatin1(names[style]));
-    item->setCheckable(true);
-  }
-  connect(view, &QMenu::aboutToShow, this, [this, view] {
-    const QList<QAction*> items = view->actions();
-    for (int style = 0; style < items.size(); ++style) items[style]->setChecked(style == ViewStyle());
-  });
+  QMenu* view = ViewStyleSubmenu(
+      popProjectDocs, "popProjDocsViewMenu", names, [this](int style) { SetViewStyle(style); },
+      [this] { return ViewStyle(); });
   MenuAction(popProjectDocs, "popProjDocsView")->setMenu(view);
   connect(popProjectDocs, &QMenu::aboutToShow, this, &TWebSitesPanel::popProjectDocsPopup);
   for (QAction* item : popProjectDocs->actions()) {
@@ -872,6 +858,12 @@ void InstallWebSitesPanel(TfrmMain& main) {
     auto* websites = new TWebSitesPanel(*owner, panel);
     panel.OnBeginDockChange = [websites](QObject*) { websites->BeginDockChange(); };
   });
+  // The settings' filter list reaches the panel's filter once it is built.
+  auto previous = TabrixOptions().OnFiltersChange;
+  TabrixOptions().OnFiltersChange = [previous](TTabrixOptions& options) {
+    if (previous) previous(options);
+    if (instance) instance->FiltersChanged();
+  };
   auto parts = std::make_unique<TWebSitesPanelParts>(InstallMainWindowParts(nullptr));
   parts->main_ = &main;
   InstallMainWindowParts(std::move(parts));

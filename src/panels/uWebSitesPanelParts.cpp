@@ -86,4 +86,21 @@ QAction* MenuAction(QMenu* menu, const char* name) {
   return nullptr;
 }
 
+QMenu* ViewStyleSubmenu(QMenu* parent, const char* name, const char* const (&itemNames)[4],
+                        const std::function<void(int)>& set, const std::function<int()>& current) {
+  auto* view = new QMenu(parent);
+  view->setObjectName(QString::fromLatin1(name));
+  const char* const captions[] = {"&Large Icons", "&Small Icons", "Lis&t", "&Details"};
+  for (int style = 0; style < 4; ++style) {
+    QAction* item = view->addAction(QString::fromLatin1(captions[style]), view, [set, style] { set(style); });
+    item->setObjectName(QString::fromLatin1(itemNames[style]));
+    item->setCheckable(true);
+  }
+  QObject::connect(view, &QMenu::aboutToShow, view, [view, current] {
+    const QList<QAction*> items = view->actions();
+    for (int style = 0; style < items.size(); ++style) items[style]->setChecked(style == current());
+  });
+  return view;
+}
+
 }  // namespace tabrix::websites_panel

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QIdentityProxyModel>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -39,5 +40,10 @@ QMenu* BuildMenu(QWidget* parent, const char* name, const TPopupState& items);
 /// Gives the pop-up's actions the state's captions, visibility and enabling.
 void ApplyMenu(QMenu* menu, const TPopupState& state);
 QAction* MenuAction(QMenu* menu, const char* name);
+/// The "View" submenu of a list pop-up: Large Icons, Small Icons, List and
+/// Details under the given item names, the current style checked as it
+/// opens; choosing one calls set with its style.
+QMenu* ViewStyleSubmenu(QMenu* parent, const char* name, const char* const (&itemNames)[4],
+                        const std::function<void(int)>& set, const std::function<int()>& current);
 
 }  // namespace tabrix::websites_panel

@@ -14,28 +14,9 @@
 
 namespace tabrix {
 
+using namespace popup_state;
+
 namespace {
-
-TPopupItemState* Item(TPopupState& state, const char* name) {
-  for (TPopupItemState& item : state)
-    if (qstrcmp(item.Name, name) == 0) return &item;
-  return nullptr;
-}
-
-void Show(TPopupState& state, std::initializer_list<const char*> names, bool visible = true) {
-  for (const char* name : names)
-    if (TPopupItemState* item = Item(state, name)) item->Visible = visible;
-}
-
-void Caption(TPopupState& state, const char* name, const QString& caption) {
-  if (TPopupItemState* item = Item(state, name)) item->Caption = caption;
-}
-
-TPopupState Build(std::initializer_list<std::pair<const char*, const char*>> items) {
-  TPopupState state;
-  for (const auto& [name, caption] : items) state.push_back({name, QString::fromUtf8(caption)});
-  return state;
-}
 
 const QString kProjectsKey = QStringLiteral("Config\\Resource\\Projects");
 

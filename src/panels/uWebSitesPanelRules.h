@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QMimeData;
@@ -30,6 +32,27 @@ using TPopupState = std::vector<TPopupItemState>;
 const TPopupItemState* FindMenuItem(const TPopupState& state, const char* name);
 /// The visible items' captions, in order ("-" for separators).
 QStringList VisibleCaptions(const TPopupState& state);
+
+/// What the panels' menu rules build their states with.
+namespace popup_state {
+inline TPopupItemState* Item(TPopupState& state, const char* name) {
+  for (TPopupItemState& item : state)
+    if (qstrcmp(item.Name, name) == 0) return &item;
+  return nullptr;
+}
+inline void Show(TPopupState& state, std::initializer_list<const char*> names, bool visible = true) {
+  for (const char* name : names)
+    if (TPopupItemState* item = Item(state, name)) item->Visible = visible;
+}
+inline void Caption(TPopupState& state, const char* name, const QString& caption) {
+  if (TPopupItemState* item = Item(state, name)) item->Caption = caption;
+}
+inline TPopupState Build(std::initializer_list<std::pair<const char*, const char*>> items) {
+  TPopupState state;
+  for (const auto& [name, caption] : items) state.push_back({name, QString::fromUtf8(caption)});
+  return state;
+}
+}  // namespace popup_state
 
 // ---------------------------------------------------------------- the tree
 

@@ -6,6 +6,7 @@
 #include "imaging/uMediaInstall.h"
 #include "panels/fTagsPanel.h"
 #include "panels/fWebSitesPanel.h"
+#include "panels/uFilePanelsInstall.h"
 #include "panels/uMacroPanelsInstall.h"
 #include "scout/uScoutSamples.h"
 #include "shell/fDlg.h"
@@ -39,6 +40,7 @@ void InstallProgramParts(TfrmMain& main) {
   InstallPreferences();
   InstallWebSites(main);
   InstallWebSitesPanel(main);
+  InstallFilePanels(main);
   InstallMacroPanels(main);
   InstallMacroEditorForm();
   InstallTagsPanel(main);

@@ -1,0 +1,101 @@
+#pragma once
+// The Internet Files panel: the Internet Sites and, under the open one, the
+// remote folders; the files of the chosen remote folder; the FTP log. The
+// panel makes the program's one remote-files model and turns the user's
+// actions into its operations. What each pop-up, button and drop does is
+// decided in uFilePanelsRules.
+
+#include "panels/uFilePanelsRules.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QMenu;
+class QMimeData;
+class QModelIndex;
+class QPlainTextEdit;
+class QSplitter;
+class QStandardItem;
+class QToolButton;
+class QTreeView;
+
+namespace tabrix {
+
+class TInternetFiles;
+class TToolPanel;
+class TfrmMain;
+
+class TInternetFilesPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  TInternetFilesPanel(TfrmMain& main, TToolPanel& panel);
+  ~TInternetFilesPanel() override;
+  static TInternetFilesPanel* Instance();
+  TInternetFiles* Model() const { return model_; }
+
+  QToolButton *spdFTPWizard = nullptr, *spdFTPConnect = nullptr, *spdFTPDisconnect = nullptr,
+              *spdFTPDelete = nullptr, *spdFTPProperties = nullptr;
+  QSplitter *splitFTPLog = nullptr, *splitFTP = nullptr;
+  QTreeView* tvInternet = nullptr;
+  QTreeView* lvInternetFiles = nullptr;
+  QPlainTextEdit* memFTPLog = nullptr;
+
+  // --- the tree
+  QStandardItem* SelectedNode() const;
+  QStandardItem* NodeAt(const QModelIndex& index) const;
+  QModelIndex IndexOf(QStandardItem* node) const;
+  /// A mouse press in the tree: the buttons from the selected node.
+  void tvInternetMouseDown();
+  void tvInternetClick();
+  /// The tree pop-up prepared for a node (none: no pop-up, null).
+  QMenu* PrepareTreeMenu(QStandardItem* node);
+  void RunTreeMenuItem(const QString& name);
+  void ConnectSelectedSite(bool connect);
+  void popIntTreeRemoveClick();
+  void popIntTreePropertiesClick();
+  void spdFTPWizardClick();
+  /// A label edit of a folder node ended; false when refused (old text kept).
+  bool tvInternetEdited(QStandardItem* node, const QString& text);
+
+  // --- the list
+  QList<int> SelectedRows() const;
+  QMenu* PrepareListMenu();
+  void RunListMenuItem(const QString& name);
+  bool lvInternetFilesEdited(int row, const QString& text);
+  void lvInternetFilesColumnClick(int column);
+  void SetViewStyle(int style);
+  int ViewStyle() const { return style_; }
+
+  // --- drops (overTree: at a viewport point of the tree)
+  bool CanDrop(const QMimeData* data, bool overTree, QPoint at) const;
+  bool Drop(const QMimeData* data, bool overTree, QPoint at);
+  /// Sends local files into the current remote folder: names are the names
+  /// they get there.
+  void UploadSelection(const QStringList& paths, const QStringList& names);
+
+  // --- layout
+  void RestoreInternetState();
+  void SaveInternetState();
+
+ private:
+  void BuildControls();
+  void SetButtons(const TSiteButtons& buttons);
+  /// The checks and messages of a remote rename around the rename itself.
+  bool RenameRemote(const QString& text, bool folder, const std::function<bool()>& rename);
+  void NodeExpanded(const QModelIndex& index);
+  void NodeCollapsed(const QModelIndex& index);
+  QString AskedToClose() const;
+
+  TfrmMain& main_;
+  TToolPanel& panel_;
+  TInternetFiles* model_ = nullptr;
+  QMenu* treeMenu_ = nullptr;
+  QMenu* listMenu_ = nullptr;
+  QMenu* blankMenu_ = nullptr;
+  int style_ = 3;
+  bool reverting_ = false;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,65 @@
+#pragma once
+// The folder tree beside a shell list: every folder from "/" down, read in
+// the background and watched. Choosing a folder shows it in the linked
+// list. It navigates to a path, makes a new folder and starts editing its
+// name, renames in place, and runs the file verbs on the chosen folder.
+
+#include <QString>
+#include <QTreeView>
+#include <functional>
+
+class QFileSystemModel;
+
+namespace tabrix {
+
+class TPTShellList;
+
+class TPTShellTree : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit TPTShellTree(QWidget* parent = nullptr);
+
+  /// The list that shows the chosen folder's files; it hides its folders.
+  void SetShellList(TPTShellList* list);
+  TPTShellList* ShellList() const { return list_; }
+
+  /// Shows and chooses the folder; false when it is not an existing folder.
+  bool NavigateTo(const QString& path);
+  /// The chosen folder's path; empty with none.
+  QString SelectedFolder() const;
+  /// The folder of a point of the viewport; empty over no node.
+  QString FolderAt(QPoint viewportPoint) const;
+
+  /// Makes "New Folder" (numbered when taken) inside the chosen folder,
+  /// shows it and starts editing its name; the new path or empty.
+  QString NewFolder();
+  /// Starts editing the chosen folder's name.
+  void StartRename();
+  /// Reads the folders again.
+  void Refresh();
+
+  /// The verbs "cut", "copy", "paste" and "delete" on the chosen folder
+  /// (paste: into it).
+  bool DoVerb(const QString& verb);
+
+  /// The folder under a drag's start; unset: no drag.
+  std::function<QMimeData*(const QString& folder)> OnStartDrag;
+
+ signals:
+  void FolderChanged(const QString& path);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CurrentChanged(const QModelIndex& index);
+
+  QFileSystemModel* fs_;
+  TPTShellList* list_ = nullptr;
+  QPoint press_;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,503 @@
+// The file panels in the running main window: Local Files restores its
+// folder and view and opens a file on a double-click; Kitbagz names the
+// view it shows, keeps a shortcut on No, removes it on Yes, and shows a new
+// tool without a refresh; Bookmarks converts only without its marker, keeps
+// the up buttons at the base and inserts nothing without a document; and
+// against a real FTP server on loopback, the Internet Files panel refuses a
+// site it cannot open, uploads and downloads selections under the replace
+// question's answers (checked on both sides), stops at the progress
+// window's Cancel, refuses drops while not connected, and never writes a
+// hostile listed name outside the target folder.
+#include "common/uRegistry.h"
+#include "common/uScrambler.h"
+#include "common/uTreeDrag.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "ftp/PyFtpd.h"
+#include "ftp/uFtpProgress.h"
+#include "ftp/uInternetFiles.h"
+#include "panels/fBookmarksPanel.h"
+#include "panels/fInternetFilesPanel.h"
+#include "panels/fKitbagzPanel.h"
+#include "panels/fLocalFilesPanel.h"
+#include "panels/uFilePanelsInstall.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/Keyring.h"
+#include "platform/PTShellList.h"
+#include "platform/PTShellTree.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uResourceManager.h"
+#include "support/MessageAnswers.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace tabrix;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes = "x") {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Records the progress window's use; its Cancel is the user's.
+class TProgress final : public IFtpProgress {
+ public:
+  explicit TProgress(std::function<void()>& cancel) : cancel_(cancel) {}
+  void Show(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+  void SetCaption(const QString&) override {}
+  void StartFile(const QString&, qint64, bool) override {}
+  void ShowProgress(qint64, qint64) override {}
+  void EndFile() override {}
+  void Close() override {}
+
+ private:
+  std::function<void()>& cancel_;
+};
+
+class FilePanelsTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    for (const QString& folder : {KitbagzFolder(), FavoritesFolder(), BookmarkCacheFolder(), InternetSitesFolder()})
+      QDir(folder).removeRecursively();
+    previousKeyring_ = InstallKeyring(&keyring_);
+    InstallFtpProgressFactory([this](QWidget*) { return std::unique_ptr<IFtpProgress>(new TProgress(cancel_)); });
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(false);
+  }
+  void Start() {
+    main_ = Create();
+    InstallDocumentWindows(*main_);
+    InstallFilePanels(*main_);
+    main_->resize(1000, 700);
+    RunDeferredStartup(*main_);
+  }
+  void TearDown() override {
+    if (main_) {
+      main_->FormClose();
+      main_.reset();
+    }
+    InstallMainWindowParts(nullptr);
+    InstallFtpProgressFactory({});
+    InstallKeyring(previousKeyring_);
+    QDir(InternetSitesFolder()).removeRecursively();
+    MainWindowTest::TearDown();
+  }
+  template <typename Panel>
+  Panel& Build(TResourcePanel which) {
+    if (!Panel::Instance()) main_->Resources->ViewPanelClick(which);
+    EXPECT_TRUE(Panel::Instance());
+    QTest::qWait(50);
+    return *Panel::Instance();
+  }
+  static QStringList Names(TPTShellList* list) {
+    QStringList names;
+    for (const QString& p : list->ItemPaths()) names << QFileInfo(p).fileName();
+    names.sort();
+    return names;
+  }
+
+  std::unique_ptr<TfrmMain> main_;
+  TMemoryKeyring keyring_;
+  IKeyring* previousKeyring_ = nullptr;
+  std::function<void()> cancel_;
+};
+
+// ---------------------------------------------------------------- Local Files
+
+TEST_F(FilePanelsTest, LocalFilesWithoutTheKeyShowsFilterOneAndLargeIcons) {
+  Start();
+  TLocalFilesPanel& panel = Build<TLocalFilesPanel>(TResourcePanel::Files);
+  EXPECT_EQ(panel.cmbFilter->currentIndex(), 1);
+  EXPECT_EQ(panel.ptList->ViewStyle(), 0);
+  EXPECT_EQ(panel.butFile->toolTip(), "Large Icons");
+  EXPECT_EQ(panel.ptTree->SelectedFolder(), QDir::homePath()) << "the tree starts at the home folder";
+  EXPECT_FALSE(panel.popFileList->findChild<QAction*>("mnuPSP") &&
+               panel.popFileList->findChild<QAction*>("mnuPSP")->isVisible());
+}
+
+TEST_F(FilePanelsTest, LocalFilesRestoresFolderAndViewAndOpensAFileOnADoubleClick) {
+  QTemporaryDir files;
+  WriteFile(files.path() + "/page.html", "<p>hi</p>");
+  WriteFile(files.path() + "/pic.gif");
+  QDir().mkpath(files.path() + "/sub");
+  WriteLocalFilesLayout({true, files.path(), 100, 4, 3});
+  Start();
+  TLocalFilesPanel& panel = Build<TLocalFilesPanel>(TResourcePanel::Files);
+  EXPECT_EQ(panel.ptTree->SelectedFolder(), files.path());
+  EXPECT_EQ(panel.ptList->ViewStyle(), 3);
+  EXPECT_EQ(panel.butFile->toolTip(), "Details") << "the button names the view after a restore";
+  ASSERT_TRUE(test::WaitFor([&] { return Names(panel.ptList).size() == 2; }, 3000)) << Names(panel.ptList).join(',').toStdString();
+  EXPECT_EQ(Names(panel.ptList), (QStringList{"page.html", "pic.gif"})) << "the tree's list hides folders";
+
+  // The view button steps the style and stores it at once.
+  panel.butFile->click();
+  EXPECT_EQ(panel.ptList->ViewStyle(), 0);
+  EXPECT_EQ(ReadLocalFilesLayout().ListState, 0);
+  panel.SetViewStyle(3);
+
+  // A stored folder that is gone is ignored.
+  WriteLocalFilesLayout({true, files.path() + "/gone", 100, 4, 3});
+  panel.RestoreLocalFilesState();
+  EXPECT_EQ(panel.ptTree->SelectedFolder(), files.path());
+
+  // No document is open: the GIF is not opened, the page is.
+  main_->activateWindow();
+  panel.ptList->SelectPaths({files.path() + "/pic.gif"});
+  panel.OpenSelectedLocalFile();
+  EXPECT_EQ(MainWindowParts().DocumentCount(), 0);
+  QTest::qWait(50);
+  // The view's double-click on the page (the signal a double-click in the
+  // view gives) opens it.
+  QAbstractItemView* view = panel.ptList->View();
+  const QStringList paths = panel.ptList->ItemPaths();
+  const int row = int(paths.indexOf(files.path() + "/page.html"));
+  ASSERT_GE(row, 0);
+  const QModelIndex page = view->model()->index(row, 0, view->rootIndex());
+  view->setCurrentIndex(page);
+  emit view->doubleClicked(page);
+  ASSERT_TRUE(test::WaitFor([] { return MainWindowParts().DocumentCount() == 1; }, 3000));
+
+  // With a document open the file pop-up offers the image's insertion.
+  panel.ptList->SelectPaths({files.path() + "/pic.gif"});
+  panel.UpdateFileListPopup();
+  EXPECT_EQ(panel.popFileList->findChild<QAction*>("mnuListLink")->text(), "Insert Image");
+  EXPECT_TRUE(panel.popFileList->findChild<QAction*>("mnuPreviewImage")->isVisible());
+  panel.ptList->ClearSelection();
+  panel.UpdateFileListPopup();
+  EXPECT_FALSE(panel.popFileList->findChild<QAction*>("mnuListCut")->isVisible());
+  EXPECT_TRUE(panel.popFileList->findChild<QAction*>("mnuListPaste")->isVisible());
+
+  // At close the panel writes its rows.
+  main_->FormClose();
+  main_.reset();
+  const TLocalFilesLayout saved = ReadLocalFilesLayout();
+  EXPECT_EQ(saved.Folder, files.path());
+  EXPECT_EQ(saved.ListState, 3);
+}
+
+// ---------------------------------------------------------------- Kitbagz
+
+TEST_F(FilePanelsTest, KitbagzNamesItsViewRemovesOnYesOnlyAndShowsANewTool) {
+  WriteFile(KitbagzFolder() + "/Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
+  WriteFile(KitbagzFolder() + "/notes.txt");
+  Start();
+  TKitbagzPanel& panel = Build<TKitbagzPanel>(TResourcePanel::Kitbags);
+  EXPECT_EQ(panel.ptKitbags->ViewStyle(), 0) << "no key: large icons";
+  ASSERT_TRUE(test::WaitFor([&] { return Names(panel.ptKitbags) == QStringList{"Editor.desktop"}; }, 3000));
+
+  panel.spdKitbagzView->click();
+  EXPECT_EQ(panel.ptKitbags->ViewStyle(), 2);
+  EXPECT_EQ(panel.spdKitbagzView->toolTip(), "List");
+  panel.spdKitbagzView->click();
+  EXPECT_EQ(panel.spdKitbagzView->toolTip(), "Large Icons");
+
+  // A tool written into the folder shows without a refresh.
+  WriteFile(KitbagzFolder() + "/Viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true\n");
+  EXPECT_TRUE(test::WaitFor([&] { return Names(panel.ptKitbags).size() == 2; }, 5000))
+      << Names(panel.ptKitbags).join(',').toStdString();
+
+  panel.ptKitbags->SelectPaths({KitbagzFolder() + "/Editor.desktop"});
+  {
+    test::ScopedMessageAnswers no({mrNo});
+    panel.popKitbagzRemoveClick();
+    EXPECT_EQ(no.asked, QStringList{"Are you sure you want to remove this shortcut?"});
+  }
+  EXPECT_TRUE(QFileInfo::exists(KitbagzFolder() + "/Editor.desktop"));
+  {
+    test::ScopedMessageAnswers yes({mrYes});
+    panel.popKitbagzRemoveClick();
+  }
+  EXPECT_FALSE(QFileInfo::exists(KitbagzFolder() + "/Editor.desktop"));
+
+  // The stored style comes back with its glyph and hint.
+  panel.SetViewStyle(2);
+  main_->FormClose();
+  main_.reset();
+  EXPECT_EQ(ReadKitbagzListState(), 2);
+  Start();
+  TKitbagzPanel& again = Build<TKitbagzPanel>(TResourcePanel::Kitbags);
+  EXPECT_EQ(again.ptKitbags->ViewStyle(), 2);
+  EXPECT_EQ(again.spdKitbagzView->toolTip(), "List");
+}
+
+// ---------------------------------------------------------------- Bookmarks
+
+TEST_F(FilePanelsTest, BookmarksConvertOnlyWithoutTheMarkerAndStayAtTheirBase) {
+  // The marker present: the cache is left as it is.
+  WriteFile(BookmarkCacheFolder() + "/Files.id");
+  WriteFile(BookmarkCacheFolder() + "/Kept.lnk", "Kept\r\nhttp://kept.example/\r\n");
+  WriteFile(BookmarkCacheFolder() + "/Folder/Inner.lnk", "Inner\r\nhttp://inner.example/\r\n");
+  WriteFile(FavoritesFolder() + "/NoUrl.url", "[InternetShortcut]\nOther=1\n");
+  Start();
+  TBookmarksPanel& panel = Build<TBookmarksPanel>(TResourcePanel::Faves);
+  EXPECT_TRUE(QFileInfo::exists(BookmarkCacheFolder() + "/Kept.lnk"));
+  EXPECT_FALSE(panel.spdNSUpOne->isEnabled()) << "at the base";
+  panel.ptlstNSFaves->SetFolder(BookmarkCacheFolder() + "/Folder");
+  panel.UpdateUpButtons();
+  EXPECT_TRUE(panel.spdNSUpOne->isEnabled());
+  panel.spdNSUpOneClick();
+  EXPECT_FALSE(panel.spdNSUpOne->isEnabled());
+  panel.spdNSUpOneClick();
+  EXPECT_EQ(QDir(panel.ptlstNSFaves->Folder()).absolutePath(), QDir(BookmarkCacheFolder()).absolutePath())
+      << "never above the base";
+
+  // Insertion without a document does nothing.
+  ASSERT_TRUE(test::WaitFor([&] { return !panel.ptlstNSFaves->ItemPaths().isEmpty(); }, 3000));
+  panel.ptlstNSFaves->SelectPaths({BookmarkCacheFolder() + "/Kept.lnk"});
+  panel.spdInsertBookmarkClick();
+  EXPECT_EQ(MainWindowParts().DocumentCount(), 0);
+
+  // With a document, a favourite without an address inserts nothing; a
+  // bookmark inserts its link.
+  MainWindowParts().NewDocument();
+  ASSERT_EQ(MainWindowParts().DocumentCount(), 1);
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  const QString before = doc->Text();
+  panel.cmbBookmarks->setCurrentIndex(1);
+  ASSERT_TRUE(test::WaitFor([&] { return !panel.ptlstIEFaves->ItemPaths().isEmpty(); }, 3000));
+  panel.ptlstIEFaves->SelectPaths({FavoritesFolder() + "/NoUrl.url"});
+  panel.spdInsertBookmarkClick();
+  EXPECT_EQ(doc->Text(), before);
+  panel.cmbBookmarks->setCurrentIndex(0);
+  panel.ptlstNSFaves->SelectPaths({BookmarkCacheFolder() + "/Kept.lnk"});
+  panel.spdInsertBookmarkClick();
+  EXPECT_TRUE(doc->Text().contains("http://kept.example/")) << doc->Text().toStdString();
+  EXPECT_TRUE(doc->Text().contains(">Kept<")) << doc->Text().toStdString();
+}
+
+TEST_F(FilePanelsTest, BookmarksWithoutTheMarkerConvertAgain) {
+  WriteFile(BookmarkCacheFolder() + "/Stale.lnk", "Stale\r\nhttp://stale.example/\r\n");
+  Start();
+  Build<TBookmarksPanel>(TResourcePanel::Faves);
+  EXPECT_FALSE(QFileInfo::exists(BookmarkCacheFolder() + "/Stale.lnk")) << "the cache is cleared before converting";
+  EXPECT_TRUE(QFileInfo::exists(BookmarkCacheFolder() + "/Files.id")) << "the conversion leaves its marker";
+}
+
+// ---------------------------------------------------------------- Internet Files
+
+class InternetFilesPanelTest : public FilePanelsTest {
+ protected:
+  void SetUp() override {
+    FilePanelsTest::SetUp();
+    ASSERT_TRUE(served_.isValid() && local_.isValid());
+    ASSERT_TRUE(server_.Start(served_.path(), QStringLiteral("web"), QStringLiteral("pw"))) << server_.Error().toStdString();
+  }
+  void WriteSite(const QString& name, quint16 port) {
+    QDir().mkpath(InternetSitesFolder());
+    TIniFile ini(InternetSitesFolder() + "/" + name + ".tis");
+    ini.SetAutoSave(false);
+    const QString section = QStringLiteral("Internet Site");
+    ini.WriteString(section, "Server", "127.0.0.1");
+    ini.WriteString(section, "Port", QString::number(port));
+    ini.WriteString(section, "Login", "web");
+    ini.WriteString(section, "Password", ScramblePassword("pw", "ENC"));
+    ini.WriteString(section, "Directory", "");
+    ini.WriteString(section, "TimeOut", "5");
+    ini.UpdateFile();
+  }
+  QStandardItem* Site(TInternetFilesPanel& panel, const QString& name) {
+    return panel.Model()->FindSiteNode(name);
+  }
+  // Expands the site node as a click on its button does.
+  bool Connect(TInternetFilesPanel& panel, const QString& name) {
+    QStandardItem* site = Site(panel, name);
+    if (!site) return false;
+    panel.tvInternet->setCurrentIndex(panel.IndexOf(site));
+    panel.tvInternet->expand(panel.IndexOf(site));
+    QTest::qWait(20);
+    return panel.Model()->Connected();
+  }
+  void ShowRemoteFolder(TInternetFilesPanel& panel) {
+    QStandardItem* site = panel.Model()->GetOpenNode();
+    ASSERT_TRUE(site && site->rowCount() > 0);
+    panel.tvInternet->setCurrentIndex(panel.IndexOf(site->child(0)));
+    panel.tvInternetClick();
+  }
+  QStringList RemoteNames(TInternetFilesPanel& panel) {
+    QStringList names;
+    for (int row = 0; row < panel.Model()->List().rowCount(); ++row) names << panel.Model()->List().Text(row, 0);
+    names.sort();
+    return names;
+  }
+  void SelectRemote(TInternetFilesPanel& panel, const QStringList& names) {
+    panel.lvInternetFiles->clearSelection();
+    for (int row = 0; row < panel.Model()->List().rowCount(); ++row)
+      if (names.contains(panel.Model()->List().Text(row, 0)))
+        panel.lvInternetFiles->selectionModel()->select(panel.Model()->List().index(row, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+  QTemporaryDir served_, local_;
+  test::TPyFtpd server_;
+};
+
+TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) {
+  WriteSite("nowhere", 1);
+  WriteSite("test", server_.Port());
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  ASSERT_EQ(panel.Model(), InternetFiles()) << "the panel made the program's model";
+  {
+    test::ScopedMessageAnswers ok({});
+    EXPECT_FALSE(Connect(panel, "nowhere"));
+  }
+  QStandardItem* nowhere = Site(panel, "nowhere");
+  EXPECT_FALSE(panel.tvInternet->isExpanded(panel.IndexOf(nowhere)));
+  EXPECT_EQ(nowhere->child(0)->text(), "Dummy");
+  EXPECT_TRUE(panel.spdFTPConnect->isEnabled());
+
+  ASSERT_TRUE(Connect(panel, "test"));
+  EXPECT_FALSE(panel.spdFTPConnect->isEnabled());
+  EXPECT_TRUE(panel.spdFTPDisconnect->isEnabled());
+  EXPECT_FALSE(panel.memFTPLog->toPlainText().isEmpty()) << "the log pane follows the dialogue";
+  EXPECT_FALSE(panel.memFTPLog->toPlainText().contains("pw"));
+
+  // The tree pop-up for the open site reads Disconnect; Remove Site is off.
+  QMenu* menu = panel.PrepareTreeMenu(Site(panel, "test"));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->findChild<QAction*>("mnuConnect")->text(), "Disconnect");
+  EXPECT_FALSE(menu->findChild<QAction*>("popIntTreeRemove")->isEnabled());
+  EXPECT_EQ(panel.PrepareTreeMenu(nullptr), nullptr);
+
+  // Collapsing asks; No keeps it open.
+  {
+    test::ScopedMessageAnswers no({mrNo});
+    panel.tvInternet->collapse(panel.IndexOf(Site(panel, "test")));
+    EXPECT_EQ(no.asked.size(), 1);
+  }
+  EXPECT_TRUE(panel.Model()->Connected());
+  {
+    test::ScopedMessageAnswers yes({mrYes});
+    panel.tvInternet->collapse(panel.IndexOf(Site(panel, "test")));
+  }
+  EXPECT_FALSE(panel.Model()->Connected());
+  EXPECT_EQ(Site(panel, "test")->child(0)->text(), "Dummy");
+}
+
+TEST_F(InternetFilesPanelTest, DropsAreRefusedWhileNotConnected) {
+  WriteSite("test", server_.Port());
+  WriteFile(local_.path() + "/a.htm");
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  TLocalFileDrag drag(local_.path() + "/a.htm");
+  EXPECT_FALSE(panel.CanDrop(&drag, false, {}));
+  EXPECT_FALSE(panel.Drop(&drag, false, {}));
+  EXPECT_FALSE(QFileInfo::exists(served_.path() + "/a.htm"));
+}
+
+TEST_F(InternetFilesPanelTest, UploadWalkUnderTheAnswersCheckedOnBothSides) {
+  WriteSite("test", server_.Port());
+  WriteFile(served_.path() + "/two.htm", "old two");
+  WriteFile(served_.path() + "/three.htm", "old three");
+  for (const char* name : {"one.htm", "two.htm", "three.htm"}) WriteFile(local_.path() + "/" + name, QByteArray("new ") + name);
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  ASSERT_EQ(RemoteNames(panel), (QStringList{"three.htm", "two.htm"}));
+  const QString paths = QStringList{local_.path() + "/one.htm", local_.path() + "/two.htm", local_.path() + "/three.htm"}.join('\n');
+  TLocalFileDrag drag(paths);
+  ASSERT_TRUE(panel.CanDrop(&drag, false, {}));
+  {
+    // From the last: three asks (No), two asks (Cancel): one never goes.
+    test::ScopedMessageAnswers answers({mrNo, mrCancel});
+    EXPECT_TRUE(panel.Drop(&drag, false, {}));
+    ASSERT_EQ(answers.asked.size(), 2);
+    EXPECT_EQ(answers.asked[0], "This folder already contains a file called \"three.htm\"\r\nDo you want to replace it?");
+  }
+  EXPECT_EQ(ReadFile(served_.path() + "/three.htm"), "old three");
+  EXPECT_EQ(ReadFile(served_.path() + "/two.htm"), "old two");
+  EXPECT_FALSE(QFileInfo::exists(served_.path() + "/one.htm"));
+  {
+    test::ScopedMessageAnswers answers({mrAll});
+    EXPECT_TRUE(panel.Drop(&drag, false, {}));
+    EXPECT_EQ(answers.asked.size(), 1) << "All asks once";
+  }
+  for (const char* name : {"one.htm", "two.htm", "three.htm"})
+    EXPECT_EQ(ReadFile(served_.path() + "/" + name), QByteArray("new ") + name) << name;
+  EXPECT_EQ(RemoteNames(panel), (QStringList{"one.htm", "three.htm", "two.htm"})) << "the folder is listed again";
+}
+
+TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
+  WriteSite("test", server_.Port());
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) WriteFile(served_.path() + "/" + name, QByteArray("remote ") + name);
+  WriteFile(served_.path() + "/..\\evil.htm", "evil");
+  WriteFile(local_.path() + "/b.htm", "local b");
+  Start();
+  TLocalFilesPanel& files = Build<TLocalFilesPanel>(TResourcePanel::Files);
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  files.ptTree->NavigateTo(local_.path());
+
+  TInternetFileDrag all(QStringList{"a.htm", "b.htm", "c.htm"}.join('\n'));
+  ASSERT_TRUE(files.CanDrop(&all, false, {}));
+  {
+    // From the last: c goes, b asks (Cancel), a never goes.
+    test::ScopedMessageAnswers answers({mrCancel});
+    EXPECT_TRUE(files.Drop(&all, false, {}));
+    EXPECT_EQ(answers.asked.size(), 1);
+  }
+  EXPECT_EQ(ReadFile(local_.path() + "/c.htm"), "remote c.htm");
+  EXPECT_EQ(ReadFile(local_.path() + "/b.htm"), "local b");
+  EXPECT_FALSE(QFileInfo::exists(local_.path() + "/a.htm"));
+  {
+    // c now asks first (No), then b (Yes).
+    test::ScopedMessageAnswers answers({mrNo, mrYes});
+    EXPECT_TRUE(files.Drop(&all, false, {}));
+    EXPECT_EQ(answers.asked.size(), 2);
+  }
+  EXPECT_EQ(ReadFile(local_.path() + "/b.htm"), "remote b.htm") << "Yes replaces";
+  EXPECT_EQ(ReadFile(local_.path() + "/a.htm"), "remote a.htm");
+
+  // The progress window's Cancel during the first file ends the walk.
+  QDir(local_.path()).removeRecursively();
+  QDir().mkpath(local_.path());
+  bool cancelledOnce = false;
+  QObject::connect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), [&](const QString& line) {
+    if (!cancelledOnce && line.startsWith("RETR") && cancel_) {
+      cancelledOnce = true;
+      cancel_();
+    }
+  });
+  {
+    test::ScopedMessageAnswers answers({});
+    files.Drop(&all, false, {});
+  }
+  EXPECT_TRUE(cancelledOnce);
+  EXPECT_FALSE(QFileInfo::exists(local_.path() + "/a.htm")) << "the walk stopped after the cancelled file";
+  QObject::disconnect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), nullptr);
+
+  // A listed name that is no plain file name never becomes a local path.
+  QTemporaryDir parent;
+  const QString target = parent.path() + "/in";
+  QDir().mkpath(target);
+  files.ptTree->NavigateTo(target);
+  TInternetFileDrag hostile(QStringLiteral("..\\evil.htm\n../c.htm"));
+  {
+    test::ScopedMessageAnswers answers({});
+    files.Drop(&hostile, false, {});
+  }
+  EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(QDir(parent.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+}  // namespace
