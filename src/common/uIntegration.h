@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tabrix {
 
@@ -12,8 +13,12 @@ namespace tabrix {
 /// caption, "|" and its program's path: the desktop's default browser first,
 /// then the known browsers found on the search path. True when any was found.
 bool FindBrowsers(QStringList& list);
-/// The version of the system's web-browser control; there is none here: -1.
+/// The version of the system's web-browser control: what the installed
+/// probe says, -1 (none) without one.
 int GetWebBrowserControlVersion();
+/// Installs the probe the version comes from; the library holding the
+/// browser control installs it.
+void InstallWebBrowserControlProbe(std::function<int()> probe);
 
 /// Puts the file name at the head of the recent files unless it is there
 /// already (paths compare exactly; a name already present keeps its place),

@@ -20,6 +20,7 @@ addresses are made up here:
   /loop                redirects to itself
   /agent               the User-Agent header as the body
   /mixed?mb=N          about N megabytes of HTML of every kind
+  /seen                the paths asked for so far, a line each (not itself)
 """
 import os
 import socketserver
@@ -47,6 +48,8 @@ def mixed_page(megabytes):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     root = None
+    seen = []
+    seen_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
@@ -71,6 +74,13 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
         path = url.path
+        if path == "/seen":
+            with Handler.seen_lock:
+                body = "".join(p + "\n" for p in Handler.seen).encode()
+            self.send_body(body, ctype="text/plain")
+            return
+        with Handler.seen_lock:
+            Handler.seen.append(self.path)
         if path == "/page.htm":
             self.send_body(PAGE)
         elif path == "/lines.txt":
