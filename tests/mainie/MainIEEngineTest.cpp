@@ -3,6 +3,7 @@
 // what the server is asked for, history, a link followed with the pane
 // hidden, and a page whose script never ends.
 
+#include "common/CURLHistory.h"
 #include "common/uPathUtils.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -120,7 +121,7 @@ TEST_F(MainIEEngineTest, ScriptRecolouredLocalPageShowsItsWebPicture) {
 }
 
 TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
-  const QString base = httpd_.Url(QStringLiteral("/files/"));
+  const QString base = httpd_.Url(QStringLiteral("/typed/"));
   ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/web/web.htm"),
                            QStringLiteral("<html><head><title>w</title></head><body><img src=\"pic.png\">"
                                           "<script>window.open('%1popup.htm');"
@@ -130,9 +131,9 @@ TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
                                .arg(base)));
   const QString address = base + QStringLiteral("web.htm");
   ASSERT_TRUE(main_->NavigatePreview(address));
-  ASSERT_TRUE(Showing(address));
+  ASSERT_TRUE(Showing(address)) << Shown().toStdString() << " " << Seen().join(QLatin1Char(' ')).toStdString();
   Settle(1500);
-  EXPECT_EQ(Seen(), (QStringList{QStringLiteral("/files/web.htm"), QStringLiteral("/files/pic.png")}));
+  EXPECT_EQ(Seen(), (QStringList{QStringLiteral("/typed/web.htm"), QStringLiteral("/typed/pic.png")}));
 }
 
 TEST_F(MainIEEngineTest, LocalPageCannotReadFilesOutsideItsFolder) {
@@ -145,7 +146,7 @@ TEST_F(MainIEEngineTest, LocalPageCannotReadFilesOutsideItsFolder) {
       QStringLiteral("reader.htm"),
       QStringLiteral("<html><body><script>"
                      "function read(name, file) { var x = new XMLHttpRequest();"
-                     " x.onload = function() { new Image().src = '%1' + name + '-' + x.responseText; };"
+                     " x.onload = function() { new Image().src = '%1' + name + '-' + x.responseText.trim(); };"
                      " x.onerror = function() { new Image().src = '%1' + name + '-refused'; };"
                      " x.open('GET', file); x.send(); }"
                      "read('outside', '../outside/key.txt');"

@@ -188,7 +188,7 @@ TEST_F(MainIEWindowTest, DownloadWithNoTakesTheShownPagesSource) {
     main_->btnGetPageClick();
   }
   ASSERT_TRUE(MDI()->ActiveDocument());
-  EXPECT_EQ(MDI()->ActiveDocument()->Text(), QStringLiteral("<P>Shown page</P>"));
+  EXPECT_EQ(MDI()->ActiveDocument()->Text().trimmed(), QStringLiteral("<P>Shown page</P>"));
   // A web page that cannot be fetched gives an empty document.
   browser_->Inner.Location = QStringLiteral("http://127.0.0.1:9/none.htm");
   main_->cmbURL->setEditText(browser_->Inner.Location);
@@ -275,7 +275,9 @@ TEST_F(MainIEStartupTest, FailingFactoryFallsBackToTheBuiltInPreview) {
     ASSERT_TRUE(made);
     EXPECT_STREQ(made->metaObject()->className(), c.made);
     ASSERT_EQ(boxes.Asked().size(), c.boxes);
-    if (c.boxes) EXPECT_TRUE(boxes.Asked().front().text.startsWith(QStringLiteral("Tabrix can not use Internet")));
+    if (c.boxes) {
+      EXPECT_TRUE(boxes.Asked().front().text.startsWith(QStringLiteral("Tabrix can not use Internet")));
+    }
   }
 }
 

@@ -20,8 +20,10 @@ addresses are made up here:
   /loop                redirects to itself
   /agent               the User-Agent header as the body
   /mixed?mb=N          about N megabytes of HTML of every kind
+  /typed/NAME          the same files with the type their names give
   /seen                the paths asked for so far, a line each (not itself)
 """
+import mimetypes
 import os
 import socketserver
 import ssl
@@ -139,13 +141,16 @@ class Handler(BaseHTTPRequestHandler):
             self.redirect("/loop")
         elif path == "/mixed":
             self.send_body(mixed_page(int(query.get("mb", "10"))))
-        elif path.startswith("/files/") and self.root:
+        elif (path.startswith("/files/") or path.startswith("/typed/")) and self.root:
             name = os.path.realpath(os.path.join(self.root, urllib.parse.unquote(path[7:])))
             if not name.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(name):
                 self.send_body(b"no such file", 404)
                 return
+            ctype = "application/octet-stream"
+            if path.startswith("/typed/"):
+                ctype = mimetypes.guess_type(name)[0] or ctype
             with open(name, "rb") as f:
-                self.send_body(f.read(), ctype="application/octet-stream")
+                self.send_body(f.read(), ctype=ctype)
         else:
             self.send_body(b"no such page", 404)
 

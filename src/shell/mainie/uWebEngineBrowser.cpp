@@ -110,6 +110,8 @@ class TPreviewPage final : public QWebEnginePage {
     if (*events_) (*events_)->BeforeNavigate(LocationOf(url), cancel);
     return !cancel;
   }
+  // A page's console is its author's business, not the program's output.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
   QWebEnginePage* createWindow(WebWindowType) override {
     bool handled = false;
     if (*events_) (*events_)->NewWindow(handled);
