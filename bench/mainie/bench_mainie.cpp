@@ -129,7 +129,7 @@ void BM_RefreshAfterOneCharacter(benchmark::State& state) {
   state.counters["ratio"] = Median(engine) > 0 ? Median(refresh) / Median(engine) : 0;
 #endif
 }
-BENCHMARK(BM_RefreshAfterOneCharacter)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterOneCharacter)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
