@@ -112,13 +112,19 @@ void BM_RefreshAfterOneCharacter(benchmark::State& state) {
     const int bareBefore = bareLoads;
     clock.start();
     barePage->load(QUrl::fromLocalFile(bareFile));
-    WaitFor([&] { return bareLoads > bareBefore; });
+    if (!WaitFor([&] { return bareLoads > bareBefore; })) {
+      state.SkipWithError("the bare view did not finish loading within 20 s");
+      break;
+    }
     engine.push_back(clock.nsecsElapsed() / 1e6);
     const int before = counter.Completed;
     state.ResumeTiming();
     clock.restart();
     mainWindow->RefreshPreview(file, text);
-    WaitFor([&] { return counter.Completed > before; });
+    if (!WaitFor([&] { return counter.Completed > before; })) {
+      state.SkipWithError("the preview did not finish loading within 20 s");
+      break;
+    }
     const double seconds = clock.nsecsElapsed() / 1e9;
     refresh.push_back(seconds * 1000);
     state.SetIterationTime(seconds);
