@@ -2,6 +2,7 @@
 #include "program/uProgramParts.h"
 #include "platform/RegStore.h"
 #include "scout/fMainScout.h"
+#include "shell/mainie/uMainIEInstall.h"
 #include "shell/fMain.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
@@ -24,6 +25,8 @@ QString GrabFile(QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The web engine's views share their contexts with the application's.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   tabrix::TTabrixQApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tabrix Professional 5"));
@@ -37,6 +40,7 @@ int main(int argc, char* argv[]) {
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
   tabrix::InstallStartupDialogs();
   tabrix::scout::InstallMainScout();
+  tabrix::mainie::InstallMainIE();
   tabrixApp.InitialiseApplication(arguments);
   int rc = 0;
   if (!tabrixApp.Terminated && tabrixApp.frmMain) {

@@ -9,6 +9,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libqscintilla2-qt6-dev
+  qt6-webengine-dev
   qt6-multimedia-dev libsndfile1-dev
   libhunspell-dev libmythes-dev hunspell-en-us mythes-en-us
   libjpeg62-turbo-dev libgif-dev libpng-dev qt6-image-formats-plugins

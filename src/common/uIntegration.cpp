@@ -152,7 +152,19 @@ bool FindBrowsers(QStringList& list) {
   return !list.isEmpty();
 }
 
-int GetWebBrowserControlVersion() { return -1; }
+namespace {
+std::function<int()>& BrowserControlProbe() {
+  static std::function<int()> probe;
+  return probe;
+}
+}  // namespace
+
+int GetWebBrowserControlVersion() {
+  const std::function<int()>& probe = BrowserControlProbe();
+  return probe ? probe() : -1;
+}
+
+void InstallWebBrowserControlProbe(std::function<int()> probe) { BrowserControlProbe() = std::move(probe); }
 
 void AddRecentFile(const QString& fileName) {
   QStringList& recent = MainWindowServices().RecentFiles();

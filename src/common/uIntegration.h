@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tabrix {
 
@@ -17,8 +18,12 @@ bool FindBrowsers(QStringList& list);
 /// The desktop entry the desktop opens web addresses with; invalid when
 /// none is set or it cannot be read.
 TDesktopEntry DefaultBrowserDesktopEntry();
-/// The version of the system's web-browser control; there is none here: -1.
+/// The version of the system's web-browser control: what the installed
+/// probe says, -1 (none) without one.
 int GetWebBrowserControlVersion();
+/// Installs the probe the version comes from; the library holding the
+/// browser control installs it.
+void InstallWebBrowserControlProbe(std::function<int()> probe);
 
 /// Puts the file name at the head of the recent files unless it is there
 /// already (paths compare exactly; a name already present keeps its place),

@@ -715,7 +715,8 @@ bool TfrmMainScout::PreviewBusy() const {
 
 bool TfrmMainScout::NavigatePreview(const QString& url, QString* error) {
   if (!ctlScout) return false;
-  if (PreviewBusy()) {
+  // A push opens its file here once the browser is free.
+  if (!pushing_ && PreviewBusy()) {
     pending_.Queue({url, QString(), false, error != nullptr, false});
     pushRetry_.start();
     return true;
@@ -729,6 +730,10 @@ bool TfrmMainScout::NavigatePreview(const QString& url, QString* error) {
     if (error) *error = QString::fromLocal8Bit(e.what());
   }
   return false;
+}
+
+bool TfrmMainScout::PreviewSettled() const {
+  return ctlScout && !PreviewPushWaiting() && !ctlScout->IsProcessing() && !ctlScout->GetDocumentName().isEmpty();
 }
 
 void TfrmMainScout::SetPreviewDeferredPaint(bool value) {
@@ -767,9 +772,12 @@ bool TfrmMainScout::DoPush(const TPendingPush::TPush& push, QString& error) {
     bool& flag;
     ~TDone() { flag = false; }
   } done{pushing_};
+  // The views' places are the built-in viewer's own; a window that previews
+  // through another browser leaves it hidden and keeps none.
+  const bool keep = push.KeepPositions && ctlScout->parentWidget() == panScout;
   const QString oldClicked = ctlScout->GetClickedURL();
   std::vector<qint64> positions;
-  if (push.KeepPositions)
+  if (keep)
     for (int i = 0; i < ctlScout->ViewCount(); ++i)
       if (TWebScout* view = ctlScout->GetView(i)) positions.push_back(view->GetPosition());
   if (push.HasText && !SaveTextFile(push.FileName, push.Text, &error)) return false;
@@ -777,17 +785,10 @@ bool TfrmMainScout::DoPush(const TPendingPush::TPush& push, QString& error) {
   {
     // The pane repaints once, after the new page is in.
     panBack->setUpdatesEnabled(false);
-    try {
-      opened = ctlScout->Navigate(push.FileName);
-      if (!opened) error = QStringLiteral("Can't locate file: ") + push.FileName;
-    } catch (const EScoutLoadError& e) {
-      error = e.Message;
-    } catch (const std::exception& e) {
-      error = QString::fromLocal8Bit(e.what());
-    }
+    opened = NavigatePreview(push.FileName, &error);
     panBack->setUpdatesEnabled(true);
   }
-  if (opened && push.KeepPositions && ctlScout->GetClickedURL() == oldClicked) {
+  if (opened && keep && ctlScout->GetClickedURL() == oldClicked) {
     for (int i = 0; i < int(positions.size()) && i < ctlScout->ViewCount(); ++i)
       if (TWebScout* view = ctlScout->GetView(i)) view->SetPosition(positions[size_t(i)]);
   }

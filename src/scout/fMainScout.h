@@ -72,6 +72,9 @@ class TfrmMainScout : public TfrmMain {
   /// it could not be opened. While the browser or the help viewer is busy
   /// the address waits and opens once they are free.
   virtual bool NavigatePreview(const QString& url, QString* error = nullptr);
+  /// True once the preview has shown a page, has nothing left to load and
+  /// no push waits.
+  virtual bool PreviewSettled() const;
 
   /// Pushes a text to the preview, keeping the views' positions unless a
   /// link was followed meanwhile. Behind a busy browser it waits and runs

@@ -107,10 +107,7 @@ void WhenPreviewShown(TfrmMain& main, std::function<void()> ready) {
   QObject::connect(timer, &QTimer::timeout, &main, [timer, tries, &main, ready = std::move(ready)] {
     auto* scout = qobject_cast<TfrmMainScout*>(&main);
     if (!main.StartupComplete) return;
-    if (++*tries < 200 && scout && scout->PreviewBrowser() &&
-        (scout->PreviewPushWaiting() || scout->PreviewBrowser()->IsProcessing() ||
-         scout->PreviewBrowser()->GetDocumentName().isEmpty()))
-      return;
+    if (++*tries < 200 && scout && !scout->PreviewSettled()) return;
     timer->stop();
     timer->deleteLater();
     ready();

@@ -1,5 +1,6 @@
 #include "shell/fCrash.h"
 
+#include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
@@ -22,11 +23,13 @@ namespace {
 const QString kViewer = QStringLiteral("Tabrix Viewer");
 const QString kBrowser = QStringLiteral("Internet Explorer");
 constexpr int kViewerItem = 0;
+constexpr int kBrowserItem = 1;
 
 }  // namespace
 
-TCrashDialog::TCrashDialog(bool lowMemDoc, bool useIE) {
+TCrashDialog::TCrashDialog(bool lowMemDoc, bool useIE, bool browserControl) {
   cmbSCOUTItems = {kViewer, kBrowser};
+  BrowserChoiceEnabled = browserControl;
   lblRestart = QStringLiteral("Note : These changes will take effect the next time you start Tabrix.");
   chkLowMem = true;
   lblNOScout = QStringLiteral(
@@ -53,9 +56,9 @@ TCrashDialog::TCrashDialog(bool lowMemDoc, bool useIE) {
         "conflict with the Internal Tabrix Viewer being used as SCOUT.  If you'd like, you can use Internet Explorer "
         "instead of Tabrix's own browser to try and avoid this problem.");
   }
-  // The system browser cannot be chosen here: the built-in viewer stays
-  // preselected whichever viewer the last run used.
-  cmbSCOUTIndex = kViewerItem;
+  // The other viewer is offered; without the system browser the built-in
+  // viewer stays preselected whichever viewer the last run used.
+  cmbSCOUTIndex = useIE || !browserControl ? kViewerItem : kBrowserItem;
 }
 
 void TCrashDialog::chkLowMemClick() { groupScoutEnabled = chkLowMem; }
@@ -112,7 +115,8 @@ TfrmCrash::TfrmCrash(QWidget* parent)
         const bool useIE = reg.OpenSection(rkOptionsScout, false) && ReadRegBool(reg, rvUseIEScout, false);
         reg.CloseSection();
         return useIE;
-      }()) {
+      }(),
+            GetWebBrowserControlVersion() > 0) {
   setObjectName(QStringLiteral("frmCrash"));
   setWindowTitle(QStringLiteral("Error Closing Tabrix"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -138,7 +142,7 @@ TfrmCrash::TfrmCrash(QWidget* parent)
   cmbSCOUT = new QComboBox(groupScout);
   cmbSCOUT->setObjectName(QStringLiteral("cmbSCOUT"));
   cmbSCOUT->addItems(Model.cmbSCOUTItems);
-  if (auto* items = qobject_cast<QStandardItemModel*>(cmbSCOUT->model())) items->item(1)->setEnabled(false);
+  if (auto* items = qobject_cast<QStandardItemModel*>(cmbSCOUT->model())) items->item(kBrowserItem)->setEnabled(Model.BrowserChoiceEnabled);
   scout->addWidget(cmbSCOUT);
   scout->addWidget(new QLabel(QStringLiteral("as SCOUT"), groupScout));
   crash->addWidget(groupScout);

@@ -21,8 +21,8 @@ namespace tabrix {
 class TCrashDialog {
  public:
   /// lowMemDoc: the last run had no preview; useIE: it used the system
-  /// browser as preview.
-  TCrashDialog(bool lowMemDoc, bool useIE);
+  /// browser as preview; browserControl: the system browser can be chosen.
+  TCrashDialog(bool lowMemDoc, bool useIE, bool browserControl = false);
 
   /// The driver form (preview off) rather than the preview form.
   bool DriverForm = false;
@@ -34,8 +34,9 @@ class TCrashDialog {
   bool btnShowVideoVisible = false;
   bool groupScoutVisible = true;
   bool groupScoutEnabled = true;
-  /// The viewers offered; the system browser is not available here.
+  /// The viewers offered; the system browser only where it is there.
   QStringList cmbSCOUTItems;
+  bool BrowserChoiceEnabled = false;
   int cmbSCOUTIndex = -1;
   bool chkLowMem = true;
   bool chkShow = false;

@@ -528,6 +528,9 @@ void TfrmMain::timConfigTimer() {
     CheckUncleanEnd();
     options.SetTabrixLoaded(false);
     options.SetTabrixCrashed(true);
+    // Read with the default on: where the browser control is there, a fresh
+    // installation's next start previews through it.
+    if (options.IEScout() && GetWebBrowserControlVersion() > 0) options.SetIEScout(true);
     Guarded([&] { parts.CheckRuntimeWarning(); });
     Guarded([&] {
       Guarded([&] { parts.ShowToolbarTabs(); });

@@ -1,5 +1,6 @@
 #include "shell/uInitialise.h"
 
+#include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "platform/AtomicSave.h"
@@ -47,13 +48,41 @@ TMainScoutFactory& MainScoutFactory() {
 
 void InstallMainScoutFactory(TMainScoutFactory factory) { MainScoutFactory() = std::move(factory); }
 
+namespace {
+TMainScoutFactory& MainIEFactory() {
+  static TMainScoutFactory factory;
+  return factory;
+}
+}  // namespace
+
+void InstallMainIEFactory(TMainScoutFactory factory) { MainIEFactory() = std::move(factory); }
+
+TfrmMain* CreateMainForm(TMainFormClass chosen, const QStringList& params) {
+  TfrmMain* made = nullptr;
+  if (chosen == TMainFormClass::MainIE) {
+    try {
+      if (MainIEFactory()) made = MainIEFactory()(params);
+      else MessageDlg(kNoBrowserControl, mtError, mbOK);
+    } catch (const BrowserControlUnavailable&) {
+      MessageDlg(kNoBrowserControl, mtError, mbOK);
+    } catch (...) {
+    }
+    if (!made) chosen = TMainFormClass::MainScout;
+  }
+  if (!made && chosen == TMainFormClass::MainScout && MainScoutFactory()) made = MainScoutFactory()(params);
+  if (!made) made = new TfrmMain(params);
+  return made;
+}
+
 TMainFormClass ChooseMainFormClass(int browserControlVersion) {
   if (TabrixOptions().LowMemDoc()) return TMainFormClass::Main;
   TTabrixReg& reg = TabrixReg();
   bool useIE = false;
   if (reg.OpenSection(rkOptionsScout, false)) useIE = ReadRegBool(reg, rvUseIEScout, false);
   reg.CloseSection();
-  if (useIE && browserControlVersion <= 0) MessageDlg(kNoBrowserControl, mtError, mbOK);
+  if (!useIE) return TMainFormClass::MainScout;
+  if (browserControlVersion > 0) return TMainFormClass::MainIE;
+  MessageDlg(kNoBrowserControl, mtError, mbOK);
   return TMainFormClass::MainScout;
 }
 
@@ -100,9 +129,7 @@ void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
   if (frmSplash()) frmSplash()->lblStatus->setText(QStringLiteral("Initializing Tabrix..."));
   if (!TabrixOptions().WelcomeMessageShown()) MainWindowParts().ShowWelcomeWizard();
 
-  if (ChooseMainFormClass(NoWebBrowserControl) == TMainFormClass::MainScout && MainScoutFactory())
-    frmMain = MainScoutFactory()(params);
-  if (!frmMain) frmMain = new TfrmMain(params);
+  frmMain = CreateMainForm(ChooseMainFormClass(GetWebBrowserControlVersion()), params);
   frmMain->OnClosed = [this] {
     if (Service) emit Service->Closing();
     ReleaseGuard();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace tabrix {
 
@@ -19,10 +20,10 @@ class TPluginBus;
 /// The application title; also what the guard's bus name is made from.
 inline constexpr char ApplicationTitle[] = "Tabrix Professional 5";
 
-/// The browser-control version this platform has: there is none.
+/// The browser-control version of a build without the browser control.
 inline constexpr int NoWebBrowserControl = -1;
 
-enum class TMainFormClass { Main, MainScout };
+enum class TMainFormClass { Main, MainScout, MainIE };
 
 /// Which main window to create: LowMemDoc gives the window without a
 /// preview; else, when UseIEScout is stored on, the browser control is
@@ -34,6 +35,21 @@ TMainFormClass ChooseMainFormClass(int browserControlVersion);
 /// lies above the shell, installs it. Without one the plain main window is made.
 using TMainScoutFactory = std::function<TfrmMain*(const QStringList& params)>;
 void InstallMainScoutFactory(TMainScoutFactory factory);
+
+/// Thrown by the system-browser window's factory when the browser control
+/// cannot be made; the start-up then tells the user and falls back.
+class BrowserControlUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+/// Makes the main window whose preview is the system's browser control;
+/// the library that holds it installs it.
+void InstallMainIEFactory(TMainScoutFactory factory);
+/// Makes the main window of the chosen class: the system-browser window
+/// when asked for, falling back to the built-in preview (with the message
+/// when the control could not be made), and the plain window when no
+/// preview window is installed.
+TfrmMain* CreateMainForm(TMainFormClass chosen, const QStringList& params);
 
 /// One running copy of the program: what InitialiseApplication made.
 class TTabrixApplication {

@@ -20,7 +20,10 @@ addresses are made up here:
   /loop                redirects to itself
   /agent               the User-Agent header as the body
   /mixed?mb=N          about N megabytes of HTML of every kind
+  /typed/NAME          the same files with the type their names give
+  /seen                the paths asked for so far, a line each (not itself)
 """
+import mimetypes
 import os
 import socketserver
 import ssl
@@ -47,6 +50,8 @@ def mixed_page(megabytes):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     root = None
+    seen = []
+    seen_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
@@ -71,6 +76,13 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
         path = url.path
+        if path == "/seen":
+            with Handler.seen_lock:
+                body = "".join(p + "\n" for p in Handler.seen).encode()
+            self.send_body(body, ctype="text/plain")
+            return
+        with Handler.seen_lock:
+            Handler.seen.append(self.path)
         if path == "/page.htm":
             self.send_body(PAGE)
         elif path == "/lines.txt":
@@ -129,13 +141,16 @@ class Handler(BaseHTTPRequestHandler):
             self.redirect("/loop")
         elif path == "/mixed":
             self.send_body(mixed_page(int(query.get("mb", "10"))))
-        elif path.startswith("/files/") and self.root:
+        elif (path.startswith("/files/") or path.startswith("/typed/")) and self.root:
             name = os.path.realpath(os.path.join(self.root, urllib.parse.unquote(path[7:])))
             if not name.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(name):
                 self.send_body(b"no such file", 404)
                 return
+            ctype = "application/octet-stream"
+            if path.startswith("/typed/"):
+                ctype = mimetypes.guess_type(name)[0] or ctype
             with open(name, "rb") as f:
-                self.send_body(f.read(), ctype="application/octet-stream")
+                self.send_body(f.read(), ctype=ctype)
         else:
             self.send_body(b"no such page", 404)
 

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   ::testing::InitGoogleTest(&argc, argv);
+  // What the web engine asks of every program that shows its views.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
   const int rc = RUN_ALL_TESTS();

@@ -59,6 +59,7 @@
 #include "styles/fNewOptions.h"
 #include "styles/uStyleInsert.h"
 #include "panels/uMacroPanelsInstall.h"
+#include "shell/mainie/uMainIEInstall.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "panels/fTagsPanel.h"
@@ -355,6 +356,8 @@ void tabrix::mainscript::RunLine(TfrmMain& main, const QString& line) {
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The web engine's views share their contexts with the application's.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TTabrixQApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -366,6 +369,7 @@ int main(int argc, char* argv[]) {
   TTabrixApplication& tabrixApp = Application();
   InstallStartupDialogs();
   scout::InstallMainScout();
+  mainie::InstallMainIE();
   tabrixApp.InitialiseApplication({QStringLiteral("tabrix")});
   if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
   TfrmMain& main = *tabrixApp.frmMain;

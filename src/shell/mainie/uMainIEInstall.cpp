@@ -1,0 +1,17 @@
+#include "shell/mainie/uMainIEInstall.h"
+
+#include "common/uIntegration.h"
+#include "shell/mainie/fMainIE.h"
+#include "shell/mainie/uWebEngineBrowser.h"
+#include "shell/uInitialise.h"
+
+namespace tabrix::mainie {
+
+void InstallMainIE() {
+  InstallWebBrowserControlProbe(&WebEngineControlVersion);
+  InstallMainIEFactory([](const QStringList& params) -> TfrmMain* {
+    return new TfrmMainIE(params, [] { return MakeWebEngineBrowser(); });
+  });
+}
+
+}  // namespace tabrix::mainie

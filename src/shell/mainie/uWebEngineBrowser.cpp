@@ -1,0 +1,291 @@
+#include "shell/mainie/uWebEngineBrowser.h"
+
+#include "shell/uInitialise.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+#ifdef TABRIX_WEBENGINE
+#include "common/WebSiteQuery.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <mutex>
+#include <stdexcept>
+#include <unistd.h>
+#endif
+
+namespace tabrix::mainie {
+
+namespace {
+
+QString HelperProgram() {
+  const QString set = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+  if (!set.isEmpty()) return set;
+  return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+}
+
+QString ResourcesFolder() {
+  const QString set = qEnvironmentVariable("QTWEBENGINE_RESOURCES_PATH");
+  if (!set.isEmpty()) return set;
+  return QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources");
+}
+
+}  // namespace
+
+bool WebEngineBuiltIn() {
+#ifdef TABRIX_WEBENGINE
+  return true;
+#else
+  return false;
+#endif
+}
+
+int WebEngineControlVersion() {
+  if (!WebEngineBuiltIn()) return -1;
+  const QFileInfo helper(HelperProgram());
+  if (!helper.isFile() || !helper.isExecutable()) return -1;
+  if (!QFileInfo(ResourcesFolder() + QStringLiteral("/qtwebengine_resources.pak")).isFile()) return -1;
+  return 4;
+}
+
+#ifndef TABRIX_WEBENGINE
+
+std::unique_ptr<IBrowserControl> MakeWebEngineBrowser() {
+  throw BrowserControlUnavailable("the program was built without the web engine");
+}
+
+#else
+
+namespace {
+
+QString LocationOf(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toString(); }
+
+// Called on the engine's user-interface thread; the site's folder is set
+// from the same thread, the lock only keeps that an assumption.
+class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void SetSiteFolder(const QString& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    site_ = folder;
+  }
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    QString site;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      site = site_;
+    }
+    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    if (!PreviewRequestAllowed(info.requestUrl(), info.firstPartyUrl(), mainFrame, site)) info.block(true);
+  }
+
+ private:
+  std::mutex mutex_;
+  QString site_;
+};
+
+class TPreviewPage final : public QWebEnginePage {
+ public:
+  TPreviewPage(QWebEngineProfile* profile, QObject* parent, IBrowserEvents** events)
+      : QWebEnginePage(profile, parent), events_(events) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    bool cancel = false;
+    if (*events_) (*events_)->BeforeNavigate(LocationOf(url), cancel);
+    return !cancel;
+  }
+  // A page's console is its author's business, not the program's output.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+  QWebEnginePage* createWindow(WebWindowType) override {
+    bool handled = false;
+    if (*events_) (*events_)->NewWindow(handled);
+    return nullptr;
+  }
+
+ private:
+  IBrowserEvents** events_;
+};
+
+class TWebEngineBrowser final : public QObject, public IBrowserControl {
+ public:
+  TWebEngineBrowser() {
+    // The profile keeps nothing on disk; it belongs to this control.
+    profile_ = new QWebEngineProfile(this);
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    filter_ = new TRequestFilter(profile_);
+    profile_->setUrlRequestInterceptor(filter_);
+    QWebEngineSettings* settings = profile_->settings();
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    connect(profile_, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    view_ = new QWebEngineView;
+    view_->installEventFilter(this);
+    MakePage();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (events_ && Inside(now) && !Inside(old)) events_->Enter();
+    });
+    paintWait_.setSingleShot(true);
+    paintWait_.setInterval(500);
+    connect(&paintWait_, &QTimer::timeout, this, [this] { painted_ = true; });
+  }
+
+  ~TWebEngineBrowser() override {
+    events_ = nullptr;
+    // The view lets go of the page, and the page goes before its profile.
+    delete view_.data();
+    delete page_.data();
+    delete profile_;
+  }
+
+  QWidget* Widget() override { return view_; }
+  void SetEvents(IBrowserEvents* events) override { events_ = events; }
+  void Stop() override {
+    if (page_) page_->triggerAction(QWebEnginePage::Stop);
+  }
+  void GoBack() override {
+    if (page_) page_->triggerAction(QWebEnginePage::Back);
+  }
+  void GoForward() override {
+    if (page_) page_->triggerAction(QWebEnginePage::Forward);
+  }
+  QString LocationURL() const override { return page_ ? LocationOf(page_->url()) : QString(); }
+  void Navigate(const QString& address) override {
+    const QUrl url = QDir::isAbsolutePath(address) && !address.contains(QLatin1String("://"))
+                         ? QUrl::fromLocalFile(address)
+                         : QUrl(address);
+    if (!url.isValid() || !page_) throw std::runtime_error("not an address");
+    UpdateSiteFolder();
+    page_->load(url);
+  }
+  bool Loading() const override { return loading_; }
+  qint64 LoadingForMs() const override { return loading_ ? clock_.elapsed() : 0; }
+  void FreshPage() override {
+    QPointer<QWebEnginePage> stuck = page_;
+    loading_ = false;
+    MakePage();
+    delete stuck.data();
+  }
+  bool Painted() const override { return painted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The engine paints into a child of the view; its first paint after a
+    // load is what the user sees.
+    if (event->type() == QEvent::ChildAdded && watched == view_) {
+      if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
+    } else if (event->type() == QEvent::Paint && watched != view_ && !loading_ && loaded_) {
+      painted_ = true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool Inside(QWidget* widget) const { return widget && view_ && (widget == view_ || view_->isAncestorOf(widget)); }
+
+  void UpdateSiteFolder() {
+    QString site;
+    try {
+      if (WebSiteQuery().IsOpen()) site = WebSiteQuery().HTMLDirectory();
+    } catch (...) {
+    }
+    filter_->SetSiteFolder(site);
+  }
+
+  void MakePage() {
+    auto* page = new TPreviewPage(profile_, this, &events_);
+    page_ = page;
+    view_->setPage(page);
+    if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+      loading_ = true;
+      loaded_ = false;
+      painted_ = false;
+      clock_.start();
+      if (events_) events_->DownloadBegin();
+    });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
+      if (events_ && loading_) events_->ProgressChange(progress, 100);
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { Finished(ok); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
+              if (loading_) Finished(false);
+            });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+      if (events_) events_->StatusTextChange(url);
+    });
+    for (auto [action, command] : {std::pair{QWebEnginePage::Back, kCommandBack},
+                                   std::pair{QWebEnginePage::Forward, kCommandForward}}) {
+      QAction* a = page->action(action);
+      connect(a, &QAction::changed, this, [this, a, command] {
+        if (events_) events_->CommandStateChange(command, a->isEnabled());
+      });
+      if (events_) events_->CommandStateChange(command, a->isEnabled());
+    }
+    connect(page, &QWebEnginePage::featurePermissionRequested, page,
+            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+              page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(page, &QWebEnginePage::fullScreenRequested, page,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(page, &QWebEnginePage::fileSystemAccessRequested, page,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  }
+
+  void Finished(bool ok) {
+    loading_ = false;
+    loaded_ = ok;
+    if (events_) {
+      events_->ProgressChange(-1, 100);
+      events_->DownloadComplete();
+      if (ok) events_->NavigateComplete(LocationURL());
+    }
+    if (ok) paintWait_.start();
+    else painted_ = true;
+  }
+
+  QWebEngineProfile* profile_ = nullptr;
+  TRequestFilter* filter_ = nullptr;
+  QPointer<QWebEngineView> view_;
+  QPointer<QWebEnginePage> page_;
+  IBrowserEvents* events_ = nullptr;
+  QElapsedTimer clock_;
+  QTimer paintWait_;
+  bool loading_ = false;
+  bool loaded_ = false;
+  bool painted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<IBrowserControl> MakeWebEngineBrowser() {
+  if (WebEngineControlVersion() <= 0) throw BrowserControlUnavailable("the web engine is not installed");
+  // Chromium's sandbox refuses to run as root and ends the process.
+  if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  return std::make_unique<TWebEngineBrowser>();
+}
+
+#endif
+
+}  // namespace tabrix::mainie

@@ -1,0 +1,253 @@
+// The system-browser window's handlers and preview operations on a fake
+// browser: the address box after each load, the buttons and percentage the
+// events drive, the preview file written on entry, what may be opened and
+// how a stuck page is replaced, the page's source, and which requests a
+// local page may make.
+
+#include "MainIEFakes.h"
+#include "common/uPathUtils.h"
+#include "shell/mainie/uWebEngineBrowser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace tabrix;
+using namespace tabrix::mainie;
+using tabrix::test::TFakeBrowser;
+using tabrix::test::TFakeHost;
+
+namespace {
+
+class MainIELogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logic_.DefaultPreviewFile = QStringLiteral("/tmp/x/~txprev.htm");
+    logic_.PlaceholderFile = QStringLiteral("/home/u/.tabrix/TXTMP.HTM");
+  }
+  TFakeBrowser browser_;
+  TFakeHost host_;
+  TMainIELogic logic_{host_, browser_};
+};
+
+TEST_F(MainIELogicTest, AddressBoxAfterEachLoad) {
+  struct Case {
+    const char* name;
+    int documents;
+    const char* url;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"untitled document", 1, "/tmp/x/~txprev.htm", "", "Untitled"},
+      {"untitled, no document", 0, "/tmp/x/~txprev.htm", "", "Untitled"},
+      {"saved document", 1, "/site/~txprev.htm", "", "/site/page.htm"},
+      {"saved, doubled separator", 1, "/site//~txprev.htm", "", "/site/page.htm"},
+      {"no document: the address", 0, "http://example.org/", "old", "http://example.org/"},
+      {"placeholder, no document", 0, "/home/u/.tabrix/TXTMP.HTM", "old", ""},
+      {"placeholder with a document", 1, "/home/u/.tabrix/TXTMP.HTM", "/home/u/.tabrix/TXTMP.HTM", ""},
+      {"another page: left alone", 1, "http://example.org/", "typed", "typed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Documents = c.documents;
+    host_.PreviewFile = QStringLiteral("/site/~txprev.htm");
+    host_.FileName = QStringLiteral("/site/page.htm");
+    host_.Address = QString::fromUtf8(c.before);
+    logic_.NavigateComplete(QString::fromUtf8(c.url));
+    EXPECT_EQ(host_.Address, QString::fromUtf8(c.after));
+  }
+}
+
+TEST_F(MainIELogicTest, HiddenPaneCancelsNavigationAndNoWindowOpens) {
+  bool cancel = false;
+  logic_.BeforeNavigate(QStringLiteral("http://example.org/"), cancel);
+  EXPECT_FALSE(cancel);
+  host_.Visible = false;
+  logic_.BeforeNavigate(QStringLiteral("http://example.org/"), cancel);
+  EXPECT_TRUE(cancel);
+  bool handled = false;
+  logic_.NewWindow(handled);
+  EXPECT_TRUE(handled);
+}
+
+TEST_F(MainIELogicTest, CommandStatesAndDownloadsDriveTheButtons) {
+  logic_.CommandStateChange(kCommandForward, true);
+  EXPECT_TRUE(logic_.ForwardEnabled);
+  EXPECT_FALSE(logic_.BackEnabled);
+  logic_.CommandStateChange(kCommandBack, true);
+  logic_.CommandStateChange(kCommandForward, false);
+  EXPECT_TRUE(logic_.BackEnabled);
+  EXPECT_FALSE(logic_.ForwardEnabled);
+  const int changes = host_.Changes;
+  logic_.CommandStateChange(-1, true);
+  logic_.CommandStateChange(3, false);
+  EXPECT_EQ(host_.Changes, changes);
+  EXPECT_TRUE(logic_.BackEnabled);
+  logic_.DownloadBegin();
+  EXPECT_TRUE(logic_.AbortEnabled);
+  logic_.DownloadComplete();
+  EXPECT_FALSE(logic_.AbortEnabled);
+}
+
+TEST_F(MainIELogicTest, ProgressShowsThePercentage) {
+  const qint64 big = std::numeric_limits<qint64>::max();
+  struct Step {
+    qint64 progress, max;
+    bool visible;
+    const char* caption;
+  } steps[] = {
+      {0, 100, false, ""},
+      {37, 100, true, "37%"},
+      {50, 0, true, "37%"},  // no maximum: the previous caption stays
+      {-1, 100, false, "37%"},
+      {big / 2, big, true, "49%"},  // the product needs more than 64 bits
+      {3'000'000'000LL, 4'000'000'000LL, true, "75%"},
+      {big, 1, true, ""},  // a figure past 64 bits gives no text
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.progress << " of " << s.max);
+    logic_.ProgressChange(s.progress, s.max);
+    EXPECT_EQ(logic_.PercentageVisible, s.visible);
+    EXPECT_EQ(logic_.PercentageCaption, QString::fromUtf8(s.caption));
+  }
+}
+
+TEST_F(MainIELogicTest, EnteringTheControlWritesThePreviewFile) {
+  QTemporaryDir dir;
+  host_.PreviewFile = dir.filePath(QStringLiteral("~txprev.htm"));
+  host_.Text = QStringLiteral("<P>caf\u00e9</P>\r\n");
+  logic_.Enter();
+  EXPECT_FALSE(QFile::exists(host_.PreviewFile));  // no document open
+  host_.Documents = 1;
+  logic_.Enter();
+  QString written;
+  ASSERT_TRUE(LoadTextFile(host_.PreviewFile, written));
+  EXPECT_EQ(written, host_.Text);
+  host_.PreviewFile = dir.filePath(QStringLiteral("missing/folder/~txprev.htm"));
+  logic_.Enter();
+  EXPECT_EQ(host_.Status.size(), 1);  // the failed write is told, not thrown
+}
+
+TEST_F(MainIELogicTest, OnlyLocalFilesAndWebAddressesAreOpened) {
+  for (const char* refused : {"ftp://example.org/a.gif", "javascript:alert(1)", "mailto:a@b.c", "page.htm",
+                              "about:blank", "data:text/html,<p>x", ""}) {
+    SCOPED_TRACE(refused);
+    host_.Status.clear();
+    EXPECT_FALSE(logic_.Navigate(QString::fromUtf8(refused)));
+    EXPECT_EQ(host_.Status, QStringList{kOnlyLocalOrWeb});
+  }
+  EXPECT_TRUE(browser_.Calls.isEmpty());
+  for (const char* opened : {"/tmp/a b.htm", "file:///tmp/a.htm", "http://127.0.0.1/x", "HTTPS://example.org/"}) {
+    SCOPED_TRACE(opened);
+    EXPECT_TRUE(logic_.Navigate(QString::fromUtf8(opened)));
+    EXPECT_EQ(browser_.Calls.last(), QStringLiteral("Navigate ") + QString::fromUtf8(opened));
+  }
+  browser_.Calls.clear();
+  host_.Visible = false;
+  EXPECT_FALSE(logic_.Navigate(QStringLiteral("/tmp/a.htm")));
+  logic_.StopPreview();
+  EXPECT_TRUE(browser_.Calls.isEmpty());
+  host_.Visible = true;
+  browser_.FailNavigate = true;
+  EXPECT_FALSE(logic_.Navigate(QStringLiteral("/tmp/a.htm")));  // swallowed
+}
+
+TEST_F(MainIELogicTest, AStuckPageIsReplacedBeforeTheNextLoad) {
+  browser_.LoadingMs = 4000;
+  ASSERT_TRUE(logic_.Navigate(QStringLiteral("/tmp/a.htm")));
+  EXPECT_EQ(browser_.Calls, QStringList{QStringLiteral("Navigate /tmp/a.htm")});
+  browser_.Calls.clear();
+  browser_.LoadingMs = 6000;
+  ASSERT_TRUE(logic_.Navigate(QStringLiteral("/tmp/a.htm")));
+  EXPECT_EQ(browser_.Calls, (QStringList{QStringLiteral("FreshPage"), QStringLiteral("Navigate /tmp/a.htm")}));
+}
+
+TEST_F(MainIELogicTest, SourceOfALocalPageIsItsFileAndOfAWebPageTheFetch) {
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("page.htm"));
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<P>on disk</P>");
+  }
+  QStringList fetched;
+  auto fetch = [&](const QString& url, QString& text) {
+    fetched << url;
+    if (url.contains(QLatin1String("missing"))) return false;
+    text = QStringLiteral("<P>from the web</P>");
+    return true;
+  };
+  struct Case {
+    QString location;
+    QString expected;
+  } cases[] = {
+      {page, QStringLiteral("<P>on disk</P>")},
+      {QUrl::fromLocalFile(page).toString(), QStringLiteral("<P>on disk</P>")},
+      {dir.filePath(QStringLiteral("gone.htm")), QStringLiteral("kept")},
+      {QStringLiteral("http://127.0.0.1/page.htm"), QStringLiteral("<P>from the web</P>")},
+      {QStringLiteral("http://127.0.0.1/missing"), QStringLiteral("kept")},
+      {QString(), QStringLiteral("kept")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location.toStdString());
+    browser_.Location = c.location;
+    QString text = QStringLiteral("kept");
+    logic_.PreviewSource(text, fetch);
+    EXPECT_EQ(text.trimmed(), c.expected);
+  }
+  // Only web addresses are fetched.
+  EXPECT_EQ(fetched, (QStringList{QStringLiteral("http://127.0.0.1/page.htm"), QStringLiteral("http://127.0.0.1/missing")}));
+}
+
+TEST(MainIERequestRules, ALocalPageReachesOnlyItsFolderOrItsSite) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  for (const char* folder : {"site/pages/.git", "site/images", "site/pages/sub", "other"})
+    ASSERT_TRUE(QDir(root).mkpath(QString::fromUtf8(folder)));
+  const QUrl page = QUrl::fromLocalFile(root + QStringLiteral("/site/pages/index.htm"));
+  const QString site = root + QStringLiteral("/site");
+  auto file = [&](const char* path) { return QUrl::fromLocalFile(root + QLatin1Char('/') + QString::fromUtf8(path)); };
+  struct Case {
+    const char* name;
+    QUrl url;
+    QUrl firstParty;
+    bool mainFrame;
+    QString site;
+    bool allowed;
+  } cases[] = {
+      {"picture beside the page", file("site/pages/a.gif"), page, false, {}, true},
+      {"frame below the page", file("site/pages/sub/f.htm"), page, false, {}, true},
+      {"picture elsewhere in the site, no site", file("site/images/a.gif"), page, false, {}, false},
+      {"picture elsewhere in the site", file("site/images/a.gif"), page, false, site, true},
+      {"climbing out with ..", file("site/pages/../../other/x.htm"), page, false, site, false},
+      {"another folder", file("other/secret.txt"), page, false, site, false},
+      {"system file", QUrl::fromLocalFile(QStringLiteral("/etc/passwd")), page, false, site, false},
+      {"hidden folder", file("site/pages/.git/config"), page, false, site, false},
+      {"hidden file", file("site/pages/.env"), page, false, {}, false},
+      {"site that does not hold the page", file("other/x.gif"), page, false, root + QStringLiteral("/other"), false},
+      {"a web page's file request", file("site/pages/a.gif"), QUrl(QStringLiteral("http://x/")), false, {}, false},
+      {"the page itself, main frame", QUrl::fromLocalFile(QStringLiteral("/etc/hosts")), page, true, {}, true},
+      {"web picture", QUrl(QStringLiteral("http://127.0.0.1/a.png")), page, false, {}, true},
+      {"secure web picture", QUrl(QStringLiteral("https://127.0.0.1/a.png")), page, false, {}, true},
+      {"ftp picture", QUrl(QStringLiteral("ftp://127.0.0.1/a.png")), page, false, {}, false},
+      {"ftp page", QUrl(QStringLiteral("ftp://127.0.0.1/")), page, true, {}, false},
+      {"other scheme", QUrl(QStringLiteral("gopher://127.0.0.1/")), page, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PreviewRequestAllowed(c.url, c.firstParty, c.mainFrame, c.site), c.allowed);
+  }
+}
+
+TEST(MainIERequestRules, ALinkOutOfTheFolderIsFollowedThroughItsTarget) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("pages")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), dir.filePath(QStringLiteral("pages/name.txt"))));
+  const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("pages/index.htm")));
+  EXPECT_FALSE(PreviewRequestAllowed(QUrl::fromLocalFile(dir.filePath(QStringLiteral("pages/name.txt"))), page,
+                                     false, QString()));
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The system-browser main window offscreen on a fake browser: the built-in
+// viewer hidden, the placeholder and the documents' names in the address
+// box, the buttons, the percentage panel's place, the preview file written
+// on entry, Download with No; then the start-up's choice of the window, the
+// second start of a fresh installation, and the wizard and crash dialog
+// with the browser control present and absent.
+
+#include "MainIEFakes.h"
+#include "common/CURLHistory.h"
+#include "common/uIntegration.h"
+#include "common/uPathUtils.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
+#include "scout/uFrameScout.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/fCrash.h"
+#include "shell/fScoutIntro.h"
+#include "shell/mainie/fMainIE.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uResourceParts.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::mainie;
+using tabrix::test::TFakeBrowser;
+
+namespace {
+
+// A fake that finishes every load at once, as the control reports it.
+class TLoadingFake final : public IBrowserControl {
+ public:
+  TFakeBrowser Inner;
+  QWidget* Widget() override { return nullptr; }
+  void SetEvents(IBrowserEvents* events) override { Inner.SetEvents(events); }
+  void Stop() override { Inner.Stop(); }
+  void GoBack() override { Inner.GoBack(); }
+  void GoForward() override { Inner.GoForward(); }
+  QString LocationURL() const override { return Inner.LocationURL(); }
+  void Navigate(const QString& address) override {
+    Inner.Navigate(address);
+    if (!Inner.Events) return;
+    Inner.Events->DownloadBegin();
+    Inner.Events->ProgressChange(50, 100);
+    Inner.Events->ProgressChange(-1, 100);
+    Inner.Events->DownloadComplete();
+    Inner.Events->NavigateComplete(address);
+  }
+  bool Loading() const override { return false; }
+  qint64 LoadingForMs() const override { return 0; }
+  void FreshPage() override { Inner.FreshPage(); }
+  bool Painted() const override { return true; }
+};
+
+class MainIEWindowTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(false);
+    scout::InstallMainScout();
+    main_ = std::make_unique<TfrmMainIE>(QStringList{}, [this] {
+      auto browser = std::make_unique<TLoadingFake>();
+      browser_ = browser.get();
+      return browser;
+    });
+    main_->FormCreate();
+    InstallDocumentWindows(*main_);
+    main_->resize(900, 700);
+    RunDeferredStartup(*main_);
+    ASSERT_TRUE(test::WaitFor([&] { return main_->PreviewSettled(); }));
+  }
+  void TearDown() override {
+    if (main_) {
+      CloseAllDocuments();
+      main_->FormClose();
+      main_.reset();
+    }
+    InstallMainWindowParts(nullptr);
+    MainWindowTest::TearDown();
+  }
+  QString Address() const { return main_->cmbURL->currentText(); }
+  QString Shown() const {
+    QString url;
+    main_->GetPreviewURL(url);
+    return url;
+  }
+  TfrmDoc* Open(const QString& name, const QByteArray& text) {
+    QFile file(TempPath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    EXPECT_TRUE(OpenDocument(TempPath(name)));
+    return MDI()->ActiveDocument();
+  }
+
+  std::unique_ptr<TfrmMainIE> main_;
+  TLoadingFake* browser_ = nullptr;
+};
+
+TEST_F(MainIEWindowTest, PlaceholderAtStartWithTheBuiltInViewerHidden) {
+  EXPECT_EQ(Shown(), scout::TfrmMainScout::PlaceholderFile());
+  EXPECT_TRUE(Address().isEmpty());
+  ASSERT_TRUE(main_->ctlScout);
+  EXPECT_TRUE(main_->ctlScout->isHidden());
+  EXPECT_EQ(main_->ctlScout->parentWidget(), main_.get());
+  QString placeholder;
+  ASSERT_TRUE(LoadTextFile(scout::TfrmMainScout::PlaceholderFile(), placeholder));
+  EXPECT_TRUE(placeholder.contains(QStringLiteral("SCOUT Internal Preview Area")));
+}
+
+TEST_F(MainIEWindowTest, AddressBoxNamesTheDocumentNotItsPreviewFile) {
+  TfrmDoc* saved = Open(QStringLiteral("page.html"), "<P>Saved</P>\r\n");
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(test::WaitFor([&] { return Shown() == saved->PreviewFileName(); }));
+  EXPECT_EQ(Address(), saved->FileName());
+  TfrmDoc* untitled = NewDocument();
+  ASSERT_TRUE(untitled);
+  ASSERT_TRUE(test::WaitFor([&] { return Shown() == untitled->PreviewFileName(); }));
+  EXPECT_EQ(Address(), QStringLiteral("Untitled"));
+  ASSERT_TRUE(CloseAllDocuments());
+  ASSERT_TRUE(test::WaitFor([&] { return Shown() == scout::TfrmMainScout::PlaceholderFile(); }));
+  EXPECT_TRUE(Address().isEmpty());
+}
+
+TEST_F(MainIEWindowTest, EventsDriveTheButtonsAndThePercentage) {
+  IBrowserEvents& events = main_->Logic();
+  events.CommandStateChange(kCommandBack, true);
+  events.DownloadBegin();
+  events.ProgressChange(25, 100);
+  EXPECT_TRUE(main_->btnBack->isEnabled());
+  EXPECT_FALSE(main_->btnForward->isEnabled());
+  EXPECT_TRUE(main_->btnAbort->isEnabled());
+  EXPECT_EQ(main_->lblPercentage->text(), QStringLiteral("25%"));
+  EXPECT_FALSE(main_->lblPercentage->isHidden());
+  events.CommandStateChange(kCommandForward, true);
+  events.CommandStateChange(kCommandBack, false);
+  events.ProgressChange(-1, 100);
+  events.DownloadComplete();
+  EXPECT_FALSE(main_->btnBack->isEnabled());
+  EXPECT_TRUE(main_->btnForward->isEnabled());
+  EXPECT_FALSE(main_->btnAbort->isEnabled());
+  EXPECT_TRUE(main_->lblPercentage->isHidden());
+  main_->PreviewBack();
+  main_->PreviewForward();
+  main_->StopPreview();
+  EXPECT_EQ(browser_->Inner.Calls.mid(browser_->Inner.Calls.size() - 3),
+            (QStringList{QStringLiteral("GoBack"), QStringLiteral("GoForward"), QStringLiteral("Stop")}));
+}
+
+TEST_F(MainIEWindowTest, PercentageSitsLeftOfTheWindowButtonsInTheFullToolbarOnly) {
+  main_->ExpandPreviewToolbar(true);
+  main_->ArrangePreview(0);
+  EXPECT_FALSE(main_->panPercentage->isHidden());
+  const QRect percentage = main_->panPercentage->geometry();
+  EXPECT_GT(percentage.width(), 0);
+  EXPECT_EQ(percentage.right() + 1, main_->panRightAlign->x());
+  EXPECT_LE(main_->cmbURL->geometry().right(), percentage.left());
+  main_->ExpandPreviewToolbar(false);
+  main_->ArrangePreview(0);
+  EXPECT_TRUE(main_->panPercentage->isHidden());
+}
+
+TEST_F(MainIEWindowTest, EnteringThePreviewWritesTheActiveDocument) {
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>One</P>\r\n");
+  ASSERT_TRUE(doc);
+  QFile::remove(doc->PreviewFileName());
+  doc->SetText(QStringLiteral("<P>Two</P>\r\n"));
+  browser_->Inner.Events->Enter();
+  QString written;
+  ASSERT_TRUE(LoadTextFile(doc->PreviewFileName(), written));
+  EXPECT_EQ(written, QStringLiteral("<P>Two</P>\r\n"));
+}
+
+TEST_F(MainIEWindowTest, DownloadWithNoTakesTheShownPagesSource) {
+  const QString page = TempPath(QStringLiteral("shown.htm"));
+  ASSERT_TRUE(SaveTextFile(page, QStringLiteral("<P>Shown page</P>")));
+  ASSERT_TRUE(main_->NavigatePreview(page));
+  main_->cmbURL->setEditText(page);
+  {
+    test::ScopedMessageAnswer no(mrNo);
+    main_->btnGetPageClick();
+  }
+  ASSERT_TRUE(MDI()->ActiveDocument());
+  EXPECT_EQ(MDI()->ActiveDocument()->Text().trimmed(), QStringLiteral("<P>Shown page</P>"));
+  // A web page that cannot be fetched gives an empty document.
+  browser_->Inner.Location = QStringLiteral("http://127.0.0.1:9/none.htm");
+  main_->cmbURL->setEditText(browser_->Inner.Location);
+  {
+    test::ScopedMessageAnswer no(mrNo);
+    main_->btnGetPageClick();
+  }
+  EXPECT_EQ(MDI()->Count(), 2);
+  EXPECT_TRUE(MDI()->ActiveDocument()->Text().isEmpty());
+}
+
+TEST_F(MainIEWindowTest, TypedAddressOfAnotherKindIsRefused) {
+  browser_->Inner.Calls.clear();
+  main_->cmbURL->setEditText(QStringLiteral("ftp://127.0.0.1/a.htm"));
+  test::ScopedMessageAnswer boxes;
+  main_->cmbURLClick();
+  EXPECT_TRUE(browser_->Inner.Calls.isEmpty());
+  EXPECT_TRUE(boxes.Asked().empty());
+}
+
+// --- the start-up
+
+class MainIEStartupTest : public test::MainWindowTest {
+ protected:
+  void TearDown() override {
+    InstallWebBrowserControlProbe(nullptr);
+    InstallMainIEFactory(nullptr);
+    InstallMainScoutFactory(nullptr);
+    InstallMainWindowParts(nullptr);
+    MainWindowTest::TearDown();
+  }
+  void StoreUseIE(bool on) {
+    TTabrixReg& reg = TabrixReg();
+    reg.OpenSection(rkOptionsScout, true);
+    reg.WriteBool(rvUseIEScout, on);
+    reg.CloseSection();
+  }
+};
+
+TEST_F(MainIEStartupTest, ClassChoiceWithTheControl) {
+  struct Case {
+    bool lowMem, useIE;
+    int version;
+    TMainFormClass chosen;
+    size_t boxes;
+  } cases[] = {
+      {false, true, 4, TMainFormClass::MainIE, 0},       {false, true, -1, TMainFormClass::MainScout, 1},
+      {false, false, 4, TMainFormClass::MainScout, 0},   {true, true, 4, TMainFormClass::Main, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lowMem << c.useIE << c.version);
+    TabrixOptions().SetLowMemDoc(c.lowMem);
+    StoreUseIE(c.useIE);
+    test::ScopedMessageAnswer boxes;
+    EXPECT_EQ(ChooseMainFormClass(c.version), c.chosen);
+    EXPECT_EQ(boxes.Asked().size(), c.boxes);
+  }
+}
+
+TEST_F(MainIEStartupTest, FailingFactoryFallsBackToTheBuiltInPreview) {
+  scout::InstallMainScout();
+  struct Case {
+    const char* name;
+    std::function<TfrmMain*(const QStringList&)> factory;
+    size_t boxes;
+    const char* made;
+  } cases[] = {
+      {"control unavailable", [](const QStringList&) -> TfrmMain* { throw BrowserControlUnavailable("none"); }, 1,
+       "tabrix::scout::TfrmMainScout"},
+      {"other failure", [](const QStringList&) -> TfrmMain* { throw std::runtime_error("other"); }, 0,
+       "tabrix::scout::TfrmMainScout"},
+      {"made", [](const QStringList& params) -> TfrmMain* {
+         return new TfrmMainIE(params, [] { return std::make_unique<TFakeBrowser>(); });
+       }, 0, "tabrix::mainie::TfrmMainIE"},
+      {"control missing in the window", [](const QStringList& params) -> TfrmMain* {
+         return new TfrmMainIE(params, [] { return std::unique_ptr<IBrowserControl>(); });
+       }, 1, "tabrix::scout::TfrmMainScout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallMainIEFactory(c.factory);
+    test::ScopedMessageAnswer boxes;
+    std::unique_ptr<TfrmMain> made(CreateMainForm(TMainFormClass::MainIE, {}));
+    ASSERT_TRUE(made);
+    EXPECT_STREQ(made->metaObject()->className(), c.made);
+    ASSERT_EQ(boxes.Asked().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_TRUE(boxes.Asked().front().text.startsWith(QStringLiteral("Tabrix can not use Internet")));
+    }
+  }
+}
+
+TEST_F(MainIEStartupTest, FreshInstallationsSecondStartUsesTheControlWhereItIs) {
+  for (int version : {4, -1}) {
+    SCOPED_TRACE(version);
+    InstallWebBrowserControlProbe([version] { return version; });
+    TTabrixReg& reg = TabrixReg();
+    if (reg.OpenSection(rkOptionsScout, true)) reg.DeleteValue(rvUseIEScout);
+    reg.CloseSection();
+    bool closed = false;
+    auto main = StartAfterEarlierRun(closed);
+    test::ScopedMessageAnswer boxes;
+    EXPECT_EQ(ChooseMainFormClass(GetWebBrowserControlVersion()),
+              version > 0 ? TMainFormClass::MainIE : TMainFormClass::MainScout);
+    main->FormClose();
+  }
+}
+
+TEST_F(MainIEStartupTest, WizardAndCrashDialogOfferTheControlOnlyWhereItIs) {
+  InstallStartupDialogs();
+  for (int version : {4, -1}) {
+    SCOPED_TRACE(version);
+    InstallWebBrowserControlProbe([version] { return version; });
+    bool offered = false;
+    auto previous = SetModalHook([&](QDialog& dialog) {
+      auto* wizard = qobject_cast<TfrmScoutIntro*>(&dialog);
+      if (!wizard) return int(QDialog::Rejected);
+      TScoutIntroWizard& w = wizard->Wizard;
+      w.Memory = [] { return std::optional<std::uint64_t>(1ULL << 32); };
+      w.btnIntermediateClick();
+      while (w.Page != TIntroPage::tabScout2 && w.Page != TIntroPage::tabFinish) w.btnOkClick();
+      offered = w.ScoutIEEnabled;
+      return int(QDialog::Rejected);
+    });
+    MainWindowParts().ShowWelcomeWizard();
+    SetModalHook(previous);
+    EXPECT_EQ(offered, version > 0);
+
+    TabrixOptions().SetLowMemDoc(false);
+    StoreUseIE(false);
+    TfrmCrash crash;
+    auto* items = qobject_cast<QStandardItemModel*>(crash.cmbSCOUT->model());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->item(1)->isEnabled(), version > 0);
+    EXPECT_EQ(crash.cmbSCOUT->currentText(),
+              version > 0 ? QStringLiteral("Internet Explorer") : QStringLiteral("Tabrix Viewer"));
+    StoreUseIE(true);
+    TfrmCrash usedIE;
+    EXPECT_EQ(usedIE.cmbSCOUT->currentText(), QStringLiteral("Tabrix Viewer"));
+  }
+}
+
+}  // namespace
