@@ -83,6 +83,8 @@ class FilePanelsTest : public test::MainWindowTest {
     TabrixOptions().SetStartWithNewDoc(false);
   }
   void Start() {
+    // A restart drops the parts that served the window before it.
+    InstallMainWindowParts(nullptr);
     main_ = Create();
     InstallDocumentWindows(*main_);
     InstallFilePanels(*main_);
