@@ -2,6 +2,7 @@
 // six toolbars, every HTML 4 tag and 200 macros (customise_open_ms); a
 // palette item dropped on the shown toolbar (customise_drop_ms); the tools
 // folder of 200 entries scanned after one more arrived (kitbagz_rescan_ms).
+#include "../support/BenchMedian.h"
 #include "../support/BenchDocuments.h"
 #include "common/DesktopEntry.h"
 #include "common/uOptions.h"
@@ -72,22 +73,6 @@ TToolbarBenchSetup& Setup() {
   return setup;
 }
 
-template <class Prepare, class Work>
-void TimeMedian(benchmark::State& state, const char* counter, Prepare prepare, Work work) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    auto subject = prepare();
-    QElapsedTimer timer;
-    timer.start();
-    work(*subject);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    times.push_back(ms);
-    state.SetIterationTime(ms / 1e3);
-  }
-  std::sort(times.begin(), times.end());
-  state.counters[counter] = times[times.size() / 2];
-}
-
 struct TNothing {};
 
 std::unique_ptr<TfrmCustomise> ShownCustomise() {
@@ -100,7 +85,7 @@ std::unique_ptr<TfrmCustomise> ShownCustomise() {
 
 void BM_CustomiseOpen(benchmark::State& state) {
   Setup();
-  TimeMedian(
+  bench::TimeMedian(
       state, "customise_open_ms", [] { return std::make_unique<TNothing>(); },
       [](TNothing&) {
         TfrmCustomise form(Setup().Toolbars());
@@ -113,7 +98,7 @@ BENCHMARK(BM_CustomiseOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 void BM_CustomiseDrop(benchmark::State& state) {
   Setup();
-  TimeMedian(state, "customise_drop_ms", ShownCustomise, [](TfrmCustomise& form) {
+  bench::TimeMedian(state, "customise_drop_ms", ShownCustomise, [](TfrmCustomise& form) {
     QMimeData data;
     data.setText(QStringLiteral("SEP"));
     QWidget* viewport = form.scrollToolbar->viewport();
@@ -132,7 +117,7 @@ void BM_KitbagzRescan(benchmark::State& state) {
   QMenu parent;
   TKitbagz kitbagz(&parent, Setup().tools, 0);
   // Each round the 201st tool arrives and is found; it leaves outside the time.
-  TimeMedian(
+  bench::TimeMedian(
       state, "kitbagz_rescan_ms",
       [&] {
         QFile::remove(Setup().ToolFile(200));
