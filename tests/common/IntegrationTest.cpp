@@ -1,3 +1,4 @@
+#include "support/ScopedEnv.h"
 #include "common/uIntegration.h"
 
 #include <QDir>
@@ -30,22 +31,7 @@ void WriteFile(const QString& path, const QByteArray& text, bool executable = fa
   if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
-// Sets an environment variable while it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, value.toLocal8Bit());
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
+using tabrix::test::ScopedEnv;
 
 class IntegrationTest : public tabrix::test::FreshRegistryTest {};
 

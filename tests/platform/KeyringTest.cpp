@@ -1,5 +1,6 @@
 // The keyring layer: in memory, the session fallback, and the desktop
 // keyring against a real Secret Service on a private session bus.
+#include "support/ScopedEnv.h"
 #include "platform/Keyring.h"
 
 #include <QDBusConnection>
@@ -30,23 +31,7 @@ using tabrix::test::DeadKeyring;
 namespace {
 
 
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, value);
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
+using tabrix::test::ScopedEnv;
 
 bool WaitUntil(int timeoutMs, const std::function<bool()>& ready) {
   QElapsedTimer clock;

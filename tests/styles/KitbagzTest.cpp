@@ -1,3 +1,4 @@
+#include "support/ScopedEnv.h"
 #include "common/DesktopEntry.h"
 #include "common/uRegistry.h"
 #include "platform/Registry.h"
@@ -43,22 +44,7 @@ QStringList WaitForLines(const QString& path) {
   return lines;
 }
 
-// Sets an environment variable while it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, value.toLocal8Bit());
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
+using tabrix::test::ScopedEnv;
 
 class KitbagzTest : public FreshRegistryTest {
  protected:
