@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QDrag>
 #include <QFileSystemModel>
 #include <QFormLayout>
@@ -31,14 +32,20 @@ namespace {
 
 const QString kCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
 
-// Matches a wildcard pattern ("*" and "?") against a text.
+// Matches a wildcard pattern ("*" and "?") against a text. A folder of
+// thousands of files is filtered against the same few patterns, so each is
+// compiled once.
 bool Wild(const QString& pattern, const QString& text, Qt::CaseSensitivity cs) {
-  const QRegularExpression::PatternOptions options =
-      cs == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
-  return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
-                            options)
-      .match(text)
-      .hasMatch();
+  thread_local QHash<QString, QRegularExpression> compiled[2];
+  QHash<QString, QRegularExpression>& cache = compiled[cs == Qt::CaseInsensitive ? 1 : 0];
+  auto at = cache.constFind(pattern);
+  if (at == cache.constEnd()) {
+    if (cache.size() >= 256) cache.clear();
+    const QRegularExpression::PatternOptions options =
+        cs == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
+    at = cache.insert(pattern, QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern), options));
+  }
+  return at->match(text).hasMatch();
 }
 
 bool CopyTree(const QString& source, const QString& target) {
