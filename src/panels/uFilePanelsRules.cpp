@@ -3,7 +3,6 @@
 #include "common/uRegistry.h"
 #include "common/uTreeDrag.h"
 #include "platform/AppPaths.h"
-#include "platform/ReplaceQuestion.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -321,25 +320,11 @@ QString UploadRemoteName(const QString& path, const QString& shownName) {
 }
 
 TUploadWalk::TOutcome TUploadWalk::Run(const QStringList& paths, const QStringList& remoteNames) const {
-  TOutcome outcome;
-  TReplaceQuestion question;
-  for (qsizetype i = paths.size() - 1; i >= 0; --i) {
-    if (Cancelled && Cancelled()) {
-      outcome.Cancelled = true;
-      break;
-    }
-    const QString name = remoteNames.value(i);
-    if (RemoteHas && RemoteHas(name)) {
-      const TReplaceQuestion::TDecision decision = question.Ask(name);
-      if (decision == TReplaceQuestion::TDecision::Stop) {
-        outcome.Cancelled = true;
-        break;
-      }
-      if (decision == TReplaceQuestion::TDecision::Skip) continue;
-    }
-    if (Upload(paths[i], name)) ++outcome.Count;
-    else outcome.Failed << name;
-  }
+  TOutcome outcome = RunReplaceWalk(
+      paths.size(), Cancelled,
+      [&](qsizetype i, QStringList&) -> std::optional<QString> { return remoteNames.value(i); },
+      [this](const QString& name) { return RemoteHas && RemoteHas(name); },
+      [&](qsizetype i, const QString& name) { return Upload(paths[i], name); });
   if (!outcome.Cancelled && Cancelled && Cancelled()) outcome.Cancelled = true;
   return outcome;
 }

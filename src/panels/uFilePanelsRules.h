@@ -145,11 +145,7 @@ struct TUploadWalk {
   std::function<bool(const QString& path, const QString& remoteName)> Upload;
   std::function<bool(const QString& remoteName)> RemoteHas;
   std::function<bool()> Cancelled;
-  struct TOutcome {
-    int Count = 0;
-    QStringList Failed;
-    bool Cancelled = false;
-  };
+  using TOutcome = TWalkOutcome;
   TOutcome Run(const QStringList& paths, const QStringList& remoteNames) const;
 };
 

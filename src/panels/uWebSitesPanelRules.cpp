@@ -220,33 +220,46 @@ QString WalkFailureMessage(const QStringList& failed) {
   return QStringLiteral("These files could not be copied:\r\n") + failed.join(QStringLiteral("\r\n"));
 }
 
-TFolderWalk::TOutcome TFolderWalk::Run(const QStringList& items, const QString& folder, const QStringList& names) const {
-  TOutcome outcome;
+TWalkOutcome RunReplaceWalk(qsizetype count, const std::function<bool()>& cancelled,
+                            const std::function<std::optional<QString>(qsizetype, QStringList& failed)>& nameOf,
+                            const std::function<bool(const QString& name)>& targetExists,
+                            const std::function<bool(qsizetype, const QString& name)>& transfer) {
+  TWalkOutcome outcome;
   TReplaceQuestion question;
-  const QString base = QDir(folder).absolutePath();
-  for (qsizetype i = items.size() - 1; i >= 0; --i) {
-    if (Cancelled && Cancelled()) {
+  for (qsizetype i = count - 1; i >= 0; --i) {
+    if (cancelled && cancelled()) {
       outcome.Cancelled = true;
       break;
     }
-    const QString name = names.isEmpty() ? QFileInfo(items[i]).fileName() : names.value(i);
-    if (!IsPlainFileName(name)) {
-      outcome.Failed << (name.isEmpty() ? items[i] : name);
-      continue;
-    }
-    const QString target = base + QLatin1Char('/') + name;
-    if (QFileInfo::exists(target)) {
-      const TReplaceQuestion::TDecision decision = question.Ask(name);
+    const std::optional<QString> name = nameOf(i, outcome.Failed);
+    if (!name) continue;
+    if (targetExists(*name)) {
+      const TReplaceQuestion::TDecision decision = question.Ask(*name);
       if (decision == TReplaceQuestion::TDecision::Stop) {
         outcome.Cancelled = true;
         break;
       }
       if (decision == TReplaceQuestion::TDecision::Skip) continue;
     }
-    if (Transfer(items[i], target)) ++outcome.Count;
-    else outcome.Failed << name;
+    if (transfer(i, *name)) ++outcome.Count;
+    else outcome.Failed << *name;
   }
   return outcome;
+}
+
+TFolderWalk::TOutcome TFolderWalk::Run(const QStringList& items, const QString& folder, const QStringList& names) const {
+  const QString base = QDir(folder).absolutePath();
+  const auto target = [&base](const QString& name) { return base + QLatin1Char('/') + name; };
+  return RunReplaceWalk(
+      items.size(), Cancelled,
+      [&](qsizetype i, QStringList& failed) -> std::optional<QString> {
+        const QString name = names.isEmpty() ? QFileInfo(items[i]).fileName() : names.value(i);
+        if (IsPlainFileName(name)) return name;
+        failed << (name.isEmpty() ? items[i] : name);
+        return std::nullopt;
+      },
+      [&](const QString& name) { return QFileInfo::exists(target(name)); },
+      [&](qsizetype i, const QString& name) { return Transfer(items[i], target(name)); });
 }
 
 // ---------------------------------------------------------------- Tasks, Checks, Browse

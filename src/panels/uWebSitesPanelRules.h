@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -129,16 +130,28 @@ QStringList DraggedItems(const QMimeData* data);
 /// the replace question; the question's Cancel or the progress window's
 /// Cancel ends the walk. A name that is not one plain path component never
 /// becomes a local name: it is counted failed and the walk goes on.
+/// What a walk brought, and what it could not.
+struct TWalkOutcome {
+  int Count = 0;
+  QStringList Failed;
+  bool Cancelled = false;
+};
+
+/// The walk every copy, fetch and upload of the panels takes: from the last
+/// of count items to the first, the replace question before a target that
+/// exists, either Cancel ending it. nameOf gives an item's target name, or
+/// nothing when the item is refused (it records why in the failures).
+TWalkOutcome RunReplaceWalk(qsizetype count, const std::function<bool()>& cancelled,
+                            const std::function<std::optional<QString>(qsizetype, QStringList& failed)>& nameOf,
+                            const std::function<bool(const QString& name)>& targetExists,
+                            const std::function<bool(qsizetype, const QString& name)>& transfer);
+
 struct TFolderWalk {
   /// Fetches or copies the item with that name to the target path.
   std::function<bool(const QString& item, const QString& target)> Transfer;
   /// The progress window's Cancel; unset: never.
   std::function<bool()> Cancelled;
-  struct TOutcome {
-    int Count = 0;
-    QStringList Failed;
-    bool Cancelled = false;
-  };
+  using TOutcome = TWalkOutcome;
   /// items: what Transfer takes (a path or a remote name); names: the local
   /// name each gets (the same list when empty). Walks from the last to the
   /// first, as the lists are walked.
