@@ -20,7 +20,7 @@
 //   Drag NAME:ITEM NAME[:ITEM]   drops the item on the target as the form's
 //                       drop handler would take it
 //   Enabled NAME        1/0
-//   Input TEXT          the next input box gets TEXT
+//   Input [TEXT]        the next input box gets TEXT; bare: it is cancelled
 //   Colour RRGGBB       the next colour picker chooses the colour
 //   Choose PATH         the next file or folder chooser chooses PATH
 //   GrabForm FILE       a picture of the form as it stands (PNG)
@@ -61,6 +61,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <deque>
+#include <optional>
 #include <vector>
 
 using namespace tabrix;
@@ -71,7 +72,9 @@ namespace {
 
 TfrmMain* gMain = nullptr;
 std::vector<QPointer<QDialog>> gForms;
-std::deque<QString> gInputs, gColours, gChoices;
+// An input box answer queued bare cancels that box.
+std::deque<std::optional<QString>> gInputs;
+std::deque<QString> gColours, gChoices;
 
 QDialog* Form() {
   while (!gForms.empty() && !gForms.back()) gForms.pop_back();
@@ -353,7 +356,12 @@ QColor HexColour(const QString& text) { return QColor(QLatin1Char('#') + text); 
 void Start(TfrmMain& main) {
   gMain = &main;
   SetModalHook(DriveForm);
-  InputBoxHook().Install([](const TInputBoxRequest&) { return Take(gInputs, Same); });
+  InputBoxHook().Install([](const TInputBoxRequest&) {
+    if (gInputs.empty()) return std::optional<QString>();
+    const std::optional<QString> answer = gInputs.front();
+    gInputs.pop_front();
+    return answer;
+  });
   ColourPickerHook().Install([](const QColor&) { return Take(gColours, HexColour); });
   DirListHook().Install([](const QString&) { return Take(gChoices, Same); });
   FileDialogHook().Install([](const TFileDialog&) {
@@ -387,8 +395,12 @@ bool Handler(TfrmMain&, const QString& name, const QStringList& args) {
     NeedArguments(name, args, 1);
     PrintLine(Flag(Control(args[0])->isEnabled()));
   } else if (name == QLatin1String("Input")) {
-    NeedArguments(name, args, 1);
-    gInputs.push_back(args[0]);
+    if (args.isEmpty()) {
+      gInputs.push_back(std::nullopt);
+    } else {
+      NeedArguments(name, args, 1);
+      gInputs.push_back(args[0]);
+    }
   } else if (name == QLatin1String("Colour")) {
     NeedArguments(name, args, 1);
     if (!HexColour(args[0]).isValid() || args[0].size() != 6) Fail(QStringLiteral("not a colour: ") + args[0]);

@@ -12,7 +12,7 @@
 //                       queues the answer of the next "Edit Macro" dialog,
 //                       which then does not show: the boxes set (line
 //                       breaks as the memo makes them), Ok; bare: Cancel
-//   Input [TEXT]        the same for the next input box
+//   (input boxes: "Input" of the form operations)
 //   ClipGrid            builds the MultiLine Clipboard panel as the View menu
 //                       does, then a line per row: row, tab, cell text, tab,
 //                       the item's text escaped
@@ -50,11 +50,6 @@ std::deque<std::optional<TMacroEditRequest>>& EditAnswers() {
   return answers;
 }
 
-std::deque<std::optional<QString>>& InputAnswers() {
-  static std::deque<std::optional<QString>> answers;
-  return answers;
-}
-
 void InstallHooks() {
   static bool installed = false;
   if (installed) return;
@@ -63,12 +58,6 @@ void InstallHooks() {
     if (EditAnswers().empty()) return std::optional<TMacroEditRequest>();
     auto answer = EditAnswers().front();
     EditAnswers().pop_front();
-    return answer;
-  });
-  InputBoxHook().Install([](const TInputBoxRequest&) {
-    if (InputAnswers().empty()) return std::optional<QString>();
-    auto answer = InputAnswers().front();
-    InputAnswers().pop_front();
     return answer;
   });
 }
@@ -152,13 +141,6 @@ bool Handle(TfrmMain& main, const QString& name, const QStringList& args) {
     } else {
       NeedArguments(name, args, 3);
       EditAnswers().push_back(TMacroEditRequest{args[0], WithMemoLineBreaks(args[1]), WithMemoLineBreaks(args[2])});
-    }
-  } else if (name == QLatin1String("Input")) {
-    if (args.isEmpty()) {
-      InputAnswers().push_back(std::nullopt);
-    } else {
-      NeedArguments(name, args, 1);
-      InputAnswers().push_back(args[0]);
     }
   } else if (name == QLatin1String("ClipGrid")) {
     NeedArguments(name, args, 0);
