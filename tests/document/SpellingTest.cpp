@@ -463,37 +463,43 @@ TEST(ThesaurusTest, AnUnknownWordGetsSuggestionsTheThesaurusKnows) {
   for (const QString& suggestion : lookup.SuggestionList) EXPECT_FALSE(thesaurus.Categories(suggestion).isEmpty());
 }
 
+// What the thesaurus was asked. The fixture owns it: the thesaurus itself
+// goes with the command that made it.
+struct TThesaurusLog {
+  QStringList asked;
+  QStringList synonymsAsked;
+};
+
 // A thesaurus with one meaning per word, for the dialog.
 class FakeThesaurus final : public IThesaurus {
  public:
+  explicit FakeThesaurus(TThesaurusLog& log) : log_(log) {}
   QStringList Categories(const QString& word) override {
-    asked << word;
+    log_.asked << word;
     return word == QLatin1String("big") ? QStringList{"large.adj", "important.adj"} : QStringList{};
   }
   QStringList Synonyms(const QString& category) override {
-    synonymsAsked << category;
+    log_.synonymsAsked << category;
     return category == QLatin1String("large.adj") ? QStringList{"large", "huge"} : QStringList{"important"};
   }
   QStringList Suggestions(const QString&) override { return {"big"}; }
-  QStringList asked;
-  QStringList synonymsAsked;
+
+ private:
+  TThesaurusLog& log_;
 };
 
 class ThesaurusCommandTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    InstallThesaurusFactory([this] {
-      auto thesaurus = std::make_unique<FakeThesaurus>();
-      last_ = thesaurus.get();
-      return thesaurus;
-    });
+    InstallThesaurusFactory([this] { return std::make_unique<FakeThesaurus>(log_); });
   }
   void TearDown() override {
     InstallThesaurusFactory(nullptr);
     DocumentTest::TearDown();
   }
-  FakeThesaurus* last_ = nullptr;
+  TThesaurusLog log_;
+  TThesaurusLog* last_ = &log_;
 };
 
 TEST_F(ThesaurusCommandTest, TheWordAtTheCaretIsLookedUpAndReplacedByTheSynonymChosen) {
