@@ -165,7 +165,9 @@ void BM_PerlReplace(benchmark::State& state) {
   }
 }
 
-#define LINK_BENCHMARK(fn) BENCHMARK(fn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
+// Each side runs three times and keeps its best: the machine may be busy.
+#define LINK_BENCHMARK(fn) \
+  BENCHMARK(fn)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)
 LINK_BENCHMARK(BM_OursCheck);
 LINK_BENCHMARK(BM_Linklint);
 LINK_BENCHMARK(BM_OursReplace);

@@ -61,10 +61,56 @@ void RemoveWithBlankBefore(QString& tagText, const AttributeSpot& spot, qsizetyp
 }  // namespace
 
 QString GetTagAttribute(const QString& tagText, const QString& name) {
-  const AttributeSpot spot = FindAttribute(tagText, name);
-  if (spot.name < 0) return QString();
-  const qsizetype end = ValueEnd(spot, spot.value + 1, BlankEnd::Included);
-  return StripQuotes(spot.trimmed.mid(spot.value, end - spot.value));
+  return TagAttributeView(tagText, AsciiLowerCase(name)).toString();
+}
+
+// The same rules as FindAttribute, ValueEnd and StripQuotes, on views: the
+// link check reads attributes of every tag of a whole site.
+QStringView TagAttributeView(QStringView tagText, QStringView lowerName) {
+  qsizetype begin = 0, end = tagText.size();
+  while (begin < end && IsWhite(tagText[begin])) ++begin;
+  while (end > begin && IsWhite(tagText[end - 1])) --end;
+  const QStringView t = tagText.sliced(begin, end - begin);
+  // "name=" in the tag, ASCII case folded.
+  const qsizetype keyLength = lowerName.size() + 1;
+  auto folded = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+  };
+  auto keyAt = [&](qsizetype j) { return j < lowerName.size() ? lowerName[j].unicode() : char16_t('='); };
+  qsizetype name = -1;
+  for (qsizetype i = 0; i + keyLength <= t.size() && name < 0; ++i) {
+    qsizetype j = 0;
+    while (j < keyLength && folded(t[i + j]) == keyAt(j)) ++j;
+    if (j == keyLength) name = i;
+  }
+  if (name < 0) return {};
+  const qsizetype value = name + keyLength;
+  const bool quoted = value < t.size() && t[value] == QLatin1Char('"');
+  qsizetype stop = t.size();
+  for (qsizetype i = value + 1; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == QLatin1Char('"')) {
+      stop = i + 1;
+      break;
+    }
+    if (c == QLatin1Char('>')) {
+      stop = i;
+      break;
+    }
+    if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+      stop = i + 1;
+      break;
+    }
+  }
+  // StripQuotes on the value.
+  qsizetype from = std::min(value, t.size()), to = std::max(stop, from);
+  while (from < to && IsWhite(t[from])) ++from;
+  while (to > from && IsWhite(t[to - 1])) --to;
+  QStringView v = t.sliced(from, to - from);
+  if (v.startsWith(QLatin1Char('"'))) v = v.size() >= 2 ? v.sliced(1, v.size() - 2) : QStringView();
+  if (v.endsWith(QLatin1Char('"'))) v.chop(1);
+  return v;
 }
 
 void SetTagAttribute(QString& tagText, const QString& name, const QString& value) {

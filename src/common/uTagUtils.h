@@ -17,6 +17,9 @@ namespace tabrix {
 
 /// The attribute's value without its quotes; empty when it is absent.
 QString GetTagAttribute(const QString& tagText, const QString& name);
+/// GetTagAttribute without a copy: the value as a piece of tagText.
+/// lowerName is the attribute's name already in ASCII lower case.
+QStringView TagAttributeView(QStringView tagText, QStringView lowerName);
 /// Gives the tag the attribute with value (in double quotes; a bare name
 /// when value is empty and the attribute is new). A new attribute goes in
 /// before the tag's closing ">"; an existing one has its value replaced.

@@ -22,6 +22,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <shared_mutex>
+#include <cstring>
+#include <thread>
 
 namespace tabrix {
 
@@ -45,17 +54,16 @@ bool IsLocal(const QString& link) {
   return IsFileUrl(link) || (!link.contains(QLatin1String("://")) && !link.startsWith(QLatin1String("//")));
 }
 
-// The tag's name in lower case: from after "<" to the first white space,
-// ">" or "/".
-QString LowerTagName(const QString& tagText) {
-  const QString t = tagText.trimmed();
+// The tag's name: from after "<" to the first white space, ">" or "/".
+QStringView TagName(QStringView tagText) {
+  const QStringView t = tagText.trimmed();
   qsizetype end = 1;
   while (end < t.size()) {
     const QChar c = t.at(end);
     if (c.isSpace() || c == u'>' || c == u'/') break;
     ++end;
   }
-  return t.mid(1, end - 1).toLower();
+  return t.size() > 1 ? t.sliced(1, end - 1) : QStringView();
 }
 
 // A link's file part: without "?query" (the fragment is split off before).
@@ -71,6 +79,7 @@ QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 }  // namespace
 
 QString MaskUrlPassword(const QString& url) {
+  if (!url.contains(u'@')) return url;  // most results: no need for the expression
   static const QRegularExpression userinfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)([^/@]*)@"));
   const QRegularExpressionMatch m = userinfo.match(url);
   if (!m.hasMatch()) return url;
@@ -122,28 +131,52 @@ struct TLinkChecker::TAnchorCache {
 
 namespace {
 
-// Every NAME and ID value of the text's tags, whatever their quoting.
-QSet<QString> ReadAnchors(const QString& text) {
-  static const QRegularExpression re(
-      QStringLiteral("<[A-Za-z][^>]*?\\s(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
-      QRegularExpression::CaseInsensitiveOption);
+bool IsAsciiSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
+
+// Every NAME and ID value of the text's tags, whatever their quoting: behind
+// each "<" and letter, up to the next ">", every white space followed by
+// "name" or "id", "=" (white space around it allowed) and a value in double
+// quotes, single quotes or none.
+QSet<QString> ReadAnchors(QStringView text) {
   QSet<QString> anchors;
-  QRegularExpressionMatchIterator it = re.globalMatch(text);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
-    for (int i = 1; i <= 3; ++i)
-      if (m.capturedStart(i) >= 0) anchors.insert(m.captured(i));
-  }
-  // A tag that holds both NAME and ID: the regular expression takes the
-  // first; look again behind each match for the other.
-  static const QRegularExpression second(
-      QStringLiteral("<[A-Za-z][^>]*?\\s(?:name|id)\\s*=[^>]*?\\s(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
-      QRegularExpression::CaseInsensitiveOption);
-  it = second.globalMatch(text);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
-    for (int i = 1; i <= 3; ++i)
-      if (m.capturedStart(i) >= 0) anchors.insert(m.captured(i));
+  const qsizetype n = text.size();
+  auto at = [&](qsizetype i) { return i < n ? AsciiLower(text[i].unicode()) : char16_t(0); };
+  for (qsizetype lt = text.indexOf(u'<'); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
+    const char16_t first = at(lt + 1);
+    if (first < 'a' || first > 'z') continue;
+    qsizetype gt = text.indexOf(u'>', lt + 2);
+    if (gt < 0) gt = n;
+    for (qsizetype i = lt + 2; i < gt; ++i) {
+      if (!IsAsciiSpace(text[i].unicode())) continue;
+      qsizetype j = i + 1;
+      if (at(j) == 'n' && at(j + 1) == 'a' && at(j + 2) == 'm' && at(j + 3) == 'e') {
+        j += 4;
+      } else if (at(j) == 'i' && at(j + 1) == 'd') {
+        j += 2;
+      } else {
+        continue;
+      }
+      while (j < n && IsAsciiSpace(text[j].unicode())) ++j;
+      if (j >= n || text[j] != u'=') continue;
+      ++j;
+      while (j < n && IsAsciiSpace(text[j].unicode())) ++j;
+      if (j >= n) continue;
+      const QChar quote = text[j];
+      if (quote == u'"' || quote == u'\'') {
+        const qsizetype close = text.indexOf(quote, j + 1);
+        if (close >= 0) anchors.insert(text.sliced(j + 1, close - j - 1).toString());
+        continue;
+      }
+      qsizetype end = j;
+      while (end < n) {
+        const QChar c = text[end];
+        if (IsAsciiSpace(c.unicode()) || c == u'>' || c == u'"' || c == u'\'') break;
+        ++end;
+      }
+      if (end > j) anchors.insert(text.sliced(j, end - j).toString());
+    }
   }
   return anchors;
 }
@@ -151,15 +184,6 @@ QSet<QString> ReadAnchors(const QString& text) {
 }  // namespace
 
 namespace {
-
-// The anchors of a page as its file reads: the page holds CR LF line ends,
-// which only a NAME or ID value holding a line break could tell apart.
-bool AnchorsOfPage(const QString& text, QSet<QString>& anchors) {
-  anchors = ReadAnchors(text);
-  for (const QString& anchor : std::as_const(anchors))
-    if (anchor.contains(u'\r') || anchor.contains(u'\n')) return false;
-  return true;
-}
 
 // The first "<base" of a text, in any case (as a case-insensitive search
 // finds it), looking only behind each "<".
@@ -175,15 +199,372 @@ qsizetype FindBaseTag(QStringView text) {
 
 }  // namespace
 
-void TLinkChecker::NotePageAnchors(const QString& file, const QString& text) {
-  if (anchors_->Files.contains(file)) return;
-  QSet<QString> anchors;
-  if (AnchorsOfPage(text, anchors)) anchors_->Files.insert(file, std::move(anchors));
+// ---------------------------------------------------------------------------
+// Reading pages. A page is read, and each of its links tested as far as the
+// page alone tells, on a worker thread; the main thread then merges the
+// pages into the check's lists one after the other in the order of the
+// walk, so the results, their order and the anchors read are those of a walk
+// that reads one page after the other.
+
+/// One link of a page, tested as far as the page alone tells.
+struct TFoundLink {
+  enum TAnchorTest : quint8 { atNone, atOtherPage };
+  quint8 Kind = lkNotALink;      ///< as the tag gave it
+  quint8 TestKind = lkNotALink;  ///< a base href may make a local link remote
+  TAnchorTest AnchorTest = atNone;
+  int Position = 0;
+  int Image = 0;
+  int State = lsUnverified;
+  QString TagText, Written, Attribute;
+  QString Key, Message;  ///< no key: nothing to test
+  /// An anchor of another page, tested by the merge against the anchors
+  /// read so far: the page, the name, the link for the message.
+  QString AnchorTarget, AnchorName, AnchorLink;
+  QString ResourcePath;  ///< the file outside the base folder it names, if any
+};
+
+struct TLinkPageScan {
+  QString File;
+  bool Read = false;
+  bool NeedsLoad = false;       ///< not UTF-8: read again on the main thread
+  bool AnchorsUsable = false;   ///< no NAME or ID value holds a line break
+  QSet<QString> Anchors;        ///< of the text as read (CR LF line ends)
+  int Length = 0;
+  std::vector<TFoundLink> Links;
+};
+
+/// What the readers of one check learnt of the file system: whether each
+/// path exists, asked once per check whichever thread asks.
+class TExistsCache {
+ public:
+  bool Exists(const QString& path) {
+    {
+      std::shared_lock lock(mutex_);
+      auto it = known_.constFind(path);
+      if (it != known_.constEnd()) return *it;
+    }
+    const bool exists = QFileInfo::exists(path);
+    std::unique_lock lock(mutex_);
+    known_.insert(path, exists);
+    return exists;
+  }
+
+ private:
+  std::shared_mutex mutex_;
+  QHash<QString, bool> known_;
+};
+
+struct TLinkScanRules {
+  QString Base;
+  std::vector<std::pair<QString, QString>> UploadTags;
+  std::shared_ptr<TExistsCache> Known = std::make_shared<TExistsCache>();
+};
+
+/// Reads pages for one thread; keeps its buffers and what it learnt of the
+/// file system from page to page.
+class TLinkPageReader {
+ public:
+  explicit TLinkPageReader(const TLinkScanRules& rules) : rules_(rules) {}
+  /// mainThread: a page that is not UTF-8 may go through the document server.
+  void Scan(TLinkPageScan& scan, bool mainThread);
+
+ private:
+  /// anchors: the page's own, which decide its links to its own anchors.
+  void TestLink(TFoundLink& found, const QString& file, const QString& baseHref, const QSet<QString>& anchors);
+  QString OutsideResource(const QString& file, const QString& link, quint8 kind);
+  /// A link of file resolved against its folder (the site folder for "/"
+  /// links) and cleaned; a tag's link is resolved for its test and again
+  /// for the resources.
+  QString Target(const QString& file, const QString& link);
+  bool Exists(const QString& path);
+
+  const TLinkScanRules& rules_;
+  TPageTags page_;
+  QHash<QString, bool> exists_;
+  struct {
+    QString File, Link, Path;
+  } last_;
+};
+
+QString TLinkPageReader::Target(const QString& file, const QString& link) {
+  if (file != last_.File || link != last_.Link) last_ = {file, link, Clean(ResolveLinkPath(file, link, rules_.Base))};
+  return last_.Path;
+}
+
+bool TLinkPageReader::Exists(const QString& path) {
+  // The thread's own answers first: asking the shared ones takes a lock.
+  auto it = exists_.constFind(path);
+  if (it == exists_.constEnd()) it = exists_.insert(path, rules_.Known->Exists(path));
+  return *it;
+}
+
+void TLinkPageReader::Scan(TLinkPageScan& scan, bool mainThread) {
+  const QString& file = scan.File;
+  scan.Read = false;
+  scan.NeedsLoad = false;
+  scan.Links.clear();
+  const bool loaded = mainThread ? page_.Load(file) : page_.LoadUtf8(file, scan.NeedsLoad);
+  if (!loaded || page_.Length() == 0) return;
+  scan.Read = true;
+  scan.Length = page_.Length();
+  const QString& text = page_.Text();
+  scan.Anchors = ReadAnchors(text);
+  scan.AnchorsUsable = std::none_of(scan.Anchors.cbegin(), scan.Anchors.cend(), [](const QString& anchor) {
+    return anchor.contains(u'\r') || anchor.contains(u'\n');
+  });
+  QString baseHref;
+  const qsizetype p = FindBaseTag(text);
+  if (p >= 0) {
+    int start = 0;
+    const THTMLElement element = page_.ElementAt(int(p) + 2, start);
+    if (element.Type == etTag) baseHref = GetTagAttribute(page_.Range(start, start + element.Length), QStringLiteral("href"));
+  }
+  scan.Links.reserve(64);  // a page holds a few dozen links: no growing copies
+  page_.ForEachTag([&](int start, QStringView tag) {
+    TFoundLink found;
+    int offset = 0;
+    found.Kind = TLinkChecker::CollectDocumentLinks(tag, rules_.UploadTags, found.Written, offset, found.Attribute);
+    if (found.Kind == lkNotALink) return;
+    TestLink(found, file, baseHref, scan.Anchors);
+    if (baseHref.isEmpty()) found.ResourcePath = OutsideResource(file, found.Written, found.Kind);
+    // A link found OK is no result, and every use of its key tests the
+    // same: it needs no merging.
+    if (found.State == lsOK && found.AnchorTest == TFoundLink::atNone) found.Key.clear();
+    if (found.Key.isEmpty() && found.ResourcePath.isEmpty()) return;
+    found.Position = start;
+    found.TagText = tag.toString();
+    scan.Links.push_back(std::move(found));
+  });
+}
+
+void TLinkPageReader::TestLink(TFoundLink& found, const QString& file, const QString& baseHref,
+                               const QSet<QString>& anchors) {
+  quint8 kind = found.Kind;
+  if (kind == lkNotALink || kind == lkOtherLink || found.Written.isEmpty()) return;
+  const QString& written = found.Written;
+  QString link = IsFileUrl(written) ? FileUrlToPath(written) : written;
+  QString message = QStringLiteral("Unverified Resource");
+  int state = lsUnverified;
+  int image = 1;
+  QString key;
+
+  auto ownAnchor = [&](const QString& name, const QString& shown) {
+    const bool present = anchors.contains(name);
+    state = present ? lsOK : lsFailed;
+    message = present ? QStringLiteral("Internal Document Link OK")
+                      : QStringLiteral("Cannot find Internal Document Link ") + Quoted(shown);
+  };
+
+  // The test of a local file; a base href turns the link into an address.
+  auto local = [&](const QString& okText, const QString& failText, quint8 remoteKind, int remoteImage) {
+    const QString target = Target(file, WithoutQuery(link));
+    if (baseHref.isEmpty() || Exists(target)) {
+      key = target;
+      const bool exists = Exists(target);
+      state = exists ? lsOK : lsFailed;
+      message = exists ? okText : failText + Quoted(written);
+    } else {
+      link = JoinRemotePath(ExtractRemoteFolder(baseHref), link);
+      key = link;
+      kind = remoteKind;
+      image = remoteImage;
+    }
+  };
+
+  switch (kind) {
+    case lkLocalImage:
+      image = 5;
+      local(QStringLiteral("Local Image OK"), QStringLiteral("Cannot find Local Image "), lkRemoteImage, 8);
+      break;
+    case lkRemoteImage:
+      image = 8;
+      key = link;
+      break;
+    case lkRemoteLink:
+      image = 7;
+      key = link;
+      break;
+    case lkRemoteCustom:
+      image = 25;
+      key = link;
+      break;
+    case lkLocalEmbed:
+      image = 24;
+      local(QStringLiteral("Embedded Local File OK"), QStringLiteral("Cannot find Local Embedded File "), lkRemoteLink, 25);
+      break;
+    case lkLocalSound:
+      image = 24;
+      local(QStringLiteral("Local Background Sound File OK"), QStringLiteral("Cannot find Local Background Sound File "),
+            lkRemoteLink, 25);
+      break;
+    case lkLocalCustom:
+      image = 24;
+      local(QStringLiteral("Local Custom Link OK"), QStringLiteral("Cannot find Custom Link "), lkRemoteCustom, 25);
+      break;
+    case lkLocalApplet:
+      image = 24;
+      if (!link.endsWith(QLatin1String(".class"), Qt::CaseInsensitive)) link += QStringLiteral(".class");
+      local(QStringLiteral("Local Applet File OK"), QStringLiteral("Cannot find Local Applet File "), lkRemoteLink, 25);
+      break;
+    case lkAnchor:
+      image = 4;
+      key = file + link;
+      ownAnchor(link.mid(1), link.mid(1));
+      break;
+    case lkLocalLink: {
+      image = 4;
+      QString anchor;
+      const qsizetype hash = link.indexOf(u'#');
+      if (hash >= 0) {
+        anchor = link.mid(hash + 1);
+        link.truncate(hash);
+      }
+      const QString target = Target(file, WithoutQuery(link));
+      if (!baseHref.isEmpty() && !Exists(target)) {
+        key = JoinRemotePath(ExtractRemoteFolder(baseHref), written);
+        kind = lkRemoteLink;
+        image = 7;
+        break;
+      }
+      // One text in two folders names two targets: the key is the target.
+      key = anchor.isEmpty() ? target : target + u'#' + anchor;
+      if (!Exists(target)) {
+        state = lsFailed;
+        message = QStringLiteral("Cannot find Local file ") + Quoted(link) + anchor;
+      } else if (anchor.isEmpty()) {
+        state = lsOK;
+        message = QStringLiteral("Local Link OK");
+      } else if (target == file) {
+        ownAnchor(anchor, link);
+      } else {
+        found.AnchorTest = TFoundLink::atOtherPage;
+        found.AnchorTarget = target;
+        found.AnchorName = anchor;
+        found.AnchorLink = link;
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  found.TestKind = kind;
+  found.Image = image;
+  found.State = state;
+  found.Key = key;
+  found.Message = message;
+}
+
+QString TLinkPageReader::OutsideResource(const QString& file, const QString& link, quint8 kind) {
+  switch (kind) {
+    case lkLocalApplet:
+    case lkLocalEmbed:
+    case lkLocalSound:
+    case lkLocalLink:
+    case lkLocalImage:
+    case lkLocalCustom:
+      break;
+    default:
+      return {};
+  }
+  QString target = link;
+  const qsizetype hash = target.indexOf(u'#');
+  if (hash >= 0) target.truncate(hash);
+  if (target.isEmpty()) return {};
+  const QString path = Target(file, WithoutQuery(target));
+  return TWebSitePublisher::IsOutsideWebSite(rules_.Base, path) ? path : QString();
+}
+
+/// Reads the pages of a walk on worker threads, each page once, as soon as
+/// the walk names it, and hands them over in the order of the walk.
+class TLinkPageScanPool {
+ public:
+  explicit TLinkPageScanPool(const TLinkScanRules& rules) : rules_(rules) {
+    // The main thread merges while the workers read: leave it a core.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 2, 8);
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~TLinkPageScanPool() {
+    {
+      std::lock_guard lock(mutex_);
+      cancel_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  TLinkPageScanPool(const TLinkPageScanPool&) = delete;
+  TLinkPageScanPool& operator=(const TLinkPageScanPool&) = delete;
+
+  void Add(const QString& page) {
+    {
+      std::lock_guard lock(mutex_);
+      pages_ << page;
+      done_.emplace_back();
+    }
+    wake_.notify_one();
+  }
+
+  /// Hands a merged page back: the workers free it, not the main thread.
+  void Recycle(std::unique_ptr<TLinkPageScan> scan) {
+    std::lock_guard lock(mutex_);
+    spent_.push_back(std::move(scan));
+  }
+
+  /// Page index (added before) once it is read; null when stopped() said
+  /// so while waiting.
+  std::unique_ptr<TLinkPageScan> Take(qsizetype index, const std::function<bool()>& stopped) {
+    std::unique_lock lock(mutex_);
+    while (!done_[size_t(index)]) {
+      ready_.wait_for(lock, std::chrono::milliseconds(10));
+      if (done_[size_t(index)]) break;
+      lock.unlock();
+      if (stopped()) return nullptr;
+      lock.lock();
+    }
+    return std::move(done_[size_t(index)]);
+  }
+
+ private:
+  void Work() {
+    TLinkPageReader reader(rules_);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return cancel_ || next_ < pages_.size(); });
+      if (cancel_) return;
+      const qsizetype index = next_++;
+      auto scan = std::make_unique<TLinkPageScan>();
+      scan->File = pages_.at(index);
+      std::vector<std::unique_ptr<TLinkPageScan>> spent;
+      spent.swap(spent_);
+      lock.unlock();
+      spent.clear();
+      reader.Scan(*scan, false);
+      lock.lock();
+      done_[size_t(index)] = std::move(scan);
+      ready_.notify_all();
+    }
+  }
+
+  const TLinkScanRules& rules_;
+  std::mutex mutex_;
+  std::condition_variable wake_, ready_;
+  // Guarded by mutex_:
+  QStringList pages_;
+  std::deque<std::unique_ptr<TLinkPageScan>> done_;
+  std::vector<std::unique_ptr<TLinkPageScan>> spent_;
+  qsizetype next_ = 0;
+  bool cancel_ = false;
+  std::vector<std::thread> threads_;
+};
+
+void TLinkChecker::NotePageAnchors(const TLinkPageScan& scan) {
+  // The page holds CR LF line ends, which only a NAME or ID value holding a
+  // line break could tell apart from the file's own.
+  if (scan.AnchorsUsable && !anchors_->Files.contains(scan.File)) anchors_->Files.insert(scan.File, scan.Anchors);
 }
 
 void TLinkChecker::SettlePendingAnchors() {
   for (const TAnchorCache::TPending& p : anchors_->Pending) {
-    const bool found = HasAnchor(p.Target, p.Anchor, nullptr);
+    const bool found = HasAnchor(p.Target, p.Anchor);
     p.Entry->StateIndex = found ? lsOK : lsFailed;
     p.Entry->Message = found ? QStringLiteral("Internal Document Link OK")
                              : QStringLiteral("Cannot find Internal Document Link ") + Quoted(p.Link);
@@ -191,17 +572,13 @@ void TLinkChecker::SettlePendingAnchors() {
   anchors_->Pending.clear();
 }
 
-bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor, const QString* loaded) {
+bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor) {
   auto it = anchors_->Files.find(file);
   if (it == anchors_->Files.end()) {
     QString text;
-    if (loaded) {
-      text = *loaded;
-    } else {
-      try {
-        text = ReadFileToString(file);
-      } catch (const std::exception&) {
-      }
+    try {
+      text = ReadFileToString(file);
+    } catch (const std::exception&) {
     }
     it = anchors_->Files.insert(file, ReadAnchors(text));
   }
@@ -217,8 +594,7 @@ TLinkChecker::TLinkChecker(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop,
       stop_(stop),
       windows_(windows ? windows : &ProgramSiteWindows()),
       model_(new QStandardItemModel(this)),
-      anchors_(std::make_unique<TAnchorCache>()),
-      page_(std::make_unique<TPageTags>()) {
+      anchors_(std::make_unique<TAnchorCache>()) {
   base_ = Clean(TWebSiteProperties(&file_).GetHTMLDirectory());
   for (const char* name : {"Errors", "Resources"}) {
     auto* root = new QStandardItem(QString::fromLatin1(name));
@@ -276,21 +652,8 @@ void TLinkChecker::Begin() {
     uploadTags_.emplace_back(tag.Tag.toLower(), tag.Attribute.toLower());
   anchors_->Files.clear();
   anchors_->Pending.clear();
-  lastTarget_ = {};
-  exists_.clear();
-}
-
-QString TLinkChecker::Target(const QString& file, const QString& link) {
-  // A tag's link is resolved for its test and again for the resources.
-  if (file != lastTarget_.File || link != lastTarget_.Link)
-    lastTarget_ = {file, link, Clean(ResolveLinkPath(file, link, base_))};
-  return lastTarget_.Path;
-}
-
-bool TLinkChecker::TargetExists(const QString& path) {
-  auto it = exists_.constFind(path);
-  if (it == exists_.constEnd()) it = exists_.insert(path, QFileInfo::exists(path));
-  return *it;
+  // What the last check learnt of the file system is not trusted again.
+  reader_.reset();
 }
 
 void TLinkChecker::StopVerification() {
@@ -393,80 +756,110 @@ int TLinkChecker::Collate(TLinkMap& links, TResourceMap& resources, bool singleF
   return added;
 }
 
-void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources) {
+// The pages of a folder (and its folders when recurse) in the order of the
+// walk: a folder's own pages first, then each folder below it in turn. Each
+// goes to the readers at once.
+bool TLinkChecker::ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count) {
   QStringList files, folders;
-  if (!TTabrixProject::ListDirectory(folder, files, folders) || Stopped()) return;
-  for (const QString& file : files) {
-    if (Stopped()) return;
-    if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) CheckDocumentFile(Clean(file), links, resources);
-  }
-  if (!recurse) return;
+  if (!TTabrixProject::ListDirectory(folder, files, folders) || Stopped()) return !stop_;
+  for (const QString& file : files)
+    if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
+      pool.Add(Clean(file));
+      ++count;
+    }
+  if (!recurse) return true;
   for (const QString& sub : folders) {
+    if (Stopped() || !ListPages(sub, recurse, pool, count)) return false;
+  }
+  return true;
+}
+
+void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources) {
+  const TLinkScanRules rules{base_, uploadTags_};
+  TLinkPageScanPool pool(rules);
+  qsizetype count = 0;
+  if (!ListPages(folder, recurse, pool, count)) return;
+  anchors_->Files.reserve(anchors_->Files.size() + count);
+  for (qsizetype i = 0; i < count; ++i) {
     if (Stopped()) return;
-    CheckDirectoryTree(sub, links, recurse, resources);
+    std::unique_ptr<TLinkPageScan> scan = pool.Take(i, [this] { return Stopped(); });
+    if (!scan) return;
+    MergePage(*scan, links, resources);
+    pool.Recycle(std::move(scan));
   }
 }
 
 void TLinkChecker::CheckDocumentFile(const QString& file, TLinkMap& links, TResourceMap& resources) {
   if (stop_) return;
-  if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
-  Status(QStringLiteral("Checking Document..."));
-  TPageTags& page = *page_;
-  if (!page.Load(file) || page.Length() == 0) return;
-  QString baseHref;
-  NotePageAnchors(file, page.Text());
-  const qsizetype p = FindBaseTag(page.Text());
-  if (p >= 0) {
-    int start = 0;
-    const THTMLElement element = page.ElementAt(int(p) + 2, start);
-    if (element.Type == etTag) baseHref = GetTagAttribute(page.Range(start, start + element.Length), QStringLiteral("href"));
+  TLinkPageScan scan;
+  scan.File = file;
+  ScanOnMainThread(scan);
+  MergePage(scan, links, resources);
+}
+
+void TLinkChecker::ScanOnMainThread(TLinkPageScan& scan) {
+  if (!reader_ || readerRules_->Base != base_ || readerRules_->UploadTags != uploadTags_) {
+    reader_.reset();
+    readerRules_ = std::make_unique<TLinkScanRules>(TLinkScanRules{base_, uploadTags_});
+    reader_ = std::make_unique<TLinkPageReader>(*readerRules_);
   }
-  int position = 0;
-  while (position < page.Length()) {
+  reader_->Scan(scan, true);
+}
+
+void TLinkChecker::MergePage(TLinkPageScan& scan, TLinkMap& links, TResourceMap& resources) {
+  if (stop_) return;
+  if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(scan.File));
+  Status(QStringLiteral("Checking Document..."));
+  if (scan.NeedsLoad) ScanOnMainThread(scan);
+  if (!scan.Read) return;
+  NotePageAnchors(scan);
+  for (TFoundLink& found : scan.Links) {
     if (Stopped()) break;
-    int length = 0;
-    QString tagText;
-    page.NextTag(length, tagText, position);
-    if (tagText.isEmpty()) break;
-    QString link, attribute;
-    int offset = 0;
-    const quint8 kind = CollectDocumentLinks(tagText, uploadTags_, link, offset, attribute);
-    if (kind != lkNotALink) {
-      if (!stop_) CheckDocumentLinks(page.Text(), file, links, position, tagText, link, kind, baseHref, attribute);
-      if (!stop_ && baseHref.isEmpty()) CollectDocumentResource(file, resources, position, tagText, link, kind, attribute);
-    }
-    position += length;
-    if (operation_) operation_->SetBar(position, page.Length());
+    if (!stop_) CheckDocumentLinks(scan, found, links);
+    if (!stop_) CollectDocumentResource(scan, found, resources);
+    if (operation_) operation_->SetBar(found.Position, scan.Length);
   }
 }
 
-quint8 TLinkChecker::CollectDocumentLinks(const QString& tagText,
+quint8 TLinkChecker::CollectDocumentLinks(QStringView tagText,
                                           const std::vector<std::pair<QString, QString>>& uploadTags, QString& link,
                                           int& offset, QString& attribute) {
   link.clear();
   offset = -1;
   attribute.clear();
-  const QString name = LowerTagName(tagText);
-  auto read = [&](const char* attr) {
-    attribute = QString::fromLatin1(attr);
-    link = GetTagAttribute(tagText, attribute);
+  const QStringView tagName = TagName(tagText);
+  // The names looked for are short ASCII: the tag's name folded into a few
+  // bytes once, then compared byte-wise (most tags are none of them).
+  char folded[8] = {};
+  const bool shortName = tagName.size() < qsizetype(sizeof folded);
+  for (qsizetype i = 0; shortName && i < tagName.size(); ++i) {
+    const char16_t c = tagName[i].unicode();
+    folded[i] = c < 0x80 ? char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) : '\x7f';
+  }
+  auto is = [&](const char* name) { return shortName && std::strcmp(folded, name) == 0; };
+  // The attribute names are shared, not made for each tag.
+  static const QString kSrc = QStringLiteral("src"), kCode = QStringLiteral("code"), kHref = QStringLiteral("href"),
+                       kBackground = QStringLiteral("background");
+  auto read = [&](const QString& attr) {
+    attribute = attr;
+    link = TagAttributeView(tagText, attr).toString();
     offset = link.isEmpty() ? -1 : int(tagText.indexOf(link));
   };
   quint8 kind = lkNotALink;
-  if (name == QLatin1String("img")) {
-    read("src");
+  if (is("img")) {
+    read(kSrc);
     kind = IsLocal(link) ? lkLocalImage : lkRemoteImage;
-  } else if (name == QLatin1String("applet")) {
-    read("code");
+  } else if (is("applet")) {
+    read(kCode);
     kind = IsLocal(link) ? lkLocalApplet : lkNotALink;
-  } else if (name == QLatin1String("embed")) {
-    read("src");
+  } else if (is("embed")) {
+    read(kSrc);
     kind = IsLocal(link) ? lkLocalEmbed : lkNotALink;
-  } else if (name == QLatin1String("bgsound")) {
-    read("src");
+  } else if (is("bgsound")) {
+    read(kSrc);
     kind = IsLocal(link) ? lkLocalSound : lkNotALink;
-  } else if (name == QLatin1String("a") || name == QLatin1String("area")) {
-    read("href");
+  } else if (is("a") || is("area")) {
+    read(kHref);
     if (link.isEmpty()) {
       kind = lkNotALink;
     } else if (IsRemoteAddress(link)) {
@@ -483,20 +876,21 @@ quint8 TLinkChecker::CollectDocumentLinks(const QString& tagText,
     } else {
       kind = lkOtherLink;
     }
-  } else if (name == QLatin1String("body")) {
-    read("background");
+  } else if (is("body")) {
+    read(kBackground);
     kind = link.isEmpty() ? lkNotALink : IsLocal(link) ? lkLocalImage : lkRemoteImage;
-  } else if (name == QLatin1String("frame") || name == QLatin1String("iframe") || name == QLatin1String("script")) {
-    read("src");
+  } else if (is("frame") || is("iframe") || is("script")) {
+    read(kSrc);
     kind = link.isEmpty() ? lkNotALink : IsRemoteAddress(link) ? lkRemoteLink : IsLocal(link) ? lkLocalLink : lkOtherLink;
-  } else if (name == QLatin1String("table") || name == QLatin1String("td") || name == QLatin1String("th")) {
-    read("background");
+  } else if (is("table") || is("td") || is("th")) {
+    read(kBackground);
     kind = IsLocal(link) ? lkLocalImage : lkRemoteImage;
   } else {
+    const QString name = uploadTags.empty() ? QString() : tagName.toString().toLower();
     for (const auto& [tag, attr] : uploadTags) {
       if (tag != name || attr.isEmpty()) continue;
       attribute = attr;
-      link = GetTagAttribute(tagText, attr);
+      link = TagAttributeView(tagText, attr).toString();
       if (link.isEmpty()) continue;
       offset = int(tagText.indexOf(link));
       kind = IsLocal(link) ? lkLocalCustom : lkRemoteCustom;
@@ -507,169 +901,54 @@ quint8 TLinkChecker::CollectDocumentLinks(const QString& tagText,
   return kind;
 }
 
-void TLinkChecker::CheckDocumentLinks(const QString& text, const QString& file, TLinkMap& links, int position,
-                                      const QString& tagText, QString link, quint8 kind, const QString& baseHref,
-                                      const QString& attribute) {
-  if (kind == lkNotALink || kind == lkOtherLink || link.isEmpty()) return;
-  const QString written = link;
-  if (IsFileUrl(link)) link = FileUrlToPath(link);
-  QString message = QStringLiteral("Unverified Resource");
-  int state = lsUnverified;
-  bool pendingAnchor = false;
-  QString pendingTarget, pendingName;
-  int image = 1;
-  QString key;
-
-  // The test of a local file; a base href turns the link into an address.
-  auto local = [&](const QString& okText, const QString& failText, quint8 remoteKind, int remoteImage) {
-    const QString target = Target(file, WithoutQuery(link));
-    if (baseHref.isEmpty() || TargetExists(target)) {
-      key = target;
-      const bool found = TargetExists(target);
-      state = found ? lsOK : lsFailed;
-      message = found ? okText : failText + Quoted(written);
-    } else {
-      link = JoinRemotePath(ExtractRemoteFolder(baseHref), link);
-      key = link;
-      kind = remoteKind;
-      image = remoteImage;
-    }
-  };
-
-  switch (kind) {
-    case lkLocalImage:
-      image = 5;
-      local(QStringLiteral("Local Image OK"), QStringLiteral("Cannot find Local Image "), lkRemoteImage, 8);
-      break;
-    case lkRemoteImage:
-      image = 8;
-      key = link;
-      break;
-    case lkRemoteLink:
-      image = 7;
-      key = link;
-      break;
-    case lkRemoteCustom:
-      image = 25;
-      key = link;
-      break;
-    case lkLocalEmbed:
-      image = 24;
-      local(QStringLiteral("Embedded Local File OK"), QStringLiteral("Cannot find Local Embedded File "), lkRemoteLink, 25);
-      break;
-    case lkLocalSound:
-      image = 24;
-      local(QStringLiteral("Local Background Sound File OK"), QStringLiteral("Cannot find Local Background Sound File "),
-            lkRemoteLink, 25);
-      break;
-    case lkLocalCustom:
-      image = 24;
-      local(QStringLiteral("Local Custom Link OK"), QStringLiteral("Cannot find Custom Link "), lkRemoteCustom, 25);
-      break;
-    case lkLocalApplet:
-      image = 24;
-      if (!link.endsWith(QLatin1String(".class"), Qt::CaseInsensitive)) link += QStringLiteral(".class");
-      local(QStringLiteral("Local Applet File OK"), QStringLiteral("Cannot find Local Applet File "), lkRemoteLink, 25);
-      break;
-    case lkAnchor: {
-      image = 4;
-      key = file + link;
-      const QString name = link.mid(1);
-      const bool found = HasAnchor(file, name, &text);
-      state = found ? lsOK : lsFailed;
-      message = found ? QStringLiteral("Internal Document Link OK")
-                      : QStringLiteral("Cannot find Internal Document Link ") + Quoted(name);
-      break;
-    }
-    case lkLocalLink: {
-      image = 4;
-      QString anchor;
-      const qsizetype hash = link.indexOf(u'#');
-      if (hash >= 0) {
-        anchor = link.mid(hash + 1);
-        link = link.left(hash);
-      }
-      const QString target = Target(file, WithoutQuery(link));
-      if (!baseHref.isEmpty() && !TargetExists(target)) {
-        link = JoinRemotePath(ExtractRemoteFolder(baseHref), written);
-        key = link;
-        kind = lkRemoteLink;
-        image = 7;
-        break;
-      }
-      // One text in two folders names two targets: the key is the target.
-      key = anchor.isEmpty() ? target : target + u'#' + anchor;
-      if (!TargetExists(target)) {
-        state = lsFailed;
-        message = QStringLiteral("Cannot find Local file ") + Quoted(link) + anchor;
-      } else if (anchor.isEmpty()) {
-        state = lsOK;
-        message = QStringLiteral("Local Link OK");
-      } else if (links.Find(key)) {
-        // Only a new result needs the test.
-      } else if (target != file && !anchors_->Files.contains(target)) {
-        pendingAnchor = true;
-        pendingTarget = target;
-        pendingName = anchor;
-      } else if (HasAnchor(target, anchor, target == file ? &text : nullptr)) {
-        state = lsOK;
-        message = QStringLiteral("Internal Document Link OK");
-      } else {
-        state = lsFailed;
-        message = QStringLiteral("Cannot find Internal Document Link ") + Quoted(link);
-      }
-      break;
-    }
-    default:
-      return;
-  }
-  if (key.isEmpty()) return;
-
-  TLinkDocList* entry = links.Find(key);
+void TLinkChecker::CheckDocumentLinks(const TLinkPageScan& scan, const TFoundLink& found, TLinkMap& links) {
+  if (found.Key.isEmpty()) return;
+  TLinkDocList* entry = links.Find(found.Key);
   if (!entry) {
+    // Only a new result needs the anchor test.
+    int state = found.State;
+    QString message = found.Message;
+    bool pending = false;
+    if (found.AnchorTest == TFoundLink::atOtherPage) {
+      if (!anchors_->Files.contains(found.AnchorTarget)) {
+        pending = true;  // settled once the walk is over, when most pages were read
+      } else {
+        const bool present = HasAnchor(found.AnchorTarget, found.AnchorName);
+        state = present ? lsOK : lsFailed;
+        message = present ? QStringLiteral("Internal Document Link OK")
+                          : QStringLiteral("Cannot find Internal Document Link ") + Quoted(found.AnchorLink);
+      }
+    }
     auto created = std::make_unique<TLinkDocList>();
-    created->Link = written;
-    created->Kind = kind;
+    created->Link = found.Written;
+    created->Kind = found.TestKind;
     created->StateIndex = state;
-    created->ImageIndex = image;
-    created->Key = key;
+    created->ImageIndex = found.Image;
+    created->Key = found.Key;
     created->Message = message;
     entry = links.Add(std::move(created));
-    if (pendingAnchor) anchors_->Pending.push_back({entry, pendingTarget, pendingName, link});
+    if (pending) anchors_->Pending.push_back({entry, found.AnchorTarget, found.AnchorName, found.AnchorLink});
   }
-  entry->AddDocument({kind, file, key, written, tagText, position, attribute});
+  // The results show no link found OK: its uses need not be kept.
+  if (entry->StateIndex == lsOK) return;
+  entry->AddDocument(
+      {found.TestKind, scan.File, entry->Key, found.Written, found.TagText, found.Position, found.Attribute});
 }
 
-void TLinkChecker::CollectDocumentResource(const QString& file, TResourceMap& resources, int position,
-                                           const QString& tagText, const QString& link, quint8 kind,
-                                           const QString& attribute) {
-  switch (kind) {
-    case lkLocalApplet:
-    case lkLocalEmbed:
-    case lkLocalSound:
-    case lkLocalLink:
-    case lkLocalImage:
-    case lkLocalCustom:
-      break;
-    default:
-      return;
-  }
-  QString target = link;
-  const qsizetype hash = target.indexOf(u'#');
-  if (hash >= 0) target.truncate(hash);
-  if (target.isEmpty()) return;
-  const QString path = Target(file, WithoutQuery(target));
-  if (!TWebSitePublisher::IsOutsideWebSite(base_, path)) return;
-  TResourceDocList* entry = resources.Find(path);
+void TLinkChecker::CollectDocumentResource(const TLinkPageScan& scan, const TFoundLink& found,
+                                           TResourceMap& resources) {
+  if (found.ResourcePath.isEmpty()) return;
+  TResourceDocList* entry = resources.Find(found.ResourcePath);
   if (!entry) {
     auto created = std::make_unique<TResourceDocList>();
-    created->Link = link;
+    created->Link = found.Written;
     created->StateIndex = 6;
     created->ImageIndex = 6;
-    created->Key = path;
+    created->Key = found.ResourcePath;
     entry = resources.Add(std::move(created));
   }
-  entry->AddDocument({kind, file, path, link, tagText, position, attribute});
+  entry->AddDocument(
+      {found.Kind, scan.File, entry->Key, found.Written, found.TagText, found.Position, found.Attribute});
 }
 
 // ---------------------------------------------------------------------------

@@ -31,7 +31,11 @@ class ISiteWindows;
 class TBrindleFTP;
 class THttpCli;
 class TLongOperation;
-class TPageTags;
+struct TFoundLink;
+class TLinkPageReader;
+class TLinkPageScanPool;
+struct TLinkPageScan;
+struct TLinkScanRules;
 class TWebSiteFile;
 class TWebSiteLocks;
 
@@ -179,7 +183,7 @@ class TLinkChecker : public QObject {
   /// Classifies one tag: the link kind, the link as written, its offset in
   /// the tag and the attribute it came from. uploadTags: the web site's
   /// custom tags (lower-case name, lower-case attribute).
-  static quint8 CollectDocumentLinks(const QString& tagText, const std::vector<std::pair<QString, QString>>& uploadTags,
+  static quint8 CollectDocumentLinks(QStringView tagText, const std::vector<std::pair<QString, QString>>& uploadTags,
                                      QString& link, int& offset, QString& attribute);
 
   // --- verifying
@@ -229,21 +233,17 @@ class TLinkChecker : public QObject {
   struct TAnchorCache;
   void Begin();
   int Collate(TLinkMap& links, TResourceMap& resources, bool singleFile);
-  void CheckDocumentLinks(const QString& text, const QString& file, TLinkMap& links, int position,
-                          const QString& tagText, QString link, quint8 kind, const QString& baseHref,
-                          const QString& attribute);
-  void CollectDocumentResource(const QString& file, TResourceMap& resources, int position, const QString& tagText,
-                               const QString& link, quint8 kind, const QString& attribute);
-  bool HasAnchor(const QString& file, const QString& anchor, const QString* loaded);
+  bool ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count);
+  void ScanOnMainThread(TLinkPageScan& scan);
+  /// Adds what was read of a page to the lists.
+  void MergePage(TLinkPageScan& scan, TLinkMap& links, TResourceMap& resources);
+  void CheckDocumentLinks(const TLinkPageScan& scan, const TFoundLink& found, TLinkMap& links);
+  void CollectDocumentResource(const TLinkPageScan& scan, const TFoundLink& found, TResourceMap& resources);
+  bool HasAnchor(const QString& file, const QString& anchor);
   /// Keeps the anchors of a page read for its links.
-  void NotePageAnchors(const QString& file, const QString& text);
+  void NotePageAnchors(const TLinkPageScan& scan);
   /// Tests the links to anchors of pages that were not read when found.
   void SettlePendingAnchors();
-  /// A link of file resolved against its folder (the site folder for "/"
-  /// links) and cleaned.
-  QString Target(const QString& file, const QString& link);
-  /// Whether a target exists, asked once per check.
-  bool TargetExists(const QString& path);
   void VerifyNode(const QPersistentModelIndex& index);
   bool Stopped();
   void Status(const QString& text);
@@ -269,11 +269,10 @@ class TLinkChecker : public QObject {
   std::unique_ptr<THttpCli> http_;
   TBrindleFTP* ftpInProgress_ = nullptr;
   std::unique_ptr<TAnchorCache> anchors_;
-  struct TLastTarget {
-    QString File, Link, Path;
-  } lastTarget_;
-  QHash<QString, bool> exists_;
-  std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
+  // The main thread's reader, for single documents and pages that are not
+  // UTF-8; its buffers stay from page to page.
+  std::unique_ptr<TLinkScanRules> readerRules_;
+  std::unique_ptr<TLinkPageReader> reader_;
   TLongOperation* operation_ = nullptr;
   qint64 lastPump_ = 0;
 };

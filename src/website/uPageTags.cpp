@@ -9,6 +9,16 @@
 namespace tabrix {
 
 bool TPageTags::Load(const QString& fileName) {
+  bool needsLoad = false;
+  return Read(fileName, true, needsLoad);
+}
+
+bool TPageTags::LoadUtf8(const QString& fileName, bool& needsLoad) {
+  needsLoad = false;
+  return Read(fileName, false, needsLoad);
+}
+
+bool TPageTags::Read(const QString& fileName, bool useServer, bool& needsLoad) {
   // The buffers keep their room from page to page.
   text_.resize(0);
   elements_.clear();
@@ -32,6 +42,11 @@ bool TPageTags::Load(const QString& fileName) {
     return false;
   }
   if (!decoded) {
+    if (!useServer) {
+      needsLoad = true;
+      text_.resize(0);
+      return false;
+    }
     file.close();
     HTMLTextDocument doc;
     try {

@@ -22,6 +22,10 @@ class TPageTags {
  public:
   /// Reads the file; false when it cannot be read (the page is then empty).
   bool Load(const QString& fileName);
+  /// Load for a worker thread: a file that is not well-formed UTF-8 needs
+  /// the document server, which is not for other threads; it is left
+  /// unread (false) with needsLoad set, for Load on the main thread.
+  bool LoadUtf8(const QString& fileName, bool& needsLoad);
 
   const QString& Text() const { return text_; }
   int Length() const { return int(text_.size()); }
@@ -33,12 +37,24 @@ class TPageTags {
   /// The next tag element at or after position, as
   /// TWebSitePublisher::NextTag finds it in a document holding this text.
   void NextTag(int& elementLength, QString& tagText, int& position) const;
+  /// The tags NextTag walks, in order, without copying them: visit(start,
+  /// tag) for each tag element holding more than white space.
+  template <typename Visit>
+  void ForEachTag(Visit&& visit) const {
+    const QStringView text(text_);
+    for (const TPlacedElement& e : elements_) {
+      if (e.Element.Type != etTag) continue;
+      const QStringView tag = text.sliced(e.Start, e.Element.Length);
+      if (!tag.trimmed().isEmpty()) visit(e.Start, tag);
+    }
+  }
 
  private:
   struct TPlacedElement {
     int Start;
     THTMLElement Element;
   };
+  bool Read(const QString& fileName, bool useServer, bool& needsLoad);
   bool ReadBytes(QFile& file);
   void Split();
 

@@ -176,6 +176,32 @@ TEST_F(LinkCheckTest, ClassifiesTags) {
   }
 }
 
+// Pages are read side by side; what they found must still come in the
+// order of the walk, a page that is not UTF-8 included, and an anchor link
+// to a page read later must see that page's anchors.
+TEST_F(LinkCheckTest, ManyPagesKeepTheWalkOrderWhateverTheirEncoding) {
+  const QString folder = root_ + QStringLiteral("/many");
+  QStringList expected;
+  for (int i = 0; i < 60; ++i) {
+    const QString name = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0'));
+    QByteArray page = "<p><a href=\"gone" + name.toUtf8() + ".html\">x</a>";
+    if (i == 0) page += "<a href=\"p59.html#end\">later</a><a href=\"p59.html#nothere\">later</a>";
+    if (i == 59) page += "<a name=\"end\"></a>";
+    // One page in Windows-1252: an accented letter that is not UTF-8.
+    if (i == 30) page += "<a href=\"caf\xe9.html\">caf\xe9</a>";
+    WriteFile(folder + u'/' + name + QStringLiteral(".html"), page + "</p>\n");
+    expected << QStringLiteral("$ROOT/many/gone%1.html").arg(name);
+    if (i == 0) expected << QStringLiteral("$ROOT/many/p59.html#nothere");
+    if (i == 30) expected << QStringLiteral("$ROOT/many/caf\u00e9.html");
+  }
+  // Outside the base folder on purpose: the links stay errors, not resources.
+  checker_->CheckFolder(folder, false);
+  QStringList keys;
+  for (const QString& line : Dump())
+    if (line.startsWith(QLatin1String("Errors"))) keys << line.section(u'\t', 3, 3);
+  EXPECT_EQ(keys.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
 TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {
   checker_->CheckFolder(base_ + QStringLiteral("/sub"), false);
   // The sub folder's own page has no anchor "part"; the site's has.
