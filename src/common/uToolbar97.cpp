@@ -114,7 +114,11 @@ int TDock97::RowEnd(int row) const {
 void TDock97::PlaceInFreeSpot(TToolbar97* bar) {
   const bool vertical = Vertical();
   const int length = AlongAcross(bar, vertical).width();
+  // While its window is not shown the dock has not been given its length,
+  // and only the other toolbars limit the place.
+  const bool limited = window()->isVisible();
   const int extent = vertical ? height() : width();
+  const auto fits = [&](int at) { return !limited || at + length <= extent; };
   QList<std::pair<int, int>> taken;
   int lastRow = -1;
   for (const TToolbar97* other : bars_) {
@@ -128,12 +132,12 @@ void TDock97::PlaceInFreeSpot(TToolbar97* bar) {
   int start = asked < 0 ? RowEnd(bar->DockRow) : asked;
   for (const auto& [from, to] : taken)
     if (start < to && from < start + length) start = to;
-  if (start == asked || start == 0 || start + length <= extent) {
+  if (start == asked || start == 0 || fits(start)) {
     bar->DockPos = start;
     return;
   }
   bar->DockRow = lastRow + 1;
-  bar->DockPos = asked >= 0 && asked + length <= extent ? asked : 0;
+  bar->DockPos = asked >= 0 && fits(asked) ? asked : 0;
 }
 
 void TDock97::Remove(TToolbar97* bar) {

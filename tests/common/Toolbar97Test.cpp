@@ -105,7 +105,8 @@ TEST_F(Toolbar97Test, ToolbarComingInOntoAFullRowTakesARowOfItsOwn) {
     if (c.wantPos != 500) {
       EXPECT_LE(bar->geometry().right(), top->width()) << c.name;
       for (TToolbar97* other : top->Toolbars()) {
-        if (other != bar) EXPECT_FALSE(other->geometry().intersects(bar->geometry())) << c.name;
+        if (other == bar) continue;
+        EXPECT_FALSE(other->geometry().intersects(bar->geometry())) << c.name;
       }
     }
     bar->DockTo(left, 0, 0);

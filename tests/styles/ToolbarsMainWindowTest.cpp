@@ -153,8 +153,14 @@ TEST_F(ToolbarsMainWindowTest, NewToolbarIsBuiltInSightAndUncovered) {
   EXPECT_FALSE(inWindow(main_->Frame.tabToolbar).intersects(placed));
   EXPECT_EQ(bar->visibleRegion().boundingRect(), bar->rect());
   for (TToolbar97* other : main_->Toolbars->Toolbars()) {
-    if (other != bar && other->isVisible())
-      EXPECT_FALSE(inWindow(other).intersects(placed)) << other->Caption().toStdString();
+    if (other == bar || !other->isVisible()) continue;
+    EXPECT_FALSE(inWindow(other).intersects(placed)) << other->Caption().toStdString();
+  }
+  // The taller toolbar area leaves the shown tab's toolbar under its strip.
+  const QRect strip = inWindow(main_->Frame.tabToolbar->Tabs);
+  for (TToolbar97* tab : main_->Toolbars->TabToolbars()) {
+    if (!tab || !tab->isVisible()) continue;
+    EXPECT_LE(inWindow(tab).top(), strip.bottom() + 4) << tab->Caption().toStdString();
   }
   // The record keeps what the dialog wrote.
   const int n = TabrixOptions().TotalToolbars();
