@@ -87,17 +87,57 @@ int TDock97::RowCount() const {
 }
 
 void TDock97::Insert(TToolbar97* bar) {
-  if (LimitToOneRow) bar->DockRow = 0;
-  if (bar->DockPos < 0) {
-    // The end of the row: after the last toolbar in it.
-    int end = 0;
-    for (const TToolbar97* other : bars_)
-      if (other->DockRow == bar->DockRow && other->Shown())
-        end = std::max(end, other->DockPos + AlongAcross(other, Vertical()).width());
-    bar->DockPos = end;
+  if (LimitToOneRow) {
+    bar->DockRow = 0;
+    if (bar->DockPos < 0) bar->DockPos = RowEnd(0);
+  } else {
+    PlaceInFreeSpot(bar);
   }
   bars_.append(bar);
   ArrangeToolbars();
+}
+
+int TDock97::RowEnd(int row) const {
+  int end = 0;
+  for (const TToolbar97* other : bars_)
+    if (other->DockRow == row && other->Shown())
+      end = std::max(end, other->DockPos + AlongAcross(other, Vertical()).width());
+  return end;
+}
+
+// A toolbar coming in keeps the place it asks for while no shown toolbar of
+// its row covers it. Otherwise, rather than being pushed along the row past
+// the end of the dock (where the dock's parent clips it from sight), it takes
+// the first free stretch after that place that still lies within the dock,
+// or, with none, a row of its own below the others. A negative position asks
+// for the end of the row under the same rule.
+void TDock97::PlaceInFreeSpot(TToolbar97* bar) {
+  const bool vertical = Vertical();
+  const int length = AlongAcross(bar, vertical).width();
+  // While its window is not shown the dock has not been given its length,
+  // and only the other toolbars limit the place.
+  const bool limited = window()->isVisible();
+  const int extent = vertical ? height() : width();
+  const auto fits = [&](int at) { return !limited || at + length <= extent; };
+  QList<std::pair<int, int>> taken;
+  int lastRow = -1;
+  for (const TToolbar97* other : bars_) {
+    if (other == bar || !other->Shown()) continue;
+    lastRow = std::max(lastRow, other->DockRow);
+    if (other->DockRow == bar->DockRow)
+      taken.append({other->DockPos, other->DockPos + AlongAcross(other, vertical).width()});
+  }
+  std::sort(taken.begin(), taken.end());
+  const int asked = bar->DockPos;
+  int start = asked < 0 ? RowEnd(bar->DockRow) : asked;
+  for (const auto& [from, to] : taken)
+    if (start < to && from < start + length) start = to;
+  if (start == asked || start == 0 || fits(start)) {
+    bar->DockPos = start;
+    return;
+  }
+  bar->DockRow = lastRow + 1;
+  bar->DockPos = asked >= 0 && fits(asked) ? asked : 0;
 }
 
 void TDock97::Remove(TToolbar97* bar) {

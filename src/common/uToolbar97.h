@@ -61,6 +61,10 @@ class TDock97 : public QWidget {
   friend class TToolbar97;
   void Insert(TToolbar97* bar);
   void Remove(TToolbar97* bar);
+  // Where the shown toolbars of the row end, along it.
+  int RowEnd(int row) const;
+  // Settles the row and position of a toolbar coming in.
+  void PlaceInFreeSpot(TToolbar97* bar);
 
   TDockPosition position_;
   QList<TToolbar97*> bars_;

@@ -65,6 +65,9 @@ TTabToolbar::TTabToolbar(QWidget* parent) : QWidget(parent) {
   row->addStretch();
   client->setMinimumHeight(24);
   layout->addWidget(client);
+  // The strip and its toolbar keep to the top while rows of the top dock
+  // beside them make the toolbar area taller.
+  layout->addStretch(1);
 }
 
 TMainFrame BuildMainFrame(QWidget& window, QMdiArea* documents) {

@@ -74,6 +74,45 @@ TEST_F(Toolbar97Test, RowsStackAndPositionsPushAlongARow) {
   EXPECT_EQ(top->height(), a->height());
 }
 
+// A toolbar coming in is never pushed past the dock's end, where the dock's
+// parent would hide it: it takes a free stretch of its row inside the dock,
+// else a row of its own below the others.
+TEST_F(Toolbar97Test, ToolbarComingInOntoAFullRowTakesARowOfItsOwn) {
+  TToolbar97* wide = MakeBar("wide", 15);
+  TToolbar97* second = MakeBar("second", 1);
+  wide->DockTo(top, 0, 0);
+  second->DockTo(top, 1, 0);
+  ASSERT_GT(wide->width() + 80, top->width());
+
+  constexpr int kAfterSecond = -2;  // right behind the one-button toolbar of row 1
+  struct Case {
+    const char* name;
+    int row, pos;
+    int wantRow, wantPos;
+  };
+  const Case cases[] = {
+      {"covered at the start of a full row", 0, 0, 2, 0},
+      {"end of a full row", 0, -1, 2, 0},
+      {"covered, room after the toolbar it meets", 1, 0, 1, kAfterSecond},
+      {"free, though past the dock's end", 0, 500, 0, 500},
+  };
+  for (const Case& c : cases) {
+    TToolbar97* bar = MakeBar(c.name, 3);
+    bar->DockTo(top, c.row, c.pos);
+    EXPECT_EQ(bar->DockRow, c.wantRow) << c.name;
+    const int wantPos = c.wantPos == kAfterSecond ? second->x() + second->width() : c.wantPos;
+    EXPECT_EQ(bar->DockPos, wantPos) << c.name;
+    if (c.wantPos != 500) {
+      EXPECT_LE(bar->geometry().right(), top->width()) << c.name;
+      for (TToolbar97* other : top->Toolbars()) {
+        if (other == bar) continue;
+        EXPECT_FALSE(other->geometry().intersects(bar->geometry())) << c.name;
+      }
+    }
+    bar->DockTo(left, 0, 0);
+  }
+}
+
 TEST_F(Toolbar97Test, SideDocksStandToolbarsUpright) {
   TToolbar97* a = MakeBar("a", 3);
   a->DockTo(left, 0, 0);

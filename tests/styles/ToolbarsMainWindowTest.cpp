@@ -126,6 +126,49 @@ TEST_F(ToolbarsMainWindowTest, NewToolbarWithATagAndAMacroIsBuiltAfterOk) {
   EXPECT_TRUE(texts.contains(QStringLiteral("{Sig..}"))) << texts.join(' ').toStdString();
 }
 
+// The new toolbar's record asks for the start of the top dock's first row,
+// which the default "File" toolbar fills past the top pane's edge: the new
+// toolbar must still come out whole where the user sees it, under no other.
+TEST_F(ToolbarsMainWindowTest, NewToolbarIsBuiltInSightAndUncovered) {
+  main_->Toolbars->RestoreDefaultToolbars(false);
+  QCoreApplication::processEvents();
+  InputBoxHook().Install([](const TInputBoxRequest&) -> std::optional<QString> { return QStringLiteral("Mine"); });
+  Customize([](TfrmCustomise& form) {
+    form.btnNew->click();
+    DropItem(form, TPaletteKind::Tags, QStringLiteral("B"));
+    DropItem(form, TPaletteKind::Macros, QStringLiteral("{Signature}"));
+    PressKey(&form, Qt::Key_Return);
+  });
+  QCoreApplication::processEvents();
+  TToolbar97* bar = UserToolbar(QStringLiteral("Mine"));
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->DockedTo(), main_->Frame.d97Top);
+  const auto inWindow = [&](const QWidget* widget) {
+    return QRect(widget->mapTo(main_.get(), QPoint(0, 0)), widget->size());
+  };
+  const QRect placed = inWindow(bar);
+  // Inside the top pane, so beside the tabbed toolbar and not beneath it.
+  EXPECT_TRUE(inWindow(main_->Frame.d97Top->parentWidget()).contains(placed)) << placed.x() << "," << placed.y();
+  EXPECT_FALSE(inWindow(main_->Frame.tabToolbar).intersects(placed));
+  EXPECT_EQ(bar->visibleRegion().boundingRect(), bar->rect());
+  for (TToolbar97* other : main_->Toolbars->Toolbars()) {
+    if (other == bar || !other->isVisible()) continue;
+    EXPECT_FALSE(inWindow(other).intersects(placed)) << other->Caption().toStdString();
+  }
+  // The taller toolbar area leaves the shown tab's toolbar under its strip.
+  const QRect strip = inWindow(main_->Frame.tabToolbar->Tabs);
+  for (TToolbar97* tab : main_->Toolbars->TabToolbars()) {
+    if (!tab || !tab->isVisible()) continue;
+    EXPECT_LE(inWindow(tab).top(), strip.bottom() + 4) << tab->Caption().toStdString();
+  }
+  // The record keeps what the dialog wrote.
+  const int n = TabrixOptions().TotalToolbars();
+  EXPECT_EQ(TabrixOptions().GetToolbarCaption(n), QStringLiteral("Mine"));
+  EXPECT_EQ(TabrixOptions().GetToolbarDockRow(n), QStringLiteral("0"));
+  EXPECT_EQ(TabrixOptions().GetToolbarDockPos(n), QStringLiteral("0"));
+}
+
 TEST_F(ToolbarsMainWindowTest, EscapeLeavesRecordsAndToolbarsAsTheyWere) {
   const int total = TabrixOptions().TotalToolbars();
   const int toolbars = int(main_->Toolbars->Toolbars().size());
