@@ -101,7 +101,9 @@ class TToolbar97 : public QFrame {
   QPointer<QMenu> PopupMenu;
 
   /// Docks into the row (0 or more) at the pixel position; a negative
-  /// position lets the dock put the toolbar at the end of the row.
+  /// position lets the dock put the toolbar at the end of the row. A toolbar
+  /// coming from elsewhere onto a place a shown toolbar covers takes the
+  /// first free stretch after it inside the dock, else a row of its own.
   void DockTo(TDock97* dock, int row, int pos);
   /// Takes the toolbar out of its dock into its own small window whose top
   /// left corner is at the screen point; closing that window only hides it.
