@@ -95,17 +95,7 @@ class TInternetEvents final : public QObject {
         if (mouse->buttons() != Qt::LeftButton || mouse->modifiers() != Qt::NoModifier ||
             (mouse->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance())
           return false;
-        TInternetFiles* model = panel_.Model();
-        QMimeData* data = nullptr;
-        if (overTree) {
-          QStandardItem* node = panel_.NodeAt(view->indexAt(press_));
-          if (node && model && !model->Busy() && TInternetFiles::NodeLevel(node) >= 2)
-            data = new TInternetTreeDrag(TInternetFiles::GetNodePath(node));
-        } else if (model) {
-          QStringList names;
-          for (int row : panel_.SelectedRows()) names << model->List().Text(row, 0);
-          if (!names.isEmpty()) data = new TInternetFileDrag(names.join(QLatin1Char('\n')));
-        }
+        QMimeData* data = overTree ? panel_.TreeDragData(panel_.NodeAt(view->indexAt(press_))) : panel_.ListDragData();
         if (!data) return false;
         auto* drag = new QDrag(view);
         drag->setMimeData(data);
@@ -208,7 +198,9 @@ void TInternetFilesPanel::BuildControls() {
   splitFTP = new QSplitter(TabrixOptions().InternetHorizontalAlignment() ? Qt::Vertical : Qt::Horizontal, splitFTPLog);
   splitFTP->setObjectName(QStringLiteral("splitFTP"));
 
-  tvInternet = new QTreeView(splitFTP);
+  auto* tree = new TInternetItemView(splitFTP);
+  tree->OnDragData = [this] { return TreeDragData(SelectedNode()); };
+  tvInternet = tree;
   tvInternet->setObjectName(QStringLiteral("tvInternet"));
   tvInternet->setHeaderHidden(true);
   tvInternet->setFrameShape(QFrame::NoFrame);
@@ -222,7 +214,9 @@ void TInternetFilesPanel::BuildControls() {
   connect(tvInternet, &QTreeView::expanded, this, &TInternetFilesPanel::NodeExpanded);
   connect(tvInternet, &QTreeView::collapsed, this, &TInternetFilesPanel::NodeCollapsed);
 
-  lvInternetFiles = new QTreeView(splitFTP);
+  auto* list = new TInternetItemView(splitFTP);
+  list->OnDragData = [this] { return ListDragData(); };
+  lvInternetFiles = list;
   lvInternetFiles->setObjectName(QStringLiteral("lvInternetFiles"));
   lvInternetFiles->setRootIsDecorated(false);
   lvInternetFiles->setFrameShape(QFrame::NoFrame);
@@ -536,6 +530,20 @@ void TInternetFilesPanel::SetViewStyle(int style) {
   for (int c = 1; c < 7; ++c) lvInternetFiles->setColumnHidden(c, !report);
   const int icon = style_ == 0 ? 32 : 16;
   lvInternetFiles->setIconSize(QSize(icon, icon));
+}
+
+// ---------------------------------------------------------------- drags
+
+QMimeData* TInternetFilesPanel::ListDragData() const {
+  QStringList names;
+  for (int row : SelectedRows()) names << model_->List().Text(row, 0);
+  return names.isEmpty() ? nullptr : new TInternetFileDrag(names.join(QLatin1Char('\n')));
+}
+
+QMimeData* TInternetFilesPanel::TreeDragData(QStandardItem* node) const {
+  // Only a remote folder of the open site, and not while a transfer runs.
+  if (!node || model_->Busy() || TInternetFiles::NodeLevel(node) < 2) return nullptr;
+  return new TInternetTreeDrag(TInternetFiles::GetNodePath(node));
 }
 
 // ---------------------------------------------------------------- drops

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTreeView>
 #include <functional>
 
 class QMenu;
@@ -18,13 +19,24 @@ class QPlainTextEdit;
 class QSplitter;
 class QStandardItem;
 class QToolButton;
-class QTreeView;
 
 namespace tabrix {
 
 class TInternetFiles;
 class TToolPanel;
 class TfrmMain;
+
+/// The panel's tree and list: what a drag of either carries comes from the
+/// panel, for a drag the mouse starts and one a script starts alike.
+class TInternetItemView final : public QTreeView {
+  Q_OBJECT
+
+ public:
+  using QTreeView::QTreeView;
+  std::function<QMimeData*()> OnDragData;
+  /// The data a drag started now carries; null when nothing can be dragged.
+  Q_INVOKABLE QMimeData* DragData() const { return OnDragData ? OnDragData() : nullptr; }
+};
 
 class TInternetFilesPanel : public QObject {
   Q_OBJECT
@@ -67,6 +79,10 @@ class TInternetFilesPanel : public QObject {
   void lvInternetFilesColumnClick(int column);
   void SetViewStyle(int style);
   int ViewStyle() const { return style_; }
+
+  // --- drags: the list's selected names; a remote folder of the tree
+  QMimeData* ListDragData() const;
+  QMimeData* TreeDragData(QStandardItem* node) const;
 
   // --- drops (overTree: at a viewport point of the tree)
   bool CanDrop(const QMimeData* data, bool overTree, QPoint at) const;

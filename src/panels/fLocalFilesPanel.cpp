@@ -240,7 +240,9 @@ void TLocalFilesPanel::butFileClick() { SetViewStyle((ViewStyle() + 1) % 4); }
 
 void TLocalFilesPanel::cmbFilterChange(int index) {
   if (index < 0) return;
-  if (!restoring_) WriteLocalFilesValue(QStringLiteral("Filter"), index);
+  // Only the user's choices are stored: nothing before the deferred start-up
+  // has finished, and not the value a restore has just read.
+  if (main_.StartupComplete && !restoring_) WriteLocalFilesValue(QStringLiteral("Filter"), index);
   ptList->SetFilter(TabrixOptions().GetFilterPattern(index));
   cmbFilter->setToolTip(cmbFilter->itemText(index));
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHash>
 #include <QDrag>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -288,10 +290,61 @@ Qt::ItemFlags TShellListFilter::flags(const QModelIndex& index) const {
   return f;
 }
 
+// ---------------------------------------------------------------- icons and types
+
+// A file's type and icon told by its extension, as the desktop's file lists
+// tell them. The file system model asks again for every file of a folder each
+// time the folder changes; reading each file's first bytes to guess its type
+// made a folder receiving a walk's files slower with every file that came.
+// The model asks from its reading thread and from the main thread alike.
+namespace {
+class TExtensionIconProvider final : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return QFileIconProvider::icon(info);
+    const QString key = info.suffix().toLower();
+    QMutexLocker lock(&mutex_);
+    auto found = icons_.constFind(key);
+    if (found != icons_.constEnd()) return *found;
+    const QMimeType mime = Mime(info);
+    QIcon themed = QIcon::fromTheme(mime.iconName());
+    if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
+    if (themed.isNull()) themed = QFileIconProvider::icon(QFileIconProvider::File);
+    icons_.insert(key, themed);
+    return themed;
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QFileIconProvider::type(info);
+    const QString key = info.suffix().toLower();
+    QMutexLocker lock(&mutex_);
+    auto found = types_.constFind(key);
+    if (found != types_.constEnd()) return *found;
+    const QString text = Mime(info).comment();
+    types_.insert(key, text);
+    return text;
+  }
+
+ private:
+  static QMimeType Mime(const QFileInfo& info) {
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+  mutable QMutex mutex_;
+  mutable QHash<QString, QIcon> icons_;
+  mutable QHash<QString, QString> types_;
+};
+}  // namespace
+
+QAbstractFileIconProvider* ShellIconProvider() {
+  static TExtensionIconProvider provider;
+  return &provider;
+}
+
 // ---------------------------------------------------------------- the list
 
 TPTShellList::TPTShellList(QWidget* parent) : QWidget(parent) {
   fs_ = new QFileSystemModel(this);
+  fs_->setIconProvider(ShellIconProvider());
   fs_->setReadOnly(true);
   fs_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   filter_model_ = new TShellListFilter(this);

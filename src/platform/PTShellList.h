@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractFileIconProvider;
 class QAbstractItemView;
 class QFileSystemModel;
 class QListView;
@@ -66,6 +67,10 @@ class TShellListRules {
   };
   static TProperties PropertiesOf(const QString& path);
 };
+
+/// The types and icons the shell controls' file-system models show: told by
+/// the files' extensions, never by reading the files. One for the program.
+QAbstractFileIconProvider* ShellIconProvider();
 
 /// The filter between the file-system model and the views: the folder's
 /// own entries only, matching the patterns, hidden ones only when asked,

@@ -15,6 +15,7 @@
 namespace tabrix {
 
 TPTShellTree::TPTShellTree(QWidget* parent) : QTreeView(parent), fs_(new QFileSystemModel(this)) {
+  fs_->setIconProvider(ShellIconProvider());
   fs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   fs_->setReadOnly(false);
   fs_->setRootPath(QStringLiteral("/"));

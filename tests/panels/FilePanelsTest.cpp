@@ -5,11 +5,13 @@
 // the up buttons at the base and inserts nothing without a document; and
 // against a real FTP server on loopback, the Internet Files panel refuses a
 // site it cannot open, uploads and downloads selections under the replace
-// question's answers (checked on both sides), stops at the progress
-// window's Cancel, refuses drops while not connected, and never writes a
-// hostile listed name outside the target folder.
+// question's answers (checked on both sides), plays its end sound only when
+// the user did not cancel, stops at the progress window's Cancel, refuses
+// drops while not connected, and never writes a hostile listed name outside
+// the target folder.
 #include "common/uRegistry.h"
 #include "common/uScrambler.h"
+#include "common/uSoundEvents.h"
 #include "common/uTreeDrag.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
@@ -26,6 +28,7 @@
 #include "platform/Keyring.h"
 #include "platform/PTShellList.h"
 #include "platform/PTShellTree.h"
+#include "platform/Registry.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceManager.h"
@@ -195,6 +198,43 @@ TEST_F(FilePanelsTest, LocalFilesRestoresFolderAndViewAndOpensAFileOnADoubleClic
   EXPECT_EQ(saved.ListState, 3);
 }
 
+TEST_F(FilePanelsTest, LocalFilesStoresOnlyTheFiltersTheUserPicksOnceStarted) {
+  InstallMainWindowParts(nullptr);
+  main_ = Create();
+  InstallDocumentWindows(*main_);
+  InstallFilePanels(*main_);
+  if (!TLocalFilesPanel::Instance()) main_->Resources->BuildPanel(TResourcePanel::Files);
+  TLocalFilesPanel* panel = TLocalFilesPanel::Instance();
+  ASSERT_TRUE(panel);
+  ASSERT_FALSE(main_->StartupComplete);
+  // The settings' filter list changing during start-up re-applies the filter
+  // and stores nothing.
+  TabrixOptions().SetFilters({"All Files=*.*", "Web Pages=*.htm;*.html", "Images=*.gif;*.jpg"});
+  ASSERT_EQ(panel->cmbFilter->count(), 3);
+  EXPECT_FALSE(ReadLocalFilesLayout().KeyFound);
+  main_->resize(1000, 700);
+  RunDeferredStartup(*main_);
+  EXPECT_FALSE(ReadLocalFilesLayout().KeyFound) << "the start-up's restore and refresh store nothing";
+
+  // A pick of the user's is stored at once; so is the filter kept when the list changes.
+  panel->cmbFilter->setCurrentIndex(2);
+  emit panel->cmbFilter->activated(2);
+  EXPECT_EQ(ReadLocalFilesLayout().Filter, 2);
+  TabrixOptions().SetFilters({"Images=*.gif;*.jpg", "All Files=*.*"});
+  EXPECT_EQ(panel->cmbFilter->currentIndex(), 0);
+  EXPECT_EQ(ReadLocalFilesLayout().Filter, 0);
+
+  // A refresh after a re-dock applies the stored filter without writing it back.
+  {
+    TTabrixReg reg;
+    ASSERT_TRUE(reg.OpenSection(QStringLiteral("Config\\Resource"), false));
+    ASSERT_TRUE(reg.DeleteKey(QStringLiteral("Files")));
+  }
+  panel->RefreshLocalFilesPanel();
+  EXPECT_EQ(panel->cmbFilter->currentIndex(), 1);
+  EXPECT_FALSE(ReadLocalFilesLayout().KeyFound);
+}
+
 // ---------------------------------------------------------------- Kitbagz
 
 TEST_F(FilePanelsTest, KitbagzNamesItsViewRemovesOnYesOnlyAndShowsANewTool) {
@@ -295,12 +335,30 @@ TEST_F(FilePanelsTest, BookmarksWithoutTheMarkerConvertAgain) {
 
 // ---------------------------------------------------------------- Internet Files
 
+// Records the sounds the program plays instead of playing them.
+class TRecordingPlayer final : public ISoundPlayer {
+ public:
+  TRecordingPlayer() { InstallSoundPlayer(this); }
+  ~TRecordingPlayer() override { InstallSoundPlayer(nullptr); }
+  void Play(const QString& fileName, bool) override { played << QFileInfo(fileName).baseName(); }
+  /// What played since the last call.
+  QStringList Take() { return std::exchange(played, {}); }
+  QStringList played;
+};
+
 class InternetFilesPanelTest : public FilePanelsTest {
  protected:
   void SetUp() override {
     FilePanelsTest::SetUp();
     ASSERT_TRUE(served_.isValid() && local_.isValid());
     ASSERT_TRUE(server_.Start(served_.path(), QStringLiteral("web"), QStringLiteral("pw"))) << server_.Error().toStdString();
+    // Only the walks' end sounds are set: a played file names its event.
+    TabrixOptions().SetSoundFX(true);
+    for (const QString& event : {QString(seTabrixDownloaded), QString(seTabrixUploaded)}) {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + "\\" + event + "\\" + rkSoundCurrent, true));
+      reg.WriteString(QString(), "/sounds/" + event + ".wav");
+    }
   }
   void WriteSite(const QString& name, quint16 port) {
     QDir().mkpath(InternetSitesFolder());
@@ -349,6 +407,7 @@ class InternetFilesPanelTest : public FilePanelsTest {
 
   QTemporaryDir served_, local_;
   test::TPyFtpd server_;
+  TRecordingPlayer sounds_;
 };
 
 TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) {
@@ -428,11 +487,13 @@ TEST_F(InternetFilesPanelTest, UploadWalkUnderTheAnswersCheckedOnBothSides) {
   EXPECT_EQ(ReadFile(served_.path() + "/three.htm"), "old three");
   EXPECT_EQ(ReadFile(served_.path() + "/two.htm"), "old two");
   EXPECT_FALSE(QFileInfo::exists(served_.path() + "/one.htm"));
+  EXPECT_EQ(sounds_.Take(), QStringList()) << "no sound after Cancel";
   {
     test::ScopedMessageAnswers answers({mrAll});
     EXPECT_TRUE(panel.Drop(&drag, false, {}));
     EXPECT_EQ(answers.asked.size(), 1) << "All asks once";
   }
+  EXPECT_EQ(sounds_.Take(), QStringList{"TabrixUploaded"});
   for (const char* name : {"one.htm", "two.htm", "three.htm"})
     EXPECT_EQ(ReadFile(served_.path() + "/" + name), QByteArray("new ") + name) << name;
   EXPECT_EQ(RemoteNames(panel), (QStringList{"one.htm", "three.htm", "two.htm"})) << "the folder is listed again";
@@ -450,6 +511,23 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   ShowRemoteFolder(panel);
   files.ptTree->NavigateTo(local_.path());
 
+  // What the list's and the tree's own drags carry (a script's drag too).
+  const auto dragOf = [](QTreeView* view) {
+    QMimeData* data = nullptr;
+    EXPECT_TRUE(QMetaObject::invokeMethod(view, "DragData", Q_RETURN_ARG(QMimeData*, data)));
+    return std::unique_ptr<QMimeData>(data);
+  };
+  SelectRemote(panel, {"a.htm", "c.htm"});
+  auto listDrag = dragOf(panel.lvInternetFiles);
+  ASSERT_TRUE(listDrag);
+  EXPECT_EQ(TInternetFileDrag::TextOf(listDrag.get()), QString("a.htm\nc.htm"));
+  auto folderDrag = dragOf(panel.tvInternet);
+  ASSERT_TRUE(folderDrag) << "the site's top folder is selected";
+  EXPECT_EQ(TInternetTreeDrag::SourcePathOf(folderDrag.get()), QString("/"));
+  panel.tvInternet->setCurrentIndex(panel.IndexOf(Site(panel, "test")));
+  EXPECT_FALSE(dragOf(panel.tvInternet)) << "a site is not dragged";
+  ShowRemoteFolder(panel);
+
   TInternetFileDrag all(QStringList{"a.htm", "b.htm", "c.htm"}.join('\n'));
   ASSERT_TRUE(files.CanDrop(&all, false, {}));
   {
@@ -461,6 +539,7 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   EXPECT_EQ(ReadFile(local_.path() + "/c.htm"), "remote c.htm");
   EXPECT_EQ(ReadFile(local_.path() + "/b.htm"), "local b");
   EXPECT_FALSE(QFileInfo::exists(local_.path() + "/a.htm"));
+  EXPECT_EQ(sounds_.Take(), QStringList()) << "a file came, but the user cancelled: no sound";
   {
     // c now asks first (No), then b (Yes).
     test::ScopedMessageAnswers answers({mrNo, mrYes});
@@ -469,6 +548,7 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   }
   EXPECT_EQ(ReadFile(local_.path() + "/b.htm"), "remote b.htm") << "Yes replaces";
   EXPECT_EQ(ReadFile(local_.path() + "/a.htm"), "remote a.htm");
+  EXPECT_EQ(sounds_.Take(), QStringList{"TabrixDownloaded"});
 
   // The progress window's Cancel during the first file ends the walk.
   QDir(local_.path()).removeRecursively();
@@ -486,6 +566,7 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   }
   EXPECT_TRUE(cancelledOnce);
   EXPECT_FALSE(QFileInfo::exists(local_.path() + "/a.htm")) << "the walk stopped after the cancelled file";
+  EXPECT_EQ(sounds_.Take(), QStringList()) << "no sound after the progress window's Cancel";
   QObject::disconnect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), nullptr);
 
   // A listed name that is no plain file name never becomes a local path.
