@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -237,7 +238,17 @@ void TInternetFilesPanel::BuildControls() {
   memFTPLog->setFrameShape(QFrame::NoFrame);
   memFTPLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   for (const QString& line : model_->Log()) memFTPLog->appendPlainText(line);
-  connect(model_, &TInternetFiles::LogLineAdded, memFTPLog, &QPlainTextEdit::appendPlainText);
+  // A walk adds lines faster than anyone reads them; each line shown alone
+  // laid out and painted the pane again, which cost more than the transfer
+  // of a small file. The lines come in at most ten times a second.
+  logFlush_ = new QTimer(this);
+  logFlush_->setSingleShot(true);
+  logFlush_->setInterval(100);
+  connect(logFlush_, &QTimer::timeout, this, &TInternetFilesPanel::FlushLog);
+  connect(model_, &TInternetFiles::LogLineAdded, this, [this](const QString& line) {
+    pendingLog_ << line;
+    if (!logFlush_->isActive()) logFlush_->start();
+  });
 
   auto* events = new TInternetEvents(*this);
   for (QTreeView* view : {tvInternet, lvInternetFiles}) {
@@ -286,6 +297,12 @@ void TInternetFilesPanel::BuildControls() {
   tvInternet->expand(IndexOf(model_->RootNode()));
   splitFTPLog->setSizes({300, 100});
   splitFTP->setSizes({120, 180});
+}
+
+void TInternetFilesPanel::FlushLog() {
+  if (pendingLog_.isEmpty()) return;
+  memFTPLog->appendPlainText(pendingLog_.join(QLatin1Char('\n')));
+  pendingLog_.clear();
 }
 
 // ---------------------------------------------------------------- the tree

@@ -18,6 +18,7 @@ class QModelIndex;
 class QPlainTextEdit;
 class QSplitter;
 class QStandardItem;
+class QTimer;
 class QToolButton;
 
 namespace tabrix {
@@ -91,6 +92,9 @@ class TInternetFilesPanel : public QObject {
   /// they get there.
   void UploadSelection(const QStringList& paths, const QStringList& names);
 
+  /// Shows the log lines that came since the last time.
+  void FlushLog();
+
   // --- layout
   void RestoreInternetState();
   void SaveInternetState();
@@ -107,6 +111,8 @@ class TInternetFilesPanel : public QObject {
   TfrmMain& main_;
   TToolPanel& panel_;
   TInternetFiles* model_ = nullptr;
+  QTimer* logFlush_ = nullptr;
+  QStringList pendingLog_;
   QMenu* treeMenu_ = nullptr;
   QMenu* listMenu_ = nullptr;
   QMenu* blankMenu_ = nullptr;

@@ -428,7 +428,8 @@ TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) 
   ASSERT_TRUE(Connect(panel, "test"));
   EXPECT_FALSE(panel.spdFTPConnect->isEnabled());
   EXPECT_TRUE(panel.spdFTPDisconnect->isEnabled());
-  EXPECT_FALSE(panel.memFTPLog->toPlainText().isEmpty()) << "the log pane follows the dialogue";
+  EXPECT_TRUE(test::WaitFor([&] { return !panel.memFTPLog->toPlainText().isEmpty(); }, 2000))
+      << "the log pane follows the dialogue";
   EXPECT_FALSE(panel.memFTPLog->toPlainText().contains("pw"));
 
   // The tree pop-up for the open site reads Disconnect; Remove Site is off.
