@@ -13,6 +13,7 @@
 // afterwards; beside curl moving the same files over one connection in the
 // same run. Target: each walk within 2x of curl. Prints the figures at the end.
 #include "PyFtpd.h"
+#include "../support/BenchCurl.h"
 #include "ftp/uInternetFiles.h"
 #include "ftp/uInternetFilesParts.h"
 #include "panels/fInternetFilesPanel.h"
@@ -37,7 +38,6 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMimeData>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -229,20 +229,9 @@ void BM_DownloadWalkDroppedOnLocalFiles(benchmark::State& state) {
   }
 }
 
-QString CurlUrl(const QString& path) {
-  return QStringLiteral("ftp://127.0.0.1:%1/%2").arg(walks->server.Port()).arg(path);
-}
+QString CurlUrl(const QString& path) { return bench::FtpUrl(walks->server.Port(), path); }
 
-bool Curl(const QStringList& args) {
-  QProcess curl;
-  curl.setWorkingDirectory(walks->local.path());
-  curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-P"),
-                                                 QStringLiteral("127.0.0.1"), QStringLiteral("-u"),
-                                                 kUser + QLatin1Char(':') + kPassword} +
-                                         args);
-  curl.waitForFinished(600000);
-  return curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
-}
+bool Curl(const QStringList& args) { return bench::RunCurl(walks->local.path(), kUser, kPassword, args); }
 
 void BM_CurlUpload(benchmark::State& state) {
   QStringList names;

@@ -320,7 +320,11 @@ class TExtensionIconProvider final : public QFileIconProvider {
     QMutexLocker lock(&mutex_);
     auto found = types_.constFind(key);
     if (found != types_.constEnd()) return *found;
-    const QString text = Mime(info).comment();
+    // An extension the desktop does not know reads as "XYZ File".
+    const QMimeType mime = Mime(info);
+    const QString text = !mime.isDefault()  ? mime.comment()
+                         : key.isEmpty()    ? QStringLiteral("File")
+                                            : info.suffix().toUpper() + QStringLiteral(" File");
     types_.insert(key, text);
     return text;
   }
