@@ -447,6 +447,9 @@ void TPTShellList::Refresh() {
 }
 
 void TPTShellList::SetViewStyle(int style) {
+  // The list view's modes and movements turn its viewport's drops on and
+  // off; the owner's choice of drops must hold in every style.
+  const bool drops = list_->viewport()->acceptDrops();
   style_ = qBound(0, style, 3);
   switch (style_) {
     case 0:
@@ -469,6 +472,7 @@ void TPTShellList::SetViewStyle(int style) {
     default: break;
   }
   list_->setMovement(QListView::Static);
+  list_->viewport()->setAcceptDrops(drops);
   list_->setResizeMode(QListView::Adjust);
   list_->setWordWrap(true);
   stack_->setCurrentWidget(style_ == 3 ? static_cast<QWidget*>(details_) : static_cast<QWidget*>(list_));

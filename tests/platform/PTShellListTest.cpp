@@ -6,7 +6,9 @@
 #include "support/MessageAnswers.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QMimeData>
 #include <QCoreApplication>
@@ -210,6 +212,33 @@ TEST_F(ShellListWidgetTest, SelectionKeepsViewOrderAndADragCarriesIt) {
   EXPECT_EQ(TShellListRules::ClipboardFiles(drag.get()), (QStringList{Path("b.HTML"), Path("pic.gif")}));
   list.SortByColumn(0);
   EXPECT_EQ(Names(list).first(), "~txprev.htm") << "a second click on Name turns the order round";
+}
+
+TEST_F(ShellListWidgetTest, DropsStayTakenInEveryViewStyle) {
+  TPTShellList list;
+  for (QAbstractItemView* view : list.findChildren<QAbstractItemView*>()) view->viewport()->setAcceptDrops(true);
+  for (int style : {0, 1, 2, 3, 0}) {
+    list.SetViewStyle(style);
+    EXPECT_TRUE(list.View()->viewport()->acceptDrops()) << style;
+  }
+}
+
+TEST_F(ShellListWidgetTest, TypesAreToldByExtensionNotByContent) {
+  Write(Path("page.xyz"), "<html><body>x</body></html>");
+  Write(Path("noext"), "<html><body>x</body></html>");
+  TPTShellList list;
+  list.SetViewStyle(3);
+  list.SetFilter("*.gif;*.xyz;noext");
+  list.SetOptions(TPTShellList::ptsloHideFolders);
+  Show(list);
+  QAbstractItemView* view = list.View();
+  QMap<QString, QString> types;
+  for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+    types[view->model()->index(row, 0, view->rootIndex()).data().toString()] =
+        view->model()->index(row, 2, view->rootIndex()).data().toString();
+  EXPECT_EQ(types.value("page.xyz"), "XYZ File");
+  EXPECT_EQ(types.value("noext"), "File");
+  EXPECT_EQ(types.value("pic.gif"), "GIF image");
 }
 
 }  // namespace
