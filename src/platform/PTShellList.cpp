@@ -442,8 +442,28 @@ void TPTShellList::SetOptions(int options) {
 }
 
 void TPTShellList::Refresh() {
+  if (!folder_.isEmpty()) {
+    // The model reads a folder once and then follows its changes; leaving it
+    // as the model's root marks it unread, so coming back reads it afresh
+    // (and watches it again).
+    fs_->setRootPath(QString());
+    fs_->setRootPath(folder_);
+  }
   filter_model_->Reapply();
   Reroot();
+}
+
+void TPTShellList::PauseWatching() {
+  // Each change to a watched folder has the model list the whole folder
+  // again and take every entry in on this thread: a walk writing many files
+  // would cost the square of their number.
+  if (paused_++ == 0) fs_->setOption(QFileSystemModel::DontWatchForChanges, true);
+}
+
+void TPTShellList::ResumeWatching() {
+  if (paused_ == 0 || --paused_ > 0) return;
+  fs_->setOption(QFileSystemModel::DontWatchForChanges, false);
+  Refresh();
 }
 
 void TPTShellList::SetViewStyle(int style) {

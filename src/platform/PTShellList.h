@@ -127,6 +127,12 @@ class TPTShellList : public QWidget {
   int Options() const { return options_; }
   /// Reads the folder again and asks the veto again.
   void Refresh();
+  /// While many files are written into the folder (a walk), the list stops
+  /// reading it again at each change; the last resume reads it afresh once.
+  /// Pauses nest.
+  void PauseWatching();
+  void ResumeWatching();
+  bool WatchingPaused() const { return paused_ > 0; }
 
   // --- how
   /// 0 large icons, 1 small icons, 2 list, 3 details (Name, Size, Type, Modified).
@@ -202,6 +208,7 @@ class TPTShellList : public QWidget {
   int style_ = 0;
   int sortColumn_ = 0;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  int paused_ = 0;
 };
 
 }  // namespace tabrix

@@ -7,8 +7,9 @@
 // site it cannot open, uploads and downloads selections under the replace
 // question's answers (checked on both sides), plays its end sound only when
 // the user did not cancel, stops at the progress window's Cancel, refuses
-// drops while not connected, and never writes a hostile listed name outside
-// the target folder.
+// drops while not connected, never writes a hostile listed name outside
+// the target folder, and shows every downloaded file in the Local Files list
+// once a walk that left the list unwatched has ended.
 #include "common/uRegistry.h"
 #include "common/uScrambler.h"
 #include "common/uSoundEvents.h"
@@ -582,6 +583,56 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   }
   EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_TRUE(QDir(parent.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(InternetFilesPanelTest, TheLocalListShowsEveryDownloadedFileAfterTheWalk) {
+  WriteSite("test", server_.Port());
+  QStringList names;
+  for (int i = 0; i < 40; ++i) {
+    names << QStringLiteral("f%1.bin").arg(i, 2, 10, QLatin1Char('0'));
+    WriteFile(served_.path() + "/" + names.last(), QByteArray(2048, 'r'));
+  }
+  WriteFile(local_.path() + "/here.bin");
+  Start();
+  TLocalFilesPanel& files = Build<TLocalFilesPanel>(TResourcePanel::Files);
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  const int all = files.cmbFilter->findText("All Files", Qt::MatchStartsWith);
+  ASSERT_GE(all, 0);
+  files.cmbFilter->setCurrentIndex(all);
+  files.cmbFilterChange(all);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  files.ptTree->NavigateTo(local_.path());
+  ASSERT_TRUE(test::WaitFor([&] { return Names(files.ptList) == QStringList{"here.bin"}; }, 5000));
+
+  // The list is not watching while the files come.
+  int transfers = 0, watched = 0;
+  QObject::connect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), [&](const QString& line) {
+    if (!line.startsWith("RETR")) return;
+    ++transfers;
+    if (!files.ptList->WatchingPaused()) ++watched;
+  });
+  SelectRemote(panel, names);
+  std::unique_ptr<QMimeData> drag(panel.ListDragData());
+  ASSERT_TRUE(drag);
+  {
+    test::ScopedMessageAnswers none({});
+    ASSERT_TRUE(files.Drop(drag.get(), false, {}));
+    EXPECT_TRUE(none.asked.isEmpty());
+  }
+  QObject::disconnect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), nullptr);
+  EXPECT_EQ(transfers, names.size());
+  EXPECT_EQ(watched, 0);
+  EXPECT_FALSE(files.ptList->WatchingPaused());
+
+  QStringList expected = names;
+  expected << "here.bin";
+  expected.sort();
+  EXPECT_TRUE(test::WaitFor([&] { return Names(files.ptList) == expected; }, 5000))
+      << Names(files.ptList).join(' ').toStdString();
+  WriteFile(local_.path() + "/after.bin");
+  EXPECT_TRUE(test::WaitFor([&] { return Names(files.ptList).contains("after.bin"); }, 5000))
+      << "the list follows its folder again";
 }
 
 }  // namespace
