@@ -295,8 +295,35 @@ void TInternetFilesPanel::BuildControls() {
 
   tvInternet->setCurrentIndex(IndexOf(model_->RootNode()));
   tvInternet->expand(IndexOf(model_->RootNode()));
-  splitFTPLog->setSizes({300, 100});
-  splitFTP->setSizes({120, 180});
+  // The panel is built small and takes its room in the dock later: the
+  // default splits follow its size until the user moves a bar.
+  splitFTPLog->installEventFilter(this);
+  connect(splitFTPLog, &QSplitter::splitterMoved, this, [this] { defaultLogSplit_ = false; });
+  connect(splitFTP, &QSplitter::splitterMoved, this, [this] { defaultFTPSplit_ = false; });
+  ApplyDefaultSplits();
+}
+
+void TInternetFilesPanel::ApplyDefaultSplits() {
+  const int height = splitFTPLog->height();
+  if (defaultLogSplit_) {
+    // The tree and the list above, the log below with a third.
+    const int log = qMax(20, height / 3);
+    splitFTPLog->setSizes({qMax(40, height - log), log});
+  }
+  if (defaultFTPSplit_) {
+    const bool stacked = splitFTP->orientation() == Qt::Vertical;
+    const int extent = stacked ? splitFTP->height() : splitFTP->width();
+    // Stacked, the tree takes a third of the panel (half of the pane above
+    // the log); side by side a third of the width.
+    const int tree = qMax(20, stacked ? extent / 2 : extent / 3);
+    splitFTP->setSizes({tree, qMax(20, extent - tree)});
+  }
+}
+
+bool TInternetFilesPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == splitFTPLog && event->type() == QEvent::Resize && (defaultLogSplit_ || defaultFTPSplit_))
+    ApplyDefaultSplits();
+  return QObject::eventFilter(watched, event);
 }
 
 void TInternetFilesPanel::FlushLog() {
@@ -644,12 +671,18 @@ void TInternetFilesPanel::UploadSelection(const QStringList& paths, const QStrin
 
 void TInternetFilesPanel::RestoreInternetState() {
   const TInternetLayout layout = ReadInternetLayout();
+  // The key also holds the panel's own placement, so it is there after any
+  // earlier run: a missing position, not a missing key, means the default.
+  defaultLogSplit_ = layout.LogSplit < 0;
+  defaultFTPSplit_ = layout.FTPSplit < 0;
+  if (!defaultLogSplit_)
+    splitFTPLog->setSizes({layout.LogSplit, qMax(20, splitFTPLog->height() - layout.LogSplit)});
+  if (!defaultFTPSplit_) {
+    const int extent = splitFTP->orientation() == Qt::Vertical ? splitFTP->height() : splitFTP->width();
+    splitFTP->setSizes({layout.FTPSplit, qMax(20, extent - layout.FTPSplit)});
+  }
+  ApplyDefaultSplits();
   if (!layout.KeyFound) return;
-  const int third = panel_.height() / 3;
-  const int logSplit = layout.LogSplit >= 0 ? layout.LogSplit : third;
-  const int ftpSplit = layout.FTPSplit >= 0 ? layout.FTPSplit : third;
-  splitFTPLog->setSizes({logSplit, qMax(20, splitFTPLog->height() - logSplit)});
-  splitFTP->setSizes({ftpSplit, qMax(20, splitFTP->width() - ftpSplit)});
   SetViewStyle(layout.ListState);
   if (layout.ColumnsFound)
     for (int c = 0; c < 7; ++c) lvInternetFiles->setColumnWidth(c, layout.Columns[c]);

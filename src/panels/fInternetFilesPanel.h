@@ -99,7 +99,13 @@ class TInternetFilesPanel : public QObject {
   void RestoreInternetState();
   void SaveInternetState();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  /// Splits with no stored position: the tree, the list and the log a third
+  /// of the panel each, until the user moves a bar.
+  void ApplyDefaultSplits();
   void BuildControls();
   void SetButtons(const TSiteButtons& buttons);
   /// The checks and messages of a remote rename around the rename itself.
@@ -118,6 +124,7 @@ class TInternetFilesPanel : public QObject {
   QMenu* blankMenu_ = nullptr;
   int style_ = 3;
   bool reverting_ = false;
+  bool defaultLogSplit_ = true, defaultFTPSplit_ = true;
 };
 
 }  // namespace tabrix

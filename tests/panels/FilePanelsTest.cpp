@@ -411,6 +411,28 @@ class InternetFilesPanelTest : public FilePanelsTest {
   TRecordingPlayer sounds_;
 };
 
+TEST_F(FilePanelsTest, InternetFilesWithoutStoredSplitsGivesTreeListAndLogAThirdEach) {
+  for (const bool placementStored : {false, true}) {
+    SCOPED_TRACE(placementStored ? "the panel's placement stored" : "nothing stored");
+    TRegistry().DeleteKey("Software\\Brindle\\Tabrix5\\Config\\Resource\\Internet");
+    if (placementStored) {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey("\\Software\\Brindle\\Tabrix5\\Config\\Resource\\Internet\\tpnlInternet", true));
+      reg.WriteString("Visible", "1");
+    }
+    Start();
+    TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+    QTest::qWait(50);
+    const int height = panel.splitFTPLog->height();
+    ASSERT_GT(height, 300) << "the panel has its room in the dock";
+    for (QWidget* view : {static_cast<QWidget*>(panel.tvInternet), static_cast<QWidget*>(panel.lvInternetFiles),
+                          static_cast<QWidget*>(panel.memFTPLog)})
+      EXPECT_NEAR(view->height(), height / 3, 12) << view->objectName().toStdString();
+    main_->FormClose();
+    main_.reset();
+  }
+}
+
 TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) {
   WriteSite("nowhere", 1);
   WriteSite("test", server_.Port());
