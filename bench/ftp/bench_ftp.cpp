@@ -3,12 +3,12 @@
 // 200 files of 10 KB, and one file of 100 MB. Prints the ratios at the end.
 
 #include "PyFtpd.h"
+#include "../support/BenchCurl.h"
 #include "ftp/uBrinFTP.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -43,20 +43,9 @@ void WriteFile(const QString& path, qint64 size) {
   for (qint64 left = size; left > 0; left -= block.size()) f.write(block.constData(), qMin<qint64>(left, block.size()));
 }
 
-QString Url(const QString& path) {
-  return QStringLiteral("ftp://127.0.0.1:%1/%2").arg(setup->server.Port()).arg(path);
-}
+QString Url(const QString& path) { return bench::FtpUrl(setup->server.Port(), path); }
 
-bool Curl(const QStringList& args) {
-  QProcess curl;
-  curl.setWorkingDirectory(setup->local.path());
-  curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-P"),
-                                                 QStringLiteral("127.0.0.1"), QStringLiteral("-u"),
-                                                 kUser + QLatin1Char(':') + kPassword} +
-                                         args);
-  curl.waitForFinished(600000);
-  return curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
-}
+bool Curl(const QStringList& args) { return bench::RunCurl(setup->local.path(), kUser, kPassword, args); }
 
 void Record(benchmark::State& state, const char* name, double secondsTaken) {
   auto& best = setup->seconds[name];

@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -95,17 +96,7 @@ class TInternetEvents final : public QObject {
         if (mouse->buttons() != Qt::LeftButton || mouse->modifiers() != Qt::NoModifier ||
             (mouse->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance())
           return false;
-        TInternetFiles* model = panel_.Model();
-        QMimeData* data = nullptr;
-        if (overTree) {
-          QStandardItem* node = panel_.NodeAt(view->indexAt(press_));
-          if (node && model && !model->Busy() && TInternetFiles::NodeLevel(node) >= 2)
-            data = new TInternetTreeDrag(TInternetFiles::GetNodePath(node));
-        } else if (model) {
-          QStringList names;
-          for (int row : panel_.SelectedRows()) names << model->List().Text(row, 0);
-          if (!names.isEmpty()) data = new TInternetFileDrag(names.join(QLatin1Char('\n')));
-        }
+        QMimeData* data = overTree ? panel_.TreeDragData(panel_.NodeAt(view->indexAt(press_))) : panel_.ListDragData();
         if (!data) return false;
         auto* drag = new QDrag(view);
         drag->setMimeData(data);
@@ -208,7 +199,9 @@ void TInternetFilesPanel::BuildControls() {
   splitFTP = new QSplitter(TabrixOptions().InternetHorizontalAlignment() ? Qt::Vertical : Qt::Horizontal, splitFTPLog);
   splitFTP->setObjectName(QStringLiteral("splitFTP"));
 
-  tvInternet = new QTreeView(splitFTP);
+  auto* tree = new TInternetItemView(splitFTP);
+  tree->OnDragData = [this] { return TreeDragData(SelectedNode()); };
+  tvInternet = tree;
   tvInternet->setObjectName(QStringLiteral("tvInternet"));
   tvInternet->setHeaderHidden(true);
   tvInternet->setFrameShape(QFrame::NoFrame);
@@ -222,7 +215,9 @@ void TInternetFilesPanel::BuildControls() {
   connect(tvInternet, &QTreeView::expanded, this, &TInternetFilesPanel::NodeExpanded);
   connect(tvInternet, &QTreeView::collapsed, this, &TInternetFilesPanel::NodeCollapsed);
 
-  lvInternetFiles = new QTreeView(splitFTP);
+  auto* list = new TInternetItemView(splitFTP);
+  list->OnDragData = [this] { return ListDragData(); };
+  lvInternetFiles = list;
   lvInternetFiles->setObjectName(QStringLiteral("lvInternetFiles"));
   lvInternetFiles->setRootIsDecorated(false);
   lvInternetFiles->setFrameShape(QFrame::NoFrame);
@@ -243,7 +238,17 @@ void TInternetFilesPanel::BuildControls() {
   memFTPLog->setFrameShape(QFrame::NoFrame);
   memFTPLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   for (const QString& line : model_->Log()) memFTPLog->appendPlainText(line);
-  connect(model_, &TInternetFiles::LogLineAdded, memFTPLog, &QPlainTextEdit::appendPlainText);
+  // A walk adds lines faster than anyone reads them; each line shown alone
+  // laid out and painted the pane again, which cost more than the transfer
+  // of a small file. The lines come in at most ten times a second.
+  logFlush_ = new QTimer(this);
+  logFlush_->setSingleShot(true);
+  logFlush_->setInterval(100);
+  connect(logFlush_, &QTimer::timeout, this, &TInternetFilesPanel::FlushLog);
+  connect(model_, &TInternetFiles::LogLineAdded, this, [this](const QString& line) {
+    pendingLog_ << line;
+    if (!logFlush_->isActive()) logFlush_->start();
+  });
 
   auto* events = new TInternetEvents(*this);
   for (QTreeView* view : {tvInternet, lvInternetFiles}) {
@@ -290,8 +295,41 @@ void TInternetFilesPanel::BuildControls() {
 
   tvInternet->setCurrentIndex(IndexOf(model_->RootNode()));
   tvInternet->expand(IndexOf(model_->RootNode()));
-  splitFTPLog->setSizes({300, 100});
-  splitFTP->setSizes({120, 180});
+  // The panel is built small and takes its room in the dock later: the
+  // default splits follow its size until the user moves a bar.
+  splitFTPLog->installEventFilter(this);
+  connect(splitFTPLog, &QSplitter::splitterMoved, this, [this] { defaultLogSplit_ = false; });
+  connect(splitFTP, &QSplitter::splitterMoved, this, [this] { defaultFTPSplit_ = false; });
+  ApplyDefaultSplits();
+}
+
+void TInternetFilesPanel::ApplyDefaultSplits() {
+  const int height = splitFTPLog->height();
+  if (defaultLogSplit_) {
+    // The tree and the list above, the log below with a third.
+    const int log = qMax(20, height / 3);
+    splitFTPLog->setSizes({qMax(40, height - log), log});
+  }
+  if (defaultFTPSplit_) {
+    const bool stacked = splitFTP->orientation() == Qt::Vertical;
+    const int extent = stacked ? splitFTP->height() : splitFTP->width();
+    // Stacked, the tree takes a third of the panel (half of the pane above
+    // the log); side by side a third of the width.
+    const int tree = qMax(20, stacked ? extent / 2 : extent / 3);
+    splitFTP->setSizes({tree, qMax(20, extent - tree)});
+  }
+}
+
+bool TInternetFilesPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == splitFTPLog && event->type() == QEvent::Resize && (defaultLogSplit_ || defaultFTPSplit_))
+    ApplyDefaultSplits();
+  return QObject::eventFilter(watched, event);
+}
+
+void TInternetFilesPanel::FlushLog() {
+  if (pendingLog_.isEmpty()) return;
+  memFTPLog->appendPlainText(pendingLog_.join(QLatin1Char('\n')));
+  pendingLog_.clear();
 }
 
 // ---------------------------------------------------------------- the tree
@@ -538,6 +576,20 @@ void TInternetFilesPanel::SetViewStyle(int style) {
   lvInternetFiles->setIconSize(QSize(icon, icon));
 }
 
+// ---------------------------------------------------------------- drags
+
+QMimeData* TInternetFilesPanel::ListDragData() const {
+  QStringList names;
+  for (int row : SelectedRows()) names << model_->List().Text(row, 0);
+  return names.isEmpty() ? nullptr : new TInternetFileDrag(names.join(QLatin1Char('\n')));
+}
+
+QMimeData* TInternetFilesPanel::TreeDragData(QStandardItem* node) const {
+  // Only a remote folder of the open site, and not while a transfer runs.
+  if (!node || model_->Busy() || TInternetFiles::NodeLevel(node) < 2) return nullptr;
+  return new TInternetTreeDrag(TInternetFiles::GetNodePath(node));
+}
+
 // ---------------------------------------------------------------- drops
 
 bool TInternetFilesPanel::CanDrop(const QMimeData* data, bool overTree, QPoint at) const {
@@ -619,12 +671,18 @@ void TInternetFilesPanel::UploadSelection(const QStringList& paths, const QStrin
 
 void TInternetFilesPanel::RestoreInternetState() {
   const TInternetLayout layout = ReadInternetLayout();
+  // The key also holds the panel's own placement, so it is there after any
+  // earlier run: a missing position, not a missing key, means the default.
+  defaultLogSplit_ = layout.LogSplit < 0;
+  defaultFTPSplit_ = layout.FTPSplit < 0;
+  if (!defaultLogSplit_)
+    splitFTPLog->setSizes({layout.LogSplit, qMax(20, splitFTPLog->height() - layout.LogSplit)});
+  if (!defaultFTPSplit_) {
+    const int extent = splitFTP->orientation() == Qt::Vertical ? splitFTP->height() : splitFTP->width();
+    splitFTP->setSizes({layout.FTPSplit, qMax(20, extent - layout.FTPSplit)});
+  }
+  ApplyDefaultSplits();
   if (!layout.KeyFound) return;
-  const int third = panel_.height() / 3;
-  const int logSplit = layout.LogSplit >= 0 ? layout.LogSplit : third;
-  const int ftpSplit = layout.FTPSplit >= 0 ? layout.FTPSplit : third;
-  splitFTPLog->setSizes({logSplit, qMax(20, splitFTPLog->height() - logSplit)});
-  splitFTP->setSizes({ftpSplit, qMax(20, splitFTP->width() - ftpSplit)});
   SetViewStyle(layout.ListState);
   if (layout.ColumnsFound)
     for (int c = 0; c < 7; ++c) lvInternetFiles->setColumnWidth(c, layout.Columns[c]);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTreeView>
 #include <functional>
 
 class QMenu;
@@ -17,14 +18,26 @@ class QModelIndex;
 class QPlainTextEdit;
 class QSplitter;
 class QStandardItem;
+class QTimer;
 class QToolButton;
-class QTreeView;
 
 namespace tabrix {
 
 class TInternetFiles;
 class TToolPanel;
 class TfrmMain;
+
+/// The panel's tree and list: what a drag of either carries comes from the
+/// panel, for a drag the mouse starts and one a script starts alike.
+class TInternetItemView final : public QTreeView {
+  Q_OBJECT
+
+ public:
+  using QTreeView::QTreeView;
+  std::function<QMimeData*()> OnDragData;
+  /// The data a drag started now carries; null when nothing can be dragged.
+  Q_INVOKABLE QMimeData* DragData() const { return OnDragData ? OnDragData() : nullptr; }
+};
 
 class TInternetFilesPanel : public QObject {
   Q_OBJECT
@@ -68,6 +81,10 @@ class TInternetFilesPanel : public QObject {
   void SetViewStyle(int style);
   int ViewStyle() const { return style_; }
 
+  // --- drags: the list's selected names; a remote folder of the tree
+  QMimeData* ListDragData() const;
+  QMimeData* TreeDragData(QStandardItem* node) const;
+
   // --- drops (overTree: at a viewport point of the tree)
   bool CanDrop(const QMimeData* data, bool overTree, QPoint at) const;
   bool Drop(const QMimeData* data, bool overTree, QPoint at);
@@ -75,11 +92,20 @@ class TInternetFilesPanel : public QObject {
   /// they get there.
   void UploadSelection(const QStringList& paths, const QStringList& names);
 
+  /// Shows the log lines that came since the last time.
+  void FlushLog();
+
   // --- layout
   void RestoreInternetState();
   void SaveInternetState();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  /// Splits with no stored position: the tree, the list and the log a third
+  /// of the panel each, until the user moves a bar.
+  void ApplyDefaultSplits();
   void BuildControls();
   void SetButtons(const TSiteButtons& buttons);
   /// The checks and messages of a remote rename around the rename itself.
@@ -91,11 +117,14 @@ class TInternetFilesPanel : public QObject {
   TfrmMain& main_;
   TToolPanel& panel_;
   TInternetFiles* model_ = nullptr;
+  QTimer* logFlush_ = nullptr;
+  QStringList pendingLog_;
   QMenu* treeMenu_ = nullptr;
   QMenu* listMenu_ = nullptr;
   QMenu* blankMenu_ = nullptr;
   int style_ = 3;
   bool reverting_ = false;
+  bool defaultLogSplit_ = true, defaultFTPSplit_ = true;
 };
 
 }  // namespace tabrix

@@ -36,6 +36,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace tabrix {
 
@@ -240,7 +241,9 @@ void TLocalFilesPanel::butFileClick() { SetViewStyle((ViewStyle() + 1) % 4); }
 
 void TLocalFilesPanel::cmbFilterChange(int index) {
   if (index < 0) return;
-  if (!restoring_) WriteLocalFilesValue(QStringLiteral("Filter"), index);
+  // Only the user's choices are stored: nothing before the deferred start-up
+  // has finished, and not the value a restore has just read.
+  if (main_.StartupComplete && !restoring_) WriteLocalFilesValue(QStringLiteral("Filter"), index);
   ptList->SetFilter(TabrixOptions().GetFilterPattern(index));
   cmbFilter->setToolTip(cmbFilter->itemText(index));
 }
@@ -420,19 +423,20 @@ bool TLocalFilesPanel::Drop(const QMimeData* data, bool overTree, QPoint at) {
   switch (LocalFilesDropAction(source, target, DropContext(folder, !folder.isEmpty()))) {
     case TLocalDropAction::Refuse: return false;
     case TLocalDropAction::Nothing: return true;
-    case TLocalDropAction::DownloadFolder:
+    case TLocalDropAction::DownloadFolder: {
+      const TShellWatchPause pause(ptTree);
       if (remote) remote->DownloadFolder(*TInternetTreeDrag::SourcePathOf(data), folder);
-      ptList->Refresh();
       return true;
+    }
     case TLocalDropAction::DownloadSelection:
       if (overTree) DownloadRemoteSelectionTo(folder, DraggedItems(data));
       else DownloadRemoteSelectionToLocalList(DraggedItems(data));
       return true;
     case TLocalDropAction::CopyWebSiteSelection: CopyWebSiteSelectionTo(folder, DraggedItems(data)); return true;
     case TLocalDropAction::CopyWebSiteFolder: {
+      const TShellWatchPause pause(ptTree);
       bool stop = false;
       TSiteCopier(stop).CopyFolder(*TWebSiteTreeDrag::SourcePathOf(data), folder);
-      ptList->Refresh();
       return true;
     }
   }
@@ -442,6 +446,8 @@ bool TLocalFilesPanel::Drop(const QMimeData* data, bool overTree, QPoint at) {
 void TLocalFilesPanel::DownloadRemoteSelectionTo(const QString& folder, const QStringList& remoteNames) {
   TInternetFiles* remote = InternetFiles();
   if (!remote || !remote->Connected()) return;
+  // The views read the folder once the walk has ended, not at every file.
+  std::optional<TShellWatchPause> pause(std::in_place, ptTree);
   remote->ShowProgress();
   remote->Cancelled = false;
   TFolderWalk walk;
@@ -457,23 +463,24 @@ void TLocalFilesPanel::DownloadRemoteSelectionTo(const QString& folder, const QS
   }
   if (!outcome.Cancelled && outcome.Count > 0) PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
   remote->HideProgress();
+  pause.reset();
   if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);
 }
 
 void TLocalFilesPanel::DownloadRemoteSelectionToLocalList(const QStringList& remoteNames) {
   DownloadRemoteSelectionTo(ptTree->SelectedFolder().isEmpty() ? ListFolder() : ptTree->SelectedFolder(), remoteNames);
-  ptList->Refresh();
 }
 
 void TLocalFilesPanel::CopyWebSiteSelectionTo(const QString& folder, const QStringList& paths) {
+  std::optional<TShellWatchPause> pause(std::in_place, ptTree);
   TFolderWalk walk;
   walk.Transfer = [](const QString& source, const QString& target) {
     if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
     return QFile::copy(source, target);
   };
   const TFolderWalk::TOutcome outcome = walk.Run(paths, folder);
+  pause.reset();
   if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);
-  ptList->Refresh();
 }
 
 // ---------------------------------------------------------------- layout

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHash>
 #include <QDrag>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -288,10 +290,65 @@ Qt::ItemFlags TShellListFilter::flags(const QModelIndex& index) const {
   return f;
 }
 
+// ---------------------------------------------------------------- icons and types
+
+// A file's type and icon told by its extension, as the desktop's file lists
+// tell them. The file system model asks again for every file of a folder each
+// time the folder changes; reading each file's first bytes to guess its type
+// made a folder receiving a walk's files slower with every file that came.
+// The model asks from its reading thread and from the main thread alike.
+namespace {
+class TExtensionIconProvider final : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return QFileIconProvider::icon(info);
+    const QString key = info.suffix().toLower();
+    QMutexLocker lock(&mutex_);
+    auto found = icons_.constFind(key);
+    if (found != icons_.constEnd()) return *found;
+    const QMimeType mime = Mime(info);
+    QIcon themed = QIcon::fromTheme(mime.iconName());
+    if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
+    if (themed.isNull()) themed = QFileIconProvider::icon(QFileIconProvider::File);
+    icons_.insert(key, themed);
+    return themed;
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QFileIconProvider::type(info);
+    const QString key = info.suffix().toLower();
+    QMutexLocker lock(&mutex_);
+    auto found = types_.constFind(key);
+    if (found != types_.constEnd()) return *found;
+    // An extension the desktop does not know reads as "XYZ File".
+    const QMimeType mime = Mime(info);
+    const QString text = !mime.isDefault()  ? mime.comment()
+                         : key.isEmpty()    ? QStringLiteral("File")
+                                            : info.suffix().toUpper() + QStringLiteral(" File");
+    types_.insert(key, text);
+    return text;
+  }
+
+ private:
+  static QMimeType Mime(const QFileInfo& info) {
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+  mutable QMutex mutex_;
+  mutable QHash<QString, QIcon> icons_;
+  mutable QHash<QString, QString> types_;
+};
+}  // namespace
+
+QAbstractFileIconProvider* ShellIconProvider() {
+  static TExtensionIconProvider provider;
+  return &provider;
+}
+
 // ---------------------------------------------------------------- the list
 
 TPTShellList::TPTShellList(QWidget* parent) : QWidget(parent) {
   fs_ = new QFileSystemModel(this);
+  fs_->setIconProvider(ShellIconProvider());
   fs_->setReadOnly(true);
   fs_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   filter_model_ = new TShellListFilter(this);
@@ -385,11 +442,34 @@ void TPTShellList::SetOptions(int options) {
 }
 
 void TPTShellList::Refresh() {
+  if (!folder_.isEmpty()) {
+    // The model reads a folder once and then follows its changes; leaving it
+    // as the model's root marks it unread, so coming back reads it afresh
+    // (and watches it again).
+    fs_->setRootPath(QString());
+    fs_->setRootPath(folder_);
+  }
   filter_model_->Reapply();
   Reroot();
 }
 
+void TPTShellList::PauseWatching() {
+  // Each change to a watched folder has the model list the whole folder
+  // again and take every entry in on this thread: a walk writing many files
+  // would cost the square of their number.
+  if (paused_++ == 0) fs_->setOption(QFileSystemModel::DontWatchForChanges, true);
+}
+
+void TPTShellList::ResumeWatching() {
+  if (paused_ == 0 || --paused_ > 0) return;
+  fs_->setOption(QFileSystemModel::DontWatchForChanges, false);
+  Refresh();
+}
+
 void TPTShellList::SetViewStyle(int style) {
+  // The list view's modes and movements turn its viewport's drops on and
+  // off; the owner's choice of drops must hold in every style.
+  const bool drops = list_->viewport()->acceptDrops();
   style_ = qBound(0, style, 3);
   switch (style_) {
     case 0:
@@ -412,6 +492,7 @@ void TPTShellList::SetViewStyle(int style) {
     default: break;
   }
   list_->setMovement(QListView::Static);
+  list_->viewport()->setAcceptDrops(drops);
   list_->setResizeMode(QListView::Adjust);
   list_->setWordWrap(true);
   stack_->setCurrentWidget(style_ == 3 ? static_cast<QWidget*>(details_) : static_cast<QWidget*>(list_));

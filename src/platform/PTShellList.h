@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractFileIconProvider;
 class QAbstractItemView;
 class QFileSystemModel;
 class QListView;
@@ -66,6 +67,10 @@ class TShellListRules {
   };
   static TProperties PropertiesOf(const QString& path);
 };
+
+/// The types and icons the shell controls' file-system models show: told by
+/// the files' extensions, never by reading the files. One for the program.
+QAbstractFileIconProvider* ShellIconProvider();
 
 /// The filter between the file-system model and the views: the folder's
 /// own entries only, matching the patterns, hidden ones only when asked,
@@ -122,6 +127,12 @@ class TPTShellList : public QWidget {
   int Options() const { return options_; }
   /// Reads the folder again and asks the veto again.
   void Refresh();
+  /// While many files are written into the folder (a walk), the list stops
+  /// reading it again at each change; the last resume reads it afresh once.
+  /// Pauses nest.
+  void PauseWatching();
+  void ResumeWatching();
+  bool WatchingPaused() const { return paused_ > 0; }
 
   // --- how
   /// 0 large icons, 1 small icons, 2 list, 3 details (Name, Size, Type, Modified).
@@ -197,6 +208,7 @@ class TPTShellList : public QWidget {
   int style_ = 0;
   int sortColumn_ = 0;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  int paused_ = 0;
 };
 
 }  // namespace tabrix

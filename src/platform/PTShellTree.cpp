@@ -15,6 +15,7 @@
 namespace tabrix {
 
 TPTShellTree::TPTShellTree(QWidget* parent) : QTreeView(parent), fs_(new QFileSystemModel(this)) {
+  fs_->setIconProvider(ShellIconProvider());
   fs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   fs_->setReadOnly(false);
   fs_->setRootPath(QStringLiteral("/"));
@@ -79,12 +80,56 @@ void TPTShellTree::StartRename() {
 
 void TPTShellTree::Refresh() {
   const QString folder = SelectedFolder();
-  // The model watches the folders it has read; a fresh root read catches
-  // whatever the watch missed.
-  fs_->setRootPath(QString());
-  fs_->setRootPath(QStringLiteral("/"));
+  // The model watches the folders it has read; reading the open ones afresh
+  // catches whatever the watch missed.
+  ReadFoldersAgain();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) NavigateTo(folder);
   if (list_) list_->Refresh();
+}
+
+void TPTShellTree::ReadFoldersAgain() {
+  QStringList open;
+  std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+    for (int row = 0; row < fs_->rowCount(parent); ++row) {
+      const QModelIndex child = fs_->index(row, 0, parent);
+      if (!isExpanded(child)) continue;
+      open << fs_->filePath(child);
+      collect(child);
+    }
+  };
+  collect(QModelIndex());
+  // The model reads a folder once; leaving a folder as its root marks that
+  // folder unread (and unwatched), and the next fetch reads and watches it
+  // again. Going back to "/" reads the root itself afresh.
+  const QString root = QStringLiteral("/");
+  if (!open.contains(root)) open.prepend(root);
+  for (const QString& folder : std::as_const(open)) {
+    fs_->setRootPath(folder == root ? QString() : folder);
+    fs_->setRootPath(root);
+    if (folder != root) fs_->fetchMore(fs_->index(folder));
+  }
+}
+
+void TPTShellTree::PauseWatching() {
+  // Each change to a watched folder has the model list it whole again and
+  // take every entry in on this thread, files too.
+  if (paused_++ == 0) fs_->setOption(QFileSystemModel::DontWatchForChanges, true);
+}
+
+void TPTShellTree::ResumeWatching() {
+  if (paused_ == 0 || --paused_ > 0) return;
+  fs_->setOption(QFileSystemModel::DontWatchForChanges, false);
+  ReadFoldersAgain();
+}
+
+TShellWatchPause::TShellWatchPause(TPTShellTree* tree) : tree_(tree), list_(tree ? tree->ShellList() : nullptr) {
+  if (tree_) tree_->PauseWatching();
+  if (list_) list_->PauseWatching();
+}
+
+TShellWatchPause::~TShellWatchPause() {
+  if (list_) list_->ResumeWatching();
+  if (tree_) tree_->ResumeWatching();
 }
 
 bool TPTShellTree::DoVerb(const QString& verb) {

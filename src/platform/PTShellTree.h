@@ -4,6 +4,7 @@
 // list. It navigates to a path, makes a new folder and starts editing its
 // name, renames in place, and runs the file verbs on the chosen folder.
 
+#include <QPointer>
 #include <QString>
 #include <QTreeView>
 #include <functional>
@@ -38,6 +39,11 @@ class TPTShellTree : public QTreeView {
   void StartRename();
   /// Reads the folders again.
   void Refresh();
+  /// While a walk writes many files, the tree stops reading the folders it
+  /// shows again at each change; the last resume reads them afresh once.
+  /// Pauses nest.
+  void PauseWatching();
+  void ResumeWatching();
 
   /// The verbs "cut", "copy", "paste" and "delete" on the chosen folder
   /// (paste: into it).
@@ -56,10 +62,26 @@ class TPTShellTree : public QTreeView {
 
  private:
   void CurrentChanged(const QModelIndex& index);
+  void ReadFoldersAgain();
 
   QFileSystemModel* fs_;
   TPTShellList* list_ = nullptr;
   QPoint press_;
+  int paused_ = 0;
+};
+
+/// Pauses a tree's and its list's watching for as long as it lives (a walk
+/// into the folder they show); both read their folders afresh at its end.
+class TShellWatchPause {
+ public:
+  explicit TShellWatchPause(TPTShellTree* tree);
+  ~TShellWatchPause();
+  TShellWatchPause(const TShellWatchPause&) = delete;
+  TShellWatchPause& operator=(const TShellWatchPause&) = delete;
+
+ private:
+  QPointer<TPTShellTree> tree_;
+  QPointer<TPTShellList> list_;
 };
 
 }  // namespace tabrix

@@ -505,8 +505,10 @@ void TResourceManager::ToggleDockMaximised(TToolPanel* panel) {
   if (!panel) return;
   auto* dock = qobject_cast<TDockPanel*>(panel->parentWidget());
   if (!dock) return;
-  QWidget* container = Side(IsLeftContainer(dock)).Container;
+  const bool left = IsLeftContainer(dock);
+  QWidget* container = Side(left).Container;
   if (dock->Maximised) {
+    SetContainerOverRow(left, false);
     container->setFixedWidth(dock->OldWidth);
     dock->Maximised = false;
     dock->SetPanelsMaximised(false);
@@ -514,7 +516,8 @@ void TResourceManager::ToggleDockMaximised(TToolPanel* panel) {
     dock->OldWidth = container->width();
     dock->Maximised = true;
     dock->SetPanelsMaximised(true);
-    container->setFixedWidth(qMax(50, main_.width() - kBevelWidth));
+    SetContainerOverRow(left, true);
+    PlaceMaximisedDocks();
     container->raise();
   }
 }
@@ -523,9 +526,57 @@ void TResourceManager::RestoreMaximisedDocks() {
   for (bool left : {true, false}) {
     const TSide side = Side(left);
     if (!side.Dock->Maximised) continue;
+    SetContainerOverRow(left, false);
     side.Container->setFixedWidth(side.Dock->OldWidth > 0 ? side.Dock->OldWidth : 200);
     side.Dock->Maximised = false;
   }
+}
+
+// A container as wide as the window cannot stay in its row's layout: the row
+// would need the container and everything beside it, and would widen the
+// window, which widens the container in turn. A maximised container leaves
+// the row and lies over it; the row closes up beneath.
+void TResourceManager::SetContainerOverRow(bool left, bool over) {
+  const TMainFrame& f = main_.Frame;
+  QWidget* container = Side(left).Container;
+  QWidget* row = container->parentWidget();
+  auto* layout = row ? qobject_cast<QBoxLayout*>(row->layout()) : nullptr;
+  if (!layout) return;
+  const bool inRow = layout->indexOf(container) >= 0;
+  if (over && inRow) {
+    layout->removeWidget(container);
+    row->installEventFilter(this);
+  } else if (!over && !inRow) {
+    const int at = left ? layout->indexOf(f.d97Left) + 1 : layout->indexOf(f.d97Right);
+    layout->insertWidget(qMax(0, at), container);
+  }
+}
+
+void TResourceManager::PlaceMaximisedDocks() {
+  const TMainFrame& f = main_.Frame;
+  for (bool left : {true, false}) {
+    const TSide side = Side(left);
+    if (!side.Dock->Maximised || !side.Container->parentWidget()) continue;
+    QWidget* row = side.Container->parentWidget();
+    const int width = qMax(50, main_.width() - kBevelWidth);
+    side.Container->setFixedWidth(width);
+    // Where the row's layout put it: after the left toolbar dock, or before
+    // the right one.
+    int x = 0;
+    if (left) {
+      if (f.d97Left->isVisible()) x = f.d97Left->geometry().right() + 1;
+    } else {
+      x = (f.d97Right->isVisible() ? f.d97Right->x() : row->width()) - width;
+    }
+    side.Container->setGeometry(x, 0, width, row->height());
+  }
+}
+
+bool TResourceManager::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+    if (watched == main_.Frame.pnlDockLeft->parentWidget()) PlaceMaximisedDocks();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,9 @@ class TResourceManager : public QObject {
   void DockVisibleChanged(bool left);
   void ToggleDockMaximised(TToolPanel* panel);
   void RestoreMaximisedDocks();
+  /// Lays a maximised dock's container over its row at the window's width
+  /// less the bevel (after a resize of the window or of the row).
+  void PlaceMaximisedDocks();
   void SplitResizedTarget(bool left);
 
   // -- The hide button and the menus
@@ -127,6 +130,8 @@ class TResourceManager : public QObject {
   void ShowPanel(TResourcePanel panel);
   void HidePanel(TResourcePanel panel);
   void WithDrawingLocked(const std::function<void()>& work);
+  void SetContainerOverRow(bool left, bool over);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TfrmMain& main_;
 };

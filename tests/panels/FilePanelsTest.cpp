@@ -5,11 +5,14 @@
 // the up buttons at the base and inserts nothing without a document; and
 // against a real FTP server on loopback, the Internet Files panel refuses a
 // site it cannot open, uploads and downloads selections under the replace
-// question's answers (checked on both sides), stops at the progress
-// window's Cancel, refuses drops while not connected, and never writes a
-// hostile listed name outside the target folder.
+// question's answers (checked on both sides), plays its end sound only when
+// the user did not cancel, stops at the progress window's Cancel, refuses
+// drops while not connected, never writes a hostile listed name outside
+// the target folder, and shows every downloaded file in the Local Files list
+// once a walk that left the list unwatched has ended.
 #include "common/uRegistry.h"
 #include "common/uScrambler.h"
+#include "common/uSoundEvents.h"
 #include "common/uTreeDrag.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
@@ -26,6 +29,7 @@
 #include "platform/Keyring.h"
 #include "platform/PTShellList.h"
 #include "platform/PTShellTree.h"
+#include "platform/Registry.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceManager.h"
@@ -195,6 +199,43 @@ TEST_F(FilePanelsTest, LocalFilesRestoresFolderAndViewAndOpensAFileOnADoubleClic
   EXPECT_EQ(saved.ListState, 3);
 }
 
+TEST_F(FilePanelsTest, LocalFilesStoresOnlyTheFiltersTheUserPicksOnceStarted) {
+  InstallMainWindowParts(nullptr);
+  main_ = Create();
+  InstallDocumentWindows(*main_);
+  InstallFilePanels(*main_);
+  if (!TLocalFilesPanel::Instance()) main_->Resources->BuildPanel(TResourcePanel::Files);
+  TLocalFilesPanel* panel = TLocalFilesPanel::Instance();
+  ASSERT_TRUE(panel);
+  ASSERT_FALSE(main_->StartupComplete);
+  // The settings' filter list changing during start-up re-applies the filter
+  // and stores nothing.
+  TabrixOptions().SetFilters({"All Files=*.*", "Web Pages=*.htm;*.html", "Images=*.gif;*.jpg"});
+  ASSERT_EQ(panel->cmbFilter->count(), 3);
+  EXPECT_FALSE(ReadLocalFilesLayout().KeyFound);
+  main_->resize(1000, 700);
+  RunDeferredStartup(*main_);
+  EXPECT_FALSE(ReadLocalFilesLayout().KeyFound) << "the start-up's restore and refresh store nothing";
+
+  // A pick of the user's is stored at once; so is the filter kept when the list changes.
+  panel->cmbFilter->setCurrentIndex(2);
+  emit panel->cmbFilter->activated(2);
+  EXPECT_EQ(ReadLocalFilesLayout().Filter, 2);
+  TabrixOptions().SetFilters({"Images=*.gif;*.jpg", "All Files=*.*"});
+  EXPECT_EQ(panel->cmbFilter->currentIndex(), 0);
+  EXPECT_EQ(ReadLocalFilesLayout().Filter, 0);
+
+  // A refresh after a re-dock applies the stored filter without writing it back.
+  {
+    TTabrixReg reg;
+    ASSERT_TRUE(reg.OpenSection(QStringLiteral("Config\\Resource"), false));
+    ASSERT_TRUE(reg.DeleteKey(QStringLiteral("Files")));
+  }
+  panel->RefreshLocalFilesPanel();
+  EXPECT_EQ(panel->cmbFilter->currentIndex(), 1);
+  EXPECT_FALSE(ReadLocalFilesLayout().KeyFound);
+}
+
 // ---------------------------------------------------------------- Kitbagz
 
 TEST_F(FilePanelsTest, KitbagzNamesItsViewRemovesOnYesOnlyAndShowsANewTool) {
@@ -295,12 +336,30 @@ TEST_F(FilePanelsTest, BookmarksWithoutTheMarkerConvertAgain) {
 
 // ---------------------------------------------------------------- Internet Files
 
+// Records the sounds the program plays instead of playing them.
+class TRecordingPlayer final : public ISoundPlayer {
+ public:
+  TRecordingPlayer() { InstallSoundPlayer(this); }
+  ~TRecordingPlayer() override { InstallSoundPlayer(nullptr); }
+  void Play(const QString& fileName, bool) override { played << QFileInfo(fileName).baseName(); }
+  /// What played since the last call.
+  QStringList Take() { return std::exchange(played, {}); }
+  QStringList played;
+};
+
 class InternetFilesPanelTest : public FilePanelsTest {
  protected:
   void SetUp() override {
     FilePanelsTest::SetUp();
     ASSERT_TRUE(served_.isValid() && local_.isValid());
     ASSERT_TRUE(server_.Start(served_.path(), QStringLiteral("web"), QStringLiteral("pw"))) << server_.Error().toStdString();
+    // Only the walks' end sounds are set: a played file names its event.
+    TabrixOptions().SetSoundFX(true);
+    for (const QString& event : {QString(seTabrixDownloaded), QString(seTabrixUploaded)}) {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + "\\" + event + "\\" + rkSoundCurrent, true));
+      reg.WriteString(QString(), "/sounds/" + event + ".wav");
+    }
   }
   void WriteSite(const QString& name, quint16 port) {
     QDir().mkpath(InternetSitesFolder());
@@ -349,7 +408,30 @@ class InternetFilesPanelTest : public FilePanelsTest {
 
   QTemporaryDir served_, local_;
   test::TPyFtpd server_;
+  TRecordingPlayer sounds_;
 };
+
+TEST_F(FilePanelsTest, InternetFilesWithoutStoredSplitsGivesTreeListAndLogAThirdEach) {
+  for (const bool placementStored : {false, true}) {
+    SCOPED_TRACE(placementStored ? "the panel's placement stored" : "nothing stored");
+    TRegistry().DeleteKey("Software\\Brindle\\Tabrix5\\Config\\Resource\\Internet");
+    if (placementStored) {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey("\\Software\\Brindle\\Tabrix5\\Config\\Resource\\Internet\\tpnlInternet", true));
+      reg.WriteString("Visible", "1");
+    }
+    Start();
+    TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+    QTest::qWait(50);
+    const int height = panel.splitFTPLog->height();
+    ASSERT_GT(height, 300) << "the panel has its room in the dock";
+    for (QWidget* view : {static_cast<QWidget*>(panel.tvInternet), static_cast<QWidget*>(panel.lvInternetFiles),
+                          static_cast<QWidget*>(panel.memFTPLog)})
+      EXPECT_NEAR(view->height(), height / 3, 12) << view->objectName().toStdString();
+    main_->FormClose();
+    main_.reset();
+  }
+}
 
 TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) {
   WriteSite("nowhere", 1);
@@ -369,7 +451,8 @@ TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) 
   ASSERT_TRUE(Connect(panel, "test"));
   EXPECT_FALSE(panel.spdFTPConnect->isEnabled());
   EXPECT_TRUE(panel.spdFTPDisconnect->isEnabled());
-  EXPECT_FALSE(panel.memFTPLog->toPlainText().isEmpty()) << "the log pane follows the dialogue";
+  EXPECT_TRUE(test::WaitFor([&] { return !panel.memFTPLog->toPlainText().isEmpty(); }, 2000))
+      << "the log pane follows the dialogue";
   EXPECT_FALSE(panel.memFTPLog->toPlainText().contains("pw"));
 
   // The tree pop-up for the open site reads Disconnect; Remove Site is off.
@@ -428,11 +511,13 @@ TEST_F(InternetFilesPanelTest, UploadWalkUnderTheAnswersCheckedOnBothSides) {
   EXPECT_EQ(ReadFile(served_.path() + "/three.htm"), "old three");
   EXPECT_EQ(ReadFile(served_.path() + "/two.htm"), "old two");
   EXPECT_FALSE(QFileInfo::exists(served_.path() + "/one.htm"));
+  EXPECT_EQ(sounds_.Take(), QStringList()) << "no sound after Cancel";
   {
     test::ScopedMessageAnswers answers({mrAll});
     EXPECT_TRUE(panel.Drop(&drag, false, {}));
     EXPECT_EQ(answers.asked.size(), 1) << "All asks once";
   }
+  EXPECT_EQ(sounds_.Take(), QStringList{"TabrixUploaded"});
   for (const char* name : {"one.htm", "two.htm", "three.htm"})
     EXPECT_EQ(ReadFile(served_.path() + "/" + name), QByteArray("new ") + name) << name;
   EXPECT_EQ(RemoteNames(panel), (QStringList{"one.htm", "three.htm", "two.htm"})) << "the folder is listed again";
@@ -450,6 +535,23 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   ShowRemoteFolder(panel);
   files.ptTree->NavigateTo(local_.path());
 
+  // What the list's and the tree's own drags carry (a script's drag too).
+  const auto dragOf = [](QTreeView* view) {
+    QMimeData* data = nullptr;
+    EXPECT_TRUE(QMetaObject::invokeMethod(view, "DragData", Q_RETURN_ARG(QMimeData*, data)));
+    return std::unique_ptr<QMimeData>(data);
+  };
+  SelectRemote(panel, {"a.htm", "c.htm"});
+  auto listDrag = dragOf(panel.lvInternetFiles);
+  ASSERT_TRUE(listDrag);
+  EXPECT_EQ(TInternetFileDrag::TextOf(listDrag.get()), QString("a.htm\nc.htm"));
+  auto folderDrag = dragOf(panel.tvInternet);
+  ASSERT_TRUE(folderDrag) << "the site's top folder is selected";
+  EXPECT_EQ(TInternetTreeDrag::SourcePathOf(folderDrag.get()), QString("/"));
+  panel.tvInternet->setCurrentIndex(panel.IndexOf(Site(panel, "test")));
+  EXPECT_FALSE(dragOf(panel.tvInternet)) << "a site is not dragged";
+  ShowRemoteFolder(panel);
+
   TInternetFileDrag all(QStringList{"a.htm", "b.htm", "c.htm"}.join('\n'));
   ASSERT_TRUE(files.CanDrop(&all, false, {}));
   {
@@ -461,6 +563,7 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   EXPECT_EQ(ReadFile(local_.path() + "/c.htm"), "remote c.htm");
   EXPECT_EQ(ReadFile(local_.path() + "/b.htm"), "local b");
   EXPECT_FALSE(QFileInfo::exists(local_.path() + "/a.htm"));
+  EXPECT_EQ(sounds_.Take(), QStringList()) << "a file came, but the user cancelled: no sound";
   {
     // c now asks first (No), then b (Yes).
     test::ScopedMessageAnswers answers({mrNo, mrYes});
@@ -469,6 +572,7 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   }
   EXPECT_EQ(ReadFile(local_.path() + "/b.htm"), "remote b.htm") << "Yes replaces";
   EXPECT_EQ(ReadFile(local_.path() + "/a.htm"), "remote a.htm");
+  EXPECT_EQ(sounds_.Take(), QStringList{"TabrixDownloaded"});
 
   // The progress window's Cancel during the first file ends the walk.
   QDir(local_.path()).removeRecursively();
@@ -486,6 +590,7 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   }
   EXPECT_TRUE(cancelledOnce);
   EXPECT_FALSE(QFileInfo::exists(local_.path() + "/a.htm")) << "the walk stopped after the cancelled file";
+  EXPECT_EQ(sounds_.Take(), QStringList()) << "no sound after the progress window's Cancel";
   QObject::disconnect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), nullptr);
 
   // A listed name that is no plain file name never becomes a local path.
@@ -500,6 +605,56 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   }
   EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_TRUE(QDir(parent.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(InternetFilesPanelTest, TheLocalListShowsEveryDownloadedFileAfterTheWalk) {
+  WriteSite("test", server_.Port());
+  QStringList names;
+  for (int i = 0; i < 40; ++i) {
+    names << QStringLiteral("f%1.bin").arg(i, 2, 10, QLatin1Char('0'));
+    WriteFile(served_.path() + "/" + names.last(), QByteArray(2048, 'r'));
+  }
+  WriteFile(local_.path() + "/here.bin");
+  Start();
+  TLocalFilesPanel& files = Build<TLocalFilesPanel>(TResourcePanel::Files);
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  const int all = files.cmbFilter->findText("All Files", Qt::MatchStartsWith);
+  ASSERT_GE(all, 0);
+  files.cmbFilter->setCurrentIndex(all);
+  files.cmbFilterChange(all);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  files.ptTree->NavigateTo(local_.path());
+  ASSERT_TRUE(test::WaitFor([&] { return Names(files.ptList) == QStringList{"here.bin"}; }, 5000));
+
+  // The list is not watching while the files come.
+  int transfers = 0, watched = 0;
+  QObject::connect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), [&](const QString& line) {
+    if (!line.startsWith("RETR")) return;
+    ++transfers;
+    if (!files.ptList->WatchingPaused()) ++watched;
+  });
+  SelectRemote(panel, names);
+  std::unique_ptr<QMimeData> drag(panel.ListDragData());
+  ASSERT_TRUE(drag);
+  {
+    test::ScopedMessageAnswers none({});
+    ASSERT_TRUE(files.Drop(drag.get(), false, {}));
+    EXPECT_TRUE(none.asked.isEmpty());
+  }
+  QObject::disconnect(panel.Model(), &TInternetFiles::LogLineAdded, panel.Model(), nullptr);
+  EXPECT_EQ(transfers, names.size());
+  EXPECT_EQ(watched, 0);
+  EXPECT_FALSE(files.ptList->WatchingPaused());
+
+  QStringList expected = names;
+  expected << "here.bin";
+  expected.sort();
+  EXPECT_TRUE(test::WaitFor([&] { return Names(files.ptList) == expected; }, 5000))
+      << Names(files.ptList).join(' ').toStdString();
+  WriteFile(local_.path() + "/after.bin");
+  EXPECT_TRUE(test::WaitFor([&] { return Names(files.ptList).contains("after.bin"); }, 5000))
+      << "the list follows its folder again";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The shell list: its name patterns, the clipboard data of cut and copy,
 // pasting with the replace question, trashing after the question, and the
-// list widget over a real folder (filter, veto, rename, view order).
+// list widget over a real folder (filter, veto, rename, view order), and
+// the list and the folder tree reading their folders afresh after a pause.
 #include "platform/MessageDlg.h"
 #include "platform/PTShellList.h"
+#include "platform/PTShellTree.h"
 #include "support/MessageAnswers.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QMimeData>
 #include <QCoreApplication>
@@ -210,6 +214,86 @@ TEST_F(ShellListWidgetTest, SelectionKeepsViewOrderAndADragCarriesIt) {
   EXPECT_EQ(TShellListRules::ClipboardFiles(drag.get()), (QStringList{Path("b.HTML"), Path("pic.gif")}));
   list.SortByColumn(0);
   EXPECT_EQ(Names(list).first(), "~txprev.htm") << "a second click on Name turns the order round";
+}
+
+TEST_F(ShellListWidgetTest, DropsStayTakenInEveryViewStyle) {
+  TPTShellList list;
+  for (QAbstractItemView* view : list.findChildren<QAbstractItemView*>()) view->viewport()->setAcceptDrops(true);
+  for (int style : {0, 1, 2, 3, 0}) {
+    list.SetViewStyle(style);
+    EXPECT_TRUE(list.View()->viewport()->acceptDrops()) << style;
+  }
+}
+
+TEST_F(ShellListWidgetTest, TypesAreToldByExtensionNotByContent) {
+  Write(Path("page.xyz"), "<html><body>x</body></html>");
+  Write(Path("noext"), "<html><body>x</body></html>");
+  TPTShellList list;
+  list.SetViewStyle(3);
+  list.SetFilter("*.gif;*.xyz;noext");
+  list.SetOptions(TPTShellList::ptsloHideFolders);
+  Show(list);
+  QAbstractItemView* view = list.View();
+  QMap<QString, QString> types;
+  for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+    types[view->model()->index(row, 0, view->rootIndex()).data().toString()] =
+        view->model()->index(row, 2, view->rootIndex()).data().toString();
+  EXPECT_EQ(types.value("page.xyz"), "XYZ File");
+  EXPECT_EQ(types.value("noext"), "File");
+  EXPECT_EQ(types.value("pic.gif"), "GIF image");
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+TEST_F(ShellListWidgetTest, APausedListReadsItsFolderAfreshOnceResumedAndWatchesAgain) {
+  TPTShellList list;
+  list.SetOptions(TPTShellList::ptsloHideFolders | TPTShellList::ptsloShowHidden);
+  Show(list);
+  ASSERT_TRUE(Names(list).contains("pic.gif"));
+  list.PauseWatching();
+  list.PauseWatching();
+  Write(Path("new.htm"), "x");
+  QFile::remove(Path("pic.gif"));
+  list.ResumeWatching();
+  EXPECT_TRUE(list.WatchingPaused()) << "pauses nest";
+  list.ResumeWatching();
+  EXPECT_TRUE(WaitUntil([&] { return Names(list).contains("new.htm") && !Names(list).contains("pic.gif"); }))
+      << Names(list).join(' ').toStdString();
+  Write(Path("later.htm"), "x");
+  EXPECT_TRUE(WaitUntil([&] { return Names(list).contains("later.htm"); })) << "the folder is watched again";
+}
+
+TEST_F(ShellListWidgetTest, APausedTreeReadsItsOpenFoldersAfreshOnceResumedAndWatchesAgain) {
+  TPTShellTree tree;
+  TPTShellList list;
+  tree.SetShellList(&list);
+  ASSERT_TRUE(tree.NavigateTo(dir_.path()));
+  const auto folders = [&] {
+    QStringList names;
+    const QModelIndex at = tree.currentIndex();
+    for (int row = 0; row < tree.model()->rowCount(at); ++row) names << tree.model()->index(row, 0, at).data().toString();
+    names.sort();
+    return names;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return folders() == QStringList{"sub"}; })) << folders().join(' ').toStdString();
+  {
+    const TShellWatchPause pause(&tree);
+    EXPECT_TRUE(list.WatchingPaused()) << "the linked list pauses with the tree";
+    QDir().mkpath(Path("made"));
+  }
+  EXPECT_FALSE(list.WatchingPaused());
+  EXPECT_TRUE(WaitUntil([&] { return folders() == (QStringList{"made", "sub"}); })) << folders().join(' ').toStdString();
+  QDir().mkpath(Path("later"));
+  EXPECT_TRUE(WaitUntil([&] { return folders() == (QStringList{"later", "made", "sub"}); }))
+      << "the folder is watched again: " << folders().join(' ').toStdString();
 }
 
 }  // namespace

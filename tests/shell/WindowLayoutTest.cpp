@@ -8,6 +8,7 @@
 #include "shell/uWindowLayout.h"
 #include "platform/Registry.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -139,6 +140,54 @@ TEST_F(WindowLayoutTest, ResizeKeepsAMaximisedDockAtTheWindowsWidth) {
   main.resize(main.width() + 200, 700);
   QCoreApplication::processEvents();
   EXPECT_EQ(main.Frame.pnlDockLeft->width(), main.width() - 1);
+}
+
+TEST_F(WindowLayoutTest, ThePawButtonSpreadsTheDockOverTheWindowWithoutWideningIt) {
+  SeedEarlierRun();
+  auto main = Create();
+  main->resize(900, 600);
+  RunDeferredStartup(*main);
+  const struct {
+    const char* name;
+    TResourcePanel panel;
+    QWidget* container;
+  } sides[] = {{"left", TResourcePanel::Files, main->Frame.pnlDockLeft},
+               {"right", TResourcePanel::Tags, main->Frame.pnlDockRight}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.name);
+    TToolPanel* panel = main->Resources->Panel(side.panel);
+    if (!panel) {
+      main->Resources->ViewPanelClick(side.panel);
+      panel = main->Resources->Panel(side.panel);
+    }
+    ASSERT_TRUE(panel);
+    QTest::qWait(20);
+    ASSERT_TRUE(side.container->isVisible());
+    const QSize window = main->size();
+    const int normal = side.container->width();
+    QTest::mouseClick(panel->PawButton, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(main->width(), window.width()) << "the window keeps its size";
+    EXPECT_EQ(side.container->width(), main->width() - 1);
+    QWidget* body = side.container->parentWidget();
+    const QPoint middle = main->Frame.pnlCentre->geometry().center();
+    EXPECT_TRUE(side.container->isAncestorOf(body->childAt(middle)) || body->childAt(middle) == side.container)
+        << "the dock lies over the documents";
+
+    main->resize(window.width() + 100, window.height());
+    QTest::qWait(50);
+    EXPECT_EQ(main->width(), window.width() + 100);
+    EXPECT_EQ(side.container->width(), main->width() - 1) << "a resize keeps the dock at the window's width";
+    main->resize(window);
+    QTest::qWait(50);
+
+    QTest::mouseClick(panel->PawButton, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(main->width(), window.width());
+    EXPECT_EQ(side.container->width(), normal) << "the second click gives the dock its width back";
+    EXPECT_FALSE(side.container->geometry().intersects(main->Frame.pnlCentre->geometry()))
+        << "the documents are beside the dock again";
+  }
 }
 
 }  // namespace

@@ -186,7 +186,9 @@ QModelIndex Pick(QWidget* control, const QStringList& texts) {
       }
     Fail(QStringLiteral("no page ") + texts.join(QLatin1Char(' ')));
   }
-  if (auto* tree = qobject_cast<QTreeView*>(control); tree && tree->objectName() != QLatin1String("lvTasks")) {
+  // Lists drawn by a tree view take their items by caption.
+  if (auto* tree = qobject_cast<QTreeView*>(control); tree && tree->objectName() != QLatin1String("lvTasks") &&
+                                                       tree->objectName() != QLatin1String("lvInternetFiles")) {
     if (texts.isEmpty()) {
       tree->selectionModel()->clear();
       return {};
