@@ -13,6 +13,7 @@
 #include "shell/mainie/uWebEngineBrowser.h"
 #include "shell/uDocumentParts.h"
 #include "support/PyHttpd.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,15 +61,7 @@ class MainIEEngineTest : public test::MainWindowTest {
     InstallMainWindowParts(nullptr);
     MainWindowTest::TearDown();
   }
-  bool Wait(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-  }
+  bool Wait(const std::function<bool()>& done, int ms = 20000) { return test::WaitUntil(done, ms); }
   void Settle(int ms) {
     QElapsedTimer clock;
     clock.start();

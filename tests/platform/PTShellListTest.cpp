@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace tabrix;
@@ -165,11 +164,12 @@ class ShellListWidgetTest : public ::testing::Test {
   // Shows the folder and waits for its background read to end.
   void Show(TPTShellList& list) {
     bool filled = false;
-    QObject::connect(&list, &TPTShellList::FillComplete, [&filled] { filled = true; });
+    // Only while this waits: a later fill must not write to the gone flag.
+    const QMetaObject::Connection done =
+        QObject::connect(&list, &TPTShellList::FillComplete, [&filled] { filled = true; });
     list.SetFolder(dir_.path());
-    QElapsedTimer clock;
-    clock.start();
-    while (!filled && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::WaitUntil([&filled] { return filled; });
+    QObject::disconnect(done);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   QTemporaryDir dir_;
@@ -243,16 +243,6 @@ TEST_F(ShellListWidgetTest, TypesAreToldByExtensionNotByContent) {
   EXPECT_EQ(types.value("pic.gif"), "GIF image");
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 TEST_F(ShellListWidgetTest, APausedListReadsItsFolderAfreshOnceResumedAndWatchesAgain) {
   TPTShellList list;
   list.SetOptions(TPTShellList::ptsloHideFolders | TPTShellList::ptsloShowHidden);
@@ -265,10 +255,10 @@ TEST_F(ShellListWidgetTest, APausedListReadsItsFolderAfreshOnceResumedAndWatches
   list.ResumeWatching();
   EXPECT_TRUE(list.WatchingPaused()) << "pauses nest";
   list.ResumeWatching();
-  EXPECT_TRUE(WaitUntil([&] { return Names(list).contains("new.htm") && !Names(list).contains("pic.gif"); }))
+  EXPECT_TRUE(test::WaitUntil([&] { return Names(list).contains("new.htm") && !Names(list).contains("pic.gif"); }))
       << Names(list).join(' ').toStdString();
   Write(Path("later.htm"), "x");
-  EXPECT_TRUE(WaitUntil([&] { return Names(list).contains("later.htm"); })) << "the folder is watched again";
+  EXPECT_TRUE(test::WaitUntil([&] { return Names(list).contains("later.htm"); })) << "the folder is watched again";
 }
 
 TEST_F(ShellListWidgetTest, APausedTreeReadsItsOpenFoldersAfreshOnceResumedAndWatchesAgain) {
@@ -283,16 +273,16 @@ TEST_F(ShellListWidgetTest, APausedTreeReadsItsOpenFoldersAfreshOnceResumedAndWa
     names.sort();
     return names;
   };
-  ASSERT_TRUE(WaitUntil([&] { return folders() == QStringList{"sub"}; })) << folders().join(' ').toStdString();
+  ASSERT_TRUE(test::WaitUntil([&] { return folders() == QStringList{"sub"}; })) << folders().join(' ').toStdString();
   {
     const TShellWatchPause pause(&tree);
     EXPECT_TRUE(list.WatchingPaused()) << "the linked list pauses with the tree";
     QDir().mkpath(Path("made"));
   }
   EXPECT_FALSE(list.WatchingPaused());
-  EXPECT_TRUE(WaitUntil([&] { return folders() == (QStringList{"made", "sub"}); })) << folders().join(' ').toStdString();
+  EXPECT_TRUE(test::WaitUntil([&] { return folders() == (QStringList{"made", "sub"}); })) << folders().join(' ').toStdString();
   QDir().mkpath(Path("later"));
-  EXPECT_TRUE(WaitUntil([&] { return folders() == (QStringList{"later", "made", "sub"}); }))
+  EXPECT_TRUE(test::WaitUntil([&] { return folders() == (QStringList{"later", "made", "sub"}); }))
       << "the folder is watched again: " << folders().join(' ').toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <condition_variable>
@@ -108,5 +110,15 @@ QByteArray ReadFixture(const QString& relativePath) {
 }
 
 void ReleaseSharedState() { TRegStore::ResetInstance(QString()); }
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
 
 }  // namespace tabrix::test

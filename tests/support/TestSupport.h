@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -76,6 +77,9 @@ class Watchdog {
 /// Reads a fixture file from tests/fixtures.
 QByteArray ReadFixture(const QString& relativePath);
 QString FixturePath(const QString& relativePath);
+
+/// Serves events until done() holds (true) or ms passed (false).
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 /// Frees what the suites share before the application object goes.
 void ReleaseSharedState();
