@@ -3,6 +3,8 @@
 #include "common/uTextSearch.h"
 #include "common/uTextUtils.h"
 
+#include <algorithm>
+
 namespace tabrix {
 
 namespace {
@@ -10,28 +12,56 @@ namespace {
 bool IsWhite(QChar c) { return c.unicode() <= 32; }
 
 // Where "name=" sits in a tag text, all 0-based indexes into the caller's
-// text (whose surrounding white space stays where it is).
+// text (whose surrounding white space stays where it is). trimmed is a view
+// of the caller's text: read it before changing that text.
 struct AttributeSpot {
-  QString trimmed;        // the tag without surrounding white space
+  QStringView trimmed;    // the tag without surrounding white space
   qsizetype offset = 0;   // characters of white space before it
   qsizetype name = -1;    // index of the name in trimmed; -1 when absent
   qsizetype value = 0;    // index of the value's first character in trimmed
   bool quoted = false;
 };
 
-AttributeSpot FindAttribute(const QString& tagText, const QString& name) {
+// lowerName: the attribute's name in ASCII lower case; "name=" is found
+// ASCII case folded, without copying the tag.
+AttributeSpot FindAttribute(QStringView tagText, QStringView lowerName) {
   AttributeSpot spot;
   qsizetype begin = 0, end = tagText.size();
   while (begin < end && IsWhite(tagText[begin])) ++begin;
   while (end > begin && IsWhite(tagText[end - 1])) --end;
   spot.offset = begin;
-  spot.trimmed = tagText.mid(begin, end - begin);
-  const QString key = AsciiLowerCase(name) + QLatin1Char('=');
-  spot.name = AsciiLowerCase(spot.trimmed).indexOf(key);
+  spot.trimmed = tagText.sliced(begin, end - begin);
+  const QStringView t = spot.trimmed;
+  const qsizetype keyLength = lowerName.size() + 1;
+  auto folded = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+  };
+  auto keyAt = [&](qsizetype j) { return j < lowerName.size() ? lowerName[j].unicode() : char16_t('='); };
+  for (qsizetype i = 0; i + keyLength <= t.size() && spot.name < 0; ++i) {
+    qsizetype j = 0;
+    while (j < keyLength && folded(t[i + j]) == keyAt(j)) ++j;
+    if (j == keyLength) spot.name = i;
+  }
   if (spot.name < 0) return spot;
-  spot.value = spot.name + key.size();
-  spot.quoted = spot.value < spot.trimmed.size() && spot.trimmed[spot.value] == QLatin1Char('"');
+  spot.value = spot.name + keyLength;
+  spot.quoted = spot.value < t.size() && t[spot.value] == QLatin1Char('"');
   return spot;
+}
+
+AttributeSpot FindAttribute(const QString& tagText, const QString& name) {
+  return FindAttribute(QStringView(tagText), QStringView(AsciiLowerCase(name)));
+}
+
+// StripQuotes on a view.
+QStringView StripQuotesView(QStringView text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && IsWhite(text[begin])) ++begin;
+  while (end > begin && IsWhite(text[end - 1])) --end;
+  QStringView t = text.sliced(begin, end - begin);
+  if (t.startsWith(QLatin1Char('"'))) t = t.size() >= 2 ? t.sliced(1, t.size() - 2) : QStringView();
+  if (t.endsWith(QLatin1Char('"'))) t.chop(1);
+  return t;
 }
 
 enum class BlankEnd { Included, Excluded };
@@ -40,7 +70,7 @@ enum class BlankEnd { Included, Excluded };
 // ends it and belongs to it; a ">" ends it and does not; a CR, LF or blank
 // ends an unquoted value and belongs to it only when blankEnd says so.
 qsizetype ValueEnd(const AttributeSpot& spot, qsizetype from, BlankEnd blankEnd) {
-  const QString& t = spot.trimmed;
+  const QStringView t = spot.trimmed;
   for (qsizetype i = from; i < t.size(); ++i) {
     const QChar c = t[i];
     if (c == QLatin1Char('"')) return i + 1;
@@ -64,53 +94,12 @@ QString GetTagAttribute(const QString& tagText, const QString& name) {
   return TagAttributeView(tagText, AsciiLowerCase(name)).toString();
 }
 
-// The same rules as FindAttribute, ValueEnd and StripQuotes, on views: the
-// link check reads attributes of every tag of a whole site.
 QStringView TagAttributeView(QStringView tagText, QStringView lowerName) {
-  qsizetype begin = 0, end = tagText.size();
-  while (begin < end && IsWhite(tagText[begin])) ++begin;
-  while (end > begin && IsWhite(tagText[end - 1])) --end;
-  const QStringView t = tagText.sliced(begin, end - begin);
-  // "name=" in the tag, ASCII case folded.
-  const qsizetype keyLength = lowerName.size() + 1;
-  auto folded = [](QChar c) {
-    const char16_t u = c.unicode();
-    return u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
-  };
-  auto keyAt = [&](qsizetype j) { return j < lowerName.size() ? lowerName[j].unicode() : char16_t('='); };
-  qsizetype name = -1;
-  for (qsizetype i = 0; i + keyLength <= t.size() && name < 0; ++i) {
-    qsizetype j = 0;
-    while (j < keyLength && folded(t[i + j]) == keyAt(j)) ++j;
-    if (j == keyLength) name = i;
-  }
-  if (name < 0) return {};
-  const qsizetype value = name + keyLength;
-  const bool quoted = value < t.size() && t[value] == QLatin1Char('"');
-  qsizetype stop = t.size();
-  for (qsizetype i = value + 1; i < t.size(); ++i) {
-    const QChar c = t[i];
-    if (c == QLatin1Char('"')) {
-      stop = i + 1;
-      break;
-    }
-    if (c == QLatin1Char('>')) {
-      stop = i;
-      break;
-    }
-    if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
-      stop = i + 1;
-      break;
-    }
-  }
-  // StripQuotes on the value.
-  qsizetype from = std::min(value, t.size()), to = std::max(stop, from);
-  while (from < to && IsWhite(t[from])) ++from;
-  while (to > from && IsWhite(t[to - 1])) --to;
-  QStringView v = t.sliced(from, to - from);
-  if (v.startsWith(QLatin1Char('"'))) v = v.size() >= 2 ? v.sliced(1, v.size() - 2) : QStringView();
-  if (v.endsWith(QLatin1Char('"'))) v.chop(1);
-  return v;
+  const AttributeSpot spot = FindAttribute(tagText, lowerName);
+  if (spot.name < 0) return {};
+  const qsizetype end = ValueEnd(spot, spot.value + 1, BlankEnd::Included);
+  const qsizetype from = std::min(spot.value, spot.trimmed.size());
+  return StripQuotesView(spot.trimmed.sliced(from, std::max(end, from) - from));
 }
 
 void SetTagAttribute(QString& tagText, const QString& name, const QString& value) {
@@ -136,20 +125,11 @@ void RemoveTagAttribute(QString& tagText, const QString& name) {
     return;
   }
   const QString bare = AsciiLowerCase(name);
-  const qsizetype at = bare.isEmpty() ? -1 : AsciiLowerCase(spot.trimmed).indexOf(bare);
+  const qsizetype at = bare.isEmpty() ? -1 : AsciiLowerCase(spot.trimmed.toString()).indexOf(bare);
   if (at >= 0) RemoveWithBlankBefore(tagText, spot, at, at + bare.size());
 }
 
-QString StripQuotes(const QString& text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && IsWhite(text[begin])) ++begin;
-  while (end > begin && IsWhite(text[end - 1])) --end;
-  QString t = text.mid(begin, end - begin);
-  const QChar quote(QLatin1Char('"'));
-  if (t.startsWith(quote)) t = t.mid(1, t.size() - 2);
-  if (t.endsWith(quote)) t.chop(1);
-  return t;
-}
+QString StripQuotes(const QString& text) { return StripQuotesView(text).toString(); }
 
 namespace {
 

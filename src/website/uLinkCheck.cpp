@@ -798,8 +798,8 @@ void TLinkChecker::CheckDocumentFile(const QString& file, TLinkMap& links, TReso
 }
 
 void TLinkChecker::ScanOnMainThread(TLinkPageScan& scan) {
-  if (!reader_ || readerRules_->Base != base_ || readerRules_->UploadTags != uploadTags_) {
-    reader_.reset();
+  // Each check starts without a reader (Begin): the rules hold for the check.
+  if (!reader_) {
     readerRules_ = std::make_unique<TLinkScanRules>(TLinkScanRules{base_, uploadTags_});
     reader_ = std::make_unique<TLinkPageReader>(*readerRules_);
   }
