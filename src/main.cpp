@@ -2,7 +2,7 @@
 #include "program/uProgramParts.h"
 #include "platform/RegStore.h"
 #include "scout/fMainScout.h"
-#include "shell/mainie/uMainIEInstall.h"
+#include "mainie/uMainIEInstall.h"
 #include "shell/fMain.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"

@@ -1,6 +1,7 @@
 // The colour picker at work: "Find" with the spectrum shown for a colour that
 // is in neither the palette nor the spectrum (the longest search), and a
 // palette chosen in the list and shown on the grid (no fade).
+#include "../support/BenchHome.h"
 #include "imaging/fColorPicker.h"
 #include "imaging/uColorPickerLogic.h"
 #include "platform/MessageDlg.h"
@@ -9,10 +10,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace tabrix;
+using namespace tabrix::bench;
 
 namespace {
 
@@ -49,19 +50,17 @@ void PaletteChosen(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  qputenv("TABRIX_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-  qputenv("TABRIX_REGISTRY", dir.filePath(QStringLiteral("registry.reg")).toUtf8());
+  const TBenchHome dir;
   SetMessageDlgHook([](const MessageDlgRequest&) { return mrOk; });
   QByteArray ramp("JASC-PAL\r\n0100\r\n256\r\n");
   for (int i = 0; i < 256; ++i) ramp += QByteArray::number(i) + ' ' + QByteArray::number(255 - i) + " 128\r\n";
-  QFile file(dir.filePath(QStringLiteral("ramp.pal")));
+  QFile file(dir.FilePath(QStringLiteral("ramp.pal")));
   if (!file.open(QIODevice::WriteOnly)) return 1;
   file.write(ramp);
   file.close();
-  WritePickerText(QStringLiteral("InitialDir"), dir.path());
+  WritePickerText(QStringLiteral("InitialDir"), dir.Path());
   WritePickerText(QStringLiteral("Show Spectrum"), QStringLiteral("true"));
   WritePickerText(QStringLiteral("Fade"), QStringLiteral("false"));
   TfrmColorPicker picker;

@@ -12,6 +12,7 @@
 // and taking the progress window, the replace checks and the listing
 // afterwards; beside curl moving the same files over one connection in the
 // same run. Target: each walk within 2x of curl. Prints the figures at the end.
+#include "../support/BenchHome.h"
 #include "PyFtpd.h"
 #include "../support/BenchCurl.h"
 #include "ftp/uInternetFiles.h"
@@ -336,22 +337,18 @@ void PrintWalks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir dir;
-  const QByteArray home = dir.path().toLocal8Bit();
-  qputenv("XDG_CONFIG_HOME", home + "/config");
-  qputenv("XDG_DATA_HOME", home + "/data");
-  qputenv("TABRIX_HOME", home + "/home");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::TDesktopBenchHome dir;
+  bench::UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  TRegStore::ResetInstance(dir.path() + QStringLiteral("/registry.reg"));
+  TRegStore::ResetInstance(dir.FilePath(QStringLiteral("registry.reg")));
   TMemoryKeyring keyring;
   InstallKeyring(&keyring);
   // No question is expected; one that comes is answered as for the whole walk.
   SetMessageDlgHook([](const MessageDlgRequest& request) {
     return (request.buttons & mbAll) ? mrAll : DefaultAnswer(request.buttons);
   });
-  g_folder = dir.path() + QStringLiteral("/files");
+  g_folder = dir.Path() + QStringLiteral("/files");
   QDir().mkpath(g_folder);
   const char* const kinds[] = {"htm", "html", "gif", "jpg", "txt"};
   for (int i = 0; i < kLocalFiles; ++i) {

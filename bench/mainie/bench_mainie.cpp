@@ -4,6 +4,7 @@
 // until the control has loaded it (counter refresh_ms, median). Beside it, in
 // the same run, a bare engine view loads the same file (engine_ms, median).
 
+#include "../support/BenchHome.h"
 #include "../support/BenchPreviewPage.h"
 #include "common/uIntegration.h"
 #include "common/uOptions.h"
@@ -12,17 +13,14 @@
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "platform/RegStore.h"
-#include "shell/mainie/fMainIE.h"
-#include "shell/mainie/uMainIEInstall.h"
+#include "mainie/fMainIE.h"
+#include "mainie/uMainIEInstall.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uInitialise.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -140,33 +138,18 @@ BENCHMARK(BM_RefreshAfterOneCharacter)->UseManualTime()->Iterations(11)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  const QByteArray root = home.path().toLocal8Bit();
-  qputenv("XDG_CONFIG_HOME", root + "/config");
-  qputenv("XDG_DATA_HOME", root + "/data");
-  qputenv("XDG_CACHE_HOME", root + "/cache");
-  qputenv("TABRIX_HOME", root + "/home");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::TDesktopBenchHome home;
+  bench::UseOffscreenUnlessChosen();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  TRegStore::ResetInstance(home.filePath(QStringLiteral("registry.reg")));
+  TRegStore::ResetInstance(home.FilePath(QStringLiteral("registry.reg")));
   TabrixOptions().SetWelcomeMessageShown(true);
   TabrixOptions().SetStartWithNewDoc(false);
   TabrixOptions().SetIEScout(true);
 
-  for (int i = 0; i < 5; ++i) {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(QColor::fromHsv(i * 60, 200, 220));
-    picture.save(home.filePath(QStringLiteral("pic%1.png").arg(i)));
-  }
-  pageFile = home.filePath(QStringLiteral("page.html"));
-  bareFile = home.filePath(QStringLiteral("bare.html"));
-  {
-    QFile file(pageFile);
-    file.open(QIODevice::WriteOnly);
-    file.write(Page());
-  }
+  pageFile = bench::WritePreviewPage(home.Path());
+  bareFile = home.FilePath(QStringLiteral("bare.html"));
 
   scout::InstallMainScout();
   InstallMainIE();

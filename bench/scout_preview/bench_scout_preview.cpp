@@ -4,6 +4,7 @@
 // and painted its 800 x 600 viewport, deferred painting off. Counter
 // refresh_ms (median).
 
+#include "../support/BenchHome.h"
 #include "../support/BenchPreviewPage.h"
 #include "common/uOptions.h"
 #include "document/fDoc.h"
@@ -20,10 +21,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -81,30 +79,15 @@ BENCHMARK(BM_RefreshAfterOneCharacter)->UseManualTime()->Iterations(31)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  const QByteArray root = home.path().toLocal8Bit();
-  qputenv("XDG_CONFIG_HOME", root + "/config");
-  qputenv("XDG_DATA_HOME", root + "/data");
-  qputenv("XDG_CACHE_HOME", root + "/cache");
-  qputenv("TABRIX_HOME", root + "/home");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::TDesktopBenchHome home;
+  bench::UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  TRegStore::ResetInstance(home.filePath(QStringLiteral("registry.reg")));
+  TRegStore::ResetInstance(home.FilePath(QStringLiteral("registry.reg")));
   TabrixOptions().SetWelcomeMessageShown(true);
   TabrixOptions().SetStartWithNewDoc(false);
 
-  for (int i = 0; i < 5; ++i) {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(QColor::fromHsv(i * 60, 200, 220));
-    picture.save(home.filePath(QStringLiteral("pic%1.png").arg(i)));
-  }
-  pageFile = home.filePath(QStringLiteral("page.html"));
-  {
-    QFile file(pageFile);
-    file.open(QIODevice::WriteOnly);
-    file.write(Page());
-  }
+  pageFile = bench::WritePreviewPage(home.Path());
 
   InstallMainScout();
   TTabrixApplication starter;

@@ -2,6 +2,7 @@
 // start-up (the 100 ms timer included), on an empty settings store and on
 // one with ten documents to reopen, with the document windows installed as
 // the program's entry point installs them.
+#include "../support/BenchHome.h"
 #include "common/uOptions.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
@@ -70,12 +71,8 @@ BENCHMARK(BM_StartupTenDocumentsToReopen)->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  const QByteArray root = home.path().toLocal8Bit();
-  qputenv("XDG_CONFIG_HOME", root + "/config");
-  qputenv("XDG_DATA_HOME", root + "/data");
-  qputenv("TABRIX_HOME", root + "/home");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::TDesktopBenchHome home;
+  bench::UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QTemporaryDir dir;

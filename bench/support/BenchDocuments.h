@@ -3,6 +3,7 @@
 // program folder and settings file in a temporary folder, the shipped
 // syntax file for every document server, and every question answered No.
 
+#include "BenchHome.h"
 #include "BenchViews.h"
 #include "common/uOptions.h"
 #include "document/fDoc.h"
@@ -15,15 +16,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 namespace tabrix::bench {
 
 class TDocumentBenchSetup {
  public:
   TDocumentBenchSetup() {
-    qputenv("TABRIX_HOME", dir_.filePath(QStringLiteral("home")).toUtf8());
-    qputenv("TABRIX_REGISTRY", dir_.filePath(QStringLiteral("registry.reg")).toUtf8());
     LoadShippedSyntax(syntax);
     neighbours_.syntax = &syntax;
     InstallDocumentNeighbours(&neighbours_);
@@ -34,7 +32,7 @@ class TDocumentBenchSetup {
   TDocumentBenchSetup& operator=(const TDocumentBenchSetup&) = delete;
 
   /// A file of that name in the temporary folder.
-  QString FilePath(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+  QString FilePath(const QString& name) const { return home_.FilePath(name); }
 
   HTMLSyntaxManager syntax;
 
@@ -43,30 +41,27 @@ class TDocumentBenchSetup {
     HTMLSyntaxManager* SyntaxManager() override { return syntax; }
     HTMLSyntaxManager* syntax = nullptr;
   };
-  QTemporaryDir dir_;
+  TBenchHome home_;
   TNeighbours neighbours_;
 };
 
-/// The 10 MB page written beside the setup and opened, without word wrap, in
-/// a document window of an MDI area of its own, painted once. Doc() is null
-/// when the page did not open. The window goes with this.
-class TTenMegabyteDocument {
+/// A page file opened in a document window of an MDI area of its own,
+/// painted once. Doc() is null when the page did not open. The window goes
+/// with this.
+class TOpenedDocument {
  public:
-  explicit TTenMegabyteDocument(const TDocumentBenchSetup& setup) : mdi_(&area_, &tabs_) {
-    const QString file = setup.FilePath(QStringLiteral("page.html"));
-    WriteTenMegabytePage(file);
+  explicit TOpenedDocument(const QString& file) : mdi_(&area_, &tabs_) {
     InstallMDI(&mdi_);
     FirstPaint(area_);
-    TabrixOptions().SetEditWordWrap(false);
     doc_ = FindOrOpenDocument(file);
     area_.grab();
   }
-  ~TTenMegabyteDocument() {
+  ~TOpenedDocument() {
     for (QMdiSubWindow* sub : area_.subWindowList()) delete sub;
     InstallMDI(nullptr);
   }
-  TTenMegabyteDocument(const TTenMegabyteDocument&) = delete;
-  TTenMegabyteDocument& operator=(const TTenMegabyteDocument&) = delete;
+  TOpenedDocument(const TOpenedDocument&) = delete;
+  TOpenedDocument& operator=(const TOpenedDocument&) = delete;
   TfrmDoc* Doc() const { return doc_; }
 
  private:
@@ -76,11 +71,25 @@ class TTenMegabyteDocument {
   TfrmDoc* doc_ = nullptr;
 };
 
+/// The 10 MB page written beside the setup and opened without word wrap.
+class TTenMegabyteDocument : public TOpenedDocument {
+ public:
+  explicit TTenMegabyteDocument(const TDocumentBenchSetup& setup) : TOpenedDocument(WrittenPage(setup)) {}
+
+ private:
+  static QString WrittenPage(const TDocumentBenchSetup& setup) {
+    const QString file = setup.FilePath(QStringLiteral("page.html"));
+    WriteTenMegabytePage(file);
+    TabrixOptions().SetEditWordWrap(false);
+    return file;
+  }
+};
+
 /// The whole run of a benchmark program over the 10 MB page in a document
 /// window: doc is that window while the benchmarks the command line
 /// selects run. 1 when the page did not open.
 inline int RunOnTenMegabyteDocument(int argc, char** argv, TfrmDoc*& doc) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   TDocumentBenchSetup setup;
   TTenMegabyteDocument page(setup);

@@ -4,8 +4,12 @@
 // on the event loop, and the median of the timings.
 
 #include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -44,6 +48,19 @@ inline QByteArray Page() {
   while (image < 20) html += "<IMG SRC=\"pic" + QByteArray::number(image++ % 5) + ".png\">\r\n";
   html += "</BODY></HTML>\r\n";
   return html;
+}
+
+/// The page and its five pictures written into folder; the page's path.
+inline QString WritePreviewPage(const QString& folder) {
+  for (int i = 0; i < 5; ++i) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(i * 60, 200, 220));
+    picture.save(folder + QStringLiteral("/pic%1.png").arg(i));
+  }
+  const QString pageFile = folder + QStringLiteral("/page.html");
+  QFile file(pageFile);
+  if (file.open(QIODevice::WriteOnly)) file.write(Page());
+  return pageFile;
 }
 
 inline double Median(std::vector<double> values) {

@@ -1,13 +1,9 @@
 // The link dialog on a 10 MB page with 1,000 named anchors: from the Insert
 // Link command to the dialog shown with its Jump list filled, and from OK to
 // the link in the text and the view repainted at the page's end.
-#include "../support/BenchViews.h"
+#include "../support/BenchDocuments.h"
 #include "components/uHTMLEditView.h"
-#include "components/uHTMLSyntaxManager.h"
 #include "document/fDoc.h"
-#include "document/uDocumentFiles.h"
-#include "document/uMDI.h"
-#include "platform/MessageDlg.h"
 #include "tagdialogs/fLink.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
@@ -16,24 +12,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTabBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace tabrix;
 using namespace tabrix::bench;
 
 namespace {
-
-QString gFile;
-HTMLSyntaxManager* gSyntax = nullptr;
-
-class TBenchNeighbours final : public TNoDocumentNeighbours {
- public:
-  HTMLSyntaxManager* SyntaxManager() override { return gSyntax; }
-};
 
 // The shared 10 MB page with an anchor before each of its first 1,000
 // sections.
@@ -51,27 +35,10 @@ void WriteAnchoredPage(const QString& path) {
   if (file.open(QIODevice::WriteOnly)) file.write(page);
 }
 
-struct TOpenDocument {
-  TOpenDocument() : mdi(&area, &tabs) {
-    InstallMDI(&mdi);
-    FirstPaint(area);
-    doc = FindOrOpenDocument(gFile);
-    QApplication::processEvents();
-  }
-  ~TOpenDocument() {
-    for (QMdiSubWindow* sub : area.subWindowList()) delete sub;
-    InstallMDI(nullptr);
-  }
-  QMdiArea area;
-  QTabBar tabs;
-  TMDI mdi;
-  TfrmDoc* doc = nullptr;
-};
-
-TOpenDocument* gOpen = nullptr;
+TfrmDoc* gDoc = nullptr;
 
 void BM_InsertLinkToDialogShown(benchmark::State& state) {
-  TfrmDoc* doc = gOpen->doc;
+  TfrmDoc* doc = gDoc;
   doc->SelectRange(doc->DocLength() / 2, 10);
   double seconds = 0;
   int targets = 0;
@@ -94,7 +61,7 @@ void BM_InsertLinkToDialogShown(benchmark::State& state) {
 BENCHMARK(BM_InsertLinkToDialogShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 void BM_LinkOkToRepaintAtTheEnd(benchmark::State& state) {
-  TfrmDoc* doc = gOpen->doc;
+  TfrmDoc* doc = gDoc;
   QElapsedTimer timer;
   const ModalHook previous = SetModalHook([&](QDialog& form) {
     auto& link = static_cast<TfrmLink&>(form);
@@ -120,28 +87,19 @@ BENCHMARK(BM_LinkOkToRepaintAtTheEnd)->UseManualTime()->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  qputenv("TABRIX_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-  qputenv("TABRIX_REGISTRY", dir.filePath(QStringLiteral("registry.reg")).toUtf8());
-  gFile = dir.path() + QStringLiteral("/anchors.html");
-  WriteAnchoredPage(gFile);
-  HTMLSyntaxManager syntax;
-  LoadShippedSyntax(syntax);
-  gSyntax = &syntax;
-  TBenchNeighbours neighbours;
-  InstallDocumentNeighbours(&neighbours);
-  SetMessageDlgHook([](const MessageDlgRequest&) { return mrNo; });
+  TDocumentBenchSetup setup;
+  const QString file = setup.FilePath(QStringLiteral("anchors.html"));
+  WriteAnchoredPage(file);
   InstallTagDialogForms();
-  {
-    TOpenDocument open;
-    gOpen = &open;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gOpen = nullptr;
-  }
-  InstallDocumentNeighbours(nullptr);
+  TOpenedDocument open(file);
+  QApplication::processEvents();
+  gDoc = open.Doc();
+  if (!gDoc) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gDoc = nullptr;
   return 0;
 }

@@ -2,6 +2,7 @@
 // stored placements, restoring the defaults, and what a user waits for
 // while working: the View menu opening and a tab of the tabbed toolbar
 // being switched. Medians over repetitions.
+#include "../support/BenchHome.h"
 #include "common/uOptions.h"
 #include "common/uToolbar97.h"
 #include "platform/MessageDlg.h"
@@ -97,12 +98,8 @@ BENCHMARK(BM_SwitchToolbarTab)->Unit(benchmark::kMillisecond)->Repetitions(10)->
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  const QByteArray root = home.path().toLocal8Bit();
-  qputenv("XDG_CONFIG_HOME", root + "/config");
-  qputenv("XDG_DATA_HOME", root + "/data");
-  qputenv("TABRIX_HOME", root + "/home");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::TDesktopBenchHome home;
+  bench::UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   SetMessageDlgHook([](const MessageDlgRequest&) { return int(mrYes); });

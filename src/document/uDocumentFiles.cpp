@@ -23,16 +23,6 @@ namespace tabrix {
 
 namespace {
 
-bool closingAll = false;
-
-class TClosingAllFlag {
- public:
-  TClosingAllFlag() { closingAll = true; }
-  ~TClosingAllFlag() { closingAll = false; }
-  TClosingAllFlag(const TClosingAllFlag&) = delete;
-  TClosingAllFlag& operator=(const TClosingAllFlag&) = delete;
-};
-
 // Throws away a window that received nothing; it holds no work.
 void Discard(TfrmDoc* doc) {
   if (doc) doc->CloseDocument();
@@ -48,8 +38,6 @@ void AdjustForAsp(TfrmDoc* doc, const QString& fileName) {
 }
 
 }  // namespace
-
-bool ClosingAll() { return closingAll; }
 
 TfrmDoc* CreateDocumentWindow() {
   TMDI* mdi = MDI();
@@ -177,7 +165,7 @@ bool SaveAllDocuments() {
 bool CloseAllDocuments() {
   TMDI* mdi = MDI();
   if (!mdi) return true;
-  TClosingAllFlag flag;
+  TClosingAllScope closing;
   // The windows are taken before any closes: a close question moves the
   // focus, and with it the indexes.
   QList<QPointer<TfrmDoc>> docs;

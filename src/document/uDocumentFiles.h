@@ -12,9 +12,6 @@ namespace tabrix {
 
 class TfrmDoc;
 
-/// True while CloseAllDocuments runs; activation and tab clicks wait.
-bool ClosingAll();
-
 /// A new, empty document window in the MDI area; null when it could not be
 /// made (the reason has been shown).
 TfrmDoc* CreateDocumentWindow();

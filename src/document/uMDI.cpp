@@ -1,7 +1,6 @@
 #include "document/uMDI.h"
 
 #include "document/fDoc.h"
-#include "document/uDocumentFiles.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -17,6 +16,8 @@ TMDI*& Installed() {
   static TMDI* mdi = nullptr;
   return mdi;
 }
+
+bool closingAll = false;
 
 TfrmDoc* DocOf(QMdiSubWindow* sub) {
   if (!sub) return nullptr;
@@ -41,6 +42,12 @@ class TBusyFlag {
 TMDI* MDI() { return Installed(); }
 
 void InstallMDI(TMDI* mdi) { Installed() = mdi; }
+
+bool ClosingAll() { return closingAll; }
+
+TClosingAllScope::TClosingAllScope() { closingAll = true; }
+
+TClosingAllScope::~TClosingAllScope() { closingAll = false; }
 
 TMDI::TMDI(QMdiArea* area, QTabBar* tabPages, QObject* parent) : QObject(parent), area_(area), tabs_(tabPages) {
   connect(tabs_, &QTabBar::tabBarClicked, this, &TMDI::TabClicked);

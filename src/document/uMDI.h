@@ -97,4 +97,17 @@ TMDI* MDI();
 /// Installs the list (the caller keeps it alive); nullptr removes it.
 void InstallMDI(TMDI* mdi);
 
+/// True while every document is being closed; activation and tab clicks
+/// wait meanwhile.
+bool ClosingAll();
+
+/// Marks the closing of every document for its own lifetime.
+class TClosingAllScope {
+ public:
+  TClosingAllScope();
+  ~TClosingAllScope();
+  TClosingAllScope(const TClosingAllScope&) = delete;
+  TClosingAllScope& operator=(const TClosingAllScope&) = delete;
+};
+
 }  // namespace tabrix

@@ -222,9 +222,12 @@ QString SiteNameOfFile(const QString& siteFile) {
 QString InternetSitesFolder() { return AppDir() + QStringLiteral("Internet"); }
 
 FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile) {
+  return ReadSiteFile(TIniFile(siteFile), siteFile, passwordFromFile);
+}
+
+FTP_SITE_INFO ReadSiteFile(const TIniFile& ini, const QString& siteFile, bool* passwordFromFile) {
   FTP_SITE_INFO site;
   site.SiteFile = siteFile;
-  const TIniFile ini(siteFile);
   site.Server = ini.ReadString(kSection, QStringLiteral("Server"), {});
   site.Login = ini.ReadString(kSection, QStringLiteral("Login"), {});
   site.InitialDir = ini.ReadString(kSection, QStringLiteral("Directory"), {});

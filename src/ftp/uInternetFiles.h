@@ -26,6 +26,8 @@ namespace tabrix {
 
 class TIniFile;
 
+class TIniFile;
+
 /// One Internet Site as the panel, the remote dialog and remote documents pass it.
 using FTP_SITE_INFO = TSiteInfo;
 
@@ -87,6 +89,8 @@ QString InternetSitesFolder();
 /// The site record of a ".tis" file; the password from the keyring first,
 /// else the file's scrambled "Password". passwordFromFile tells which.
 FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile = nullptr);
+/// As above, from the file already read into ini.
+FTP_SITE_INFO ReadSiteFile(const TIniFile& ini, const QString& siteFile, bool* passwordFromFile = nullptr);
 
 /// Answers of the folder questions.
 inline constexpr int kAnswerNone = 0;

@@ -1,6 +1,7 @@
 #include "scout/uFrameScout.h"
 
 #include "common/uPathUtils.h"
+#include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 #include "scout/uImageCache.h"
 #include "scout/uScoutUrls.h"
@@ -140,7 +141,7 @@ bool TFrameScout::DoOpenRemote(const QString& url) {
   QString text, finalUrl;
   bool fetched = false;
   if (fetch_->WebActive) {
-    const TWaitCursor wait;
+    const TBusyCursor wait;
     fetched = fetch_->FetchURLToString(name, text, &finalUrl);
   }
   if (fetched) {
@@ -213,13 +214,13 @@ void TFrameScout::Abort() {
 
 bool TFrameScout::FetchURLToString(const QString& url, QString& text) {
   if (!fetch_->WebActive) return false;
-  const TWaitCursor wait;
+  const TBusyCursor wait;
   return fetch_->FetchURLToString(url, text);
 }
 
 bool TFrameScout::FetchURLToFile(const QString& url, const QString& fileName) {
   if (!fetch_->WebActive) return false;
-  const TWaitCursor wait;
+  const TBusyCursor wait;
   return fetch_->FetchURLToFile(url, fileName);
 }
 

@@ -205,24 +205,23 @@ bool THtmlParser::PopBackTo(TSymbol kind) {
   return false;
 }
 
-void THtmlParser::ApplyStyle(TSymbol symbol) {
-  TReaderStyle& style = document_.Reading;
+THtmlParser::TStyleChange THtmlParser::StyleChangeOf(TSymbol symbol) {
   switch (symbol) {
     case TagB:
-    case TagStrong: style.Bold = true; break;
+    case TagStrong: return {&TReaderStyle::Bold, true};
     case EndB:
-    case EndStrong: style.Bold = false; break;
+    case EndStrong: return {&TReaderStyle::Bold, false};
     case TagI:
     case TagEm:
     case TagCite:
-    case TagVar: style.Italic = true; break;
+    case TagVar: return {&TReaderStyle::Italic, true};
     case EndI:
     case EndEm:
     case EndCite:
-    case EndVar: style.Italic = false; break;
-    case TagU: style.Underline = true; break;
-    case EndU: style.Underline = false; break;
-    default: break;
+    case EndVar: return {&TReaderStyle::Italic, false};
+    case TagU: return {&TReaderStyle::Underline, true};
+    case EndU: return {&TReaderStyle::Underline, false};
+    default: return {};
   }
 }
 
@@ -389,6 +388,12 @@ void THtmlParser::StartList(int level, TSymbol kind, const TStopSet& stop) {
 bool THtmlParser::CommonElement(int level) {
   TReaderStyle& style = document_.Reading;
   const TSymbol symbol = Sym();
+  if (const TStyleChange change = StyleChangeOf(symbol); change.flag) {
+    style.*change.flag = change.on;
+    ChangeFont();
+    GetSymbol();
+    return true;
+  }
   switch (symbol) {
     case TextSy:
       EnsureSection(level);
@@ -421,23 +426,6 @@ bool THtmlParser::CommonElement(int level) {
       CloseSection();
       alignment_ = symbol == TagCenter ? 2 : 1;
       NewSection(level, alignment_);
-      break;
-    case TagB:
-    case TagStrong:
-    case EndB:
-    case EndStrong:
-    case TagI:
-    case TagEm:
-    case TagCite:
-    case TagVar:
-    case EndI:
-    case EndEm:
-    case EndCite:
-    case EndVar:
-    case TagU:
-    case EndU:
-      ApplyStyle(symbol);
-      ChangeFont();
       break;
     case TagSub:
     case TagSup:
@@ -812,29 +800,17 @@ void THtmlParser::PreLoop(int level) {
       GetSymbol();
       const TSymbol symbol = Sym();
       if (symbol == EndPre) break;
+      if (const TStyleChange change = StyleChangeOf(symbol); change.flag) {
+        flush();
+        style.*change.flag = change.on;
+        ChangeFont();
+        continue;
+      }
       switch (symbol) {
         case TagP:
         case TagBR:
           lineEnd();
           if (Lexer.CurrentChar == u'\r') Lexer.NextChar();
-          break;
-        case TagB:
-        case TagStrong:
-        case EndB:
-        case EndStrong:
-        case TagI:
-        case TagEm:
-        case TagCite:
-        case TagVar:
-        case EndI:
-        case EndEm:
-        case EndCite:
-        case EndVar:
-        case TagU:
-        case EndU:
-          flush();
-          ApplyStyle(symbol);
-          ChangeFont();
           break;
         case TagFont:
         case TagBaseFont:

@@ -101,8 +101,13 @@ class THtmlParser {
   TMyFont& Top() { return fonts_.back().Font; }
   bool PushFont(TSymbol by);
   bool PopBackTo(TSymbol kind);
-  /// Bold, italic and underline on or off for a style tag.
-  void ApplyStyle(TSymbol symbol);
+  /// The flag a style tag turns on or off: bold, italic or underline; no
+  /// flag for any other symbol.
+  struct TStyleChange {
+    bool TReaderStyle::*flag = nullptr;
+    bool on = false;
+  };
+  static TStyleChange StyleChangeOf(TSymbol symbol);
   void ChangeFont();
   void EnsureSection(int level);
   void NewSection(int level, uint8_t alignment);

@@ -2,6 +2,7 @@
 
 #include "common/WebSiteQuery.h"
 #include "common/uPathUtils.h"
+#include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 #include "scout/uScoutRender.h"
 #include "scout/uScoutTables.h"
@@ -200,7 +201,7 @@ void TWebScout::ShowLoaded(const QString& oldName, const QString& anchor) {
 
 bool TWebScout::Open(const QString& name, int fileType, TSource source, const QString& text) {
   if (processing_) return false;
-  const TWaitCursor wait;
+  const TBusyCursor wait;
   QString fileName = name;
   QString anchor;
   // A "#" starts an anchor, unless the whole name is an existing file.
@@ -353,13 +354,13 @@ bool TWebScout::Reload() {
 
 bool TWebScout::FetchURLToString(const QString& url, QString& text) {
   if (!fetch_->WebActive) return false;
-  const TWaitCursor wait;
+  const TBusyCursor wait;
   return fetch_->FetchURLToString(url, text);
 }
 
 bool TWebScout::FetchURLToFile(const QString& url, const QString& fileName) {
   if (!fetch_->WebActive) return false;
-  const TWaitCursor wait;
+  const TBusyCursor wait;
   return fetch_->FetchURLToFile(url, fileName);
 }
 
@@ -917,7 +918,7 @@ void TWebScout::ControlKeyToView(int key) {
 void TWebScout::SetViewImages(bool on) {
   if (on == document_->ViewImages || processing_) return;
   const TProcessingScope processing(*this);
-  const TWaitCursor wait;
+  const TBusyCursor wait;
   document_->ViewImages = on;
   if (document_->Count() > 0) {
     const qint64 position = GetPosition();

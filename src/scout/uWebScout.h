@@ -61,15 +61,6 @@ using TWebFormSubmitEvent =
 
 class TPaintPanel;
 
-/// The hourglass while a load, a layout or a fetch runs.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 class TWebScout : public QWidget, public TScoutHost {
   Q_OBJECT
  public:
@@ -262,14 +253,6 @@ class TWebScout : public QWidget, public TScoutHost {
  private:
   friend class TPaintPanel;
 
-/// The hourglass while a load, a layout or a fetch runs.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
   enum class TSource { File, Url, String };
 
   bool Open(const QString& name, int fileType, TSource source, const QString& text);

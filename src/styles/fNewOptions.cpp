@@ -7,6 +7,7 @@
 #include "common/uHelpContext.h"
 #include "common/uIntegration.h"
 #include "common/uPublishText.h"
+#include "common/uUIChores.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
@@ -64,12 +65,6 @@ void Guard(Step&& step) {
   } catch (const std::exception&) {
   }
 }
-
-// The hourglass for as long as this lives.
-struct TBusyCursor {
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct TPageNode {
   const char* text;

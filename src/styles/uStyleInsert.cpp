@@ -9,6 +9,7 @@
 #include "common/brindle.h"
 #include "common/uFileDialogs.h"
 #include "common/uPathUtils.h"
+#include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
@@ -22,22 +23,6 @@
 namespace tabrix {
 
 namespace {
-
-class TBusyCursor {
- public:
-  TBusyCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      set_ = true;
-    }
-  }
-  ~TBusyCursor() {
-    if (set_) QApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool set_ = false;
-};
 
 TfrmDoc* ActiveStyleDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
 

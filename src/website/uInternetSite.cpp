@@ -31,8 +31,8 @@ QString CheckInternetSiteName(const QString& name) {
 
 TInternetSite ReadInternetSite(const QString& path) {
   // The account fields and the password are read as the remote files read them.
-  const FTP_SITE_INFO account = ReadSiteFile(path);
   const TIniFile ini(path);
+  const FTP_SITE_INFO account = ReadSiteFile(ini, path);
   TInternetSite site;
   site.Name = ini.ReadString(kSection, QStringLiteral("Name"), QString());
   site.Server = account.Server;

@@ -2,7 +2,7 @@
 // A browser control and a window that record what the system-browser
 // window's logic does with them.
 
-#include "shell/mainie/uMainIELogic.h"
+#include "mainie/uMainIELogic.h"
 
 #include <QStringList>
 #include <stdexcept>

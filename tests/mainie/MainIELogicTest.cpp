@@ -6,7 +6,7 @@
 
 #include "MainIEFakes.h"
 #include "common/uPathUtils.h"
-#include "shell/mainie/uWebEngineBrowser.h"
+#include "mainie/uWebEngineBrowser.h"
 
 #include <QDir>
 #include <QFile>

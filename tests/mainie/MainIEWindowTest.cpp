@@ -16,7 +16,7 @@
 #include "shell/ShellTestSupport.h"
 #include "shell/fCrash.h"
 #include "shell/fScoutIntro.h"
-#include "shell/mainie/fMainIE.h"
+#include "mainie/fMainIE.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceParts.h"
 

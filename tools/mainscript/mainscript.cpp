@@ -59,7 +59,7 @@
 #include "styles/fNewOptions.h"
 #include "styles/uStyleInsert.h"
 #include "panels/uMacroPanelsInstall.h"
-#include "shell/mainie/uMainIEInstall.h"
+#include "mainie/uMainIEInstall.h"
 #include "shell/uNavigation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "panels/fTagsPanel.h"

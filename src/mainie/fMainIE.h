@@ -6,7 +6,7 @@
 // TMainIELogic; this class maps it onto the widgets.
 
 #include "scout/fMainScout.h"
-#include "shell/mainie/uMainIELogic.h"
+#include "mainie/uMainIELogic.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // and with the preview operations it replaces, apart from any widget: the
 // window answers the host's questions and shows the state kept here.
 
-#include "shell/mainie/uBrowserControl.h"
+#include "mainie/uBrowserControl.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "shell/mainie/uMainIEInstall.h"
+#include "mainie/uMainIEInstall.h"
 
 #include "common/uIntegration.h"
-#include "shell/mainie/fMainIE.h"
-#include "shell/mainie/uWebEngineBrowser.h"
+#include "mainie/fMainIE.h"
+#include "mainie/uWebEngineBrowser.h"
 #include "shell/uInitialise.h"
 
 namespace tabrix::mainie {

@@ -3,7 +3,7 @@
 // rest of the program reaches Qt WebEngine only through this file; without
 // the package the control is absent and its version is -1.
 
-#include "shell/mainie/uBrowserControl.h"
+#include "mainie/uBrowserControl.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,5 +1,5 @@
 // The preview's request rules; they need nothing of the engine.
-#include "shell/mainie/uWebEngineBrowser.h"
+#include "mainie/uWebEngineBrowser.h"
 
 #include <QDir>
 #include <QFileInfo>

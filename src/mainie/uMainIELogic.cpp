@@ -1,4 +1,4 @@
-#include "shell/mainie/uMainIELogic.h"
+#include "mainie/uMainIELogic.h"
 
 #include "common/uPathUtils.h"
 

@@ -1,4 +1,4 @@
-#include "shell/mainie/uWebEngineBrowser.h"
+#include "mainie/uWebEngineBrowser.h"
 
 #include "shell/uInitialise.h"
 

@@ -1,4 +1,4 @@
-#include "shell/mainie/fMainIE.h"
+#include "mainie/fMainIE.h"
 
 #include "common/CURLHistory.h"
 #include "common/uPathUtils.h"
