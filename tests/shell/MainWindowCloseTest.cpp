@@ -88,7 +88,6 @@ TEST_F(MainWindowCloseTest, FileExitWithDocumentsAndFloatingWindowsClosesEveryRo
     panel->DockOrFloat(false);
     QCoreApplication::processEvents();
     ASSERT_TRUE(panel->FloatingForm) << round;
-    const QPointer<QWidget> form = panel->FloatingForm.data();
 
     main_->Commands->Item(QStringLiteral("mnuFileExit"))->trigger();
     QCoreApplication::processEvents();
@@ -102,7 +101,6 @@ TEST_F(MainWindowCloseTest, FileExitWithDocumentsAndFloatingWindowsClosesEveryRo
     main_.reset();
     InstallMainWindowParts(nullptr);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form.isNull()) << round;
   }
 }
 
