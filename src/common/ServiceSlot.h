@@ -3,6 +3,8 @@
 // start-up; until then, and in tests that install nothing, a stand-in that
 // does the least answers.
 
+#include <vector>
+
 namespace tabrix {
 
 template <class Interface, class StandIn>
@@ -11,10 +13,30 @@ class TServiceSlot {
   Interface& Get() { return installed_ ? *installed_ : standIn_; }
   /// Installs a service the caller keeps alive; nullptr puts the stand-in back.
   void Install(Interface* service) { installed_ = service; }
+  /// True while nothing is installed and the stand-in answers.
+  bool HoldsStandIn() const { return installed_ == nullptr; }
 
  private:
   StandIn standIn_;
   Interface* installed_ = nullptr;
+};
+
+/// Every slot whose stand-in the started program must replace says so here,
+/// under the name of what it serves, so that a check of the whole program
+/// can list what is still a stand-in.
+struct TServiceSlotState {
+  const char* Name;
+  bool StandIn;
+};
+using THoldsStandIn = bool (*)();
+void RegisterServiceSlot(const char* name, THoldsStandIn holdsStandIn);
+/// The registered slots, in the order they registered, as they stand now.
+std::vector<TServiceSlotState> ServiceSlotStates();
+
+/// Registers a slot at start-up: one object at namespace scope beside it.
+class TServiceSlotRegistration {
+ public:
+  TServiceSlotRegistration(const char* name, THoldsStandIn holdsStandIn) { RegisterServiceSlot(name, holdsStandIn); }
 };
 
 }  // namespace tabrix

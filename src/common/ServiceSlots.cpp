@@ -10,13 +10,44 @@
 namespace tabrix {
 
 namespace {
+
+struct TRegisteredSlot {
+  const char* Name;
+  THoldsStandIn HoldsStandIn;
+};
+
+std::vector<TRegisteredSlot>& RegisteredSlots() {
+  static std::vector<TRegisteredSlot> registered;
+  return registered;
+}
+
 TServiceSlot<IMainWindowServices, TNoMainWindow> mainWindow;
 TServiceSlot<IDocumentListQuery, TNoDocumentList> documentList;
 TServiceSlot<ISortOrderQuery, TNormalSortOrder> internetFilesOrder;
 TServiceSlot<ISortOrderQuery, TNormalSortOrder> taskOrder;
 TServiceSlot<IPreferencesServices, TNoPreferences> preferences;
 TServiceSlot<ICommandStateServices, TNoCommandStates> commandStates;
+
+const TServiceSlotRegistration registrations[] = {
+    {"MainWindowServices", [] { return mainWindow.HoldsStandIn(); }},
+    {"DocumentListQuery", [] { return documentList.HoldsStandIn(); }},
+    {"InternetFilesSortOrder", [] { return internetFilesOrder.HoldsStandIn(); }},
+    {"WebSiteTaskSortOrder", [] { return taskOrder.HoldsStandIn(); }},
+    {"PreferencesServices", [] { return preferences.HoldsStandIn(); }},
+    {"CommandStateServices", [] { return commandStates.HoldsStandIn(); }},
+};
+
 }  // namespace
+
+void RegisterServiceSlot(const char* name, THoldsStandIn holdsStandIn) {
+  RegisteredSlots().push_back({name, holdsStandIn});
+}
+
+std::vector<TServiceSlotState> ServiceSlotStates() {
+  std::vector<TServiceSlotState> states;
+  for (const TRegisteredSlot& slot : RegisteredSlots()) states.push_back({slot.Name, slot.HoldsStandIn()});
+  return states;
+}
 
 IMainWindowServices& MainWindowServices() { return mainWindow.Get(); }
 void InstallMainWindowServices(IMainWindowServices* services) { mainWindow.Install(services); }

@@ -1,5 +1,7 @@
 #include "common/WebSiteQuery.h"
 
+#include "common/ServiceSlot.h"
+
 namespace tabrix {
 
 namespace {
@@ -10,5 +12,9 @@ IWebSiteQuery* installed = nullptr;
 IWebSiteQuery& WebSiteQuery() { return installed ? *installed : noWebSite; }
 
 void InstallWebSiteQuery(IWebSiteQuery* query) { installed = query; }
+
+namespace {
+const TServiceSlotRegistration registered{"WebSiteQuery", [] { return installed == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

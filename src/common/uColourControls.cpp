@@ -1,5 +1,6 @@
 #include "common/uColourControls.h"
 
+#include "common/ServiceSlot.h"
 #include "platform/MessageDlg.h"
 
 #include <QApplication>
@@ -136,5 +137,9 @@ void TBrinColourPicker::Evaluate() {
   button_->setPalette(p);
   emit OnChange();
 }
+
+namespace {
+const TServiceSlotRegistration registered{"ColourControls", [] { return Installed() == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

@@ -1,5 +1,7 @@
 #include "common/uIntegration.h"
 
+#include "common/ServiceSlot.h"
+
 #include <algorithm>
 
 #include <QFileInfo>
@@ -224,5 +226,9 @@ void GetSyntaxFileList(QStringList& list) {
   } catch (const ERegistryException&) {
   }
 }
+
+namespace {
+const TServiceSlotRegistration registered{"WebBrowserControlProbe", [] { return !BrowserControlProbe(); }};
+}  // namespace
 
 }  // namespace tabrix

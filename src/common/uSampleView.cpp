@@ -1,5 +1,6 @@
 #include "common/uSampleView.h"
 
+#include "common/ServiceSlot.h"
 #include "common/uPathUtils.h"
 
 #include <QTextBrowser>
@@ -43,5 +44,9 @@ std::unique_ptr<ISampleView> MakeSampleView(QWidget* parent) {
 }
 
 void InstallSampleViewFactory(TSampleViewFactory factory) { Factory() = std::move(factory); }
+
+namespace {
+const TServiceSlotRegistration registered{"SampleViewFactory", [] { return !Factory(); }};
+}  // namespace
 
 }  // namespace tabrix

@@ -1,5 +1,6 @@
 #include "document/fDefList.h"
 
+#include "common/uHelpContext.h"
 #include "platform/MessageDlg.h"
 
 #include <QGridLayout>
@@ -89,9 +90,7 @@ TfrmDefList::TfrmDefList(QWidget* parent) : QDialog(parent) {
     FillGrid();
     ShowRow(0);
   });
-  connect(btnHelp, &QPushButton::clicked, this, [] {
-    ShowMessage(QStringLiteral("Help is not available yet."));
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(191); });
   connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }

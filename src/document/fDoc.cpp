@@ -374,7 +374,10 @@ void TfrmDoc::FormActivate() {
   if (mdi && setup_) mdi->SelectTab(this);
 }
 
+// The refresh is deferred; another document activated meanwhile (two files
+// opened in quick succession) keeps the focus, and this one stays quiet.
 void TfrmDoc::timActivateTimer() {
+  if (TMDI* mdi = MDI(); mdi && mdi->ActiveDocument() != this) return;
   ActivateRefresh();
   if (setup_) DocumentNeighbours().RefreshPreview(*this);
 }

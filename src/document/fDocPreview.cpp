@@ -1,14 +1,13 @@
 // The document window's printing and its preview in an external browser.
 
-#include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uPreviewInBrowser.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uExternalPreview.h"
 #include "platform/MessageDlg.h"
 
-#include <QFileInfo>
 
 namespace tabrix {
 
@@ -57,10 +56,10 @@ bool TfrmDoc::PreviewInFirstBrowser() { return WritePreviewAndLaunch(FirstBrowse
 
 bool TfrmDoc::PreviewExternal() {
   try {
-    const QString last = TabrixOptions().LastBrowserUsed().trimmed();
-    if (!last.isEmpty() && QFileInfo(last).isFile()) return WritePreviewAndLaunch(last);
-    const QString first = FirstBrowser();
-    if (!first.isEmpty()) return PreviewWithBrowser(first);
+    // The browser used last while it can still be found, by path or by its
+    // bare program name, else the first one listed.
+    const QString browser = PreviewBrowserProgram();
+    if (!browser.isEmpty()) return WritePreviewAndLaunch(browser);
   } catch (const std::exception&) {
     // F9 and a save's preview never stop the author's work.
   }

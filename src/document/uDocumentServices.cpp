@@ -1,6 +1,7 @@
 #include "document/uDocumentServices.h"
 
 #include "common/ServiceSlot.h"
+#include "common/uHelpContext.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uPropertySheetHost.h"
@@ -30,7 +31,7 @@ bool IDocumentNeighbours::ExpandPublishFields(const QString& text, const QString
   return true;
 }
 
-void IDocumentNeighbours::ShowHelpContents() { NotAvailableYet(QStringLiteral("Help")); }
+void IDocumentNeighbours::ShowHelpContents() { ShowHelpContext(0); }
 void IDocumentNeighbours::FindNext(TfrmDoc& doc, int from) { doc.FindNext(from); }
 void InstallPropertySheetHost(IPropertySheetHost* host) { SheetHost() = host; }
 IPropertySheetHost* PropertySheetHost() { return SheetHost(); }
@@ -58,5 +59,12 @@ bool TNoDocumentNeighbours::ChooseRemoteFileToOpen(TRemoteChoice&, QString& erro
 IDocumentNeighbours& DocumentNeighbours() { return Slot().Get(); }
 
 void InstallDocumentNeighbours(IDocumentNeighbours* neighbours) { Slot().Install(neighbours); }
+
+namespace {
+const TServiceSlotRegistration registered[] = {
+    {"DocumentNeighbours", [] { return Slot().HoldsStandIn(); }},
+    {"PropertySheetHost", [] { return SheetHost() == nullptr; }},
+};
+}  // namespace
 
 }  // namespace tabrix

@@ -1,5 +1,6 @@
 #include "document/uMDI.h"
 
+#include "common/ServiceSlot.h"
 #include "document/fDoc.h"
 
 #include <QAction>
@@ -197,5 +198,9 @@ QString TMDIListQuery::ActiveFileName() const {
 void TMDIListQuery::SetSelection(int start, int length) {
   if (TfrmDoc* doc = Active()) doc->SelectRange(start, length);
 }
+
+namespace {
+const TServiceSlotRegistration registered{"MDI", [] { return Installed() == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

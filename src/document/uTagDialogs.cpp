@@ -1,5 +1,6 @@
 #include "document/uTagDialogs.h"
 
+#include "common/ServiceSlot.h"
 #include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 
@@ -29,5 +30,9 @@ ITagDialogs* InstallTagDialogs(ITagDialogs* dialogs) {
   Installed() = dialogs;
   return previous;
 }
+
+namespace {
+const TServiceSlotRegistration registered{"TagDialogs", [] { return Installed() == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

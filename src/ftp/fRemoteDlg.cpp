@@ -1,5 +1,6 @@
 #include "ftp/fRemoteDlg.h"
 
+#include "common/ServiceSlot.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
@@ -15,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -43,6 +46,19 @@ IInternetSiteDialogs*& InstalledSiteDialogs() {
   static IInternetSiteDialogs* dialogs = nullptr;
   return dialogs;
 }
+
+// Draws a combo box item moved right by its indent.
+class TIndentedItems final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  static constexpr int IndentRole = Qt::UserRole + 1;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->rect.adjust(10 * index.data(IndentRole).toInt(), 0, 0, 0);
+  }
+};
 
 bool IsDots(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
 
@@ -371,6 +387,51 @@ void TRemoteDlgModel::SetViewStyle(int style) {
   if (reg.OpenSection(kRegKey, true)) reg.WriteInteger(QStringLiteral("View"), style);
 }
 
+const QStringList& TRemoteDlgModel::ColumnNames() {
+  static const QStringList names{QStringLiteral("Name"),  QStringLiteral("Size"),        QStringLiteral("Type"),
+                                 QStringLiteral("Modified"), QStringLiteral("Owner"), QStringLiteral("Permissions"),
+                                 QStringLiteral("Group")};
+  return names;
+}
+
+QList<int> TRemoteDlgModel::StoredColumnWidths() {
+  QList<int> widths;
+  TTabrixReg reg;
+  if (!reg.OpenSection(kRegKey, false)) return widths;
+  for (const QString& name : ColumnNames()) {
+    const int width = ReadRegInteger(reg, name, -1);
+    if (width < 0) break;
+    widths << width;
+  }
+  return widths;
+}
+
+void TRemoteDlgModel::SaveViewSettings(const QList<int>& columnWidths) const {
+  TTabrixReg reg;
+  if (!reg.OpenSection(kRegKey, true)) return;
+  reg.WriteInteger(QStringLiteral("View"), viewStyle_);
+  for (int c = 0; c < columnWidths.size() && c < ColumnNames().size(); ++c)
+    reg.WriteInteger(ColumnNames().at(c), columnWidths.at(c));
+}
+
+TRemoteDlgModel::TPopListItems TRemoteDlgModel::PopListItems(int index) const {
+  TPopListItems items;
+  if (index < 0 || index >= int(rows_.size())) return items;
+  if (SiteShown()) {
+    items.Open = true;
+  } else if (index == 0) {
+    items.AddSite = true;
+  } else {
+    items.OpenSite = items.RemoveSite = items.ModifySite = true;
+  }
+  return items;
+}
+
+void TRemoteDlgModel::ModifySite(int index) {
+  if (SiteShown() || index < 1 || index > int(sites_.size())) return;
+  InternetSiteDialogs().ModifyInternetSite(sites_[size_t(index - 1)]);
+}
+
 void TRemoteDlgModel::NewFolder(const QString& name) {
   if (name.isEmpty() || !SiteShown()) return;
   if (TInternetFiles::HasForbiddenFolderChar(name)) {
@@ -403,56 +464,100 @@ void TRemoteDlgModel::RemoveSite(int index) {
 
 TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmRemoteDlg"));
+  const auto named = [](auto* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+  };
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  auto* LookInTxt = new QLabel(QStringLiteral("&FTP Server"), this);
+  auto* LookInTxt = named(new QLabel(QStringLiteral("&FTP Server"), this), "LookInTxt");
   top->addWidget(LookInTxt);
-  ptiServers = new QComboBox(this);
+  ptiServers = named(new QComboBox(this), "ptiServers");
+  // The sites sit one step in, each folder of the path one more; the
+  // captions stay plain so that they read and match as shown.
+  ptiServers->setItemDelegate(new TIndentedItems(ptiServers));
   LookInTxt->setBuddy(ptiServers);
   top->addWidget(ptiServers, 1);
-  auto tool = [&](const QString& text, const QString& hint) {
-    auto* b = new QToolButton(this);
+  auto tool = [&](const char* name, const QString& text, const QString& hint) {
+    auto* b = named(new QToolButton(this), name);
     b->setText(text);
     b->setToolTip(hint);
     top->addWidget(b);
     return b;
   };
-  butUpOne = tool(QStringLiteral("Up"), QStringLiteral("Up One Level"));
-  butNewFolder = tool(QStringLiteral("New"), QStringLiteral("Create New Folder"));
-  butList = tool(QStringLiteral("List"), QStringLiteral("List"));
-  butDetails = tool(QStringLiteral("Details"), QStringLiteral("Details"));
+  butUpOne = tool("butUpOne", QStringLiteral("Up"), QStringLiteral("Up One Level"));
+  butNewFolder = tool("butNewFolder", QStringLiteral("New"), QStringLiteral("Create New Folder"));
+  butList = tool("butList", QStringLiteral("List"), QStringLiteral("List"));
+  butDetails = tool("butDetails", QStringLiteral("Details"), QStringLiteral("Details"));
   butNewFolder->setEnabled(false);
   layout->addLayout(top);
-  lvMain = new QTreeWidget(this);
+  lvMain = named(new QTreeWidget(this), "lvMain");
   lvMain->setRootIsDecorated(false);
-  lvMain->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
-                           QStringLiteral("Modified"), QStringLiteral("Owner"), QStringLiteral("Permissions"),
-                           QStringLiteral("Group")});
+  lvMain->setHeaderLabels(TRemoteDlgModel::ColumnNames());
+  columnWidths_ = {100, 100, 100, 100, 100, 100, 100};
+  const QList<int> stored = TRemoteDlgModel::StoredColumnWidths();
+  for (int c = 0; c < stored.size(); ++c) columnWidths_[c] = stored.at(c);
+  for (int c = 0; c < columnWidths_.size(); ++c) lvMain->setColumnWidth(c, columnWidths_.at(c));
+  // Hidden columns (the list view) report no width; the last shown one is kept.
+  connect(lvMain->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (width > 0 && column < columnWidths_.size()) columnWidths_[column] = width;
+  });
   layout->addWidget(lvMain, 1);
   auto* nameRow = new QHBoxLayout;
-  auto* lblName = new QLabel(QStringLiteral("File &name:"), this);
+  auto* lblName = named(new QLabel(QStringLiteral("File &name:"), this), "lblName");
   nameRow->addWidget(lblName);
-  txtFileName = new QLineEdit(this);
+  txtFileName = named(new QLineEdit(this), "txtFileName");
   lblName->setBuddy(txtFileName);
   nameRow->addWidget(txtFileName, 1);
-  butOpen = new QPushButton(QStringLiteral("&Open"), this);
+  butOpen = named(new QPushButton(QStringLiteral("&Open"), this), "butOpen");
   butOpen->setDefault(true);
   nameRow->addWidget(butOpen);
   layout->addLayout(nameRow);
   auto* typeRow = new QHBoxLayout;
-  auto* lblType = new QLabel(QStringLiteral("Files of &type:"), this);
+  auto* lblType = named(new QLabel(QStringLiteral("Files of &type:"), this), "lblType");
   typeRow->addWidget(lblType);
-  cmbFileType = new QComboBox(this);
+  cmbFileType = named(new QComboBox(this), "cmbFileType");
   lblType->setBuddy(cmbFileType);
   typeRow->addWidget(cmbFileType, 1);
-  butCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  butCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel");
   typeRow->addWidget(butCancel);
+  // The help button has nothing behind it.
+  butHelp = named(new QPushButton(QStringLiteral("&Help"), this), "butHelp");
+  butHelp->setAutoDefault(false);
+  typeRow->addWidget(butHelp);
   layout->addLayout(typeRow);
   auto* statusRow = new QHBoxLayout;
-  statusRow->addWidget(new QLabel(QStringLiteral("FTP Status:"), this));
-  lblStatus = new QLabel(this);
+  statusRow->addWidget(named(new QLabel(QStringLiteral("FTP Status:"), this), "Label1"));
+  lblStatus = named(new QLabel(this), "lblStatus");
   statusRow->addWidget(lblStatus, 1);
   layout->addLayout(statusRow);
+
+  popList = named(new QMenu(this), "popList");
+  const auto item = [this, &named](const char* name, const QString& caption) {
+    return named(popList->addAction(caption), name);
+  };
+  popAddSite = item("popAddSite", kAddSite);
+  popOpenSite = item("popOpenSite", QStringLiteral("Open Site"));
+  popRemoveSite = item("popRemoveSite", QStringLiteral("Remove Site"));
+  popModifySite = item("popModifySite", QStringLiteral("Modify Site"));
+  popOpen = item("popOpen", QStringLiteral("Open"));
+  connect(popList, &QMenu::aboutToShow, this, &TfrmRemoteDlg::popListPopup);
+  lvMain->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvMain, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popList->popup(lvMain->viewport()->mapToGlobal(at)); });
+  // Adding a site, opening a site or an entry: what a double click does.
+  const auto activate = [this](int row) { ActivateRow(row); };
+  connect(popAddSite, &QAction::triggered, this, [this, activate] { RunOnSelectedRow(activate); });
+  connect(popOpenSite, &QAction::triggered, this, [this, activate] { RunOnSelectedRow(activate); });
+  connect(popOpen, &QAction::triggered, this, [this, activate] { RunOnSelectedRow(activate); });
+  connect(popRemoveSite, &QAction::triggered, this, [this] {
+    RunOnSelectedRow([this](int row) {
+      Model.RemoveSite(row - 1);
+      Refresh();
+    });
+  });
+  connect(popModifySite, &QAction::triggered, this,
+          [this] { RunOnSelectedRow([this](int row) { Model.ModifySite(row); }); });
   resize(560, 360);
 
   Model.OnStatus = [this](const QString& text) { lblStatus->setText(text); };
@@ -486,14 +591,8 @@ TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
     Model.RowChosen(lvMain->indexOfTopLevelItem(item));
     if (!Model.FileName.isEmpty()) txtFileName->setText(Model.FileName);
   });
-  connect(lvMain, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    if (Model.RowActivated(lvMain->indexOfTopLevelItem(item)) == TRemoteClose::Close) {
-      txtFileName->setText(Model.FileName);
-      Finish();
-      return;
-    }
-    Refresh();
-  });
+  connect(lvMain, &QTreeWidget::itemActivated, this,
+          [this](QTreeWidgetItem* item) { ActivateRow(lvMain->indexOfTopLevelItem(item)); });
   connect(txtFileName, &QLineEdit::textEdited, this, [this](const QString& text) { Model.NameTyped(text); });
   connect(cmbFileType, &QComboBox::activated, this, [this](int index) {
     Model.SelectFileType(index);
@@ -514,6 +613,34 @@ TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
   });
 }
 
+int TfrmRemoteDlg::SelectedRow() const {
+  QTreeWidgetItem* item = lvMain->currentItem();
+  return item && item->isSelected() ? lvMain->indexOfTopLevelItem(item) : -1;
+}
+
+void TfrmRemoteDlg::RunOnSelectedRow(const std::function<void(int row)>& work) {
+  const int row = SelectedRow();
+  if (row >= 0) work(row);
+}
+
+void TfrmRemoteDlg::ActivateRow(int row) {
+  if (Model.RowActivated(row) == TRemoteClose::Close) {
+    txtFileName->setText(Model.FileName);
+    Finish();
+    return;
+  }
+  Refresh();
+}
+
+void TfrmRemoteDlg::popListPopup() {
+  const TRemoteDlgModel::TPopListItems shown = Model.PopListItems(SelectedRow());
+  popAddSite->setVisible(shown.AddSite);
+  popOpenSite->setVisible(shown.OpenSite);
+  popRemoveSite->setVisible(shown.RemoveSite);
+  popModifySite->setVisible(shown.ModifySite);
+  popOpen->setVisible(shown.Open);
+}
+
 void TfrmRemoteDlg::Prepare() {
   setWindowTitle(Model.Caption());
   butOpen->setText(Model.SaveMode() ? QStringLiteral("&Save") : QStringLiteral("&Open"));
@@ -530,15 +657,19 @@ void TfrmRemoteDlg::Prepare() {
 void TfrmRemoteDlg::Refresh() {
   refreshing_ = true;
   ptiServers->clear();
-  ptiServers->addItem(QStringLiteral("Internet Sites (FTP)"));
-  ptiServers->addItem(QStringLiteral("  Add Internet Site"));
-  for (int i = 0; i < int(Model.Sites().size()); ++i) ptiServers->addItem(QStringLiteral("  ") + Model.SiteCaption(i));
+  const auto add = [this](const QString& caption, int indent, const QString& path = QString()) {
+    ptiServers->addItem(caption, path);
+    ptiServers->setItemData(ptiServers->count() - 1, indent, TIndentedItems::IndentRole);
+  };
+  add(QStringLiteral("Internet Sites (FTP)"), 0);
+  add(kAddSite, 1);
+  for (int i = 0; i < int(Model.Sites().size()); ++i) add(Model.SiteCaption(i), 1);
   int depth = 2;
   for (const QString& path : Model.PathItems()) {
     QString name = path;
     name.chop(1);
     name = path == QLatin1String("/") ? path : name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    ptiServers->addItem(QString(depth * 2, QLatin1Char(' ')) + name, path);
+    add(name, depth, path);
     ++depth;
   }
   ptiServers->setCurrentIndex(Model.SiteShown() ? ptiServers->count() - 1 : 0);
@@ -578,10 +709,15 @@ void TfrmRemoteDlg::done(int result) {
 }
 
 void TfrmRemoteDlg::Finish() {
+  Model.SaveViewSettings(columnWidths_);
   // A failed transfer closes the dialog as cancelled: the caller does nothing.
   const bool ok = Model.Transfer();
   Model.Close();
   QDialog::done(ok ? Accepted : Rejected);
 }
+
+namespace {
+const TServiceSlotRegistration registered{"InternetSiteDialogs", [] { return InstalledSiteDialogs() == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

@@ -9,6 +9,7 @@
 #include "ftp/uInternetFiles.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,7 +17,9 @@
 
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
@@ -105,6 +108,14 @@ class TRemoteDlgModel {
   void Close();
   void NewFolder(const QString& name);
   void RemoveSite(int index);
+  /// The site editor on the site of list row index (the site list shown).
+  void ModifySite(int index);
+
+  /// The items the list's pop-up shows for row index (-1: none selected).
+  struct TPopListItems {
+    bool AddSite = false, OpenSite = false, RemoveSite = false, ModifySite = false, Open = false;
+  };
+  TPopListItems PopListItems(int index) const;
 
   /// "html", "htm", "shtml" and "txt" go as text, everything else binary.
   static TransferType TransferTypeOf(const QString& fileName);
@@ -115,6 +126,13 @@ class TRemoteDlgModel {
   /// Views of the list: 2 list, 3 report, kept under "Config\RemoteDlg".
   int ViewStyle() const { return viewStyle_; }
   void SetViewStyle(int style);
+  /// The list's column names, in order; their widths are stored by name.
+  static const QStringList& ColumnNames();
+  /// The stored widths of the first columns, read in order up to the first
+  /// one missing.
+  static QList<int> StoredColumnWidths();
+  /// After OK: the view and the column widths are kept for the next time.
+  void SaveViewSettings(const QList<int>& columnWidths) const;
 
   TBrindleFTP ctlFTP;
 
@@ -156,12 +174,23 @@ class TfrmRemoteDlg : public QDialog {
   QLineEdit* txtFileName;
   QComboBox* cmbFileType;
   QLabel* lblStatus;
-  QPushButton *butOpen, *butCancel;
+  QPushButton *butOpen, *butCancel, *butHelp;
+  QMenu* popList;
+  QAction *popAddSite, *popOpenSite, *popRemoveSite, *popModifySite, *popOpen;
+
+  /// Shows or hides the pop-up's items for the selected row.
+  void popListPopup();
 
  private:
+  int SelectedRow() const;
+  /// A double click, or Open, Open Site or Add Internet Site on the row.
+  void ActivateRow(int row);
+  /// Runs a pop-up item's work on the selected row.
+  void RunOnSelectedRow(const std::function<void(int row)>& work);
   void Refresh();
   void Finish();
   bool refreshing_ = false;
+  QList<int> columnWidths_;
 };
 
 }  // namespace tabrix

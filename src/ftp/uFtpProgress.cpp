@@ -1,5 +1,7 @@
 #include "ftp/uFtpProgress.h"
 
+#include "common/ServiceSlot.h"
+
 #include <QApplication>
 #include <QProgressDialog>
 
@@ -56,5 +58,9 @@ std::unique_ptr<IFtpProgress> CreateFtpProgress(QWidget* owner) {
 TFtpProgressFactory InstallFtpProgressFactory(TFtpProgressFactory factory) {
   return std::exchange(Factory(), std::move(factory));
 }
+
+namespace {
+const TServiceSlotRegistration registered{"FtpProgressFactory", [] { return !Factory(); }};
+}  // namespace
 
 }  // namespace tabrix

@@ -1,5 +1,6 @@
 #include "ftp/uInternetFiles.h"
 
+#include "common/ServiceSlot.h"
 #include "common/uListSort.h"
 #include "common/uPathUtils.h"
 #include "common/uScrambler.h"
@@ -778,5 +779,9 @@ void TInternetFiles::KeepAliveTimer() {
   const TIniFile settings(siteSettings_->FileName());
   if (settings.ReadBool(kSection, QStringLiteral("KeepAlive"), true)) ftp_->KeepAlive();
 }
+
+namespace {
+const TServiceSlotRegistration registered{"InternetFiles", [] { return Installed() == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

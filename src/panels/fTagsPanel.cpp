@@ -1,5 +1,6 @@
 #include "panels/fTagsPanel.h"
 
+#include "common/ServiceSlot.h"
 #include "common/CToolPanel.h"
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
@@ -653,5 +654,9 @@ void InstallTagsPanel(TfrmMain& main) {
   InstallExtCharPanel(main);
   InstallPropertySheetPanel(main);
 }
+
+namespace {
+const TServiceSlotRegistration registered{"TagsDialogs", [] { return DialogsSlot() == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

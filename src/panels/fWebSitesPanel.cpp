@@ -399,6 +399,15 @@ void TWebSitesPanel::StateChanged() {
   SyncFileList();
 }
 
+namespace {
+
+QModelIndex ViewIndexOf(const QTreeView& tree, const QStandardItem* node) {
+  auto* proxy = qobject_cast<const QIdentityProxyModel*>(tree.model());
+  return proxy ? proxy->mapFromSource(node->index()) : node->index();
+}
+
+}  // namespace
+
 void TWebSitesPanel::BindChecker() {
   TLinkChecker* checker = project_ && project_->IsOpen() ? project_->LinkChecker() : nullptr;
   if (checker == boundChecker_) return;
@@ -420,6 +429,11 @@ void TWebSitesPanel::BindChecker() {
     txtChecksStatus->setText(QStringLiteral("  ") + text);
     ShowStatusText(text);
   };
+  // What a check found is shown at once under both roots.
+  connect(checker, &TLinkChecker::ResultsCollated, this, [this, checker] {
+    for (QStandardItem* root : {checker->GetBrokenLinksRoot(), checker->GetExternalResourcesRoot()})
+      tvChecks->expand(ViewIndexOf(*tvChecks, root));
+  });
   connect(checker, &TLinkChecker::SnifferStateChanged, this, [this, checker] {
     spdProjStop->setEnabled(checker->SnifferState() != etSnifferState::ssIdle);
   });
@@ -478,15 +492,6 @@ QStandardItem* TWebSitesPanel::NodeAt(const QModelIndex& index) const {
 }
 
 QStandardItem* TWebSitesPanel::SelectedNode() const { return NodeAt(tvProjects->currentIndex()); }
-
-namespace {
-
-QModelIndex ViewIndexOf(const QTreeView& tree, const QStandardItem* node) {
-  auto* proxy = qobject_cast<const QIdentityProxyModel*>(tree.model());
-  return proxy ? proxy->mapFromSource(node->index()) : node->index();
-}
-
-}  // namespace
 
 void TWebSitesPanel::BeginDockChange() {
   if (!project_) return;

@@ -56,6 +56,7 @@ void TWebSitesPanel::BuildTasksPage() {
     const int widths[] = {48, 46, 48, 57, 64, 100, 57};
     for (int c = 0; c < 7; ++c) lvTasks->setColumnWidth(c, widths[c]);
     connect(lvTasks->selectionModel(), &QItemSelectionModel::currentChanged, this, &TWebSitesPanel::lvTasksChange);
+    connect(lvTasks->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TWebSitesPanel::lvTasksChange);
     connect(project_->lvTasks(), &QAbstractItemModel::modelReset, this, &TWebSitesPanel::lvTasksChange);
     connect(project_->lvTasks(), &QAbstractItemModel::rowsRemoved, this, &TWebSitesPanel::lvTasksChange);
   }
@@ -255,10 +256,10 @@ void TWebSitesPanel::UpdateBrowseButtons() {
 // ---------------------------------------------------------------- Tasks
 
 int TWebSitesPanel::SelectedTaskRow() const {
+  // The current row counts only while it is selected: a click on empty
+  // space or Ctrl+click clears the selection and leaves the current row.
   const QModelIndex index = lvTasks->currentIndex();
-  return index.isValid() && lvTasks->selectionModel()->isSelected(index.siblingAtColumn(0)) ? index.row()
-         : index.isValid()                                                                      ? index.row()
-                                                                                                : -1;
+  return index.isValid() && lvTasks->selectionModel()->isSelected(index.siblingAtColumn(0)) ? index.row() : -1;
 }
 
 namespace {

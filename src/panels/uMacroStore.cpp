@@ -1,5 +1,6 @@
 #include "panels/uMacroStore.h"
 
+#include "common/ServiceSlot.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
@@ -188,5 +189,9 @@ std::optional<TMacroPath> TMacroStore::MoveMacro(const TMacroPath& path, const T
   if (moved) Commit(*moved);
   return moved;
 }
+
+namespace {
+const TServiceSlotRegistration registered{"MacroEditor", [] { return editor == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

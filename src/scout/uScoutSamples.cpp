@@ -2,6 +2,7 @@
 
 #include "common/uSampleView.h"
 #include "scout/uFrameScout.h"
+#include "shell/fDlg.h"
 
 #include <QVBoxLayout>
 
@@ -64,10 +65,39 @@ class TScoutSample final : public ISampleView {
   TWebScout* view_ = nullptr;
 };
 
+/// The file dialog's preview: the viewer on the file, read-only, nothing
+/// fetched from the network and its links inert.
+class TScoutDialogPreview final : public IDialogPreview {
+ public:
+  explicit TScoutDialogPreview(QWidget* parent) : browser_(new TFrameScout(parent)) {
+    browser_->setObjectName(QStringLiteral("ctlHTML"));
+    browser_->SetDefFontName(QStringLiteral("Times New Roman"));
+    browser_->SetDefPreFontName(QStringLiteral("Courier New"));
+    browser_->SetHistoryMaxCount(0);
+    browser_->SetWebActive(false);
+    browser_->OnHotSpotTargetClick = [](QObject*, const QString&, const QString&, bool& handled) { handled = true; };
+  }
+  QWidget* Widget() override { return browser_; }
+  void Load(const QString& fileName) override {
+    try {
+      if (browser_->Load(fileName)) loaded_ = fileName;
+    } catch (const std::exception&) {
+      // A file that cannot be shown leaves the pane as it was.
+    }
+  }
+  void ClearBusyViews() override { browser_->ClearBusyViews(); }
+  QString LoadedFile() const override { return loaded_; }
+
+ private:
+  TFrameScout* browser_;
+  QString loaded_;
+};
+
 }  // namespace
 
 void InstallScoutSamples() {
   InstallSampleViewFactory([](QWidget* parent) { return std::make_unique<TScoutSample>(parent); });
+  InstallDialogPreview([](QWidget* parent) { return std::make_unique<TScoutDialogPreview>(parent); });
 }
 
 }  // namespace tabrix::scout

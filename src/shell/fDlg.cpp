@@ -1,5 +1,7 @@
 #include "shell/fDlg.h"
 
+#include "common/ServiceSlot.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -731,5 +733,9 @@ void InstallPreviewFileDialog() {
     return result && !chooser.Files.isEmpty();
   });
 }
+
+namespace {
+const TServiceSlotRegistration registered{"DialogPreview", [] { return !PreviewFactory(); }};
+}  // namespace
 
 }  // namespace tabrix

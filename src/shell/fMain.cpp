@@ -696,7 +696,10 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 bool TfrmMain::FormClose() {
-  if (!StartupComplete) return false;
+  // A close request from outside (the bus, the session ending) while a
+  // dialog is open would take the dialog's window from under it: refused,
+  // the program runs on, and the user closes the dialog and asks again.
+  if (!StartupComplete || QApplication::activeModalWidget()) return false;
   closeHooked_ = false;
   Closing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -31,4 +31,8 @@ void InstallShellExtensions(IShellExtensions* installed) { extensions.Install(in
 ICommandDocuments& CommandDocuments() { return documents.Get(); }
 void InstallCommandDocuments(ICommandDocuments* installed) { documents.Install(installed); }
 
+namespace {
+const TServiceSlotRegistration registered{"ShellExtensions", [] { return extensions.HoldsStandIn(); }};
+}  // namespace
+
 }  // namespace tabrix

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPointer>
 
 namespace tabrix {
 
@@ -114,10 +115,16 @@ void TMDIDocuments::ShowNewDocumentDialog() { tabrix::ShowNewDocumentDialog(); }
 void TMDIDocuments::ImportTextFile() { tabrix::ImportTextFile(); }
 void TMDIDocuments::ShowPreferences() { PreferencesServices().ShowPreferences(); }
 
-// The main window's own close asks every document before it goes.
+// The main window's own close asks every document before it goes. That
+// close takes down floating panels, toolbars and dialogs, so the windows are
+// picked first and held by guarded pointers: nothing is touched once the
+// close has begun, and a window gone meanwhile is passed over.
 void TMDIDocuments::CloseMainWindow() {
+  QList<QPointer<QWidget>> mains;
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QLatin1String("frmMain")) window->close();
+    if (window->objectName() == QLatin1String("frmMain")) mains.append(window);
+  for (const QPointer<QWidget>& window : mains)
+    if (window) window->close();
 }
 
 }  // namespace tabrix

@@ -1,5 +1,6 @@
 #include "shell/uInitialise.h"
 
+#include "common/ServiceSlot.h"
 #include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
@@ -253,5 +254,12 @@ QIcon SystemIcon(int index) {
   if (index < 0 || index >= IconList().size()) return {};
   return IconList().at(index);
 }
+
+namespace {
+const TServiceSlotRegistration registered[] = {
+    {"MainScoutFactory", [] { return !MainScoutFactory(); }},
+    {"MainIEFactory", [] { return !MainIEFactory(); }},
+};
+}  // namespace
 
 }  // namespace tabrix

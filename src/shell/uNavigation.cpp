@@ -9,6 +9,7 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
+#include "document/fToolTip.h"
 #include "document/uMDI.h"
 #include "shell/fMain.h"
 #include "shell/uCommandTargets.h"
@@ -20,8 +21,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QImageReader>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSpinBox>
@@ -145,28 +144,20 @@ QString ImageTipFile(const QString& elementText, const QString& documentFile) {
 
 namespace {
 
-class TPlainImageTips final : public IImageTipWindows {
+// The tip window with the picture's thumbnail, placed at the hint position
+// and kept on the screen.
+class TThumbnailImageTips final : public IImageTipWindows {
  public:
   QWidget* ShowImageTip(QWidget* owner, const QString& fileName, QPoint at) override {
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) return nullptr;
-    auto* tip = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint);
-    tip->setObjectName(QStringLiteral("frmTooltip"));
-    tip->setFrameShape(QFrame::Box);
-    tip->setPixmap(QPixmap::fromImage(image.width() > 200 || image.height() > 200
-                                          ? image.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                          : image));
-    tip->adjustSize();
-    tip->move(at + QPoint(12, 16));
+    auto* tip = new TfrmTooltip(owner);
+    tip->ShowImage(fileName, at);
     tip->show();
     return tip;
   }
 };
 
-TServiceSlot<IImageTipWindows, TPlainImageTips>& TipSlot() {
-  static TServiceSlot<IImageTipWindows, TPlainImageTips> slot;
+TServiceSlot<IImageTipWindows, TThumbnailImageTips>& TipSlot() {
+  static TServiceSlot<IImageTipWindows, TThumbnailImageTips> slot;
   return slot;
 }
 

@@ -107,9 +107,8 @@ class TNavigator {
 /// exists; empty otherwise.
 QString ImageTipFile(const QString& elementText, const QString& documentFile);
 
-/// Makes the tip window that shows a picture. The images and media piece
-/// installs its own; the stand-in shows the picture scaled down in a small
-/// frameless window.
+/// Makes the tip window that shows a picture: the document's thumbnail tip
+/// (TfrmTooltip) unless a test installs its own.
 class IImageTipWindows {
  public:
   virtual ~IImageTipWindows() = default;

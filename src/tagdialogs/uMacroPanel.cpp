@@ -1,5 +1,6 @@
 #include "tagdialogs/uMacroPanel.h"
 
+#include "common/ServiceSlot.h"
 #include "common/uUIChores.h"
 
 namespace tabrix {
@@ -20,5 +21,9 @@ IMacroPanel* installed = nullptr;
 
 IMacroPanel& MacroPanel() { return installed ? *installed : standIn; }
 void InstallMacroPanel(IMacroPanel* panel) { installed = panel; }
+
+namespace {
+const TServiceSlotRegistration registered{"MacroPanel", [] { return installed == nullptr; }};
+}  // namespace
 
 }  // namespace tabrix

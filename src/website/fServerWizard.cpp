@@ -1,5 +1,6 @@
 #include "website/fServerWizard.h"
 
+#include "ftp/fRemoteDlg.h"
 #include "platform/MessageDlg.h"
 
 #include <QDialogButtonBox>
@@ -217,6 +218,21 @@ QString RunInternetSiteWizard(IInternetSiteTree* tree) {
 bool EditInternetSite(const QString& siteFile) {
   TfrmFTPServer editor(siteFile);
   return ShowModal(editor) == mrOk;
+}
+
+namespace {
+
+class TWizardSiteDialogs final : public IInternetSiteDialogs {
+ public:
+  bool AddInternetSite() override { return !RunInternetSiteWizard(nullptr).isEmpty(); }
+  void ModifyInternetSite(const FTP_SITE_INFO& site) override { EditInternetSite(site.SiteFile); }
+};
+
+}  // namespace
+
+void InstallInternetSiteWizard() {
+  static TWizardSiteDialogs dialogs;
+  InstallInternetSiteDialogs(&dialogs);
 }
 
 }  // namespace tabrix

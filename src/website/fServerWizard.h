@@ -63,5 +63,8 @@ class TfrmFTPServer : public QDialog {
 QString RunInternetSiteWizard(IInternetSiteTree* tree);
 /// Runs the editor on a site file; true after OK.
 bool EditInternetSite(const QString& siteFile);
+/// The remote file dialog's "Add Internet Site" and "Modify Site" run the
+/// wizard and the editor above.
+void InstallInternetSiteWizard();
 
 }  // namespace tabrix

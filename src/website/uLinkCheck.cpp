@@ -753,6 +753,7 @@ int TLinkChecker::Collate(TLinkMap& links, TResourceMap& resources, bool singleF
     GetExternalResourcesRoot()->appendRow(new TCheckResultItem(std::move(resource)));
     ++added;
   }
+  emit ResultsCollated();
   return added;
 }
 

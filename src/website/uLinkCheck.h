@@ -228,6 +228,8 @@ class TLinkChecker : public QObject {
  signals:
   /// The state of the running check changed.
   void SnifferStateChanged();
+  /// A check or collation filled the two roots: views show both expanded.
+  void ResultsCollated();
 
  private:
   struct TAnchorCache;

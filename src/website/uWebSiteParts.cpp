@@ -9,6 +9,7 @@
 #include "shell/uCommandTargets.h"
 #include "shell/uShellServices.h"
 #include "website/fProgress.h"
+#include "website/fServerWizard.h"
 #include "website/uProject.h"
 #include "website/uPublishTransforms.h"
 
@@ -176,6 +177,7 @@ void InstallWebSites(TfrmMain& main) {
   auto* neighbours = new TWebSiteNeighbours(DocumentNeighbours());
   InstallWebSiteQuery(&query);
   InstallWebSiteProgressWindow();
+  InstallInternetSiteWizard();
   InstallShellExtensions(extensions);
   InstallDocumentNeighbours(neighbours);
   InstallMainWindowParts(std::make_unique<TWebSiteMainParts>(InstallMainWindowParts(nullptr), main));

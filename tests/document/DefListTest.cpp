@@ -1,4 +1,5 @@
 #include "document/DocumentTestSupport.h"
+#include "common/uHelpContext.h"
 #include "document/fDefList.h"
 #include "document/uDefList.h"
 
@@ -85,4 +86,15 @@ TEST_F(DocumentTest, DefinitionListOkTakesWhatWasTypedLastInTheMemo) {
   EXPECT_EQ(form.Model.TagText,
             QStringLiteral("<DL>\r\n\t<LH>Fruit</LH><BR>\r\n\t<DT>Apple</DT>\r\n\t\t<DD>red</DD>\r\n\t<DT>Pear</DT>\r\n"
                            "\t\t<DD>yellow</DD>\r\n\t\t<DD>green</DD>\r\n</DL>\r\n"));
+}
+
+TEST_F(DocumentTest, DefinitionListHelpOpensItsOwnPage) {
+  QStringList pages;
+  TScopedDialogHook<THelpHook> help(HelpHook(), [&pages](const QString& page) {
+    pages << page;
+    return true;
+  });
+  TfrmDefList form;
+  form.btnHelp->click();
+  EXPECT_EQ(pages, QStringList{HelpPageForContext(191)});
 }

@@ -382,6 +382,27 @@ TEST_F(ExternalPreviewTest, LastBrowserUsedComesFirstWhileItExists) {
   EXPECT_EQ(ArgumentsOf(listed), QStringList{doc->PreviewFileName()});
 }
 
+// A browser found by its bare name on the search path is recorded by that
+// name; F9 must find it again by the same rule rather than fall back to the
+// first listed one.
+TEST_F(ExternalPreviewTest, LastBrowserRecordedByItsBareNameIsReusedByF9) {
+  const QString listed = FakeBrowser(QStringLiteral("listed"));
+  const QString onPath = FakeBrowser(QStringLiteral("tabrix-test-browser"));
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFileInfo(onPath).path().toLocal8Bit() + ':' + oldPath);
+  ListBrowsers({{QStringLiteral("Listed"), listed}, {QStringLiteral("OnPath"), QStringLiteral("tabrix-test-browser")}});
+  TfrmDoc* doc = SavedDocIn(TempPath(QStringLiteral("site")));
+  EXPECT_TRUE(doc->PreviewWithBrowser(QStringLiteral("tabrix-test-browser")));
+  EXPECT_EQ(TabrixOptions().LastBrowserUsed(), QStringLiteral("tabrix-test-browser"));
+  EXPECT_EQ(ArgumentsOf(onPath), QStringList{doc->PreviewFileName()});
+  QFile::remove(onPath + QStringLiteral(".args"));
+
+  EXPECT_TRUE(doc->PreviewExternal());
+  EXPECT_EQ(ArgumentsOf(onPath), QStringList{doc->PreviewFileName()});
+  EXPECT_FALSE(QFile::exists(listed + QStringLiteral(".args")));
+  qputenv("PATH", oldPath);
+}
+
 TEST_F(ExternalPreviewTest, FreshInstallationPreviewsNothingAndThePreviewButtonOffersPreferences) {
   FakePreferences preferences;
   TfrmDoc* doc = SavedDocIn(TempPath(QStringLiteral("site")));

@@ -1,5 +1,6 @@
 #include "document/DocumentTestSupport.h"
 #include "common/ServiceFakes.h"
+#include "common/uHelpContext.h"
 #include "common/uOptions.h"
 #include "document/uDocumentServices.h"
 #include "document/uEditorKeys.h"
@@ -149,10 +150,15 @@ TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {
 
   InstallDocumentNeighbours(nullptr);
   FakeMainWindow status;
+  QStringList pages;
+  TScopedDialogHook<THelpHook> help(HelpHook(), [&pages](const QString& page) {
+    pages << page;
+    return true;
+  });
   Press(doc, Qt::Key_F1, {});
+  EXPECT_EQ(pages, QStringList{HelpPageForContext(0)}) << "F1 opens the contents, as Help > Contents does";
   Press(doc, Qt::Key_Return, kCtrl);
-  EXPECT_EQ(status.statusTexts, (QStringList{"  Help is not available yet.",
-                                             "  The HTML Property Sheet is not available yet."}));
+  EXPECT_EQ(status.statusTexts, QStringList{"  The HTML Property Sheet is not available yet."});
 }
 
 TEST_F(EditorKeysTest, ClipboardSlotsStoreAndInsertByDigit) {

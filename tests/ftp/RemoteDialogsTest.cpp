@@ -11,7 +11,9 @@
 #include "ftp/uRemoteDocuments.h"
 #include "platform/AppPaths.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -162,6 +164,52 @@ TEST_F(RemoteSiteTest, RemoteDialogListsMatchesAndTransfers) {
   ASSERT_TRUE(folder.ChangeDirectory(QStringLiteral("images")));
   ASSERT_EQ(folder.CloseQuery(), TRemoteClose::Close);
   EXPECT_EQ(folder.RemoteFile, QStringLiteral("/www/images"));
+}
+
+// The site list's pop-up offers what fits the selected row; its site items
+// reach the installed site dialogs; the column widths come back next time.
+TEST_F(RemoteSiteTest, RemoteDialogPopUpFollowsTheRowAndColumnWidthsComeBack) {
+  struct TRecordingSiteDialogs final : IInternetSiteDialogs {
+    QStringList calls;
+    bool AddInternetSite() override {
+      calls << QStringLiteral("add");
+      return false;
+    }
+    void ModifyInternetSite(const FTP_SITE_INFO& site) override { calls << QStringLiteral("modify ") + site.SiteFile; }
+  } dialogs;
+  InstallInternetSiteDialogs(&dialogs);
+  QDir().mkpath(Served(QStringLiteral("www/images")));
+  const QString siteFile = WriteSite(QStringLiteral("/www"));
+  TfrmRemoteDlg form;
+  form.Prepare();
+  const auto shown = [&form] {
+    emit form.popList->aboutToShow();
+    QStringList names;
+    for (QAction* item : form.popList->actions())
+      if (item->isVisible()) names << item->objectName();
+    return names;
+  };
+  EXPECT_TRUE(shown().isEmpty()) << "nothing selected";
+  form.lvMain->setCurrentItem(form.lvMain->topLevelItem(0));
+  EXPECT_EQ(shown(), QStringList{"popAddSite"});
+  form.popAddSite->trigger();
+  form.lvMain->setCurrentItem(form.lvMain->topLevelItem(1));
+  EXPECT_EQ(shown(), (QStringList{"popOpenSite", "popRemoveSite", "popModifySite"}));
+  form.popModifySite->trigger();
+  EXPECT_EQ(dialogs.calls, (QStringList{"add", "modify " + siteFile}));
+  form.popOpenSite->trigger();
+  ASSERT_TRUE(form.Model.SiteShown());
+  ASSERT_GT(form.lvMain->topLevelItemCount(), 0);
+  form.lvMain->setCurrentItem(form.lvMain->topLevelItem(0));
+  EXPECT_EQ(shown(), QStringList{"popOpen"});
+  InstallInternetSiteDialogs(nullptr);
+  EXPECT_NE(form.findChild<QPushButton*>(QStringLiteral("butHelp")), nullptr);
+
+  form.Model.SaveViewSettings({150, 60, 90});
+  EXPECT_EQ(TRemoteDlgModel::StoredColumnWidths(), (QList<int>{150, 60, 90}));
+  TfrmRemoteDlg next;
+  EXPECT_EQ(next.lvMain->columnWidth(0), 150);
+  EXPECT_EQ(next.lvMain->columnWidth(2), 90);
 }
 
 TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {

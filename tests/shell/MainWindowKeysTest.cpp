@@ -283,6 +283,38 @@ TEST_F(MainWindowKeysTest, CloseRequestWhileTheSaveQuestionIsOpenIsRefused) {
   SetMessageDlgHook(previous);
 }
 
+// Each opened document asks for a deferred refresh of its activation; the
+// one opened first must not take the focus back from the one opened after
+// it, in the same turn of the event loop or in the next, so that typing
+// goes into the document the user opened last.
+TEST_F(MainWindowKeysTest, TheLastDocumentOpenedKeepsTheFocusAfterTheDeferredActivations) {
+  const auto file = [this](const QString& name) {
+    const QString path = TempPath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<P>page</P>\r\n");
+    return path;
+  };
+  main_->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == main_.get(); }));
+  for (const bool turnBetween : {false, true}) {
+    const QString first = file(QStringLiteral("first%1.html").arg(turnBetween));
+    const QString second = file(QStringLiteral("second%1.html").arg(turnBetween));
+    ASSERT_TRUE(OpenDocument(first));
+    if (turnBetween) QCoreApplication::processEvents();
+    ASSERT_TRUE(OpenDocument(second));
+    QTest::qWait(400);
+    TfrmDoc* active = MDI()->ActiveDocument();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->FileName(), second) << turnBetween;
+    EXPECT_EQ(QApplication::focusWidget(), active->rtfDoc()) << turnBetween;
+    EXPECT_EQ(MDI()->tabPages()->currentIndex(), MDI()->TabIndexOf(active)) << turnBetween;
+    Type("x");
+    EXPECT_TRUE(active->Text().startsWith("x")) << turnBetween;
+    EXPECT_FALSE(MDI()->FindByFileName(first)->Dirty()) << turnBetween;
+  }
+}
+
 TEST_F(MainWindowKeysTest, FindAndReplaceAllFromTheFocusedEditor) {
   TfrmDoc* doc = Open("<P>a cat and a cat</P>\r\n");
   ASSERT_TRUE(Focus(doc));
