@@ -191,6 +191,13 @@ TEST_F(ImageDialogTest, CreateTagWritesTheBoxesIntoTheTag) {
          m.Boxes.FileName = read.Boxes.FileName;
        },
        QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"0\">")},
+      {"ALT reads a double quote as typed and writes it back escaped",
+       "<IMG SRC=\"a.png\" BORDER=\"150\" ALT=\"say &quot;hi&quot; <now> &copy;\">",
+       [](TImageModel& m) { EXPECT_EQ(m.Boxes.Description, QStringLiteral("say \"hi\" <now> &copy;")); },
+       QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"150\" ALT=\"say &quot;hi&quot; <now> &copy;\">")},
+      {"a typed ALT with a quote and an ampersand", "<IMG SRC=\"a.png\">",
+       [](TImageModel& m) { m.Boxes.Description = QStringLiteral("Tom & \"Jerry\""); },
+       QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"0\" ALT=\"Tom &amp; &quot;Jerry&quot;\">")},
       {"SRC is found after an earlier LOWSRC", "<IMG LOWSRC=\"a_sm.jpg\" SRC=\"images/b.png\">",
        [this](TImageModel& m) {
          EXPECT_EQ(m.Boxes.FileName, site_ + "/images/b.png");
