@@ -40,7 +40,7 @@ QString Before(const QString& text, const QString& marker) {
 QString FieldFilePath(const QString& name, const QString& documentPath) {
   const QString unquoted = StripQuotes(name);
   // The builder writes full paths; anything else is taken from the
-  // document's folder (with the "\\" of older templates read as "/").
+  // document's folder (with the "\" of older templates read as "/").
   return QDir::isAbsolutePath(unquoted)
              ? unquoted
              : ResolveLinkPath(documentPath, QString(unquoted).replace(QLatin1Char('\\'), QLatin1Char('/')), QString());

@@ -1,7 +1,5 @@
 #include "website/uSiteReplace.h"
 
-#include "tagdialogs/uDocProperties.h"
-
 #include "common/uPathUtils.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
