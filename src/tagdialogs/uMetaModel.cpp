@@ -96,7 +96,10 @@ void TMetaModel::ReadHead() {
       }
     }
     if (found.isEmpty()) continue;
-    const QString content = MarkupValuePlain(GetTagAttribute(found, QStringLiteral("CONTENT")));
+    // Read as a whole tag, so that a "<" or ">" inside the quoted value
+    // does not cut it.
+    const QString content =
+        MarkupValuePlain(GetWholeTagAttribute(QStringLiteral("<META ") + found + QLatin1Char('>'), QStringLiteral("CONTENT")));
     if (key == QLatin1String("author")) {
       Author = content;
     } else if (key == QLatin1String("description")) {

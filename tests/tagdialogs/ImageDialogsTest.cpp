@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -262,7 +263,7 @@ class UntitledImageTest : public ImageDialogTest {
 };
 
 TEST_F(UntitledImageTest, EachAnswerOfTheQuestion) {
-  const QString url = QStringLiteral("file://") + site_ + QStringLiteral("/a.png");
+  const QString url = QString::fromUtf8(QUrl::fromLocalFile(site_ + QStringLiteral("/a.png")).toEncoded());
   struct {
     const char* name;
     int answer;
@@ -287,7 +288,7 @@ TEST_F(UntitledImageTest, EachAnswerOfTheQuestion) {
 
 TEST_F(UntitledImageTest, DontShowAgainSkipsTheQuestionLater) {
   noShow = true;
-  const QString expected = QStringLiteral("<IMG SRC=\"file://%1/a.png\" BORDER=\"0\">").arg(site_);
+  const QString expected = QStringLiteral("<IMG SRC=\"%1\" BORDER=\"0\">").arg(QString::fromUtf8(QUrl::fromLocalFile(site_ + QStringLiteral("/a.png")).toEncoded()));
   EXPECT_EQ(Run(), expected);
   EXPECT_FALSE(TabrixOptions().ShowImageMsg());
   asked = 0;
@@ -405,7 +406,7 @@ TEST_F(ImageWizardTest, AnUntitledDocumentGetsFileUrlsThroughout) {
   m.Href = site_ + QStringLiteral("/index.htm");
   QString message;
   ASSERT_TRUE(m.Finish(message));
-  const QString url = QStringLiteral("file://") + site_;
+  const QString url = QString::fromUtf8(QUrl::fromLocalFile(site_).toEncoded());
   EXPECT_EQ(m.TagText, QStringLiteral("<A HREF=\"%1/index.htm\"><IMG SRC=\"%1/images/a.png\" HEIGHT=\"80\" WIDTH=\"120\" "
                                       "BORDER=\"0\" LOWSRC=\"%1/images/a_sm.jpg\"></A>")
                            .arg(url));

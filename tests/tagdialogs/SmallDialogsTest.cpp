@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -174,7 +175,7 @@ TEST_F(EmbedDialog, BuildsTheTagForSavedAndUntitledDocuments) {
     m.Width = QString::fromUtf8(c.width);
     m.Height = QString::fromUtf8(c.height);
     m.Close(true);
-    EXPECT_EQ(m.TagText, QString::fromUtf8(c.result).replace(QLatin1Char('@'), folder.mid(1)));
+    EXPECT_EQ(m.TagText, QString::fromUtf8(c.result).replace(QLatin1Char('@'), QString::fromUtf8(QUrl::toPercentEncoding(folder.mid(1), "/"))));
   }
   TEmbedModel cancelled;
   cancelled.TagText = QStringLiteral("<EMBED SRC=\"a\">");
