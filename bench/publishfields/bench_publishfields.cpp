@@ -1,12 +1,16 @@
 // The publish-field expander on a 10 MB page holding 10,000 fields
 // {{PUBLISH AUTO[[Tabrix Version]]}}, timed beside sed replacing the same
-// text on the same file in the same run; the two results must agree.
+// text on the same file in the same run; the two results must agree. Then
+// the expansions that must stop at their bounds within a second: a FILE
+// holding ten fields that name itself, and a FILE of 20 MB.
 #include "../support/BenchPages.h"
 #include "tagdialogs/uPublishFields.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -76,6 +80,42 @@ void BM_ExpandTenThousandFields(benchmark::State& state) {
   state.counters["ratio_to_sed"] = ours / sed;
 }
 BENCHMARK(BM_ExpandTenThousandFields)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The page holding one FILE field, expanded; the seconds it took.
+double TimedExpansion(benchmark::State& state, const QString& part, bool expectOk) {
+  TPublishFieldServices services;
+  const QString page = QStringLiteral("before {{PUBLISH FILE[[") + part + QStringLiteral("]][[]]}} after");
+  double seconds = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    int count = 0;
+    const TPublishExpansion result = ExpandPublishFields(page, QStringLiteral("PUBLISH"), gFile, count, services);
+    seconds += timer.nsecsElapsed() / 1e9;
+    if (result.Ok != expectOk || (!expectOk && result.Text != page)) state.SkipWithError("the expansion did not stop as it must");
+  }
+  return seconds / std::max<benchmark::IterationCount>(1, state.iterations());
+}
+
+void BM_FileNamingItselfTenTimes(benchmark::State& state) {
+  const QString part = QFileInfo(gFile).dir().filePath(QStringLiteral("loop.htm"));
+  QFile file(part);
+  file.open(QIODevice::WriteOnly);
+  file.write(QByteArray("{{PUBLISH FILE[[loop.htm]][[]]}}").repeated(10));
+  file.close();
+  state.counters["seconds"] = TimedExpansion(state, QStringLiteral("loop.htm"), false);
+}
+BENCHMARK(BM_FileNamingItselfTenTimes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TwentyMegabyteFile(benchmark::State& state) {
+  const QString part = QFileInfo(gFile).dir().filePath(QStringLiteral("huge.htm"));
+  QFile file(part);
+  file.open(QIODevice::WriteOnly);
+  file.write(QByteArray(20 * 1024 * 1024, 'x'));
+  file.close();
+  state.counters["seconds"] = TimedExpansion(state, QStringLiteral("huge.htm"), true);
+}
+BENCHMARK(BM_TwentyMegabyteFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

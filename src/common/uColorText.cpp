@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <map>
 
 namespace tabrix {
 
@@ -75,6 +76,22 @@ TColor HexToColor(const QString& text) {
   const QString digits = hash < 0 ? text : text.mid(hash + 1);
   return RGBToColor(LeadingHexValue(digits.mid(0, 2)), LeadingHexValue(digits.mid(2, 2)),
                     LeadingHexValue(digits.right(2)));
+}
+
+bool HtmlColourName(const QString& name, TColor& colour) {
+  static const std::map<QString, TColor> names = {
+      {"black", RGBToColor(0, 0, 0)},         {"silver", RGBToColor(0xC0, 0xC0, 0xC0)},
+      {"gray", RGBToColor(0x80, 0x80, 0x80)}, {"white", RGBToColor(0xFF, 0xFF, 0xFF)},
+      {"maroon", RGBToColor(0x80, 0, 0)},     {"red", RGBToColor(0xFF, 0, 0)},
+      {"purple", RGBToColor(0x80, 0, 0x80)},  {"fuchsia", RGBToColor(0xFF, 0, 0xFF)},
+      {"green", RGBToColor(0, 0x80, 0)},      {"lime", RGBToColor(0, 0xFF, 0)},
+      {"olive", RGBToColor(0x80, 0x80, 0)},   {"yellow", RGBToColor(0xFF, 0xFF, 0)},
+      {"navy", RGBToColor(0, 0, 0x80)},       {"blue", RGBToColor(0, 0, 0xFF)},
+      {"teal", RGBToColor(0, 0x80, 0x80)},    {"aqua", RGBToColor(0, 0xFF, 0xFF)}};
+  const auto named = names.find(name.trimmed().toLower());
+  if (named == names.end()) return false;
+  colour = named->second;
+  return true;
 }
 
 }  // namespace tabrix

@@ -36,5 +36,8 @@ QString ColorToHex(TColor color);
 /// that is not a hex digit counts the digits before it (0 when none). Never
 /// fails.
 TColor HexToColor(const QString& text);
+/// The colour of one of the sixteen HTML colour names ("red", "navy", ...;
+/// any case, blanks around ignored); false for any other text.
+bool HtmlColourName(const QString& name, TColor& colour);
 
 }  // namespace tabrix

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QStringTokenizer>
 #include <QVarLengthArray>
 
@@ -198,11 +199,19 @@ QString ResolveLinkPath(const QString& documentPath, const QString& link, const 
 QString FileUrlToPath(const QString& url) {
   const QString t = StripQuotes(url);
   const qsizetype at = t.indexOf(QStringLiteral("///"));
-  return at < 0 ? t : t.mid(at + 2);
+  if (at < 0) return t;
+  const QString path = t.mid(at + 2);
+  // A file URL carries its path percent-encoded (a blank as "%20", "#" as
+  // "%23"); any other text holding "///" is taken as it stands.
+  if (!t.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return path;
+  return QUrl::fromPercentEncoding(path.toUtf8());
 }
 
 QString PathToFileUrl(const QString& path) {
-  if (path.startsWith(kSlash) && QFileInfo(path).isFile()) return QStringLiteral("file://") + path;
+  // Encoded, so that a blank, "#", "%", "?" or a letter beyond ASCII in the
+  // name still makes one address that reads back as the path.
+  if (path.startsWith(kSlash) && QFileInfo(path).isFile())
+    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
   return path;
 }
 

@@ -76,10 +76,12 @@ QString MakeRelativePath(const QString& base, const QString& target);
 /// "file:///" URL gives its path.
 QString ResolveLinkPath(const QString& documentPath, const QString& link, const QString& siteFolder);
 /// StripQuotes, then the path part of a "file:///" URL (from the third "/"
-/// on); a text that is no such URL comes back as it is.
+/// on), its percent escapes decoded; a text that is no such URL comes back as
+/// it is.
 QString FileUrlToPath(const QString& url);
-/// "file://" followed by path, for an existing file named by an absolute
-/// path; any other path comes back unchanged.
+/// The "file:///" URL of an existing file named by an absolute path, encoded
+/// as QUrl::fromLocalFile does (blank, "#", "%", "?", non-ASCII); any other
+/// path comes back unchanged.
 QString PathToFileUrl(const QString& path);
 
 /// Lets the user choose a file for a link of the active document (the

@@ -1,5 +1,7 @@
 #include "common/uTagAttributes.h"
 
+#include <QRegularExpression>
+
 #include <vector>
 
 namespace tabrix {
@@ -148,6 +150,71 @@ void RemoveWholeTagAttribute(QString& text, const QString& name) {
   if (!a) return;
   const qsizetype end = a->valueStart >= 0 ? a->valueEnd : a->nameEnd;
   text.remove(a->blankStart, end - a->blankStart);
+}
+
+namespace {
+
+// The length of the character reference at text[at] ("&amp;", "&#34;",
+// "&#x22;"), 0 when the "&" there begins none.
+qsizetype ReferenceLength(const QString& text, qsizetype at) {
+  static const QRegularExpression reference(QStringLiteral("&(?:[A-Za-z][A-Za-z0-9]{0,31}|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});"));
+  const QRegularExpressionMatch m =
+      reference.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+  return m.hasMatch() ? m.capturedLength() : 0;
+}
+
+QString Escaped(const QString& text, bool attribute) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'&') out += ReferenceLength(text, i) > 0 ? QStringLiteral("&") : QStringLiteral("&amp;");
+    else if (attribute && c == u'"') out += QStringLiteral("&quot;");
+    else if (!attribute && c == u'<') out += QStringLiteral("&lt;");
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+QString AttributeValueText(const QString& text) { return Escaped(text, true); }
+
+QString ElementContentText(const QString& text) { return Escaped(text, false); }
+
+QString MarkupValuePlain(const QString& value) {
+  if (!value.contains(u'&')) return value;
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const qsizetype length = value[i] == u'&' ? ReferenceLength(value, i) : 0;
+    if (length == 0) {
+      out += value[i];
+      continue;
+    }
+    const QString name = value.mid(i + 1, length - 2);
+    QString plain;
+    if (name.compare(QLatin1String("quot"), Qt::CaseInsensitive) == 0) plain = QStringLiteral("\"");
+    else if (name.compare(QLatin1String("amp"), Qt::CaseInsensitive) == 0) plain = QStringLiteral("&");
+    else if (name.compare(QLatin1String("lt"), Qt::CaseInsensitive) == 0) plain = QStringLiteral("<");
+    else if (name.compare(QLatin1String("gt"), Qt::CaseInsensitive) == 0) plain = QStringLiteral(">");
+    else if (name.startsWith(u'#')) {
+      bool ok = false;
+      const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+      const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+      if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+        const char32_t point = code;
+        plain = QString::fromUcs4(&point, 1);
+      }
+    }
+    if (plain.isNull()) {
+      out += value[i];
+      continue;
+    }
+    out += plain;
+    i += length - 1;
+  }
+  return out;
 }
 
 }  // namespace tabrix

@@ -43,4 +43,17 @@ void SetWholeTagAttribute(QString& text, const QString& name, const QString& val
 /// tag of text.
 void RemoveWholeTagAttribute(QString& text, const QString& name);
 
+/// Text the user typed, made fit to stand inside a double-quoted attribute
+/// value: a double quote becomes "&quot;" and "&" "&amp;" unless it already
+/// begins a character reference ("&amp;", "&#34;", "&copy;"), which stays as
+/// it is.
+QString AttributeValueText(const QString& text);
+/// Text the user typed, made fit to stand as an element's content (a TITLE):
+/// "<" becomes "&lt;" and "&" as for AttributeValueText.
+QString ElementContentText(const QString& text);
+/// What a reader shows of a value or content written by the two above:
+/// "&quot;", "&lt;", "&gt;", "&amp;" and numeric references read back as
+/// their characters; any other reference stays as it is written.
+QString MarkupValuePlain(const QString& value);
+
 }  // namespace tabrix

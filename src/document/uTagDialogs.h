@@ -22,6 +22,9 @@ struct THTMLFont {
   /// (0 is black).
   int colour = -1;
   std::uint8_t styles = 0;
+  /// The COLOR value as the tag wrote it ("red", "#ff0000"): written back
+  /// as it stands while colour is still what it names.
+  QString colourText;
   bool operator==(const THTMLFont&) const = default;
 };
 

@@ -70,6 +70,8 @@ qsizetype MatchingEndTagEnd(const QString& text, qsizetype start, const QString&
 }
 
 int FontColourOf(const QString& value) {
+  TColor named = 0;
+  if (HtmlColourName(value, named)) return named;
   QString digits = value.trimmed();
   if (digits.startsWith(QLatin1Char('#'))) digits.remove(0, 1);
   bool ok = false;
@@ -87,7 +89,8 @@ THTMLFont ParseFontTags(const QString& markup, QString* inner) {
   const QString open = markup.mid(tag.start, tag.length());
   font.face = GetWholeTagAttribute(open, QStringLiteral("Face"));
   font.size = GetWholeTagAttribute(open, QStringLiteral("Size"));
-  font.colour = FontColourOf(GetWholeTagAttribute(open, QStringLiteral("Color")));
+  font.colourText = GetWholeTagAttribute(open, QStringLiteral("Color"));
+  font.colour = FontColourOf(font.colourText);
   const qsizetype end = MatchingEndTagEnd(markup, tag.start, QStringLiteral("font"));
   QString text = end < 0 ? markup.mid(tag.end) : markup.mid(tag.end, markup.lastIndexOf(QLatin1Char('<'), end - 1) - tag.end);
   THTMLFont::Style style;
@@ -104,7 +107,13 @@ void BuildFontTags(const THTMLFont& font, bool strongTag, bool emTag, QString& s
   startText = QStringLiteral("<FONT");
   if (!font.face.isEmpty()) startText += QStringLiteral(" FACE=\"") + font.face + QLatin1Char('"');
   if (!font.size.isEmpty()) startText += QStringLiteral(" SIZE=\"") + font.size + QLatin1Char('"');
-  if (font.colour >= 0) startText += QStringLiteral(" COLOR=\"#") + ColorToHex(font.colour) + QLatin1Char('"');
+  // The tag's own spelling while it still names the colour; a value the
+  // dialog could not read (and so could not have changed) stays too.
+  const int written = FontColourOf(font.colourText);
+  if (!font.colourText.isEmpty() && (written == font.colour || (written < 0 && font.colour < 0)))
+    startText += QStringLiteral(" COLOR=\"") + font.colourText + QLatin1Char('"');
+  else if (font.colour >= 0)
+    startText += QStringLiteral(" COLOR=\"#") + ColorToHex(font.colour) + QLatin1Char('"');
   startText += QLatin1Char('>');
   endText = QStringLiteral("</FONT>");
   const std::array<std::pair<THTMLFont::Style, QString>, 6> order = {{

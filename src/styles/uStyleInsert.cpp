@@ -77,7 +77,9 @@ QString TStyleInsert::LinkAddress(const QString& documentFile, const QString& cs
 }
 
 QString TStyleInsert::LinkTag(const QString& address) {
-  return QStringLiteral("<LINK REL=STYLESHEET HREF=\"") + address + QStringLiteral("\" TYPE=\"text/css\">");
+  // A double quote would end the HREF early; in an address it is "%22".
+  return QStringLiteral("<LINK REL=STYLESHEET HREF=\"") + QString(address).replace(QLatin1Char('"'), QLatin1String("%22")) +
+         QStringLiteral("\" TYPE=\"text/css\">");
 }
 
 bool TStyleInsert::InsertLink(TfrmDoc* doc) {

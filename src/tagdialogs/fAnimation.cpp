@@ -61,7 +61,8 @@ void TfrmAnimation::FormShow() {
     return;
   }
   txtEntityName->setText(id);
-  txtEntityName->setEnabled(false);
+  // An ID the script cannot carry is the user's to change.
+  txtEntityName->setEnabled(!IsUsableExistingId(id));
   const QString effect = doc_ ? FindAnimationCall(doc_->Text(), id) : QString();
   if (!effect.isEmpty()) cmbAnimType->setCurrentText(AnimationEffectCaption(effect));
 }

@@ -102,7 +102,11 @@ TfrmFontDlg::TfrmFontDlg(QWidget* parent) : TTagDialog(QStringLiteral("frmFontDl
   });
   connect(pnlColor, &TBrinColourPicker::OnChange, this, [this] {
     if (loading_) return;
-    if (pnlColor->Text().trimmed().isEmpty()) HTMLFont.colour = -1;
+    if (pnlColor->Text().trimmed().isEmpty()) {
+      // Emptied by the user: no colour, whatever the tag said.
+      HTMLFont.colour = -1;
+      HTMLFont.colourText.clear();
+    }
     else if (pnlColor->IsColourValid()) HTMLFont.colour = HexToColor(pnlColor->Text());
     UpdateSample();
   });

@@ -26,8 +26,6 @@ namespace tabrix {
 
 namespace {
 
-QString SpinText(const QSpinBox* spin) { return QString::number(spin->value()); }
-
 // The active document saved under a new name; its name afterwards.
 QString SaveActiveDocumentAs() {
   TfrmDoc* doc = MDI() ? MDI()->ActiveDocument() : nullptr;
@@ -76,11 +74,11 @@ TfrmImage::TfrmImage(QWidget* parent) : TTagDialog(QStringLiteral("frmImage"), Q
   advanced->setObjectName(QStringLiteral("tabAdvanced"));
   pages->addTab(advanced, QStringLiteral("Advanced"));
   auto* a = new QFormLayout(advanced);
-  txtBorder = NamedSpin(advanced, QStringLiteral("txtBorder"), 0, 100);
+  txtBorder = NamedSpin(advanced, QStringLiteral("txtBorder"), 0, kMaxImageSpacing);
   a->addRow(QStringLiteral("&Border Width:"), txtBorder);
-  txtHDist = NamedSpin(advanced, QStringLiteral("txtHDist"), 0, 100);
+  txtHDist = NamedSpin(advanced, QStringLiteral("txtHDist"), 0, kMaxImageSpacing);
   a->addRow(QStringLiteral("&Horizontal Distance:"), txtHDist);
-  txtVDist = NamedSpin(advanced, QStringLiteral("txtVDist"), 0, 100);
+  txtVDist = NamedSpin(advanced, QStringLiteral("txtVDist"), 0, kMaxImageSpacing);
   a->addRow(QStringLiteral("&Vertical Distance:"), txtVDist);
   cmbAlign = new QComboBox(advanced);
   cmbAlign->setObjectName(QStringLiteral("cmbAlign"));
@@ -131,9 +129,9 @@ void TfrmImage::ShowBoxes() {
   txtImgHeight->setText(b.Height);
   txtImgWidth->setText(b.Width);
   txtImgDesc->setText(b.Description);
-  txtBorder->setValue(b.Border.toInt());
-  txtHDist->setValue(b.HDist.toInt());
-  txtVDist->setValue(b.VDist.toInt());
+  ShowTagNumber(txtBorder, b.Border);
+  ShowTagNumber(txtHDist, b.HDist);
+  ShowTagNumber(txtVDist, b.VDist);
   cmbAlign->setCurrentIndex(b.AlignIndex);
 }
 
@@ -143,9 +141,9 @@ void TfrmImage::ReadBoxes() {
   b.Height = txtImgHeight->text();
   b.Width = txtImgWidth->text();
   b.Description = txtImgDesc->text();
-  b.Border = SpinText(txtBorder);
-  b.HDist = SpinText(txtHDist);
-  b.VDist = SpinText(txtVDist);
+  b.Border = TagNumberOf(txtBorder);
+  b.HDist = TagNumberOf(txtHDist);
+  b.VDist = TagNumberOf(txtVDist);
   b.AlignIndex = cmbAlign->currentIndex();
 }
 

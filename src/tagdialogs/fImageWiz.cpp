@@ -115,7 +115,7 @@ TfrmImageWiz::TfrmImageWiz(QWidget* parent)
   p3->addRow(QStringLiteral("Image &width"), txtWidth);
   txtHeight = DigitsEdit(size, QStringLiteral("txtHeight"));
   p3->addRow(QStringLiteral("Image &height"), txtHeight);
-  txtBorder = NamedSpin(size, QStringLiteral("txtBorder"), 0, 100);
+  txtBorder = NamedSpin(size, QStringLiteral("txtBorder"), 0, kMaxImageSpacing);
   p3->addRow(QStringLiteral("&Border"), txtBorder);
   p3->addRow(WrappedText(size, QStringLiteral("The width and height are in pixels; a border of 0 shows none.")));
   p3->addRow(WrappedText(size, QStringLiteral("Click NEXT to align your image.")));
@@ -128,9 +128,9 @@ TfrmImageWiz::TfrmImageWiz(QWidget* parent)
   cmbAlign->setPlaceholderText(QStringLiteral("Top"));
   cmbAlign->setCurrentIndex(-1);
   p4->addRow(QStringLiteral("&Alignment"), cmbAlign);
-  txtHoriz = NamedSpin(align, QStringLiteral("txtHoriz"), 0, 100);
+  txtHoriz = NamedSpin(align, QStringLiteral("txtHoriz"), 0, kMaxImageSpacing);
   p4->addRow(QStringLiteral("&Horizontal distance"), txtHoriz);
-  txtVert = NamedSpin(align, QStringLiteral("txtVert"), 0, 100);
+  txtVert = NamedSpin(align, QStringLiteral("txtVert"), 0, kMaxImageSpacing);
   p4->addRow(QStringLiteral("&Vertical distance"), txtVert);
   p4->addRow(WrappedText(align, QStringLiteral("The distances are the space in pixels kept free around the image.")));
   p4->addRow(WrappedText(align, QStringLiteral("Click NEXT to setup a quickloading low resolution version of your image.")));
@@ -192,9 +192,9 @@ void TfrmImageWiz::ShowBoxes() {
   txtAlt->setText(b.Description);
   txtWidth->setText(b.Width);
   txtHeight->setText(b.Height);
-  txtBorder->setValue(b.Border.toInt());
-  txtHoriz->setValue(b.HDist.toInt());
-  txtVert->setValue(b.VDist.toInt());
+  ShowTagNumber(txtBorder, b.Border);
+  ShowTagNumber(txtHoriz, b.HDist);
+  ShowTagNumber(txtVert, b.VDist);
   cmbAlign->setCurrentIndex(b.AlignIndex);
   chkLowSrc->setChecked(Model.LowSrcChecked);
   cmbLowSrc->setEditText(Model.LowSrc);
@@ -207,9 +207,9 @@ void TfrmImageWiz::ReadBoxes() {
   b.Description = txtAlt->text();
   b.Width = txtWidth->text();
   b.Height = txtHeight->text();
-  b.Border = QString::number(txtBorder->value());
-  b.HDist = QString::number(txtHoriz->value());
-  b.VDist = QString::number(txtVert->value());
+  b.Border = TagNumberOf(txtBorder);
+  b.HDist = TagNumberOf(txtHoriz);
+  b.VDist = TagNumberOf(txtVert);
   b.AlignIndex = cmbAlign->currentIndex();
   Model.LowSrcChecked = chkLowSrc->isChecked();
   Model.LowSrc = cmbLowSrc->currentText();

@@ -21,7 +21,7 @@ TfrmInsRule::TfrmInsRule(QWidget* parent)
   layout->addLayout(form);
   txtWidth = new QSpinBox(this);
   txtWidth->setObjectName(QStringLiteral("txtWidth"));
-  txtWidth->setRange(0, 200);
+  txtWidth->setRange(0, TInsRuleModel::kMaxPixelWidth);
   txtWidth->setValue(100);
   cmbScale = new QComboBox(this);
   cmbScale->setObjectName(QStringLiteral("cmbScale"));
@@ -33,7 +33,7 @@ TfrmInsRule::TfrmInsRule(QWidget* parent)
   form->addRow(QStringLiteral("&Width:"), widthRow);
   txtThickness = new QSpinBox(this);
   txtThickness->setObjectName(QStringLiteral("txtThickness"));
-  txtThickness->setRange(1, 100);
+  txtThickness->setRange(1, TInsRuleModel::kMaxThickness);
   txtThickness->setValue(1);
   form->addRow(QStringLiteral("&Thickness :"), txtThickness);
   cmbAlignment = new QComboBox(this);
@@ -45,6 +45,11 @@ TfrmInsRule::TfrmInsRule(QWidget* parent)
   chkShade->setObjectName(QStringLiteral("chkShade"));
   chkShade->setChecked(true);
   layout->addWidget(chkShade);
+  // A percentage goes up to 100, a width in pixels much further.
+  connect(cmbScale, &QComboBox::currentIndexChanged, this, [this] {
+    const bool percent = cmbScale->currentText() == QLatin1String("%");
+    txtWidth->setMaximum(percent ? TInsRuleModel::kMaxPercentWidth : TInsRuleModel::kMaxPixelWidth);
+  });
   for (auto [control, context] : {std::pair<QWidget*, int>{txtThickness, 486}, {txtWidth, 487}, {cmbScale, 488}, {chkShade, 489}, {cmbAlignment, 490}})
     SetHelpContext(control, context);
   layout->addLayout(AddButtonRow(QStringLiteral("buttOK"), QStringLiteral("buttCancel")));
@@ -52,18 +57,22 @@ TfrmInsRule::TfrmInsRule(QWidget* parent)
 
 void TfrmInsRule::FormShow() {
   Model.ParseRule();
-  txtWidth->setValue(Model.Width);
   if (Model.Percent) cmbScale->setCurrentIndex(1);
+  txtWidth->setValue(Model.Width);
   txtThickness->setValue(Model.Thickness);
   cmbAlignment->setCurrentIndex(TInsRuleModel::Alignments().indexOf(Model.Alignment));
   chkShade->setChecked(Model.Shade);
+  shownWidth_ = txtWidth->value();
+  shownPercent_ = Model.Percent;
+  shownThickness_ = txtThickness->value();
 }
 
 void TfrmInsRule::done(int result) {
   if (result == QDialog::Accepted) {
-    Model.Width = txtWidth->value();
-    Model.Percent = cmbScale->currentText() == QLatin1String("%");
-    Model.Thickness = txtThickness->value();
+    const bool percent = cmbScale->currentText() == QLatin1String("%");
+    if (txtWidth->value() != shownWidth_ || percent != shownPercent_) Model.Width = txtWidth->value();
+    Model.Percent = percent;
+    if (txtThickness->value() != shownThickness_) Model.Thickness = txtThickness->value();
     Model.Alignment = cmbAlignment->currentText();
     Model.Shade = chkShade->isChecked();
     Model.BuildRule();

@@ -24,6 +24,12 @@ class TfrmInsRule : public TTagDialog {
   QSpinBox* txtThickness;
   QComboBox* cmbAlignment;
   QCheckBox* chkShade;
+
+ private:
+  // What the boxes showed of the tag: a box still showing it hands the
+  // tag's own value back, even one beyond the box's range.
+  int shownWidth_ = -1, shownThickness_ = -1;
+  bool shownPercent_ = false;
 };
 
 }  // namespace tabrix

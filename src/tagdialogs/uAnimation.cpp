@@ -258,6 +258,10 @@ bool IsValidAnimationId(const QString& id) {
   return pattern.match(id).hasMatch();
 }
 
+bool IsUsableExistingId(const QString& id) {
+  return !id.isEmpty() && !id.contains(QLatin1Char('"')) && !id.contains(QLatin1Char('\\')) && !id.contains(QLatin1Char('<'));
+}
+
 QString AnimationPageBlock(const QString& version, const QString& key) {
   const QStringList lines = {
       QString(),
@@ -338,7 +342,10 @@ QString FindAnimationCall(const QString& page, const QString& id, int* position)
 
 QString ApplyAnimation(IAnimationDocument& doc, const TAnimationRequest& request) {
   if (request.Id.isEmpty()) return QStringLiteral("You must specify a name to uniquely identify the entity to be animated");
-  if (!IsValidAnimationId(request.Id))
+  // A new name follows the strict rule; the SPAN's own ID is kept as the
+  // page has it when it is safe in the script.
+  const bool existing = request.Id == AnimatedElementId(request.Selection);
+  if (existing ? !IsUsableExistingId(request.Id) : !IsValidAnimationId(request.Id))
     return QStringLiteral("The object name must start with a letter and hold only letters, digits and \"_\".");
   QString text = request.Selection;
   const qsizetype span = text.indexOf(QStringLiteral("<span id=\""), 0, Qt::CaseInsensitive);

@@ -65,6 +65,11 @@ QString NewAnimationId();
 /// True for a name an element ID can have: a letter, then letters, digits
 /// and "_".
 bool IsValidAnimationId(const QString& id);
+/// True for the ID of a SPAN the selection already has that can be animated
+/// as it stands (so that nothing else on the page that names it breaks): not
+/// empty, and no double quote, "\" or "<", which would break out of the
+/// script's strings.
+bool IsUsableExistingId(const QString& id);
 
 /// The block the page gets before "</HEAD>" (version filled in).
 QString AnimationPageBlock(const QString& version, const QString& key);

@@ -36,6 +36,18 @@ QSpinBox* NamedSpin(QWidget* parent, const QString& name, int low, int high, int
   return spin;
 }
 
+void ShowTagNumber(QSpinBox* spin, const QString& value) {
+  spin->setValue(value.trimmed().toInt());
+  spin->setProperty("tagText", value);
+  spin->setProperty("tagShown", spin->value());
+}
+
+QString TagNumberOf(const QSpinBox* spin) {
+  const QVariant shown = spin->property("tagShown");
+  if (shown.isValid() && shown.toInt() == spin->value()) return spin->property("tagText").toString();
+  return QString::number(spin->value());
+}
+
 QToolButton* GlyphButton(QWidget* parent, const QString& name, const QString& glyph) {
   auto* button = Named<QToolButton>(parent, name);
   button->setIcon(DialogGlyph(glyph));

@@ -21,6 +21,12 @@ QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name = 
 QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
 /// A spin box from low to high showing value.
 QSpinBox* NamedSpin(QWidget* parent, const QString& name, int low, int high, int value = 0);
+/// Shows a number read from a tag in a spin box (as far as its range goes)
+/// and remembers the text it came from.
+void ShowTagNumber(QSpinBox* spin, const QString& value);
+/// The spin box's number for the tag: the text ShowTagNumber was given while
+/// the box still shows what it showed then, else the box's own number.
+QString TagNumberOf(const QSpinBox* spin);
 /// A tool button showing one of the dialogs' glyphs ("bmpOpen", "bmpWizard").
 QToolButton* GlyphButton(QWidget* parent, const QString& name, const QString& glyph);
 

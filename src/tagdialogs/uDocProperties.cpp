@@ -7,7 +7,6 @@
 #include "tagdialogs/uByteRecords.h"
 
 #include <QFile>
-#include <map>
 
 namespace tabrix {
 
@@ -29,20 +28,7 @@ SCHEME_DETAILS DefaultColourScheme() {
 }
 
 bool BodyColourValue(const QString& value, TColor& colour) {
-  static const std::map<QString, TColor> names = {
-      {"black", RGBToColor(0, 0, 0)},         {"silver", RGBToColor(0xC0, 0xC0, 0xC0)},
-      {"gray", RGBToColor(0x80, 0x80, 0x80)}, {"white", RGBToColor(0xFF, 0xFF, 0xFF)},
-      {"maroon", RGBToColor(0x80, 0, 0)},     {"red", RGBToColor(0xFF, 0, 0)},
-      {"purple", RGBToColor(0x80, 0, 0x80)},  {"fuchsia", RGBToColor(0xFF, 0, 0xFF)},
-      {"green", RGBToColor(0, 0x80, 0)},      {"lime", RGBToColor(0, 0xFF, 0)},
-      {"olive", RGBToColor(0x80, 0x80, 0)},   {"yellow", RGBToColor(0xFF, 0xFF, 0)},
-      {"navy", RGBToColor(0, 0, 0x80)},       {"blue", RGBToColor(0, 0, 0xFF)},
-      {"teal", RGBToColor(0, 0x80, 0x80)},    {"aqua", RGBToColor(0, 0xFF, 0xFF)}};
-  const auto named = names.find(value.trimmed().toLower());
-  if (named != names.end()) {
-    colour = named->second;
-    return true;
-  }
+  if (HtmlColourName(value, colour)) return true;
   const QString digits = QString(value).remove(QLatin1Char('#'));
   if (digits.isEmpty()) return false;
   colour = HexToColor(digits);
@@ -65,11 +51,12 @@ void TDocPropertiesModel::LoadBodyTag() {
 
 QString TDocPropertiesModel::BuildBodyTag(const QString& incoming) const {
   QString tag = incoming.trimmed().isEmpty() ? QStringLiteral("<BODY>") : incoming;
-  if (Background.isEmpty())
-    RemoveWholeTagAttribute(tag, QStringLiteral("BACKGROUND"));
-  else
+  // Over a whole site no image chosen means each page keeps its own.
+  if (!Background.isEmpty())
     SetWholeTagAttribute(tag, QStringLiteral("BACKGROUND"),
                          DocumentFileName.isEmpty() ? PathToFileUrl(Background) : Background);
+  else if (!WebSiteMode)
+    RemoveWholeTagAttribute(tag, QStringLiteral("BACKGROUND"));
   SetWholeTagAttribute(tag, QStringLiteral("BGCOLOR"), Hex(BgColor));
   SetWholeTagAttribute(tag, QStringLiteral("TEXT"), Hex(TextColor));
   SetWholeTagAttribute(tag, QStringLiteral("ALINK"), Hex(ALinkColor));

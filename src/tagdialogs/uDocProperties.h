@@ -47,7 +47,8 @@ class TDocPropertiesModel {
   /// the tag does not give).
   void LoadBodyTag();
   /// incoming with its BACKGROUND and colours set from the model; other
-  /// attributes stay. An empty incoming tag starts as "<BODY>".
+  /// attributes stay. An empty incoming tag starts as "<BODY>". In web-site
+  /// mode an empty image name leaves incoming's BACKGROUND as it is.
   QString BuildBodyTag(const QString& incoming) const;
   /// The sample page of the colours.
   QString BuildPreviewPage() const;

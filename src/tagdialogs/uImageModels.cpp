@@ -35,7 +35,7 @@ void ReadImageTag(const QString& tag, const QString& documentFile, TImageBoxes& 
   else if (!src.isEmpty()) boxes.FileName = ResolveLinkPath(documentFile, src, SiteFolder());
   boxes.Height = GetWholeTagAttribute(tag, QStringLiteral("HEIGHT"));
   boxes.Width = GetWholeTagAttribute(tag, QStringLiteral("WIDTH"));
-  boxes.Description = GetWholeTagAttribute(tag, QStringLiteral("ALT"));
+  boxes.Description = MarkupValuePlain(GetWholeTagAttribute(tag, QStringLiteral("ALT")));
   const QString border = GetWholeTagAttribute(tag, QStringLiteral("BORDER"));
   if (!border.isEmpty()) boxes.Border = border;
   boxes.HDist = GetWholeTagAttribute(tag, QStringLiteral("HSPACE"));
@@ -110,7 +110,7 @@ QString TImageModel::CreateTag() {
   SetWholeTagAttribute(tag, QStringLiteral("BORDER"), Boxes.Border);
   SetOrRemove(tag, QStringLiteral("VSPACE"), Spacing(Boxes.VDist));
   SetOrRemove(tag, QStringLiteral("HSPACE"), Spacing(Boxes.HDist));
-  SetOrRemove(tag, QStringLiteral("ALT"), Boxes.Description);
+  SetOrRemove(tag, QStringLiteral("ALT"), AttributeValueText(Boxes.Description));
   return tag;
 }
 
@@ -220,7 +220,7 @@ QString TImageWizModel::MakeFull() const {
   SetOrRemove(tag, QStringLiteral("HEIGHT"), Boxes.Height);
   SetOrRemove(tag, QStringLiteral("WIDTH"), Boxes.Width);
   SetOrRemove(tag, QStringLiteral("ALIGN"), AlignText(Boxes));
-  SetOrRemove(tag, QStringLiteral("ALT"), Boxes.Description);
+  SetOrRemove(tag, QStringLiteral("ALT"), AttributeValueText(Boxes.Description));
   SetOrRemove(tag, QStringLiteral("BORDER"), Boxes.Border);
   SetOrRemove(tag, QStringLiteral("VSPACE"), Spacing(Boxes.VDist));
   SetOrRemove(tag, QStringLiteral("HSPACE"), Spacing(Boxes.HDist));

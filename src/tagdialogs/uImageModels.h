@@ -14,6 +14,9 @@ namespace tabrix {
 /// The filter of the image file choosers.
 QString ImageFileFilter();
 
+/// The largest border and spacing both image windows take, in pixels.
+inline constexpr int kMaxImageSpacing = 999;
+
 /// The alignments both image windows offer, "Top" to "Absbottom".
 QStringList ImageAlignments();
 

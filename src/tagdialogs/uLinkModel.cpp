@@ -193,20 +193,25 @@ void TLinkWizModel::ParseLink() {
   KindIndex = LinkKindOfHref(url);
   Description = LinkText;
   Target = JumpTarget;
+  readUrl_ = url;
+  webScheme_ = SchemeOf(url) == QLatin1String("https") ? QStringLiteral("https") : QStringLiteral("http");
   switch (KindIndex) {
     case lkMail:
     case lkNews: BoxA = AfterScheme(url); break;
     case lkFile: {
       // A file link stays as the page writes it: relative links relative, a
-      // file URL as its path (relative to a saved document).
+      // file URL as its path (relative to a saved document). The part after
+      // "#" is the target, split off before a file URL is decoded (an
+      // encoded "#" belongs to the file's name).
       QString file = url;
-      if (SchemeOf(url) == QLatin1String("file")) {
-        file = FileUrlToPath(url);
-        if (!DocumentFile.isEmpty()) file = MakeRelativePath(DocumentFile, file);
-      }
       if (const qsizetype hash = file.indexOf(QLatin1Char('#')); hash >= 0) {
         if (Target.isEmpty()) Target = file.mid(hash + 1);
         file.truncate(hash);
+        readUrl_ = file;
+      }
+      if (SchemeOf(file) == QLatin1String("file")) {
+        file = FileUrlToPath(file);
+        if (!DocumentFile.isEmpty()) file = MakeRelativePath(DocumentFile, file);
       }
       BoxA = file;
       Frame = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
@@ -246,14 +251,25 @@ void TLinkWizModel::ParseLink() {
     default: {
       QString target;
       SplitServerUrl(url, BoxA, Port, BoxB, BoxC, target);
-      if (!target.isEmpty()) Target = target;
+      if (!target.isEmpty()) {
+        Target = target;
+        readUrl_.chop(target.size() + 1);
+      }
       Frame = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
       break;
     }
   }
+  read_ = State();
+}
+
+TLinkWizModel::TReadState TLinkWizModel::State() const {
+  // The target is part of the address only for a gopher link; the other
+  // kinds hand it back as the jump.
+  return {KindIndex, BoxA, BoxB, BoxC, Port, KindIndex == lkGopher ? Target : QString()};
 }
 
 QString TLinkWizModel::BuildURL() const {
+  if (read_.kind >= 0 && State() == read_) return readUrl_;
   switch (KindIndex) {
     case lkFile: {
       QString file = BoxA;
@@ -285,7 +301,7 @@ QString TLinkWizModel::BuildURL() const {
     default: {
       const bool web = KindIndex != lkFtp;
       if (web && Blank(BoxA) && Blank(BoxB) && Blank(Port) && Blank(BoxC)) return {};
-      QString url = web ? QStringLiteral("http://") : QStringLiteral("ftp://");
+      QString url = web ? webScheme_ + QStringLiteral("://") : QStringLiteral("ftp://");
       if (!web || !Blank(BoxA)) url += BoxA;
       if (!Blank(Port)) url += QLatin1Char(':') + Port;
       if (!Blank(BoxB)) AppendPath(url, BoxB);

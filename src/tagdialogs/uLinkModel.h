@@ -76,6 +76,20 @@ class TLinkWizModel {
   QString BuildURL() const;
   /// Builds TagText (and LinkText, JumpTarget) from the boxes, on Finish.
   void BuildLink();
+
+ private:
+  /// What ParseLink read, so that an address the user leaves alone is
+  /// written back as the page had it (its scheme, its spelling, a scheme the
+  /// wizard has no boxes for).
+  struct TReadState {
+    int kind = -1;
+    QString a, b, c, port, target;
+    bool operator==(const TReadState&) const = default;
+  };
+  TReadState State() const;
+  TReadState read_;
+  QString readUrl_;   ///< the address as read, without the part Target took
+  QString webScheme_ = QStringLiteral("http");
 };
 
 }  // namespace tabrix

@@ -29,6 +29,19 @@ qsizetype TagEnd(const QString& text, qsizetype start) {
   return span.found() ? start + span.end : text.size();
 }
 
+// The rest of the tag that begins with start (case ignored), after start and
+// without its ">"; a quoted ">" does not end it. Empty when there is none.
+QString EntryAfter(const QString& text, const QString& start) {
+  const qsizetype at = text.indexOf(start, 0, Qt::CaseInsensitive);
+  if (at < 0) return {};
+  const qsizetype from = at + start.size();
+  const qsizetype end = TagEnd(text, at);
+  if (end <= from) return {};
+  QString rest = text.mid(from, end - from);
+  if (rest.endsWith(QLatin1Char('>'))) rest.chop(1);
+  return rest;
+}
+
 QString SearchText(const QString& form, const QString& name) {
   return QStringLiteral("<meta %1=\"%2\"").arg(form, name);
 }
@@ -52,18 +65,18 @@ void TMetaModel::ReadHead() {
     if (title.found()) {
       const qsizetype end = head.indexOf(QStringLiteral("</title>"), title.end, Qt::CaseInsensitive);
       const QString text = end < 0 ? QString() : head.mid(title.end, end - title.end);
-      if (!text.isEmpty()) Title = text;
+      if (!text.isEmpty()) Title = MarkupValuePlain(text);
     }
     const TTagSpan base = FindTagNamed(head, QStringLiteral("base"));
     if (base.found()) {
       const QString href = GetWholeTagAttribute(head.mid(base.start, base.length()), QStringLiteral("HREF"));
-      if (!href.isEmpty()) Base = href;
+      if (!href.isEmpty()) Base = MarkupValuePlain(href);
     }
-    const QString refresh = Between(head, QStringLiteral("<meta http-equiv=\"refresh\""), QStringLiteral(">")).trimmed();
+    const QString refresh = EntryAfter(head, QStringLiteral("<meta http-equiv=\"refresh\"")).trimmed();
     Redirection = !refresh.isEmpty();
     if (Redirection) {
       const QString url = GetTagAttribute(refresh, QStringLiteral("URL")).remove(QLatin1Char('"'));
-      if (!url.isEmpty()) RedirectionURL = url;
+      if (!url.isEmpty()) RedirectionURL = MarkupValuePlain(url);
       const QString delay = Between(refresh, QStringLiteral("CONTENT=\""), QStringLiteral(";")).trimmed();
       if (!delay.isEmpty()) {
         bool ok = false;
@@ -74,16 +87,19 @@ void TMetaModel::ReadHead() {
   }
   for (const char* name : {"author", "description", "keywords", "distribution"}) {
     const QString key = QLatin1String(name);
-    QString found = Between(head, SearchText(QStringLiteral("http-equiv"), key), QStringLiteral(">")).trimmed();
+    QString found = EntryAfter(head, SearchText(QStringLiteral("http-equiv"), key)).trimmed();
     if (found.isEmpty()) {
-      found = Between(head, SearchText(QStringLiteral("name"), key), QStringLiteral(">")).trimmed();
+      found = EntryAfter(head, SearchText(QStringLiteral("name"), key)).trimmed();
       if (!found.isEmpty()) {
         UseName = true;
         Redirection = false;
       }
     }
     if (found.isEmpty()) continue;
-    const QString content = GetTagAttribute(found, QStringLiteral("CONTENT"));
+    // Read as a whole tag, so that a "<" or ">" inside the quoted value
+    // does not cut it.
+    const QString content =
+        MarkupValuePlain(GetWholeTagAttribute(QStringLiteral("<META ") + found + QLatin1Char('>'), QStringLiteral("CONTENT")));
     if (key == QLatin1String("author")) {
       Author = content;
     } else if (key == QLatin1String("description")) {
@@ -117,7 +133,7 @@ QString TMetaModel::KeywordsValue() const {
 QString TMetaModel::BuildHeadText(const QString& head) const {
   QString h = head;
   if (!WebSiteMode) {
-    const QString titleEntry = QStringLiteral("<TITLE>") + Title + QStringLiteral("</TITLE>");
+    const QString titleEntry = QStringLiteral("<TITLE>") + ElementContentText(Title) + QStringLiteral("</TITLE>");
     const TTagSpan title = FindTagNamed(h, QStringLiteral("title"));
     if (!title.found()) {
       h += titleEntry + kCrLf;
@@ -128,7 +144,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     }
     const QString base = Base.trimmed();
     const TTagSpan baseTag = FindTagNamed(h, QStringLiteral("base"));
-    const QString baseEntry = QStringLiteral("<BASE HREF=\"") + Base + QStringLiteral("\">");
+    const QString baseEntry = QStringLiteral("<BASE HREF=\"") + AttributeValueText(Base) + QStringLiteral("\">");
     if (!baseTag.found()) {
       if (!base.isEmpty()) h += baseEntry + kCrLf;
     } else {
@@ -144,7 +160,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     const int delay = Delay.trimmed().toInt(&ok);
     const QString entry = QStringLiteral("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%1 ;URL=%2\">")
                               .arg(ok ? delay : 0)
-                              .arg(RedirectionURL);
+                              .arg(AttributeValueText(RedirectionURL));
     const qsizetype at = h.indexOf(QStringLiteral("<meta http-equiv=\"refresh\""), 0, Qt::CaseInsensitive);
     if (at < 0) h += entry + kCrLf;
     else h.replace(at, TagEnd(h, at) - at, entry);
@@ -157,7 +173,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     const QString key = QLatin1String(name);
     const bool always = key == QLatin1String("distribution");
     const bool empty = key == QLatin1String("keywords") ? LinesText(Keywords).trimmed().isEmpty() : value.trimmed().isEmpty();
-    const QString entry = StartText(UseName, key) + QStringLiteral(" CONTENT=\"") + value + QStringLiteral("\">");
+    const QString entry = StartText(UseName, key) + QStringLiteral(" CONTENT=\"") + AttributeValueText(value) + QStringLiteral("\">");
     qsizetype at = h.indexOf(SearchText(QStringLiteral("name"), key), 0, Qt::CaseInsensitive);
     if (at < 0) at = h.indexOf(SearchText(QStringLiteral("http-equiv"), key), 0, Qt::CaseInsensitive);
     if (at >= 0) {

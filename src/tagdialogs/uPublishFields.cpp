@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -35,17 +36,22 @@ QString Before(const QString& text, const QString& marker) {
   return at < 0 ? text : text.left(at);
 }
 
-QString FileValue(const QString& name, const QString& documentPath) {
+// The path a FILE field names.
+QString FieldFilePath(const QString& name, const QString& documentPath) {
   const QString unquoted = StripQuotes(name);
   // The builder writes full paths; anything else is taken from the
   // document's folder (with the "\" of older templates read as "/").
-  const QString path = QDir::isAbsolutePath(unquoted)
-                           ? unquoted
-                           : ResolveLinkPath(documentPath, QString(unquoted).replace(QLatin1Char('\\'), QLatin1Char('/')),
-                                             QString());
+  return QDir::isAbsolutePath(unquoted)
+             ? unquoted
+             : ResolveLinkPath(documentPath, QString(unquoted).replace(QLatin1Char('\\'), QLatin1Char('/')), QString());
+}
+
+QString FileValue(const QString& path) {
   QString text;
-  // Only a regular file is read: a device or a pipe would never end.
-  if (QFileInfo(path).isFile() && LoadTextFile(path, text)) return text;
+  // Only a regular file of a size a page can take is read: a device or a
+  // pipe would never end, and a huge file is no part of a page.
+  const QFileInfo info(path);
+  if (info.isFile() && info.size() <= kPublishFieldMaxOutput && LoadTextFile(path, text)) return text;
   return QStringLiteral("File \"%1\" not found.").arg(path);
 }
 
@@ -86,10 +92,36 @@ struct TFoundField {
   TPublishField parsed;
 };
 
+// What one expansion may still do, and the files it has read.
+struct TExpansionWork {
+  int fields = 0;
+  qsizetype output = 0;
+  bool exceeded = false;
+  QHash<QString, QString> files;
+};
+
+const QString kTooFar = QStringLiteral("The publish fields of this page expand too far to finish.");
+
+QString FieldValue(const TPublishField& field, const QString& documentPath, const TPublishFieldServices& services,
+                   TExpansionWork& work) {
+  if (field.Kind.compare(QLatin1String("FILE"), Qt::CaseInsensitive) != 0)
+    return ExpandPublishField(field, documentPath, services);
+  const QString path = FieldFilePath(field.Argument1, documentPath);
+  const auto known = work.files.constFind(path);
+  if (known != work.files.constEnd()) return *known;
+  return *work.files.insert(path, FileValue(path));
+}
+
 TPublishExpansion Expand(const QString& text, const QString& command, const QString& documentPath, int& count,
-                         const TPublishFieldServices& services, int depth) {
+                         const TPublishFieldServices& services, int depth, TExpansionWork& work) {
   TPublishExpansion result;
   result.Text = text;
+  const auto tooFar = [&result, &work] {
+    work.exceeded = true;
+    result.Ok = false;
+    result.Error = kTooFar;
+    return result;
+  };
   // Each "{{" is a possible field start; the command after it is compared
   // in place, its ASCII letters in either case, so the page is never copied
   // to be searched.
@@ -123,10 +155,11 @@ TPublishExpansion Expand(const QString& text, const QString& command, const QStr
   std::vector<QString> values;
   values.reserve(fields.size());
   for (const TFoundField& field : fields) {
-    QString value = ExpandPublishField(field.parsed, documentPath, services);
+    if (++work.fields > kPublishFieldMaxFields) return tooFar();
+    QString value = FieldValue(field.parsed, documentPath, services, work);
     ++count;
     if (depth + 1 < kPublishFieldDepth && value.contains(nestedMarker)) {
-      TPublishExpansion nested = Expand(value, command, documentPath, count, services, depth + 1);
+      TPublishExpansion nested = Expand(value, command, documentPath, count, services, depth + 1, work);
       if (!nested.Ok) {
         result.Ok = false;
         result.Error = nested.Error;
@@ -139,6 +172,10 @@ TPublishExpansion Expand(const QString& text, const QString& command, const QStr
   QString out;
   qsizetype size = text.size();
   for (std::size_t i = 0; i < fields.size(); ++i) size += values[i].size() - fields[i].length;
+  // Every text put together counts, nested ones too: the bound is on the
+  // work, not only on the page that comes out.
+  work.output += size;
+  if (size > kPublishFieldMaxOutput || work.output > kPublishFieldMaxOutput) return tooFar();
   out.reserve(size);
   qsizetype done = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -176,7 +213,7 @@ bool ParsePublishField(const QString& fieldText, TPublishField& field) {
 QString ExpandPublishField(const TPublishField& field, const QString& documentPath,
                            const TPublishFieldServices& services) {
   const QString kind = field.Kind.toUpper();
-  if (kind == QLatin1String("FILE")) return FileValue(field.Argument1, documentPath);
+  if (kind == QLatin1String("FILE")) return FileValue(FieldFilePath(field.Argument1, documentPath));
   if (kind == QLatin1String("AUTO")) return AutoValue(field, documentPath, services);
   if (kind == QLatin1String("INPUT")) {
     const std::optional<QString> typed = services.Input ? services.Input(field.Argument1, field.Argument2) : std::nullopt;
@@ -187,7 +224,15 @@ QString ExpandPublishField(const TPublishField& field, const QString& documentPa
 
 TPublishExpansion ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath,
                                       int& count, const TPublishFieldServices& services) {
-  return Expand(text, command, documentPath, count, services, 0);
+  TExpansionWork work;
+  const int before = count;
+  TPublishExpansion result = Expand(text, command, documentPath, count, services, 0, work);
+  if (work.exceeded) {
+    // Nothing of a run that could not finish reaches the page.
+    result.Text = text;
+    count = before;
+  }
+  return result;
 }
 
 QString KernelVersionText() {

@@ -48,6 +48,11 @@ QString KernelVersionText();
 /// How deep a field's value may hold further fields: a field still found at
 /// this depth is left as written.
 inline constexpr int kPublishFieldDepth = 8;
+/// What one expansion may do at the most: fields expanded (nested ones
+/// included), and characters of text put together (the page and every
+/// nested value). A FILE larger than that cannot be read.
+inline constexpr int kPublishFieldMaxFields = 10000;
+inline constexpr qsizetype kPublishFieldMaxOutput = qsizetype(16) * 1024 * 1024;
 
 /// The result of one expansion.
 struct TPublishExpansion {
@@ -61,7 +66,9 @@ struct TPublishExpansion {
 /// documentPath is the full path of the document the text belongs to: FILE
 /// names and "relative" targets are taken against it. A field that cannot
 /// be parsed stops the whole expansion: nothing is replaced and Error says
-/// which field.
+/// which field. So does an expansion that would go beyond the bounds above
+/// ("The publish fields of this page expand too far to finish."). Each FILE
+/// is read once per expansion.
 TPublishExpansion ExpandPublishFields(const QString& text, const QString& command, const QString& documentPath,
                                       int& count, const TPublishFieldServices& services);
 

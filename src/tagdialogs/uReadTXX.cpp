@@ -136,14 +136,16 @@ QString ReadTXXBytes(const QByteArray& bytes) {
   if (!in.ReadInt32(count)) return {};
   QString page = QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE> Tabrix Professional 4 HTML Document </TITLE>\r\n</HEAD>\r\n"
                                 "<BODY>\r\n\r\n");
-  QString result;
-  for (qint32 i = 0; i < count; ++i) {
+  // The page ends after the last record read whole; a file without one
+  // gives nothing.
+  qint32 read = 0;
+  for (; read < count; ++read) {
     QString html;
     if (!ReadTXXRecord(in, html)) break;
     page += html;
-    result = page + QStringLiteral("\r\n</BODY>\r\n</HTML>");
   }
-  return result;
+  if (read == 0) return {};
+  return page + QStringLiteral("\r\n</BODY>\r\n</HTML>");
 }
 
 QString ReadTXXFile(const QString& fileName) {

@@ -48,16 +48,24 @@ void TInsRuleModel::ParseRule() {
     Percent = true;
   }
   if (!width.isEmpty()) Width = NumberIn(width, Width);
+  read_ = TValues{Width, Percent, Thickness, Alignment, Shade};
 }
 
 void TInsRuleModel::BuildRule() {
   QString tag = SourceTag.isEmpty() ? QStringLiteral("<HR>") : SourceTag;
-  if (!Percent) SetOrRemove(tag, QStringLiteral("WIDTH"), Width <= 0 ? QString() : QString::number(Width));
-  else SetOrRemove(tag, QStringLiteral("WIDTH"), Width == 100 ? QString() : QString::number(Width) + QLatin1Char('%'));
-  SetOrRemove(tag, QStringLiteral("ALIGN"), Alignment);
-  SetOrRemove(tag, QStringLiteral("SIZE"), Thickness <= 0 ? QString() : QString::number(Thickness));
-  if (Shade) RemoveWholeTagAttribute(tag, QStringLiteral("NOSHADE"));
-  else if (!HasWholeTagAttribute(tag, QStringLiteral("NOSHADE"))) SetWholeTagAttribute(tag, QStringLiteral("NOSHADE"), QString());
+  // Only what was changed is written into a tag that was read.
+  const bool read = read_ && !SourceTag.isEmpty();
+  if (!read || Width != read_->Width || Percent != read_->Percent) {
+    if (!Percent) SetOrRemove(tag, QStringLiteral("WIDTH"), Width <= 0 ? QString() : QString::number(Width));
+    else SetOrRemove(tag, QStringLiteral("WIDTH"), Width == 100 ? QString() : QString::number(Width) + QLatin1Char('%'));
+  }
+  if (!read || Alignment != read_->Alignment) SetOrRemove(tag, QStringLiteral("ALIGN"), Alignment);
+  if (!read || Thickness != read_->Thickness)
+    SetOrRemove(tag, QStringLiteral("SIZE"), Thickness <= 0 ? QString() : QString::number(Thickness));
+  if (!read || Shade != read_->Shade) {
+    if (Shade) RemoveWholeTagAttribute(tag, QStringLiteral("NOSHADE"));
+    else if (!HasWholeTagAttribute(tag, QStringLiteral("NOSHADE"))) SetWholeTagAttribute(tag, QStringLiteral("NOSHADE"), QString());
+  }
   TagText = tag;
 }
 

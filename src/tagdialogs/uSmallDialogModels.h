@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tabrix {
 
@@ -20,8 +21,23 @@ class TInsRuleModel {
   bool Shade = true;
 
   static QStringList Alignments();
+  /// The largest width the box takes in pixels and as a percentage, and the
+  /// largest thickness.
+  static constexpr int kMaxPixelWidth = 9999, kMaxPercentWidth = 100, kMaxThickness = 999;
   void ParseRule();
+  /// The rule the values describe. Of a tag that was read, an attribute
+  /// whose value the user left alone stays as the tag wrote it.
   void BuildRule();
+
+ private:
+  struct TValues {
+    int Width;
+    bool Percent;
+    int Thickness;
+    QString Alignment;
+    bool Shade;
+  };
+  std::optional<TValues> read_;
 };
 
 /// The named anchor dialog.

@@ -27,6 +27,7 @@ namespace tabrix {
 
 class HTMLTextDocument;
 class TBrindleFTP;
+class TDocPropertiesModel;
 class TLinkChecker;
 class TMetaModel;
 class TTabrixProject;
@@ -82,9 +83,10 @@ class TProjectHost {
   /// The WebSite-Wide Replace dialog over the chosen files (file list) or
   /// the folder node's caption (tree); false when cancelled.
   virtual bool RunWSReplaceDialog(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption);
-  /// Document Properties in its multi-file mode: the BODY tag to apply;
-  /// false when cancelled.
-  virtual bool ChooseBodyTag(QString& bodyTag);
+  /// Document Properties in its multi-file mode: the colours (and any
+  /// background image) to apply to each document's own BODY tag; false when
+  /// cancelled.
+  virtual bool ChooseBodyProperties(TDocPropertiesModel& body);
   /// Document Information in its multi-file mode; false when cancelled.
   virtual bool ChooseMetaSettings(TMetaModel& meta);
 };

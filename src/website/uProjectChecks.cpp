@@ -23,14 +23,14 @@ bool TProjectHost::RunWSReplaceDialog(TWSReplaceModel& model, const QStringList&
   return ShowModal(form) == mrOk;
 }
 
-bool TProjectHost::ChooseBodyTag(QString& bodyTag) {
+bool TProjectHost::ChooseBodyProperties(TDocPropertiesModel& body) {
   TfrmDocProperties dialog(QApplication::activeWindow());
   dialog.Model.WebSiteMode = true;
   dialog.Model.BodyTag.clear();
   dialog.Model.DocumentFileName.clear();
   if (ShowModal(dialog) != mrOk) return false;
-  bodyTag = dialog.Model.BodyTag;
-  return !bodyTag.isEmpty();
+  body = dialog.Model;
+  return true;
 }
 
 bool TProjectHost::ChooseMetaSettings(TMetaModel& meta) {
@@ -100,9 +100,9 @@ void TTabrixProject::ReplaceInWebSite(const QList<int>& selectedRows) {
   TSiteReplacer replacer(GetHTMLDirectory(), LoadExtensions(), locks_.get(), stop_);
   switch (model.ReplaceMode) {
     case TWSReplaceModel::rmBody: {
-      QString bodyTag;
-      if (!host_->ChooseBodyTag(bodyTag) || MessageDlg(sure, mtConfirmation, mbYes | mbNo) != mrYes) return;
-      replacer.UpdateBodyInScope(folder, files, bodyTag);
+      TDocPropertiesModel body;
+      if (!host_->ChooseBodyProperties(body) || MessageDlg(sure, mtConfirmation, mbYes | mbNo) != mrYes) return;
+      replacer.UpdateBodyInScope(folder, files, body);
       break;
     }
     case TWSReplaceModel::rmInformation: {

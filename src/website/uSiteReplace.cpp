@@ -5,6 +5,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocumentServices.h"
 #include "platform/MessageDlg.h"
+#include "tagdialogs/uDocProperties.h"
 #include "tagdialogs/uMetaModel.h"
 #include "website/uLongOperation.h"
 #include "website/uProject.h"
@@ -181,14 +182,20 @@ QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
   return tag;
 }
 
-int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& files, const QString& bodyTag) {
+int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body) {
   skipped_.clear();
   int count = 0;
   {
     TLongOperation operation(stop_, QStringLiteral("Updating Documents..."), {});
     operation_ = &operation;
     Walk(folder, files, [&](const QString& file) {
-      if (UpdateDocumentBody(file, QStringLiteral("<BODY"), BodyTagFor(file, bodyTag))) ++count;
+      // Each document keeps its own BODY tag (onLoad, CLASS, margins...);
+      // only what the dialog sets changes in it.
+      const auto build = [&](const QString& ownTag) { return BodyTagFor(file, body.BuildBodyTag(ownTag)); };
+      if (UpdateDocumentBody(file, QStringLiteral("<BODY"), build)) {
+        ++count;
+        if (OnChanged) OnChanged(file);
+      }
     });
     operation_ = nullptr;
   }
@@ -196,6 +203,11 @@ int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& f
 }
 
 bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start, const QString& newTag) {
+  return UpdateDocumentBody(file, start, [&newTag](const QString&) { return newTag; });
+}
+
+bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start,
+                                       const std::function<QString(const QString& ownTag)>& build) {
   HTMLTextDocument doc;
   if (!Load(doc, file)) return false;
   if (operation_) {
@@ -206,7 +218,9 @@ bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start
   if (doc.Length() > 0) {
     const int p = doc.FindString(0, doc.Length() - 1, start, true, false, false);
     const int e = p < 0 ? -1 : doc.FindString(p, doc.Length() - 1, QStringLiteral(">"), true, false, false);
-    if (e >= 0 && doc.GetTextRange(p, e + 1) != newTag) {
+    const QString own = e >= 0 ? doc.GetTextRange(p, e + 1) : QString();
+    const QString newTag = e >= 0 ? build(own) : QString();
+    if (e >= 0 && own != newTag) {
       doc.ReplaceText(p, e - p + 1, newTag);
       saved = Save(doc, file);
     }
@@ -214,7 +228,9 @@ bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start
   if (windows_->IsOpen(file)) {
     const int b = windows_->FindTextFrom(file, start, 0, false, false);
     const int c = b < 0 ? -1 : windows_->FindTextFrom(file, QStringLiteral(">"), b, false, false);
-    if (c >= 0 && windows_->TextBetween(file, b, c + 1) != newTag) windows_->ReplaceRange(file, b, c - b + 1, newTag);
+    const QString own = c >= 0 ? windows_->TextBetween(file, b, c + 1) : QString();
+    const QString newTag = c >= 0 ? build(own) : QString();
+    if (c >= 0 && own != newTag) windows_->ReplaceRange(file, b, c - b + 1, newTag);
   }
   return saved;
 }

@@ -13,6 +13,7 @@
 namespace tabrix {
 
 class ISiteWindows;
+class TDocPropertiesModel;
 class TLongOperation;
 class TMetaModel;
 class TWebSiteLocks;
@@ -43,6 +44,8 @@ class TSiteReplacer {
 
   /// Told of each document left alone because another copy has it.
   std::function<void(const QString& document, const QString& owner)> OnSkipped;
+  /// Told of each document the Body mode saved changed.
+  std::function<void(const QString& document)> OnChanged;
   /// Whether the closing boxes are shown (the command-line tool prints its
   /// own).
   bool ShowMessages = true;
@@ -54,7 +57,10 @@ class TSiteReplacer {
                         const QString& replace);
   int ReplaceTextInFiles(const QStringList& files, const QString& find, bool wholeWord, bool matchCase,
                          const QString& replace);
-  int UpdateBodyInScope(const QString& folder, const QStringList& files, const QString& bodyTag);
+  /// The Body mode: body's colours (and background image, when one was
+  /// chosen) go into each document's own BODY tag, whose other attributes
+  /// stay.
+  int UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body);
   int UpdateHeadInScope(const QString& folder, const QStringList& files, TMetaModel& meta);
   /// The closing message of a Text run.
   static QString ClosingMessage(int changes);
@@ -64,6 +70,9 @@ class TSiteReplacer {
                             const QString& replace);
   /// Replaces the first start ("<BODY") ... ">" by newTag; true when saved.
   bool UpdateDocumentBody(const QString& file, const QString& start, const QString& newTag);
+  /// The same with the tag that build makes of the one the document has.
+  bool UpdateDocumentBody(const QString& file, const QString& start,
+                          const std::function<QString(const QString& ownTag)>& build);
   /// The BODY tag for one document: a BACKGROUND given as a file URL or an
   /// absolute path becomes relative to the document.
   static QString BodyTagFor(const QString& file, const QString& bodyTag);

@@ -5,6 +5,7 @@
 #include "common/uPathUtils.h"
 #include "support/TestSupport.h"
 
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,7 +286,7 @@ TEST_F(FileDialogTest, ChooseFileAsUrlGivesALinkRelativeToTheDocumentOrAFileUrl)
     OneDocument untitled("");
     last = "/last";
     ASSERT_TRUE(ChooseFileAsUrl(nullptr, "", "", result, last));
-    EXPECT_EQ(result, "file://" + image);
+    EXPECT_EQ(result, QString::fromUtf8(QUrl::fromLocalFile(image).toEncoded()));
     EXPECT_EQ(last, "/last");
   }
   // With no document open nothing is asked.

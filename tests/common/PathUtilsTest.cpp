@@ -148,11 +148,18 @@ TEST(LinkPathTest, FileUrlsConvertOnlyForExistingAbsoluteFiles) {
   QTemporaryDir dir;
   const QString file = dir.path() + "/a b.htm";
   WriteFile(file, "x");
+  // Every character an address cannot carry as it stands.
+  const QString odd = dir.path() + QString::fromUtf8("/my pic#1 100%?\u00e9.htm");
+  WriteFile(odd, "x");
   ExpectCases({
       {"URL to path", FileUrlToPath("file:///web/a.htm"), "/web/a.htm"},
       {"quoted URL", FileUrlToPath(" \"file:///web/a.htm\" "), "/web/a.htm"},
       {"not a URL", FileUrlToPath("img/a.gif"), "img/a.gif"},
-      {"existing file", PathToFileUrl(file), "file://" + file},
+      {"encoded URL decoded", FileUrlToPath("file:///web/a%20b%23c%25.htm"), "/web/a b#c%.htm"},
+      {"a path keeps its escapes", FileUrlToPath("img/a%20b.gif"), "img/a%20b.gif"},
+      {"existing file", PathToFileUrl(file), "file://" + dir.path() + "/a%20b.htm"},
+      {"blank, #, %, ? and non-ASCII encoded", PathToFileUrl(odd), "file://" + dir.path() + "/my%20pic%231%20100%25%3F%C3%A9.htm"},
+      {"odd round trip", FileUrlToPath(PathToFileUrl(odd)), odd},
       {"missing file", PathToFileUrl(dir.path() + "/missing.htm"), dir.path() + "/missing.htm"},
       {"folder", PathToFileUrl(dir.path()), dir.path()},
       {"relative", PathToFileUrl("a.htm"), "a.htm"},

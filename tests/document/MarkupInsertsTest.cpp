@@ -5,6 +5,7 @@
 #include "platform/RegStore.h"
 #include "platform/TextFile.h"
 
+#include <QUrl>
 #include <QDir>
 #include <QImage>
 #include <QSysInfo>
@@ -83,7 +84,7 @@ TEST_F(MarkupFilesTest, AddressesAreRelativeOrFileUrlsWithSlashes) {
   WriteFile(image, "GIF89a");
   const QString page = TempPath(QStringLiteral("site/pages/index.htm"));
   EXPECT_EQ(DocumentAddress(page, image), QStringLiteral("../img/a.gif"));
-  EXPECT_EQ(DocumentAddress(QString(), image), QStringLiteral("file://") + image);
+  EXPECT_EQ(DocumentAddress(QString(), image), QString::fromUtf8(QUrl::fromLocalFile(image).toEncoded()));
   EXPECT_TRUE(DocumentAddress(QString(), image).startsWith(QStringLiteral("file:///")));
   EXPECT_EQ(DocumentAddress(page, QStringLiteral("http://h/x.htm")), QStringLiteral("http://h/x.htm"));
   EXPECT_EQ(DocumentAddress(QString(), QStringLiteral("dir\\name.htm")), QStringLiteral("dir/name.htm"));

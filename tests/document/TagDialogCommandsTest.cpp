@@ -257,9 +257,14 @@ TEST(FontMarkup, ParseAndBuildRoundTrip) {
     THTMLFont font;
     const char* built;  // with STRONG and EM off
   } cases[] = {
-      {"<FONT COLOR=\"#000000\">x</FONT>", "x", {"", "", 0, 0}, "<FONT COLOR=\"#000000\">x</FONT>"},
-      {"<font face=\"Arial\" size=\"+1\" color=\"#FF8000\"><b>word</b></font>", "word", {"Arial", "+1", 0x0080FF, THTMLFont::Bold},
-       "<FONT FACE=\"Arial\" SIZE=\"+1\" COLOR=\"#FF8000\"><B>word</B></FONT>"},
+      {"<FONT COLOR=\"#000000\">x</FONT>", "x", {"", "", 0, 0, "#000000"}, "<FONT COLOR=\"#000000\">x</FONT>"},
+      {"<font face=\"Arial\" size=\"+1\" color=\"#FF8000\"><b>word</b></font>", "word",
+       {"Arial", "+1", 0x0080FF, THTMLFont::Bold, "#FF8000"}, "<FONT FACE=\"Arial\" SIZE=\"+1\" COLOR=\"#FF8000\"><B>word</B></FONT>"},
+      // A colour name is read as its colour and written back as it was.
+      {"<FONT COLOR=\"red\">warm</FONT>", "warm", {"", "", 0x0000FF, 0, "red"}, "<FONT COLOR=\"red\">warm</FONT>"},
+      {"<FONT COLOR=\"Navy\">x</FONT>", "x", {"", "", 0x800000, 0, "Navy"}, "<FONT COLOR=\"Navy\">x</FONT>"},
+      // A value the dialog cannot show is kept, since it cannot be changed.
+      {"<FONT COLOR=\"rgb(1,2,3)\">x</FONT>", "x", {"", "", -1, 0, "rgb(1,2,3)"}, "<FONT COLOR=\"rgb(1,2,3)\">x</FONT>"},
       {"<FONT><b>one</b> two</FONT>", "<b>one</b> two", {"", "", -1, 0}, "<FONT><b>one</b> two</FONT>"},
       {"<FONT><strong><i>x</i></strong></FONT>", "x", {"", "", -1, THTMLFont::Bold | THTMLFont::Italic},
        "<FONT><B><I>x</I></B></FONT>"},
@@ -277,6 +282,18 @@ TEST(FontMarkup, ParseAndBuildRoundTrip) {
     BuildFontTags(font, false, false, start, end);
     EXPECT_EQ(start + inner + end, QString::fromUtf8(c.built));
   }
+}
+
+TEST(FontMarkup, AChangedOrClearedColourReplacesTheTagsOwn) {
+  THTMLFont font = ParseFontTags(QStringLiteral("<FONT COLOR=\"red\">x</FONT>"));
+  QString start, end;
+  font.colour = 0x00FF00;
+  BuildFontTags(font, false, false, start, end);
+  EXPECT_EQ(start, QStringLiteral("<FONT COLOR=\"#00FF00\">"));
+  font.colour = -1;
+  font.colourText.clear();
+  BuildFontTags(font, false, false, start, end);
+  EXPECT_EQ(start, QStringLiteral("<FONT>"));
 }
 
 TEST(FontMarkup, StylesNestInOrderAndCloseInReverse) {

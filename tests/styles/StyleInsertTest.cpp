@@ -101,6 +101,9 @@ TEST_F(StyleInsert, LinkPointsAtTheCssFile) {
   fileAnswer_ = [](const TFileDialog&) { return TFileDialogAnswer{}; };
   TStyleInsert cancelled;
   EXPECT_FALSE(cancelled.InsertLink(Page(page)));
+
+  // A double quote in the address cannot end the HREF.
+  EXPECT_EQ(TStyleInsert::LinkTag("css/my\"look.css"), "<LINK REL=STYLESHEET HREF=\"css/my%22look.css\" TYPE=\"text/css\">");
 }
 
 TEST_F(StyleInsert, StyleMenu) {

@@ -146,6 +146,27 @@ TEST(Animation, RefusedNamesChangeNothing) {
   EXPECT_TRUE(IsValidAnimationId(NewAnimationId()));
 }
 
+TEST(Animation, AnExistingSpanKeepsItsOwnIdUnlessTheScriptCannotCarryIt) {
+  const struct {
+    const char* id;
+    bool taken;
+  } cases[] = {{"my-id", true}, {"2nd part", true}, {"a\\b", false}, {"a<b", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const QString id = QString::fromUtf8(c.id);
+    const QString span = QStringLiteral("<SPAN ID=\"") + id + QStringLiteral("\">one</SPAN>");
+    QString text = kPage;
+    text.replace(QStringLiteral("<P>one</P>"), span);
+    TFakePage page(text);
+    EXPECT_EQ(Apply(page, span, id, QStringLiteral("glideTop")).isEmpty(), c.taken);
+    EXPECT_EQ(page.Text().contains(QStringLiteral("glideTop(\"") + id + QStringLiteral("\");")), c.taken);
+    if (!c.taken) EXPECT_EQ(page.Text(), text);
+  }
+  // A new name still follows the strict rule.
+  TFakePage page(kPage);
+  EXPECT_FALSE(Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("my-id"), QStringLiteral("glideTop")).isEmpty());
+}
+
 TEST(Animation, ScramblingRoundTrips) {
   const QString text = QStringLiteral("function f(){}\r\n");
   const QString scrambled = EncodeAnimationScript(text, kKey);

@@ -75,6 +75,21 @@ TEST_F(TagDlgModes, ExpandsThePublishFieldsOfAPage) {
   EXPECT_TRUE(errors.contains(QLatin1String("{{PUBLISH AUTO}}"))) << errors.toStdString();
 }
 
+TEST_F(TagDlgModes, AnExpansionThatGoesTooFarEndsWithThePageUnchanged) {
+  Write(QStringLiteral("loop.htm"), QByteArray("{{PUBLISH FILE[[loop.htm]][[]]}}").repeated(10));
+  const QByteArray text = "<P>{{PUBLISH FILE[[loop.htm]][[]]}}</P>\n";
+  ASSERT_EQ(RunTool({"--expand", "PUBLISH", Write(QStringLiteral("page.html"), text)}), 1);
+  EXPECT_EQ(output, QString::fromUtf8(text));
+  EXPECT_EQ(errors.trimmed().split(QLatin1Char('\n')).last(), QStringLiteral("The publish fields of this page expand too far to finish."));
+
+  // A file that includes itself once still expands, down to the depth bound.
+  Write(QStringLiteral("once.htm"), "x{{PUBLISH FILE[[once.htm]][[]]}}");
+  ASSERT_EQ(RunTool({"--expand", "PUBLISH", Write(QStringLiteral("once.html"), "{{PUBLISH FILE[[once.htm]][[]]}}")}), 0)
+      << errors.toStdString();
+  EXPECT_EQ(output.count(QLatin1Char('x')), 8);
+  EXPECT_EQ(errors.trimmed().split(QLatin1Char('\n')).last(), QStringLiteral("8"));
+}
+
 TEST_F(TagDlgModes, PrintsPagesOfTheLighterEditionInARow) {
   auto page = [](const QString& text) {
     QByteArray bytes = "Tabrix Express File1.00";

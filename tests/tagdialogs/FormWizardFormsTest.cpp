@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -79,7 +80,7 @@ TEST_F(FormDialogForms, ImageFieldChooserAndPreview) {
     QString documentFile;
     QString expected;
   } cases[] = {{"saved document: relative, case kept", document, "Img/Go.PNG"},
-               {"untitled document: a file URL", QString(), "file://" + TempPath("site/Img/Go.PNG")}};
+               {"untitled document: a file URL", QString(), QString::fromUtf8(QUrl::fromLocalFile(TempPath("site/Img/Go.PNG")).toEncoded())}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TScopedDialogHook<TFileDialogHook> chooser(FileDialogHook(), [&](const TFileDialog&) {

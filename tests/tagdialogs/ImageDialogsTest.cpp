@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -191,6 +192,13 @@ TEST_F(ImageDialogTest, CreateTagWritesTheBoxesIntoTheTag) {
          m.Boxes.FileName = read.Boxes.FileName;
        },
        QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"0\">")},
+      {"ALT reads a double quote as typed and writes it back escaped",
+       "<IMG SRC=\"a.png\" BORDER=\"150\" ALT=\"say &quot;hi&quot; <now> &copy;\">",
+       [](TImageModel& m) { EXPECT_EQ(m.Boxes.Description, QStringLiteral("say \"hi\" <now> &copy;")); },
+       QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"150\" ALT=\"say &quot;hi&quot; <now> &copy;\">")},
+      {"a typed ALT with a quote and an ampersand", "<IMG SRC=\"a.png\">",
+       [](TImageModel& m) { m.Boxes.Description = QStringLiteral("Tom & \"Jerry\""); },
+       QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"0\" ALT=\"Tom &amp; &quot;Jerry&quot;\">")},
       {"SRC is found after an earlier LOWSRC", "<IMG LOWSRC=\"a_sm.jpg\" SRC=\"images/b.png\">",
        [this](TImageModel& m) {
          EXPECT_EQ(m.Boxes.FileName, site_ + "/images/b.png");
@@ -255,7 +263,7 @@ class UntitledImageTest : public ImageDialogTest {
 };
 
 TEST_F(UntitledImageTest, EachAnswerOfTheQuestion) {
-  const QString url = QStringLiteral("file://") + site_ + QStringLiteral("/a.png");
+  const QString url = QString::fromUtf8(QUrl::fromLocalFile(site_ + QStringLiteral("/a.png")).toEncoded());
   struct {
     const char* name;
     int answer;
@@ -280,7 +288,7 @@ TEST_F(UntitledImageTest, EachAnswerOfTheQuestion) {
 
 TEST_F(UntitledImageTest, DontShowAgainSkipsTheQuestionLater) {
   noShow = true;
-  const QString expected = QStringLiteral("<IMG SRC=\"file://%1/a.png\" BORDER=\"0\">").arg(site_);
+  const QString expected = QStringLiteral("<IMG SRC=\"%1\" BORDER=\"0\">").arg(QString::fromUtf8(QUrl::fromLocalFile(site_ + QStringLiteral("/a.png")).toEncoded()));
   EXPECT_EQ(Run(), expected);
   EXPECT_FALSE(TabrixOptions().ShowImageMsg());
   asked = 0;
@@ -398,7 +406,7 @@ TEST_F(ImageWizardTest, AnUntitledDocumentGetsFileUrlsThroughout) {
   m.Href = site_ + QStringLiteral("/index.htm");
   QString message;
   ASSERT_TRUE(m.Finish(message));
-  const QString url = QStringLiteral("file://") + site_;
+  const QString url = QString::fromUtf8(QUrl::fromLocalFile(site_).toEncoded());
   EXPECT_EQ(m.TagText, QStringLiteral("<A HREF=\"%1/index.htm\"><IMG SRC=\"%1/images/a.png\" HEIGHT=\"80\" WIDTH=\"120\" "
                                       "BORDER=\"0\" LOWSRC=\"%1/images/a_sm.jpg\"></A>")
                            .arg(url));

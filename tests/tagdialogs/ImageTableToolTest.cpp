@@ -2,6 +2,8 @@
 
 #include "TagDlgPage.h"
 
+#include <QUrl>
+
 #include <QFileInfo>
 #include <QImage>
 
@@ -34,7 +36,7 @@ TEST_F(ImageTableTool, InsertsImagesAndTables) {
       {"an untitled document asks and links the file absolutely",
        {"--untitled"},
        {"--select", "bold", "InsertImage", "--file", image_, "--click", "spdImgFile", "--click", "butOK", "--press", "Ok"},
-       QStringLiteral("bold") + chosen.arg(QStringLiteral("file://") + image_, bytes)},
+       QStringLiteral("bold") + chosen.arg(QString::fromUtf8(QUrl::fromLocalFile(image_).toEncoded()), bytes)},
       {"an image through the wizard with a low-resolution copy",
        {},
        {"--select", "bold", "InsertImage", "--click", "spdWizard", "--click", "butNext", "--file", image_, "--click",

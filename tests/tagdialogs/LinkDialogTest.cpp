@@ -200,6 +200,42 @@ TEST(LinkWizard, ReadsEachKindBackIntoItsBoxes) {
   }
 }
 
+TEST(LinkWizard, AnAddressLeftAloneComesBackAsThePageWroteIt) {
+  struct Case {
+    const char* href;
+    const char* documentFile;
+    const char* url;     // BuildURL untouched
+    const char* jump;    // JumpTarget after Finish
+    const char* edited;  // BuildURL after the file box (C, or A for a file link) becomes "y.htm"
+  } cases[] = {
+      {"https://example.org/x", "", "https://example.org/x", "", "https://example.org/y.htm"},
+      {"HTTPS://example.org/x#sec", "", "HTTPS://example.org/x", "sec", "https://example.org/y.htm"},
+      {"http://example.org/", "", "http://example.org/", "", "http://example.org/y.htm"},
+      {"javascript:go()", "", "javascript:go()", "", "http://go()/y.htm"},
+      {"MAILTO:filer@x.org", "", "MAILTO:filer@x.org", "", nullptr},
+      // An encoded "#" is part of the file's name, not the target.
+      {"file:///site/my%20page%231.htm#s", "", "file:///site/my%20page%231.htm", "s", "y.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.href);
+    TLinkWizModel m;
+    m.SourceTag = QStringLiteral("<A HREF=\"") + QString::fromUtf8(c.href) + QStringLiteral("\">");
+    m.DocumentFile = QString::fromUtf8(c.documentFile);
+    m.ParseLink();
+    EXPECT_EQ(m.BuildURL(), QString::fromUtf8(c.url));
+    m.BuildLink();
+    EXPECT_EQ(m.JumpTarget, QString::fromUtf8(c.jump));
+    if (!c.edited) continue;
+    (m.KindIndex == lkFile ? m.BoxA : m.BoxC) = QStringLiteral("y.htm");
+    EXPECT_EQ(m.BuildURL(), QString::fromUtf8(c.edited));
+  }
+  // The file box shows the file's own name, decoded.
+  TLinkWizModel file;
+  file.SourceTag = QStringLiteral("<A HREF=\"file:///site/my%20page%231.htm\">");
+  file.ParseLink();
+  EXPECT_EQ(file.BoxA, QStringLiteral("/site/my page#1.htm"));
+}
+
 TEST(LinkWizard, TelnetWarnsThatThePasswordIsPlainText) {
   EXPECT_EQ(TLinkWizModel::LayoutForKind(lkTelnet).warning, QStringLiteral("The password is written into the page as plain text."));
   for (int kind : {lkWeb, lkFile, lkFtp, lkMail, lkNews, lkGopher}) EXPECT_TRUE(TLinkWizModel::LayoutForKind(kind).warning.isEmpty());

@@ -149,6 +149,56 @@ TEST_F(PublishFields, NestingStopsAtTheDepthBound) {
   EXPECT_EQ(result.Text.count(QStringLiteral("{{PUBLISH FILE[[parts/loop.htm]][[]]}}")), 1) << "the deepest stays as written";
 }
 
+TEST_F(PublishFields, WorkIsBoundedAndAnExpansionThatGoesTooFarLeavesThePageAlone) {
+  const QString self = QStringLiteral("{{PUBLISH FILE[[parts/loop.htm]][[]]}}");
+  // Ten fields naming their own file: ten to the eighth expansions unbounded.
+  Write(QStringLiteral("site/parts/loop.htm"), self.repeated(10).toUtf8());
+  // Two copies of a nine-million-character file are more than one page holds.
+  Write(QStringLiteral("site/parts/big.htm"), QByteArray(9 * 1000 * 1000, 'b'));
+  const QString cases[] = {
+      QStringLiteral("before ") + self + QStringLiteral(" after"),
+      QStringLiteral("{{PUBLISH FILE[[parts/big.htm]][[]]}}{{PUBLISH FILE[[parts/big.htm]][[]]}}"),
+      QStringLiteral("{{PUBLISH AUTO[[Tabrix Version]]}}").repeated(kPublishFieldMaxFields + 1),
+  };
+  for (const QString& text : cases) {
+    SCOPED_TRACE(text.left(60).toStdString());
+    const TPublishExpansion result = Expand(text);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error, QStringLiteral("The publish fields of this page expand too far to finish."));
+    EXPECT_EQ(result.Text, text);
+    EXPECT_EQ(count, 0);
+  }
+  // Up to the bound it all goes through.
+  const TPublishExpansion most = Expand(QStringLiteral("{{PUBLISH AUTO[[Tabrix Version]]}}").repeated(kPublishFieldMaxFields));
+  EXPECT_TRUE(most.Ok);
+  EXPECT_EQ(count, kPublishFieldMaxFields);
+}
+
+TEST_F(PublishFields, AFileIsReadOncePerExpansionAndAHugeOneNotAtAll) {
+  const QString part = dir.filePath(QStringLiteral("site/parts/part.htm"));
+  Write(QStringLiteral("site/parts/part.htm"), "first");
+  // The input box comes between the two fields; the file changes meanwhile.
+  answers = {QStringLiteral("typed")};
+  services.Input = [&](const QString&, const QString&) -> std::optional<QString> {
+    QFile file(part);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("second");
+    return QStringLiteral("typed");
+  };
+  const TPublishExpansion twice =
+      Expand(QStringLiteral("{{PUBLISH FILE[[parts/part.htm]][[]]}} {{PUBLISH INPUT[[Who]][[]]}} {{PUBLISH FILE[[parts/part.htm]][[]]}}"));
+  ASSERT_TRUE(twice.Ok);
+  EXPECT_EQ(twice.Text, QStringLiteral("first\r\n typed first\r\n"));
+
+  QFile huge(dir.filePath(QStringLiteral("site/parts/huge.htm")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(20 * 1024 * 1024));
+  huge.close();
+  const TPublishExpansion result = Expand(QStringLiteral("{{PUBLISH FILE[[parts/huge.htm]][[]]}}"));
+  ASSERT_TRUE(result.Ok);
+  EXPECT_EQ(result.Text, "File \"" + huge.fileName() + "\" not found.");
+}
+
 TEST(PublishFieldParts, ParsingAndBuilding) {
   TPublishField field;
   ASSERT_TRUE(ParsePublishField(QStringLiteral("{{CREATE INPUT[[Your\r\nname]][[]][[extra]]}}"), field));

@@ -122,6 +122,16 @@ TEST(ReadTXX, DamagedFilesGiveTheWholeRecords) {
   EXPECT_EQ(ReadTXXBytes(huge), QString());
 }
 
+TEST(ReadTXX, ManySmallRecordsEndInOneFooter) {
+  TPageWriter w;
+  QString body;
+  for (int i = 0; i < 2000; ++i) {
+    w.Record().Int(0).Str(QString::number(i)).Int(0).Byte(0);
+    body += QString::number(i);
+  }
+  EXPECT_EQ(ReadTXXBytes(w.Bytes()), kHeader + body + kFooter);
+}
+
 TEST(ReadTXX, TwoFilesInARow) {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.txe"), b = dir.filePath("b.txe");

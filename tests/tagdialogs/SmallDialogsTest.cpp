@@ -4,12 +4,15 @@
 #include "support/TestSupport.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/fDocList.h"
+#include "tagdialogs/fInsRule.h"
 #include "tagdialogs/uSmallDialogModels.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -36,13 +39,18 @@ TEST(RuleDialog, ReadsAndBuildsRules) {
   } cases[] = {
       {"", 100, false, 1, "", true, -1, -1, nullptr, -1, "<HR WIDTH=\"100\" SIZE=\"1\">"},
       {"", 100, false, 1, "", true, 75, 1, "Center", 0, "<HR WIDTH=\"75%\" ALIGN=\"Center\" SIZE=\"1\" NOSHADE>"},
-      {"<HR WIDTH=\"50%\" NOSHADE>", 50, true, 1, "", false, -1, -1, nullptr, -1, "<HR WIDTH=\"50%\" NOSHADE SIZE=\"1\">"},
-      {"<HR WIDTH=\"50%\">", 50, true, 1, "", true, 100, -1, nullptr, -1, "<HR SIZE=\"1\">"},
+      // A tag that was read gets back only what was changed.
+      {"<HR WIDTH=\"50%\" NOSHADE>", 50, true, 1, "", false, -1, -1, nullptr, -1, "<HR WIDTH=\"50%\" NOSHADE>"},
+      {"<HR WIDTH=\"50%\">", 50, true, 1, "", true, 100, -1, nullptr, -1, "<HR>"},
       {"<hr width=\"300\" style=\"margin:10%\" align=right size=4>", 300, false, 4, "Right", true, -1, -1, nullptr, -1,
-       "<hr width=\"300\" style=\"margin:10%\" align=\"Right\" size=\"4\">"},
-      {"<HR WIDTH=\"0\" NOSHADE>", 0, false, 1, "", false, -1, -1, nullptr, 1, "<HR SIZE=\"1\">"},
-      {"<hr align=middle>", 100, false, 1, "", true, -1, -1, nullptr, -1, "<hr WIDTH=\"100\" SIZE=\"1\">"},
-      {"<hr width=\"60", 60, false, 1, "", true, -1, -1, nullptr, -1, "<hr width=\"60\" SIZE=\"1\""},
+       "<hr width=\"300\" style=\"margin:10%\" align=right size=4>"},
+      {"<hr width=\"300\" align=right size=4>", 300, false, 4, "Right", true, -1, -1, "Left", -1,
+       "<hr width=\"300\" align=\"Left\" size=4>"},
+      {"<HR WIDTH=\"0\" NOSHADE>", 0, false, 1, "", false, -1, -1, nullptr, 1, "<HR WIDTH=\"0\">"},
+      {"<hr align=middle>", 100, false, 1, "", true, -1, -1, nullptr, -1, "<hr align=middle>"},
+      {"<hr width=\"60", 60, false, 1, "", true, -1, -1, nullptr, -1, "<hr width=\"60"},
+      {"<HR WIDTH=\"600\" SIZE=\"150\">", 600, false, 150, "", true, -1, -1, nullptr, -1, "<HR WIDTH=\"600\" SIZE=\"150\">"},
+      {"<HR WIDTH=\"600\" SIZE=\"150\">", 600, false, 150, "", true, 720, -1, nullptr, -1, "<HR WIDTH=\"720\" SIZE=\"150\">"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -61,6 +69,37 @@ TEST(RuleDialog, ReadsAndBuildsRules) {
     m.BuildRule();
     EXPECT_EQ(m.TagText, QString::fromUtf8(c.result));
   }
+}
+
+TEST(RuleDialog, BoxesTakeLargeValuesAndGiveAnUntouchedOneBackAsWritten) {
+  struct Case {
+    const char* source;
+    int width;      // typed into the width box; -1 left alone
+    int thickness;  // likewise
+    const char* result;
+  } cases[] = {
+      {"<HR WIDTH=\"600\" SIZE=\"150\">", -1, -1, "<HR WIDTH=\"600\" SIZE=\"150\">"},
+      {"<HR WIDTH=\"20000\" SIZE=\"5000\">", -1, -1, "<HR WIDTH=\"20000\" SIZE=\"5000\">"},
+      {"<HR WIDTH=\"20000\" SIZE=\"5000\">", 1234, 12, "<HR WIDTH=\"1234\" SIZE=\"12\">"},
+      // A percentage stops at 100, the whole line, which needs no WIDTH.
+      {"<HR WIDTH=\"80%\">", 150, -1, "<HR>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TfrmInsRule form;
+    form.Model.SourceTag = QString::fromUtf8(c.source);
+    form.FormShow();
+    if (c.width >= 0) form.txtWidth->setValue(c.width);
+    if (c.thickness >= 0) form.txtThickness->setValue(c.thickness);
+    form.done(QDialog::Accepted);
+    EXPECT_EQ(form.Model.TagText, QString::fromUtf8(c.result));
+  }
+  TfrmInsRule form;
+  form.FormShow();
+  EXPECT_EQ(form.txtWidth->maximum(), 9999);
+  EXPECT_EQ(form.txtThickness->maximum(), 999);
+  form.cmbScale->setCurrentIndex(1);
+  EXPECT_EQ(form.txtWidth->maximum(), 100);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,7 +175,7 @@ TEST_F(EmbedDialog, BuildsTheTagForSavedAndUntitledDocuments) {
     m.Width = QString::fromUtf8(c.width);
     m.Height = QString::fromUtf8(c.height);
     m.Close(true);
-    EXPECT_EQ(m.TagText, QString::fromUtf8(c.result).replace(QLatin1Char('@'), folder.mid(1)));
+    EXPECT_EQ(m.TagText, QString::fromUtf8(c.result).replace(QLatin1Char('@'), QString::fromUtf8(QUrl::toPercentEncoding(folder.mid(1), "/"))));
   }
   TEmbedModel cancelled;
   cancelled.TagText = QStringLiteral("<EMBED SRC=\"a\">");

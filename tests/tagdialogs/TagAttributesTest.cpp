@@ -71,4 +71,32 @@ TEST(WholeTagAttributes, FindTagNamedNeedsTheWholeName) {
   EXPECT_FALSE(FindTagNamed(QStringLiteral("<b>x</b>"), QStringLiteral("a")).found());
 }
 
+TEST(MarkupValues, TypedTextIsEscapedAndReadBackAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* attribute;  // AttributeValueText
+    const char* content;    // ElementContentText
+  } cases[] = {
+      {"say \"hi\" <now>", "say &quot;hi&quot; <now>", "say \"hi\" &lt;now>"},
+      {"Tom & Jerry", "Tom &amp; Jerry", "Tom &amp; Jerry"},
+      {"&copy; 2026 &#169; &#xA9;", "&copy; 2026 &#169; &#xA9;", "&copy; 2026 &#169; &#xA9;"},
+      {"a&b;c & d", "a&b;c &amp; d", "a&b;c &amp; d"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString typed = QString::fromUtf8(c.typed);
+    EXPECT_EQ(AttributeValueText(typed), QString::fromUtf8(c.attribute));
+    EXPECT_EQ(ElementContentText(typed), QString::fromUtf8(c.content));
+    // What was written reads back as typed, apart from references the user
+    // typed, which a reader shows as their characters.
+    if (!typed.contains(QLatin1Char('&')) || typed.contains(QLatin1String(" & "))) {
+      EXPECT_EQ(MarkupValuePlain(AttributeValueText(typed)), typed);
+      EXPECT_EQ(MarkupValuePlain(ElementContentText(typed)), typed);
+    }
+  }
+  EXPECT_EQ(MarkupValuePlain(QStringLiteral("&QUOT;&#34;&#x3C;&gt;&amp;amp; &nbsp; &#0; &#xD800; & ;")),
+            QStringLiteral("\"\"<>&amp; &nbsp; &#0; &#xD800; & ;"));
+}
+
 }  // namespace

@@ -3,8 +3,14 @@
 // dropped folders and files into a web-site folder.
 #include "WebSiteTestSupport.h"
 #include "support/TestSupport.h"
+#include "common/uColourControls.h"
+#include "platform/Keyring.h"
+#include "platform/MessageDlg.h"
+#include "tagdialogs/fDocProperties.h"
+#include "tagdialogs/uDocProperties.h"
 #include "tagdialogs/uMetaModel.h"
 #include "website/fWSReplace.h"
+#include "website/uProject.h"
 #include "website/uProjectLocks.h"
 #include "website/uSiteReplace.h"
 #include "website/uSiteWindows.h"
@@ -13,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tabrix::test {
@@ -132,33 +139,93 @@ TEST_F(SiteReplaceTest, DocumentsCheckedOutByAnotherCopyAreSkippedAndNamed) {
   EXPECT_EQ(named, QStringList({base_ + QStringLiteral("/a/page.html colleague")}));
 }
 
+// The colours the Document Properties dialog gives over a site: black
+// background, the other four its defaults.
+TDocPropertiesModel SiteBody(const QString& background = {}) {
+  TDocPropertiesModel body;
+  body.WebSiteMode = true;
+  body.Background = background;
+  body.BgColor = 0;
+  return body;
+}
+
+const char* const kColours = " BGCOLOR=\"#000000\" TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\"";
+
 TEST_F(SiteReplaceTest, BodyBackgroundIsMadeRelativeOnlyForFiles) {
   WriteFile(base_ + QStringLiteral("/index.html"), "<html><BODY bgcolor=\"#fff\">x</body></html>");
   WriteFile(base_ + QStringLiteral("/a/page.html"), "<html><body>y</body></html>");
+  WriteFile(base_ + QStringLiteral("/img/my bg.gif"), "GIF89a");
   TSiteReplacer replacer = Replacer();
-  const QString tag = QStringLiteral("<BODY BACKGROUND=\"file://%1/img/bg.gif\" BGCOLOR=\"#000000\">").arg(base_);
-  EXPECT_EQ(replacer.UpdateBodyInScope(base_, {}, tag), 2);
+  EXPECT_EQ(replacer.UpdateBodyInScope(base_, {}, SiteBody(base_ + QStringLiteral("/img/my bg.gif"))), 2);
   EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")),
-            "<html><BODY BACKGROUND=\"img/bg.gif\" BGCOLOR=\"#000000\">x</body></html>");
+            QByteArray("<html><BODY bgcolor=\"#000000\" BACKGROUND=\"img/my bg.gif\" TEXT=\"#000000\" ALINK=\"#FF0000\" "
+                       "VLINK=\"#FF00FF\" LINK=\"#0000FF\">x</body></html>"));
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")),
-            "<html><BODY BACKGROUND=\"../img/bg.gif\" BGCOLOR=\"#000000\">y</body></html>");
+            QByteArray("<html><body BACKGROUND=\"../img/my bg.gif\"") + kColours + ">y</body></html>");
   for (const char* kept : {"http://host/bg.gif", "images/bg.gif", "//cdn/bg.gif"}) {
     const QString t = QStringLiteral("<BODY BACKGROUND=\"%1\">").arg(QLatin1String(kept));
     EXPECT_EQ(TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/a/page.html"), t), t);
   }
-  // Over a file list only the chosen documents change.
+  // Over a file list only the chosen documents change; no image chosen
+  // leaves each document's own.
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<html><body background=\"mine.gif\">y</body></html>");
   EXPECT_EQ(replacer.UpdateBodyInScope({}, {base_ + QStringLiteral("/a/page.html"), base_ + QStringLiteral("/a/notes.txt")},
-                                       QStringLiteral("<BODY TEXT=\"#111111\">")),
+                                       SiteBody()),
             1);
-  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<html><BODY TEXT=\"#111111\">y</body></html>");
-  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")),
-            "<html><BODY BACKGROUND=\"img/bg.gif\" BGCOLOR=\"#000000\">x</body></html>");
-  // The same tag again changes nothing and writes nothing.
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")),
+            QByteArray("<html><body background=\"mine.gif\"") + kColours + ">y</body></html>");
+  // The same colours again change nothing and write nothing.
   SetOld(base_ + QStringLiteral("/index.html"));
   const QDateTime before = Age(base_ + QStringLiteral("/index.html"));
-  EXPECT_FALSE(replacer.UpdateDocumentBody(base_ + QStringLiteral("/index.html"), QStringLiteral("<BODY"),
-                                           TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/index.html"), tag)));
+  EXPECT_EQ(replacer.UpdateBodyInScope({}, {base_ + QStringLiteral("/index.html")}, SiteBody(base_ + QStringLiteral("/img/my bg.gif"))), 0);
   EXPECT_EQ(Age(base_ + QStringLiteral("/index.html")), before);
+}
+
+// The user's way: the site-wide replace's Body button, the Document
+// Properties dialog, Yes; three pages keep their own BODY attributes.
+TEST_F(SiteReplaceTest, SiteWideColoursKeepEachPagesOwnBodyAttributes) {
+  QTemporaryDir dir;
+  const QString site = MakeSite(dir.path());
+  const QString base = dir.path() + QStringLiteral("/site");
+  const QByteArray pages[][2] = {
+      {"/index.html", "<BODY onLoad=\"start()\" CLASS=\"home\">i</BODY>"},
+      {"/a/page.html", "<BODY CLASS=\"inner\" ID=\"p\" LEFTMARGIN=\"0\" TOPMARGIN=\"4\">p</BODY>"},
+      {"/a/deep/more.htm", "<body marginwidth=2 marginheight=3 onload=\"go()\" bgcolor=white>m</body>"},
+  };
+  for (const auto& page : pages) WriteFile(base + QString::fromLatin1(page[0]), page[1]);
+  TMemoryKeyring keyring;
+  IKeyring* const previousKeyring = InstallKeyring(&keyring);
+  FakeProjectHost host;
+  TTabrixProject project(&host);
+  ASSERT_TRUE(project.OpenWebSite(site));
+  QStringList dialogs;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    dialogs << form.objectName();
+    if (auto* replace = qobject_cast<TfrmWSReplace*>(&form)) {
+      replace->buttBody->click();
+      return replace->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+    }
+    auto* body = qobject_cast<TfrmDocProperties*>(&form);
+    if (!body) return int(mrCancel);
+    body->FormShow();
+    body->pnlBack->SetText(QStringLiteral("000080"));
+    body->done(QDialog::Accepted);
+    return int(mrOk);
+  });
+  ScopedMessageAnswer yes(mrYes);
+  project.ReplaceInWebSite();
+  SetModalHook(previous);
+  project.CloseWebSite();
+  InstallKeyring(previousKeyring);
+  EXPECT_EQ(dialogs, (QStringList{QStringLiteral("frmWSReplace"), QStringLiteral("frmDocProperties")}));
+  const char* const colours = " TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\"";
+  EXPECT_EQ(Read(base + QStringLiteral("/index.html")),
+            QByteArray("<BODY onLoad=\"start()\" CLASS=\"home\" BGCOLOR=\"#000080\"") + colours + ">i</BODY>");
+  EXPECT_EQ(Read(base + QStringLiteral("/a/page.html")),
+            QByteArray("<BODY CLASS=\"inner\" ID=\"p\" LEFTMARGIN=\"0\" TOPMARGIN=\"4\" BGCOLOR=\"#000080\"") + colours +
+                ">p</BODY>");
+  EXPECT_EQ(Read(base + QStringLiteral("/a/deep/more.htm")),
+            QByteArray("<body marginwidth=2 marginheight=3 onload=\"go()\" bgcolor=\"#000080\"") + colours + ">m</body>");
 }
 
 TEST_F(SiteReplaceTest, HeadIsRewrittenOnlyWhenItsContentsChange) {
@@ -289,6 +356,45 @@ TEST_F(FolderCopyTest, DroppedFilesAskBeforeReplacing) {
   EXPECT_EQ(answer.Asked()[0].text,
             QStringLiteral("The file a.txt already exists in this folder. Do you want to replace the existing file?"));
   EXPECT_EQ(At("/top/a.txt"), "old a");
+}
+
+TEST(SiteReplaceTool, BodyColoursGoIntoEachPagesOwnBodyTagAndEachChangedFileIsPrinted) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  const QString file = MakeSite(root);
+  const QString base = root + QStringLiteral("/site");
+  WriteFile(base + QStringLiteral("/index.html"), "<BODY onLoad=\"start()\">i</BODY>");
+  WriteFile(base + QStringLiteral("/a/page.html"), "<BODY CLASS=\"inner\" LEFTMARGIN=\"0\">p</BODY>");
+  WriteFile(base + QStringLiteral("/a/deep/same.htm"),
+            "<BODY BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" VLINK=\"#00FF00\" LINK=\"#0000FF\">s</BODY>");
+  const auto run = [&](const QStringList& arguments, QByteArray& out) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TABRIX_REGISTRY"), root + QStringLiteral("/registry.reg"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(WSITE_PROGRAM), QStringList{QStringLiteral("body"), file} + arguments);
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    out = tool.readAllStandardOutput();
+    return tool.exitCode();
+  };
+  const QStringList colours = {"--background", "102030", "--text", "ffffff", "--link", "0000FF", "--active", "FF0000",
+                               "--visited", "00FF00"};
+  QByteArray out;
+  ASSERT_EQ(run(QStringList{QStringLiteral("a")} + colours, out), 0);
+  EXPECT_EQ(out, (base + QStringLiteral("/a/page.html\n")).toUtf8()) << "a/deep/same.htm had them already";
+  EXPECT_EQ(Read(base + QStringLiteral("/a/page.html")),
+            "<BODY CLASS=\"inner\" LEFTMARGIN=\"0\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" "
+            "VLINK=\"#00FF00\" LINK=\"#0000FF\">p</BODY>");
+  EXPECT_EQ(Read(base + QStringLiteral("/index.html")), "<BODY onLoad=\"start()\">i</BODY>");
+  ASSERT_EQ(run(colours, out), 0);
+  EXPECT_EQ(out, (base + QStringLiteral("/index.html\n")).toUtf8());
+  EXPECT_EQ(Read(base + QStringLiteral("/index.html")),
+            "<BODY onLoad=\"start()\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" VLINK=\"#00FF00\" "
+            "LINK=\"#0000FF\">i</BODY>");
+  for (const QStringList& wrong : {QStringList{"--text", "white"}, QStringList{"--colour", "000000"}, QStringList{"--text"}}) {
+    EXPECT_EQ(run(wrong, out), 1) << wrong.join(u' ').toStdString();
+  }
 }
 
 TEST(SiteReplaceTool, ReplacesAcrossTheSiteAndPrintsTheClosingMessage) {

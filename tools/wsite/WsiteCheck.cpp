@@ -6,6 +6,13 @@
 // wsite replace FILE FIND REPLACEMENT [FOLDER] [--case] [--word]
 //   Replaces text in every document of FOLDER and the folders below it (the
 //   whole site without FOLDER) and prints the closing message.
+// wsite body FILE [FOLDER] --background RRGGBB --text RRGGBB --link RRGGBB
+//           --active RRGGBB --visited RRGGBB
+//   The Body mode of the site-wide replace over every document of FOLDER and
+//   the folders below it (the whole site without FOLDER): the colours go into
+//   each document's own BODY tag as the Document Properties dialog sets them
+//   (a colour not given keeps the dialog's default). Prints the path of each
+//   document changed.
 // wsite download SITEFILE REMOTEDIR LOCALDIR
 //   Fetches the tree below REMOTEDIR of the Internet site SITEFILE (".tis")
 //   into LOCALDIR. A line per file fetched or failed, then "fetched N,
@@ -13,8 +20,10 @@
 // Each takes --answer yes|no|all|cancel for every question (default all).
 #include "WsitePublish.h"
 
+#include "common/uColorText.h"
 #include "document/uDocumentServices.h"
 #include "ftp/uInternetFiles.h"
+#include "tagdialogs/uDocProperties.h"
 #include "website/fProgress.h"
 #include "website/uDownloader.h"
 #include "website/uLinkCheck.h"
@@ -25,6 +34,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <memory>
 
@@ -80,6 +90,23 @@ std::unique_ptr<TWebSiteFile> OpenSite(const QString& fileName, QString& error) 
   }
   return file;
 }
+
+// The site-wide replacer of a command, under the progress window, telling
+// standard error of each document another copy has checked out.
+struct TCommandReplacer {
+  TCommandReplacer(const TWebSiteFile& file, const TWebSiteProperties& site)
+      : locks(file.FileName(), RunningCopyId(LoadInstallationId())),
+        replacer(site.GetHTMLDirectory(), site.LoadExtensions(), &locks, stop) {
+    InstallWebSiteProgressWindow();
+    replacer.ShowMessages = false;
+    replacer.OnSkipped = [](const QString& document, const QString& owner) {
+      std::fprintf(stderr, "skipped %s: checked out by %s\n", qPrintable(document), qPrintable(owner));
+    };
+  }
+  TWebSiteLocks locks;
+  bool stop = false;
+  TSiteReplacer replacer;
+};
 
 void PrintResults(QStandardItem* root) {
   for (int i = 0; i < root->rowCount(); ++i) {
@@ -141,17 +168,61 @@ int ReplaceCommand(const QStringList& args) {
   const QString refusal = model.Validate();
   if (!refusal.isEmpty()) return Fail(refusal);
   InstallAnswers(options.answer);
-  InstallWebSiteProgressWindow();
-  TWebSiteLocks locks(file->FileName(), RunningCopyId(LoadInstallationId()));
-  bool stop = false;
-  TSiteReplacer replacer(base, site.LoadExtensions(), &locks, stop);
-  replacer.ShowMessages = false;
-  replacer.OnSkipped = [](const QString& document, const QString& owner) {
-    std::fprintf(stderr, "skipped %s: checked out by %s\n", qPrintable(document), qPrintable(owner));
-  };
+  TCommandReplacer command(*file, site);
+  TSiteReplacer& replacer = command.replacer;
   const int changes = replacer.ReplaceTextInTree(folder, model.FindText, options.flags.contains(QStringLiteral("--word")),
                                                  options.flags.contains(QStringLiteral("--case")), model.ReplaceText);
   Print(TSiteReplacer::ClosingMessage(changes));
+  return 0;
+}
+
+int BodyCommand(const QStringList& args) {
+  const QString usage = QStringLiteral(
+      "usage: wsite body FILE [FOLDER] --background RRGGBB --text RRGGBB --link RRGGBB --active RRGGBB --visited RRGGBB "
+      "[--answer yes|no|all|cancel]");
+  TDocPropertiesModel body;
+  body.WebSiteMode = true;
+  const std::pair<const char*, TColor*> colours[] = {{"--background", &body.BgColor},
+                                                      {"--text", &body.TextColor},
+                                                      {"--link", &body.LinkColor},
+                                                      {"--active", &body.ALinkColor},
+                                                      {"--visited", &body.VLinkColor}};
+  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+  QStringList words;
+  QString answer = QStringLiteral("all");
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& arg = args.at(i);
+    if (!arg.startsWith(QLatin1String("--"))) {
+      words << arg;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Fail(usage);
+    const QString value = args.at(++i);
+    if (arg == QLatin1String("--answer")) {
+      if (!IsAnswer(value)) return Fail(usage);
+      answer = value;
+      continue;
+    }
+    TColor* colour = nullptr;
+    for (const auto& [name, target] : colours)
+      if (arg == QLatin1String(name)) colour = target;
+    if (!colour) return Fail(usage);
+    if (!hex.match(value).hasMatch()) return Fail(QStringLiteral("%1 takes a colour RRGGBB, not \"%2\".").arg(arg, value));
+    *colour = HexToColor(value);
+  }
+  if (words.isEmpty() || words.size() > 2) return Fail(usage);
+  QString error;
+  std::unique_ptr<TWebSiteFile> file = OpenSite(words[0], error);
+  if (!file) return Fail(error);
+  const TWebSiteProperties site(file.get());
+  const QString base = site.GetHTMLDirectory();
+  const QString folder = words.size() > 1 ? QDir::cleanPath(QDir(base).absoluteFilePath(words[1])) : base;
+  if (!QFileInfo(folder).isDir()) return Fail(QStringLiteral("\"%1\" is not a folder.").arg(folder));
+  InstallAnswers(answer);
+  TCommandReplacer command(*file, site);
+  TSiteReplacer& replacer = command.replacer;
+  replacer.OnChanged = [](const QString& document) { Print(document); };
+  replacer.UpdateBodyInScope(folder, {}, body);
   return 0;
 }
 

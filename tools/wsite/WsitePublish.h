@@ -8,6 +8,8 @@ int PublishCommand(const QStringList& args);
 /// The "check", "replace" and "download" commands (WsiteCheck.cpp).
 int CheckCommand(const QStringList& args);
 int ReplaceCommand(const QStringList& args);
+/// The "body" command (WsiteCheck.cpp).
+int BodyCommand(const QStringList& args);
 int DownloadCommand(const QStringList& args);
 
 /// Answers every message box as --answer says (yes, no, all, cancel),

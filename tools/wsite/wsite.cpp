@@ -18,8 +18,9 @@
 //   (yes when not given). Exit 1 where the wizard would stay open.
 // wsite publish FILE [FOLDER|DOCUMENT] [--target server|document] [--answer ...]
 //   Publishes the site (see WsitePublish.cpp), showing the progress window.
-// wsite check | replace | download ...
-//   Link checks, site-wide replace and downloads (see WsiteCheck.cpp).
+// wsite check | replace | body | download ...
+//   Link checks, site-wide replace, site-wide BODY colours and downloads (see
+//   WsiteCheck.cpp).
 // Passwords are looked up in memory only. Messages go to standard error.
 // Exit 0, or a message and 1.
 #include "WsitePublish.h"
@@ -207,7 +208,8 @@ int New(const QStringList& args) {
 int main(int argc, char* argv[]) {
   // Publishing shows the progress window; the other commands need no screen.
   const bool publish = argc > 1 && (qstrcmp(argv[1], "publish") == 0 || qstrcmp(argv[1], "check") == 0 ||
-                                    qstrcmp(argv[1], "replace") == 0 || qstrcmp(argv[1], "download") == 0);
+                                    qstrcmp(argv[1], "replace") == 0 || qstrcmp(argv[1], "download") == 0 ||
+                                    qstrcmp(argv[1], "body") == 0);
   std::unique_ptr<QCoreApplication> owned =
       publish ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *owned;
@@ -222,8 +224,10 @@ int main(int argc, char* argv[]) {
   if (args.value(0) == QLatin1String("publish")) return PublishCommand(args.mid(1));
   if (args.value(0) == QLatin1String("check")) return CheckCommand(args.mid(1));
   if (args.value(0) == QLatin1String("replace")) return ReplaceCommand(args.mid(1));
+  if (args.value(0) == QLatin1String("body")) return BodyCommand(args.mid(1));
   if (args.value(0) == QLatin1String("download")) return DownloadCommand(args.mid(1));
   return Fail(QStringLiteral("usage: wsite show FILE | wsite set FILE SECTION\\KEY string|int|bool VALUE | wsite convert FILE | "
                              "wsite tasks FILE | wsite new NAME BASEDIR [options] | wsite publish FILE ... | "
-                             "wsite check FILE ... | wsite replace FILE ... | wsite download SITEFILE ..."));
+                             "wsite check FILE ... | wsite replace FILE ... | wsite body FILE ... | "
+                             "wsite download SITEFILE ..."));
 }
