@@ -45,13 +45,17 @@ std::optional<int> ReadPriority(const QString& text) {
   return std::nullopt;
 }
 
+// Compares the column; the order text that turns the comparison round is
+// "Normal" for the task list (its first header click sets "Reverse" and
+// sorts ascending) and anything else for the Internet file list.
 int CompareRows(const TListRow& row1, const TListRow& row2, int column, const ISortOrderQuery& orders,
-                const TComparer (&comparers)[7]) {
+                const TComparer (&comparers)[7], bool reversedWhenNormal) {
   if (column < 0 || column > 6) return 0;
   const TComparer compare = comparers[column];
   const QString a = row1.ColumnText(column);
   const QString b = row2.ColumnText(column);
-  return orders.GetSortOrder(column) == QLatin1String("Normal") ? compare(a, b) : compare(b, a);
+  const bool normal = orders.GetSortOrder(column) == QLatin1String("Normal");
+  return normal == reversedWhenNormal ? compare(b, a) : compare(a, b);
 }
 
 }  // namespace
@@ -75,13 +79,13 @@ int ComparePriorityText(const QString& a, const QString& b) {
 int CompareInternetFileItems(const TListRow& row1, const TListRow& row2, int column) {
   static const TComparer comparers[7] = {CompareItemText,  CompareItemSizes, CompareItemText, CompareItemDates,
                                          CompareItemNames, CompareItemText,  CompareItemText};
-  return CompareRows(row1, row2, column, InternetFilesSortOrder(), comparers);
+  return CompareRows(row1, row2, column, InternetFilesSortOrder(), comparers, false);
 }
 
 int CompareProjectFileItems(const TListRow& row1, const TListRow& row2, int column) {
   static const TComparer comparers[7] = {CompareItemText,  ComparePriorityText, CompareItemText, CompareItemDates,
                                          CompareItemDates, CompareItemText,     CompareItemText};
-  return CompareRows(row1, row2, column, WebSiteTaskSortOrder(), comparers);
+  return CompareRows(row1, row2, column, WebSiteTaskSortOrder(), comparers, true);
 }
 
 }  // namespace tabrix

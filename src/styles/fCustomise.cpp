@@ -174,10 +174,10 @@ TfrmCustomise::TfrmCustomise(const QList<TListedToolbar>& toolbars, QWidget* par
   QAction* remove = popButton->addAction(QStringLiteral("&Remove Button"), this, &TfrmCustomise::RemoveButtonClick);
   remove->setObjectName(QStringLiteral("RemoveButton"));
 
-  btnOk = new QPushButton(QStringLiteral("&OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  butOK = new QPushButton(QStringLiteral("&OK"), this);
+  butOK->setObjectName(QStringLiteral("butOK"));
+  butOK->setDefault(true);
+  connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
   btnHelp = new QPushButton(QStringLiteral("&Help"), this);
   btnHelp->setObjectName(QStringLiteral("btnHelp"));
   connect(btnHelp, &QPushButton::clicked, this, &TfrmCustomise::btnHelpClick);
@@ -190,7 +190,7 @@ TfrmCustomise::TfrmCustomise(const QList<TListedToolbar>& toolbars, QWidget* par
   top->addWidget(pgPalettes, 2);
   auto* footer = new QHBoxLayout;
   footer->addWidget(lblNote, 1);
-  footer->addWidget(btnOk);
+  footer->addWidget(butOK);
   footer->addWidget(btnHelp);
   footer->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);

@@ -59,7 +59,7 @@ class TfrmCustomise : public QDialog {
   QScrollArea* scrollToolbar;
   QLabel* lblNote;
   QMenu* popButton;
-  QPushButton* btnOk;
+  QPushButton* butOK;
   QPushButton* btnHelp;
   QPushButton* btnCancel;
 

@@ -76,21 +76,24 @@ TEST(ListComparers, DatesCompareByTimeAndNonDatesSortLast) {
   EXPECT_EQ(CompareItemInts(-3, 2), -1);
 }
 
-TEST(ListComparers, TaskListByPriorityInNormalOrderPutsLowFirstAndReverseHighFirst) {
+// The task list turns its comparison round while a column's order text is
+// "Normal" (as it is before the first header click).
+TEST(ListComparers, TaskListByPriorityInNormalOrderPutsHighFirstAndReverseLowFirst) {
   std::vector<TListRow> rows{Task("a", "High"), Task("b", "low"), Task("c", "Normal"), Task("d", "LOW")};
   const auto byPriority = [](const TListRow& x, const TListRow& y) { return CompareProjectFileItems(x, y, 1) < 0; };
   {
     ScopedTaskOrder order({"Normal", "Normal"});
     std::stable_sort(rows.begin(), rows.end(), byPriority);
-    EXPECT_EQ(rows[0].Caption, "b");
-    EXPECT_EQ(rows[1].Caption, "d");
-    EXPECT_EQ(rows[3].Caption, "a");
+    EXPECT_EQ(rows[0].Caption, "a");
+    EXPECT_EQ(rows[1].Caption, "c");
+    EXPECT_EQ(rows[3].Caption, "d");
   }
   {
     ScopedTaskOrder order({"Normal", "Reverse"});
     std::stable_sort(rows.begin(), rows.end(), byPriority);
-    EXPECT_EQ(rows[0].Caption, "a");
-    EXPECT_EQ(rows[1].Caption, "c");
+    EXPECT_EQ(rows[0].Caption, "b");
+    EXPECT_EQ(rows[1].Caption, "d");
+    EXPECT_EQ(rows[3].Caption, "a");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "mainie/fMainIE.h"
 #include "mainie/uWebEngineBrowser.h"
 #include "shell/uDocumentParts.h"
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 
@@ -34,7 +35,7 @@ class MainIEEngineTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    if (WebEngineControlVersion() <= 0) GTEST_SKIP() << "the web engine is not installed";
+    TABRIX_NEED_FIXTURE(WebEngineControlVersion() > 0, "the web engine (package qt6-webengine) is not installed");
     SeedEarlierRun();
     TabrixOptions().SetStartWithNewDoc(false);
     site_ = TempPath(QStringLiteral("site"));

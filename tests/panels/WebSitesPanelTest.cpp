@@ -165,8 +165,7 @@ TEST_F(WebSitesPanelTest, TwoHeaderClicksSortTheTasksOneWayThenTheOther) {
   panel.lvTasks->header()->sectionClicked(0);
   const QStringList second = subjects();
   QStringList reversed(first.rbegin(), first.rend());
-  EXPECT_TRUE(first == QStringList({"alpha", "beta", "gamma"}) || first == QStringList({"gamma", "beta", "alpha"}))
-      << first.join(',').toStdString();
+  EXPECT_EQ(first, QStringList({"alpha", "beta", "gamma"})) << "the first click sorts ascending";
   EXPECT_EQ(second, reversed);
   EXPECT_EQ(panel.lvTasks->editTriggers(), QAbstractItemView::NoEditTriggers) << "captions are never edited";
 }
@@ -202,7 +201,17 @@ TEST_F(WebSitesPanelTest, FloatingThePanelKeepsTheExpandedFoldersExpanded) {
 
   auto* toolPanel = qobject_cast<TToolPanel*>(panel.parent());
   ASSERT_TRUE(toolPanel);
+  // Qt keeps a view's expansion across the move; a re-dock that rebuilds
+  // the tree does not. The move here loses it, so only the panel's own
+  // restoring can bring the folders back.
+  const TBeginDockChange begin = toolPanel->OnBeginDockChange;
+  ASSERT_TRUE(begin) << "the panel follows its dock changes";
+  toolPanel->OnBeginDockChange = [begin, tree](QObject* sender) {
+    begin(sender);
+    tree->collapseAll();
+  };
   toolPanel->DockOrFloat(false);
+  toolPanel->OnBeginDockChange = begin;
   QTest::qWait(50);
   EXPECT_FALSE(toolPanel->Docked);
   EXPECT_EQ(panel.Project()->ExpandedNodes().size(), 2u) << "the root and \"a\" were remembered";

@@ -2,6 +2,7 @@
 // redirects, limits, aborts and the events it passes on.
 #include "platform/HttpCli.h"
 
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 
@@ -32,7 +33,7 @@ class HttpCliTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (server_->Port() == 0) GTEST_SKIP() << "fixture server did not start: " << startError_.toStdString();
+    TABRIX_NEED_FIXTURE(server_->Port() != 0, "the fixture server did not start: " + startError_);
   }
 
   // Runs a GET; the exception's code, or nothing when it succeeded.

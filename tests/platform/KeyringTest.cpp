@@ -1,5 +1,6 @@
 // The keyring layer: in memory, the session fallback, and the desktop
 // keyring against a real Secret Service on a private session bus.
+#include "support/FixtureCheck.h"
 #include "support/ScopedEnv.h"
 #include "platform/Keyring.h"
 
@@ -207,9 +208,7 @@ class SecretServiceTest : public ::testing::Test {
     session_ = nullptr;
   }
   void SetUp() override {
-    if (session_) return;
-    if (qgetenv("CI") == "true") FAIL() << "no keyring service could be started: " << why_.toStdString();
-    GTEST_SKIP() << "no keyring service could be started: " << why_.toStdString();
+    TABRIX_NEED_FIXTURE(session_, "no keyring service could be started: " + why_);
   }
   static PrivateKeyringSession* session_;
   static QString why_;

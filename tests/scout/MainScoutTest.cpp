@@ -16,6 +16,7 @@
 #include "scout/uScout.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "ScoutTestSupport.h"
 
@@ -161,7 +162,7 @@ TEST_F(MainScoutTest, DownloadWithNoPutsTheSourceIntoANewDocumentAndPreviewsIt) 
 
 TEST_F(MainScoutTest, RefreshBehindABusyBrowserWaitsAndRunsOnceWithTheLatestText) {
   test::TPyHttpd server;
-  if (!server.Start()) GTEST_SKIP() << "fixture server did not start: " << server.Error().toStdString();
+  TABRIX_NEED_FIXTURE(server.Start(), "the fixture server did not start: " + server.Error());
   const test::Watchdog watchdog(60, "queued refresh");
   TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>Start</P>\r\n");
   const QString preview = doc->PreviewFileName();

@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "scout/uFrameScout.h"
 #include "scout/uScoutSamples.h"
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 
@@ -74,9 +75,11 @@ class ScoutBrowser : public ::testing::Test {
     QObject::connect(&browser_, &TFrameScout::OnBlankWindowRequest,
                      [this](QObject*, const QString& target, const QString& url) { blank_ << target + " " + url; });
   }
-  void NeedServer() {
-    if (server_->Port() == 0) GTEST_SKIP() << "fixture server did not start: " << startError_.toStdString();
+  // Whether the fixture server runs; web access is on when it does.
+  bool ServerStarted() {
+    if (server_->Port() == 0) return false;
     browser_.SetWebActive(true);
+    return true;
   }
   /// Clicks the first link of that HREF (and target, when given) in the
   /// view, as the user would.
@@ -124,7 +127,7 @@ TEST_F(ScoutBrowser, TypedAddressesOpenFilesOrFetchPages) {
   ASSERT_TRUE(browser_.Navigate(QStringLiteral("file://") + Path("b.htm")));
   EXPECT_EQ(browser_.GetDocumentTitle(), QStringLiteral("B"));
 
-  NeedServer();
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(60, "typed addresses");
   // No scheme: an address on the web; after redirects, named where it ended.
   const QString bare = server_->Url("/chain?n=2").mid(QStringLiteral("http://").size());
@@ -217,7 +220,7 @@ TEST_F(ScoutBrowser, TheHistoryKeepsSleepingSetsAndWakesThemWhereTheyWere) {
 }
 
 TEST_F(ScoutBrowser, StopEndsStalledPicturesAndFramesAndTimeOutsEndRequests) {
-  NeedServer();
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(90, "stalls");
   Write("stallimg.htm", "<title>Stalled picture</title><img src=\"" + server_->Url("/stall") + "\">");
   QElapsedTimer clock;
@@ -250,7 +253,7 @@ TEST_F(ScoutBrowser, StopEndsStalledPicturesAndFramesAndTimeOutsEndRequests) {
 }
 
 TEST_F(ScoutBrowser, AnAbortedOpenLeavesAnEmptySetAndTheHistoryAsItWas) {
-  NeedServer();
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(60, "aborted open");
   browser_.SetHistoryMaxCount(5);
   ASSERT_TRUE(browser_.Navigate(server_->Url("/page.htm")));

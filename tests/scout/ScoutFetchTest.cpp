@@ -2,6 +2,7 @@
 // text, images into files, failures reported, aborts and time-outs told apart.
 #include "scout/uScoutFetch.h"
 
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 
@@ -27,7 +28,7 @@ class ScoutFetchTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (server_->Port() == 0) GTEST_SKIP() << "fixture server did not start: " << startError_.toStdString();
+    TABRIX_NEED_FIXTURE(server_->Port() != 0, "the fixture server did not start: " + startError_);
     fetch_.WebActive = true;
     QObject::connect(&fetch_, &TScoutFetch::OnHttpError,
                      [this](quint16 code, const QString& message) { errors_.emplace_back(code, message); });

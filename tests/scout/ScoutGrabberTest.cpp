@@ -8,6 +8,7 @@
 #include "scout/fGrabPage.h"
 #include "scout/uFrameScout.h"
 #include "scout/uPageGrabber.h"
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 #include "ScoutTestSupport.h"
@@ -71,7 +72,7 @@ class ScoutGrabberTest : public ::testing::Test {
     site_ = nullptr;
   }
   void SetUp() override {
-    if (server_->Port() == 0) GTEST_SKIP() << "fixture server did not start: " << startError_.toStdString();
+    TABRIX_NEED_FIXTURE(server_->Port() != 0, "the fixture server did not start: " + startError_);
     browser_ = MakeDownloadBrowser(nullptr);
     fetcher_ = std::make_unique<TFrameScoutFetcher>(*browser_);
     grabber_ = std::make_unique<TPageGrabber>(*fetcher_);

@@ -1,9 +1,11 @@
 // Small pages drawn offscreen with the installed Liberation fonts and compared
 // with reference pictures in tests/fixtures/scout/pictures. After a deliberate
 // change of the drawing, TABRIX_UPDATE_PICTURES=1 writes the references anew
-// (look at them before committing).
+// and compares nothing (look at them before committing); under CI that is
+// refused, as a picture compared with itself always matches.
 #include "ScoutModelSupport.h"
 #include "scout/uScoutRender.h"
+#include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 
 #include <QWidget>
@@ -70,14 +72,19 @@ TEST(ScoutPictures, SmallPagesDrawAsTheReferences) {
       {"rule", 200, "<BODY BGCOLOR=white><P>above<HR><HR SIZE=6 WIDTH=50%><P>below"},
   };
   const bool update = qEnvironmentVariableIntValue("TABRIX_UPDATE_PICTURES") == 1;
+  if (update && tabrix::test::UnderCI()) FAIL() << "TABRIX_UPDATE_PICTURES=1 under CI would compare each picture with itself";
   for (const TPicture& picture : pictures) {
     const QImage drawn = Draw(picture);
     EXPECT_LE(drawn.width(), 400);
     EXPECT_LE(drawn.height(), 300) << picture.name;
     const QString file = tabrix::test::FixturePath(QStringLiteral("scout/pictures/%1.png").arg(picture.name));
-    if (update) drawn.save(file);
+    if (update) {
+      EXPECT_TRUE(drawn.save(file)) << file.toStdString();
+      continue;
+    }
     const QImage reference(file);
     ASSERT_FALSE(reference.isNull()) << file.toStdString();
     EXPECT_TRUE(tabrix::test::ImagesMatch(drawn, reference, 8, QString::fromLatin1(picture.name)));
   }
+  if (update) GTEST_SKIP() << "the references were written anew, nothing was compared";
 }

@@ -6,6 +6,7 @@
 #include "scout/uScoutForms.h"
 #include "scout/uScoutSections.h"
 #include "scout/uWebScout.h"
+#include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 
@@ -82,9 +83,11 @@ class ScoutViewTest : public ::testing::Test {
     QObject::connect(&view_, &TWebScout::OnHttpError,
                      [this](TWebScout*, quint16 code, const QString&) { httpErrors_ << code; });
   }
-  void NeedServer() {
-    if (server_->Port() == 0) GTEST_SKIP() << "fixture server did not start: " << startError_.toStdString();
+  // Whether the fixture server runs; web access is on when it does.
+  bool ServerStarted() {
+    if (server_->Port() == 0) return false;
     view_.SetWebActive(true);
+    return true;
   }
   QString LoadError(const std::function<void()>& load) {
     try {
@@ -340,7 +343,7 @@ TEST_F(ScoutViewTest, FormsAreDeliveredAfterTheSubmittingCallReturns) {
 // --- remote pages -------------------------------------------------------------
 
 TEST_F(ScoutViewTest, ARemotePageIsNamedWhereItCameFromAndLoadsItsImages) {
-  NeedServer();
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(60, "remote page");
   ASSERT_TRUE(view_.LoadURL(server_->Url("/chain?n=2")));
   EXPECT_EQ(view_.GetDocumentName(), server_->Url("/page.htm"));
@@ -364,7 +367,7 @@ TEST_F(ScoutViewTest, ARemotePageIsNamedWhereItCameFromAndLoadsItsImages) {
 }
 
 TEST_F(ScoutViewTest, ReloadingARemotePageFetchesItAgain) {
-  NeedServer();
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(60, "remote reload");
   int requests = 0;
   QObject::connect(&view_, &TWebScout::OnRequestDone, [&](THttpRequest, int) { ++requests; });
@@ -380,7 +383,7 @@ TEST_F(ScoutViewTest, ReloadingARemotePageFetchesItAgain) {
 }
 
 TEST_F(ScoutViewTest, FailedFetchesAreReportedAndAnAbortIsClearedByTheNextLoad) {
-  NeedServer();
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(60, "failed fetches");
   view_.LoadFile(Path("third.htm"));
   EXPECT_EQ(LoadError([&] { view_.LoadURL(server_->Url("/missing")); }),

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "shell/complugin.h"
 #include "shell/uTabrixBus.h"
+#include "support/FixtureCheck.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 #include "ShellTestSupport.h"
@@ -210,16 +211,42 @@ TEST_F(AutomationTest, TextAndSelectionMethodsActOnTheActiveDocument) {
 }
 
 TEST_F(AutomationTest, EachOlderMethodGivesWhatItsCurrentOneGives) {
+  ListBrowsers({{QStringLiteral("Web"), QStringLiteral("/usr/bin/web")}});
   FakeDocument& doc = Open(QStringLiteral("<TITLE>t</TITLE> text"), QStringLiteral("/w/p.htm"));
   doc.SelectRange(2, 5);
-  int compared = 0;
-  for (const TPluginMethod& method : PluginMethods()) {
-    if (!method.Target || method.Result == 0) continue;
-    EXPECT_EQ(plugin.Call(method.Id, {}), plugin.Call(method.Target, {})) << method.Name;
-    ++compared;
+  // Each older name against the value its current method gives for this
+  // document, fixed here, so a wrong forward or a wrong current one shows.
+  const struct {
+    const char* older;
+    const char* current;
+    QVariant expected;
+  } rows[] = {
+      {"getworkdir", "DOC_GETSAVEDIRECTORY", QStringLiteral("/w/")},
+      {"getalltext", "TEXT_GETALL", QStringLiteral("<TITLE>t</TITLE> text")},
+      {"isopendoc", "TX_ISDOCUMENTOPEN", QStringLiteral("true")},
+      {"currentdocname", "DOC_FILENAME", QStringLiteral("/w/p.htm")},
+      {"getseltext", "TEXT_GETSELECTION", QStringLiteral("ITLE>")},
+      {"GetAppPath", "TX_GETAPPLICATIONPATH", AppDir()},
+      {"BrowserList", "TX_LISTBROWSERS", QStringLiteral("Web=/usr/bin/web")},
+      {"getselstart", "TEXT_GETSELECTIONSTARTPOS", 2},
+      {"getselend", "TEXT_GETSELECTIONENDPOS", 7},
+      {"getsellength", "TEXT_GETSELECTIONLENGTH", 5},
+  };
+  std::set<QString> covered;
+  for (const auto& row : rows) {
+    const TPluginMethod* older = FindPluginMethod(QString::fromLatin1(row.older));
+    const TPluginMethod* current = FindPluginMethod(QString::fromLatin1(row.current));
+    ASSERT_TRUE(older && current) << row.older;
+    EXPECT_EQ(older->Target, current->Id) << row.older;
+    EXPECT_EQ(plugin.Call(older->Id, {}), row.expected) << row.older;
+    EXPECT_EQ(plugin.Call(current->Id, {}), row.expected) << row.current;
+    covered.insert(QString::fromLatin1(row.older));
   }
-  EXPECT_EQ(compared, 10);
+  // Every older method with a result is in the table.
+  for (const TPluginMethod& method : PluginMethods())
+    if (method.Target && method.Result != 0) EXPECT_TRUE(covered.count(QString::fromLatin1(method.Name))) << method.Name;
   EXPECT_EQ(doc.Start, 2);
+  EXPECT_EQ(doc.Length, 5);
 }
 
 TEST_F(AutomationTest, DocumentListMethodsBringOnlyExistingWindowsForward) {
@@ -383,8 +410,7 @@ class AutomationBusTest : public AutomationTest {
     bus_ = nullptr;
   }
   void SetUp() override {
-    if (!bus_ && qEnvironmentVariableIsSet("CI")) FAIL() << "no private session bus: " << why_.toStdString();
-    if (!bus_) GTEST_SKIP() << why_.toStdString();
+    TABRIX_NEED_FIXTURE(bus_, "no private session bus: " + why_);
     AutomationTest::SetUp();
     // Connected by address, so the process's own idea of the session bus is
     // left alone for the suites that follow.
@@ -464,7 +490,7 @@ TEST_F(AutomationBusTest, ASecondCallIsAnsweredWhileABoxOfTheFirstIsOpen) {
 
 TEST_F(AutomationBusTest, GdbusCallsAMethodByNameThroughTheIntrospectedInterface) {
   const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
-  if (gdbus.isEmpty()) GTEST_SKIP() << "gdbus is not installed";
+  TABRIX_NEED_FIXTURE(!gdbus.isEmpty(), "gdbus (package libglib2.0-bin) is not installed");
   busObject_.StartupComplete();
   Open(QStringLiteral("abc"), QStringLiteral("/w/a.htm"));
   QProcess process;

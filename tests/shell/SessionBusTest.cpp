@@ -2,6 +2,7 @@
 #include "common/uOptions.h"
 #include "shell/uOneInstance.h"
 #include "shell/uTabrixBus.h"
+#include "support/FixtureCheck.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 
@@ -31,9 +32,7 @@ class SessionBusTest : public FreshRegistryTest {
     bus_ = nullptr;
   }
   void SetUp() override {
-    // A machine without a bus daemon skips these; the build machines have one.
-    if (!bus_ && qEnvironmentVariableIsSet("CI")) FAIL() << "no private session bus: " << why_.toStdString();
-    if (!bus_) GTEST_SKIP() << why_.toStdString();
+    TABRIX_NEED_FIXTURE(bus_, "no private session bus: " + why_);
     FreshRegistryTest::SetUp();
     ReleaseTabrixOptions();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -19,14 +19,15 @@ inline QString FixturePython() {
                                                                : QStringLiteral("python3");
 }
 
-/// Starts the script and waits for its "PORT" line, which it returns
-/// (empty, with error set, when none came in time). A loaded machine starts
-/// Python slowly, hence the generous wait.
-inline QByteArray StartFixtureServer(QProcess& process, const QStringList& args, QString& error) {
+/// Starts the program and waits for its "PORT" line, which it returns
+/// (empty, with error set, when none came in time or the program ended
+/// first). A loaded machine starts Python slowly, hence the generous wait.
+inline QByteArray StartFixtureProgram(QProcess& process, const QString& program, const QStringList& args,
+                                      QString& error) {
   process.setProcessChannelMode(QProcess::SeparateChannels);
-  process.start(FixturePython(), args);
+  process.start(program, args);
   if (!process.waitForStarted(5000)) {
-    error = process.errorString();
+    error = program + QStringLiteral(": ") + process.errorString();
     return {};
   }
   const QDeadlineTimer deadline(30000);
@@ -43,7 +44,13 @@ inline QByteArray StartFixtureServer(QProcess& process, const QStringList& args,
     }
   }
   error = QString::fromUtf8(output + process.readAllStandardError());
+  if (error.isEmpty()) error = program + QStringLiteral(" named no port");
   return {};
+}
+
+/// The script under the system interpreter, as StartFixtureProgram.
+inline QByteArray StartFixtureServer(QProcess& process, const QStringList& args, QString& error) {
+  return StartFixtureProgram(process, FixturePython(), args, error);
 }
 
 /// Closes its input and waits for it to end, killing it when it does not.

@@ -3,6 +3,8 @@
 // compound files. Suites skip the checks that need it when it is absent on a
 // developer's machine; under CI, which installs it, its absence fails them.
 
+#include "support/FixtureCheck.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -13,12 +15,8 @@ namespace tabrix::test {
 
 inline QString GsfProgram() { return QStandardPaths::findExecutable(QStringLiteral("gsf")); }
 
-#define TABRIX_SKIP_WITHOUT_GSF()                                                                           \
-  if (::tabrix::test::GsfProgram().isEmpty()) {                                                             \
-    if (qgetenv("CI") == "true") FAIL() << "libgsf's gsf tool (package libgsf-bin) is missing on CI";       \
-    GTEST_SKIP() << "libgsf's gsf tool (package libgsf-bin) is not installed: the check by an independent " \
-                    "compound-file reader is skipped";                                                      \
-  }
+#define TABRIX_SKIP_WITHOUT_GSF() \
+  TABRIX_NEED_FIXTURE(!::tabrix::test::GsfProgram().isEmpty(), "libgsf's gsf tool (package libgsf-bin) is not installed")
 
 struct GsfRun {
   int exitCode = -1;
