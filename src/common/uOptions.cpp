@@ -11,6 +11,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace tabrix {
 
@@ -96,21 +97,43 @@ std::span<const TOptionDef> OptionCatalogue() { return catalogue; }
 
 const TOptionDef& OptionDef(TOption id) { return catalogue[static_cast<std::size_t>(id)]; }
 
-QString ApplyTextRule(TTextRule rule, const QString& stored, const QString& def) {
+namespace {
+
+// Whether a text setting read as stored gives its default instead.
+bool TakesDefault(TTextRule rule, const QString& stored) {
   switch (rule) {
     case TTextRule::MissingOrEmpty:
-      return stored.isEmpty() || stored == rnKeyNotExist ? def : stored;
+      return stored.isEmpty() || stored == rnKeyNotExist;
     case TTextRule::DefaultWord:
       return stored.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0 ||
-                     stored.compare(rnKeyNotExist, Qt::CaseInsensitive) == 0
-                 ? def
-                 : stored;
+             stored.compare(rnKeyNotExist, Qt::CaseInsensitive) == 0;
     case TTextRule::None:
     case TTextRule::Raw:
     case TTextRule::Layout:
       break;
   }
-  return stored;
+  return false;
+}
+
+// The key and value names of every row as strings, made once: a getter runs
+// on every use of a setting, and the names never change.
+struct TRowNames {
+  QString key, value;
+};
+const TRowNames& RowNames(TOption id) {
+  static const std::vector<TRowNames> names = [] {
+    std::vector<TRowNames> all;
+    all.reserve(std::size(catalogue));
+    for (const TOptionDef& row : catalogue) all.push_back({QString(row.key), QString(row.valueName)});
+    return all;
+  }();
+  return names[static_cast<std::size_t>(id)];
+}
+
+}  // namespace
+
+QString ApplyTextRule(TTextRule rule, const QString& stored, const QString& def) {
+  return TakesDefault(rule, stored) ? def : stored;
 }
 
 QString FormatFilterCaption(const QString& description, const QString& patterns) {
@@ -153,15 +176,17 @@ void TTabrixOptions::WriteTextAt(const QString& section, const QString& name, co
 bool TTabrixOptions::ReadBoolOption(TOption id) const {
   const TOptionDef& row = OptionDef(id);
   if (row.flags & ofAlwaysTrue) return true;
+  const TRowNames& names = RowNames(id);
   TTabrixReg& reg = reader_;
-  if (!OpenSection(reg, row.key, false)) return (row.flags & ofFalseWithoutKey) ? false : row.def.number != 0;
-  return ReadRegBool(reg, row.valueName, row.def.number != 0);
+  if (!OpenSection(reg, names.key, false)) return (row.flags & ofFalseWithoutKey) ? false : row.def.number != 0;
+  return ReadRegBool(reg, names.value, row.def.number != 0);
 }
 
 qint32 TTabrixOptions::ReadIntegerOption(TOption id) const {
   const TOptionDef& row = OptionDef(id);
+  const TRowNames& names = RowNames(id);
   TTabrixReg& reg = reader_;
-  return OpenSection(reg, row.key, false) ? ReadRegInteger(reg, row.valueName, row.def.number) : row.def.number;
+  return OpenSection(reg, names.key, false) ? ReadRegInteger(reg, names.value, row.def.number) : row.def.number;
 }
 
 QString TTabrixOptions::ReadTextOption(TOption id) const {
@@ -170,7 +195,12 @@ QString TTabrixOptions::ReadTextOption(TOption id) const {
     const bool documents = id == TOption::DocumentDirectory;
     return ConfiguredFolder(row, documents ? TOption::LastHTMLDir : TOption::LastGraphicsDir, documents);
   }
-  return ReadTextAt(row.key, row.valueName, row.rule, DefaultText(row));
+  // The default is made only when it is the answer.
+  const TRowNames& names = RowNames(id);
+  TTabrixReg& reg = reader_;
+  if (!OpenSection(reg, names.key, false)) return DefaultText(row);
+  QString stored = ReadRegString(reg, names.value);
+  return TakesDefault(row.rule, stored) ? DefaultText(row) : stored;
 }
 
 QString TTabrixOptions::DefaultText(const TOptionDef& row) const {
@@ -186,8 +216,10 @@ QString TTabrixOptions::DefaultText(const TOptionDef& row) const {
 QString TTabrixOptions::ConfiguredFolder(const TOptionDef& row, TOption lastUsed, bool followWebSite) const {
   // Unlike DlgCurrentDir, a missing "UseCurrentDir" means the configured
   // folder here.
-  if (ReadBoolAt(rkOptionsGeneral, rvUseCurrentDir, false)) return ReadTextOption(lastUsed);
-  QString folder = ReadTextAt(row.key, row.valueName, TTextRule::MissingOrEmpty, QString());
+  static const QString general(rkOptionsGeneral), useCurrentDir(rvUseCurrentDir);
+  if (ReadBoolAt(general, useCurrentDir, false)) return ReadTextOption(lastUsed);
+  const TRowNames& names = RowNames(row.id);
+  QString folder = ReadTextAt(names.key, names.value, TTextRule::MissingOrEmpty, QString());
   const IWebSiteQuery& site = WebSiteQuery();
   if (followWebSite && site.WebSitesPanelExists() && site.IsOpen()) folder = site.HTMLDirectory();
   return folder.isEmpty() || folder == rnKeyNotExist ? DefaultText(row) : folder;

@@ -36,8 +36,9 @@ bool ReadRegBool(const QString& name, bool def) { return ReadRegBool(TabrixReg()
 qint32 ReadRegInteger(const QString& name, qint32 def) { return ReadRegInteger(TabrixReg(), name, def); }
 
 QString ReadRegString(TRegistry& reg, const QString& name) {
+  static const QString keyNotExist(rnKeyNotExist);
   const RegValue* v = reg.PeekValue(name);
-  return v && v->type == RegDataType::String ? v->text : QString(rnKeyNotExist);
+  return v && v->type == RegDataType::String ? v->text : keyNotExist;
 }
 
 bool ReadRegBool(TRegistry& reg, const QString& name, bool def) { return ReadRegInteger(reg, name, def ? 1 : 0) != 0; }
