@@ -2,6 +2,7 @@
 
 #include "common/CDockModel.h"
 #include "platform/Registry.h"
+#include "platform/ScreenPlacement.h"
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>
@@ -488,7 +489,9 @@ void LoadToolbarPositions(const QList<TToolbar97*>& bars, const QList<TDock97*>&
     if (dockedTo == kFloating) {
       const int left = ini.ReadInteger(section, QStringLiteral("FloatLeft"), 0);
       const int top = ini.ReadInteger(section, QStringLiteral("FloatTop"), 0);
-      bar->FloatAt(QPoint(left, top));
+      // A place on a screen that has gone comes back onto one that is there.
+      const QRect stored(QPoint(left, top), bar->sizeHint());
+      bar->FloatAt(PlaceOnScreens(stored, AvailableScreenAreas()).topLeft());
     } else {
       for (TDock97* dock : docks) {
         if (dock->objectName() != dockedTo || dockedTo.isEmpty()) continue;

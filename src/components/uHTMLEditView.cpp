@@ -742,7 +742,9 @@ bool THTMLEditView::IsSelfDrag(const QDropEvent* event) const { return event->so
 template <typename Event, typename Base>
 void THTMLEditView::DragOverHere(Event* event, Base base) {
   if (IsSelfDrag(event)) {
+    // With moving by dragging off, the cursor shows that nothing drops here.
     if (dragDropEdit_) base(event);
+    else event->ignore();
     return;
   }
   bool accept = false;

@@ -61,13 +61,18 @@ void TfrmTooltip::ShowImage(const QString& FileName, QPoint ScreenPoint) {
   // the thumbnail's size.
   QImageReader reader(FileName);
   reader.setAutoTransform(true);
-  const QSize picture = reader.size();
+  // The size read is the stored one; a picture its file says to turn a
+  // quarter is shown, and so fitted, the other way round.
+  const QSize stored = reader.size();
+  const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+  const QSize picture = turned ? stored.transposed() : stored;
   if (picture.isValid()) {
     target_ = TipTarget(picture.width(), picture.height());
     const QRect rect(target_.Left, target_.Top, target_.Right - target_.Left, target_.Bottom - target_.Top);
     if (rect.width() > 0 && rect.height() > 0) {
+      // The decoder scales before it turns.
       if (picture.width() > kTipThumbnailSize || picture.height() > kTipThumbnailSize)
-        reader.setScaledSize(rect.size());
+        reader.setScaledSize(turned ? rect.size().transposed() : rect.size());
       const QImage image = reader.read();
       if (!image.isNull()) {
         QPainter painter(&thumbnail_);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace tabrix {
 
@@ -103,11 +104,16 @@ QString BookmarkFileName(const QString& title) {
 void ImportBookmarkFile(const QString& bookmarkFile, const QString& root) {
   QString content;
   if (!LoadTextFile(bookmarkFile, content)) return;
-  // A title the file breaks over two lines keeps a blank between its halves.
-  QStringList lines = content.split(QStringLiteral("\r\n"));
+  // A title the file breaks over two lines keeps a blank between its halves,
+  // whichever line ends the file has.
+  QStringList lines = content.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   for (QString& line : lines) line = line.trimmed();
+  // A declaration such as "<!DOCTYPE ...>" would otherwise run on to the end
+  // of the next comment, or of the file when no comment follows.
+  const QString text =
+      lines.join(QLatin1Char(' ')).remove(QRegularExpression(QStringLiteral("<!(?!--)[^>]*>")));
   QStringList pieces;
-  SplitTags(lines.join(QLatin1Char(' ')), pieces, false, true);
+  SplitTags(text, pieces, false, true);
 
   enum class TState { None, FolderTitle, BookmarkTitle };
   TState state = TState::None;
@@ -116,8 +122,10 @@ void ImportBookmarkFile(const QString& bookmarkFile, const QString& root) {
   QStringList folders;
   QString address;
   const auto folderPath = [&] { return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/')); };
-  for (const QString& piece : pieces) {
-    if (piece.contains(QLatin1String("<!--"))) continue;
+  for (const QString& tagOrText : pieces) {
+    if (tagOrText.contains(QLatin1String("<!--"))) continue;
+    // Blanks around a title are layout of the file, no part of a name.
+    const QString piece = tagOrText.contains(QLatin1Char('<')) ? tagOrText : tagOrText.trimmed();
     const QString upper = piece.toUpper();
     if (upper == QLatin1String("<DL>")) inList = true;
     if (!inList) continue;

@@ -1,5 +1,7 @@
 #include "platform/MessageDlg.h"
 
+#include "platform/ScreenPlacement.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -60,6 +62,8 @@ constexpr ButtonInfo kButtons[] = {
 
 int AskOnScreen(const MessageDlgRequest& r) {
   QMessageBox box(QApplication::activeWindow());
+  // Under a window that stays on top the box would open hidden.
+  if (StayOnTopWindowShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowTitle(r.caption);
   box.setText(r.text);
   switch (r.type) {

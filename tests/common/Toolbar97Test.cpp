@@ -5,9 +5,11 @@
 #include "common/uToolbar97.h"
 #include "platform/RegStore.h"
 #include "platform/Registry.h"
+#include "platform/ScreenPlacement.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -250,6 +252,24 @@ TEST_F(Toolbar97Test, PlacementsComeBackThroughAFreshStore) {
   TRegIniFile ini(kBase);
   EXPECT_EQ(ini.ReadString(QStringLiteral("ToolbarC"), QStringLiteral("DockedTo"), QString()), QStringLiteral("+"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("ToolbarA"), QStringLiteral("Rev"), QString()), QStringLiteral("2"));
+}
+
+TEST_F(Toolbar97Test, AFloatingPlaceOffEveryScreenComesBackOnOne) {
+  TToolbar97* bar = MakeBar("Lost", 3);
+  TToolbar97* kept = MakeBar("Kept", 3);
+  bar->FloatAt(QPoint(-20000, 15000));
+  kept->FloatAt(QPoint(30, 40));
+  SaveToolbarPositions(bars, kBase);
+  bar->DockTo(top, 0, 0);
+  kept->DockTo(top, 1, 0);
+  LoadToolbarPositions(bars, {top, left}, kBase);
+  ASSERT_TRUE(bar->Floating());
+  const QList<QRect> areas = AvailableScreenAreas();
+  ASSERT_FALSE(areas.isEmpty());
+  const QRect placed(bar->FloatPos(), bar->sizeHint());
+  EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(placed); }))
+      << bar->FloatPos().x() << "," << bar->FloatPos().y();
+  EXPECT_EQ(kept->FloatPos(), QPoint(30, 40));
 }
 
 TEST_F(Toolbar97Test, RecordsOfAnotherRevisionOrPositionAreNotTaken) {

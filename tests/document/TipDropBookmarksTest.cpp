@@ -15,6 +15,9 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QBuffer>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
@@ -74,6 +77,44 @@ TEST_F(ImageTipFileTest, ThePictureIsDrawnIntoItsTargetOnButtonFace) {
   // The thumbnail and its border make the window.
   EXPECT_EQ(tip.size(), QSize(67, 67));
   EXPECT_EQ(tip.pos(), QPoint(10, 10));
+}
+
+TEST_F(ImageTipFileTest, AJpegItsFileTurnsAQuarterIsFittedAsItIsShown) {
+  // Stored 130 wide and 65 high, shown turned: 65 wide and 130 high.
+  QImage stored(130, 65, QImage::Format_RGB32);
+  stored.fill(Qt::red);
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(stored.save(&buffer, "JPG"));
+  }
+  // An Exif block whose one entry, Orientation 6, says to turn a quarter
+  // clockwise; it goes right after the start-of-image marker.
+  const QByteArray exif = QByteArray::fromHex("FFE10022"
+                                              "457869660000"
+                                              "4D4D002A00000008"
+                                              "0001"
+                                              "011200030000000100060000"
+                                              "00000000");
+  const QString path = TempPath(QStringLiteral("turned.jpg"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(jpeg.left(2) + exif + jpeg.mid(2));
+  file.close();
+  ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+
+  TfrmTooltip tip;
+  const QColor face = tip.palette().color(QPalette::Button);
+  tip.ShowImage(path, QPoint(10, 10));
+  EXPECT_EQ(tip.Target(), (TTipTarget{16, 0, 49, 65}));
+  const QImage& thumb = tip.Thumbnail();
+  EXPECT_EQ(thumb.pixelColor(10, 32), face);
+  EXPECT_EQ(thumb.pixelColor(55, 32), face);
+  const QColor middle = thumb.pixelColor(32, 32);
+  EXPECT_TRUE(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60) << middle.name().toStdString();
+  const QColor top = thumb.pixelColor(32, 2);
+  EXPECT_TRUE(top.red() > 200 && top.green() < 60) << "the picture reaches the top: " << top.name().toStdString();
 }
 
 TEST_F(ImageTipFileTest, AnUnreadableOrTruncatedFileGivesThePlainThumbnail) {
@@ -236,6 +277,34 @@ TEST_F(BookmarkImportTest, TitlesNeverNameAPlaceOutsideTheFolder) {
                         }));
   EXPECT_EQ(QDir(TempPath(QStringLiteral("root"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList{"Netscape Shortcuts"});
+}
+
+TEST_F(BookmarkImportTest, TitlesOnLinesOfTheirOwnAndFilesWithoutTheGeneratorsCommentImportWhateverTheLineEnds) {
+  const QByteArray file =
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+      "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+      "<DL><p>\n"
+      "    <DT><H3>\n        Reading\n    </H3>\n"
+      "    <DL><p>\n"
+      "        <DT><A HREF=\"http://daily.invalid/\">\n            Daily\n        </A>\n"
+      "    </DL><p>\n"
+      "    <DT><A HREF=\"http://long.invalid/\">A title broken\n        over two lines</A>\n"
+      "</DL><p>\n";
+  const QStringList expected{
+      "A title broken over two lines.lnk=A title broken over two lines\r\nhttp://long.invalid/",
+      "Reading/Daily.lnk=Daily\r\nhttp://daily.invalid/",
+  };
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const QString root = Root();
+    const QString path = TempPath(QStringLiteral("bookmarks.htm"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QByteArray(file).replace("\n", end));
+    out.close();
+    ImportBookmarkFile(path, root);
+    EXPECT_EQ(Tree(root), expected) << QByteArray(end).toHex().toStdString();
+    ASSERT_TRUE(QDir(root).removeRecursively());
+  }
 }
 
 TEST_F(BookmarkImportTest, NamesOfTitles) {
