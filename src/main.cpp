@@ -28,8 +28,7 @@ int main(int argc, char* argv[]) {
   // The web engine's views share their contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   tabrix::TTabrixQApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tabrix Professional 5"));
+  tabrix::NameApplication();
   QStringList arguments = QCoreApplication::arguments();
   if (tabrix::HandleServerSwitches(arguments)) return 0;
   const QString grab = GrabFile(arguments);

@@ -15,6 +15,7 @@ PACKAGES="
   libjpeg62-turbo-dev libgif-dev libpng-dev qt6-image-formats-plugins
   libsecret-1-dev
   fonts-liberation2 fonts-dejavu-core
+  breeze-icon-theme libqt6svg6
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp
   dbus dbus-x11 gnome-keyring libglib2.0-bin
   xvfb xauth

@@ -69,6 +69,7 @@ TDesktopEntry ReadDesktopEntry(const QString& fileName) {
     if (key == QLatin1String("Exec")) entry.Exec = SplitExecLine(value);
     if (key == QLatin1String("Comment")) entry.Comment = value;
     if (key == QLatin1String("Path")) entry.Path = value;
+    if (key == QLatin1String("Icon")) entry.Icon = value;
   }
   return entry;
 }
@@ -97,12 +98,14 @@ bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry) {
   QStringList words;
   for (const QString& word : entry.Exec) words << QuoteExecWord(word);
   const QString exec = words.join(QLatin1Char(' '));
-  if (HasLineBreak(entry.Name) || HasLineBreak(exec) || HasLineBreak(entry.Comment) || HasLineBreak(entry.Path))
+  if (HasLineBreak(entry.Name) || HasLineBreak(exec) || HasLineBreak(entry.Comment) || HasLineBreak(entry.Path) ||
+      HasLineBreak(entry.Icon))
     return false;
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
                      .arg(EscapeString(entry.Name), EscapeString(exec));
   if (!entry.Comment.isEmpty()) text += QStringLiteral("Comment=%1\n").arg(EscapeString(entry.Comment));
   if (!entry.Path.isEmpty()) text += QStringLiteral("Path=%1\n").arg(EscapeString(entry.Path));
+  if (!entry.Icon.isEmpty()) text += QStringLiteral("Icon=%1\n").arg(EscapeString(entry.Icon));
   return SaveFileAtomically(fileName, text.toUtf8());
 }
 

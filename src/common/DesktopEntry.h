@@ -16,6 +16,8 @@ struct TDesktopEntry {
   QString Comment;
   /// The folder the program starts in; empty for the launcher's own.
   QString Path;
+  /// The entry's icon: a name of the desktop's icon theme or a file's path.
+  QString Icon;
   bool IsValid() const { return !Exec.isEmpty(); }
 };
 

@@ -163,7 +163,13 @@ TFileDialogAnswer TFileDialog::Ask() const {
 
 TFileDialogAnswer TFileDialog::RunQtDialog() const {
   const TNameChecks checks = Checks();
-  QFileDialog dialog(owner_, Title, InitialDir);
+  // Opened in a folder, never with a folder's name in the name box: a
+  // starting folder that does not exist gives way to its nearest parent.
+  QString start = InitialDir;
+  while (!start.isEmpty() && !QFileInfo(start).isDir() && QFileInfo(start).path() != start)
+    start = QFileInfo(start).path();
+  QFileDialog dialog(owner_, Title);
+  if (QFileInfo(start).isDir()) dialog.setDirectory(start);
   dialog.setAcceptMode(OpenFile ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (OpenFile && checks.multiSelect)
     dialog.setFileMode(QFileDialog::ExistingFiles);

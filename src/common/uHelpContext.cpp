@@ -2,6 +2,7 @@
 
 #include "common/uPathUtils.h"
 #include "platform/AppPaths.h"
+#include "platform/MessageDlg.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -28,7 +29,9 @@ void OpenHelp(const QString& page) {
     HelpHook()(page);
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+  // Without a desktop to open pages with, the user is told, not the log.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    MessageDlg(QStringLiteral("Unable to launch your default web browser."), mtError, mbOK);
 }
 }  // namespace
 

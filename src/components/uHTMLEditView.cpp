@@ -23,6 +23,7 @@
 #include <QStringEncoder>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
+#include <cmath>
 
 namespace tabrix {
 
@@ -1079,6 +1080,14 @@ void THTMLEditView::SetEditFont(const QFont& font) {
   editFont_ = font;
   lexer_->setDefaultFont(font);
   lexer_->setFont(font, -1);
+  // The print margin's column is measured in spaces of the default style:
+  // that style takes the editor's font too, or the line stands at a column
+  // of some other font.
+  SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
+  SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
+                long(std::lround(font.pointSizeF() * SC_FONT_SIZE_MULTIPLIER)));
+  SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, font.bold());
+  SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic());
   RefreshStyles();
   ApplyGutter();
 }

@@ -183,8 +183,10 @@ void TfrmDoc::NewFromTemplate(const QString& templateName) {
     ExpandCreateFields();
   } else {
     server_->SetText(DocumentSkeleton());
-    SetEOLType(server_->EOLType());
   }
+  // A new page, whatever its template had, is saved with this platform's
+  // line ends; the view button shows them and changes them.
+  SetEOLType(eolUnix);
   SetDirty(false);
   const int end = FindTextFrom(QStringLiteral("</BODY>"), 0, false, false);
   if (end >= 0) SetCaretPos(end - 2);

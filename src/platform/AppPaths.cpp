@@ -54,28 +54,44 @@ QString ShippedDataDir() {
   return QStringLiteral(TABRIX_SOURCE_DATA_DIR);
 }
 
+namespace {
+
+// The entry of the folder named part, the exact spelling first, else one
+// that differs only in case; empty when there is none.
+QString EntryIgnoringCase(const QString& folder, const QString& part, QDir::Filters kinds) {
+  const QString exact = folder + QLatin1Char('/') + part;
+  if (QFileInfo::exists(exact)) return exact;
+  for (const QString& entry : QDir(folder).entryList(kinds | QDir::NoDotAndDotDot | QDir::Hidden))
+    if (QString::compare(entry, part, Qt::CaseInsensitive) == 0) return folder + QLatin1Char('/') + entry;
+  return {};
+}
+
+}  // namespace
+
 QString FindShippedFile(const QString& relativePath) {
   QString current = ShippedDataDir();
   if (current.isEmpty()) return {};
-  const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  for (const QString& part : parts) {
-    const QString exact = current + QLatin1Char('/') + part;
-    if (QFileInfo::exists(exact)) {
-      current = exact;
-      continue;
-    }
-    QString found;
-    for (const QString& entry : QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-      if (QString::compare(entry, part, Qt::CaseInsensitive) == 0) {
-        found = current + QLatin1Char('/') + entry;
-        break;
-      }
-    }
-    if (found.isEmpty()) return {};
-    current = found;
+  for (const QString& part : relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    current = EntryIgnoringCase(current, part, QDir::AllEntries);
+    if (current.isEmpty()) return {};
   }
   return current;
 }
+
+namespace {
+
+// The folder below root at relativePath, each part matched ignoring case
+// where a folder of that name exists, made where none does.
+void MakeFolderIgnoringCase(const QString& root, const QString& relativePath) {
+  QString current = QDir::cleanPath(root);
+  for (const QString& part : relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    const QString found = EntryIgnoringCase(current, part, QDir::Dirs);
+    current = found.isEmpty() || !QFileInfo(found).isDir() ? current + QLatin1Char('/') + part : found;
+    if (!QFileInfo(current).isDir() && !QDir().mkdir(current)) return;
+  }
+}
+
+}  // namespace
 
 int SeedFolderFromShippedData(const QString& folder) {
   const QString source = ShippedDataDir();
@@ -110,6 +126,9 @@ QString AppDir() {
   dir = WithSlash(QDir::cleanPath(QDir(dir).absolutePath()));
   QDir().mkpath(dir);
   SeedFolderFromShippedData(dir);
+  // The folders the document and image defaults name.
+  for (const char* folder : {"HTMLFiles/Graphics", "HTMLFiles/Multimedia"})
+    MakeFolderIgnoringCase(dir, QString::fromLatin1(folder));
   cache.appDir = dir;
   return dir;
 }

@@ -274,6 +274,10 @@ QVariant TShellListFilter::data(const QModelIndex& index, int role) const {
     auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
     return StateImage && index.column() == 0 ? StateImage(fs->filePath(mapToSource(index))) : -1;
   }
+  if (ItemFace && index.column() == 0 && (role == Qt::DisplayRole || role == Qt::DecorationRole)) {
+    auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (const QVariant face = ItemFace(fs->filePath(mapToSource(index)), role); face.isValid()) return face;
+  }
   return QSortFilterProxyModel::data(index, role);
 }
 
@@ -426,6 +430,11 @@ bool TPTShellList::GoUp() {
   if (folder_.isEmpty() || folder_ == QLatin1String("/")) return false;
   SetFolder(QFileInfo(folder_).absolutePath());
   return true;
+}
+
+void TPTShellList::SetItemFace(std::function<QVariant(const QString& path, int role)> face) {
+  filter_model_->ItemFace = std::move(face);
+  filter_model_->Reapply();
 }
 
 void TPTShellList::SetFilter(const QString& filter) {

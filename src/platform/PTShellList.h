@@ -86,6 +86,9 @@ class TShellListFilter : public QSortFilterProxyModel {
   void SetFilesOnly(bool on);
   std::function<bool(const QFileInfo&)> Veto;  ///< false hides the item
   std::function<int(const QString&)> StateImage;  ///< -1: none
+  /// The owner's own caption (Qt::DisplayRole) or icon (Qt::DecorationRole)
+  /// of a file in the first column; an invalid value keeps the model's.
+  std::function<QVariant(const QString& path, int role)> ItemFace;
   /// An in-place edit's end: renames; false keeps the old name.
   std::function<bool(const QString& path, const QString& name)> Rename;
   /// Re-applies the filter (after the veto's answers changed).
@@ -125,6 +128,8 @@ class TPTShellList : public QWidget {
   QString Filter() const { return filter_; }
   void SetOptions(int options);
   int Options() const { return options_; }
+  /// A caption or icon of the owner's own for an item (see TShellListFilter).
+  void SetItemFace(std::function<QVariant(const QString& path, int role)> face);
   /// Reads the folder again and asks the veto again.
   void Refresh();
   /// While many files are written into the folder (a walk), the list stops

@@ -15,6 +15,7 @@
 #include "scout/fGrabPage.h"
 #include "scout/uFrameScout.h"
 #include "scout/uScout.h"
+#include "shell/uCommandIcons.h"
 #include "shell/uGuarded.h"
 #include "shell/uInitialise.h"
 #include "shell/uMainFrame.h"
@@ -63,7 +64,9 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint)
 
 void SetGlyph(QToolButton* button, const QString& resource, const QString& fallbackText) {
   const QImage glyph = ResourceBitmap(resource);
-  if (!glyph.isNull()) {
+  if (SetCommandIcon(button, resource)) {
+    button->setText(QString());
+  } else if (!glyph.isNull()) {
     button->setIcon(QIcon(QPixmap::fromImage(glyph)));
     button->setText(QString());
   } else {

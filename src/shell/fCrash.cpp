@@ -21,7 +21,7 @@ namespace tabrix {
 namespace {
 
 const QString kViewer = QStringLiteral("Tabrix Viewer");
-const QString kBrowser = QStringLiteral("Internet Explorer");
+const QString kBrowser = QStringLiteral("System Web Engine");
 constexpr int kViewerItem = 0;
 constexpr int kBrowserItem = 1;
 
@@ -48,12 +48,12 @@ TCrashDialog::TCrashDialog(bool lowMemDoc, bool useIE, bool browserControl) {
   if (useIE) {
     lblCaption = QStringLiteral(
         "Tabrix failed to shutdown normally the last time it was used.  A common reason for this problem is a system "
-        "conflict with Internet Explorer being used as SCOUT.  You may wish to try using Tabrix's own browser as "
-        "SCOUT instead of Internet Explorer.");
+        "conflict with the system web engine being used as SCOUT.  You may wish to try using Tabrix's own browser as "
+        "SCOUT instead of the system web engine.");
   } else {
     lblCaption = QStringLiteral(
         "Tabrix failed to shutdown normally the last time it was used.  A common reason for this problem is a system "
-        "conflict with the Internal Tabrix Viewer being used as SCOUT.  If you'd like, you can use Internet Explorer "
+        "conflict with the Internal Tabrix Viewer being used as SCOUT.  If you'd like, you can use the system web engine "
         "instead of Tabrix's own browser to try and avoid this problem.");
   }
   // The other viewer is offered; without the system browser the built-in

@@ -476,6 +476,8 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
     start = folder;
   else start = QDir::currentPath();
   Model.NameText = c.FileName().contains(QLatin1Char('/')) ? QFileInfo(c.FileName()).fileName() : c.FileName();
+  // The name box proposes a file, never a folder.
+  if (QFileInfo(QDir(start).filePath(Model.NameText)).isDir()) Model.NameText.clear();
   Model.Folder = QFileInfo(start).absoluteFilePath();
   Model.ListOrigin = true;
   SyncFromModel();

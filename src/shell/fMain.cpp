@@ -555,6 +555,9 @@ void TfrmMain::timConfigTimer() {
   StartupComplete = true;
   QApplication::restoreOverrideCursor();
   Guarded([&] { options.SetTabrixLoaded(true); });
+  // The keys typed next go to the page the user sees, not to whichever
+  // panel control took the focus while the resources were built.
+  if (parts.DocumentCount() > 0) Guarded([&] { parts.FocusActiveDocument(); });
   if (OnStartupComplete) OnStartupComplete();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/uOptions.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
 
@@ -249,17 +250,17 @@ void TScoutIntroWizard::PresetBeginnerPanels() {
 
 void TScoutIntroWizard::DetectPreviewOptions() {
   const QString slow =
-      QStringLiteral("Using Internet Explorer instead of Tabrix's internal previewer, can slow down Tabrixs performance.");
+      QStringLiteral("Using the system web engine instead of Tabrix's internal previewer, can slow down Tabrixs performance.");
   const std::optional<std::uint64_t> memory = Memory ? Memory() : std::nullopt;
   if (memory && *memory > kScoutMemory) {
     UseScout = true;
     if (BrowserControlVersion > 0) {
-      lblIEFound = QStringLiteral("Tabrix has detected that you have Internet Explorer installed on your system.");
+      lblIEFound = QStringLiteral("Tabrix has detected that you have the system web engine installed on your system.");
       ScoutIEEnabled = true;
       ScoutIEChosen = true;
     } else {
       lblIEFound = QStringLiteral(
-          "Tabrix cannot detect Internet Explorer on your system, and is defaulting to the internal Tabrix Scout.");
+          "Tabrix cannot detect the system web engine on your system, and is defaulting to the internal Tabrix Scout.");
       ScoutIEEnabled = false;
       ScoutIEChosen = false;
     }
@@ -359,6 +360,7 @@ TfrmScoutIntro::TfrmScoutIntro(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(btnCancel);
   buttons->addWidget(btnOk);
   column->addWidget(pnlWizard);
+  KeepWizardDefault(this, btnOk, nullptr);
 
   connect(btnHardcore, &QPushButton::clicked, this, [this] { Act([this] { Wizard.btnHardcoreClick(); }); });
   connect(btnIntermediate, &QPushButton::clicked, this, [this] { Act([this] { Wizard.btnIntermediateClick(); }); });
@@ -497,7 +499,7 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
       lblRAM->setObjectName(QStringLiteral("lblRAM"));
       radScoutTabrix = new QRadioButton(QStringLiteral("Tabrix Viewer"), widget);
       radScoutTabrix->setObjectName(QStringLiteral("radScoutTabrix"));
-      radScoutIE = new QRadioButton(QStringLiteral("Internet Explorer"), widget);
+      radScoutIE = new QRadioButton(QStringLiteral("System Web Engine"), widget);
       radScoutIE->setObjectName(QStringLiteral("radScoutIE"));
       chkUseScout = new QCheckBox(QStringLiteral("Use Scout"), widget);
       chkUseScout->setObjectName(QStringLiteral("chkUseScout"));

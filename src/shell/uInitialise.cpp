@@ -8,6 +8,7 @@
 #include "platform/MessageDlg.h"
 #include "shell/fMain.h"
 #include "shell/complugin.h"
+#include "shell/uCommandIcons.h"
 #include "shell/fSplash.h"
 #include "shell/uOneInstance.h"
 #include "shell/uGuarded.h"
@@ -27,8 +28,8 @@ namespace tabrix {
 namespace {
 
 const QString kNoBrowserControl = QStringLiteral(
-    "Tabrix can not use Internet Explorer as Scout at the moment and will use the Standard Scout. Please make sure "
-    "Internet Explorer is installed correctly on your system. ");
+    "Tabrix can not use the system web engine as Scout at the moment and will use the Standard Scout. Please make sure "
+    "the system web engine is installed correctly on your system. ");
 
 QString Title() { return QString::fromLatin1(ApplicationTitle); }
 
@@ -172,6 +173,11 @@ void TTabrixApplication::PublishService() {
   Service->Publish(Bus, BusNameForTitle(Title()));
   Plugin = new TPluginBus(ProgramPluginHost());
   Plugin->Publish(Bus, BusNameForTitle(Title()));
+}
+
+void NameApplication() {
+  QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
+  UseDesktopIconTheme();
 }
 
 TTabrixApplication& Application() {

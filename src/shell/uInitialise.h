@@ -80,6 +80,12 @@ class TTabrixApplication {
 /// The copy this process runs.
 TTabrixApplication& Application();
 
+/// Names the application for Qt (its settings, its message boxes' titles)
+/// and makes the desktop's icon theme reachable. No display name is set:
+/// Qt would append it to every window title, after the product name the
+/// main window's caption already holds.
+void NameApplication();
+
 /// Handles "/REGSERVER", "-UNREGSERVER" and the like (any case). The first
 /// two write or remove a per-user D-Bus service file that starts the
 /// program on demand; then the caller ends. True when the caller must end.

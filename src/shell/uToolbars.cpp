@@ -11,6 +11,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
 #include "shell/uColourToolbar.h"
+#include "shell/uCommandIcons.h"
 #include "shell/uCommandRouting.h"
 #include "shell/uGuarded.h"
 #include "shell/uMainCommands.h"
@@ -104,6 +105,7 @@ QWidget* PaintBox(const char* name, const char* bitmap, QWidget* parent) {
 // Faces
 
 QIcon GlyphIcon(const QString& glyph, const QString& text) {
+  if (const QIcon icon = CommandIcon(glyph); !icon.isNull()) return icon;
   const QImage image = ResourceBitmap(glyph);
   if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
   QPixmap pixmap(16, 16);
@@ -117,6 +119,13 @@ QIcon GlyphIcon(const QString& glyph, const QString& text) {
   painter.drawRect(0, 0, 15, 15);
   painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text.left(2));
   return QIcon(pixmap);
+}
+
+void SetGlyphIcon(QAbstractButton* button, const QString& glyph, const QString& text) {
+  if (!button || SetCommandIcon(button, glyph)) return;
+  button->setIcon(GlyphIcon(glyph, text));
+  // Asked for and not found: an empty name marks the stand-in picture.
+  button->setProperty("iconName", QString());
 }
 
 TNamedButtonFace TagButtonFace(const QString& tag) {
@@ -215,7 +224,7 @@ void TMainToolbars::MakeNavigationControls() {
     auto* made = new TToolbarButton97(&main_);
     made->setObjectName(QString::fromLatin1(name));
     made->SetHint(QString::fromLatin1(hint));
-    made->setIcon(GlyphIcon(QString::fromLatin1(name), QString::fromLatin1(text)));
+    SetGlyphIcon(made, QString::fromLatin1(name), QString::fromLatin1(text));
     made->hide();
     return made;
   };
@@ -277,7 +286,7 @@ TToolbarButton97* TMainToolbars::CreateCommandButton(int index, TToolbar97* tool
   button->setObjectName(QStringLiteral("butt") + (route ? route->Key : QString::number(index)));
   if (route) button->setProperty("ToolbarKey", route->Key);
   button->SetHint(details->Hint);
-  button->setIcon(GlyphIcon(details->Glyph, route ? route->Key : QString()));
+  SetGlyphIcon(button, details->Glyph, route ? route->Key : QString());
   connect(button, &QToolButton::clicked, this, [this, index, button] {
     if (TButtonDetails* entry = ToolbarCommand(index); entry && entry->OnClick) entry->OnClick(button);
   });
@@ -296,12 +305,12 @@ void TMainToolbars::FreeToolbarCommands() {
 }
 
 void TMainToolbars::LoadSpecialGlyphs() {
-  commands_.buttUndoList->setIcon(GlyphIcon(QStringLiteral("bmpDown"), QString()));
-  commands_.buttRedoList->setIcon(GlyphIcon(QStringLiteral("bmpDown"), QString()));
+  SetGlyphIcon(commands_.buttUndoList, QStringLiteral("bmpDown"), QString());
+  SetGlyphIcon(commands_.buttRedoList, QStringLiteral("bmpDown"), QString());
   for (const char* name : {"Interactor", "LinkBot", "PSP"}) {
     const QString key = QString::fromLatin1(name);
     if (auto* button = ToolbarPartners->findChild<TToolbarButton97*>(QStringLiteral("butt") + key))
-      button->setIcon(GlyphIcon(QStringLiteral("bmp") + key, key));
+      SetGlyphIcon(button, QStringLiteral("bmp") + key, key);
   }
 }
 

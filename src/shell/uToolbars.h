@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -40,6 +41,10 @@ struct TButtonDetails {
 /// The picture of a glyph: the program's bitmap of that name, or, where
 /// there is none, the first letters of the text drawn small.
 QIcon GlyphIcon(const QString& glyph, const QString& text);
+/// Gives the button the picture of the glyph, recording the icon name where
+/// the icon table has one (see uCommandIcons.h), else an empty name beside
+/// the stand-in picture.
+void SetGlyphIcon(QAbstractButton* button, const QString& glyph, const QString& text);
 
 /// A tag or macro button's caption and width: a name of fewer than four
 /// characters whole (35 wide), a longer one cut to three and "..", 45 wide.

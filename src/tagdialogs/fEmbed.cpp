@@ -1,4 +1,5 @@
 #include "tagdialogs/fEmbed.h"
+#include "common/uFormLabels.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -24,7 +25,7 @@ TfrmEmbed::TfrmEmbed(QWidget* parent) : TTagDialog(QStringLiteral("frmEmbed"), Q
   auto* itemRow = new QHBoxLayout;
   itemRow->addWidget(cmbEmbed, 1);
   itemRow->addWidget(spdiles);
-  form->addRow(QStringLiteral("&Embedded item:"), itemRow);
+  form->addRow(BuddyLabel(this, QStringLiteral("&Embedded item:"), cmbEmbed), itemRow);
   editWidth = new QLineEdit(this);
   editWidth->setObjectName(QStringLiteral("editWidth"));
   form->addRow(QStringLiteral("&Width: "), editWidth);

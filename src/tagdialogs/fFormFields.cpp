@@ -1,5 +1,6 @@
 #include "tagdialogs/fFormFields.h"
 
+#include "common/uFormLabels.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "tagdialogs/uWizardParts.h"
@@ -134,7 +135,7 @@ TfrmFormField::TfrmFormField(TFormFieldKind kind, QWidget* parent)
       auto* row = new QHBoxLayout;
       row->addWidget(editImageName, 1);
       row->addWidget(spdImgFile);
-      form->addRow(QLatin1String(box.label), row);
+      form->addRow(BuddyLabel(this, QLatin1String(box.label), editImageName), row);
     } else if (control == strOptions) {
       form->addRow(strOptions);
       auto* row = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "tagdialogs/fInsRule.h"
+#include "common/uFormLabels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@ TfrmInsRule::TfrmInsRule(QWidget* parent)
   auto* widthRow = new QHBoxLayout;
   widthRow->addWidget(txtWidth);
   widthRow->addWidget(cmbScale);
-  form->addRow(QStringLiteral("&Width:"), widthRow);
+  form->addRow(BuddyLabel(this, QStringLiteral("&Width:"), txtWidth), widthRow);
   txtThickness = new QSpinBox(this);
   txtThickness->setObjectName(QStringLiteral("txtThickness"));
   txtThickness->setRange(1, TInsRuleModel::kMaxThickness);

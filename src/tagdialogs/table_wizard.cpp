@@ -2,6 +2,7 @@
 
 #include "common/uColourControls.h"
 #include "common/uHelpContext.h"
+#include "common/uWizardDefault.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "tagdialogs/uDialogParts.h"
@@ -243,12 +244,14 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  FinishButt = AddButton(buttons, QStringLiteral("FinishButt"), QStringLiteral("&Finish"));
+  // In the order of the other wizards' rows.
   BackButt = AddButton(buttons, QStringLiteral("BackButt"), QStringLiteral("&<< Back"));
-  CancelButt = AddButton(buttons, QStringLiteral("CancelButt"), QStringLiteral("&Cancel"));
   NextButt = AddButton(buttons, QStringLiteral("NextButt"), QStringLiteral("Next >&>"));
+  FinishButt = AddButton(buttons, QStringLiteral("FinishButt"), QStringLiteral("&Finish"));
+  CancelButt = AddButton(buttons, QStringLiteral("CancelButt"), QStringLiteral("&Cancel"));
   btnHelp = AddButton(buttons, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
   layout->addLayout(buttons);
+  KeepWizardDefault(this, NextButt, FinishButt);
 
   connect(NextButt, &QPushButton::clicked, this, &TfrmTableWizard::NextButtClick);
   connect(BackButt, &QPushButton::clicked, this, &TfrmTableWizard::BackButtClick);

@@ -23,12 +23,6 @@ QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name) {
   return label;
 }
 
-QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
-}
-
 QSpinBox* NamedSpin(QWidget* parent, const QString& name, int low, int high, int value) {
   auto* spin = Named<QSpinBox>(parent, name);
   spin->setRange(low, high);

@@ -2,6 +2,8 @@
 // Small builders the tag dialogs' forms share: pages of a wizard, wrapped
 // texts, spin boxes, glyph buttons and named controls.
 
+#include "common/uFormLabels.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -17,8 +19,6 @@ namespace tabrix {
 QWidget* AddPage(QStackedWidget* pages, const QString& name);
 /// A label whose text wraps.
 QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name = QString());
-/// A label whose "&" key moves the focus to buddy.
-QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
 /// A spin box from low to high showing value.
 QSpinBox* NamedSpin(QWidget* parent, const QString& name, int low, int high, int value = 0);
 /// Shows a number read from a tag in a spin box (as far as its range goes)

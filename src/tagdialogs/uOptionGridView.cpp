@@ -1,6 +1,7 @@
 #include "tagdialogs/uOptionGridView.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -8,7 +9,9 @@ TOptionGridView::TOptionGridView(const QStringList& headers, const QList<int>& w
     : QTableWidget(0, 3, parent) {
   setHorizontalHeaderLabels(headers);
   verticalHeader()->setVisible(false);
-  for (int i = 0; i < widths.size() && i < 3; ++i) setColumnWidth(i, widths[i]);
+  // A column is never narrower than its heading.
+  for (int i = 0; i < widths.size() && i < 3; ++i)
+    setColumnWidth(i, std::max(widths[i], horizontalHeader()->fontMetrics().horizontalAdvance(headers.value(i)) + 16));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setEditTriggers(QAbstractItemView::AllEditTriggers);
   connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {

@@ -4,7 +4,9 @@
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
+#include "shell/uCommandIcons.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -22,6 +24,7 @@ QString HTMLFileFilter() {
 }
 
 QIcon DialogGlyph(const QString& name) {
+  if (QIcon themed = CommandIcon(name); !themed.isNull()) return themed;
   return QIcon(QStringLiteral(":/glyphs/") + name + QStringLiteral(".png"));
 }
 
@@ -52,6 +55,7 @@ TTagDialog::TWizardButtonRow TTagDialog::AddWizardButtons(QBoxLayout* layout) {
   buttons.help = AddButton(row, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
   layout->addLayout(row);
   connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+  KeepWizardDefault(this, buttons.next, buttons.finish);
   return buttons;
 }
 

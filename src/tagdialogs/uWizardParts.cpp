@@ -1,5 +1,6 @@
 #include "tagdialogs/uWizardParts.h"
 
+#include "common/uWizardDefault.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
 #include <QBoxLayout>
@@ -41,6 +42,7 @@ TWizardFooter AddWizardFooter(TTagDialog& form, QBoxLayout* layout, const QStrin
   footer.cancel = form.AddButton(row, cancelName, QStringLiteral("&Cancel"));
   layout->addLayout(row);
   QObject::connect(footer.cancel, &QPushButton::clicked, &form, &QDialog::reject);
+  KeepWizardDefault(&form, footer.next, footer.finish);
   return footer;
 }
 

@@ -112,10 +112,12 @@ TEST_F(DocumentEventsTest, OverwriteModeShowsOnItsButton) {
 }
 
 TEST_F(DocumentEventsTest, LineEndButtonCyclesTheType) {
+  // A new page starts with this platform's line ends.
   TfrmDoc* doc = NewDocument();
-  doc->panButtons()->spdFormat->click();
-  EXPECT_EQ(doc->EOLType(), eolUnix);
   EXPECT_EQ(doc->panButtons()->spdFormat->text(), "UNIX");
+  doc->panButtons()->spdFormat->click();
+  EXPECT_EQ(doc->EOLType(), eolMac);
+  EXPECT_EQ(doc->panButtons()->spdFormat->text(), "MAC");
 }
 
 TEST_F(DocumentEventsTest, ClosingHidesTheSaveIndicator) {

@@ -114,6 +114,26 @@ TEST_F(DocumentFilesTest, FilesAreSavedBackInTheirOwnLineEnds) {
   }
 }
 
+// A new page, blank or from a template written with CR LF, is saved with
+// this platform's line ends; the view button shows them and changes them.
+TEST_F(DocumentFilesTest, NewDocumentsAreSavedWithThePlatformsLineEnds) {
+  for (const QString& source : {TempPath("no-such.tpl"), FixturePath("documents/Letter.tpl")}) {
+    SCOPED_TRACE(source.toStdString());
+    TfrmDoc* doc = NewDocumentFromTemplate(source);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->EOLType(), eolUnix);
+    EXPECT_EQ(doc->EOLGlyph(), "bmpUNIX");
+    const QString path = TempPath(QFileInfo(source).baseName() + QStringLiteral(".htm"));
+    AnswerFiles(TempPath(""), {QFileInfo(path).fileName()});
+    ASSERT_TRUE(doc->SaveAs());
+    const QByteArray saved = FileBytes(path);
+    EXPECT_TRUE(saved.contains("</BODY>\n")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains('\r'));
+    doc->CycleEOLType();
+    EXPECT_EQ(doc->EOLGlyph(), "bmpMAC");
+  }
+}
+
 TEST_F(DocumentFilesTest, LineEndTypeCyclesAndShowsItsGlyph) {
   TfrmDoc* doc = OpenCopy("lf.htm", "page.htm");
   EXPECT_EQ(doc->EOLGlyph(), "bmpUNIX");

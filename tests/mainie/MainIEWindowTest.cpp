@@ -324,7 +324,7 @@ TEST_F(MainIEStartupTest, WizardAndCrashDialogOfferTheControlOnlyWhereItIs) {
     ASSERT_TRUE(items);
     EXPECT_EQ(items->item(1)->isEnabled(), version > 0);
     EXPECT_EQ(crash.cmbSCOUT->currentText(),
-              version > 0 ? QStringLiteral("Internet Explorer") : QStringLiteral("Tabrix Viewer"));
+              version > 0 ? QStringLiteral("System Web Engine") : QStringLiteral("Tabrix Viewer"));
     StoreUseIE(true);
     TfrmCrash usedIE;
     EXPECT_EQ(usedIE.cmbSCOUT->currentText(), QStringLiteral("Tabrix Viewer"));

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -181,12 +182,26 @@ TEST_F(StartupDialogsTest, WizardPreviewPageReportsMemoryAndNoBrowserControl) {
   wizard.DetectPreviewOptions();
   EXPECT_TRUE(wizard.UseScout);
   EXPECT_FALSE(wizard.ScoutIEEnabled);
-  EXPECT_TRUE(wizard.lblIEFound.startsWith("Tabrix cannot detect Internet Explorer"));
-  EXPECT_TRUE(wizard.lblRAM.startsWith("You currently have 2097152 k Ram available. Using Internet Explorer"));
+  EXPECT_EQ(wizard.lblIEFound, "Tabrix cannot detect the system web engine on your system, and is defaulting to "
+                                "the internal Tabrix Scout.");
+  EXPECT_TRUE(wizard.lblRAM.startsWith("You currently have 2097152 k Ram available. Using the system web engine"));
   wizard.Memory = [] { return std::nullopt; };
   wizard.DetectPreviewOptions();
-  EXPECT_TRUE(wizard.lblRAM.startsWith("Using Internet Explorer instead"));
+  EXPECT_TRUE(wizard.lblRAM.startsWith("Using the system web engine instead"));
   EXPECT_TRUE(TotalPhysicalMemory().has_value());
+}
+
+// The engine that stands in for the platform's browser control is named as
+// what it is, and found only when it is there.
+TEST_F(StartupDialogsTest, WizardPreviewPageNamesTheSystemWebEngine) {
+  TScoutIntroWizard wizard;
+  wizard.Memory = [] { return std::optional<std::uint64_t>(std::uint64_t(2048) * 1024 * 1024); };
+  wizard.BrowserControlVersion = 1;
+  wizard.DetectPreviewOptions();
+  EXPECT_TRUE(wizard.ScoutIEEnabled);
+  EXPECT_EQ(wizard.lblIEFound, "Tabrix has detected that you have the system web engine installed on your system.");
+  TfrmScoutIntro form;
+  EXPECT_EQ(form.findChild<QRadioButton*>(QStringLiteral("radScoutIE"))->text(), "System Web Engine");
 }
 
 TEST_F(StartupDialogsTest, WizardFormClicksThroughTheBeginnerPath) {
@@ -221,7 +236,7 @@ TEST_F(StartupDialogsTest, CrashDialogForms) {
       {"built-in viewer", false, false, false, "Tabrix failed to shutdown normally the last time it was used.  A "
                                                "common reason for this problem is a system conflict with the Internal"},
       {"system browser", false, true, false, "Tabrix failed to shutdown normally the last time it was used.  A "
-                                             "common reason for this problem is a system conflict with Internet"},
+                                             "common reason for this problem is a system conflict with the system web engine"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

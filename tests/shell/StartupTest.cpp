@@ -103,7 +103,7 @@ TEST_F(StartupTest, FirstRunDeferredStartupBuildsToolbarsAndMakesANewDocument) {
       "ConfigureResourceDocks", "EnableAutomaticPreview", "SetupPartnerButton",
       "DetectBrowsers", "ToolbarButtonCatalogue", "CreateToolbarPopup", "SetupPartnerButton", "RestoreDefaultToolbars",
       "HideStoredHiddenToolbars", "CheckRuntimeWarning", "ShowToolbarTabs", "CreateResourcePanels",
-      "NewDocument", "StartPropertySheetHelp"};
+      "NewDocument", "StartPropertySheetHelp", "FocusActiveDocument"};
   EXPECT_EQ(steps, expected);
   EXPECT_TRUE(TabrixOptions().WelcomeMessageShown());
   EXPECT_TRUE(TabrixOptions().TabrixLoaded());

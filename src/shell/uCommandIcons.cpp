@@ -1,0 +1,257 @@
+#include "shell/uCommandIcons.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStandardPaths>
+
+namespace tabrix {
+
+namespace {
+
+// Beside the command table: the toolbar commands by key, then the toolbar
+// controls, the panels' buttons, the panel tabs and the other windows'
+// glyphs by glyph name. Within one toolbar or panel no two rows share a
+// picture.
+constexpr TCommandIcon kCommandIcons[] = {
+    // File
+    {"New", "document-new"},
+    {"Open", "document-open"},
+    {"OpenRemote", "document-open-remote"},
+    {"OpenWebsite", "project-open"},
+    {"CloseWebsite", "project-development-close"},
+    {"TXXOpen", "*TXX"},
+    {"Save", "document-save"},
+    {"SaveRemote", "cloud-upload"},
+    {"SaveAs", "document-save-as"},
+    {"SaveAll", "document-save-all"},
+    {"Preview", "document-preview"},
+    {"Print", "document-print"},
+    // Edit
+    {"Undo", "edit-undo"},
+    {"Redo", "edit-redo"},
+    {"Cut", "edit-cut"},
+    {"Copy", "edit-copy"},
+    {"Paste", "edit-paste"},
+    {"PasteTable", "*PT"},
+    {"PasteLeft", "format-indent-less"},
+    {"Find", "edit-find"},
+    {"Replace", "edit-find-replace"},
+    {"Spell", "tools-check-spelling"},
+    {"Thes", "*Th"},
+    {"Preferences", "configure"},
+    // Insert
+    {"Image", "insert-image"},
+    {"Link", "insert-link"},
+    {"Target", "anchor"},
+    {"Comment", "edit-comment"},
+    {"Line", "insert-horizontal-rule"},
+    {"List", "format-list-unordered"},
+    {"DefList", "*DL"},
+    {"Form", "view-form"},
+    {"Embed", "video-x-generic"},
+    {"Frame", "view-split-left-right"},
+    {"Table", "insert-table"},
+    {"QTable", "*QT"},
+    {"TabrixLink", "*TL"},
+    // Format
+    {"Background", "fill-color"},
+    {"Information", "document-properties"},
+    {"DHTML", "*DH"},
+    {"Font", "preferences-desktop-font"},
+    {"Bold", "format-text-bold"},
+    {"Italic", "format-text-italic"},
+    {"Underline", "format-text-underline"},
+    {"Heading", "*H1"},
+    {"Centre", "format-justify-center"},
+    {"Para", "*P"},
+    {"Break", "*BR"},
+    {"NOBR", "*NB"},
+    {"TagsLower", "format-text-lowercase"},
+    {"TagsUpper", "format-text-uppercase"},
+    // Styles
+    {"Insert", "text-css"},
+    {"Create", "draw-brush"},
+    // Navigation
+    {"Matching", "*()"},
+    {"Top", "go-top"},
+    {"Bottom", "go-bottom"},
+    {"Head", "*HD"},
+    {"Body", "*BD"},
+    // Partner programs
+    {"Interactor", "*In"},
+    {"LinkBot", "*LB"},
+    {"PSP", "*PS"},
+    // The toolbars' own controls and the palette's entries
+    {"Down", "arrow-down"},
+    {"Bookmark", "bookmarks"},
+    {"LineNo", "*#"},
+    {"Tag", "*<>"},
+    {"Error", "dialog-error"},
+    {"PreviousTag", "go-previous"},
+    {"NextTag", "go-next"},
+    {"PreviousError", "go-previous-skip"},
+    {"NextError", "go-next-skip"},
+    {"Sep", "*|"},
+    {"Combo", "*ab"},
+    // Panels' buttons
+    {"Wizard", "tools-wizard"},
+    {"OpenWebSite", "project-open"},
+    {"CloseWebSite", "project-development-close"},
+    {"WebSiteProperties", "document-properties"},
+    {"WebSiteUpload", "upload-media"},
+    {"WebSiteAddTask", "view-task-add"},
+    {"WebSiteErrorCheck", "checkmark"},
+    {"LargeFiles", "view-list-icons"},
+    {"smallfiles", "view-grid"},
+    {"FileList", "view-list-text"},
+    {"Report", "view-list-details"},
+    {"ShowHistory", "view-history"},
+    {"NewTask", "view-task-add"},
+    {"EditTask", "document-edit"},
+    {"TaskProperties", "document-properties"},
+    {"Delete", "edit-delete"},
+    {"Properties", "document-properties"},
+    {"ChecksEdit", "document-edit"},
+    {"ChecksVerify", "checkmark"},
+    {"ChecksRefresh", "view-refresh"},
+    {"ChecksStop", "process-stop"},
+    {"ChecksCollect", "download"},
+    {"BrowseHome", "go-home"},
+    {"WebViewClear", "edit-clear"},
+    {"ScoutBack", "go-previous"},
+    {"ScoutForward", "go-next"},
+    {"ScoutAbort", "process-stop"},
+    {"ScoutRefresh", "view-refresh"},
+    {"ConnectSite", "network-connect"},
+    {"DisconnectSite", "network-disconnect"},
+    {"CreateKitbagz", "list-add"},
+    {"Downloader", "download"},
+    {"ViewBookmarks", "bookmarks"},
+    {"UpOneLevel", "go-up"},
+    {"Macros", "*{}"},
+    {"AddMacroCategory", "folder-new"},
+    {"MacroFolderClosed", "folder"},
+    {"MacroFolderOpen", "folder-open"},
+    {"MacroItem", "*{}"},
+    // The panel tabs
+    {"LocalFilesTab", "folder"},
+    {"HTMLPropertySheetTab", "document-properties"},
+    {"KitbagzTab", "*KB"},
+    {"Bookmarks/FavoritesTab", "bookmarks"},
+    {"MultiLineClipboardTab", "edit-paste"},
+    {"InternetFilesTab", "folder-network"},
+    {"HTMLTagsTab", "*<>"},
+    {"ExtendedCharactersTab", "character-set"},
+    {"MacrosTab", "*{}"},
+    {"WebSitesTab", "folder-html"},
+    // The preview's toolbar
+    {"ScoutExpand", "arrow-right"},
+    {"ScoutCollapse", "arrow-left"},
+    {"ScoutGetPage", "download"},
+    {"RulerToggle", "measure"},
+    {"SmallScoutRefresh", "view-refresh"},
+    {"ScoutUpArrow", "arrow-up"},
+    {"ScoutBigUp", "arrow-up"},
+    {"ScoutDownArrow", "arrow-down"},
+    {"ScoutBigDown", "arrow-down"},
+    {"ScoutSplit", "view-split-top-bottom"},
+    {"ScoutBigSplit", "view-split-top-bottom"},
+    // The Multimedia Manager and the Syntax File Manager
+    {"ThumbTable", "insert-table"},
+    {"Sound", "audio-x-generic"},
+    {"MMMusic", "folder-sound"},
+    {"MMAnimation", "folder-videos"},
+    {"MMImage", "folder-pictures"},
+    {"Exit", "application-exit"},
+};
+
+QString KeyOf(const QString& keyOrGlyph) {
+  for (const char* prefix : {"bmp", "ico", "btn"})
+    if (keyOrGlyph.startsWith(QLatin1String(prefix), Qt::CaseInsensitive) && keyOrGlyph.size() > 3)
+      return keyOrGlyph.mid(3);
+  return keyOrGlyph;
+}
+
+const QHash<QString, QString>& IconsByKey() {
+  static const QHash<QString, QString> icons = [] {
+    QHash<QString, QString> made;
+    for (const TCommandIcon& row : kCommandIcons)
+      made.insert(QString::fromLatin1(row.Key).toLower(), QString::fromUtf8(row.Icon));
+    return made;
+  }();
+  return icons;
+}
+
+// A glyph of our own: the text in bold, dark blue, as large as fits.
+QPixmap DrawnGlyph(const QString& text, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QFont font = painter.font();
+  font.setBold(true);
+  int pixels = size * 3 / 4;
+  font.setPixelSize(pixels);
+  while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > size) font.setPixelSize(--pixels);
+  painter.setFont(font);
+  painter.setPen(QColor(0x1D, 0x4E, 0x89));
+  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+  return pixmap;
+}
+
+}  // namespace
+
+std::span<const TCommandIcon> CommandIcons() { return kCommandIcons; }
+
+QString CommandIconName(const QString& keyOrGlyph) {
+  return IconsByKey().value(KeyOf(keyOrGlyph).toLower());
+}
+
+QIcon IconOfName(const QString& iconName) {
+  if (iconName.isEmpty()) return {};
+  if (iconName.startsWith(QLatin1Char('*'))) {
+    QIcon drawn;
+    for (int size : {16, 22, 32}) drawn.addPixmap(DrawnGlyph(iconName.mid(1), size));
+    return drawn;
+  }
+  UseDesktopIconTheme();
+  return QIcon::fromTheme(iconName);
+}
+
+QIcon CommandIcon(const QString& keyOrGlyph) { return IconOfName(CommandIconName(keyOrGlyph)); }
+
+bool SetCommandIcon(QAbstractButton* button, const QString& keyOrGlyph) {
+  const QString name = CommandIconName(keyOrGlyph);
+  const QIcon icon = IconOfName(name);
+  if (!button || icon.isNull()) return false;
+  button->setIcon(icon);
+  button->setProperty("iconName", name);
+  return true;
+}
+
+QString RecordedIconName(const QWidget* control) {
+  return control ? control->property("iconName").toString() : QString();
+}
+
+void UseDesktopIconTheme() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Some platform plug-ins (the offscreen one among them) search no system
+  // folder for themes.
+  QStringList paths = QIcon::themeSearchPaths();
+  const QStringList system =
+      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                QStandardPaths::LocateDirectory);
+  for (const QString& folder : system)
+    if (!paths.contains(folder)) paths.append(folder);
+  QIcon::setThemeSearchPaths(paths);
+  QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+  if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+}  // namespace tabrix

@@ -1,0 +1,118 @@
+// What a new user sees first: the toolbars' pictures come from the icon table
+// (the desktop's theme, Breeze behind it, or a glyph of our own), no two
+// buttons of a bar alike; the window's title is the program's alone; the
+// page's editor has the keys once the window has started.
+
+#include "ShellTestSupport.h"
+#include "common/ToolbarCommandNumbers.h"
+#include "common/uOptions.h"
+#include "common/uToolbar97.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "shell/fMain.h"
+#include "shell/uCommandIcons.h"
+#include "shell/uCommandRouting.h"
+#include "shell/uDocumentParts.h"
+#include "shell/uInitialise.h"
+#include "shell/uMainCommands.h"
+#include "shell/uToolbars.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace tabrix {
+namespace {
+
+using test::MainWindowTest;
+
+// A split button's arrow beside its command is alike on every split button.
+bool IsDropArrow(const QString& icon) { return icon == QLatin1String("arrow-down"); }
+
+TEST(CommandIcons, EveryToolbarCommandHasAPictureOfTheTable) {
+  UseDesktopIconTheme();
+  QStringList missing;
+  for (const TCommandIcon& row : CommandIcons()) {
+    const QString name = QString::fromUtf8(row.Icon);
+    const QIcon icon = IconOfName(name);
+    if (icon.isNull()) missing << QString::fromLatin1(row.Key) + QLatin1Char('=') + name;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << "not in the theme: " << missing.join(QLatin1Char(' ')).toStdString();
+  // Glyph names and command keys reach the same row; unknown ones reach none.
+  EXPECT_EQ(CommandIconName(QStringLiteral("bmpNew")), "document-new");
+  EXPECT_EQ(CommandIconName(QStringLiteral("icoUndo")), "edit-undo");
+  EXPECT_EQ(CommandIconName(QStringLiteral("bmpHeading")), "*H1");
+  EXPECT_EQ(CommandIconName(QStringLiteral("bmpNoSuchGlyph")), QString());
+  EXPECT_TRUE(CommandIcon(QStringLiteral("bmpNoSuchGlyph")).isNull());
+}
+
+class CommandIconsWindow : public MainWindowTest {};
+
+// The first run builds the default toolbars: every command button shows a
+// picture of the table, and within a bar each picture is its own.
+TEST_F(CommandIconsWindow, DefaultToolbarsShowDistinctPictures) {
+  TabrixOptions().SetStartWithNewDoc(false);
+  auto main = Create();
+  RunDeferredStartup(*main);
+  TCommandRouter& router = main->Commands->Router();
+  for (int index = 0; index < kToolbarCommandCount; ++index)
+    if (const TCommandRoute* route = router.ToolbarRoute(index))
+      EXPECT_FALSE(CommandIconName(route->Glyph).isEmpty()) << "command " << index << " " << route->Key.toStdString();
+  int bars = 0;
+  for (TToolbar97* bar : main->Toolbars->Toolbars()) {
+    QMap<QString, QString> seen;
+    for (QWidget* control : bar->Controls()) {
+      auto* button = qobject_cast<QAbstractButton*>(control);
+      const QString key = control->property("ToolbarKey").toString();
+      if (!button || key.isEmpty()) continue;
+      const QString icon = RecordedIconName(button);
+      EXPECT_FALSE(icon.isEmpty()) << bar->Caption().toStdString() << ": " << key.toStdString();
+      EXPECT_FALSE(button->icon().isNull()) << key.toStdString();
+      if (icon.isEmpty() || IsDropArrow(icon)) continue;
+      EXPECT_FALSE(seen.contains(icon)) << bar->Caption().toStdString() << ": " << key.toStdString() << " looks like "
+                                        << seen.value(icon).toStdString();
+      seen.insert(icon, key);
+    }
+    if (!seen.isEmpty()) ++bars;
+  }
+  EXPECT_GE(bars, 6);
+}
+
+// Qt appends a display name to every title the program sets; the main
+// window's caption already holds the product's name.
+TEST(ApplicationNames, NoDisplayNameIsAppendedToTitles) {
+  const QString before = QCoreApplication::applicationName();
+  NameApplication();
+  EXPECT_EQ(QCoreApplication::applicationName(), "Tabrix Professional 5");
+  // A display name set apart would stay when the name changes.
+  QCoreApplication::setApplicationName(QStringLiteral("probe"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "probe");
+  QCoreApplication::setApplicationName(before);
+}
+
+// Once the deferred start-up is done, keys go to the page without a click
+// first: its editor holds the window's focus.
+TEST_F(CommandIconsWindow, ActiveDocumentHasTheKeysAfterStartup) {
+  SeedEarlierRun();
+  TabrixOptions().SetStartWithNewDoc(true);
+  auto main = Create();
+  InstallDocumentWindows(*main);
+  main->show();
+  main->activateWindow();
+  ASSERT_TRUE(test::WaitFor([&] { return main->StartupComplete; }));
+  ASSERT_TRUE(test::WaitFor([&] { return MDI() && MDI()->ActiveDocument(); }));
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  QWidget* focused = main->focusWidget();
+  ASSERT_TRUE(focused);
+  QWidget* editor = doc->rtfDoc();
+  EXPECT_TRUE(focused == editor || editor->isAncestorOf(focused))
+      << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+}
+
+}  // namespace
+}  // namespace tabrix
