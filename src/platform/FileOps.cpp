@@ -81,7 +81,7 @@ void MergeInto(const QString& source, const QString& target, const TMergeHooks& 
       continue;
     }
     if (entry.isDir()) {
-      if (depth + 1 >= kMaxFolderDepth) outcome.Failed << from;
+      if (depth + 1 > kMaxFolderDepth) outcome.Failed << from;
       else MergeInto(from, to, hooks, depth + 1, outcome);
       continue;
     }

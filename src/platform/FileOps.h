@@ -64,7 +64,8 @@ struct TWalkProgress {
 /// window's progress; the walk ends before the window goes.
 using TWalkRunner = std::function<void(const QString& caption, const std::function<void(const TWalkProgress&)>& walk)>;
 
-/// The deepest a folder copy goes; deeper folders are reported failed.
+/// How many folder levels below its start a folder walk goes; deeper
+/// folders are reported failed.
 constexpr int kMaxFolderDepth = 64;
 
 /// What a folder merge asks of its caller.
