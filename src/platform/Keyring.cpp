@@ -189,10 +189,6 @@ TMemoryKeyring& SessionSecrets() {
   return session;
 }
 
-QString NoKeyringMessage() {
-  return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
-}
-
 KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
                          const QString& label) {
   if (Keyring().Store(service, account, secret, label).status == KeyringStatus::Ok) {

@@ -79,8 +79,6 @@ IKeyring* InstallKeyring(IKeyring* keyring);
 /// this session and returns Unavailable so the caller can say so.
 KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
                          const QString& label);
-/// What the user is told when SaveSecret found no keyring.
-QString NoKeyringMessage();
 /// The secret from the keyring, else from this session's memory; NotFound
 /// when neither has one.
 KeyringResult LoadSecret(const QString& service, const QString& account);
