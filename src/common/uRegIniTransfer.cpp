@@ -140,9 +140,8 @@ bool ExportRegistryToIni(TRegIniFile& view, const QString& keyPath, const QStrin
           text += EscapeName(name) + QLatin1Char('=') + FormatValue(*value) + kCrLf;
     text += kCrLf;
   }
-  if (SaveTextFile(fileName, text, error)) return true;
-  QFile::remove(fileName);
-  return false;
+  // A failed save leaves a file that was there whole: it stays.
+  return SaveTextFile(fileName, text, error);
 }
 
 bool ImportIniToRegistry(TRegIniFile& view, const QString& keyPath, const QString& fileName, bool append) {

@@ -17,6 +17,7 @@
 #include "document/uMDI.h"
 #include "document/uPropertySheetHost.h"
 #include "platform/AppPaths.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
 #include <QCloseEvent>
@@ -32,11 +33,9 @@ const QString kUntitled = QStringLiteral("Untitled");
 
 QString BareName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
 
-// A fresh copy of src at dst; false when it could not be made (dst is then gone).
-bool ReplaceCopy(const QString& src, const QString& dst) {
-  QFile::remove(dst);
-  return QFile::copy(src, dst);
-}
+// A fresh copy of src at dst; false when it could not be made (the old dst
+// is then whole).
+bool ReplaceCopy(const QString& src, const QString& dst) { return CopyFileSafely(src, dst) != TCopyResult::Failed; }
 
 }  // namespace
 
@@ -325,8 +324,7 @@ void TfrmDoc::KeepUnsentCopy() {
     target = JoinPath(AppDir(), QStringLiteral("%1 (%2)%3").arg(info.completeBaseName()).arg(n).arg(suffix));
   }
   // The private folder may be on another file system than the program folder.
-  if (QFile::rename(fileName_, target) || (QFile::copy(fileName_, target) && QFile::remove(fileName_)))
-    fileName_ = target;
+  if (MoveSafely(fileName_, target) == TCopyResult::Copied) fileName_ = target;
 }
 
 bool TfrmDoc::SaveRemoteAs() {

@@ -142,8 +142,10 @@ QList<TMacroMenuItem> MacroMenuItems(const QStringList& lines) {
 QStringList ReadMacroLines(const QString& fileName) {
   QString text;
   if (!LoadTextFile(fileName, text)) return {};
-  QStringList lines = text.split(kCrLf);
-  // Every line, the last one too, ends with CR LF.
+  // Lines end in CR LF, the last one too; a file without any CR LF ends
+  // them with LF or CR (a bare one in a CR LF file is inside a macro).
+  static const QRegularExpression kBareEnd(QStringLiteral("[\r\n]"));
+  QStringList lines = text.contains(kCrLf) ? text.split(kCrLf) : text.split(kBareEnd);
   if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
   return lines;
 }

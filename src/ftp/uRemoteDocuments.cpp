@@ -20,11 +20,28 @@ const QString kHtmlFilter = QStringLiteral(
     "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files "
     "(*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*");
 
+// A name beside a remote file that no other file has, for a copy on its way
+// in or out.
+QString NameBeside(const QString& remotePath) {
+  return JoinRemotePath(ExtractRemoteFolder(remotePath),
+                        QStringLiteral("~tx%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+                            ExtractRemoteName(remotePath));
+}
+
 // Puts `from` in place of `to`, for servers that refuse to rename over an
-// existing file as well as for those that allow it.
+// existing file as well as for those that allow it. The old `to` is moved
+// aside rather than deleted, and comes back when `from` cannot take its
+// place: nothing on the server is lost on the way.
 bool RenameOver(TUploadSession& session, const QString& from, const QString& to) {
   if (session.RenameRemoteFile(from, to)) return true;
-  return session.DeleteRemoteFile(to) && session.RenameRemoteFile(from, to);
+  const QString aside = NameBeside(to);
+  if (!session.RenameRemoteFile(to, aside)) return false;
+  if (session.RenameRemoteFile(from, to)) {
+    session.DeleteRemoteFile(aside);
+    return true;
+  }
+  session.RenameRemoteFile(aside, to);
+  return false;
 }
 
 class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
@@ -84,10 +101,7 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
   while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   bool saved = false;
   if (session.ConnectedOK) {
-    const QString folder = ExtractRemoteFolder(remotePath);
-    const QString name = ExtractRemoteName(remotePath);
-    const QString staged = JoinRemotePath(
-        folder, QStringLiteral("~tx%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) + name);
+    const QString staged = NameBeside(remotePath);
     session.RemoteFileName = staged;
     if (session.UploadSingleFile() && !session.Cancelled) {
       const QString bak = remotePath + QStringLiteral(".bak");
@@ -96,8 +110,9 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
       saved = RenameOver(session, staged, remotePath);
       if (!saved) {
         if (backedUp) session.RenameRemoteFile(bak, remotePath);
-        session.DeleteRemoteFile(staged);
-        MessageDlg(QStringLiteral("The page could not be put in place on the Internet Site; it is unchanged there."),
+        // The staged copy is the only place the new text reached: it stays.
+        MessageDlg(QStringLiteral("The page could not be replaced on the server; your text was kept there as ") + staged +
+                       QStringLiteral("."),
                    mtError, mbOK);
       }
     } else if (session.ctlFTP.Connected()) {

@@ -53,20 +53,10 @@ QString ResolveSaveTarget(const QString& path) {
   return path;
 }
 
-bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error, int mode) {
-  const QString target = ResolveSaveTarget(path);
+bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
+                             QString* error) {
   const QFileInfo targetInfo(target);
   const QString dir = targetInfo.absolutePath();
-
-  mode_t perms = mode_t(NewFileMode());
-  struct stat st {};
-  const QByteArray targetName = QFile::encodeName(target);
-  if (mode >= 0) {
-    perms = mode_t(mode);
-  } else if (::stat(targetName.constData(), &st) == 0) {
-    perms = st.st_mode & 07777;
-  }
-
   QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return Fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
@@ -79,18 +69,8 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* er
     return Fail(error, what);
   };
 
-  const char* p = data.constData();
-  qint64 left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, size_t(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(QStringLiteral("cannot write ") + target);
-    }
-    p += n;
-    left -= n;
-  }
-  if (::fchmod(fd, perms) != 0) return abandon(QStringLiteral("cannot set the permissions of ") + target);
+  if (!fill(fd)) return abandon(QStringLiteral("cannot write ") + target);
+  if (::fchmod(fd, mode_t(perms)) != 0) return abandon(QStringLiteral("cannot set the permissions of ") + target);
   if (::fsync(fd) != 0) return abandon(QStringLiteral("cannot write ") + target);
   if (::close(fd) != 0) {
     const int saved = errno;
@@ -98,7 +78,7 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* er
     errno = saved;
     return Fail(error, QStringLiteral("cannot write ") + target);
   }
-  if (::rename(tmpl.constData(), targetName.constData()) != 0) {
+  if (::rename(tmpl.constData(), QFile::encodeName(target).constData()) != 0) {
     const int saved = errno;
     ::unlink(tmpl.constData());
     errno = saved;
@@ -111,6 +91,32 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* er
     ::close(dfd);
   }
   return true;
+}
+
+bool WriteAll(int fd, const char* p, qint64 left) {
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error, int mode) {
+  const QString target = ResolveSaveTarget(path);
+  int perms = NewFileMode();
+  struct stat st {};
+  if (mode >= 0) {
+    perms = mode;
+  } else if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+    perms = int(st.st_mode & 07777);
+  }
+  return ReplaceThroughTemporary(
+      target, perms, [&data](int fd) { return WriteAll(fd, data.constData(), data.size()); }, error);
 }
 
 }  // namespace tabrix

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace tabrix {
@@ -16,6 +17,18 @@ namespace tabrix {
 /// NewFileMode(). Returns false with a reason in error on failure, and the
 /// old file is then untouched.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = -1);
+
+/// Creates a temporary file beside target, lets fill write it (through its
+/// descriptor; false when that failed, with errno set), gives it the
+/// permission bits perms, flushes it and renames it over target. Whatever
+/// fails, target is untouched and the temporary file gone, and error names
+/// what failed.
+bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
+                             QString* error = nullptr);
+
+/// Writes all of the bytes to the descriptor (false with errno set when a
+/// write fails).
+bool WriteAll(int fd, const char* data, qint64 size);
 
 /// The permission bits a file the program creates gets, as open() would give
 /// it: 0666 less the process's umask.

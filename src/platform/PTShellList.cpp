@@ -50,22 +50,6 @@ bool Wild(const QString& pattern, const QString& text, Qt::CaseSensitivity cs) {
   return at->match(text).hasMatch();
 }
 
-bool CopyTree(const QString& source, const QString& target) {
-  const QFileInfo info(source);
-  if (!info.isDir()) return QFile::copy(source, target);
-  if (!QDir().mkpath(target)) return false;
-  bool ok = true;
-  for (const QFileInfo& child : QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-    ok = CopyTree(child.absoluteFilePath(), target + QLatin1Char('/') + child.fileName()) && ok;
-  return ok;
-}
-
-bool RemoveTarget(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
-  return QFile::remove(path);
-}
-
 // Draws an item's state image as a small mark in the corner of its icon.
 class TStateDelegate final : public QStyledItemDelegate {
  public:
@@ -143,42 +127,80 @@ QStringList TShellListRules::ClipboardFiles(const QMimeData* data, bool* cut) {
   return files;
 }
 
-TShellListRules::TPasteOutcome TShellListRules::Paste(const QStringList& sources, const QString& folder, bool move) {
+TShellListRules::TPasteOutcome TShellListRules::Paste(const QStringList& sources, const QString& folder, bool move,
+                                                      const TWalkProgress& progress) {
   TPasteOutcome outcome;
   TReplaceQuestion question;
   const QString into = QDir(folder).absolutePath();
   for (const QString& source : sources) {
+    if (progress.Cancelled && progress.Cancelled()) {
+      outcome.Cancelled = true;
+      break;
+    }
     const QFileInfo info(source);
     const QString name = info.fileName();
-    if (!info.exists() || !ValidName(name)) {
+    if (!(info.exists() || info.isSymLink()) || !ValidName(name)) {
       outcome.Failed << name;
       continue;
     }
-    if (info.absolutePath() == into) continue;
     const QString target = into + QLatin1Char('/') + name;
+    // Pasted where it already is, also by way of a link: nothing to do.
+    if (IsSameFile(source, target)) continue;
+    const bool isFolder = info.isDir() && !info.isSymLink();
     // A folder is never pasted into itself or below itself.
-    if (info.isDir() && (into + QLatin1Char('/')).startsWith(info.absoluteFilePath() + QLatin1Char('/'))) {
+    if (isFolder && IsInsideFolder(into, source)) {
       outcome.Failed << name;
       continue;
     }
-    if (QFileInfo::exists(target)) {
-      const TReplaceQuestion::TDecision decision = question.Ask(name);
+    const QFileInfo existing(target);
+    const bool targetFolder = existing.isDir() && !existing.isSymLink();
+    if (existing.exists() || existing.isSymLink()) {
+      // Neither is thrown away for the other.
+      if (isFolder != targetFolder) {
+        outcome.Failed << name;
+        continue;
+      }
+      const TReplaceQuestion::TDecision decision = question.Ask(name, isFolder);
       if (decision == TReplaceQuestion::TDecision::Stop) {
         outcome.Cancelled = true;
         break;
       }
       if (decision == TReplaceQuestion::TDecision::Skip) continue;
-      if (!RemoveTarget(target)) {
-        outcome.Failed << name;
-        continue;
-      }
     }
-    bool ok = false;
-    if (move) ok = QFile::rename(source, target) || (CopyTree(source, target) && RemoveTarget(source));
-    else ok = CopyTree(source, target);
-    if (ok) ++outcome.Done;
-    else outcome.Failed << name;
+    if (isFolder && (existing.exists() || !move)) {
+      TMergeHooks hooks;
+      hooks.Progress = progress;
+      hooks.Move = move;
+      const TMergeOutcome merged = MergeFolder(source, target, hooks);
+      for (const QString& failed : merged.Failed) outcome.Failed << QDir(info.absolutePath()).relativeFilePath(failed);
+      if (merged.Failed.isEmpty() && !merged.Cancelled) ++outcome.Done;
+      if (merged.Cancelled) {
+        outcome.Cancelled = true;
+        break;
+      }
+      continue;
+    }
+    if (progress.Step) progress.Step(source);
+    const TCopyResult result = move ? MoveSafely(source, target) : CopyFileSafely(source, target);
+    if (result == TCopyResult::Copied) ++outcome.Done;
+    else if (result == TCopyResult::Failed) outcome.Failed << name;
   }
+  return outcome;
+}
+
+TShellListRules::TPasteOutcome TShellListRules::PasteClipboard(const QString& folder, const TWalkRunner& run) {
+  bool cut = false;
+  const QStringList files = ClipboardFiles(QApplication::clipboard()->mimeData(), &cut);
+  TPasteOutcome outcome;
+  if (files.isEmpty()) return outcome;
+  const auto walk = [&](const TWalkProgress& progress) { outcome = Paste(files, folder, cut, progress); };
+  if (run) run(QStringLiteral("Copying Files..."), walk);
+  else walk({});
+  // A cut is pasted once: the files are gone from where the clipboard says.
+  if (cut && outcome.Done) QApplication::clipboard()->clear();
+  if (!outcome.Failed.isEmpty())
+    MessageDlg(QStringLiteral("These files could not be pasted:\r\n") + outcome.Failed.join(QStringLiteral("\r\n")),
+               mtError, mbOK);
   return outcome;
 }
 
@@ -191,7 +213,7 @@ QStringList TShellListRules::TrashWithQuestion(const QStringList& paths,
   if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return {};
   QStringList failed;
   for (const QString& path : paths) {
-    const bool moved = moveToTrash ? moveToTrash(path) : QFile::moveToTrash(path);
+    const bool moved = moveToTrash ? moveToTrash(path) : MoveToTrash(path);
     if (!moved) failed << QFileInfo(path).fileName();
   }
   if (!failed.isEmpty())
@@ -594,15 +616,7 @@ bool TPTShellList::DoVerb(const QString& verb) {
   }
   if (verb == QLatin1String("paste")) {
     if (folder_.isEmpty()) return false;
-    bool cut = false;
-    const QStringList files = TShellListRules::ClipboardFiles(QApplication::clipboard()->mimeData(), &cut);
-    if (files.isEmpty()) return false;
-    const TShellListRules::TPasteOutcome outcome = TShellListRules::Paste(files, folder_, cut);
-    // A cut is pasted once: the files are gone from where the clipboard says.
-    if (cut && outcome.Done) QApplication::clipboard()->clear();
-    if (!outcome.Failed.isEmpty())
-      MessageDlg(QStringLiteral("These files could not be pasted:\r\n") + outcome.Failed.join(QStringLiteral("\r\n")),
-                 mtError, mbOK);
+    const TShellListRules::TPasteOutcome outcome = TShellListRules::PasteClipboard(folder_, RunWalk);
     Refresh();
     return outcome.Done > 0;
   }

@@ -9,6 +9,8 @@
 // data, pasting with its question, trashing, properties), so that they are
 // tested on their own.
 
+#include "platform/FileOps.h"
+
 #include <QFileInfo>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -51,9 +53,17 @@ class TShellListRules {
     bool Cancelled = false;  ///< the question was answered Cancel
   };
   /// Copies (or moves, after a cut) the sources into a folder under their
-  /// own names; a target that exists is written over only after the
-  /// Yes/No/Cancel/All question. A source already in the folder is left.
-  static TPasteOutcome Paste(const QStringList& sources, const QString& folder, bool move);
+  /// own names; a file that exists is written over only after the
+  /// Yes/No/Cancel/All question, and a folder that exists is merged into
+  /// after the folder's question, keeping what it holds. A source already in
+  /// the folder (also through a link) is left; a folder never goes into
+  /// itself; a file never replaces a folder nor a folder a file. progress
+  /// shows each file and ends the walk on its Cancel.
+  static TPasteOutcome Paste(const QStringList& sources, const QString& folder, bool move,
+                             const TWalkProgress& progress = {});
+  /// Runs the paste of the clipboard's files into folder inside run (the
+  /// progress window), or plainly when run is unset, and tells what failed.
+  static TPasteOutcome PasteClipboard(const QString& folder, const TWalkRunner& run);
 
   /// Asks whether to move the files to the trash and does it; the names
   /// that could not be moved. Nothing is moved when the answer is No.
@@ -183,6 +193,8 @@ class TPTShellList : public QWidget {
   std::function<QMimeData*(const QStringList& paths)> OnStartDrag;
   /// The views' context menu was asked for at that point of the view.
   std::function<void(QPoint at)> OnContextMenu;
+  /// Runs a long file walk (a paste) under a progress window with Cancel.
+  TWalkRunner RunWalk;
 
   /// Starts dragging the selection now (the views start it on a mouse move).
   Q_INVOKABLE QMimeData* DragData() const;

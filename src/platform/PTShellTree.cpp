@@ -140,12 +140,7 @@ bool TPTShellTree::DoVerb(const QString& verb) {
     return true;
   }
   if (verb == QLatin1String("paste")) {
-    bool cut = false;
-    const QStringList files = TShellListRules::ClipboardFiles(QApplication::clipboard()->mimeData(), &cut);
-    if (files.isEmpty()) return false;
-    const TShellListRules::TPasteOutcome outcome = TShellListRules::Paste(files, folder, cut);
-    if (cut && outcome.Done) QApplication::clipboard()->clear();
-    return outcome.Done > 0;
+    return TShellListRules::PasteClipboard(folder, RunWalk).Done > 0;
   }
   if (verb == QLatin1String("delete")) {
     const QString parent = QFileInfo(folder).absolutePath();

@@ -4,6 +4,8 @@
 // list. It navigates to a path, makes a new folder and starts editing its
 // name, renames in place, and runs the file verbs on the chosen folder.
 
+#include "platform/FileOps.h"
+
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
@@ -51,6 +53,8 @@ class TPTShellTree : public QTreeView {
 
   /// The folder under a drag's start; unset: no drag.
   std::function<QMimeData*(const QString& folder)> OnStartDrag;
+  /// Runs a long file walk (a paste) under a progress window with Cancel.
+  TWalkRunner RunWalk;
 
  signals:
   void FolderChanged(const QString& path);

@@ -14,9 +14,13 @@ class TReplaceQuestion {
 
   /// The question's text for a file of that name.
   static QString Text(const QString& name);
+  /// The question's text for a folder of that name, which a folder copied
+  /// onto it merges into.
+  static QString FolderText(const QString& name);
 
-  /// What to do with a target that exists: asks unless All was chosen before.
-  TDecision Ask(const QString& name);
+  /// What to do with a target that exists (a folder when folder is set):
+  /// asks unless All was chosen before.
+  TDecision Ask(const QString& name, bool folder = false);
   bool AllChosen() const { return all_; }
   bool Cancelled() const { return cancelled_; }
   /// Marks the walk ended from elsewhere (a progress window's Cancel).

@@ -18,6 +18,7 @@
 #include "document/uExternalPreview.h"
 #include "document/uMDI.h"
 #include "platform/AppPaths.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
 namespace tabrix {
@@ -287,8 +288,7 @@ void TPlugin::CopyFiles(const QString& fileList) {
   for (const QString& entry : SplitFileList(fileList)) {
     const QFileInfo source(entry);
     const QString target = folder + source.fileName();
-    if (source.exists() && QFileInfo(target).exists() && source.canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-      continue;
+    if (IsSameFile(entry, target)) continue;
     if (!source.isFile()) {
       failed << entry;
       continue;
@@ -301,18 +301,7 @@ void TPlugin::CopyFiles(const QString& fileList) {
         continue;
       }
     }
-    // Copied beside the target first, so a failed copy leaves the old file.
-    const QString temporary = target + QStringLiteral(".~txcopy");
-    QFile::remove(temporary);
-    if (!QFile::copy(entry, temporary)) {
-      failed << entry;
-      continue;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temporary, target)) {
-      QFile::remove(temporary);
-      failed << entry;
-    }
+    if (CopyFileSafely(entry, target) == TCopyResult::Failed) failed << entry;
   }
   if (!failed.isEmpty()) throw EPluginError(QStringLiteral("These files were not copied: ") + failed.join(QStringLiteral("; ")));
 }

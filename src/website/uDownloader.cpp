@@ -3,6 +3,7 @@
 #include "common/uPathUtils.h"
 #include "document/uDocumentServices.h"
 #include "ftp/uBrinFTP.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
 #include "website/uPublisher.h"
@@ -92,11 +93,17 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& site, const
   return result_;
 }
 
-int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString& localParent, int answer) {
+int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString& localParent, int answer, int depth) {
   if (Stopped()) return 0;
   const QString local = name.isEmpty() ? localParent : JoinPath(localParent, name);
   int result = answer;
   bool goOn = false;
+  // A linked folder may lead out of the target: nothing is written through it.
+  if (!name.isEmpty() && QFileInfo(local).isSymLink()) {
+    Failed(Relative(local), QStringLiteral("the local folder is a symbolic link"));
+    if (!ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
+    return result;
+  }
   if (QFileInfo(local).isDir()) {
     if (answer != mrAll && !name.isEmpty())
       result = MessageDlg(QStringLiteral("This folder already contains a folder called ") + u'"' + name + u'"' +
@@ -132,9 +139,14 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
       Failed(Relative(local) + u'/' + folder, QStringLiteral("not a plain folder name"));
       continue;
     }
+    // A server may list a folder inside itself without end.
+    if (depth + 1 > kMaxFolderDepth) {
+      Failed(Relative(JoinPath(local, folder)), QStringLiteral("deeper than %1 folder levels").arg(kMaxFolderDepth));
+      continue;
+    }
     if (ftp_->ChangeDir(folder)) {
       if (Stopped()) break;
-      result = DownloadDirectoryTree(folder, local, result);
+      result = DownloadDirectoryTree(folder, local, result, depth + 1);
       if (result == mrCancel) break;
     } else {
       Failed(Relative(JoinPath(local, folder)), ftp_->GetLastErrorString());

@@ -39,7 +39,7 @@ class TWebSiteDownloader {
   TDownloadResult DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder, const QString& localFolder);
   /// Downloads the current remote folder into localParent/name, then its
   /// subfolders; answer is the answer so far (0, or a dialog result).
-  int DownloadDirectoryTree(const QString& name, const QString& localParent, int answer);
+  int DownloadDirectoryTree(const QString& name, const QString& localParent, int answer, int depth = 0);
   /// True when a listed name is one plain path component.
   static bool IsPlainName(const QString& name);
 

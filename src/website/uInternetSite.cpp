@@ -3,6 +3,8 @@
 #include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
+#include "platform/MessageDlg.h"
+#include "website/uWebSiteProperties.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,12 +49,15 @@ TInternetSite ReadInternetSite(const QString& path) {
 
 bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fresh, QString* error) {
   try {
-    if (fresh && QFileInfo::exists(path) && !QFile::remove(path)) {
-      if (error) *error = QStringLiteral("Unable to replace %1").arg(path);
-      return false;
-    }
     TIniFile ini(path);
     ini.SetAutoSave(false);
+    // A fresh site starts from nothing; the old file stays whole until the
+    // new one replaces it.
+    if (fresh) {
+      QStringList sections;
+      ini.ReadSections(sections);
+      for (const QString& section : sections) ini.EraseSection(section);
+    }
     ini.WriteString(kSection, QStringLiteral("Name"), site.Name);
     ini.WriteString(kSection, QStringLiteral("Server"), site.Server);
     ini.WriteString(kSection, QStringLiteral("Directory"), site.Directory);
@@ -68,8 +73,12 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   }
   const QString name = SiteNameOfFile(path);
   const QString service = QLatin1String(kSitePasswordService);
-  if (site.Password.isEmpty()) ForgetSecret(service, SitePasswordAccount(name));
-  else SaveSecret(service, SitePasswordAccount(name), site.Password, QStringLiteral("Tabrix Internet Site ") + name);
+  if (site.Password.isEmpty()) {
+    ForgetSecret(service, SitePasswordAccount(name));
+  } else if (SaveSecret(service, SitePasswordAccount(name), site.Password, QStringLiteral("Tabrix Internet Site ") + name) ==
+             KeyringStatus::Unavailable) {
+    MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocumentServices.h"
 #include "ftp/uBrinFTP.h"
+#include "platform/FileOps.h"
 #include "platform/HttpCli.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
@@ -80,7 +81,9 @@ QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 QString MaskUrlPassword(const QString& url) {
   if (!url.contains(u'@')) return url;  // most results: no need for the expression
-  static const QRegularExpression userinfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)([^/@]*)@"));
+  // The user part runs to the last "@" before the host: a password may
+  // hold "@" itself.
+  static const QRegularExpression userinfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)([^/?#]*)@"));
   const QRegularExpressionMatch m = userinfo.match(url);
   if (!m.hasMatch()) return url;
   const QString info = m.captured(2);
@@ -1232,7 +1235,7 @@ bool TLinkChecker::CopyResourceFile(const QString& source, QString& target) {
   const QString folder = info.path(), stem = info.completeBaseName(), suffix = info.suffix();
   for (int n = 1; QFileInfo::exists(target); ++n)
     target = JoinPath(folder, stem + u'_' + QString::number(n) + (suffix.isEmpty() ? QString() : u'.' + suffix));
-  return QFile::copy(source, target);
+  return CopyFileSafely(source, target) == TCopyResult::Copied;
 }
 
 QString TLinkChecker::RewriteLinkPath(const TResourceDetails& details, const QString& target) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace tabrix {
@@ -55,6 +56,21 @@ void RunLongOperation(bool& stop, const QString& caption, std::function<void()> 
                       const std::function<void(TLongOperation&)>& work) {
   TLongOperation operation(stop, caption, std::move(cancel));
   work(operation);
+}
+
+void RunFileWalk(const QString& caption, const std::function<void(const TWalkProgress&)>& walk) {
+  bool stop = false;
+  TLongOperation operation(stop, caption, {});
+  TWalkProgress progress;
+  progress.Step = [&operation](const QString& path) {
+    operation.Progress().ShowFileStatus(QFileInfo(path).fileName());
+    operation.Pump();
+  };
+  progress.Cancelled = [&operation, &stop] {
+    operation.Pump();
+    return stop;
+  };
+  walk(progress);
 }
 
 }  // namespace tabrix

@@ -6,6 +6,7 @@
 // by an exception.
 
 #include "ftp/uFtpProgress.h"
+#include "platform/FileOps.h"
 
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,11 @@ class TLongOperation {
 /// and the exception then goes on to the caller.
 void RunLongOperation(bool& stop, const QString& caption, std::function<void()> cancel,
                       const std::function<void(TLongOperation&)>& work);
+
+/// Runs a file walk (a paste, a copy) as a long operation: the window names
+/// each file as it is written and its Cancel ends the walk. Fits a shell
+/// view's RunWalk.
+void RunFileWalk(const QString& caption, const std::function<void(const TWalkProgress&)>& walk);
 
 /// Serves pending events when at least 20 ms passed since the last time it
 /// did through this clock; the walks call it per item.

@@ -10,6 +10,7 @@
 #include "document/uDocumentFiles.h"
 #include "document/uDocumentServices.h"
 #include "document/uMDI.h"
+#include "platform/FileOps.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
 #include "shell/uShellServices.h"
@@ -122,7 +123,7 @@ bool TProjectHost::InputText(const QString& caption, const QString& prompt, QStr
   return ok;
 }
 
-bool TProjectHost::MoveToTrash(const QString& path) { return QFile::moveToTrash(path); }
+bool TProjectHost::MoveToTrash(const QString& path) { return tabrix::MoveToTrash(path); }
 
 void TProjectHost::ShowStatus(const QString& text) { ShowStatusText(text); }
 
@@ -578,9 +579,13 @@ void TTabrixProject::OpenFolderDocuments(QStandardItem* node) {
 
 void TTabrixProject::CopyInto(const QString& file, const QString& folder, bool overwrite) {
   const QString target = WithSlash(folder) + QFileInfo(file).fileName();
-  if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) return;
-  if (overwrite && QFileInfo::exists(target)) QFile::remove(target);
-  QFile::copy(file, target);
+  if (!overwrite && QFileInfo::exists(target)) return;
+  // The old file goes only once its replacement is whole; a file added to
+  // its own folder is already there.
+  QString error;
+  if (CopyFileSafely(file, target, &error) == TCopyResult::Failed)
+    MessageDlg(QStringLiteral("The file ") + QFileInfo(file).fileName() + QStringLiteral(" could not be copied: ") + error,
+               mtError, mbOK);
 }
 
 void TTabrixProject::AddDocuments(QStandardItem* node) {
@@ -589,6 +594,8 @@ void TTabrixProject::AddDocuments(QStandardItem* node) {
   TBusyScope busy(busy_);
   for (const QString& file : host_->ChooseDocumentsToAdd(TabrixOptions().DocumentDirectory())) {
     const QString name = QFileInfo(file).fileName();
+    // A file of the folder itself is there already: nothing to ask.
+    if (IsSameFile(file, WithSlash(folder) + name)) continue;
     const bool exists = QFileInfo::exists(WithSlash(folder) + name);
     if (!exists || MessageDlg(QStringLiteral("The file ") + name +
                                   QStringLiteral(" already exists in this folder. Do you want to replace the existing file?"),
@@ -606,6 +613,7 @@ void TTabrixProject::AddCurrentDocument(QStandardItem* node) {
     MessageDlg(QStringLiteral("You need to save this document before you can add it to a WebSite."), mtInformation, mbOK);
     return;
   }
+  if (IsSameFile(*active, WithSlash(folder) + QFileInfo(*active).fileName())) return;
   const bool exists = QFileInfo::exists(WithSlash(folder) + QFileInfo(*active).fileName());
   if (!exists || MessageDlg(QStringLiteral("This file already exists in this folder. Do you want to replace the existing file?"),
                             mtConfirmation, mbYes | mbNo) == mrYes)
@@ -619,6 +627,7 @@ void TTabrixProject::AddOpenDocuments(QStandardItem* node) {
   int copied = 0;
   for (const QString& file : host_->OpenDocumentFiles()) {
     const QString name = QFileInfo(file).fileName();
+    if (IsSameFile(file, WithSlash(folder) + name)) continue;
     const bool exists = QFileInfo::exists(WithSlash(folder) + name);
     if (exists) {
       const int answer = MessageDlg(QStringLiteral("The file ") + name +

@@ -73,6 +73,12 @@ bool TProjectPropsModel::SaveSettings() {
     ShowStatus(QString());
     return false;
   }
+  if (const QString problem = LocalUploadFolderProblem(UploadLocal ? Upload : QString(), Documents);
+      !problem.isEmpty()) {
+    MessageDlg(problem, mtWarning, mbOK);
+    ShowStatus(QString());
+    return false;
+  }
   const QString stored = file_->Documents();
   const bool moved = Documents != stored;
   if (moved) {
@@ -112,6 +118,7 @@ bool TProjectPropsModel::SaveSettings() {
                                                                QStringLiteral("Tabrix web site ") +
                                                                    QFileInfo(file_->FileName()).completeBaseName());
     if (kept == KeyringStatus::Ok || Password.isEmpty()) check(file_->UpdatePassword(QString()));
+    if (kept == KeyringStatus::Unavailable && !Password.isEmpty()) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
   }
   check(file_->UpdateUploadLocal(UploadLocal) && file_->UpdateUploadOption(UploadOption));
   check(file_->UpdateNoPublish(NoPublish) && file_->UpdateRemoveCR(RemoveCR) && file_->UpdateExtChar(ConvertExt) &&

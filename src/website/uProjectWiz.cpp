@@ -166,6 +166,10 @@ QString TProjectWizModel::Next() {
                      mtInformation, mbOK);
           return QStringLiteral("txtPublishLocal");
         }
+        if (const QString problem = LocalUploadFolderProblem(PublishLocalDir, Documents); !problem.isEmpty()) {
+          MessageDlg(problem, mtWarning, mbOK);
+          return QStringLiteral("txtPublishLocal");
+        }
         page_ = tabFileTypes;
       } else {
         if (ServerName != QLatin1String(kNone)) ServerChosen(ServerName);

@@ -5,6 +5,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "ftp/uBrinFTP.h"
 #include "platform/AppPaths.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
 #include "website/uPageTags.h"
@@ -240,6 +241,12 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
 void TWebSitePublisher::RunLocal(TEntry entry, const QString& path) {
   if (file_.UploadDirectory().isEmpty()) {
     Failed(path.isEmpty() ? base_ : path, QStringLiteral("no local upload folder is set"));
+    return;
+  }
+  // Each published copy would land on the page it was made from.
+  if (const QString problem = LocalUploadFolderProblem(file_.UploadDirectory(), base_); !problem.isEmpty()) {
+    result_.Failed.append(problem);
+    AddLogLine(QStringLiteral("Failed: ") + problem);
     return;
   }
   switch (entry) {
@@ -561,11 +568,10 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
       break;
   }
   if (!copy) return false;
-  QFile in(local);
-  QSaveFile out(target);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() ||
-      !out.commit()) {
-    Failed(rel, out.errorString().isEmpty() ? in.errorString() : out.errorString());
+  QString error;
+  const TCopyResult copied = CopyFileSafely(local, target, &error);
+  if (copied != TCopyResult::Copied) {
+    Failed(rel, copied == TCopyResult::Same ? QStringLiteral("the file is its own upload copy") : error);
     return false;
   }
   sent_.insert(rel, origin);

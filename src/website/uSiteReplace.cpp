@@ -4,7 +4,9 @@
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocumentServices.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
+#include "platform/ReplaceQuestion.h"
 #include "tagdialogs/uDocProperties.h"
 #include "tagdialogs/uMetaModel.h"
 #include "website/uLongOperation.h"
@@ -40,11 +42,6 @@ bool Save(const HTMLTextDocument& doc, const QString& file) {
     MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     return false;
   }
-}
-
-bool Inside(const QString& folder, const QString& path) {
-  const QString f = QDir::cleanPath(folder), p = QDir::cleanPath(path);
-  return p == f || p.startsWith(f == QLatin1String("/") ? f : f + u'/');
 }
 
 }  // namespace
@@ -290,13 +287,16 @@ bool TSiteReplacer::UpdateDocumentHead(const QString& file, TMetaModel& meta) {
 void TSiteCopier::CopyFolder(const QString& source, const QString& targetParent) {
   QString from = source;
   while (from.size() > 1 && from.endsWith(u'/')) from.chop(1);
+  // Dropped onto its own parent: every file would be its own target.
+  if (IsSameFile(from, JoinPath(targetParent, QFileInfo(from).fileName()))) return;
   // A folder copied into itself would find its own copy and copy it again.
-  if (Inside(from, targetParent)) {
+  if (IsInsideFolder(targetParent, from)) {
     MessageDlg(QStringLiteral("The folder ") + u'"' + QFileInfo(from).fileName() + u'"' +
                    QStringLiteral(" cannot be copied into itself."),
                mtWarning, mbOK);
     return;
   }
+  failed_.clear();
   {
     TLongOperation operation(stop_, QStringLiteral("Copying Files..."), {});
     operation_ = &operation;
@@ -304,22 +304,28 @@ void TSiteCopier::CopyFolder(const QString& source, const QString& targetParent)
     operation_ = nullptr;
   }
   stop_ = false;
+  ReportFailures();
 }
 
-int TSiteCopier::CopyFolderTree(const QString& source, const QString& targetParent, int answer) {
+void TSiteCopier::ReportFailures() const {
+  if (!failed_.isEmpty())
+    MessageDlg(QStringLiteral("These files could not be copied:\r\n") + failed_.join(QStringLiteral("\r\n")), mtError,
+               mbOK);
+}
+
+int TSiteCopier::CopyFolderTree(const QString& source, const QString& targetParent, int answer, int depth) {
   QString from = source;
   while (from.size() > 1 && from.endsWith(u'/')) from.chop(1);
   const QString name = QFileInfo(from).fileName();
   if (stop_) return 0;
   const QString target = JoinPath(targetParent, name);
+  // A folder's own copy is never written over it.
+  if (IsSameFile(from, target)) return answer;
   int result = answer;
   bool goOn = false;
   if (QFileInfo(target).isDir()) {
     if (answer != mrAll)
-      result = MessageDlg(QStringLiteral("This folder already contains a folder called ") + u'"' + name + u'"' +
-                              QStringLiteral("\r\n\r\nIf the files in the existing folder have the same names as files in "
-                                             "the folder you are copying, do you want to replace the existing files?"),
-                          mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+      result = MessageDlg(TReplaceQuestion::FolderText(name), mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
     goOn = result != mrNo && result != mrCancel;
   } else {
     if (operation_) operation_->Progress().SetCaption(QStringLiteral("Creating Directory: ") + name);
@@ -337,16 +343,22 @@ int TSiteCopier::CopyFolderTree(const QString& source, const QString& targetPare
     const bool exists = QFileInfo::exists(to);
     if (!exists || result == mrYes || result == mrAll) {
       if (operation_) operation_->Progress().ShowFileStatus(file);
-      if (exists) QFile::remove(to);
-      QFile::copy(JoinPath(from, file), to);
+      if (CopyFileSafely(JoinPath(from, file), to) == TCopyResult::Failed) failed_ << JoinPath(name, file);
     }
     if (operation_) operation_->Pump();
   }
   for (const QString& folder : folders) {
     if (stop_) break;
     const QString sub = JoinPath(from, folder);
-    if (!QFileInfo(sub).isDir()) continue;
-    result = CopyFolderTree(sub, target, result);
+    const QFileInfo subInfo(sub);
+    if (!subInfo.isDir()) continue;
+    // A linked folder may lead back up the tree; one past the depth limit
+    // is as likely a loop.
+    if (subInfo.isSymLink() || depth + 1 > kMaxFolderDepth) {
+      failed_ << JoinPath(name, folder);
+      continue;
+    }
+    result = CopyFolderTree(sub, target, result, depth + 1);
     if (result == mrCancel) break;
     if (operation_) operation_->Pump();
   }
@@ -354,19 +366,19 @@ int TSiteCopier::CopyFolderTree(const QString& source, const QString& targetPare
 }
 
 void TSiteCopier::CopyFilesToFolder(const QString& folder, const QStringList& files) {
+  failed_.clear();
   for (const QString& file : files) {
     const QString name = QFileInfo(file).fileName();
     const QString target = JoinPath(folder, name);
-    if (QDir::cleanPath(target) == QDir::cleanPath(file)) continue;
-    if (QFileInfo::exists(target)) {
-      if (MessageDlg(QStringLiteral("The file ") + name +
-                         QStringLiteral(" already exists in this folder. Do you want to replace the existing file?"),
-                     mtConfirmation, mbYes | mbNo) != mrYes)
-        continue;
-      QFile::remove(target);
-    }
-    QFile::copy(file, target);
+    if (IsSameFile(file, target)) continue;
+    if (QFileInfo::exists(target) &&
+        MessageDlg(QStringLiteral("The file ") + name +
+                       QStringLiteral(" already exists in this folder. Do you want to replace the existing file?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+      continue;
+    if (CopyFileSafely(file, target) == TCopyResult::Failed) failed_ << name;
   }
+  ReportFailures();
 }
 
 }  // namespace tabrix

@@ -106,13 +106,17 @@ class TSiteCopier {
   /// replaces files of a folder that exists (Yes, No, Cancel, All). A folder
   /// is never copied into itself or below itself.
   void CopyFolder(const QString& source, const QString& targetParent);
-  int CopyFolderTree(const QString& source, const QString& targetParent, int answer);
+  int CopyFolderTree(const QString& source, const QString& targetParent, int answer, int depth = 0);
   /// Copies files into folder, asking before each replacement.
   void CopyFilesToFolder(const QString& folder, const QStringList& files);
 
  private:
+  /// Names the files a copy could not write, if any.
+  void ReportFailures() const;
+
   bool& stop_;
   TLongOperation* operation_ = nullptr;
+  QStringList failed_;
 };
 
 }  // namespace tabrix

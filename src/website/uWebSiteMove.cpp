@@ -1,5 +1,6 @@
 #include "website/uWebSiteMove.h"
 
+#include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "website/uProjectLocks.h"
 
@@ -35,7 +36,9 @@ bool MoveWebSiteFiles(const QString& webSiteFile, const QString& folder, QString
   const QStringList sources = WebSiteSideFiles(webSiteFile);
   const QString target = QDir(folder).absoluteFilePath(QFileInfo(webSiteFile).fileName());
   const QStringList targets = WebSiteSideFiles(target);
-  if (QFileInfo(target).absoluteFilePath() == QFileInfo(webSiteFile).absoluteFilePath()) return true;
+  // Moved to where it is already (also through a link): the removal at the
+  // end would delete the only copy.
+  if (IsSameFile(target, webSiteFile) || IsSameFile(folder, QFileInfo(webSiteFile).absolutePath())) return true;
   QStringList parts;
   auto removeParts = [&] {
     for (const QString& part : parts) QFile::remove(part);
@@ -43,14 +46,13 @@ bool MoveWebSiteFiles(const QString& webSiteFile, const QString& folder, QString
   // Copy first, under names of our own beside the targets.
   for (int i = 0; i < sources.size(); ++i) {
     const QString part = targets[i] + QStringLiteral(".moving");
-    QFile::remove(part);
     if (!QFileInfo(sources[i]).isFile()) {
       parts.append(QString());
       continue;
     }
-    QFile from(sources[i]);
-    if (!from.copy(part)) {
-      error = QStringLiteral("%1 could not be copied to %2: %3").arg(sources[i], folder, from.errorString());
+    QString why;
+    if (CopyFileSafely(sources[i], part, &why) != TCopyResult::Copied) {
+      error = QStringLiteral("%1 could not be copied to %2: %3").arg(sources[i], folder, why);
       removeParts();
       return false;
     }

@@ -1,6 +1,7 @@
 #include "website/uWebSiteProperties.h"
 
 #include "common/uScrambler.h"
+#include "platform/FileOps.h"
 #include "platform/Keyring.h"
 #include "website/uWebSiteFile.h"
 
@@ -80,6 +81,17 @@ bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(
 
 bool TWebSiteProperties::IsHTMLFile(const QString& fileName) const {
   return MatchesExtensions(fileName, LoadExtensions());
+}
+
+QString NoKeyringMessage() {
+  return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
+}
+
+QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder) {
+  if (uploadFolder.isEmpty() || siteFolder.isEmpty() || !IsSameFile(uploadFolder, siteFolder)) return {};
+  return QStringLiteral(
+      "The local upload folder is the WebSite's own folder: publishing there would overwrite your pages. Choose another "
+      "folder.");
 }
 
 }  // namespace tabrix

@@ -29,6 +29,16 @@ QString WebSiteKeyringAccount(const QString& webSiteFile);
 /// Minutes as "2 hours 5 minutes"; under an hour "45 minutes".
 QString FormatTimeOpen(int minutes);
 
+/// What the user is told when a password could go to no keyring and is
+/// kept for this session only.
+QString NoKeyringMessage();
+
+/// Why a local upload folder cannot serve a site kept in siteFolder (it is
+/// that very folder, also through a link, so each published copy would
+/// overwrite its page), or empty when it can. A folder inside the site is
+/// allowed: publishing skips it.
+QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder);
+
 /// True when the name matches "*." + one of the extensions (trimmed,
 /// ignoring case).
 bool MatchesExtensions(const QString& fileName, const QStringList& extensions);

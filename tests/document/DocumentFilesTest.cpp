@@ -80,6 +80,28 @@ TEST_F(DocumentFilesTest, BackupHoldsTheTextAsLoadedThenAsLastSaved) {
   EXPECT_EQ(FileBytes(TempPath("page.old")), firstSave);
 }
 
+TEST_F(DocumentFilesTest, ABackupThatCannotBeWrittenLeavesTheOldBackupWhole) {
+  TabrixOptions().SetBackupExt("bak");
+  QFile page(TempPath("page.htm"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body>" + QByteArray(20000, 'w') + "</body></html>");
+  page.close();
+  QFile older(TempPath("page.bak"));
+  ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+  older.write("the backup from before");
+  older.close();
+  TfrmDoc* doc = FindOrOpenDocument(TempPath("page.htm"));
+  ASSERT_NE(doc, nullptr);
+  doc->SetText(QStringLiteral("<html><body>short</body></html>"));
+  {
+    // Too small a limit for the backup of the long text, enough for the save.
+    const ScopedFileSizeLimit limit(1000);
+    ASSERT_TRUE(doc->Save());
+  }
+  EXPECT_EQ(FileBytes(TempPath("page.bak")), "the backup from before");
+  EXPECT_EQ(FileBytes(TempPath("page.htm")), "<html><body>short</body></html>");
+}
+
 TEST_F(DocumentFilesTest, NoBackupWhenBackupsAreOff) {
   TabrixOptions().SetBackupFiles(false);
   TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");

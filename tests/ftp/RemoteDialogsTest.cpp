@@ -10,6 +10,7 @@
 #include "ftp/fUpload.h"
 #include "ftp/uRemoteDocuments.h"
 #include "platform/AppPaths.h"
+#include "support/ScopedEnv.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -223,14 +224,20 @@ TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
 }
 
-TEST_F(RemoteSiteTest, RemoteSaveKeepsThePageWholeUntilTheNewOneIsThere) {
-  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+// The test user's site on a loopback server.
+TSiteInfo LoopbackSite(quint16 port) {
   TSiteInfo site;
   site.Server = QStringLiteral("127.0.0.1");
-  site.Port = server.Port();
+  site.Port = port;
   site.Login = kSiteUser;
   site.Password = kSitePassword;
   site.TimeOut = 5000;
+  return site;
+}
+
+TEST_F(RemoteSiteTest, RemoteSaveKeepsThePageWholeUntilTheNewOneIsThere) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+  const TSiteInfo site = LoopbackSite(server.Port());
   {
     ScopedMessageAnswer answer;
     EXPECT_FALSE(UploadRemoteDocument(dir_.filePath(QStringLiteral("missing.htm")), QStringLiteral("/www/index.html"),
@@ -248,6 +255,35 @@ TEST_F(RemoteSiteTest, RemoteSaveKeepsThePageWholeUntilTheNewOneIsThere) {
                                    true));
   EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))),
             (QStringList{QStringLiteral("index.html.bak=<p>new</p>\n"), QStringLiteral("index.html=<p>new</p>\n")}));
+}
+
+TEST_F(RemoteSiteTest, ARemoteSaveTheServerWillNotRenameKeepsThePageAndTheText) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+  TPyFtpd refusing;
+  {
+    // No renames on this server: the staged copy cannot take the page's place.
+    const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elradmwMT"));
+    ASSERT_TRUE(refusing.Start(served.path(), kSiteUser, kSitePassword)) << refusing.Error().toStdString();
+  }
+  const TSiteInfo site = LoopbackSite(refusing.Port());
+  WriteBytes(dir_.filePath(QStringLiteral("copy.htm")), "<p>new</p>");
+  ScopedMessageAnswer answer;
+  for (const bool backup : {false, true}) {
+    SCOPED_TRACE(backup ? "with a backup" : "without a backup");
+    EXPECT_FALSE(UploadRemoteDocument(dir_.filePath(QStringLiteral("copy.htm")), QStringLiteral("/www/index.html"), site,
+                                      backup));
+  }
+  const QStringList tree = TreeOf(Served(QStringLiteral("www")));
+  ASSERT_EQ(tree.size(), 3) << tree.join(u' ').toStdString();
+  EXPECT_TRUE(tree.contains(QStringLiteral("index.html=<p>old</p>")));
+  ASSERT_EQ(answer.Asked().size(), 2u);
+  for (const MessageDlgRequest& asked : answer.Asked()) {
+    const QString prefix = QStringLiteral("The page could not be replaced on the server; your text was kept there as /www/");
+    ASSERT_TRUE(asked.text.startsWith(prefix)) << asked.text.toStdString();
+    const QString staged = asked.text.mid(prefix.size()).chopped(1);
+    EXPECT_TRUE(staged.endsWith(QStringLiteral("-index.html"))) << staged.toStdString();
+    EXPECT_TRUE(tree.contains(staged + QStringLiteral("=<p>new</p>"))) << staged.toStdString();
+  }
 }
 
 }  // namespace

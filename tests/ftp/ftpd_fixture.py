@@ -3,6 +3,8 @@
 
 Usage: ftpd_fixture.py ROOT USER PASSWORD [BYTES_PER_SECOND]
 Prints "PORT <n>" once it listens; stops when its standard input closes.
+TABRIX_FTPD_PERM, when set, replaces the user's pyftpdlib permissions (a
+server that refuses renames, say).
 """
 import logging
 import os
@@ -19,7 +21,8 @@ def main():
     rate = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     logging.basicConfig(level=logging.ERROR)
     authorizer = DummyAuthorizer()
-    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    perm = os.environ.get("TABRIX_FTPD_PERM") or "elradfmwMT"
+    authorizer.add_user(user, password, root, perm=perm)
     handler = FTPHandler
     handler.authorizer = authorizer
     handler.permit_foreign_addresses = False

@@ -5,6 +5,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/PTShellList.h"
 #include "platform/PTShellTree.h"
+#include "platform/ReplaceQuestion.h"
 #include "support/MessageAnswers.h"
 #include "support/TestSupport.h"
 
@@ -128,6 +129,37 @@ TEST_F(ShellPasteTest, SourceGoneOrPastedIntoItsOwnFolderIsNotCopied) {
   EXPECT_TRUE(answers.asked.isEmpty());
   const auto intoItself = TShellListRules::Paste({dir_.path() + "/src"}, dir_.path() + "/src/sub", false);
   EXPECT_EQ(intoItself.Failed, QStringList{"src"});
+}
+
+TEST_F(ShellPasteTest, AFolderOverAFolderMergesAndAPasteThroughALinkToItsOwnFolderIsLeft) {
+  Write(Src("sub/a.htm"), "new");
+  Write(Dst("sub/a.htm"), "old");
+  Write(Dst("sub/only-here.htm"), "kept");
+  {
+    Answers answers({mrYes});
+    const auto outcome = TShellListRules::Paste({Src("sub")}, dir_.path() + "/dst", false);
+    EXPECT_EQ(answers.asked, QStringList{TReplaceQuestion::FolderText("sub")});
+    EXPECT_EQ(outcome.Done, 1);
+  }
+  EXPECT_EQ(Read(Dst("sub/a.htm")), "new");
+  EXPECT_EQ(Read(Dst("sub/only-here.htm")), "kept");
+  // A file never replaces a folder.
+  Write(Src("x.htm"), "file");
+  Write(Dst("x.htm/inner.htm"), "inner");
+  {
+    Answers answers({mrYes});
+    EXPECT_EQ(TShellListRules::Paste({Src("x.htm")}, dir_.path() + "/dst", false).Failed, QStringList{"x.htm"});
+  }
+  EXPECT_EQ(Read(Dst("x.htm/inner.htm")), "inner");
+  // A cut pasted into a link to its own folder: nothing asked, moved or lost.
+  ASSERT_TRUE(QFile::link(dir_.path() + "/src", dir_.path() + "/srclink"));
+  Answers none({});
+  const auto outcome = TShellListRules::Paste({Src("a.htm"), Src("sub")}, dir_.path() + "/srclink", true);
+  EXPECT_TRUE(none.asked.isEmpty());
+  EXPECT_EQ(outcome.Done, 0);
+  EXPECT_TRUE(outcome.Failed.isEmpty());
+  EXPECT_EQ(Read(Src("a.htm")), "new a.htm");
+  EXPECT_EQ(Read(Src("sub/a.htm")), "new");
 }
 
 TEST_F(ShellPasteTest, TrashOnlyAfterYesAndFailuresNamed) {

@@ -116,6 +116,25 @@ TEST_F(DownloaderTest, AFolderThatCannotBeMadeLocallyIsSkippedAndTheRestArrives)
   EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), "new index");
 }
 
+TEST_F(DownloaderTest, ALinkedLocalFolderIsNeverEnteredAndTheWalkStopsAt64Levels) {
+  const QString outside = TempPath(QStringLiteral("outside"));
+  WriteFile(outside + QStringLiteral("/y.txt"), "outside y");
+  ASSERT_TRUE(QFile::link(outside, local_ + QStringLiteral("/b")));
+  QString deep = served_ + QStringLiteral("/start/d");
+  for (int level = 1; level < 66; ++level) deep += QStringLiteral("/d");
+  WriteFile(deep + QStringLiteral("/bottom.txt"), "bottom");
+  ScopedMessageAnswer answer(mrAll);
+  const TDownloadResult result = Run();
+  EXPECT_TRUE(answer.Asked().empty()) << "a linked folder is refused before any question";
+  EXPECT_EQ(Read(outside + QStringLiteral("/y.txt")), "outside y");
+  EXPECT_EQ(result.Failed.size(), 2) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(Read(local_ + QStringLiteral("/a/page.html")), "new page") << "the walk goes on";
+  QString level64 = local_;
+  for (int level = 0; level < 64; ++level) level64 += QStringLiteral("/d");
+  EXPECT_TRUE(QFileInfo(level64).isDir());
+  EXPECT_FALSE(QFileInfo::exists(level64 + QStringLiteral("/d")));
+}
+
 TEST(DownloaderNames, OnlyPlainNamesAreTaken) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "..\\y", "\\abs"})
     EXPECT_FALSE(TWebSiteDownloader::IsPlainName(QString::fromLatin1(bad))) << bad;

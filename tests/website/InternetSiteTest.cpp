@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
+#include "support/DeadKeyring.h"
 #include "support/TestSupport.h"
 #include "website/fServerWizard.h"
 #include "website/uInternetSite.h"
@@ -51,6 +52,25 @@ class InternetSiteTest : public tabrix::test::FreshRegistryTest {
   TMemoryKeyring keyring_;
   IKeyring* previous_ = nullptr;
 };
+
+TEST_F(InternetSiteTest, WithoutAKeyringThePasswordIsKeptForTheSessionAndTheUserIsTold) {
+  tabrix::test::DeadKeyring dead;
+  IKeyring* memory = InstallKeyring(&dead);
+  TInternetSite site;
+  site.Name = QStringLiteral("No Keyring");
+  site.Server = QStringLiteral("ftp.example");
+  site.Login = QStringLiteral("ann");
+  site.Password = QStringLiteral("s3cret");
+  const QString path = TempPath(QStringLiteral("No Keyring.tis"));
+  {
+    tabrix::test::ScopedMessageAnswer ok;
+    ASSERT_TRUE(WriteInternetSite(path, site, true));
+    ASSERT_EQ(ok.Asked().size(), 1u);
+    EXPECT_EQ(ok.Asked()[0].text, QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes."));
+  }
+  EXPECT_EQ(ReadInternetSite(path).Password, QStringLiteral("s3cret")) << "kept for the session";
+  InstallKeyring(memory);
+}
 
 TEST_F(InternetSiteTest, WizardPagesCheckTheirBoxesAndBackRemembersAdvanced) {
   TServerWizardModel w;

@@ -220,6 +220,10 @@ TEST_F(LinkCheckTest, MasksPasswordsInWhatItShows) {
   EXPECT_EQ(MaskUrlPassword(QStringLiteral("ftp://web:secret@host/x")), QStringLiteral("ftp://web:***@host/x"));
   EXPECT_EQ(MaskUrlPassword(QStringLiteral("ftp://web@host/x")), QStringLiteral("ftp://web@host/x"));
   EXPECT_EQ(MaskUrlPassword(QStringLiteral("http://host/a@b")), QStringLiteral("http://host/a@b"));
+  // A password with "@" in it is masked whole, up to the host.
+  EXPECT_EQ(MaskUrlPassword(QStringLiteral("ftp://u:p@ss@host/")), QStringLiteral("ftp://u:***@host/"));
+  EXPECT_EQ(MaskUrlPassword(QStringLiteral("ftp://u:p@ss@host/a@b")), QStringLiteral("ftp://u:***@host/a@b"));
+  EXPECT_EQ(MaskUrlPassword(QStringLiteral("http://host?q=a@b")), QStringLiteral("http://host?q=a@b"));
   QString user, path, port, host, password;
   TLinkChecker::ParseFtpUrl(QStringLiteral("ftp://web:pa:ss@host:2121/dir/f.txt"), user, path, port, host, password);
   EXPECT_EQ(QStringList({user, password, host, port, path}),

@@ -1,6 +1,7 @@
 // The WebSite Properties dialog's loading, page controls and saving.
 #include "SiteHostSupport.h"
 #include "platform/Keyring.h"
+#include "support/DeadKeyring.h"
 #include "support/TestSupport.h"
 #include "website/fProject.h"
 #include "website/uProjectProps.h"
@@ -127,6 +128,44 @@ TEST_F(ProjectPropsTest, TheBaseFolderMovesOnlyWhileNoOtherCopyIsActive) {
   EXPECT_EQ(project_->GetHTMLDirectory(), moved);
   ASSERT_NE(project_->ProjectNode(), nullptr);
   EXPECT_EQ(project_->ProjectNode()->child(0)->text(), QStringLiteral("c"));
+}
+
+TEST_F(ProjectPropsTest, TheSitesOwnFolderIsRefusedAsTheLocalUploadFolder) {
+  TProjectPropsModel m = Dialog();
+  const QString link = TempPath(QStringLiteral("sitelink"));
+  ASSERT_TRUE(QFile::link(m.Documents, link));
+  m.UploadLocal = true;
+  m.Upload = link;
+  {
+    ScopedMessageAnswer ok;
+    EXPECT_FALSE(m.SaveSettings());
+    ASSERT_FALSE(ok.Asked().empty());
+    EXPECT_EQ(ok.Asked().back().text,
+              QStringLiteral("The local upload folder is the WebSite's own folder: publishing there would overwrite your "
+                             "pages. Choose another folder."));
+  }
+  EXPECT_FALSE(TWebSiteFile(site_).UploadLocal()) << "nothing was stored";
+  // A folder inside the site stays allowed.
+  m.Upload = m.Documents + QStringLiteral("/upload");
+  QDir().mkpath(m.Upload);
+  ScopedMessageAnswer ok;
+  EXPECT_TRUE(m.SaveSettings());
+  EXPECT_TRUE(TWebSiteFile(site_).UploadLocal());
+}
+
+TEST_F(ProjectPropsTest, WithoutAKeyringANewPasswordIsKeptForTheSessionAndTheUserIsTold) {
+  DeadKeyring dead;
+  IKeyring* previous = InstallKeyring(&dead);
+  TProjectPropsModel m = Dialog();
+  m.Password = QStringLiteral("n3w");
+  {
+    ScopedMessageAnswer ok;
+    EXPECT_TRUE(m.SaveSettings());
+    ASSERT_FALSE(ok.Asked().empty());
+    EXPECT_EQ(ok.Asked().back().text,
+              QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes."));
+  }
+  InstallKeyring(previous);
 }
 
 TEST_F(ProjectPropsTest, TheFormSavesOnOKAndLeavesTheFileOnCancel) {

@@ -202,6 +202,38 @@ TEST_F(ProjectTest, AddingOpenDocumentsStopsAtCancel) {
   EXPECT_EQ(answer.Asked().back().text, QStringLiteral("You need to save this document before you can add it to a WebSite."));
 }
 
+TEST_F(ProjectTest, AddingDocumentsNeverLosesTheFileThere) {
+  const auto ReadFile = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  TTabrixProject project(&host_);
+  ASSERT_TRUE(project.OpenWebSite(site_));
+  WriteFile(base_ + QStringLiteral("index.html"), "<p>mine</p>");
+  // The folder's own file, also through a link to the folder: no question.
+  const QString link = dir_.path() + QStringLiteral("/sitelink");
+  ASSERT_TRUE(QFile::link(base_, link));
+  host_.chosenDocuments = {base_ + QStringLiteral("index.html"), link + QStringLiteral("/index.html")};
+  {
+    ScopedMessageAnswer answer(mrYes);
+    project.AddDocuments(project.ProjectNode());
+    EXPECT_TRUE(answer.Asked().empty());
+  }
+  EXPECT_EQ(ReadFile(base_ + QStringLiteral("index.html")), "<p>mine</p>");
+  // A replacement cut short leaves the old file whole and says so.
+  const QString big = dir_.path() + QStringLiteral("/docs/index.html");
+  WriteFile(big, QByteArray(100000, 'n'));
+  host_.chosenDocuments = {big};
+  {
+    ScopedMessageAnswer answer(mrYes);
+    const ScopedFileSizeLimit limit(1000);
+    project.AddDocuments(project.ProjectNode());
+    ASSERT_EQ(answer.Asked().size(), 2u);
+    EXPECT_TRUE(answer.Asked()[1].text.startsWith(QStringLiteral("The file index.html could not be copied: ")));
+  }
+  EXPECT_EQ(ReadFile(base_ + QStringLiteral("index.html")), "<p>mine</p>");
+}
+
 TEST_F(ProjectTest, DeletionsGoToTheTrashAfterAsking) {
   TTabrixProject project(&host_);
   ASSERT_TRUE(project.OpenWebSite(site_));

@@ -126,10 +126,24 @@ TEST_F(ProjectWizTest, PagesAndChecks) {
   EXPECT_EQ(w.Name, QStringLiteral("My Site"));
   EXPECT_TRUE(ok.Asked().back().text.startsWith(QStringLiteral("WebSite Names cannot contain any of the following characters :\r\n\\ / :")));
 
-  // Local publishing passes over the server details both ways.
+  // The site's own folder, also through a link, is refused as the local
+  // upload folder: each published copy would overwrite its page.
+  const QString refusal = QStringLiteral(
+      "The local upload folder is the WebSite's own folder: publishing there would overwrite your pages. Choose "
+      "another folder.");
+  ASSERT_TRUE(QFile::link(base_, TempPath(QStringLiteral("baselink"))));
   w.PublishLocal = true;
-  w.PublishLocalDir = base_;
   while (w.CurrentPage() != TProjectWizModel::tabServers) ASSERT_TRUE(w.Next().isEmpty());
+  for (const QString& own : {base_, TempPath(QStringLiteral("baselink")), base_ + QStringLiteral("/")}) {
+    w.PublishLocalDir = own;
+    EXPECT_EQ(w.Next(), QStringLiteral("txtPublishLocal")) << own.toStdString();
+    EXPECT_EQ(ok.Asked().back().text, refusal);
+    EXPECT_EQ(w.CurrentPage(), TProjectWizModel::tabServers);
+  }
+  // A folder inside the site is allowed: publishing skips it.
+  QDir().mkpath(base_ + QStringLiteral("/upload"));
+  w.PublishLocalDir = base_ + QStringLiteral("/upload");
+  // Local publishing passes over the server details both ways.
   w.Next();
   EXPECT_EQ(w.CurrentPage(), TProjectWizModel::tabFileTypes);
   w.Back();
@@ -228,7 +242,8 @@ TEST_F(ProjectWizTest, TheFormWalksItsPagesWithItsButtons) {
   QTest::mouseClick(form.butNext, Qt::LeftButton);
   EXPECT_EQ(form.pageLink->currentWidget()->objectName(), QStringLiteral("tabServers"));
   form.radPublishLocal->setChecked(true);
-  form.txtPublishLocal->setText(base_);
+  QDir().mkpath(TempPath(QStringLiteral("upload")));
+  form.txtPublishLocal->setText(TempPath(QStringLiteral("upload")));
   QTest::mouseClick(form.butNext, Qt::LeftButton);
   EXPECT_EQ(form.pageLink->currentWidget()->objectName(), QStringLiteral("tabFileTypes"));
   while (form.butNext->isVisible()) QTest::mouseClick(form.butNext, Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tabrix::test {
 namespace {
@@ -131,6 +132,30 @@ TEST_F(PublisherTest, LocalCopyDeliversDocumentsAndTheirLinkedFilesOnly) {
   EXPECT_EQ(sent, kDelivered);  // each once
   EXPECT_EQ(Read(upload + QStringLiteral("/images/logo.gif")), QByteArray("GIF89a-logo"));
   EXPECT_FALSE(stop_);
+}
+
+TEST_F(PublisherTest, ALocalPublishToTheSitesOwnFolderIsRefusedAndWritesNothing) {
+  const QString link = root_ + QStringLiteral("/sitelink");
+  ASSERT_TRUE(QFile::link(base_, link));
+  // The pages and their files; the site's own file keeps its history.
+  const auto pages = [this] {
+    std::map<QString, QByteArray> files;
+    for (const QString& f : FilesBelow(base_))
+      if (!f.endsWith(QStringLiteral(".tws"))) files[f] = Read(base_ + u'/' + f);
+    return files;
+  };
+  const std::map<QString, QByteArray> before = pages();
+  for (const QString& own : {base_, link}) {
+    SCOPED_TRACE(own.toStdString());
+    file_->SetUploadDirectory(own);
+    ScopedMessageAnswer answers(mrYes);
+    const TPublishResult result = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); });
+    EXPECT_EQ(result.Failed,
+              QStringList{QStringLiteral("The local upload folder is the WebSite's own folder: publishing there would "
+                                         "overwrite your pages. Choose another folder.")});
+    EXPECT_TRUE(result.Sent.isEmpty());
+  }
+  EXPECT_EQ(pages(), before);
 }
 
 TEST_F(PublisherTest, LocalOnlyNewerCopiesWhatChangedSinceTheLastCopy) {

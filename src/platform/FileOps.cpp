@@ -1,0 +1,246 @@
+#include "platform/FileOps.h"
+
+#include "platform/AtomicSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tabrix {
+
+namespace {
+
+TCopyResult Failed(QString* error, const QString& what, bool withReason = true) {
+  if (error) *error = withReason ? what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) : what;
+  return TCopyResult::Failed;
+}
+
+QString Trimmed(const QString& path) {
+  QString p = QDir::cleanPath(QDir(path).absolutePath());
+  while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+  return p;
+}
+
+// Whether something (also a dangling link) has that name.
+bool Occupied(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool IsRealFolder(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString Join(const QString& folder, const QString& name) {
+  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// Recreates the link at source as a link at target, with the same text.
+bool CopyLink(const QString& source, const QString& target) {
+  char buf[4096];
+  const ssize_t n = ::readlink(QFile::encodeName(source).constData(), buf, sizeof buf);
+  if (n < 0 || size_t(n) >= sizeof buf) return false;
+  return ::symlink(QByteArray(buf, int(n)).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+void MergeInto(const QString& source, const QString& target, const TMergeHooks& hooks, int depth,
+               TMergeOutcome& outcome) {
+  if (Occupied(target) && !IsRealFolder(target)) {
+    outcome.Failed << source;
+    return;
+  }
+  if (!IsRealFolder(target) && !QDir().mkdir(target)) {
+    outcome.Failed << source;
+    return;
+  }
+  const QFileInfoList entries =
+      QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QFileInfo& entry : entries) {
+    if (outcome.Cancelled || (hooks.Progress.Cancelled && hooks.Progress.Cancelled())) {
+      outcome.Cancelled = true;
+      return;
+    }
+    const QString from = entry.absoluteFilePath();
+    const QString to = Join(target, entry.fileName());
+    if (entry.isSymLink() && entry.isDir()) {
+      // A link to a folder is never entered: it may lead anywhere, also back
+      // up the tree. The link itself comes along where the name is free.
+      if (Occupied(to) || !CopyLink(from, to)) {
+        outcome.Failed << from;
+        continue;
+      }
+      if (hooks.Move) QFile::remove(from);
+      ++outcome.Copied;
+      continue;
+    }
+    if (entry.isDir()) {
+      if (depth + 1 > kMaxFolderDepth) outcome.Failed << from;
+      else MergeInto(from, to, hooks, depth + 1, outcome);
+      continue;
+    }
+    if (Occupied(to)) {
+      if (IsRealFolder(to)) {
+        outcome.Failed << from;
+        continue;
+      }
+      const TReplaceQuestion::TDecision decision =
+          hooks.FileExists ? hooks.FileExists(to) : TReplaceQuestion::TDecision::Write;
+      if (decision == TReplaceQuestion::TDecision::Stop) {
+        outcome.Cancelled = true;
+        return;
+      }
+      if (decision == TReplaceQuestion::TDecision::Skip) continue;
+    }
+    if (hooks.Progress.Step) hooks.Progress.Step(from);
+    const TCopyResult result = hooks.Move ? MoveSafely(from, to) : CopyFileSafely(from, to);
+    if (result == TCopyResult::Copied) ++outcome.Copied;
+    else if (result == TCopyResult::Failed) outcome.Failed << from;
+  }
+  // A moved folder goes once it is empty; one that kept files stays.
+  if (hooks.Move && !outcome.Cancelled) QDir().rmdir(source);
+}
+
+}  // namespace
+
+QString CanonicalPath(const QString& path) {
+  QString rest;
+  QString at = Trimmed(path);
+  // Climb to the longest part that exists and resolve that.
+  while (!QFileInfo::exists(at)) {
+    const qsizetype slash = at.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return Trimmed(path);
+    rest = rest.isEmpty() ? at.mid(slash + 1) : at.mid(slash + 1) + QLatin1Char('/') + rest;
+    at = slash == 0 ? QStringLiteral("/") : at.left(slash);
+  }
+  const QString canonical = QFileInfo(at).canonicalFilePath();
+  if (canonical.isEmpty()) return Trimmed(path);
+  return rest.isEmpty() ? canonical : QDir::cleanPath(Join(canonical, rest));
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  struct stat sa {}, sb {};
+  if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return CanonicalPath(a) == CanonicalPath(b);
+}
+
+bool IsInsideFolder(const QString& path, const QString& folder) {
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString p = CanonicalPath(path), f = CanonicalPath(folder);
+  if (p == f) return true;
+  return p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
+}
+
+TCopyResult CopyFileSafely(const QString& source, const QString& target, QString* error) {
+  const QByteArray sourceName = QFile::encodeName(source);
+  const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Failed(error, QStringLiteral("cannot read ") + source);
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is a folder"), false);
+  }
+  if (IsSameFile(source, target)) {
+    ::close(in);
+    return TCopyResult::Same;
+  }
+  if (IsRealFolder(target)) {
+    ::close(in);
+    return Failed(error, QStringLiteral("cannot replace ") + target + QStringLiteral(": a folder has that name"), false);
+  }
+  bool readFailed = false;
+  const auto fill = [in, &readFailed](int out) {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buf, sizeof buf);
+      if (n == 0) return true;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        readFailed = true;
+        return false;
+      }
+      if (!WriteAll(out, buf, n)) return false;
+    }
+  };
+  QString why;
+  const bool ok = ReplaceThroughTemporary(target, int(st.st_mode & 07777), fill, &why);
+  const int saved = errno;
+  ::close(in);
+  errno = saved;
+  if (ok) return TCopyResult::Copied;
+  if (readFailed) return Failed(error, QStringLiteral("cannot read ") + source);
+  return Failed(error, why, false);
+}
+
+TCopyResult MoveSafely(const QString& source, const QString& target, QString* error) {
+  if (!Occupied(source)) {
+    errno = ENOENT;
+    return Failed(error, QStringLiteral("cannot move ") + source);
+  }
+  if (IsSameFile(source, target)) return TCopyResult::Same;
+  const bool folder = IsRealFolder(source);
+  if (folder && IsInsideFolder(target, source))
+    return Failed(error, QStringLiteral("cannot move the folder ") + source + QStringLiteral(" into itself"), false);
+  if (IsRealFolder(target)) {
+    if (!folder)
+      return Failed(error, QStringLiteral("cannot replace ") + target + QStringLiteral(": a folder has that name"), false);
+    TMergeHooks hooks;
+    hooks.Move = true;
+    const TMergeOutcome outcome = MergeFolder(source, target, hooks);
+    if (outcome.Failed.isEmpty()) return TCopyResult::Copied;
+    return Failed(error, QStringLiteral("cannot move ") + outcome.Failed.join(QStringLiteral(", ")), false);
+  }
+  if (folder && Occupied(target))
+    return Failed(error, QStringLiteral("cannot replace ") + target + QStringLiteral(" with a folder"), false);
+  if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+    return TCopyResult::Copied;
+  if (errno != EXDEV) return Failed(error, QStringLiteral("cannot move ") + source);
+  // Another file system: copy whole, then let the source go.
+  if (folder) {
+    TMergeHooks hooks;
+    hooks.Move = true;
+    const TMergeOutcome outcome = MergeFolder(source, target, hooks);
+    if (outcome.Failed.isEmpty()) return TCopyResult::Copied;
+    return Failed(error, QStringLiteral("cannot move ") + outcome.Failed.join(QStringLiteral(", ")), false);
+  }
+  QFileInfo info(source);
+  if (info.isSymLink()) {
+    if (Occupied(target) || !CopyLink(source, target)) return Failed(error, QStringLiteral("cannot move ") + source);
+  } else {
+    const TCopyResult copied = CopyFileSafely(source, target, error);
+    if (copied != TCopyResult::Copied) return copied;
+  }
+  if (!QFile::remove(source)) return Failed(error, QStringLiteral("copied, but cannot remove ") + source);
+  return TCopyResult::Copied;
+}
+
+bool MoveToTrash(const QString& path, QString* error) {
+  if (QFile::moveToTrash(path)) return true;
+  if (error) *error = QStringLiteral("cannot move ") + path + QStringLiteral(" to the trash");
+  return false;
+}
+
+TMergeOutcome MergeFolder(const QString& source, const QString& target, const TMergeHooks& hooks) {
+  TMergeOutcome outcome;
+  if (!QFileInfo(source).isDir()) {
+    outcome.Failed << source;
+    return outcome;
+  }
+  if (IsSameFile(source, target)) return outcome;
+  if (IsInsideFolder(target, source)) {
+    outcome.Failed << source;
+    return outcome;
+  }
+  MergeInto(Trimmed(source), Trimmed(target), hooks, 0, outcome);
+  return outcome;
+}
+
+}  // namespace tabrix

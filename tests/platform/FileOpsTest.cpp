@@ -1,0 +1,237 @@
+// The safe file operations: a copy onto itself skipped (also through links),
+// a folder never copied into itself, a folder merged without losing what the
+// target held, and a copy that fails leaving the old target whole, whether
+// the folder refuses the write or the write is cut short.
+#include "platform/FileOps.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tabrix;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString Describe(TCopyResult result) {
+  switch (result) {
+    case TCopyResult::Copied: return QStringLiteral("copied");
+    case TCopyResult::Same: return QStringLiteral("same");
+    case TCopyResult::Failed: return QStringLiteral("failed");
+  }
+  return {};
+}
+
+QString Describe(const TMergeOutcome& outcome) {
+  return QStringLiteral("%1 copied, %2 failed").arg(outcome.Copied).arg(outcome.Failed.size());
+}
+
+// Runs act in a child process, as a user other than root when the suite runs
+// as root (permission bits do not stop root), and returns what it answered.
+QString InChild(const std::function<QString()>& act) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return QStringLiteral("<no pipe>");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const QByteArray answer = act().toUtf8();
+    if (::write(pipeFds[1], answer.constData(), size_t(answer.size())) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  QByteArray answer;
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) answer.append(buf, int(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return QStringLiteral("<child ended %1>").arg(status);
+  return QString::fromUtf8(answer);
+}
+
+QStringList LeftoverTemporaries(const QString& root) {
+  QStringList found;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    if (it.nextFileInfo().fileName().startsWith(QLatin1Char('.'))) found << it.fileInfo().filePath();
+  return found;
+}
+
+TEST(FileOpsTest, EveryCopyLeavesTheOldTargetWholeOrSkipsItself) {
+  struct TCase {
+    const char* what;
+    std::function<QString(const QString& root)> act;
+    QString expected;
+    std::map<QString, QByteArray> after;  // path below root -> its text afterwards
+    bool inChild = false;
+  };
+  const auto at = [](const QString& root, const char* path) { return root + QLatin1Char('/') + QLatin1String(path); };
+  const TCase cases[] = {
+      {"a file onto itself",
+       [&](const QString& r) { return Describe(CopyFileSafely(at(r, "site/page.htm"), at(r, "site/page.htm"))); },
+       QStringLiteral("same"),
+       {{"site/page.htm", "page"}}},
+      {"a file onto a link to itself",
+       [&](const QString& r) { return Describe(CopyFileSafely(at(r, "site/page.htm"), at(r, "pagelink"))); },
+       QStringLiteral("same"),
+       {{"site/page.htm", "page"}, {"pagelink", "page"}}},
+      {"a file into its own folder through a link to the folder",
+       [&](const QString& r) { return Describe(CopyFileSafely(at(r, "site/page.htm"), at(r, "sitelink/page.htm"))); },
+       QStringLiteral("same"),
+       {{"site/page.htm", "page"}}},
+      {"a file into its own folder by a path with a dot-dot",
+       [&](const QString& r) { return Describe(CopyFileSafely(at(r, "site/page.htm"), at(r, "site/img/../page.htm"))); },
+       QStringLiteral("same"),
+       {{"site/page.htm", "page"}}},
+      {"a cut pasted into a link to its own folder",
+       [&](const QString& r) { return Describe(MoveSafely(at(r, "site/page.htm"), at(r, "sitelink/page.htm"))); },
+       QStringLiteral("same"),
+       {{"site/page.htm", "page"}}},
+      {"a file over another",
+       [&](const QString& r) { return Describe(CopyFileSafely(at(r, "site/page.htm"), at(r, "other/page.htm"))); },
+       QStringLiteral("copied"),
+       {{"site/page.htm", "page"}, {"other/page.htm", "page"}}},
+      {"a folder onto its own parent",
+       [&](const QString& r) { return Describe(MergeFolder(at(r, "site"), at(r, "site"))); },
+       QStringLiteral("0 copied, 0 failed"),
+       {{"site/page.htm", "page"}, {"site/img/a.gif", "gif"}}},
+      {"a folder through a link onto itself",
+       [&](const QString& r) { return Describe(MergeFolder(at(r, "sitelink"), at(r, "site/"))); },
+       QStringLiteral("0 copied, 0 failed"),
+       {{"site/page.htm", "page"}, {"site/img/a.gif", "gif"}}},
+      {"a folder into its own subfolder",
+       [&](const QString& r) { return Describe(MergeFolder(at(r, "site"), at(r, "site/img/site"))); },
+       QStringLiteral("0 copied, 1 failed"),
+       {{"site/page.htm", "page"}, {"site/img/site/page.htm", "<missing>"}}},
+      {"a folder beside a name that only begins like it",
+       [&](const QString& r) { return Describe(MergeFolder(at(r, "site"), at(r, "site2"))); },
+       QStringLiteral("2 copied, 0 failed"),
+       {{"site2/page.htm", "page"}, {"site2/img/a.gif", "gif"}}},
+      {"a folder merged into one with extra files",
+       [&](const QString& r) { return Describe(MergeFolder(at(r, "site"), at(r, "other"))); },
+       QStringLiteral("2 copied, 0 failed"),
+       {{"other/page.htm", "page"}, {"other/extra.htm", "extra"}, {"other/img/a.gif", "gif"}, {"site/page.htm", "page"}}},
+      {"a folder moved into one with extra files",
+       [&](const QString& r) { return Describe(MoveSafely(at(r, "site"), at(r, "other"))); },
+       QStringLiteral("copied"),
+       {{"other/page.htm", "page"}, {"other/extra.htm", "extra"}, {"other/img/a.gif", "gif"}, {"site/page.htm", "<missing>"}}},
+      {"a copy into a folder that refuses writing",
+       [&](const QString& r) { return Describe(CopyFileSafely(at(r, "site/page.htm"), at(r, "locked/page.htm"))); },
+       QStringLiteral("failed"),
+       {{"locked/page.htm", "locked page"}, {"site/page.htm", "page"}},
+       true},
+      {"a copy cut short by the file-size limit",
+       [&](const QString& r) {
+         const test::ScopedFileSizeLimit limit(1000);
+         return Describe(CopyFileSafely(at(r, "big.htm"), at(r, "other/page.htm")));
+       },
+       QStringLiteral("failed"),
+       {{"other/page.htm", "other page"}},
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    Write(at(root, "site/page.htm"), "page");
+    Write(at(root, "site/img/a.gif"), "gif");
+    Write(at(root, "other/page.htm"), "other page");
+    Write(at(root, "other/extra.htm"), "extra");
+    Write(at(root, "locked/page.htm"), "locked page");
+    Write(at(root, "big.htm"), QByteArray(100000, 'x'));
+    Write(at(root, "site2/keep.htm"), "keep");
+    ASSERT_TRUE(QFile::link(at(root, "site"), at(root, "sitelink")));
+    ASSERT_TRUE(QFile::link(at(root, "site/page.htm"), at(root, "pagelink")));
+    // The folders open to the other user the child may become.
+    for (const char* folder : {"", "site", "site/img", "other", "locked"})
+      QFile::setPermissions(at(root, folder), QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(at(root, "locked"), QFileDevice::Permissions(0x5555));
+    QFile::setPermissions(at(root, "other"), QFileDevice::Permissions(0x7777));
+
+    const QString got = c.inChild ? InChild([&] { return c.act(root); }) : c.act(root);
+    EXPECT_EQ(got, c.expected);
+    for (const auto& [path, text] : c.after) EXPECT_EQ(Read(at(root, path.toUtf8().constData())), text) << path.toStdString();
+    EXPECT_EQ(LeftoverTemporaries(root), QStringList());
+    QFile::setPermissions(at(root, "locked"), QFileDevice::Permissions(0x7755));
+  }
+}
+
+TEST(FileOpsTest, SameFileAndInsideAreDecidedOnWholeCanonicalComponents) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  Write(root + QStringLiteral("/a/b/file"), "x");
+  Write(root + QStringLiteral("/a/bc/file"), "y");
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/link")));
+  EXPECT_TRUE(IsInsideFolder(root + QStringLiteral("/a/b/file"), root + QStringLiteral("/a/b")));
+  EXPECT_FALSE(IsInsideFolder(root + QStringLiteral("/a/bc/file"), root + QStringLiteral("/a/b")));
+  EXPECT_TRUE(IsInsideFolder(root + QStringLiteral("/link/b/new/deeper"), root + QStringLiteral("/a/b")));
+  EXPECT_TRUE(IsInsideFolder(root + QStringLiteral("/a/b"), root + QStringLiteral("/link/b/")));
+  EXPECT_TRUE(IsSameFile(root + QStringLiteral("/link/b/file"), root + QStringLiteral("/a/b/file")));
+  EXPECT_FALSE(IsSameFile(root + QStringLiteral("/a/bc/file"), root + QStringLiteral("/a/b/file")));
+  ASSERT_EQ(::link(QFile::encodeName(root + QStringLiteral("/a/b/file")).constData(),
+                   QFile::encodeName(root + QStringLiteral("/a/hardlink")).constData()),
+            0);
+  EXPECT_TRUE(IsSameFile(root + QStringLiteral("/a/hardlink"), root + QStringLiteral("/a/b/file")));
+  EXPECT_EQ(CopyFileSafely(root + QStringLiteral("/a/b/file"), root + QStringLiteral("/a/hardlink")), TCopyResult::Same);
+}
+
+TEST(FileOpsTest, AMergeAsksBeforeEachFileItWouldReplaceAndStopsOnCancel) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  Write(root + QStringLiteral("/src/a.htm"), "new a");
+  Write(root + QStringLiteral("/src/b.htm"), "new b");
+  Write(root + QStringLiteral("/src/c.htm"), "new c");
+  Write(root + QStringLiteral("/dst/a.htm"), "old a");
+  Write(root + QStringLiteral("/dst/b.htm"), "old b");
+  Write(root + QStringLiteral("/dst/c.htm"), "old c");
+  QStringList asked;
+  TMergeHooks hooks;
+  hooks.FileExists = [&](const QString& target) {
+    asked << QFileInfo(target).fileName();
+    return asked.size() == 1 ? TReplaceQuestion::TDecision::Skip
+                             : asked.size() == 2 ? TReplaceQuestion::TDecision::Write : TReplaceQuestion::TDecision::Stop;
+  };
+  const TMergeOutcome outcome = MergeFolder(root + QStringLiteral("/src"), root + QStringLiteral("/dst"), hooks);
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm")}));
+  EXPECT_TRUE(outcome.Cancelled);
+  EXPECT_EQ(outcome.Copied, 1);
+  EXPECT_EQ(Read(root + QStringLiteral("/dst/a.htm")), "old a");
+  EXPECT_EQ(Read(root + QStringLiteral("/dst/b.htm")), "new b");
+  EXPECT_EQ(Read(root + QStringLiteral("/dst/c.htm")), "old c");
+}
+
+TEST(FileOpsTest, AFolderCopyNeitherEntersLinkedFoldersNorGoesDeeperThanTheLimit) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  QString deep = root + QStringLiteral("/src");
+  for (int level = 0; level < kMaxFolderDepth + 2; ++level) deep += QStringLiteral("/d");
+  Write(deep + QStringLiteral("/bottom.htm"), "bottom");
+  Write(root + QStringLiteral("/src/top.htm"), "top");
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/src"), root + QStringLiteral("/src/loop")));
+  const TMergeOutcome outcome = MergeFolder(root + QStringLiteral("/src"), root + QStringLiteral("/dst"));
+  EXPECT_EQ(Read(root + QStringLiteral("/dst/top.htm")), "top");
+  EXPECT_TRUE(QFileInfo(root + QStringLiteral("/dst/loop")).isSymLink());
+  EXPECT_EQ(outcome.Failed.size(), 1);
+}
+
+}  // namespace
