@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "support/TestSupport.h"
 
+#include <QUrl>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,8 @@ TEST(LinkPathTest, FileUrlsConvertOnlyForExistingAbsoluteFiles) {
   WriteFile(file, "x");
   // Every character an address cannot carry as it stands.
   const QString odd = dir.path() + QString::fromUtf8("/my pic#1 100%?\u00e9.htm");
+  // The temporary folder may hold a blank of its own.
+  const QString folder = QString::fromUtf8(QUrl::toPercentEncoding(dir.path(), "/"));
   WriteFile(odd, "x");
   ExpectCases({
       {"URL to path", FileUrlToPath("file:///web/a.htm"), "/web/a.htm"},
@@ -157,8 +160,8 @@ TEST(LinkPathTest, FileUrlsConvertOnlyForExistingAbsoluteFiles) {
       {"not a URL", FileUrlToPath("img/a.gif"), "img/a.gif"},
       {"encoded URL decoded", FileUrlToPath("file:///web/a%20b%23c%25.htm"), "/web/a b#c%.htm"},
       {"a path keeps its escapes", FileUrlToPath("img/a%20b.gif"), "img/a%20b.gif"},
-      {"existing file", PathToFileUrl(file), "file://" + dir.path() + "/a%20b.htm"},
-      {"blank, #, %, ? and non-ASCII encoded", PathToFileUrl(odd), "file://" + dir.path() + "/my%20pic%231%20100%25%3F%C3%A9.htm"},
+      {"existing file", PathToFileUrl(file), "file://" + folder + "/a%20b.htm"},
+      {"blank, #, %, ? and non-ASCII encoded", PathToFileUrl(odd), "file://" + folder + "/my%20pic%231%20100%25%3F%C3%A9.htm"},
       {"odd round trip", FileUrlToPath(PathToFileUrl(odd)), odd},
       {"missing file", PathToFileUrl(dir.path() + "/missing.htm"), dir.path() + "/missing.htm"},
       {"folder", PathToFileUrl(dir.path()), dir.path()},

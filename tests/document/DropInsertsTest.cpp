@@ -10,6 +10,7 @@
 #include "document/uDropInserts.h"
 #include "document/uTagDialogs.h"
 
+#include <QUrl>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
@@ -246,7 +247,7 @@ TEST_F(DropTest, ImageTheWebCannotShowIsOfferedToTheConverter) {
     EXPECT_EQ(answers.asked.front(), question);
   }
   EXPECT_EQ(lab.opened.size(), 3);
-  EXPECT_EQ(lab.opened.front(), QStringLiteral("SRC=\"file://") + Site("pic.bmp") + QLatin1Char('"'));
+  EXPECT_EQ(lab.opened.front(), QStringLiteral("SRC=\"") + QString::fromUtf8(QUrl::fromLocalFile(Site("pic.bmp")).toEncoded()) + QLatin1Char('"'));
 }
 
 // The view's own drag and drop events, as the window system sends them.

@@ -332,7 +332,7 @@ TEST_F(FormattingCommandsTest, FileImageAndUrlLinksUseTheDocumentsAddress) {
   doc->SetFileName(QString());
   doc->SetText(QString());
   doc->InsertFileLink(image);
-  EXPECT_EQ(doc->Text(), QStringLiteral("<A HREF=\"file://") + image + QStringLiteral("\">dot.png</A>"))
+  EXPECT_EQ(doc->Text(), QStringLiteral("<A HREF=\"") + QString::fromUtf8(QUrl::fromLocalFile(image).toEncoded()) + QStringLiteral("\">dot.png</A>"))
       << "an untitled document gets the file URL";
 }
 
