@@ -1085,7 +1085,7 @@ void THTMLEditView::SetEditFont(const QFont& font) {
   // of some other font.
   SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
   SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
-                long(std::lround(font.pointSizeF() * SC_FONT_SIZE_MULTIPLIER)));
+                long(std::lround(font.pointSizeF() * int(SC_FONT_SIZE_MULTIPLIER))));
   SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, font.bold());
   SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, font.italic());
   RefreshStyles();

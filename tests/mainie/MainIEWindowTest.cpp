@@ -276,7 +276,7 @@ TEST_F(MainIEStartupTest, FailingFactoryFallsBackToTheBuiltInPreview) {
     EXPECT_STREQ(made->metaObject()->className(), c.made);
     ASSERT_EQ(boxes.Asked().size(), c.boxes);
     if (c.boxes) {
-      EXPECT_TRUE(boxes.Asked().front().text.startsWith(QStringLiteral("Tabrix can not use Internet")));
+      EXPECT_TRUE(boxes.Asked().front().text.startsWith(QStringLiteral("Tabrix can not use the system web engine")));
     }
   }
 }

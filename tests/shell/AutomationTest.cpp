@@ -243,8 +243,11 @@ TEST_F(AutomationTest, EachOlderMethodGivesWhatItsCurrentOneGives) {
     covered.insert(QString::fromLatin1(row.older));
   }
   // Every older method with a result is in the table.
-  for (const TPluginMethod& method : PluginMethods())
-    if (method.Target && method.Result != 0) EXPECT_TRUE(covered.count(QString::fromLatin1(method.Name))) << method.Name;
+  for (const TPluginMethod& method : PluginMethods()) {
+    if (method.Target && method.Result != 0) {
+      EXPECT_TRUE(covered.count(QString::fromLatin1(method.Name))) << method.Name;
+    }
+  }
   EXPECT_EQ(doc.Start, 2);
   EXPECT_EQ(doc.Length, 5);
 }

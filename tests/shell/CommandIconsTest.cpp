@@ -60,9 +60,11 @@ TEST_F(CommandIconsWindow, DefaultToolbarsShowDistinctPictures) {
   auto main = Create();
   RunDeferredStartup(*main);
   TCommandRouter& router = main->Commands->Router();
-  for (int index = 0; index < kToolbarCommandCount; ++index)
-    if (const TCommandRoute* route = router.ToolbarRoute(index))
+  for (int index = 0; index < kToolbarCommandCount; ++index) {
+    if (const TCommandRoute* route = router.ToolbarRoute(index)) {
       EXPECT_FALSE(CommandIconName(route->Glyph).isEmpty()) << "command " << index << " " << route->Key.toStdString();
+    }
+  }
   int bars = 0;
   for (TToolbar97* bar : main->Toolbars->Toolbars()) {
     QMap<QString, QString> seen;

@@ -160,7 +160,9 @@ TEST(Animation, AnExistingSpanKeepsItsOwnIdUnlessTheScriptCannotCarryIt) {
     TFakePage page(text);
     EXPECT_EQ(Apply(page, span, id, QStringLiteral("glideTop")).isEmpty(), c.taken);
     EXPECT_EQ(page.Text().contains(QStringLiteral("glideTop(\"") + id + QStringLiteral("\");")), c.taken);
-    if (!c.taken) EXPECT_EQ(page.Text(), text);
+    if (!c.taken) {
+      EXPECT_EQ(page.Text(), text);
+    }
   }
   // A new name still follows the strict rule.
   TFakePage page(kPage);
