@@ -1,6 +1,7 @@
 #include "common/brindle.h"
 #include "common/uPathUtils.h"
 #include "platform/AppPaths.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QUrl>
@@ -28,12 +29,7 @@ void ExpectCases(std::initializer_list<PathCase> cases) {
   for (const PathCase& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+void WriteFile(const QString& path, const QByteArray& bytes) { test::WriteTestFile(path, bytes); }
 
 QByteArray FileBytes(const QString& path) {
   QFile f(path);

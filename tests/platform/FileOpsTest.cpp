@@ -3,6 +3,7 @@
 // target held, and a copy that fails leaving the old target whole, whether
 // the folder refuses the write or the write is cut short.
 #include "platform/FileOps.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -20,17 +21,9 @@ using namespace tabrix;
 
 namespace {
 
-void Write(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-}
+void Write(const QString& path, const QByteArray& text) { test::WriteTestFile(path, text); }
 
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+QByteArray Read(const QString& path) { return test::ReadTestFile(path); }
 
 QString Describe(TCopyResult result) {
   switch (result) {

@@ -7,6 +7,7 @@
 #include "platform/PTShellTree.h"
 #include "platform/ReplaceQuestion.h"
 #include "support/MessageAnswers.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -21,17 +22,9 @@ using namespace tabrix;
 
 namespace {
 
-void Write(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-}
+void Write(const QString& path, const QByteArray& text) { test::WriteTestFile(path, text); }
 
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+QByteArray Read(const QString& path) { return test::ReadTestFile(path); }
 
 using Answers = test::ScopedMessageAnswers;
 
