@@ -3,7 +3,7 @@
 #include "common/uFormLabels.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
-#include "tagdialogs/uWizardParts.h"
+#include "tagdialogs/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "common/uHelpContext.h"
 #include "tagdialogs/fFormFields.h"
-#include "tagdialogs/uWizardParts.h"
+#include "tagdialogs/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,7 +177,7 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
         "Each form element has an associated name and a value.",
         "Forms are used when you need complex feedback from visitors to your Web site.  You have probably used forms on "
         "other Web sites before."})
-    intro->addWidget(WizardText(panIntro, QString::fromUtf8(text)));
+    intro->addWidget(WrappedText(panIntro, QString::fromUtf8(text)));
   intro->addStretch(1);
 
   // Page 2: the add buttons, the element list and the editor pages.
@@ -210,7 +210,7 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
         "To delete any of the Form Elements from the Form Element List, just right click over a Form Element, and "
         "select delete.",
         "Click Help below for help on any of the Form Elements."})
-    tabIntroLayout->addWidget(WizardText(tabIntro, QString::fromUtf8(text)));
+    tabIntroLayout->addWidget(WrappedText(tabIntro, QString::fromUtf8(text)));
   tabIntroLayout->addStretch(1);
   pageMain->addWidget(tabIntro);
 
@@ -227,7 +227,7 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
     auto* tab = new QWidget(pageMain);
     tab->setObjectName(QLatin1String(kindPage.tab));
     auto* tabLayout = new QVBoxLayout(tab);
-    tabLayout->addWidget(WizardText(tab, QString::fromUtf8(kindPage.text)));
+    tabLayout->addWidget(WrappedText(tab, QString::fromUtf8(kindPage.text)));
     auto* form = new QFormLayout;
     tabLayout->addLayout(form);
     for (const TEditorLayout& e : kindPage.editors) {
@@ -327,7 +327,7 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
   panEmailintro = new QWidget(pages);
   panEmailintro->setObjectName(QStringLiteral("panEmailintro"));
   QVBoxLayout* choice = PictureBeside(panEmailintro, "pbWizardFIntro");
-  choice->addWidget(WizardText(panEmailintro, QStringLiteral("To complete the form, specify where the visitors feedback is going to be sent.")));
+  choice->addWidget(WrappedText(panEmailintro, QStringLiteral("To complete the form, specify where the visitors feedback is going to be sent.")));
   opt_Emailme = new QRadioButton(QStringLiteral("Send all form details to an &email address."), panEmailintro);
   opt_Emailme->setObjectName(QStringLiteral("opt_Emailme"));
   opt_Emailme->setChecked(true);
@@ -341,14 +341,14 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
   panEmailMail = new QWidget(pages);
   panEmailMail->setObjectName(QStringLiteral("panEmailMail"));
   QVBoxLayout* mail = PictureBeside(panEmailMail, "pbEmailWiz");
-  mail->addWidget(WizardText(panEmailMail, QStringLiteral("Enter an email address in the box below. If you want the form "
+  mail->addWidget(WrappedText(panEmailMail, QStringLiteral("Enter an email address in the box below. If you want the form "
                                                     "submissions to be sent to yourself, enter your own email address.")));
   txtEmailAddress = new QLineEdit(panEmailMail);
   txtEmailAddress->setObjectName(QStringLiteral("txtEmailAddress"));
   auto* mailForm = new QFormLayout;
   mailForm->addRow(QStringLiteral("Email &Address:"), txtEmailAddress);
   mail->addLayout(mailForm);
-  mail->addWidget(WizardText(panEmailMail, QStringLiteral("Please note that if you send form details to an email address, the "
+  mail->addWidget(WrappedText(panEmailMail, QStringLiteral("Please note that if you send form details to an email address, the "
                                                     "content will not be formatted.")));
   mail->addStretch(1);
 

@@ -4,7 +4,7 @@
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
 #include "tagdialogs/CFramePanel.h"
-#include "tagdialogs/uWizardParts.h"
+#include "tagdialogs/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +42,7 @@ TfrmFrameWizard::TfrmFrameWizard(QWidget* parent)
         "This wizard will automatically place NOFRAMES tags around the BODY tags of your document. Be careful not to "
         "insert the frame HTML between the BODY tags.",
         "Click Next to continue."})
-    texts->addWidget(WizardText(page1, QString::fromUtf8(text)));
+    texts->addWidget(WrappedText(page1, QString::fromUtf8(text)));
   texts->addStretch(1);
   pages->addWidget(page1);
 

@@ -1,9 +1,11 @@
 #include "tagdialogs/uDialogParts.h"
 
+#include "common/uWizardDefault.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -59,6 +61,36 @@ QStackedWidget* AddWizardBody(QWidget* form, QBoxLayout* layout, const QString& 
   auto* pages = Named<QStackedWidget>(form, QStringLiteral("pgcWizard"));
   body->addWidget(pages, 1);
   return pages;
+}
+
+QLabel* WizardPicture(QWidget* parent, const QString& name) {
+  auto* picture = new QLabel(parent);
+  picture->setObjectName(name);
+  picture->setPixmap(DialogGlyph(QStringLiteral("bmpWizard")).pixmap(64, 64));
+  picture->setAlignment(Qt::AlignTop);
+  return picture;
+}
+
+QToolButton* BrowseButton(QWidget* parent) {
+  auto* browse = new QToolButton(parent);
+  browse->setObjectName(QStringLiteral("spdImgFile"));
+  browse->setIcon(DialogGlyph(QStringLiteral("bmpOpen")));
+  return browse;
+}
+
+TWizardFooter AddWizardFooter(TTagDialog& form, QBoxLayout* layout, const QString& finishName, const QString& cancelName) {
+  auto* row = new QHBoxLayout;
+  TWizardFooter footer;
+  footer.help = form.AddButton(row, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
+  row->addStretch(1);
+  footer.back = form.AddButton(row, QStringLiteral("BackButt"), QStringLiteral("&<< Back"));
+  footer.next = form.AddButton(row, QStringLiteral("NextButt"), QStringLiteral("Next >&>"));
+  footer.finish = form.AddButton(row, finishName, QStringLiteral("&Finish"));
+  footer.cancel = form.AddButton(row, cancelName, QStringLiteral("&Cancel"));
+  layout->addLayout(row);
+  QObject::connect(footer.cancel, &QPushButton::clicked, &form, &QDialog::reject);
+  KeepWizardDefault(&form, footer.next, footer.finish);
+  return footer;
 }
 
 }  // namespace tabrix

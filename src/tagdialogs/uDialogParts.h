@@ -1,6 +1,7 @@
 #pragma once
-// Small builders the tag dialogs' forms share: pages of a wizard, wrapped
-// texts, spin boxes, glyph buttons and named controls.
+// Small builders the tag dialogs' forms and wizards share: pages of a
+// wizard, wrapped texts, spin boxes, glyph buttons, the wizards' picture and
+// footer, and named controls.
 
 #include "common/uFormLabels.h"
 
@@ -8,12 +9,15 @@
 
 class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
 
 namespace tabrix {
+
+class TTagDialog;
 
 /// A new page at the end of the stack.
 QWidget* AddPage(QStackedWidget* pages, const QString& name);
@@ -33,6 +37,17 @@ QToolButton* GlyphButton(QWidget* parent, const QString& name, const QString& gl
 /// A wizard's body below layout: its picture (named pictureName) at the
 /// left, and the stack of pages ("pgcWizard") beside it.
 QStackedWidget* AddWizardBody(QWidget* form, QBoxLayout* layout, const QString& pictureName, QLabel** picture = nullptr);
+
+/// The wizard picture, named.
+QLabel* WizardPicture(QWidget* parent, const QString& name);
+/// The browse button of a file box ("spdImgFile", the open glyph).
+QToolButton* BrowseButton(QWidget* parent);
+
+/// Help at the left; Back, Next, Finish and Cancel at the right.
+struct TWizardFooter {
+  QPushButton *help, *back, *next, *finish, *cancel;
+};
+TWizardFooter AddWizardFooter(TTagDialog& form, QBoxLayout* layout, const QString& finishName, const QString& cancelName);
 
 /// A control of type T with an object name.
 template <typename T>
