@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
 
