@@ -57,11 +57,19 @@ THttpCli::~THttpCli() {
 void THttpCli::SetRcvdLines(QStringList* lines) {
   rcvdLines_ = lines;
   rcvdStream_ = nullptr;
+  rcvdBody_ = nullptr;
 }
 
 void THttpCli::SetRcvdStream(QIODevice* stream) {
   rcvdStream_ = stream;
   rcvdLines_ = nullptr;
+  rcvdBody_ = nullptr;
+}
+
+void THttpCli::SetRcvdBody(QByteArray* body) {
+  rcvdBody_ = body;
+  rcvdLines_ = nullptr;
+  rcvdStream_ = nullptr;
 }
 
 QString THttpCli::HostName() const {
@@ -104,6 +112,7 @@ void THttpCli::Run(THttpRequest kind) {
   received_ = 0;
   docBegun_ = false;
   if (rcvdLines_) rcvdLines_->clear();
+  if (rcvdBody_) rcvdBody_->clear();
 
   QEventLoop loop;
   loop_ = &loop;
@@ -119,7 +128,10 @@ void THttpCli::Run(THttpRequest kind) {
 
   if (docBegun_) emit OnDocEnd();
   const bool httpFailure = !aborted_ && errorCode_ == hceNone && statusCode_ >= 400;
-  if (!aborted_ && errorCode_ == hceNone && rcvdLines_) *rcvdLines_ = SplitLines(DecodeText(body_).text);
+  if (!aborted_ && errorCode_ == hceNone) {
+    if (rcvdLines_) *rcvdLines_ = SplitLines(DecodeText(body_).text);
+    if (rcvdBody_) *rcvdBody_ = std::move(body_);
+  }
   body_.clear();
   SetState(hsReady);
   const int error = aborted_ ? 0 : (errorCode_ != hceNone ? int(errorCode_) : (httpFailure ? statusCode_ : 0));
@@ -192,6 +204,9 @@ void THttpCli::ReplyMetaData() {
     Fail(hceTooLarge, QStringLiteral("The document is larger than %1 MB").arg(MaxBodyBytes / (1024 * 1024)));
     return;
   }
+  // The whole body goes into one buffer: make its room once.
+  if ((rcvdLines_ || rcvdBody_) && length.isValid() && length.toLongLong() > body_.size())
+    body_.reserve(length.toLongLong());
   if (kind_ == httpGET && !docBegun_) {
     docBegun_ = true;
     emit OnDocBegin();
@@ -216,7 +231,7 @@ void THttpCli::ReplyReadyRead() {
   if (rcvdStream_) {
     if (rcvdStream_->write(data) != data.size())
       Fail(hceWrite, QStringLiteral("The received data could not be written: ") + rcvdStream_->errorString());
-  } else if (rcvdLines_) {
+  } else if (rcvdLines_ || rcvdBody_) {
     body_.append(data);
   }
 }

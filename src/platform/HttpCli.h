@@ -74,10 +74,12 @@ class THttpCli : public QObject {
   static constexpr int MaxRedirects = 10;
 
   /// Where the body goes: decoded text split into lines (UTF-8 when valid,
-  /// else Windows-1252), or the bytes as they come into a stream. Neither is
-  /// owned; setting one clears the other.
+  /// else Windows-1252), the bytes as they come into a stream, or the whole
+  /// body as it came into one buffer. None is owned; setting one clears the
+  /// others.
   void SetRcvdLines(QStringList* lines);
   void SetRcvdStream(QIODevice* stream);
+  void SetRcvdBody(QByteArray* body);
 
   /// Blocking requests. Each returns when the request has ended; an abort
   /// returns normally (reported by OnRequestDone with httpAbort). A status of
@@ -130,6 +132,7 @@ class THttpCli : public QObject {
   QPointer<QNetworkReply> reply_;
   QEventLoop* loop_ = nullptr;
   QStringList* rcvdLines_ = nullptr;
+  QByteArray* rcvdBody_ = nullptr;
   QPointer<QIODevice> rcvdStream_;
 
   TMyHttpState state_ = hsReady;

@@ -1,9 +1,34 @@
 #include "scout/uScoutFetch.h"
 
+#include "components/uTextStore.h"
+#include "components/uUtf8Decoder.h"
+#include "platform/TextFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 
 namespace tabrix::scout {
+
+QString BodyWithCrLfLines(const QByteArray& body) {
+  // Well-formed UTF-8, the usual case, is decoded and its line ends made
+  // CR LF in one pass, into a string sized once: each line end grows by one
+  // character at most.
+  const qsizetype skip = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const qsizetype ends = std::count_if(body.cbegin() + skip, body.cend(), [](char c) { return c == '\n' || c == '\r'; });
+  QString text(body.size() - skip + ends, Qt::Uninitialized);
+  TLineEndCounts counts;
+  const qsizetype written = DecodeUtf8WithWindowsLineEnds(body.constData() + skip, body.size() - skip,
+                                                          reinterpret_cast<char16_t*>(text.data()), counts);
+  if (written >= 0) {
+    text.truncate(written);
+  } else {
+    text = ToWindowsLineEnds(DecodeWindows1252(body));
+  }
+  // The lines joined: a last line end opens no empty line.
+  if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+  return text;
+}
 
 TScoutFetch::TScoutFetch(QObject* parent) : QObject(parent), client_(new THttpCli(this)) {
   connect(client_, &THttpCli::OnHeaderBegin, this, [this] { Busy = true; });
@@ -41,12 +66,12 @@ bool TScoutFetch::Fetch(const QString& url) {
 
 bool TScoutFetch::FetchURLToString(const QString& url, QString& text, QString* finalUrl) {
   if (!WebActive) return false;
-  QStringList lines;
-  client_->SetRcvdLines(&lines);
+  QByteArray body;
+  client_->SetRcvdBody(&body);
   const bool ok = Fetch(url);
-  client_->SetRcvdLines(nullptr);
+  client_->SetRcvdBody(nullptr);
   if (ok) {
-    text = lines.join(QStringLiteral("\r\n"));
+    text = BodyWithCrLfLines(body);
     if (finalUrl) *finalUrl = client_->FinalURL();
   }
   return ok;

@@ -16,6 +16,10 @@
 
 namespace tabrix::scout {
 
+/// A page's bytes as text (UTF-8 when valid, else Windows-1252), its lines
+/// joined with CR LF whatever ended them, and no line end after the last.
+QString BodyWithCrLfLines(const QByteArray& body);
+
 class TScoutFetch : public QObject, public TImageFetcher {
   Q_OBJECT
  public:

@@ -94,16 +94,18 @@ void TSection::SetClear(const TAttributeList& attributes) {
 void TSection::ChangeFont(const TMyFont& font) {
   TSectionList& document = *Document;
   const int32_t at = static_cast<int32_t>(Text.size());
+  TMyFont styled = Styled(font, document.Reading);
+  if (document.Reading.Script != 0) styled.SetScaledSize(document, MulDiv(styled.Scale, 3, 4));
   TFontObj* last = FontRuns[FontRuns.Count() - 1];
   TFontObj* run = last;
   if (last->Pos != at) {
-    run = FontRuns.Add(std::make_unique<TFontObj>(document, font, at));
+    // A new run is measured once, in its final font.
+    run = FontRuns.Add(std::make_unique<TFontObj>(document, styled, at));
     run->Link = last->Link;
+  } else {
+    run->SetFont(styled);
   }
-  TMyFont styled = Styled(font, document.Reading);
   run->Script = document.Reading.Script;
-  if (run->Script != 0) styled.SetScaledSize(document, MulDiv(styled.Scale, 3, 4));
-  run->SetFont(styled);
 }
 
 void TSection::ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget* link) {

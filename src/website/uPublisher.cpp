@@ -172,7 +172,12 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   rules_ = TPublishRules::FromFile(&file_);
   uploadOption_ = file_.UploadOption();
   uploadTags_.clear();
-  for (const TUploadTag& tag : file_.UploadTags()) uploadTags_.insert(tag.Tag.toUpper(), tag);
+  linkRules_ = base_;
+  for (const TUploadTag& tag : file_.UploadTags()) {
+    uploadTags_.insert(tag.Tag.toUpper(), tag);
+    linkRules_ += QStringLiteral("|%1 %2 %3")
+                      .arg(tag.Tag.toUpper(), tag.Attribute, tag.Checked ? QStringLiteral("1") : QStringLiteral("0"));
+  }
   extensions_ = site.LoadExtensions();
   if (rules_.Publish && (entry != TEntry::Document || IsHTML(path))) {
     TPublishTarget chosen = ptServer;
@@ -343,11 +348,41 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (source != file) QFile::remove(source);
 }
 
-void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source,
-                                        bool localCopy) {
+namespace {
+
+// The files a page links through its checked upload tags, as read last time,
+// kept for the rest of the session: an only-newer publish of a large site
+// then reads only the pages that changed. A page is read again when its size
+// or date differs, or when the site's folder or its upload tags do.
+struct TPageLinks {
+  qint64 Size = -1;
+  QDateTime Modified;
+  QString Rules;  // the base folder and the upload tags the links were read with
+  QStringList Links;
+};
+
+QHash<QString, TPageLinks>& PageLinksCache() {
+  static QHash<QString, TPageLinks> cache;
+  return cache;
+}
+
+}  // namespace
+
+QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QString& source) {
+  // A published copy is made afresh each run: only a page read as it is
+  // stored can be remembered.
+  const bool remember = source == file;
+  const QFileInfo info(file);
+  if (remember) {
+    const auto it = PageLinksCache().constFind(file);
+    if (it != PageLinksCache().constEnd() && it->Size == info.size() && it->Modified == info.lastModified() &&
+        it->Rules == linkRules_)
+      return it->Links;
+  }
   Status(QStringLiteral("Parsing HTML Tags..."));
   TPageTags& page = *page_;
-  if (!page.Load(source)) return;
+  if (!page.Load(source)) return {};
+  QStringList links;
   int position = 0;
   while (position < page.Length() && !Stopped()) {
     int length = 0;
@@ -358,13 +393,28 @@ void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
       const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      // Most pages link the same few files: one already settled in this run
-      // is not looked at again.
-      if (!IsOutsideWebSite(base_, local) && !IsSettled(local) && QFileInfo(local).isFile())
-        SendLinkedFile(local, localCopy);
+      if (!links.contains(local)) links << local;
     }
     position += length;
-    if (operation_) operation_->SetBar(position, page.Length());
+  }
+  if (Stopped()) return links;  // read part of the way: not remembered
+  if (remember) {
+    // Bounded: a session that publishes many large sites starts afresh.
+    if (PageLinksCache().size() > 100000) PageLinksCache().clear();
+    PageLinksCache().insert(file, {info.size(), info.lastModified(), linkRules_, links});
+  }
+  return links;
+}
+
+void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source, bool localCopy) {
+  const QStringList links = ReadLinkedFiles(file, source);
+  for (qsizetype i = 0; i < links.size() && !Stopped(); ++i) {
+    const QString& local = links.at(i);
+    // Most pages link the same few files: one already settled in this run
+    // is not looked at again.
+    if (!IsOutsideWebSite(base_, local) && !IsSettled(local) && QFileInfo(local).isFile())
+      SendLinkedFile(local, localCopy);
+    if (operation_) operation_->SetBar(int(i + 1), int(links.size()));
   }
 }
 

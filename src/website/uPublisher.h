@@ -131,6 +131,9 @@ class TWebSitePublisher {
   bool EnterServerDirectory(const QString& directory);
   void WithLinks(const QString& file, bool localCopy);
   void SendLinkedFiles(const QString& file, const QString& source, bool localCopy);
+  /// The files a page (read from source) links through its checked upload
+  /// tags, resolved from file, each once in the order first linked.
+  QStringList ReadLinkedFiles(const QString& file, const QString& source);
   void SendLinkedFile(const QString& local, bool localCopy);
   bool IsSent(const QString& key, const QString& origin) const;
   /// Whether the run left that remote copy as it was (only newer: the
@@ -168,6 +171,7 @@ class TWebSitePublisher {
   QHash<QString, QString> kept_;  // the same for copies left as they were
   std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
+  QString linkRules_;  // the base folder and the upload tags, as one text
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;
   std::unique_ptr<QFile> log_;

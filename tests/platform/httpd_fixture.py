@@ -8,6 +8,8 @@ addresses are made up here:
 
   /page.htm            a small HTML page
   /lines.txt           lines ending in CR LF, LF and CR
+  /ends?eol=E&last=L   three lines ending in E (lf, crlf or cr), the last one
+                       too when L is 1
   /cp1252.txt          bytes that are not UTF-8
   /missing             404
   /stall               headers, then nothing
@@ -87,6 +89,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_body(PAGE)
         elif path == "/lines.txt":
             self.send_body(b"one\r\ntwo\nthree\rfour", ctype="text/plain")
+        elif path == "/ends":
+            eol = {"lf": b"\n", "crlf": b"\r\n", "cr": b"\r"}[query.get("eol", "lf")]
+            body = eol.join([b"one", b"two", b"three"]) + (eol if query.get("last") == "1" else b"")
+            self.send_body(body, ctype="text/plain")
         elif path == "/cp1252.txt":
             self.send_body(b"caf\xe9 \x80", ctype="text/plain")
         elif path == "/missing":

@@ -55,6 +55,41 @@ TEST_F(ScoutFetchTest, PageTextHasCrLfLinesAndTheAddressAfterRedirects) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(ScoutFetchTest, EveryKindOfLineEndComesAsCrLfWithNoneAfterTheLastLine) {
+  const tabrix::test::Watchdog watchdog(30, "line ends");
+  const QString joined = QStringLiteral("one\r\ntwo\r\nthree");
+  for (const char* eol : {"lf", "crlf", "cr"}) {
+    for (const char* last : {"0", "1"}) {
+      const QString path = QStringLiteral("/ends?eol=%1&last=%2").arg(QLatin1String(eol), QLatin1String(last));
+      QString text = QStringLiteral("left over");
+      ASSERT_TRUE(fetch_.FetchURLToString(server_->Url(path), text)) << path.toStdString();
+      EXPECT_EQ(text, joined) << path.toStdString();
+    }
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+// The bytes as the lines a text reader makes of them, joined with CR LF.
+TEST(BodyWithCrLfLinesTest, DecodesOnceAndJoinsTheLines) {
+  struct Case {
+    QByteArray body;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"\n", ""},
+      {"\r\n\r\n", "\r\n"},
+      {"a\n\n", "a\r\n"},
+      {"a\r\rb\r", "a\r\n\r\nb"},
+      {"a\n\rb", "a\r\n\r\nb"},
+      {"\xEF\xBB\xBF" "caf\xC3\xA9\n", QStringLiteral("caf\u00e9")},
+      // Not UTF-8: Windows-1252, the byte-order mark's bytes included.
+      {"caf\xE9 \x80\nx", QStringLiteral("caf\u00e9 \u20ac\r\nx")},
+      {"\xEF\xBB\xBF\xE9\r", QStringLiteral("\u00ef\u00bb\u00bf\u00e9")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BodyWithCrLfLines(c.body), c.text) << c.body.toHex().toStdString();
+}
+
 TEST_F(ScoutFetchTest, NothingIsRequestedWhileTheWebIsOff) {
   QTcpServer listener;
   ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));

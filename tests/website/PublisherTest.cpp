@@ -252,6 +252,34 @@ TEST_F(PublisherTest, FtpOnlyNewerSendsTheTouchedFilesAndRefusalsAreCounted) {
   EXPECT_TRUE(again.Failed[0].startsWith(QStringLiteral("images/logo.gif: "))) << again.Failed[0].toStdString();
 }
 
+TEST_F(PublisherTest, FtpOnlyNewerSendsAPictureChangedUnderUnchangedPagesAndFollowsChangedPages) {
+  UseServer(QString());
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  ScopedMessageAnswer answers(mrYes);
+  auto publish = [this] {
+    QStringList sent = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Sent;
+    sent.sort();
+    // Whatever was sent is now older than its copy on the server, by more
+    // than the minute's grace the comparison allows: only a file written
+    // after this counts as newer.
+    for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+    for (const QString& f : FilesBelow(Served())) SetAge(Served() + u'/' + f, 3600);
+    return sent;
+  };
+  ASSERT_EQ(publish(), kDelivered);
+
+  // Only index.html links nl.gif, and index.html stays as it was.
+  WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-changed");
+  EXPECT_EQ(publish(), QStringList{QStringLiteral("images/nl.gif")});
+  EXPECT_EQ(Read(Served() + QStringLiteral("/images/nl.gif")), QByteArray("GIF89a-changed"));
+
+  // A page that changed is read again: its new link is followed.
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<p><img src=\"../images/unlinked.gif\"></p>\n");
+  EXPECT_EQ(publish(), (QStringList{QStringLiteral("a/page.html"), QStringLiteral("images/unlinked.gif")}));
+  EXPECT_EQ(publish(), QStringList());
+}
+
 TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
   WriteFile(base_ + QStringLiteral("/index.html"),
             "<a href=\"big.bin\">big</a><img src=\"images/logo.gif\">");
