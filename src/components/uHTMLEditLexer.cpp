@@ -149,20 +149,22 @@ void THTMLEditLexer::FoldBytes(int start, int end) {
   std::vector<TFoldMark> folds;
   int pos = first;
   if (syntax_) {
-    // The stretch's text is read once; the walk only looks at its tags.
+    // The walk only looks at the stretch's tags, each read into one buffer:
+    // the text between them is never copied.
     const int last = std::min(length, to + 1);
-    const QString text = document_->GetTextRange(first, last);
-    while (pos < last) {
-      element = document_->GetElementAt(pos, elementStart);
-      if (element.Type == etNone || element.Length <= 0) break;
-      const int elementEnd = elementStart + element.Length;
-      if (element.Type == etTag && elementEnd <= last) {
-        const QStringView tag = QStringView(text).mid(elementStart - first, element.Length);
+    QString text;
+    document_->WalkElements(first, last, [&](int start, const THTMLElement& each) {
+      if (each.Type == etNone || each.Length <= 0) return false;
+      const int end = start + each.Length;
+      if (each.Type == etTag && end <= last) {
+        document_->CopyTextRange(start, end, text);
+        const QStringView tag(text);
         if (!tag.endsWith(u"/>") && ClosingTagRequired(syntax_, TagNameOf(tag).toString()))
-          folds.push_back({elementStart, tag.startsWith(u"</") ? -1 : 1});
+          folds.push_back({start, tag.startsWith(u"</") ? -1 : 1});
       }
-      pos = elementEnd;
-    }
+      pos = end;
+      return true;
+    });
   }
   pos = std::max(pos, to);
   SetFoldLevels(first, std::min(pos, length) - first, folds);
@@ -225,6 +227,13 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
   depth = std::max(0, depth);
   long lineByte = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
   int lineStart = view_->CharFromByte(static_cast<int>(lineByte));
+  // Each changed level asks for a repaint of the margin, and each request
+  // wakes the event loop: on a long range that costs more than the walk.
+  // The view asks once, at the end, unless it is painting now (it paints
+  // after colouring, with the levels as set).
+  QWidget* viewport = sci->viewport();
+  const bool quiet = lastLine - line > 64 && viewport->updatesEnabled();
+  if (quiet) viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
   auto mark = folds.begin();
   for (; line <= lastLine; ++line) {
     const bool more = line + 1 < lineCount;
@@ -238,12 +247,26 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
       ++mark;
     }
     const int header = sum > 0 ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0;
-    sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line, (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | header);
+    SetFoldLevel(line, (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | header);
     depth = std::max(0, depth + sum);
-    if (more) sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line + 1, QsciScintillaBase::SC_FOLDLEVELBASE + depth);
     lineByte = nextByte;
     lineStart = lineEnd;
   }
+  // The line after the range starts at the depth reached: the next range
+  // carries on from it.
+  if (line < lineCount) SetFoldLevel(line, QsciScintillaBase::SC_FOLDLEVELBASE + depth);
+  if (quiet) {
+    viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (!viewport->paintingActive()) viewport->update();
+  }
+}
+
+void THTMLEditLexer::SetFoldLevel(long line, int level) {
+  // Every change of a level asks the view to repaint its margin; most lines
+  // of a fresh page keep the level they have.
+  QsciScintilla* sci = editor();
+  if (sci->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line) != level)
+    sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line, level);
 }
 
 }  // namespace tabrix

@@ -102,6 +102,7 @@ class THTMLEditLexer : public QsciLexerCustom {
   // colouring them.
   void FoldBytes(int start, int end);
   void SetFoldLevels(int first, int count, const std::vector<TFoldMark>& folds);
+  void SetFoldLevel(long line, int level);
 
   THTMLEditView* view_ = nullptr;
   const HTMLTextDocument* document_ = nullptr;

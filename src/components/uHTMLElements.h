@@ -56,6 +56,25 @@ class THTMLElementList {
   /// -1 when there is none or pos lies outside the text.
   int FindType(int type, int pos, bool forward) const;
   int Count() const;
+  /// Calls visit(start, element) for each element from the one holding from
+  /// up to the first that ends at or after to, in order, until visit returns
+  /// false. A walk costs the elements it visits, not a look-up each.
+  template <typename Visit>
+  void Walk(int from, int to, Visit&& visit) const {
+    if (from < 0 || from >= offsets_.Total()) return;
+    const TPlace place = Locate(from);
+    int start = place.start;
+    size_t index = static_cast<size_t>(place.index);
+    for (size_t block = static_cast<size_t>(place.block); block < blocks_.size(); ++block, index = 0) {
+      const TElementRun& items = blocks_[block].items;
+      for (; index < items.size(); ++index) {
+        const THTMLElement& element = items[index];
+        if (!visit(start, element)) return;
+        start += element.Length;
+        if (start >= to) return;
+      }
+    }
+  }
 
  private:
   // The elements of one block: in a vector of their own, or, after a whole

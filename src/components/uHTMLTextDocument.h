@@ -59,6 +59,8 @@ class HTMLTextDocument : public QObject {
   void SetText(const QString& text);
   /// The characters from Start up to, not including, End (clamped).
   QString GetTextRange(int Start, int End) const { return store_.Range(Start, End); }
+  /// The same into buffer, reusing its memory.
+  void CopyTextRange(int Start, int End, QString& buffer) const { store_.CopyRange(Start, End, buffer); }
   /// Replaces Count characters at Start by Text as one undoable step (or as
   /// part of the open undo group). Start and Count are clamped to the text.
   /// Description names the step; by default "Typing" for an insertion,
@@ -80,6 +82,12 @@ class HTMLTextDocument : public QObject {
   /// The element holding Index and its first position in Start; the type is
   /// etNone (and Start -1) outside 0 ... Length() - 1.
   THTMLElement GetElementAt(int Index, int& Start) const { return elements_.At(Index, Start); }
+  /// The elements from the one holding from up to to, in order, each given
+  /// to visit(start, element) until it returns false.
+  template <typename Visit>
+  void WalkElements(int from, int to, Visit&& visit) const {
+    elements_.Walk(from, to, std::forward<Visit>(visit));
+  }
   /// The start of the first element of Type from the element holding Pos on
   /// (Forward), or of the last one up to and including it; -1 when none.
   int FindElementOfType(int Type, int Pos, bool Forward) const { return elements_.FindType(Type, Pos, Forward); }

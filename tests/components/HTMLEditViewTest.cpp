@@ -347,6 +347,28 @@ TEST_F(HTMLEditViewTest, TextPassedByAJumpIsColouredWhenShown) {
   EXPECT_NE(shownStyleAt(middle), THTMLEditLexer::PlaceholderStyle);
 }
 
+// The lines a jump passes get their fold levels from the walk over tags
+// alone, the same levels colouring them in order gives.
+TEST_F(HTMLEditViewTest, AJumpToTheEndFoldsThePassedLinesAsColouringInOrderDoes) {
+  view_->SetCollapseBlockEnable(true);
+  QString text;
+  while (text.size() < 4 * THTMLEditLexer::LazyTail)
+    text += QStringLiteral("<DIV CLASS=\"a\">\r\n<P>ä</P><BR/>\r\n<DIV><B>x</B></DIV></DIV>\r\n");
+  text += QStringLiteral("end");
+  document_.SetText(text);
+  view_->SetSelection(document_.Length(), document_.Length());
+  view_->ScrollCaretIntoView();
+  view_->grab();
+  const long base = QsciScintillaBase::SC_FOLDLEVELBASE;
+  const long header = QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+  const long expected[] = {base | header, base + 1, base + 1};
+  const long lines = view_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+  ASSERT_GT(lines, 300);
+  for (long line = 0; line + 1 < lines; ++line)
+    ASSERT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line), expected[line % 3]) << line;
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, lines - 1), base);
+}
+
 // A page loaded with word wrap on is wrapped where it shows at once and
 // beyond that in idle time; the end is still reached and shown whole.
 TEST_F(HTMLEditViewTest, WrappedPageWrapsInViewFirstAndTheRestInIdleTime) {
