@@ -1,5 +1,6 @@
-// A picture of the main window with two documents and its Edit menu open,
-// for a person to look at. Written only when TABRIX_SCREENSHOT_DIR names a folder.
+// Pictures of the main window on a user's paths, for a person to look at:
+// written into TABRIX_SCREENSHOT_DIR when it names a folder, else into the
+// test's own folder. Each path runs and is checked either way.
 
 #include "common/uOptions.h"
 #include "components/uHTMLEditView.h"
@@ -51,7 +52,16 @@ void Settle(int ms) {
   while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-class MainWindowScreenshot : public test::FreshRegistryTest {};
+class MainWindowScreenshot : public test::FreshRegistryTest {
+ protected:
+  QString ShotFolder() const {
+    const QString chosen = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+    if (!chosen.isEmpty()) return chosen;
+    const QString own = TempPath(QStringLiteral("shots"));
+    QDir().mkpath(own);
+    return own;
+  }
+};
 
 TEST_F(MainWindowScreenshot, EditMenuOpen) {
   const auto page = [this](const char* name, const char* title, const char* body) {
@@ -62,8 +72,7 @@ TEST_F(MainWindowScreenshot, EditMenuOpen) {
                "\r\n</BODY>\r\n</HTML>\r\n");
     return path;
   };
-  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  const QString folder = ShotFolder();
   TabrixOptions().SetStartWithNewDoc(false);
   TfrmMain window({});
   InstallDocumentWindows(window);
@@ -93,8 +102,7 @@ TEST_F(MainWindowScreenshot, EditMenuOpen) {
 // Document into a folder, from the menus; the published copy is opened
 // beside the page and the status line keeps Replace All's count.
 TEST_F(MainWindowScreenshot, ReplaceConvertAndPublish) {
-  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  const QString folder = ShotFolder();
   TabrixOptions().SetStartWithNewDoc(false);
   TabrixOptions().SetPublishToDir(true);
   TabrixOptions().SetPublishDirectory(TempPath(QStringLiteral("published")));
@@ -141,8 +149,7 @@ TEST_F(MainWindowScreenshot, ReplaceConvertAndPublish) {
 // Bold and Heading 2 from the Format menu, a macro from the editor's pop-up,
 // then the pop-up open over an IMG tag.
 TEST_F(MainWindowScreenshot, EditorPopUpOverAnImage) {
-  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  const QString folder = ShotFolder();
   {
     QFile macros(MacrosFileName());
     ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
@@ -199,8 +206,7 @@ TEST_F(MainWindowScreenshot, EditorPopUpOverAnImage) {
 // The welcome wizard's Beginner path page by page, then the main window it
 // gives with tabs on the left and the right side stacked.
 TEST_F(MainWindowScreenshot, WizardBeginnerPathThenTabbedLeftAndStackedRight) {
-  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  const QString folder = ShotFolder();
   {
     TfrmScoutIntro wizard;
     wizard.show();
@@ -240,8 +246,7 @@ TEST_F(MainWindowScreenshot, WizardBeginnerPathThenTabbedLeftAndStackedRight) {
 
 // Restore Default Settings, then the colour toolbar docked on the left.
 TEST_F(MainWindowScreenshot, ColourToolbarDockedLeftAfterRestoringTheDefaults) {
-  const QString folder = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "TABRIX_SCREENSHOT_DIR not set";
+  const QString folder = ShotFolder();
   TabrixOptions().SetWelcomeMessageShown(true);
   TfrmMain window({});
   window.FormCreate();
