@@ -2,10 +2,14 @@
 
 #include "common/uUIChores.h"
 #include "document/uDocumentFiles.h"
+#include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
 #include "scout/uFrameScout.h"
+#include "scout/uScoutUrls.h"
 #include "shell/fMain.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,7 +25,12 @@ QString TFrameScoutFetcher::FetchPage(const QString& url) {
 QString TFrameScoutFetcher::ResolveLink(const QString& link) { return browser_.ResolveLink(link); }
 
 bool TFrameScoutFetcher::FetchToFile(const QString& url, const QString& fileName) {
-  return browser_.FetchURLToFile(url, fileName);
+  if (IsRemoteURL(url)) return browser_.FetchURLToFile(url, fileName);
+  // A page on disk names its pictures by path: they are copied, never
+  // handed to the web client.
+  QFile source(url);
+  if (!QFileInfo(url).isFile() || !source.open(QIODevice::ReadOnly)) return false;
+  return SaveFileAtomically(fileName, source.readAll());
 }
 
 void TFrameScoutFetcher::Abort() { browser_.Abort(); }
