@@ -2,13 +2,12 @@
 
 #include "common/uUIChores.h"
 #include "document/uDocumentFiles.h"
-#include "platform/AtomicSave.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "scout/uFrameScout.h"
 #include "scout/uScoutUrls.h"
 #include "shell/fMain.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,9 +27,8 @@ bool TFrameScoutFetcher::FetchToFile(const QString& url, const QString& fileName
   if (IsRemoteURL(url)) return browser_.FetchURLToFile(url, fileName);
   // A page on disk names its pictures by path: they are copied, never
   // handed to the web client.
-  QFile source(url);
-  if (!QFileInfo(url).isFile() || !source.open(QIODevice::ReadOnly)) return false;
-  return SaveFileAtomically(fileName, source.readAll());
+  if (!QFileInfo(url).isFile()) return false;
+  return CopyFileSafely(url, fileName) != TCopyResult::Failed;
 }
 
 void TFrameScoutFetcher::Abort() { browser_.Abort(); }
