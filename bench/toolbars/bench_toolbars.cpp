@@ -2,17 +2,24 @@
 // stored placements, restoring the defaults, and what a user waits for
 // while working: the View menu opening and a tab of the tabbed toolbar
 // being switched. Medians over repetitions.
+#include "../support/BenchCommandKey.h"
 #include "../support/BenchHome.h"
 #include "common/uOptions.h"
 #include "common/uToolbar97.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
 #include "shell/fMain.h"
+#include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
 #include "shell/uShellServices.h"
 #include "shell/uToolbars.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -94,6 +101,30 @@ void BM_SwitchToolbarTab(benchmark::State& state) {
   InstallMainWindowParts(nullptr);
 }
 BENCHMARK(BM_SwitchToolbarTab)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// A key with Ctrl bound to no command, in a page of the started window.
+void BM_EditViewCtrlKeyInTheMainWindow(benchmark::State& state) {
+  auto main = StartedWindow();
+  InstallDocumentWindows(*main);
+  TfrmDoc* doc = NewDocument();
+  THTMLEditView* view = doc ? doc->rtfDoc() : nullptr;
+  if (!view) {
+    state.SkipWithError("no document opened");
+    return;
+  }
+  view->setFocus();
+  QCoreApplication::processEvents();
+  for (auto _ : state) state.SetIterationTime(bench::UnboundCommandKeySeconds(*view));
+  state.counters["actions"] = double(main->findChildren<QAction*>().size());
+  state.counters["objects"] = double(main->findChildren<QObject*>().size());
+  main.reset();
+}
+BENCHMARK(BM_EditViewCtrlKeyInTheMainWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

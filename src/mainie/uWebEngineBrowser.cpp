@@ -75,6 +75,30 @@ namespace {
 
 QString LocationOf(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toString(); }
 
+TPreviewRequestKind RequestKindOf(QWebEngineUrlRequestInfo::ResourceType type) {
+  switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+      return TPreviewRequestKind::MainFrame;
+    // What a script asks for itself: XMLHttpRequest and fetch, pings and
+    // beacons, and what may carry a page's secrets out (reports, workers'
+    // own loads, plug-in requests).
+    case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+    case QWebEngineUrlRequestInfo::ResourceTypePing:
+    case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
+    case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
+    case QWebEngineUrlRequestInfo::ResourceTypeUnknown:
+      return TPreviewRequestKind::ScriptRequest;
+    default:
+      return TPreviewRequestKind::PageResource;
+  }
+}
+
 // Called on the engine's user-interface thread; the site's folder is set
 // from the same thread, the lock only keeps that an assumption.
 class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
@@ -90,8 +114,8 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
       std::lock_guard<std::mutex> lock(mutex_);
       site = site_;
     }
-    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-    if (!PreviewRequestAllowed(info.requestUrl(), info.firstPartyUrl(), mainFrame, site)) info.block(true);
+    if (!PreviewRequestAllowed(info.requestUrl(), info.firstPartyUrl(), RequestKindOf(info.resourceType()), site))
+      info.block(true);
   }
 
  private:
@@ -145,10 +169,19 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     paintWait_.setSingleShot(true);
     paintWait_.setInterval(500);
     connect(&paintWait_, &QTimer::timeout, this, [this] { painted_ = true; });
+    probeTimer_.setSingleShot(true);
+    probeTimer_.setInterval(kProbeMs);
+    connect(&probeTimer_, &QTimer::timeout, this, [this] {
+      const QUrl url = pending_;
+      FreshPage();
+      pending_ = url;
+      LoadPending();
+    });
   }
 
   ~TWebEngineBrowser() override {
     events_ = nullptr;
+    CancelProbe();
     // The view lets go of the page, and the page goes before its profile.
     delete view_.data();
     delete page_.data();
@@ -173,13 +206,31 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
                          : QUrl(address);
     if (!url.isValid() || !page_) throw std::runtime_error("not an address");
     UpdateSiteFolder();
-    page_->load(url);
+    if (loading_ || !loaded_) {
+      CancelProbe();
+      page_->load(url);
+      return;
+    }
+    // A page whose script runs on after it loaded lets no later load in;
+    // it is asked a question first, and one that does not answer in time
+    // gives way to a fresh page.
+    pending_ = url;
+    const int probe = ++probe_;
+    clock_.start();
+    page_->runJavaScript(QStringLiteral("0"), [this, probe](const QVariant&) {
+      if (probe != probe_) return;
+      probeTimer_.stop();
+      LoadPending();
+    });
+    probeTimer_.start();
   }
-  bool Loading() const override { return loading_; }
-  qint64 LoadingForMs() const override { return loading_ ? clock_.elapsed() : 0; }
+  bool Loading() const override { return loading_ || probeTimer_.isActive(); }
+  qint64 LoadingForMs() const override { return Loading() ? clock_.elapsed() : 0; }
   void FreshPage() override {
+    CancelProbe();
     QPointer<QWebEnginePage> stuck = page_;
     loading_ = false;
+    loaded_ = false;
     MakePage();
     delete stuck.data();
   }
@@ -199,6 +250,20 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
 
  private:
   bool Inside(QWidget* widget) const { return widget && view_ && (widget == view_ || view_->isAncestorOf(widget)); }
+
+  // How long a loaded page has to answer before it counts as hung.
+  static constexpr int kProbeMs = 2000;
+
+  void CancelProbe() {
+    ++probe_;
+    probeTimer_.stop();
+    pending_.clear();
+  }
+  void LoadPending() {
+    const QUrl url = pending_;
+    pending_.clear();
+    if (page_ && url.isValid()) page_->load(url);
+  }
 
   void UpdateSiteFolder() {
     QString site;
@@ -228,6 +293,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
               if (loading_) Finished(false);
+              else loaded_ = false;  // nothing is left to answer a question
             });
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
       if (events_) events_->StatusTextChange(url);
@@ -271,6 +337,11 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   IBrowserEvents* events_ = nullptr;
   QElapsedTimer clock_;
   QTimer paintWait_;
+  QTimer probeTimer_;
+  // Each question to the page has its number; an answer to an older one
+  // is ignored.
+  int probe_ = 0;
+  QUrl pending_;
   bool loading_ = false;
   bool loaded_ = false;
   bool painted_ = false;

@@ -21,11 +21,25 @@ int WebEngineControlVersion();
 /// when the engine is not there.
 std::unique_ptr<IBrowserControl> MakeWebEngineBrowser();
 
+/// What a request of the preview is for.
+enum class TPreviewRequestKind {
+  /// The page itself.
+  MainFrame,
+  /// What the page's markup names: frames, pictures, style sheets, scripts,
+  /// fonts, media.
+  PageResource,
+  /// What a script asks for by itself: XMLHttpRequest, fetch, pings and
+  /// beacons, workers.
+  ScriptRequest,
+};
+
 /// Whether the preview may load url for a page at firstParty. Only file,
 /// http and https (and data and blob, which reach nothing) pass. A page
-/// opens any local file in the main frame, but a local page's frames,
-/// pictures and fetches stay inside its own folder, or inside siteFolder
-/// when that holds the page, and never reach a hidden name.
-bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, bool mainFrame, const QString& siteFolder);
+/// opens any local file in the main frame; a local page's own resources
+/// stay inside its folder, or inside siteFolder when that holds the page,
+/// and never reach a hidden name; a script never reads a local file, so a
+/// page saved from the web cannot send the files beside it away.
+bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
+                           const QString& siteFolder);
 
 }  // namespace tabrix::mainie

@@ -31,13 +31,15 @@ bool HoldsHiddenName(const QString& relative) {
 
 }  // namespace
 
-bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, bool mainFrame, const QString& siteFolder) {
+bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
+                           const QString& siteFolder) {
   const QString scheme = url.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data") ||
       scheme == QLatin1String("blob"))
     return true;
   if (scheme != QLatin1String("file")) return false;
-  if (mainFrame) return true;
+  if (kind == TPreviewRequestKind::MainFrame) return true;
+  if (kind == TPreviewRequestKind::ScriptRequest) return false;
   if (!firstParty.isLocalFile()) return false;
   const QString page = RealPath(firstParty.toLocalFile());
   const QString wanted = RealPath(url.toLocalFile());

@@ -2,10 +2,13 @@
 
 #include "common/uUIChores.h"
 #include "document/uDocumentFiles.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "scout/uFrameScout.h"
+#include "scout/uScoutUrls.h"
 #include "shell/fMain.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,7 +24,11 @@ QString TFrameScoutFetcher::FetchPage(const QString& url) {
 QString TFrameScoutFetcher::ResolveLink(const QString& link) { return browser_.ResolveLink(link); }
 
 bool TFrameScoutFetcher::FetchToFile(const QString& url, const QString& fileName) {
-  return browser_.FetchURLToFile(url, fileName);
+  if (IsRemoteURL(url)) return browser_.FetchURLToFile(url, fileName);
+  // A page on disk names its pictures by path: they are copied, never
+  // handed to the web client.
+  if (!QFileInfo(url).isFile()) return false;
+  return CopyFileSafely(url, fileName) != TCopyResult::Failed;
 }
 
 void TFrameScoutFetcher::Abort() { browser_.Abort(); }

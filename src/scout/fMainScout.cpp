@@ -24,7 +24,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -321,6 +323,13 @@ void TfrmMainScout::HookPreviewEvents() {
 TfrmDoc* TfrmMainScout::ActiveDocument() const {
   TMDI* mdi = MDI();
   return mdi ? mdi->ActiveDocument() : nullptr;
+}
+
+QString TfrmMainScout::DownloadPageName(const QString& url) const {
+  TfrmDoc* doc = DocumentCount() > 0 ? ActiveDocument() : nullptr;
+  if (!doc || doc->FileName().isEmpty() || url.isEmpty()) return {};
+  if (QDir::cleanPath(url) != QDir::cleanPath(doc->PreviewFileName())) return {};
+  return QFileInfo(doc->FileName()).fileName();
 }
 
 int TfrmMainScout::DocumentCount() const {
@@ -852,6 +861,7 @@ void TfrmMainScout::btnGetPageClick() {
     TfrmGrabPage grab(this);
     grab.Grabber().TargetFolder = *folder;
     grab.Grabber().PageURL = url;
+    grab.Grabber().PageName = DownloadPageName(url);
     grab.exec();
   } else if (answer == mrNo) {
     QString source;

@@ -163,6 +163,9 @@ class TfrmMainScout : public TfrmMain {
   void FreePreview();
   TfrmDoc* ActiveDocument() const;
   int DocumentCount() const;
+  /// The name a downloaded page is saved under: the active document's own
+  /// when url is its preview file; empty (the address's) otherwise.
+  QString DownloadPageName(const QString& url) const;
   /// The room of the centre the pane shares with the document area.
   void MeasureRoom();
   /// Puts the logic's top, height and visibility onto the widgets.

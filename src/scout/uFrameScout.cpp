@@ -456,8 +456,14 @@ void TFrameScout::FramePopup(TWebScout* view) {
 
 void TFrameScout::FrameHistoryClick(QAction* item, TWebScout* view) {
   const int step = item == backItem_ ? 1 : -1;
-  if (TopSet->Views->size() == 1 || !view) SetHistoryIndex(historyIndex_ + step);
-  else view->SetHistoryIndex(view->HistoryIndex() + step);
+  // A page of the history that has gone away is told to the user here, as a
+  // link that leads nowhere is: nothing above the menu would show it.
+  try {
+    if (TopSet->Views->size() == 1 || !view) SetHistoryIndex(historyIndex_ + step);
+    else view->SetHistoryIndex(view->HistoryIndex() + step);
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromStdString(e.what()), mtError, mbOK, 0);
+  }
 }
 
 // --- views -------------------------------------------------------------------------------

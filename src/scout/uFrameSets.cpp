@@ -315,7 +315,10 @@ void TFrame::LoadFrameSource(TFrameScout* viewer) {
     bool isFrameSet = false;
     if (local && !image && !text) {
       isFrameSet = IsFrameSetFile(name);
-    } else if (!local && !image && viewer->FetchURLToString(name, fetched)) {
+    } else if (!local && !image) {
+      // A page that could not be fetched shows the viewer's error page, not
+      // an empty frame.
+      if (!viewer->FetchURLToString(name, fetched)) throw EScoutLoadError(QStringLiteral("GetRemoteURL Failed on: ") + name);
       isFrameSet = !text && IsFrameSetBuffer(fetched);
     }
     if (isFrameSet) {

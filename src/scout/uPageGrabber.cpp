@@ -181,8 +181,9 @@ TGrabResult TPageGrabber::GrabPage() {
       return result;
     }
     bool isNew = false;
-    const QString page = LocalFileFor(QStringLiteral("page:") + PageURL,
-                                      SafeLocalName(PageFileName(PageURL), QStringLiteral("index.htm")), isNew);
+    const QString pageName = PageName.isEmpty() ? PageFileName(PageURL) : PageName;
+    const QString page =
+        LocalFileFor(QStringLiteral("page:") + PageURL, SafeLocalName(pageName, QStringLiteral("index.htm")), isNew);
     if (page.isEmpty()) throw std::runtime_error("Cannot create the page's file in " + TargetFolder.toStdString());
     result.PageFile = JoinPath(TargetFolder, page);
     document_->SaveToFile(result.PageFile);

@@ -30,8 +30,11 @@ class IGrabFetcher {
   virtual ~IGrabFetcher() = default;
   /// The page's text; raises (EScoutLoadError or std::exception) on failure.
   virtual QString FetchPage(const QString& url) = 0;
-  /// A name of the page resolved against the page's base.
+  /// A name of the page resolved against the page's base: an address, or
+  /// a local file's path for a page on disk.
   virtual QString ResolveLink(const QString& link) = 0;
+  /// Puts what url names into the file: fetched from the web, or copied
+  /// when url is a local file's path. False when it did not arrive.
   virtual bool FetchToFile(const QString& url, const QString& fileName) = 0;
   virtual void Abort() = 0;
 };
@@ -56,6 +59,9 @@ class TPageGrabber {
 
   QString TargetFolder;
   QString PageURL;
+  /// The name the page is saved under (made safe and unique as the
+  /// pictures' are); empty: the last part of PageURL.
+  QString PageName;
   /// What the dialog's label shows: the address being fetched; empty when idle.
   std::function<void(const QString&)> OnCurrentFile;
 

@@ -490,7 +490,18 @@ void TWebScout::SetHistoryIndex(int index) {
   const PositionObj entry = positionHistory_[size_t(index)];
   const QString name = history_[index];
   SetAborted(false);
-  if (name != documentName_ || entry.FileType != fileType_) Reopen(name, entry.FileType, entry.FromString, entry.Text);
+  const QString shown = documentName_;
+  try {
+    if (name != documentName_ || entry.FileType != fileType_) Reopen(name, entry.FileType, entry.FromString, entry.Text);
+  } catch (...) {
+    // The index follows what is shown: a page that could not be found left
+    // the old one in place, one that failed part way is shown as far as it got.
+    if (documentName_ != shown) {
+      historyIndex_ = index;
+      emit OnHistoryChange(this);
+    }
+    throw;
+  }
   SetPosition(entry.Pos);
   historyIndex_ = index;
   emit OnHistoryChange(this);
@@ -686,9 +697,11 @@ void TWebScout::PaintPanelArea(QPainter& painter, const QRect& clip) {
   if (painting_) return;
   painting_ = true;
   PaintBackground(painter, clip);
-  PaintDocument(painter, clip);
+  const bool drawn = PaintDocument(painter, clip);
   painting_ = false;
-  if (document_->FormList.Count() > 0) {
+  // Controls are placed by a paint that drew the page; one put off for
+  // later leaves them where they are until it comes.
+  if (drawn && document_->FormList.Count() > 0) {
     // Controls move once the paint is over.
     QMetaObject::invokeMethod(this, [this] { document_->ApplyControlPlacements(); }, Qt::QueuedConnection);
   }
@@ -707,17 +720,18 @@ void TWebScout::PaintBackground(QPainter& painter, const QRect& clip) {
   painter.fillRect(clip, ToQColor(document_->Background));
 }
 
-void TWebScout::PaintDocument(QPainter& painter, const QRect& clip) {
+bool TWebScout::PaintDocument(QPainter& painter, const QRect& clip) {
   if (deferredPaint_ && !paintNow_) {
     deferredTimer_->start();
-    return;
+    return false;
   }
   // A document being read or laid out is not drawn; the end of processing
   // paints it.
-  if (processing_) return;
+  if (processing_) return false;
   ++drawCount_;
   TPainterCanvas canvas(painter);
   document_->Draw(canvas, clip, document_->LaidMaxWidth, 5 - hBar_->value(), 0);
+  return true;
 }
 
 void TWebScout::RepaintPanel() {

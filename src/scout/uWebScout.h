@@ -233,7 +233,9 @@ class TWebScout : public QWidget, public TScoutHost {
   void OnRequestDone(tabrix::THttpRequest kind, int error);
 
  protected:
-  virtual void PaintDocument(QPainter& painter, const QRect& clip);
+  /// Draws the page into clip; false when the drawing was put off (deferred
+  /// painting, or a document still being read).
+  virtual bool PaintDocument(QPainter& painter, const QRect& clip);
   virtual void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void PanelMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
   virtual void PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

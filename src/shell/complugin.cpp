@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <array>
-#include <optional>
 
 #include "common/uFileDialogs.h"
 #include "common/uOptions.h"
@@ -158,7 +157,8 @@ QVariant TPlugin::Call(int id, const QVariantList& args) {
 
 QVariant TPlugin::Run(int id, const QVariantList& args) {
   TTabrixOptions& options = TabrixOptions();
-  IPluginDocument* doc = host_.ActiveDocument();
+  // Taken once: a box this call shows lets other calls run meanwhile.
+  const std::shared_ptr<IPluginDocument> doc = host_.ActiveDocument();
   const auto text = [&args](int n) { return args.value(n).toString(); };
   const auto number = [&args](int n) { return args.value(n).toInt(); };
   switch (id) {
@@ -173,7 +173,7 @@ QVariant TPlugin::Run(int id, const QVariantList& args) {
     case 26:
       throw EPluginError(QStringLiteral("Windows of other programs cannot be embedded here."));
     case 28:
-      if (doc) CopyFiles(text(0));
+      if (doc) CopyFiles(*doc, text(0));
       return {};
     case 29:
       return AppDir();
@@ -194,9 +194,12 @@ QVariant TPlugin::Run(int id, const QVariantList& args) {
     case 35:
       PreviewWith(text(0), text(1));
       return {};
-    case 36:
-      PreviewWith(text(0), FirstBrowser());
+    case 36: {
+      const QString first = FirstBrowser();
+      if (first.isEmpty()) throw EPluginError(QStringLiteral("No browser is listed in the Preferences."));
+      PreviewWith(text(0), first);
       return {};
+    }
     case 37:
       return host_.Count();
     case 38:
@@ -211,7 +214,7 @@ QVariant TPlugin::Run(int id, const QVariantList& args) {
       if (doc) doc->Save();
       return {};
     case 42:
-      return doc ? GetHTMLTitle() : QString();
+      return doc ? GetHTMLTitle(*doc) : QString();
     case 43:
       return doc ? doc->Text() : QStringLiteral("error");
     case 44:
@@ -229,19 +232,19 @@ QVariant TPlugin::Run(int id, const QVariantList& args) {
       if (doc) doc->SelectRange(number(0), number(1));
       return {};
     case 52:
-      if (doc) InsertAfterBodyTag(text(0));
+      if (doc) InsertAfterBodyTag(*doc, text(0));
       return {};
     case 53:
-      if (doc) InsertAfterHeadTag(text(0));
+      if (doc) InsertAfterHeadTag(*doc, text(0));
       return {};
     case 54:
       if (doc) doc->SetSelText(text(0));
       return {};
     case 55:
-      if (doc) InsertBeforeSlashBodyTag(text(0));
+      if (doc) InsertBeforeSlashBodyTag(*doc, text(0));
       return {};
     case 56:
-      if (doc) InsertInsideBodyTag(text(0));
+      if (doc) InsertInsideBodyTag(*doc, text(0));
       return {};
     case 57:
       if (doc) doc->SetText(text(0));
@@ -279,11 +282,10 @@ QVariant TPlugin::Run(int id, const QVariantList& args) {
 // The document is asked for a name once; a file of the same name in its
 // folder is replaced only after the user agreed, and every file that did
 // not arrive is named in the failure.
-void TPlugin::CopyFiles(const QString& fileList) {
-  IPluginDocument* doc = host_.ActiveDocument();
-  if (doc->FileName().isEmpty() && (!doc->Save() || doc->FileName().isEmpty()))
+void TPlugin::CopyFiles(IPluginDocument& doc, const QString& fileList) {
+  if (doc.FileName().isEmpty() && (!doc.Save() || doc.FileName().isEmpty()))
     throw EPluginError(QStringLiteral("The document has not been saved."));
-  const QString folder = WithSlash(QFileInfo(doc->FileName()).absolutePath());
+  const QString folder = WithSlash(QFileInfo(doc.FileName()).absolutePath());
   QStringList failed;
   for (const QString& entry : SplitFileList(fileList)) {
     const QFileInfo source(entry);
@@ -306,49 +308,44 @@ void TPlugin::CopyFiles(const QString& fileList) {
   if (!failed.isEmpty()) throw EPluginError(QStringLiteral("These files were not copied: ") + failed.join(QStringLiteral("; ")));
 }
 
-QString TPlugin::GetHTMLTitle() {
-  IPluginDocument* doc = host_.ActiveDocument();
-  const int start = doc->GetSelStart();
-  const int length = doc->GetSelLength();
-  const int open = doc->FindText(QStringLiteral("<TITLE>"), 0);
-  const int close = doc->FindText(QStringLiteral("</TITLE>"), 0);
+QString TPlugin::GetHTMLTitle(IPluginDocument& doc) {
+  const int start = doc.GetSelStart();
+  const int length = doc.GetSelLength();
+  const int open = doc.FindText(QStringLiteral("<TITLE>"), 0);
+  const int close = doc.FindText(QStringLiteral("</TITLE>"), 0);
   if (open < 0 || close < 0 || close < open + 7) {
     Sorry(kNoTitle);
     return {};
   }
-  doc->SelectRange(open + 7, close - (open + 7));
-  const QString title = doc->SelText();
-  doc->SelectRange(start, length);
+  doc.SelectRange(open + 7, close - (open + 7));
+  const QString title = doc.SelText();
+  doc.SelectRange(start, length);
   return title;
 }
 
-void TPlugin::InsertAfterBodyTag(const QString& text) {
-  IPluginDocument* doc = host_.ActiveDocument();
-  const int body = doc->FindText(QStringLiteral("<BODY"), 0);
-  const int end = body < 0 ? -1 : doc->FindText(QStringLiteral(">"), body);
+void TPlugin::InsertAfterBodyTag(IPluginDocument& doc, const QString& text) {
+  const int body = doc.FindText(QStringLiteral("<BODY"), 0);
+  const int end = body < 0 ? -1 : doc.FindText(QStringLiteral(">"), body);
   if (end < 0) return Sorry(kNoBodyOrHead);
-  doc->InsertTextAt(text, end + 1);
+  doc.InsertTextAt(text, end + 1);
 }
 
-void TPlugin::InsertAfterHeadTag(const QString& text) {
-  IPluginDocument* doc = host_.ActiveDocument();
-  const int head = doc->FindText(QStringLiteral("</HEAD"), 0);
+void TPlugin::InsertAfterHeadTag(IPluginDocument& doc, const QString& text) {
+  const int head = doc.FindText(QStringLiteral("</HEAD"), 0);
   if (head < 0) return Sorry(kNoBodyOrHead);
-  doc->InsertTextAt(kCrLf + text + kCrLf, head);
+  doc.InsertTextAt(kCrLf + text + kCrLf, head);
 }
 
-void TPlugin::InsertBeforeSlashBodyTag(const QString& text) {
-  IPluginDocument* doc = host_.ActiveDocument();
-  const int body = doc->FindText(QStringLiteral("</BODY"), 0);
+void TPlugin::InsertBeforeSlashBodyTag(IPluginDocument& doc, const QString& text) {
+  const int body = doc.FindText(QStringLiteral("</BODY"), 0);
   if (body < 0) return Sorry(kNoBodyPair);
-  doc->InsertTextAt(kCrLf + text + kCrLf, body);
+  doc.InsertTextAt(kCrLf + text + kCrLf, body);
 }
 
-void TPlugin::InsertInsideBodyTag(const QString& text) {
-  IPluginDocument* doc = host_.ActiveDocument();
-  const int body = doc->FindText(QStringLiteral("<BODY"), 0);
+void TPlugin::InsertInsideBodyTag(IPluginDocument& doc, const QString& text) {
+  const int body = doc.FindText(QStringLiteral("<BODY"), 0);
   if (body < 0) return Sorry(kNoBodyOrHead);
-  doc->InsertTextAt(text, body + 5);
+  doc.InsertTextAt(text, body + 5);
 }
 
 // Only a program the user listed as a browser is started for a caller, and
@@ -366,36 +363,41 @@ void TPlugin::PreviewWith(const QString& fileName, const QString& program) {
 
 namespace {
 
+// One call's document; a document closed while the call waited refuses
+// the rest of the call.
 class TDocumentAdapter final : public IPluginDocument {
  public:
   explicit TDocumentAdapter(TfrmDoc* doc) : doc_(doc) {}
-  QString FileName() override { return doc_->FileName(); }
-  QString Text() override { return doc_->Text(); }
-  void SetText(const QString& text) override { doc_->SetText(text); }
-  QString SelText() override { return doc_->SelText(); }
-  void SetSelText(const QString& text) override { doc_->SetSelText(text); }
-  int GetSelStart() override { return doc_->GetSelStart(); }
-  int GetSelEnd() override { return doc_->GetSelEnd(); }
-  int GetSelLength() override { return doc_->GetSelLength(); }
-  void SetCaretPos(int position) override { doc_->SetCaretPos(position); }
-  void SelectRange(int start, int length) override { doc_->SelectRange(start, length); }
-  void SelectAllText() override { doc_->SelectAllText(); }
-  int FindText(const QString& text, int start) override { return doc_->FindTextFrom(text, start, false, false); }
-  void InsertTextAt(const QString& text, int position) override { doc_->InsertTextAt(text, position); }
-  bool Save() override { return doc_->Save(); }
+  QString FileName() override { return Doc().FileName(); }
+  QString Text() override { return Doc().Text(); }
+  void SetText(const QString& text) override { Doc().SetText(text); }
+  QString SelText() override { return Doc().SelText(); }
+  void SetSelText(const QString& text) override { Doc().SetSelText(text); }
+  int GetSelStart() override { return Doc().GetSelStart(); }
+  int GetSelEnd() override { return Doc().GetSelEnd(); }
+  int GetSelLength() override { return Doc().GetSelLength(); }
+  void SetCaretPos(int position) override { Doc().SetCaretPos(position); }
+  void SelectRange(int start, int length) override { Doc().SelectRange(start, length); }
+  void SelectAllText() override { Doc().SelectAllText(); }
+  int FindText(const QString& text, int start) override { return Doc().FindTextFrom(text, start, false, false); }
+  void InsertTextAt(const QString& text, int position) override { Doc().InsertTextAt(text, position); }
+  bool Save() override { return Doc().Save(); }
 
  private:
+  TfrmDoc& Doc() {
+    if (!doc_) throw EPluginError(QStringLiteral("The document has been closed."));
+    return *doc_;
+  }
   QPointer<TfrmDoc> doc_;
 };
 
 class TProgramHost final : public IPluginHost {
  public:
   int Count() override { return MDI() ? MDI()->Count() : 0; }
-  IPluginDocument* ActiveDocument() override {
+  std::shared_ptr<IPluginDocument> ActiveDocument() override {
     TfrmDoc* doc = MDI() && MDI()->Count() > 0 ? MDI()->ActiveDocument() : nullptr;
     if (!doc) return nullptr;
-    adapter_.emplace(doc);
-    return &*adapter_;
+    return std::make_shared<TDocumentAdapter>(doc);
   }
   void BringToFront(int index) override {
     if (TfrmDoc* doc = MDI() ? MDI()->Documents(index) : nullptr) MDI()->BringToFront(doc);
@@ -405,9 +407,6 @@ class TProgramHost final : public IPluginHost {
     const QString found = BrowserProgramPath(program);
     return !found.isEmpty() && QProcess::startDetached(found, {fileName});
   }
-
- private:
-  std::optional<TDocumentAdapter> adapter_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 
@@ -74,8 +75,10 @@ class IPluginHost {
  public:
   virtual ~IPluginHost() = default;
   virtual int Count() = 0;
-  /// The active document; null when none is open.
-  virtual IPluginDocument* ActiveDocument() = 0;
+  /// The active document, held for one call: what else happens while the
+  /// call waits (another call, the user switching windows) leaves it on
+  /// this document. Null when none is open.
+  virtual std::shared_ptr<IPluginDocument> ActiveDocument() = 0;
   virtual void BringToFront(int index) = 0;
   virtual void NewDocument() = 0;
   /// Starts the browser program on the file; false when it did not start.
@@ -96,12 +99,12 @@ class TPlugin {
 
  private:
   QVariant Run(int id, const QVariantList& args);
-  void CopyFiles(const QString& fileList);
-  QString GetHTMLTitle();
-  void InsertAfterBodyTag(const QString& text);
-  void InsertAfterHeadTag(const QString& text);
-  void InsertBeforeSlashBodyTag(const QString& text);
-  void InsertInsideBodyTag(const QString& text);
+  void CopyFiles(IPluginDocument& doc, const QString& fileList);
+  QString GetHTMLTitle(IPluginDocument& doc);
+  void InsertAfterBodyTag(IPluginDocument& doc, const QString& text);
+  void InsertAfterHeadTag(IPluginDocument& doc, const QString& text);
+  void InsertBeforeSlashBodyTag(IPluginDocument& doc, const QString& text);
+  void InsertInsideBodyTag(IPluginDocument& doc, const QString& text);
   void PreviewWith(const QString& fileName, const QString& program);
 
   IPluginHost& host_;

@@ -14,6 +14,7 @@
 #include "document/uSpelling.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
+#include "platform/ScreenPlacement.h"
 #include "shell/fSplash.h"
 #include "shell/uMainCommands.h"
 #include "shell/uGuarded.h"
@@ -447,17 +448,10 @@ void TfrmMain::CreateExpressShortcut() {
 }
 
 // The stored placement comes from the layout code; whatever it gives, the
-// window ends up on a screen that is there now.
+// window's title bar ends up on a screen that is there now.
 void TfrmMain::LoadWindowPlacement() {
   MainWindowParts().LoadWindowPlacement();
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.isEmpty()) return;
-  const QRect frame = geometry();
-  for (QScreen* screen : screens)
-    if (screen->availableGeometry().intersects(frame)) return;
-  const QRect area = screens.front()->availableGeometry();
-  move(area.topLeft());
-  resize(frame.size().boundedTo(area.size()));
+  KeepTitleBarOnScreen(*this);
 }
 
 void TfrmMain::LoadToolbars() {

@@ -352,7 +352,7 @@ void BindQuickColour(TfrmMain& main) {
     QWidget* picker = ColourControls().CreateQuickColour();
     if (!picker) return;
     QScreen* screen = button->screen() ? button->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
     picker->adjustSize();
     picker->move(QuickColourFromButton(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()), picker->size(), area));
     picker->show();

@@ -5,9 +5,11 @@
 #include "imaging/zoom.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
+#include "platform/ScreenPlacement.h"
 #include "imaging/uColorPickerLogic.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -101,6 +103,36 @@ TEST_F(Magnifier, ShowsTheAreaPicksItsColourAndEscapeCloses) {
   // Sampling reads the same screen.
   picker.SampleAt(QPoint(5, 5));
   EXPECT_EQ(picker.Logic().Current(), RGBToColor(10, 20, 30));
+}
+
+TEST_F(Magnifier, HowToUseOpensAboveTheWindowThatStaysOnTop) {
+  // Whether the box would stay on top, as each box is asked.
+  std::vector<std::pair<QString, bool>> asked;
+  const MessageDlgHook previous = SetMessageDlgHook([&](const MessageDlgRequest& request) {
+    asked.emplace_back(request.text, StayOnTopWindowShown());
+    return int(mrOk);
+  });
+  TfrmColorPicker picker;
+  picker.show();
+  QApplication::processEvents();
+  ASSERT_NE(picker.Zoom(), nullptr);
+  TfrmZoom& zoom = *picker.Zoom();
+  zoom.show();
+  QApplication::processEvents();
+  QAction* howTo = nullptr;
+  for (QAction* action : zoom.findChildren<QAction*>())
+    if (action->text() == QStringLiteral("&How To Use")) howTo = action;
+  ASSERT_NE(howTo, nullptr);
+  howTo->trigger();
+  zoom.hide();
+  picker.hide();
+  QApplication::processEvents();
+  MessageDlg(QStringLiteral("with nothing on top"), mtInformation, mbOK);
+  SetMessageDlgHook(previous);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(asked[0].first.startsWith(QStringLiteral("The Color Picker's Zoom Window")));
+  EXPECT_TRUE(asked[0].second);
+  EXPECT_FALSE(asked[1].second);
 }
 
 }  // namespace

@@ -130,23 +130,41 @@ TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
   EXPECT_EQ(Seen(), (QStringList{QStringLiteral("/typed/web.htm"), QStringLiteral("/typed/pic.png")}));
 }
 
-TEST_F(MainIEEngineTest, LocalPageCannotReadFilesOutsideItsFolder) {
+TEST_F(MainIEEngineTest, ALocalPagesScriptsReadNoFileWhileItsOwnPicturesAndStylesLoad) {
   ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("outside"))));
   ASSERT_TRUE(SaveTextFile(TempPath(QStringLiteral("outside/key.txt")), QStringLiteral("outside")));
   ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/.hidden.txt"), QStringLiteral("hidden")));
   ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/beside.txt"), QStringLiteral("beside")));
-  // Each read reports what it got, or "refused", as a picture's address.
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/style.css"), QStringLiteral("body { background: rgb(0, 128, 0); }")));
+  QImage blue(8, 8, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(site_ + QStringLiteral("/blue.png")));
+  // Each read reports what it got, or "refused", as a picture's address; so
+  // do the page's own picture and style sheet once the page has loaded.
   const QString page = Page(
       QStringLiteral("reader.htm"),
-      QStringLiteral("<html><body><script>"
-                     "function read(name, file) { var x = new XMLHttpRequest();"
-                     " x.onload = function() { new Image().src = '%1' + name + '-' + x.responseText.trim(); };"
-                     " x.onerror = function() { new Image().src = '%1' + name + '-refused'; };"
-                     " x.open('GET', file); x.send(); }"
-                     "read('outside', '../outside/key.txt');"
-                     "read('hidden', '.hidden.txt');"
-                     "read('system', 'file:///etc/hostname');"
-                     "read('beside', 'beside.txt');"
+      QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+                     "<img id=\"pic\" src=\"blue.png\"><script>"
+                     "function report(name, what) { new Image().src = '%1' + name + '-' + what; }"
+                     "function xhr(name, file) { var x = new XMLHttpRequest();"
+                     " x.onload = function() { report(name, x.responseText.trim() || 'refused'); };"
+                     " x.onerror = function() { report(name, 'refused'); };"
+                     " try { x.open('GET', file); x.send(); } catch (e) { report(name, 'refused'); } }"
+                     "function fetched(name, file) {"
+                     " fetch(file).then(r => r.text()).then(t => report(name, t.trim() || 'refused'),"
+                     " () => report(name, 'refused')); }"
+                     "window.onload = function() {"
+                     " var pic = document.getElementById('pic');"
+                     " report('picture', pic.complete && pic.naturalWidth == 8 ? 'shown' : 'missing');"
+                     " report('style', getComputedStyle(document.body).backgroundColor == 'rgb(0, 128, 0)'"
+                     "  ? 'applied' : 'missing');"
+                     " xhr('outside', '../outside/key.txt');"
+                     " xhr('hidden', '.hidden.txt');"
+                     " xhr('system', 'file:///etc/hostname');"
+                     " xhr('beside', 'beside.txt');"
+                     " fetched('fetch', 'beside.txt');"
+                     " navigator.sendBeacon('beside.txt', 'x');"
+                     "};"
                      "</script></body></html>")
           .arg(httpd_.Url(QStringLiteral("/files/"))));
   ASSERT_TRUE(main_->NavigatePreview(page));
@@ -154,11 +172,15 @@ TEST_F(MainIEEngineTest, LocalPageCannotReadFilesOutsideItsFolder) {
   QStringList seen;
   ASSERT_TRUE(Wait([&] {
     seen = Seen();
-    return seen.size() >= 4;
-  }));
+    return seen.size() >= 7;
+  })) << seen.join(QLatin1Char(' ')).toStdString();
+  Settle(500);
+  seen = Seen();
   seen.sort();
-  EXPECT_EQ(seen, (QStringList{QStringLiteral("/files/beside-beside"), QStringLiteral("/files/hidden-refused"),
-                               QStringLiteral("/files/outside-refused"), QStringLiteral("/files/system-refused")}));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("/files/beside-refused"), QStringLiteral("/files/fetch-refused"),
+                               QStringLiteral("/files/hidden-refused"),
+                               QStringLiteral("/files/outside-refused"), QStringLiteral("/files/picture-shown"),
+                               QStringLiteral("/files/style-applied"), QStringLiteral("/files/system-refused")}));
 }
 
 TEST_F(MainIEEngineTest, FtpPictureOpensNoConnection) {
@@ -208,6 +230,27 @@ TEST_F(MainIEEngineTest, LinkClickedWithThePaneHiddenGoesNowhere) {
   Settle(2500);
   EXPECT_EQ(Shown(), page);
   EXPECT_NE(Shown(), target);
+}
+
+TEST_F(MainIEEngineTest, RefreshReplacesAPageWhoseScriptLoopsAfterItLoaded) {
+  TfrmDoc* doc = NewDocument();
+  ASSERT_TRUE(doc);
+  // The loop starts a little after the load, so that the engine has told
+  // of the finished load before its page stops answering.
+  doc->SetText(QStringLiteral("<p>before</p><script>window.onload = function() {"
+                              " setTimeout(function() { for (;;) {} }, 200); };</script>"));
+  main_->btnRefreshClick();
+  ASSERT_TRUE(Showing(doc->PreviewFileName()));
+  Settle(700);  // the page's script is looping now
+  doc->SetText(QStringLiteral("<body style=\"background:rgb(0,0,255)\"><p>fine</p></body>"));
+  main_->btnRefreshClick();
+  // The same preview file both times: the new text shows by its colour.
+  QImage shot;
+  EXPECT_TRUE(Wait([&] {
+    shot = main_->ctlIE()->Widget()->grab().toImage();
+    return main_->PreviewSettled() && shot.width() > 40 && shot.pixelColor(30, 30) == QColor(0, 0, 255);
+  }));
+  EXPECT_EQ(main_->cmbURL->currentText(), QStringLiteral("Untitled"));
 }
 
 TEST_F(MainIEEngineTest, RefreshAfterAPageWhoseScriptNeverEnds) {

@@ -209,35 +209,42 @@ TEST(MainIERequestRules, ALocalPageReachesOnlyItsFolderOrItsSite) {
   const QUrl page = QUrl::fromLocalFile(root + QStringLiteral("/site/pages/index.htm"));
   const QString site = root + QStringLiteral("/site");
   auto file = [&](const char* path) { return QUrl::fromLocalFile(root + QLatin1Char('/') + QString::fromUtf8(path)); };
+  constexpr auto kMain = TPreviewRequestKind::MainFrame;
+  constexpr auto kResource = TPreviewRequestKind::PageResource;
+  constexpr auto kScript = TPreviewRequestKind::ScriptRequest;
   struct Case {
     const char* name;
     QUrl url;
     QUrl firstParty;
-    bool mainFrame;
+    TPreviewRequestKind kind;
     QString site;
     bool allowed;
   } cases[] = {
-      {"picture beside the page", file("site/pages/a.gif"), page, false, {}, true},
-      {"frame below the page", file("site/pages/sub/f.htm"), page, false, {}, true},
-      {"picture elsewhere in the site, no site", file("site/images/a.gif"), page, false, {}, false},
-      {"picture elsewhere in the site", file("site/images/a.gif"), page, false, site, true},
-      {"climbing out with ..", file("site/pages/../../other/x.htm"), page, false, site, false},
-      {"another folder", file("other/secret.txt"), page, false, site, false},
-      {"system file", QUrl::fromLocalFile(QStringLiteral("/etc/passwd")), page, false, site, false},
-      {"hidden folder", file("site/pages/.git/config"), page, false, site, false},
-      {"hidden file", file("site/pages/.env"), page, false, {}, false},
-      {"site that does not hold the page", file("other/x.gif"), page, false, root + QStringLiteral("/other"), false},
-      {"a web page's file request", file("site/pages/a.gif"), QUrl(QStringLiteral("http://x/")), false, {}, false},
-      {"the page itself, main frame", QUrl::fromLocalFile(QStringLiteral("/etc/hosts")), page, true, {}, true},
-      {"web picture", QUrl(QStringLiteral("http://127.0.0.1/a.png")), page, false, {}, true},
-      {"secure web picture", QUrl(QStringLiteral("https://127.0.0.1/a.png")), page, false, {}, true},
-      {"ftp picture", QUrl(QStringLiteral("ftp://127.0.0.1/a.png")), page, false, {}, false},
-      {"ftp page", QUrl(QStringLiteral("ftp://127.0.0.1/")), page, true, {}, false},
-      {"other scheme", QUrl(QStringLiteral("gopher://127.0.0.1/")), page, false, {}, false},
+      {"picture beside the page", file("site/pages/a.gif"), page, kResource, {}, true},
+      {"frame below the page", file("site/pages/sub/f.htm"), page, kResource, {}, true},
+      {"picture elsewhere in the site, no site", file("site/images/a.gif"), page, kResource, {}, false},
+      {"picture elsewhere in the site", file("site/images/a.gif"), page, kResource, site, true},
+      {"climbing out with ..", file("site/pages/../../other/x.htm"), page, kResource, site, false},
+      {"another folder", file("other/secret.txt"), page, kResource, site, false},
+      {"system file", QUrl::fromLocalFile(QStringLiteral("/etc/passwd")), page, kResource, site, false},
+      {"hidden folder", file("site/pages/.git/config"), page, kResource, site, false},
+      {"hidden file", file("site/pages/.env"), page, kResource, {}, false},
+      {"site that does not hold the page", file("other/x.gif"), page, kResource, root + QStringLiteral("/other"), false},
+      {"a web page's file request", file("site/pages/a.gif"), QUrl(QStringLiteral("http://x/")), kResource, {}, false},
+      {"the page itself, main frame", QUrl::fromLocalFile(QStringLiteral("/etc/hosts")), page, kMain, {}, true},
+      {"web picture", QUrl(QStringLiteral("http://127.0.0.1/a.png")), page, kResource, {}, true},
+      {"secure web picture", QUrl(QStringLiteral("https://127.0.0.1/a.png")), page, kResource, {}, true},
+      {"ftp picture", QUrl(QStringLiteral("ftp://127.0.0.1/a.png")), page, kResource, {}, false},
+      {"ftp page", QUrl(QStringLiteral("ftp://127.0.0.1/")), page, kMain, {}, false},
+      {"a script's read beside the page", file("site/pages/a.gif"), page, kScript, {}, false},
+      {"a script's read in the site", file("site/images/a.gif"), page, kScript, site, false},
+      {"a script's read of the page itself", file("site/pages/index.htm"), page, kScript, site, false},
+      {"a script's web request", QUrl(QStringLiteral("http://127.0.0.1/a.json")), page, kScript, {}, true},
+      {"other scheme", QUrl(QStringLiteral("gopher://127.0.0.1/")), page, kResource, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PreviewRequestAllowed(c.url, c.firstParty, c.mainFrame, c.site), c.allowed);
+    EXPECT_EQ(PreviewRequestAllowed(c.url, c.firstParty, c.kind, c.site), c.allowed);
   }
 }
 
@@ -247,7 +254,7 @@ TEST(MainIERequestRules, ALinkOutOfTheFolderIsFollowedThroughItsTarget) {
   ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), dir.filePath(QStringLiteral("pages/name.txt"))));
   const QUrl page = QUrl::fromLocalFile(dir.filePath(QStringLiteral("pages/index.htm")));
   EXPECT_FALSE(PreviewRequestAllowed(QUrl::fromLocalFile(dir.filePath(QStringLiteral("pages/name.txt"))), page,
-                                     false, QString()));
+                                     TPreviewRequestKind::PageResource, QString()));
 }
 
 }  // namespace

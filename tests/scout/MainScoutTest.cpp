@@ -5,6 +5,7 @@
 // separator dragged with the mouse, the width box, the ruler and the pause
 // of the preview's painting.
 
+#include "common/fDirList.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -25,7 +26,9 @@
 
 #include <QAction>
 #include <QRubberBand>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollArea>
@@ -158,6 +161,27 @@ TEST_F(MainScoutTest, DownloadWithNoPutsTheSourceIntoANewDocumentAndPreviewsIt) 
   test::ScopedMessageAnswer cancel(mrCancel);
   main_->btnGetPageClick();
   EXPECT_EQ(MDI()->Count(), before + 1);
+}
+
+TEST_F(MainScoutTest, DownloadOfALocalPageCopiesItsPicturesAndKeepsTheDocumentsName) {
+  const test::Watchdog watchdog(60, "local download");
+  QImage red(6, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(TempPath(QStringLiteral("pic.png"))));
+  const QString saved = TempPath(QStringLiteral("saved"));
+  ASSERT_TRUE(QDir().mkpath(saved));
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P><IMG SRC=\"pic.png\"> with a picture</P>\r\n");
+  ASSERT_TRUE(doc);
+  TScopedDialogHook<TDirListHook> folder(DirListHook(), [&](const QString&) -> std::optional<QString> { return saved; });
+  test::ScopedMessageAnswer yes(mrYes);
+  main_->btnGetPageClick();
+  ASSERT_EQ(yes.Asked().size(), 1u) << yes.Asked().back().text.toStdString();
+  EXPECT_EQ(Read(saved + QStringLiteral("/pic.png")), Read(TempPath(QStringLiteral("pic.png"))));
+  const QString page = saved + QStringLiteral("/page.html");
+  EXPECT_TRUE(Read(page).contains("<IMG SRC=\"pic.png\">")) << Read(page).toStdString();
+  EXPECT_EQ(QDir(saved).entryList(QDir::Files), (QStringList{QStringLiteral("page.html"), QStringLiteral("pic.png")}));
+  ASSERT_TRUE(MDI()->ActiveDocument());
+  EXPECT_EQ(MDI()->ActiveDocument()->FileName(), page) << "the saved page opens for editing";
 }
 
 TEST_F(MainScoutTest, RefreshBehindABusyBrowserWaitsAndRunsOnceWithTheLatestText) {

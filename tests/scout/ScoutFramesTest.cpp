@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRubberBand>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -321,6 +322,45 @@ TEST_F(ScoutFrames, AFrameShowsWhatALinkNamesIfItIsAPageAPictureOrText) {
   EXPECT_EQ(main->View, nullptr);
   EXPECT_EQ(browser_.ViewCount(), 3);
   EXPECT_EQ(Extents(*main->NestedSet), (std::vector<int>{200, 200}));
+}
+
+TEST_F(ScoutFrames, ARemoteFrameThatCannotBeFetchedShowsTheErrorPage) {
+  QTcpServer closed;  // a port on loopback that nothing answers on
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString remote = QStringLiteral("http://127.0.0.1:%1/gone.htm").arg(closed.serverPort());
+  closed.close();
+  browser_.SetWebActive(true);
+  LoadFrames(QStringLiteral("<frameset cols=\"*,*\"><frame src=a.htm><frame src=\"%1\"></frameset>").arg(remote));
+  ASSERT_EQ(browser_.ViewCount(), 2);
+  const QString shown = Text(browser_.GetView(1));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Can't load ") + remote)) << shown.toStdString();
+}
+
+TEST_F(ScoutFrames, BackInFrameToAFileThatHasGoneSaysSoAndKeepsThePlace) {
+  LoadFrames(QStringLiteral("<frameset cols=\"*,*\"><frame name=left src=a.htm><frame name=main src=long.htm>"
+                            "</frameset>"));
+  TFrame* main = FrameAt(Top(), 1);
+  TWebScout* view = main->View;
+  view->SetHistoryMaxCount(5);
+  // The frame's history starts with the first step taken once it keeps one.
+  main->LoadFrameURL(Path("b.htm"), QString());
+  main->LoadFrameURL(Path("a.htm"), QString());
+  ASSERT_EQ(view->GetDocumentName(), Path("a.htm"));
+  ASSERT_EQ(view->History().size(), 2);
+  ASSERT_TRUE(QFile::remove(Path("b.htm")));
+
+  tabrix::test::ScopedMessageAnswer answers;
+  browser_.FramePopup(view);
+  ASSERT_TRUE(browser_.BackItem()->isEnabled());
+  browser_.BackItem()->trigger();  // as the menu's item is chosen
+  ASSERT_EQ(answers.Asked().size(), 1u);
+  EXPECT_EQ(answers.Asked()[0].text, QStringLiteral("Can't locate file: ") + Path("b.htm"));
+  EXPECT_EQ(answers.Asked()[0].type, tabrix::mtError);
+  EXPECT_EQ(view->GetDocumentName(), Path("a.htm"));
+  EXPECT_EQ(view->HistoryIndex(), 0) << "the page shown is still the newest step";
+  browser_.FramePopup(view);
+  EXPECT_TRUE(browser_.BackItem()->isEnabled());
+  EXPECT_FALSE(browser_.ForwardItem()->isEnabled());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // painting, the focus frame and the property limits, driven with real mouse
 // and key events and event-loop turns.
 #include "ScoutTestSupport.h"
+#include "scout/uScoutForms.h"
 #include "scout/uWebScout.h"
 #include "support/TestSupport.h"
 
@@ -276,6 +277,23 @@ TEST_F(ScoutViewDisplayTest, DeferredPaintingDrawsOnceASecondAfterTheLastRequest
   EXPECT_EQ(view_->DocumentDrawCount(), before + 1);
   view_->SetDeferredPaint(false);  // off: painted at once
   EXPECT_EQ(view_->DocumentDrawCount(), before + 2);
+}
+
+TEST_F(ScoutViewDisplayTest, AScrollWhilePaintingIsPutOffKeepsTheFormControlsShown) {
+  Show(QStringLiteral("<form><p>name <input name=q></p></form>") + Paragraphs(60));
+  ASSERT_EQ(view_->Document().FormList.Count(), 1);
+  QWidget* control = view_->Document().FormList[0]->Controls[0]->Control;
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible(); }));
+  const int top = control->y();
+  view_->SetDeferredPaint(true);
+  Key(Qt::Key_Down);
+  ASSERT_GT(view_->ScrollTop(), 0);
+  QTest::qWait(300);
+  EXPECT_TRUE(control->isVisible()) << "the control waits for the delayed paint, shown where it was";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return control->y() < top; }, 3000)) << "the delayed paint moves it with the page";
+  EXPECT_TRUE(control->isVisible());
+  view_->SetDeferredPaint(false);
 }
 
 TEST_F(ScoutViewDisplayTest, ATiledBackgroundMovesWithThePageWhenScrolled) {

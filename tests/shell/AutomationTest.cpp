@@ -4,6 +4,10 @@
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
 #include "shell/complugin.h"
+#include "common/uFileDialogs.h"
+#include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
 #include "shell/uTabrixBus.h"
 #include "support/FixtureCheck.h"
 #include "support/PrivateSessionBus.h"
@@ -15,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QTabBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -81,7 +87,10 @@ class FakeHost : public IPluginHost {
   bool LaunchWorks = true;
 
   int Count() override { return int(Docs.size()); }
-  IPluginDocument* ActiveDocument() override { return Docs.isEmpty() ? nullptr : Docs.first(); }
+  std::shared_ptr<IPluginDocument> ActiveDocument() override {
+    // The test owns its documents; the pointer only lends them.
+    return Docs.isEmpty() ? nullptr : std::shared_ptr<IPluginDocument>(std::shared_ptr<void>(), Docs.first());
+  }
   void BringToFront(int index) override { Log << QStringLiteral("front:%1").arg(index); }
   void NewDocument() override { Log << QStringLiteral("new"); }
   bool LaunchBrowser(const QString& program, const QString& fileName) override {
@@ -381,6 +390,15 @@ TEST_F(AutomationTest, BrowsersAreOnlyThoseListedAndTheLastUsedIsNotChanged) {
   EXPECT_EQ(host.Log.size(), 3);
 }
 
+TEST_F(AutomationTest, PreviewInTheFirstBrowserWithNoneListedSaysSo) {
+  ListBrowsers({{QStringLiteral("NetscapeBookmark"), QStringLiteral("/home/me/bookmarks.html")}});
+  for (const char* method : {"BrowserPreview", "TX_DEFAULTBROWSERPREVIEW"}) {
+    EXPECT_EQ(CallError(method, {QStringLiteral("/tmp/p.htm")}), QStringLiteral("No browser is listed in the Preferences."))
+        << method;
+  }
+  EXPECT_TRUE(host.Log.isEmpty());
+}
+
 TEST_F(AutomationTest, PreferencesVersionsAndRefusals) {
   TabrixOptions().SetEditWordWrap(false);
   TabrixOptions().SetViewFontSize(13);
@@ -430,7 +448,7 @@ class AutomationBusTest : public AutomationTest {
     AutomationTest::TearDown();
   }
   QDBusPendingCall Send(const char* method, const QVariantList& args = {}) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kName, QString::fromLatin1(PluginBusPath),
+    QDBusMessage call = QDBusMessage::createMethodCall(target_, QString::fromLatin1(PluginBusPath),
                                                        QString::fromLatin1(PluginBusInterface), QString::fromLatin1(method));
     call.setArguments(args);
     return client_.asyncCall(call, 20000);
@@ -438,6 +456,8 @@ class AutomationBusTest : public AutomationTest {
   static bool Done(const QDBusPendingCall& call) { return WaitFor([&] { return call.isFinished(); }); }
 
   const QString kName = QStringLiteral("net.tabrix.AutomationTest");
+  /// The service the calls go to.
+  QString target_ = kName;
   TPluginBus busObject_{host};
   QDBusConnection server_{QString()}, client_{QString()};
   static PrivateSessionBus* bus_;
@@ -503,6 +523,92 @@ TEST_F(AutomationBusTest, GdbusCallsAMethodByNameThroughTheIntrospectedInterface
   ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("('abc',)"))
       << process.readAllStandardError().toStdString();
+}
+
+// The program's own documents behind the bus.
+class ProgramAutomationBusTest : public AutomationBusTest {
+ protected:
+  void SetUp() override {
+    AutomationBusTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    previousFiles_ = FileDialogHook().Install([this](const TFileDialog& d) { return fileAnswer_(d); });
+    area_.resize(800, 600);
+    mdi_ = std::make_unique<TMDI>(&area_, &tabs_);
+    InstallMDI(mdi_.get());
+    area_.show();
+    // A connection of its own: the test's fake documents hold the plugin's
+    // path on the other one.
+    program_ = QDBusConnection::connectToBus(QString::fromLatin1(bus_->Address()), QStringLiteral("automation-program"));
+    ASSERT_TRUE(programBus_.Publish(program_, kProgramName));
+    programBus_.StartupComplete();
+    target_ = kProgramName;
+  }
+  void TearDown() override {
+    if (mdi_) {
+      InstallMDI(nullptr);
+      mdi_.reset();
+      FileDialogHook().Install(previousFiles_);
+    }
+    if (program_.isConnected()) QDBusConnection::disconnectFromBus(program_.name());
+    AutomationBusTest::TearDown();
+  }
+  // A new document with text, saved under path when one is given.
+  TfrmDoc* Document(const QString& text, const QString& path = QString()) {
+    TfrmDoc* doc = NewDocument();
+    if (!doc) return nullptr;
+    doc->SetText(text);
+    if (!path.isEmpty()) {
+      fileAnswer_ = [path](const TFileDialog&) {
+        return TFileDialogAnswer{true, QFileInfo(path).path(), {QFileInfo(path).fileName()}};
+      };
+      EXPECT_TRUE(doc->Save());
+    }
+    return doc;
+  }
+
+  const QString kProgramName = QStringLiteral("net.tabrix.AutomationProgramTest");
+  TPluginBus programBus_{ProgramPluginHost()};
+  QDBusConnection program_{QString()};
+  QMdiArea area_;
+  QTabBar tabs_;
+  std::unique_ptr<TMDI> mdi_;
+  TFileDialogHook::Function fileAnswer_ = [](const TFileDialog&) { return TFileDialogAnswer{}; };
+  TFileDialogHook::Function previousFiles_;
+};
+
+TEST_F(ProgramAutomationBusTest, ACallWaitingOnItsSaveKeepsItsDocumentWhileAnotherCallIsServed) {
+  const QString pics = TempPath(QStringLiteral("pics"));
+  const QString mine = TempPath(QStringLiteral("mine"));
+  const QString theirs = TempPath(QStringLiteral("theirs"));
+  for (const QString& folder : {pics, mine, theirs}) ASSERT_TRUE(QDir().mkpath(folder));
+  {
+    QFile picture(pics + QStringLiteral("/a.gif"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("GIF89a");
+  }
+  TfrmDoc* other = Document(QStringLiteral("<p>other</p>"), theirs + QStringLiteral("/other.htm"));
+  TfrmDoc* untitled = Document(QStringLiteral("<p>untitled</p>"));
+  ASSERT_TRUE(other && untitled);
+  mdi_->BringToFront(untitled);
+
+  // While the first call asks for the untitled document's name, the user
+  // turns to the other window and a second call is served.
+  std::optional<QDBusPendingReply<QString>> meanwhile;
+  bool servedMeanwhile = false;
+  fileAnswer_ = [&](const TFileDialog&) {
+    mdi_->BringToFront(other);
+    meanwhile.emplace(Send("DOC_FILENAME"));
+    servedMeanwhile = WaitFor([&] { return meanwhile->isFinished(); });
+    return TFileDialogAnswer{true, mine, {QStringLiteral("mine.htm")}};
+  };
+  QDBusPendingReply<> copy = Send("copyfiles", {pics + QStringLiteral("/a.gif")});
+  ASSERT_TRUE(Done(copy));
+  EXPECT_FALSE(copy.isError()) << copy.error().message().toStdString();
+  ASSERT_TRUE(servedMeanwhile);
+  EXPECT_EQ(meanwhile->value(), theirs + QStringLiteral("/other.htm"));
+  EXPECT_EQ(untitled->FileName(), mine + QStringLiteral("/mine.htm"));
+  EXPECT_TRUE(QFileInfo::exists(mine + QStringLiteral("/a.gif")));
+  EXPECT_FALSE(QFileInfo::exists(theirs + QStringLiteral("/a.gif")));
 }
 
 }  // namespace

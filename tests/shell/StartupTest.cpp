@@ -319,6 +319,38 @@ TEST_F(StartupTest, AWindowPlacedOffEveryScreenComesBackOnOne) {
   InstallMainWindowParts(std::move(previous));
 }
 
+TEST_F(StartupTest, AStoredPlaceFarOffScreenOpensOnScreenAndOneWithinReachStays) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* name;
+    QPoint stored;
+    bool kept;
+  } cases[] = {
+      {"far off after a monitor change", QPoint(-30000, 20000), false},
+      {"title bar above the screen", QPoint(screen.left() + 10, screen.top() - 200), false},
+      {"hanging off the right, title bar within reach", QPoint(screen.right() - 100, screen.top() + 10), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTabrixReg& reg = TabrixReg();
+    reg.OpenSection(rkConfigMain, true);
+    reg.WriteInteger(QStringLiteral("Maximized"), 0);
+    reg.WriteInteger(QStringLiteral("Left"), c.stored.x());
+    reg.WriteInteger(QStringLiteral("Top"), c.stored.y());
+    reg.WriteInteger(QStringLiteral("Height"), 300);
+    reg.WriteInteger(QStringLiteral("Width"), 400);
+    reg.CloseSection();
+    auto main = Create();
+    EXPECT_FALSE(main->isMaximized());
+    if (c.kept) {
+      EXPECT_EQ(main->frameGeometry().topLeft(), c.stored);
+    } else {
+      EXPECT_TRUE(screen.contains(main->frameGeometry())) << main->x() << "," << main->y();
+    }
+    EXPECT_EQ(main->size(), QSize(400, 300));
+  }
+}
+
 TEST_F(StartupTest, ServiceFileQuotesTheProgramPath) {
   for (const QString program : {"/opt/my apps/tabrix", "/opt/a\"b$c`d\\e/tabrix", "/usr/bin/tabrix"}) {
     const QStringList lines = ServiceFileText("org.example.Tabrix", program).split('\n');
