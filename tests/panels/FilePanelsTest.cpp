@@ -34,10 +34,12 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceManager.h"
 #include "support/MessageAnswers.h"
+#include "support/ScopedTrash.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTest>
@@ -265,8 +267,10 @@ TEST_F(FilePanelsTest, KitbagzNamesItsViewRemovesOnYesOnlyAndShowsANewTool) {
   }
   EXPECT_TRUE(QFileInfo::exists(KitbagzFolder() + "/Editor.desktop"));
   {
+    const test::ScopedTrash trash(dir_.path());
     test::ScopedMessageAnswers yes({mrYes});
     panel.popKitbagzRemoveClick();
+    EXPECT_EQ(trash.Trashed(), QStringList{"Editor.desktop"});
   }
   EXPECT_FALSE(QFileInfo::exists(KitbagzFolder() + "/Editor.desktop"));
 
