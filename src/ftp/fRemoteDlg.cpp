@@ -6,6 +6,7 @@
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "ftp/uFtpMessages.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
 #include <QComboBox>
@@ -454,7 +455,11 @@ void TRemoteDlgModel::RemoveSite(int index) {
   if (MessageDlg(QStringLiteral("Are you sure you want to remove this Internet Site?"), mtConfirmation,
                  mbYes | mbNo) != mrYes)
     return;
-  QFile::remove(sites_[size_t(index)].SiteFile);
+  const QString file = sites_[size_t(index)].SiteFile;
+  if (QFileInfo::exists(file) && !MoveToTrash(file)) {
+    MessageDlg(QStringLiteral("The Internet Site file %1 could not be moved to the trash.").arg(file), mtError, mbOK);
+    return;
+  }
   sites_.erase(sites_.begin() + index);
   ShowSiteList();
 }

@@ -8,6 +8,7 @@
 #include "common/uUIChores.h"
 #include "ftp/uFtpMessages.h"
 #include "platform/AppPaths.h"
+#include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
@@ -478,7 +479,12 @@ void TInternetFiles::RemoveSite(QStandardItem* siteNode) {
                  mtConfirmation, mbYes | mbNo) != mrYes)
     return;
   if (IsOpenSiteNode(siteNode)) CloseSite(siteNode);
-  QFile::remove(SiteFileOfNode(siteNode));
+  // The site's file goes to the trash, where a slip can be undone.
+  const QString file = SiteFileOfNode(siteNode);
+  if (QFileInfo::exists(file) && !MoveToTrash(file)) {
+    MessageDlg(QStringLiteral("The Internet Site file %1 could not be moved to the trash.").arg(file), mtError, mbOK);
+    return;
+  }
   DeleteNode(siteNode);
 }
 

@@ -6,6 +6,7 @@
 #include "imaging/uImageWriters.h"
 #include "imaging/uMediaReaders.h"
 #include "platform/AtomicSave.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ bool TThumbnailTableBuilder::MakeOne(const QString& name) {
       // that name leaves the cell linked to the original.
       if (SameContent(copy, source)) link = copy;
       else notCopied_ << name;
-    } else if (QFile::copy(source, copy)) {
+    } else if (CopyFileSafely(source, copy) == TCopyResult::Copied) {
       link = copy;
     }
   }

@@ -5,6 +5,7 @@
 #include "common/CToolPanel.h"
 #include "common/PreferencesServices.h"
 #include "common/uPopupMenus.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "platform/PTShellList.h"
 #include "shell/uShellServices.h"
@@ -12,7 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -93,7 +94,9 @@ void TKitbagzPanel::popKitbagzRemoveClick() {
   if (selected.isEmpty()) return;
   if (MessageDlg(QStringLiteral("Are you sure you want to remove this shortcut?"), mtConfirmation, mbYes | mbNo) != mrYes)
     return;
-  QFile::remove(selected.first());
+  if (!MoveToTrash(selected.first()))
+    MessageDlg(QStringLiteral("The shortcut %1 could not be moved to the trash.").arg(QFileInfo(selected.first()).fileName()),
+               mtError, mbOK);
   ptKitbags->Refresh();
 }
 

@@ -22,6 +22,7 @@
 #include "shell/uCommandTargets.h"
 #include "shell/uShellServices.h"
 #include "shell/uToolbars.h"
+#include "website/uLongOperation.h"
 #include "website/uProject.h"
 #include "website/uSiteReplace.h"
 
@@ -157,11 +158,13 @@ void TLocalFilesPanel::BuildControls() {
   ptTree->setContextMenuPolicy(Qt::CustomContextMenu);
   ptTree->viewport()->setAcceptDrops(true);
   ptTree->OnStartDrag = [](const QString& folder) -> QMimeData* { return new TFileTreeDrag(folder); };
+  ptTree->RunWalk = RunFileWalk;
 
   ptList = new TPTShellList(ptSplitFiles);
   ptList->setObjectName(QStringLiteral("ptList"));
   ptList->setMinimumSize(20, 20);
   ptTree->SetShellList(ptList);
+  ptList->RunWalk = RunFileWalk;
   ptList->OnDblClickOpen = [this](const QString&, bool& handled) {
     handled = true;
     OpenSelectedLocalFile();
@@ -473,11 +476,7 @@ void TLocalFilesPanel::DownloadRemoteSelectionToLocalList(const QStringList& rem
 
 void TLocalFilesPanel::CopyWebSiteSelectionTo(const QString& folder, const QStringList& paths) {
   std::optional<TShellWatchPause> pause(std::in_place, ptTree);
-  TFolderWalk walk;
-  walk.Transfer = [](const QString& source, const QString& target) {
-    if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-    return QFile::copy(source, target);
-  };
+  const TFolderWalk walk = TFolderWalk::LocalCopy();
   const TFolderWalk::TOutcome outcome = walk.Run(paths, folder);
   pause.reset();
   if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);

@@ -23,6 +23,7 @@
 #include "shell/uShellServices.h"
 #include "shell/uToolbars.h"
 #include "website/uLinkCheck.h"
+#include "website/uLongOperation.h"
 #include "website/uProject.h"
 #include "website/uWebSiteParts.h"
 
@@ -313,6 +314,7 @@ void TWebSitesPanel::BuildWebSitesPage() {
 
   lvWSFiles = new TPTShellList(splitWebSite);
   lvWSFiles->setObjectName(QStringLiteral("lvWSFiles"));
+  lvWSFiles->RunWalk = RunFileWalk;
   lvWSFiles->setMinimumSize(20, 20);
   lvWSFiles->SetOptions(TPTShellList::ptsloShowHidden | TPTShellList::ptsloHideFolders);
   lvWSFiles->OnAddItem = [this](const QFileInfo& info) {
@@ -761,11 +763,7 @@ bool TWebSitesPanel::Drop(const QMimeData* data, QStandardItem* node, bool overT
 
 void TWebSitesPanel::CopyLocalFilesToWebSiteFolder(const QStringList& paths) {
   if (!project_) return;
-  TFolderWalk walk;
-  walk.Transfer = [](const QString& source, const QString& target) {
-    if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-    return QFile::copy(source, target);
-  };
+  const TFolderWalk walk = TFolderWalk::LocalCopy();
   const TFolderWalk::TOutcome outcome = walk.Run(paths, project_->CurrentDir());
   if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);
   if (!outcome.Cancelled && outcome.Count > 0) project_->ShowFolderFiles(project_->SelectedNode());

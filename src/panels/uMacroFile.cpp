@@ -1,8 +1,10 @@
 #include "panels/uMacroFile.h"
 
+#include "components/uUtf8Decoder.h"
 #include "platform/AtomicSave.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tabrix {
@@ -92,8 +94,17 @@ TMacroTree TMacroTree::Parse(const QByteArray& bytes) {
   TMacroTree tree;
   const TextFileContents contents = DecodeText(bytes);
   tree.Encoding = contents.encoding;
+  // Any line ends are read and written back as the file had them, or as
+  // CR LF where it mixed them. A file with CR LF lines keeps a bare LF or CR
+  // inside a line as a line break of that line, as files written before the
+  // break mark did.
+  const TLineEndCounts ends = CountLineEnds(contents.text);
+  const int kinds = (ends.windows > 0) + (ends.unix > 0) + (ends.mac > 0);
+  tree.LineEnds = kinds == 1 ? ends.Type() : eolWindows;
+  static const QRegularExpression kBareEnd(QStringLiteral("[\r\n]"));
+  const QStringList lines = ends.windows > 0 ? contents.text.split(kCrLf) : contents.text.split(kBareEnd);
   TMacroNode* parent = &tree.Root;
-  for (const QString& raw : contents.text.split(kCrLf)) {
+  for (const QString& raw : lines) {
     if (raw.isEmpty()) continue;
     QString line = MacroLineBreaks(raw);
     line.replace(kLineBreakMark, kCrLf);
@@ -132,8 +143,9 @@ QStringList TMacroTree::FileLines() const {
 }
 
 QByteArray TMacroTree::Serialise() const {
+  const QString end = LineEnds == eolUnix ? QStringLiteral("\n") : LineEnds == eolMac ? QStringLiteral("\r") : kCrLf;
   QString text;
-  for (const QString& line : FileLines()) text += line + kCrLf;
+  for (const QString& line : FileLines()) text += line + end;
   std::vector<qsizetype> unfit;
   QByteArray bytes = EncodeText(text, Encoding, &unfit);
   if (!unfit.empty()) bytes = EncodeText(text, TextEncoding::Utf8);

@@ -5,8 +5,8 @@
 // lists its macros.
 //
 // The file holds one line per node below the root, in tree order, each
-// ended by CR LF. A line without "}" is a category; any other line is a
-// macro line "}{" name "}}{{" text before "{{}}" text after and belongs to
+// ended by a line end (any kind is read; a new file gets CR LF). A line
+// without "}" is a category; any other line is a macro line "}{" name "}}{{" text before "{{}}" text after and belongs to
 // the category line above it (to the root before the first category). A
 // line break inside a line is kept as the single character 30. The file is
 // read as UTF-8 when it is valid UTF-8 (a leading byte-order mark passed
@@ -74,6 +74,9 @@ class TMacroTree {
   TMacroNode Root;
   /// The encoding the file was read in (UTF-8 for a new one).
   TextEncoding Encoding = TextEncoding::Utf8;
+  /// The line ends the file was read with (a TEOLType; CR LF for a new
+  /// file, and for one that mixed them).
+  int LineEnds = 0;
 
   /// Builds the tree from a file's bytes; any bytes give a tree.
   static TMacroTree Parse(const QByteArray& bytes);

@@ -66,12 +66,19 @@ void TMacroStore::Open(const QString& fileName) {
 }
 
 void TMacroStore::Reload() {
-  // What cannot be read shows as far as it was read: nothing.
-  if (!tree_.Load(fileName_)) tree_ = TMacroTree();
+  unread_ = !tree_.Load(fileName_);
+  if (unread_) {
+    // The macros in it are still the user's: a change made now must not
+    // replace them with an empty tree.
+    tree_ = TMacroTree();
+    MessageDlg(QStringLiteral("The macros file ") + fileName_ + QStringLiteral(" could not be read; it will not be saved over."),
+               mtError, mbOK);
+  }
   emit Changed({});
 }
 
 bool TMacroStore::Save() {
+  if (unread_) return false;
   QString error;
   if (tree_.Save(fileName_, &error)) return true;
   MessageDlg(QStringLiteral("The macros could not be saved to %1: %2").arg(fileName_, error), mtError, mbOK);

@@ -47,7 +47,9 @@ class TMacroStore : public QObject {
 
   const TMacroTree& Tree() const { return tree_; }
   QString FileName() const { return fileName_; }
-  /// Reads the file again (a missing or unreadable file: an empty tree).
+  /// Reads the file again (a missing file: an empty tree). A file that
+  /// exists but cannot be read gives an empty tree, says so, and is never
+  /// saved over until it is read.
   void Reload();
   /// Reads another file from now on.
   void Open(const QString& fileName);
@@ -92,6 +94,7 @@ class TMacroStore : public QObject {
 
   QString fileName_;
   TMacroTree tree_;
+  bool unread_ = false;  ///< the file is there but could not be read
 };
 
 }  // namespace tabrix

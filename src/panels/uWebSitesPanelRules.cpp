@@ -3,6 +3,7 @@
 #include "common/uListSort.h"
 #include "common/uRegistry.h"
 #include "common/uTreeDrag.h"
+#include "platform/FileOps.h"
 #include "platform/ReplaceQuestion.h"
 #include "website/uProject.h"
 
@@ -254,12 +255,22 @@ TFolderWalk::TOutcome TFolderWalk::Run(const QStringList& items, const QString& 
       items.size(), Cancelled,
       [&](qsizetype i, QStringList& failed) -> std::optional<QString> {
         const QString name = names.isEmpty() ? QFileInfo(items[i]).fileName() : names.value(i);
+        if (IsPlainFileName(name) && AlreadyThere && AlreadyThere(items[i], target(name))) return std::nullopt;
         if (IsPlainFileName(name)) return name;
         failed << (name.isEmpty() ? items[i] : name);
         return std::nullopt;
       },
       [&](const QString& name) { return QFileInfo::exists(target(name)); },
       [&](qsizetype i, const QString& name) { return Transfer(items[i], target(name)); });
+}
+
+TFolderWalk TFolderWalk::LocalCopy() {
+  TFolderWalk walk;
+  walk.Transfer = [](const QString& source, const QString& target) {
+    return CopyFileSafely(source, target) != TCopyResult::Failed;
+  };
+  walk.AlreadyThere = [](const QString& source, const QString& target) { return IsSameFile(source, target); };
+  return walk;
 }
 
 // ---------------------------------------------------------------- Tasks, Checks, Browse

@@ -151,11 +151,18 @@ struct TFolderWalk {
   std::function<bool(const QString& item, const QString& target)> Transfer;
   /// The progress window's Cancel; unset: never.
   std::function<bool()> Cancelled;
+  /// An item already at its target (a local file onto itself, also through
+  /// a link): left without a question. Unset: none is.
+  std::function<bool(const QString& item, const QString& target)> AlreadyThere;
   using TOutcome = TWalkOutcome;
   /// items: what Transfer takes (a path or a remote name); names: the local
   /// name each gets (the same list when empty). Walks from the last to the
   /// first, as the lists are walked.
   TOutcome Run(const QStringList& items, const QString& folder, const QStringList& names = {}) const;
+
+  /// The walk that copies local files into a folder: each through the safe
+  /// copy, and a file dropped onto itself left alone.
+  static TFolderWalk LocalCopy();
 };
 
 /// Whether a name taken from elsewhere may become a file name in a folder:

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -223,6 +224,14 @@ TCopyResult MoveSafely(const QString& source, const QString& target, QString* er
 }
 
 bool MoveToTrash(const QString& path, QString* error) {
+  // The home trash lives in the user's data folder. Where that folder is
+  // missing, Qt puts the trash's "files" and "info" into the current folder,
+  // so it is made first, and nothing is trashed where it cannot be.
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (data.isEmpty() || !QDir().mkpath(data)) {
+    if (error) *error = QStringLiteral("cannot move ") + path + QStringLiteral(" to the trash: there is no data folder");
+    return false;
+  }
   if (QFile::moveToTrash(path)) return true;
   if (error) *error = QStringLiteral("cannot move ") + path + QStringLiteral(" to the trash");
   return false;

@@ -49,7 +49,8 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
 /// be moved stays where it was.
 TCopyResult MoveSafely(const QString& source, const QString& target, QString* error = nullptr);
 
-/// Moves a file or folder to the desktop trash.
+/// Moves a file or folder to the desktop trash (the home trash in the
+/// user's data folder, or the trash folder of the file's own drive).
 bool MoveToTrash(const QString& path, QString* error = nullptr);
 
 /// What a long file walk tells its progress window, and hears from it.

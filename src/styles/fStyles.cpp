@@ -220,6 +220,10 @@ void TfrmStyles::BuildForm() {
   auto* tags = new QComboBox(panMain);
   tags->setEditable(true);
   auto* cls = new QLineEdit(panMain);
+  // Named like the rest of the form's controls, so that scripts reach them.
+  name->setObjectName(QStringLiteral("editStyleName"));
+  tags->setObjectName(QStringLiteral("cmbTags"));
+  cls->setObjectName(QStringLiteral("editClass"));
   controls_.insert(QStringLiteral("editStyleName"), name);
   controls_.insert(QStringLiteral("cmbTags"), tags);
   controls_.insert(QStringLiteral("editClass"), cls);

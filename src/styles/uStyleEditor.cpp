@@ -324,6 +324,11 @@ bool TStyleEditorModel::SaveStyle(const TStyleFields& fields, QString* focus) co
     return false;
   };
   if (name.isEmpty()) return refuse("To save this style, you need to enter a Style Name.", "editStyleName");
+  // The library lists a file by its name up to the first dot, and the name
+  // is written inside a CSS comment: a name that breaks either cannot be
+  // found again.
+  if (name.contains(QLatin1Char('.')) || name.contains(QLatin1Char('"')) || name.contains(QLatin1String("*/")))
+    return refuse("A style name cannot hold \".\", a double quote or \"*/\".", "editStyleName");
   if (fields.text(QStringLiteral("editClass")).trimmed().isEmpty() &&
       fields.text(QStringLiteral("cmbTags")).trimmed().isEmpty())
     return refuse("To save this style, you need to enter either a Class Name or a Tag.", "editClass");

@@ -494,12 +494,15 @@ QStringList ListStyles() {
 }
 
 bool RemoveStyle(const QString& name) {
-  bool ok = true;
+  bool ok = true, found = false;
   for (const char* extension : {".txs", ".tss"}) {
     const QString path = StyleFilePath(name, QLatin1String(extension));
-    if (!path.isEmpty() && !QFile::remove(path)) ok = false;
+    if (path.isEmpty()) continue;
+    found = true;
+    if (!QFile::remove(path)) ok = false;
   }
-  return ok;
+  // A name that matched no file removed nothing: no success to report.
+  return ok && found;
 }
 
 }  // namespace tabrix

@@ -174,7 +174,7 @@ bool LoadStyleByName(const QString& name, TStyleSheet& target);
 /// file without a ".tss" twin, each name up to its first "." and once.
 QStringList ListStyles();
 /// Deletes the style's ".txs" and ".tss" files when present; false when one
-/// could not be deleted.
+/// could not be deleted, or when the name matched neither.
 bool RemoveStyle(const QString& name);
 
 }  // namespace tabrix

@@ -240,7 +240,7 @@ bool TProjectWizModel::CreateWebSiteFile() {
     if (MessageDlg(QStringLiteral("A WebSite of the name ") + Name + QStringLiteral(" already exists. Do you wish to overwrite it?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)
       return false;
-    if (!DeleteWebSiteFiles(path, error)) {
+    if (!TrashWebSiteFiles(path, error)) {
       MessageDlg(QStringLiteral("The existing WebSite could not be overwritten. ") + error, mtError, mbOK);
       return false;
     }

@@ -59,10 +59,10 @@ bool MoveWebSiteFiles(const QString& webSiteFile, const QString& folder, QString
     parts.append(part);
   }
   // Then put every copy in place; side files of the replaced web site that
-  // this one does not have go.
+  // this one does not have go to the trash.
   for (int i = 0; i < targets.size(); ++i) {
     if (parts[i].isEmpty()) {
-      QFile::remove(targets[i]);
+      if (QFileInfo::exists(targets[i])) MoveToTrash(targets[i]);
       continue;
     }
     if (std::rename(QFile::encodeName(parts[i]).constData(), QFile::encodeName(targets[i]).constData()) != 0) {
@@ -75,10 +75,10 @@ bool MoveWebSiteFiles(const QString& webSiteFile, const QString& folder, QString
   return true;
 }
 
-bool DeleteWebSiteFiles(const QString& webSiteFile, QString& error) {
+bool TrashWebSiteFiles(const QString& webSiteFile, QString& error) {
   for (const QString& file : WebSiteSideFiles(webSiteFile)) {
-    if (QFileInfo::exists(file) && !QFile::remove(file)) {
-      error = QStringLiteral("%1 could not be deleted.").arg(file);
+    if (QFileInfo::exists(file) && !MoveToTrash(file)) {
+      error = QStringLiteral("%1 could not be moved to the trash.").arg(file);
       return false;
     }
   }

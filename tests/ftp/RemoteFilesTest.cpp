@@ -6,6 +6,7 @@
 #include "common/uScrambler.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/fRemoteDlg.h"
+#include "support/ScopedTrash.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -163,6 +164,37 @@ TEST_F(RemoteFilesTest, SiteFilesKeyringFirstAndDefaults) {
   TRemoteDlgModel dialog;
   dialog.LoadSites();
   EXPECT_EQ(dialog.SiteCaption(0), QStringLiteral("my.site"));
+}
+
+TEST_F(RemoteFilesTest, ARemovedInternetSiteGoesToTheTrashOnlyAfterYes) {
+  const ScopedTrash trash(dir_.path());
+  const QString first = WriteSiteFile(QStringLiteral("first.tis"), {{QStringLiteral("Server"), QStringLiteral("a.test")}});
+  const QString second = WriteSiteFile(QStringLiteral("second.tis"), {{QStringLiteral("Server"), QStringLiteral("b.test")}});
+  TInternetFiles model;
+  model.LoadInternetSites();
+  ASSERT_EQ(model.RootNode()->rowCount(), 2);
+  {
+    ScopedMessageAnswer no(mrNo);
+    model.RemoveSite(model.RootNode()->child(0));
+    EXPECT_EQ(no.Asked().at(0).text, QStringLiteral("Are you sure you want to remove the Internet Site first?"));
+  }
+  EXPECT_TRUE(QFileInfo::exists(first));
+  {
+    ScopedMessageAnswer yes(mrYes);
+    model.RemoveSite(model.RootNode()->child(0));
+  }
+  EXPECT_EQ(model.RootNode()->rowCount(), 1);
+  EXPECT_FALSE(QFileInfo::exists(first));
+  EXPECT_EQ(trash.Trashed(), QStringList{QStringLiteral("first.tis")});
+
+  // The Open Remote dialog's Remove does the same.
+  TRemoteDlgModel dialog;
+  dialog.LoadSites();
+  ASSERT_EQ(dialog.SiteCaption(0), QStringLiteral("second"));
+  ScopedMessageAnswer yes(mrYes);
+  dialog.RemoveSite(0);
+  EXPECT_FALSE(QFileInfo::exists(second));
+  EXPECT_EQ(trash.Trashed(), (QStringList{QStringLiteral("first.tis"), QStringLiteral("second.tis")}));
 }
 
 // ---------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceManager.h"
 #include "support/MessageAnswers.h"
+#include "support/ScopedTrash.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -266,8 +267,10 @@ TEST_F(FilePanelsTest, KitbagzNamesItsViewRemovesOnYesOnlyAndShowsANewTool) {
   }
   EXPECT_TRUE(QFileInfo::exists(KitbagzFolder() + "/Editor.desktop"));
   {
+    const test::ScopedTrash trash(dir_.path());
     test::ScopedMessageAnswers yes({mrYes});
     panel.popKitbagzRemoveClick();
+    EXPECT_EQ(trash.Trashed(), QStringList{"Editor.desktop"});
   }
   EXPECT_FALSE(QFileInfo::exists(KitbagzFolder() + "/Editor.desktop"));
 

@@ -3,6 +3,7 @@
 // changes the panel makes.
 
 #include "panels/uMacroFile.h"
+#include "panels/uMacroStore.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -139,6 +140,60 @@ TEST(MacroFile, OddBytesLoadAndSettleAfterOneSave) {
     EXPECT_EQ(TMacroTree::Parse(once).Serialise(), once) << input.toHex().constData();
   }
   EXPECT_EQ(Shape(TMacroTree::Parse(inputs[0])), QStringList({"A{b", "  {m}"}));
+}
+
+TEST(MacroFile, LinesEndingInLfOrCrAreReadAndWrittenBackWithTheFilesOwnEnds) {
+  const QByteArray lf("}{Top}}{{t{{}}\nLinks\n}{A}}{{<a>{{}}</a>\nTags\n}{Bold}}{{<b>{{}}</b>\n");
+  QByteArray cr = lf, crlf = lf, mixed = lf;
+  cr.replace('\n', '\r');
+  crlf.replace("\n", "\r\n");
+  mixed.replace("Links\n", "Links\r");
+  const struct {
+    const char* what;
+    QByteArray in, out;
+  } cases[] = {{"LF", lf, lf}, {"CR", cr, cr}, {"LF and CR mixed", mixed, crlf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TMacroTree tree = TMacroTree::Parse(c.in);
+    EXPECT_EQ(Shape(tree), QStringList({"{Top}", "Links", "  {A}", "Tags", "  {Bold}"}));
+    EXPECT_EQ(tree.Serialise(), c.out);
+  }
+}
+
+TEST(MacroFile, AMacrosFileThatCannotBeReadIsNeverSavedOver) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("TXMacros.mac"));
+  const QByteArray mine("Tags\r\n}{Bold}}{{<b>{{}}</b>\r\n");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(mine);
+  }
+  test::ScopedMessageAnswer answer(mrOk);
+  std::unique_ptr<TMacroStore> store;
+  {
+    const test::ScopedNoFreeFileHandles noHandles;
+    store = std::make_unique<TMacroStore>(file);
+  }
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_EQ(answer.Asked()[0].text,
+            QStringLiteral("The macros file ") + file + QStringLiteral(" could not be read; it will not be saved over."));
+  // A macro added now stays in memory: the file keeps the user's macros.
+  const TScopedDialogHook<TMacroEditHook> edit(MacroEditHook(), [](const TMacroEditRequest&) {
+    return std::optional<TMacroEditRequest>(TMacroEditRequest{QStringLiteral("New"), QStringLiteral("x"), QString()});
+  });
+  store->AddMacro({}, QStringLiteral("New"), QStringLiteral("x"), QString());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), mine);
+  // Read again once it can be: saving works as before.
+  store->Reload();
+  store->AddMacro({}, QStringLiteral("New"), QStringLiteral("x"), QString());
+  EXPECT_TRUE(store->Tree().MacroNameExists(QStringLiteral("New")));
+  TMacroTree saved;
+  ASSERT_TRUE(saved.Load(file));
+  EXPECT_TRUE(saved.MacroNameExists(QStringLiteral("New")));
+  EXPECT_TRUE(saved.MacroNameExists(QStringLiteral("Bold")));
 }
 
 TEST(MacroFile, MissingFileIsEmptyAndUnreadableOrUnwritableFail) {

@@ -3,6 +3,7 @@
 // target held, and a copy that fails leaving the old target whole, whether
 // the folder refuses the write or the write is cut short.
 #include "platform/FileOps.h"
+#include "support/ScopedTrash.h"
 #include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
@@ -225,6 +226,22 @@ TEST(FileOpsTest, AFolderCopyNeitherEntersLinkedFoldersNorGoesDeeperThanTheLimit
   EXPECT_EQ(Read(root + QStringLiteral("/dst/top.htm")), "top");
   EXPECT_TRUE(QFileInfo(root + QStringLiteral("/dst/loop")).isSymLink());
   EXPECT_EQ(outcome.Failed.size(), 1);
+}
+
+TEST(FileOpsTest, ATrashedFileLandsInTheHomeTrashThoughItsDataFolderIsNotMadeYet) {
+  QTemporaryDir dir, elsewhere;
+  const test::ScopedTrash trash(dir.path());
+  Write(dir.path() + QStringLiteral("/site/page.htm"), "page");
+  // Run from another folder: the trash must not land in the current one.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  QString error;
+  const bool moved = MoveToTrash(dir.path() + QStringLiteral("/site/page.htm"), &error);
+  QDir::setCurrent(current);
+  EXPECT_TRUE(moved) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/site/page.htm")));
+  EXPECT_EQ(trash.Trashed(), QStringList{QStringLiteral("page.htm")});
+  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 }  // namespace

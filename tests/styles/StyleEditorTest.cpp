@@ -4,6 +4,7 @@
 #include "StyleTestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -182,11 +183,14 @@ TEST_F(StyleEditorSaveTest, SaveChecksAndTheReplaceQuestion) {
 TEST_F(StyleEditorSaveTest, UnsafeNameIsRefusedAndShown) {
   ScopedMessageAnswer ok;
   QString focus;
-  EXPECT_FALSE(model_.SaveStyle(Named("../escape", "P", ""), &focus));
+  // A name with a dot is refused before (see the form's test); a folder
+  // separator alone reaches the file's own check.
+  QDir().mkpath(StyleLibraryDir() + QStringLiteral("sub"));
+  EXPECT_FALSE(model_.SaveStyle(Named("sub/escape", "P", ""), &focus));
   ASSERT_EQ(ok.Asked().size(), 1u);
   EXPECT_EQ(ok.Asked()[0].type, mtError);
   EXPECT_EQ(focus, QStringLiteral("editStyleName"));
-  EXPECT_FALSE(QFile::exists(StyleLibraryDir() + QStringLiteral("../escape.tss")));
+  EXPECT_FALSE(QFile::exists(StyleLibraryDir() + QStringLiteral("sub/escape.tss")));
 }
 
 // ---- the form
@@ -245,6 +249,40 @@ TEST_F(StyleEditorFormTest, NewSaveEditAndRemove) {
   form.btnRemoveClick();
   EXPECT_EQ(form.lstStyles->count(), 0);
   EXPECT_TRUE(ListStyles().isEmpty());
+}
+
+TEST_F(StyleEditorFormTest, ANameTheLibraryCannotListIsRefusedAndARemoveThatFindsNoFileSaysSo) {
+  TfrmStyles form;
+  form.FormActivate();
+  // The boxes a script reaches by name.
+  auto* name = form.findChild<QLineEdit*>(QStringLiteral("editStyleName"));
+  auto* cls = form.findChild<QLineEdit*>(QStringLiteral("editClass"));
+  ASSERT_TRUE(name && cls && form.findChild<QComboBox*>(QStringLiteral("cmbTags")));
+  for (const char* refused : {"my.style", "say \"hi\"", "end*/"}) {
+    SCOPED_TRACE(refused);
+    ScopedMessageAnswer ok;
+    form.btnNewClick();
+    name->setText(QString::fromUtf8(refused));
+    cls->setText(QStringLiteral("c"));
+    form.btnSaveClick();
+    ASSERT_EQ(ok.Asked().size(), 1u);
+    EXPECT_EQ(ok.Asked()[0].text, QStringLiteral("A style name cannot hold \".\", a double quote or \"*/\"."));
+    EXPECT_TRUE(form.Editing());
+    EXPECT_TRUE(ListStyles().isEmpty());
+    form.btnCancelClick();
+  }
+  // A file already in the library under a dotted name still reads as before;
+  // removing the name it is listed by matches no file and says so.
+  WriteBytes(StyleLibraryDir() + QStringLiteral("old.style.tss"), "/*tabrix style name=\"old.style\"*/\r\nP {}\r\n");
+  form.FormActivate();
+  ASSERT_EQ(form.lstStyles->count(), 1);
+  EXPECT_EQ(form.lstStyles->item(0)->text(), QStringLiteral("old"));
+  form.lstStyles->setCurrentRow(0);
+  ScopedMessageAnswer ok;
+  form.btnRemoveClick();
+  ASSERT_EQ(ok.Asked().size(), 1u);
+  EXPECT_EQ(ok.Asked()[0].text, QStringLiteral("Could not remove the style old."));
+  EXPECT_EQ(form.lstStyles->count(), 1);
 }
 
 }  // namespace

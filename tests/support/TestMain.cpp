@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@ int main(int argc, char** argv) {
   const QByteArray root = home.path().toLocal8Bit();
   qputenv("XDG_CONFIG_HOME", root + "/config");
   qputenv("XDG_DATA_HOME", root + "/data");
+  // A home of its own on the temporary folder's drive: what a test moves to
+  // the trash lands in the data folder above, never in the user's trash.
+  qputenv("HOME", root + "/user");
+  QDir().mkpath(home.path() + QStringLiteral("/user"));
+  QDir().mkpath(home.path() + QStringLiteral("/data"));
   qputenv("XDG_CACHE_HOME", root + "/cache");
   qputenv("TABRIX_HOME", root + "/home");
   qputenv("TABRIX_REGISTRY", root + "/config/tabrix/registry.reg");

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
 #include "support/GsfTool.h"
+#include "support/ScopedTrash.h"
 #include "support/TestSupport.h"
 #include "website/fProjectWiz.h"
 #include "website/uInternetSite.h"
@@ -207,10 +208,14 @@ TEST_F(ProjectWizTest, OverwritingIsAskedRefusedInUseAndTakesTheSideFiles) {
     ASSERT_TRUE(other.CloseWebSite());
   }
   ASSERT_TRUE(QFileInfo::exists(base_ + QStringLiteral("/My Site.chk")));
+  const ScopedTrash trash(dir_.path());
   ScopedMessageAnswer yes(mrYes);
   ASSERT_TRUE(w.CreateWebSiteFile());
   EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("/My Site.chk")));
   EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("/My Site.dsk")));
+  // The old web site's files wait in the trash.
+  EXPECT_TRUE(trash.Trashed().contains(QStringLiteral("My Site.tws")));
+  EXPECT_TRUE(trash.Trashed().contains(QStringLiteral("My Site.chk")));
 }
 
 TEST_F(ProjectWizTest, AFailedWriteIsReportedAndKeepsTheWizardOpen) {

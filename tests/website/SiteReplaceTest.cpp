@@ -358,6 +358,27 @@ TEST_F(FolderCopyTest, DroppedFilesAskBeforeReplacing) {
   EXPECT_EQ(At("/top/a.txt"), "old a");
 }
 
+TEST_F(FolderCopyTest, ACopyCutShortLeavesTheOldFilesWholeAndIsReported) {
+  WriteFile(source_ + QStringLiteral("/f.txt"), QByteArray(100000, 'n'));
+  WriteFile(source_ + QStringLiteral("/one/f.txt"), QByteArray(100000, 'n'));
+  {
+    ScopedMessageAnswer all(mrAll);
+    const ScopedFileSizeLimit limit(1000);
+    TSiteCopier(stop_).CopyFolder(source_, target_);
+    ASSERT_FALSE(all.Asked().empty());
+    EXPECT_TRUE(all.Asked().back().text.startsWith(QStringLiteral("These files could not be copied:")));
+  }
+  EXPECT_EQ(At("/top/f.txt"), "old");
+  EXPECT_EQ(At("/top/one/f.txt"), "old");
+  EXPECT_EQ(At("/top/two/f.txt"), "new");
+  // The same for files dropped one by one.
+  ScopedMessageAnswer yes(mrYes);
+  const ScopedFileSizeLimit limit(1000);
+  TSiteCopier(stop_).CopyFilesToFolder(target_ + QStringLiteral("/top/one"), {source_ + QStringLiteral("/one/f.txt")});
+  EXPECT_EQ(At("/top/one/f.txt"), "old");
+  EXPECT_TRUE(yes.Asked().back().text.startsWith(QStringLiteral("These files could not be copied:")));
+}
+
 TEST(SiteReplaceTool, BodyColoursGoIntoEachPagesOwnBodyTagAndEachChangedFileIsPrinted) {
   QTemporaryDir dir;
   const QString root = dir.path();

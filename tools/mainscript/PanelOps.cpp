@@ -20,7 +20,8 @@
 //   Rename CONTROL NEW TEXT...    an in-place edit of the item ending with NEW;
 //                            prints the item's label afterwards
 //   Sort LIST N              a click on the header of column N
-//   Drop SOURCE TARGET [TEXT...]  SOURCE's selection dropped on TARGET's item
+//   Drop SOURCE TARGET [TEXT...]  SOURCE's selection (a folder tree's: its
+//                            selected folder) dropped on TARGET's item
 //                            (none: its empty area); prints "refused" if so
 //   Enabled NAME...          1 or 0 for each, on one line
 //   Caption NAME             a control's text; a button's hint
@@ -36,6 +37,7 @@
 #include "common/uTreeDrag.h"
 #include "panels/fWebSitesPanel.h"
 #include "platform/PTShellList.h"
+#include "platform/PTShellTree.h"
 #include "scout/uFrameScout.h"
 #include "shell/fMain.h"
 #include "shell/uResourceManager.h"
@@ -241,6 +243,11 @@ void RightClick(QWidget* control, const QStringList& texts) {
 
 QMimeData* DragDataOf(QWidget* source) {
   if (auto* shell = qobject_cast<TPTShellList*>(source)) return shell->DragData();
+  // A folder tree drags its selected folder, through its own drag start.
+  if (auto* tree = qobject_cast<TPTShellTree*>(source)) {
+    const QString folder = tree->SelectedFolder();
+    return folder.isEmpty() || !tree->OnStartDrag ? nullptr : tree->OnStartDrag(folder);
+  }
   if (source->objectName() == QLatin1String("tvProjects")) {
     TWebSitesPanel* panel = TWebSitesPanel::Instance();
     QStandardItem* node = panel ? panel->SelectedNode() : nullptr;
