@@ -3,6 +3,7 @@
 #include "panels/uWebSitesPanelParts.h"
 
 #include "common/CToolPanel.h"
+#include "common/DesktopEntry.h"
 #include "common/PreferencesServices.h"
 #include "common/uPopupMenus.h"
 #include "platform/MessageDlg.h"
@@ -11,6 +12,8 @@
 #include "shell/uToolbars.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
+#include <QIcon>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -50,6 +53,14 @@ TKitbagzPanel::TKitbagzPanel(TfrmMain&, TToolPanel& panel) : QObject(&panel), pa
     ptKitbags->setObjectName(QStringLiteral("ptKitbags"));
     ptKitbags->SetOptions(TPTShellList::ptsloHideFolders);
     ptKitbags->SetFilter(QStringLiteral("*.desktop"));
+    // A tool shows as its file's name without ".desktop", with the icon its
+    // entry names.
+    ptKitbags->SetItemFace([](const QString& path, int role) -> QVariant {
+      if (role == Qt::DisplayRole) return QFileInfo(path).completeBaseName();
+      const QString icon = ReadDesktopEntry(path).Icon;
+      if (icon.isEmpty()) return {};
+      return QFileInfo(icon).isAbsolute() ? QIcon(icon) : QIcon::fromTheme(icon);
+    });
     layout->addWidget(ptKitbags, 1);
     for (QAbstractItemView* view : ptKitbags->findChildren<QAbstractItemView*>())
       view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -82,7 +93,7 @@ void TKitbagzPanel::SetViewStyle(int style) {
   style = qBound(0, style, 3);
   ptKitbags->SetViewStyle(style);
   // The button names the view shown.
-  spdKitbagzView->setIcon(GlyphIcon(ViewStyleGlyph(style), ViewStyleGlyph(style).mid(3)));
+  SetGlyphIcon(spdKitbagzView, ViewStyleGlyph(style), ViewStyleGlyph(style).mid(3));
   spdKitbagzView->setToolTip(ViewStyleHint(style));
 }
 

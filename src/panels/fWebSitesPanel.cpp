@@ -183,6 +183,8 @@ void TWebSitesPanel::BuildWebSitesPage() {
   spdWebSiteErrorCheck =
       SpeedButton(buttons, "spdWebSiteErrorCheck", 175, 0, "Check for Errors", "bmpWebSiteErrorCheck", false);
   spdWebSiteReplace = SpeedButton(buttons, "spdWebSiteReplace", 205, 0, "Find and Replace", "bmpReplace", false);
+  // The panel never narrows past its last button.
+  top->setMinimumWidth(spdWebSiteReplace->geometry().right() + 4);
   const auto on = [this](QToolButton* button, auto action) {
     connect(button, &QToolButton::clicked, this, [this, action] {
       if (project_) action(*project_);
@@ -459,7 +461,7 @@ int TWebSitesPanel::ViewStyle() const { return lvWSFiles->ViewStyle(); }
 
 void TWebSitesPanel::SetViewStyle(int style, bool store) {
   lvWSFiles->SetViewStyle(style);
-  spdWebSiteIcon->setIcon(GlyphIcon(ViewStyleGlyph(style), ViewStyleHint(style)));
+  SetGlyphIcon(spdWebSiteIcon, ViewStyleGlyph(style), ViewStyleHint(style));
   spdWebSiteIcon->setToolTip(ViewStyleHint(style));
   if (store) WriteWebSitesValue(QStringLiteral("List State"), style);
 }
