@@ -116,7 +116,10 @@ TEST_F(WebSitesPanelTest, BuildingMakesTheModelAndAnOpenSiteFillsTreeAndList) {
 // check's address) shows whole in its tip.
 TEST_F(WebSitesPanelTest, NothingIsCutAtThePanelsEdge) {
   TWebSitesPanel& panel = Build();
+  main_->show();
+  QTest::qWait(50);
   const QPoint end = panel.spdWebSiteReplace->mapTo(panel.tabWebsites, QPoint(panel.spdWebSiteReplace->width(), 0));
+  EXPECT_LE(end.x(), panel.tabWebsites->width());
   EXPECT_GE(panel.tabWebsites->minimumSizeHint().width(), end.x());
 
   QStandardItemModel items;
