@@ -64,8 +64,11 @@ bool PreviewInBrowser(const QString& address) {
     OfferBrowserChoice();
     return false;
   }
-  if (BrowserStartHook()) return BrowserStartHook()({program, address});
-  return QProcess::startDetached(program, {address});
+  const bool started =
+      BrowserStartHook() ? BrowserStartHook()({program, address}) : QProcess::startDetached(program, {address});
+  // A listed browser that will not start is the user's to know of.
+  if (!started) MessageDlg(QStringLiteral("Unable to launch your default web browser."), mtError, mbOK);
+  return started;
 }
 
 }  // namespace tabrix

@@ -26,8 +26,8 @@ void OfferBrowserChoice();
 QString PreviewBrowserProgram();
 /// Starts that browser on the address (no shell; the address is its one
 /// argument). Without a browser the user is asked whether to choose one now,
-/// and Yes opens the Preferences dialog's page of browsers. True when a
-/// browser started.
+/// and Yes opens the Preferences dialog's page of browsers; a browser that
+/// does not start is reported. True when a browser started.
 bool PreviewInBrowser(const QString& address);
 
 /// Tests and tools see the program and address instead of a browser

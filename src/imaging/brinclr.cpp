@@ -3,6 +3,7 @@
 #include "imaging/fColorPicker.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -117,6 +118,16 @@ bool TBrinColourPicker::eventFilter(QObject* watched, QEvent* event) {
       return true;
   }
   return tabrix::TBrinColourPicker::eventFilter(watched, event);
+}
+
+QSize TBrinColourPicker::sizeHint() const {
+  const QSize edit = cmbValue->sizeHint();
+  return {std::max(113, edit.width() + 29), std::max({27, edit.height() + 6, 21 + 6})};
+}
+
+QSize TBrinColourPicker::minimumSizeHint() const {
+  const QSize edit = cmbValue->minimumSizeHint();
+  return {edit.width() + 29, std::max({27, cmbValue->sizeHint().height() + 6, 21 + 6})};
 }
 
 void TBrinColourPicker::resizeEvent(QResizeEvent* event) {

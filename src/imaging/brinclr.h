@@ -58,6 +58,10 @@ class TBrinColourPicker final : public tabrix::TBrinColourPicker {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The edit box and the picker button at their own heights: a layout never
+  // squeezes the colour's text.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  private:
   void Show();

@@ -12,6 +12,7 @@
 #include "imaging/fThumbnailToHTML.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
+#include "shell/uCommandIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,7 +61,10 @@ class TActiveMediaDocument final : public IMediaDocument {
   static TfrmDoc* Doc() { return MDI() && MDI()->Count() > 0 ? MDI()->ActiveDocument() : nullptr; }
 };
 
-QIcon Glyph(const char* name) { return QIcon(QPixmap::fromImage(ResourceBitmap(QLatin1String(name)))); }
+QIcon Glyph(const char* name) {
+  if (QIcon themed = CommandIcon(QLatin1String(name)); !themed.isNull()) return themed;
+  return QIcon(QPixmap::fromImage(ResourceBitmap(QLatin1String(name))));
+}
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint) {
   auto* b = new QToolButton(parent);
@@ -324,10 +328,13 @@ void TfrmMultimedia::SetFolder(const QString& folder) {
 
 void TfrmMultimedia::timStartTimer() {
   timStart->stop();
-  if (folder_.isEmpty()) folder_ = WithSlash(QDir::currentPath());
+  // The tree opens at the folder shown, its parents expanded, now that it
+  // stands on the screen.
+  SetFolder(folder_.isEmpty() ? QDir::currentPath() : folder_);
   pages_.Restart();
   FolderChanged();
-  SelectCategory(TMediaCategory::Images);
+  // Unless the user chose a category while the folder was read.
+  if (!categoryChosen_) SelectCategory(TMediaCategory::Images);
 }
 
 void TfrmMultimedia::SelectCategory(TMediaCategory category) {
@@ -342,7 +349,9 @@ void TfrmMultimedia::CategoryChanged(QTreeWidgetItem* item) {
   stop_ = true;
   btnBack->setEnabled(false);
   pages_.Restart();
+  const int choice = ++load_;
   QCoreApplication::processEvents();
+  if (choice != load_) return;  // a later choice came in meanwhile and has loaded
   category_ = TMediaCategory(item->parent()->indexOfChild(item));
   categoryChosen_ = true;
   const bool sounds = category_ == TMediaCategory::Sounds;
@@ -357,8 +366,9 @@ void TfrmMultimedia::FolderChanged() {
   StopPreview();
   stop_ = true;
   pages_.Restart();
+  const int choice = ++load_;
   QCoreApplication::processEvents();
-  if (!categoryChosen_) return;
+  if (choice != load_ || !categoryChosen_) return;
   busy_ = false;
   LoadFolder();
 }
@@ -402,6 +412,9 @@ void TfrmMultimedia::ShowPage() {
   btnStop->setEnabled(true);
   btnRefresh->setEnabled(false);
   ClearThumbs();
+  // A choice made while this page loads starts a load of its own inside the
+  // events this loop lets through; this one then ends without a tile more.
+  const int load = ++load_;
   const QStringList page = pages_.Page();
   for (int n = 0; n < page.size(); ++n) {
     if (!AddThumb(folder_ + page[n], int(thumbs_.size()))) {
@@ -414,6 +427,7 @@ void TfrmMultimedia::ShowPage() {
       }
     }
     QCoreApplication::processEvents();
+    if (load != load_) return;
     if (stop_) break;
   }
   btnOk->setEnabled(true);

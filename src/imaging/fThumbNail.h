@@ -133,6 +133,8 @@ class TfrmMultimedia : public QDialog {
   QList<TThumbNailButton*> thumbs_;
   bool busy_ = false;
   bool stop_ = false;
+  // Counts the pages begun: a page loading sees a newer one has begun.
+  int load_ = 0;
   bool closing_ = false;
   QMovie* movie_ = nullptr;
 };

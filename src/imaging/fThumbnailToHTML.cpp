@@ -4,6 +4,7 @@
 #include "common/fDirList.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "imaging/Wizard.h"
@@ -99,6 +100,8 @@ TfrmThumbnailToHTML::TfrmThumbnailToHTML(QWidget* parent, IThumbnailTableDocumen
   wizThumbNail = new TWizard(this);
   wizThumbNail->setObjectName(QStringLiteral("wizThumbNail"));
   outer->addWidget(wizThumbNail);
+  KeepWizardDefault(this, wizThumbNail->Button(TWizardButtonID::wbNext),
+                    wizThumbNail->Button(TWizardButtonID::wbFinish));
 
   WizardPage1 = new TWizardPage(wizThumbNail);
   WizardPage2 = new TWizardPage(wizThumbNail);

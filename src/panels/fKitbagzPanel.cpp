@@ -3,6 +3,7 @@
 #include "panels/uWebSitesPanelParts.h"
 
 #include "common/CToolPanel.h"
+#include "common/DesktopEntry.h"
 #include "common/PreferencesServices.h"
 #include "common/uPopupMenus.h"
 #include "platform/FileOps.h"
@@ -12,6 +13,8 @@
 #include "shell/uToolbars.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
+#include <QIcon>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -51,6 +54,14 @@ TKitbagzPanel::TKitbagzPanel(TfrmMain&, TToolPanel& panel) : QObject(&panel), pa
     ptKitbags->setObjectName(QStringLiteral("ptKitbags"));
     ptKitbags->SetOptions(TPTShellList::ptsloHideFolders);
     ptKitbags->SetFilter(QStringLiteral("*.desktop"));
+    // A tool shows as its file's name without ".desktop", with the icon its
+    // entry names.
+    ptKitbags->SetItemFace([](const QString& path, int role) -> QVariant {
+      if (role == Qt::DisplayRole) return QFileInfo(path).completeBaseName();
+      const QString icon = ReadDesktopEntry(path).Icon;
+      if (icon.isEmpty()) return {};
+      return QFileInfo(icon).isAbsolute() ? QIcon(icon) : QIcon::fromTheme(icon);
+    });
     layout->addWidget(ptKitbags, 1);
     for (QAbstractItemView* view : ptKitbags->findChildren<QAbstractItemView*>())
       view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,7 +94,7 @@ void TKitbagzPanel::SetViewStyle(int style) {
   style = qBound(0, style, 3);
   ptKitbags->SetViewStyle(style);
   // The button names the view shown.
-  spdKitbagzView->setIcon(GlyphIcon(ViewStyleGlyph(style), ViewStyleGlyph(style).mid(3)));
+  SetGlyphIcon(spdKitbagzView, ViewStyleGlyph(style), ViewStyleGlyph(style).mid(3));
   spdKitbagzView->setToolTip(ViewStyleHint(style));
 }
 

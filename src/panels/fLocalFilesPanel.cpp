@@ -235,7 +235,7 @@ int TLocalFilesPanel::ViewStyle() const { return ptList ? ptList->ViewStyle() : 
 void TLocalFilesPanel::SetViewStyle(int style, bool store) {
   style = qBound(0, style, 3);
   ptList->SetViewStyle(style);
-  butFile->setIcon(GlyphIcon(ViewStyleGlyph(style), ViewStyleGlyph(style).mid(3)));
+  SetGlyphIcon(butFile, ViewStyleGlyph(style), ViewStyleGlyph(style).mid(3));
   butFile->setToolTip(ViewStyleHint(style));
   if (store) WriteLocalFilesValue(QStringLiteral("List State"), style);
 }

@@ -175,15 +175,29 @@ void TWebSitesPanel::BuildWebSitesPage() {
   auto* buttons = new QWidget(top);
   buttons->setObjectName(QStringLiteral("pnlWebSitesButtons"));
   buttons->setGeometry(0, 0, 240, 25);
-  spdWizard = SpeedButton(buttons, "spdWizard", 6, 0, "Create a new WebSite", "bmpWizard", true);
-  btnWebOpen = SpeedButton(buttons, "btnWebOpen", 39, 0, "Open a WebSite", "bmpOpenWebSite", true);
-  spdWebSiteClose = SpeedButton(buttons, "spdWebSiteClose", 64, 0, "Close WebSite", "bmpCloseWebSite", false);
-  spdWebSiteProp = SpeedButton(buttons, "spdWebSiteProp", 91, 0, "WebSite Properties", "bmpWebSiteProperties", false);
-  spdWebSiteUpload = SpeedButton(buttons, "spdWebSiteUpload", 124, 0, "Upload your WebSite", "bmpWebSiteUpload", false);
-  spdWebSiteAddTask = SpeedButton(buttons, "spdWebSiteAddTask", 150, 0, "Add a New Task", "bmpWebSiteAddTask", false);
-  spdWebSiteErrorCheck =
-      SpeedButton(buttons, "spdWebSiteErrorCheck", 175, 0, "Check for Errors", "bmpWebSiteErrorCheck", false);
-  spdWebSiteReplace = SpeedButton(buttons, "spdWebSiteReplace", 205, 0, "Find and Replace", "bmpReplace", false);
+  // Eight buttons side by side, 23 pixels each: the row fits the panel's
+  // usual width, Find and Replace included.
+  const struct {
+    QToolButton*& button;
+    const char *name, *hint, *glyph;
+    bool enabled;
+  } row[] = {
+      {spdWizard, "spdWizard", "Create a new WebSite", "bmpWizard", true},
+      {btnWebOpen, "btnWebOpen", "Open a WebSite", "bmpOpenWebSite", true},
+      {spdWebSiteClose, "spdWebSiteClose", "Close WebSite", "bmpCloseWebSite", false},
+      {spdWebSiteProp, "spdWebSiteProp", "WebSite Properties", "bmpWebSiteProperties", false},
+      {spdWebSiteUpload, "spdWebSiteUpload", "Upload your WebSite", "bmpWebSiteUpload", false},
+      {spdWebSiteAddTask, "spdWebSiteAddTask", "Add a New Task", "bmpWebSiteAddTask", false},
+      {spdWebSiteErrorCheck, "spdWebSiteErrorCheck", "Check for Errors", "bmpWebSiteErrorCheck", false},
+      {spdWebSiteReplace, "spdWebSiteReplace", "Find and Replace", "bmpReplace", false},
+  };
+  int left = 4;
+  for (const auto& b : row) {
+    b.button = SpeedButton(buttons, b.name, left, 0, b.hint, b.glyph, b.enabled, 23);
+    left += 23;
+  }
+  // The panel never narrows past its last button.
+  top->setMinimumWidth(spdWebSiteReplace->geometry().right() + 4);
   const auto on = [this](QToolButton* button, auto action) {
     connect(button, &QToolButton::clicked, this, [this, action] {
       if (project_) action(*project_);
@@ -461,7 +475,7 @@ int TWebSitesPanel::ViewStyle() const { return lvWSFiles->ViewStyle(); }
 
 void TWebSitesPanel::SetViewStyle(int style, bool store) {
   lvWSFiles->SetViewStyle(style);
-  spdWebSiteIcon->setIcon(GlyphIcon(ViewStyleGlyph(style), ViewStyleHint(style)));
+  SetGlyphIcon(spdWebSiteIcon, ViewStyleGlyph(style), ViewStyleHint(style));
   spdWebSiteIcon->setToolTip(ViewStyleHint(style));
   if (store) WriteWebSitesValue(QStringLiteral("List State"), style);
 }

@@ -1,6 +1,7 @@
 #include "panels/uPanelGlyphs.h"
 
 #include "common/uUIChores.h"
+#include "shell/uCommandIcons.h"
 
 #include <QHash>
 #include <QPainter>
@@ -82,6 +83,10 @@ QIcon PanelGlyph(const QString& name) {
   static QHash<QString, QIcon> glyphs;
   const auto found = glyphs.constFind(name);
   if (found != glyphs.constEnd()) return *found;
+  if (const QIcon themed = CommandIcon(name); !themed.isNull()) {
+    glyphs.insert(name, themed);
+    return themed;
+  }
   const QImage shipped = ResourceBitmap(name);
   const QIcon icon(shipped.isNull() ? Draw(name) : QPixmap::fromImage(shipped));
   glyphs.insert(name, icon);
@@ -112,7 +117,10 @@ QToolButton* PanelBarButton(QWidget* bar, const char* name, const char* glyph, c
   auto* button = new QToolButton(bar);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
-  button->setIcon(PanelGlyph(QString::fromLatin1(glyph)));
+  if (!SetCommandIcon(button, QString::fromLatin1(glyph))) {
+    button->setIcon(PanelGlyph(QString::fromLatin1(glyph)));
+    button->setProperty("iconName", QString());
+  }
   button->setToolTip(QString::fromLatin1(hint));
   button->setGeometry(geometry);
   return button;

@@ -27,6 +27,12 @@ QIcon ListImage(int index) {
 }
 
 QVariant TImageIndexProxy::data(const QModelIndex& index, int role) const {
+  // An item cut at the panel's edge shows whole in its tip.
+  if (role == Qt::ToolTipRole) {
+    const QVariant tip = QIdentityProxyModel::data(index, role);
+    if (tip.isValid() && !tip.toString().isEmpty()) return tip;
+    return QIdentityProxyModel::data(index, Qt::DisplayRole);
+  }
   if (role == Qt::DecorationRole && index.column() == 0) {
     const QVariant image = QIdentityProxyModel::data(index, role_);
     if (image.isValid()) return ListImage(image.toInt());
@@ -41,7 +47,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, int left, int top, c
   button->setAutoRaise(true);
   button->setGeometry(left, top, width, height);
   if (hint) button->setToolTip(QString::fromLatin1(hint));
-  button->setIcon(GlyphIcon(QString::fromLatin1(glyph), QString::fromLatin1(glyph).mid(3)));
+  SetGlyphIcon(button, QString::fromLatin1(glyph), QString::fromLatin1(glyph).mid(3));
   button->setEnabled(enabled);
   return button;
 }

@@ -78,7 +78,7 @@ TRowButton::TRowButton(const TToolbarButton& button, int index, QWidget* parent)
   setAutoRaise(true);
   setToolTip(button.Hint);
   if (button.ButtonType == kButtonDefined) {
-    setIcon(GlyphIcon(button.Glyph, button.ButtonName));
+    SetGlyphIcon(this, button.Glyph, button.ButtonName);
   } else {
     setText(button.Caption);
     QPalette colours = palette();

@@ -4,6 +4,7 @@
 #include "common/fDirList.h"
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
+#include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "common/uIntegration.h"
 #include "common/uPublishText.h"
@@ -50,8 +51,11 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -64,6 +68,13 @@ void Guard(Step&& step) {
     step();
   } catch (const std::exception&) {
   }
+}
+
+// Writes the browser list; the user learns when it could not be stored.
+void ReportBrowserListWrite(const TBrowserEntries& entries) {
+  QString reason;
+  if (!WriteBrowserList(entries, &reason))
+    MessageDlg(QStringLiteral("The settings could not be written: ") + reason, mtError, mbOK);
 }
 
 struct TPageNode {
@@ -154,6 +165,18 @@ TfrmNewOptions::TfrmNewOptions(QWidget* parent) : QDialog(parent), pages_(Tabrix
     if (auto* scout = findChild<QCheckBox*>(QStringLiteral("chkLowMem"))) emit scout->toggled(scout->isChecked());
   });
   tvOptions->expandAll();
+  // Wide enough for the longest page name, its indentation and a scroll bar.
+  int textWidth = 0;
+  for (QTreeWidgetItemIterator it(tvOptions); *it; ++it) {
+    int depth = 1;
+    for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+    textWidth = std::max(textWidth, depth * tvOptions->indentation() +
+                                        tvOptions->fontMetrics().horizontalAdvance((*it)->text(0)));
+  }
+  const int treeWidth = textWidth + 2 * tvOptions->frameWidth() +
+                        tvOptions->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  tvOptions->setMinimumWidth(std::max(150, treeWidth));
+  tvOptions->setMaximumWidth(std::max(170, treeWidth));
   tvOptions->setCurrentItem(tvOptions->topLevelItem(0));
 }
 
@@ -259,8 +282,9 @@ void TfrmNewOptions::BuildPages() {
     auto* autoSave = new QCheckBox(QStringLiteral("Auto&Save every"), page);
     Named(autoSave, "chkAutoSave");
     row->addWidget(autoSave);
-    row->addWidget(number(page, "txtSaveRate", 30));
-    row->addWidget(new QLabel(QStringLiteral("&minutes"), page));
+    QWidget* rate = number(page, "txtSaveRate", 30);
+    row->addWidget(rate);
+    row->addWidget(BuddyLabel(page, QStringLiteral("&minutes"), rate));
     row->addStretch();
     static_cast<QBoxLayout*>(l)->addLayout(row);
   }
@@ -520,8 +544,8 @@ void TfrmNewOptions::BuildPages() {
 
   // SCOUT
   page = AddSheet(QStringLiteral("tabScout"), QStringLiteral("SCOUT"),
-                  QStringLiteral("Please Note: Certain system configurations experience instability when Internet "
-                                 "Explorer is embedded within another application such as Tabrix."));
+                  QStringLiteral("Please Note: Certain system configurations experience instability when the system "
+                                 "web engine is embedded within another application such as Tabrix."));
   l = page->layout();
   check(page, l, "chkLowMem", QStringLiteral("SCOUT is &enabled"));
   {
@@ -550,7 +574,7 @@ void TfrmNewOptions::BuildPages() {
     check(group, inner, "chkScoutRuler", QStringLiteral("Display &Ruler by default"));
     auto* viewer = new QComboBox(group);
     Named(viewer, "cmbIE");
-    viewer->addItems({QStringLiteral("Tabrix Viewer"), QStringLiteral("Internet Explorer")});
+    viewer->addItems({QStringLiteral("Tabrix Viewer"), QStringLiteral("System Web Engine")});
     labelled(group, inner, QStringLiteral("Use"), viewer, QStringLiteral("as SCOUT"));
     inner->addWidget(new QLabel(QStringLiteral("Changes to the above options will not take effect until Tabrix is restarted"),
                                 group));
@@ -899,7 +923,7 @@ void TfrmNewOptions::WriteOptions() {
   });
   Guard([&] { WriteDictionaries(); });
   Guard([&] { options.SavePublishReplacements(replace_.Rows); });
-  Guard([&] { WriteBrowserList(Browsers()); });
+  Guard([&] { ReportBrowserListWrite(Browsers()); });
   Guard([&] { options.SetFilters(filters_.Lines); });
   ResumeOnce();
 }
@@ -916,7 +940,10 @@ void TfrmNewOptions::UpdateChanges() {
   Guard([&] {
     if (TMDI* mdi = MDI())
       for (int i = 0; i < mdi->Count(); ++i)
-        if (TfrmDoc* doc = mdi->Documents(i)) doc->SetDisplay();
+        if (TfrmDoc* doc = mdi->Documents(i)) {
+          if (wordWrapChanged_) doc->rtfDoc()->SetWordWrap(TabrixOptions().EditWordWrap());
+          doc->SetDisplay();
+        }
   });
   if (main) main->setUpdatesEnabled(updates);
 }
@@ -924,7 +951,9 @@ void TfrmNewOptions::UpdateChanges() {
 void TfrmNewOptions::done(int result) {
   if (result == QDialog::Accepted) {
     const TBusyCursor busy;
+    const bool wordWrap = TabrixOptions().EditWordWrap();
     Guard([&] { WriteOptions(); });
+    wordWrapChanged_ = TabrixOptions().EditWordWrap() != wordWrap;
     Guard([&] { UpdateChanges(); });
   }
   ResumeOnce();
@@ -1120,7 +1149,7 @@ void TfrmNewOptions::DetectBrowsers(bool silent) {
   if (FindBrowsers(lines)) {
     for (const TBrowserEntry& entry : BrowsersFromSearch(lines)) AddBrowserItem(entry);
     if (silent)
-      WriteBrowserList(Browsers());
+      ReportBrowserListWrite(Browsers());
     else
       MessageDlg(QStringLiteral("Tabrix has found and installed %1 Web Browsers on your system").arg(lines.size()),
                  mtInformation, mbOK);

@@ -169,6 +169,8 @@ class TfrmNewOptions final : public QDialog {
   QHash<QString, QWidget*> sheets_;
   bool resumed_ = false;
   bool dictionaryWriteFailed_ = false;
+  // Word Wrap changed by this OK: the open documents follow it.
+  bool wordWrapChanged_ = false;
 };
 
 /// The chores of the Preferences dialog for the rest of the program:

@@ -26,6 +26,7 @@
 #include "components/uHTMLSyntaxManager.h"
 #include "panels/fTagsPanelLists.h"
 #include "platform/MessageDlg.h"
+#include "shell/uCommandIcons.h"
 
 namespace tabrix {
 
@@ -45,6 +46,7 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, 
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(hint);
+  if (SetCommandIcon(button, QString::fromLatin1(glyph))) return button;
   const QImage image = ResourceBitmap(QString::fromLatin1(glyph));
   if (!image.isNull()) button->setIcon(QIcon(QPixmap::fromImage(image)));
   else button->setText(hint);

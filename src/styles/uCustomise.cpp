@@ -254,7 +254,14 @@ void TCustomiseModel::FormShow(const QList<TListedToolbar>& mainToolbars, const 
     } catch (...) {
     }
   };
-  guarded([&] { BackupRegistry(); });
+  // Without its backup Cancel could not undo the changes: the user is told.
+  try {
+    BackupRegistry();
+  } catch (const std::exception& error) {
+    MessageDlg(QStringLiteral("The settings could not be written: ") + QString::fromLocal8Bit(error.what()), mtError,
+               mbOK);
+  } catch (...) {
+  }
   guarded([&] { LoadToolbarList(mainToolbars); });
   guarded([&] { LoadMacroList(macroFile); });
   guarded([&] { LoadTagList(tags); });

@@ -161,10 +161,13 @@ TBrowserEntries ReadBrowserList() {
   return entries;
 }
 
-bool WriteBrowserList(const TBrowserEntries& entries) {
+bool WriteBrowserList(const TBrowserEntries& entries, QString* reason) {
   try {
     TRegistry reg;
-    if (!reg.OpenKey(BrowsersKey(), true)) return false;
+    if (!reg.OpenKey(BrowsersKey(), true)) {
+      if (reason) *reason = QStringLiteral("the key \"") + BrowsersKey() + QStringLiteral("\" cannot be opened.");
+      return false;
+    }
     // Every change below lands in the store before it is next saved: the
     // list is never seen half written.
     for (const QString& name : reg.GetValueNames())
@@ -173,7 +176,8 @@ bool WriteBrowserList(const TBrowserEntries& entries) {
       if (!entry.description.isEmpty() && entry.description.compare(rvNetscapeBookmark, Qt::CaseInsensitive) != 0)
         reg.WriteString(entry.description, entry.program);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    if (reason) *reason = QString::fromLocal8Bit(error.what());
     return false;
   }
 }

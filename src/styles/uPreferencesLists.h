@@ -84,7 +84,7 @@ TBrowserEntries ReadBrowserList();
 /// Rewrites the browser values (one per description, the later winning)
 /// in one store batch; the bookmark-file value and the last-used browser
 /// beside them are kept.
-bool WriteBrowserList(const TBrowserEntries& entries);
+bool WriteBrowserList(const TBrowserEntries& entries, QString* reason = nullptr);
 /// Lines "description|program" of a search made entries.
 TBrowserEntries BrowsersFromSearch(const QStringList& lines);
 

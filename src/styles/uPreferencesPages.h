@@ -77,7 +77,7 @@ class TPreferencesPages {
 
   /// The marked cell of the background colour grid.
   int BackgroundCell = 8;
-  /// Whether "Internet Explorer" may be chosen as the viewer.
+  /// Whether "System Web Engine" may be chosen as the viewer.
   bool ViewerChoiceEnabled() const;
 
   // The editable extensions of the File Types page.

@@ -214,9 +214,14 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
   p4->addRow(WrappedText(cells, QStringLiteral("Using the diagram on the left, decide how you want to position the cells within the "
                                         "framework of the table.")));
   spnCellSpacing = NamedSpin(cells, QStringLiteral("spnCellSpacing"), -999999, 999999, 0);
-  p4->addRow(WrappedText(cells, QStringLiteral("Cell &Spacing is the thickness of the frame around each cell.")), spnCellSpacing);
   spnCellPadding = NamedSpin(cells, QStringLiteral("spnCellPadding"), -999999, 999999, 0);
-  p4->addRow(WrappedText(cells, QStringLiteral("Cell &Padding is the amount of room around the data in each cell.")), spnCellPadding);
+  // Each text's key moves to its box.
+  for (auto [text, box] : {std::pair{"Cell &Spacing is the thickness of the frame around each cell.", spnCellSpacing},
+                           std::pair{"Cell &Padding is the amount of room around the data in each cell.", spnCellPadding}}) {
+    QLabel* label = WrappedText(cells, QString::fromLatin1(text));
+    label->setBuddy(box);
+    p4->addRow(label, box);
+  }
   Label4 = WrappedText(cells, Model.UnitsNote, QStringLiteral("Label4"));
   p4->addRow(Label4);
 

@@ -1,6 +1,7 @@
 #include "website/fProject.h"
 
 #include "common/CGradPanel.h"
+#include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "platform/MessageDlg.h"
 #include "website/fProjectWiz.h"
@@ -94,10 +95,15 @@ TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(par
 
   p = Page(pageProjects, "tabDirectories", QStringLiteral("Directories"));
   auto* dirs = new QFormLayout;
-  dirs->addRow(QStringLiteral("&Documents :"), BrowseRow(p, txtDocuments, spdDoc));
-  dirs->addRow(QStringLiteral("&Graphic Images :"), BrowseRow(p, txtGraphics, spdGraphics));
-  dirs->addRow(QStringLiteral("&Local Upload :"), BrowseRow(p, txtUpload, spdPublished));
-  dirs->addRow(QStringLiteral("&Home Page : "), BrowseRow(p, txtHomePage, spdHomePage));
+  // The rows' labels take their edit boxes as buddies: a row is a layout.
+  const auto browseRow = [&](const QString& caption, QLineEdit*& edit, QToolButton*& browse) {
+    QLayout* row = BrowseRow(p, edit, browse);
+    dirs->addRow(BuddyLabel(p, caption, edit), row);
+  };
+  browseRow(QStringLiteral("&Documents :"), txtDocuments, spdDoc);
+  browseRow(QStringLiteral("&Graphic Images :"), txtGraphics, spdGraphics);
+  browseRow(QStringLiteral("&Local Upload :"), txtUpload, spdPublished);
+  browseRow(QStringLiteral("&Home Page : "), txtHomePage, spdHomePage);
   Body(p)->addLayout(dirs);
 
   p = Page(pageProjects, "tabFileTypes", QStringLiteral("File Types"));

@@ -1,6 +1,8 @@
 #include "website/fProjectWiz.h"
 
+#include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
 #include <QButtonGroup>
@@ -103,7 +105,8 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   txtName = new QLineEdit(p);
   txtName->installEventFilter(this);
   names->addRow(QStringLiteral("WebSite &Name :"), txtName);
-  names->addRow(QStringLiteral("&Base Directory :"), BrowseRow(p, txtDocuments, spdDoc));
+  QLayout* documentsRow = BrowseRow(p, txtDocuments, spdDoc);
+  names->addRow(BuddyLabel(p, QStringLiteral("&Base Directory :"), txtDocuments), documentsRow);
   static_cast<QVBoxLayout*>(p->layout())->addLayout(names);
 
   p = Page(pageLink, "tabServers", QStringLiteral("Where will you publish your WebSite?"));
@@ -157,6 +160,7 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(btnHelp);
   buttons->addStretch();
   for (QPushButton* b : {butBack, butNext, butFinish, butCancel}) buttons->addWidget(b);
+  KeepWizardDefault(this, butNext, butFinish);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pageLink, 1);
   layout->addLayout(buttons);

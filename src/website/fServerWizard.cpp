@@ -1,5 +1,6 @@
 #include "website/fServerWizard.h"
 
+#include "common/uWizardDefault.h"
 #include "ftp/fRemoteDlg.h"
 #include "platform/MessageDlg.h"
 
@@ -121,6 +122,7 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {btnBack, btnNext, btnFinish, btnCancel}) buttons->addWidget(b);
+  KeepWizardDefault(this, btnNext, btnFinish);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages, 1);
   layout->addLayout(buttons);

@@ -3,11 +3,13 @@
 #include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "platform/MessageDlg.h"
 #include "support/TestSupport.h"
 
 #include <QUrl>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeView>
@@ -85,6 +87,26 @@ TEST_F(FileDialogTest, OpenGivesEveryChosenFileAndTheFirstAsFilename) {
   ASSERT_TRUE(d.Execute());
   EXPECT_EQ(d.Files, QStringList({a, b}));
   EXPECT_EQ(d.Filename, a);
+}
+
+// A starting folder that is not there opens its parent, and the name box
+// never proposes the missing folder's name as a file.
+TEST_F(FileDialogTest, MissingStartFolderOpensItsParentWithAnEmptyName) {
+  QString folder, name;
+  const ModalHook before = SetModalHook([&](QDialog& dialog) {
+    if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+      folder = chooser->directory().absolutePath();
+      if (auto* box = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = box->text();
+    }
+    return int(mrCancel);
+  });
+  TFileDialog d;
+  d.OpenFile = false;
+  d.InitialDir = folder_ + QStringLiteral("/HTMLFiles");
+  EXPECT_FALSE(d.Execute());
+  SetModalHook(before);
+  EXPECT_EQ(folder, QDir(folder_).absolutePath());
+  EXPECT_EQ(name, QString());
 }
 
 TEST_F(FileDialogTest, CancelLeavesFilenameAndEmptiesFiles) {

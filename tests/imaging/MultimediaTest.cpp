@@ -12,7 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
+#include <QFileSystemModel>
+#include <QTimer>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tabrix::test {
@@ -233,6 +237,42 @@ TEST_F(Multimedia, TheWindowPagesInsertsAndEmbeds) {
   form.spdPlay->click();
   EXPECT_EQ(output.Frames.size(), 3 * 4);
   EXPECT_FALSE(form.spdPlay->isChecked());  // the sound has ended
+}
+
+// A category chosen while the window loads tiles cancels that load, before
+// the first tile or between two: only the new category's tiles are left.
+// The folder tree opens at the folder shown.
+TEST_F(Multimedia, ANewChoiceCancelsTheLoadUnderWay) {
+  Pictures(6);
+  WriteWav(Path(QStringLiteral("beep.wav")), 8000, 1, {1, 2, 3});
+  for (int turns : {1, 3}) {
+    SCOPED_TRACE(turns);
+    FakeMediaDocument doc;
+    TRecordingAudioOutput output;
+    TfrmMultimedia form(nullptr, &doc, &output);
+    form.show();
+    form.SetFolder(dir_.path());
+    // The user picks Sounds after the given turns of the event loop.
+    int seen = 0;
+    std::function<void()> pick = [&] {
+      if (++seen < turns) {
+        QTimer::singleShot(0, &form, pick);
+        return;
+      }
+      form.SelectCategory(TMediaCategory::Sounds);
+    };
+    QTimer::singleShot(0, &form, pick);
+    form.timStartTimer();
+    ASSERT_EQ(seen, turns);
+    EXPECT_EQ(form.Category(), TMediaCategory::Sounds);
+    ASSERT_EQ(form.Thumbnails().size(), 1);
+    EXPECT_TRUE(form.Pages().Files().constFirst().endsWith(QStringLiteral("beep.wav")));
+    const QModelIndex current = form.dirFolders->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(QDir(current.data(QFileSystemModel::FilePathRole).toString()), QDir(dir_.path()));
+    for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
+      EXPECT_TRUE(form.dirFolders->isExpanded(parent)) << parent.data().toString().toStdString();
+  }
 }
 
 }  // namespace

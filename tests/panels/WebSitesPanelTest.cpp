@@ -6,6 +6,7 @@
 #include "common/CToolPanel.h"
 #include "common/uRegistry.h"
 #include "panels/fWebSitesPanel.h"
+#include "panels/uWebSitesPanelParts.h"
 #include "platform/PTShellList.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
@@ -108,6 +109,29 @@ TEST_F(WebSitesPanelTest, BuildingMakesTheModelAndAnOpenSiteFillsTreeAndList) {
   QTest::qWait(50);
   EXPECT_EQ(panel.pageProjects->currentIndex(), 0);
   EXPECT_TRUE(panel.lvWSFiles->ItemPaths().isEmpty());
+}
+
+// Nothing of the panel is cut at its edge: the button row keeps the panel
+// wide enough for Find and Replace, and an item too long for the tree (a
+// check's address) shows whole in its tip.
+TEST_F(WebSitesPanelTest, NothingIsCutAtThePanelsEdge) {
+  TWebSitesPanel& panel = Build();
+  main_->show();
+  QTest::qWait(50);
+  const QPoint end = panel.spdWebSiteReplace->mapTo(panel.tabWebsites, QPoint(panel.spdWebSiteReplace->width(), 0));
+  EXPECT_LE(end.x(), panel.tabWebsites->width());
+  EXPECT_GE(panel.tabWebsites->minimumSizeHint().width(), end.x());
+
+  QStandardItemModel items;
+  auto* plain = new QStandardItem(QStringLiteral("http://www.example.com/a/very/long/address/that/runs/on.html"));
+  auto* tipped = new QStandardItem(QStringLiteral("short"));
+  tipped->setToolTip(QStringLiteral("its own tip"));
+  items.appendRow({plain});
+  items.appendRow({tipped});
+  websites_panel::TImageIndexProxy proxy(Qt::UserRole + 1, nullptr);
+  proxy.setSourceModel(&items);
+  EXPECT_EQ(proxy.index(0, 0).data(Qt::ToolTipRole).toString(), plain->text());
+  EXPECT_EQ(proxy.index(1, 0).data(Qt::ToolTipRole).toString(), "its own tip");
 }
 
 TEST_F(WebSitesPanelTest, ForbiddenFolderNameTypedWithKeysIsRefusedAndTheNameKept) {

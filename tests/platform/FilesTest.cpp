@@ -229,6 +229,31 @@ TEST_F(FilesTest, ProgramFolderIsSeededWithoutOverwriting) {
   ResetAppPathsForTesting();
 }
 
+// The folders the document and image defaults name are there from the first
+// start; one the user made in another case is the one used.
+TEST_F(FilesTest, ProgramFolderHoldsTheDocumentFoldersTheDefaultsName) {
+  const QString fresh = TempPath(QStringLiteral("fresh"));
+  const QString older = TempPath(QStringLiteral("older"));
+  QDir().mkpath(older + QStringLiteral("/htmlfiles/multimedia"));
+  const QByteArray before = qgetenv("TABRIX_HOME");
+  for (const QString& home : {fresh, older}) {
+    qputenv("TABRIX_HOME", home.toLocal8Bit());
+    ResetAppPathsForTesting();
+    AppDir();
+  }
+  for (const char* folder : {"HTMLFiles", "HTMLFiles/Graphics", "HTMLFiles/Multimedia"})
+    EXPECT_TRUE(QFileInfo(fresh + QLatin1Char('/') + QLatin1String(folder)).isDir()) << folder;
+  EXPECT_TRUE(QFileInfo(older + QStringLiteral("/htmlfiles/Graphics")).isDir());
+  // The folder made in another case is the one, beside the shipped folders.
+  QStringList documentFolders = QDir(older).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  documentFolders.removeIf([](const QString& name) { return name.compare("htmlfiles", Qt::CaseInsensitive) != 0; });
+  EXPECT_EQ(documentFolders, QStringList{"htmlfiles"});
+  EXPECT_EQ(QDir(older + QStringLiteral("/htmlfiles")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            (QStringList{"Graphics", "multimedia"}));
+  qputenv("TABRIX_HOME", before);
+  ResetAppPathsForTesting();
+}
+
 TEST(MessageDlgTest, HookAnswersAndWithoutScreenTheSafestButtonWins) {
   EXPECT_EQ(MessageDlg(QStringLiteral("Save changes?"), mtConfirmation, mbYesNoCancel), mrCancel);
   EXPECT_EQ(MessageDlg(QStringLiteral("Replace?"), mtConfirmation, mbYes | mbNo), mrNo);

@@ -186,6 +186,17 @@ TEST_F(BrowsersTest, LauncherStartsOneBrowserWithTheTargetAsOneArgument) {
   EXPECT_EQ(started, (QStringList{other, QStringLiteral("x.html")}));
 }
 
+// A listed browser that will not start is said, not only logged.
+TEST_F(BrowsersTest, ABrowserThatDoesNotStartIsReported) {
+  const QString browser = Program(QStringLiteral("broken"));
+  QFile(browser).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  Store(QStringLiteral("Broken"), browser);
+  ScopedMessageAnswer boxes;
+  EXPECT_FALSE(PreviewInBrowser(QStringLiteral("x.html")));
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
+}
+
 TEST_F(BrowsersTest, WithoutBrowsersYesOpensTheBrowsersPage) {
   InstallPreferences();
   QString shown;

@@ -22,6 +22,7 @@
 #include "styles/uStyleInsert.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -91,6 +92,13 @@ class StyleMainWindowTest : public MainWindowTest, protected StyleLibraryFiles {
     return items;
   }
 
+  // The Edit menu's Preferences item.
+  QAction* PreferencesItem() const {
+    for (QAction* action : main_->findChildren<QAction*>())
+      if (action->objectName() == QLatin1String("mnuEditPreferences")) return action;
+    return nullptr;
+  }
+
   std::unique_ptr<ScopedStyleHome> home_;
   std::unique_ptr<TfrmMain> main_;
 };
@@ -147,9 +155,7 @@ TEST_F(StyleMainWindowTest, PreferencesFontAndColoursShowInTheOpenDocument) {
     dialog->butOK->click();
     return form.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
   });
-  QAction* item = nullptr;
-  for (QAction* action : main_->findChildren<QAction*>())
-    if (action->objectName() == QLatin1String("mnuEditPreferences")) item = action;
+  QAction* item = PreferencesItem();
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), QStringLiteral("Preference&s..."));
   item->trigger();
@@ -159,6 +165,39 @@ TEST_F(StyleMainWindowTest, PreferencesFontAndColoursShowInTheOpenDocument) {
   EXPECT_EQ(TabrixOptions().ViewTextColour(), QStringLiteral("800000"));
   SetModalHook(previous);
   InstallPreferencesServices(nullptr);
+}
+
+// Word Wrap unticked in Preferences stops the open page wrapping at once,
+// and the print margin stands at its column of the editor's own font.
+TEST_F(StyleMainWindowTest, PreferencesWordWrapAndMarginReachTheOpenDocument) {
+  InstallPreferences();
+  TabrixOptions().SetEditWordWrap(true);
+  THTMLEditView* view = Open("<HTML><BODY>text</BODY></HTML>")->rtfDoc();
+  view->SetWordWrap(true);
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    auto* dialog = qobject_cast<TfrmNewOptions*>(&form);
+    if (!dialog) return int(mrCancel);
+    form.show();
+    auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("chkWordWrap"));
+    EXPECT_TRUE(wrap && wrap->isChecked());
+    if (wrap) wrap->setChecked(false);
+    dialog->butOK->click();
+    return form.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+  });
+  QAction* item = PreferencesItem();
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  SetModalHook(previous);
+  InstallPreferencesServices(nullptr);
+  EXPECT_FALSE(TabrixOptions().EditWordWrap());
+  EXPECT_FALSE(view->WordWrap());
+  // The margin's column is counted in spaces of the default style: a space
+  // there is as wide as in the text's own style.
+  view->SetRightMargin(80);
+  const long defaultSpace = view->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, " ");
+  const long textSpace = view->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, " ");
+  EXPECT_EQ(defaultSpace, textSpace);
+  EXPECT_EQ(view->SendScintilla(QsciScintillaBase::SCI_GETEDGECOLUMN), 80);
 }
 
 // The menu's Insert Style Sheet with the document panel puts the chosen

@@ -15,6 +15,7 @@
 #include "styles/uKitbagz.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
+#include <QListWidget>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>

@@ -438,6 +438,8 @@ tabrix::mainscript::TRegisterControlExtension::TRegisterControlExtension(TContro
   Extensions().push_back(extension);
 }
 
+QDialog* tabrix::mainscript::ShownForm() { return Form(); }
+
 bool tabrix::mainscript::ClickInForm(const QString& word) {
   if (!Form()) return false;
   const auto [name, item] = Split(word);

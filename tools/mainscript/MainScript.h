@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QMenu;
 class QWidget;
 
@@ -69,6 +70,13 @@ void NeedArguments(const QString& name, const QStringList& args, qsizetype count
 // A menu's visible items, a line each: caption ("-" a separator), TAB, "x"
 // checked and "d" disabled, TAB, status text.
 void PrintMenuItems(QMenu* menu);
+
+// The modal or addressed form the form operations act on now; null when none.
+QDialog* ShownForm();
+
+// "=" and the icon name a toolbar item shows ("*TEXT" a glyph of our own);
+// empty for an item without one (see LookOps.cpp).
+QString IconSuffix(const QWidget* control);
 
 // ARGS' word as a number, or fails.
 int NumberArgument(const QString& text);

@@ -8,7 +8,9 @@
 //                       name, caption, dock ("+" floating), row, position,
 //                       shown 1/0, tab index or -1, then its items: a command
 //                       button by its key, a control or separator by its
-//                       name, a tag or macro button as caption:width
+//                       name (either with "=" and its icon name when it shows
+//                       one, "*TEXT" a glyph of our own), a tag or macro
+//                       button as caption:width
 //   Tabs                a line per tab, the selected one with "*" in front
 //   Menu NAME           runs the open handlers of the menu and those above
 //                       it, outermost first, and prints its visible items:
@@ -167,8 +169,8 @@ void InstallAnswers() { InstallScriptAnswers(answerCode); }
 // A toolbar's item as the listing names it.
 QString ItemName(QWidget* control) {
   const QString key = control->property("ToolbarKey").toString();
-  if (!key.isEmpty()) return key;
-  if (!control->objectName().isEmpty()) return control->objectName();
+  if (!key.isEmpty()) return key + IconSuffix(control);
+  if (!control->objectName().isEmpty()) return control->objectName() + IconSuffix(control);
   auto* button = qobject_cast<QAbstractButton*>(control);
   return (button ? button->text() : QString()) + QLatin1Char(':') + QString::number(control->width());
 }
@@ -359,7 +361,7 @@ int main(int argc, char* argv[]) {
   // The web engine's views share their contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TTabrixQApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
+  NameApplication();
   QApplication::setQuitOnLastWindowClosed(false);
   InstallAnswers();
   AppDir();

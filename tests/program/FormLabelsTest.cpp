@@ -1,0 +1,324 @@
+// Every form the program builds, page by page, as a user sees it: no label
+// shows an "&" a buddy should have taken, none is cut off or lies outside
+// its window, no edit box is squeezed below its text. And the panels of the running window: every button a glyph
+// was asked for shows a picture of the icon table, no two in one bar alike.
+
+#include "common/fDirList.h"
+#include "common/uFormLabels.h"
+#include "common/uWizardDefault.h"
+#include "document/fDefList.h"
+#include "document/fImportText.h"
+#include "document/fPublishMsg.h"
+#include "document/fThesaurus.h"
+#include "ftp/fRemoteDlg.h"
+#include "ftp/fUpload.h"
+#include "imaging/fColorPicker.h"
+#include "imaging/fImageLab.h"
+#include "imaging/fQuickColor.h"
+#include "imaging/fThumbnailToHTML.h"
+#include "program/uProgramParts.h"
+#include "scout/fGrabPage.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/fAbout.h"
+#include "shell/fCrash.h"
+#include "shell/fMain.h"
+#include "shell/fScoutIntro.h"
+#include "shell/uCommandIcons.h"
+#include "styles/fEditMacro.h"
+#include "styles/fFindBrowser.h"
+#include "styles/fInsertStyle.h"
+#include "styles/fNewOptions.h"
+#include "styles/fSelectTagsFiles.h"
+#include "styles/fStyles.h"
+#include "styles/fSyntaxManager.h"
+#include "styles/fCustomise.h"
+#include "styles/uKitbagzDialog.h"
+#include "support/TestSupport.h"
+#include "tagdialogs/fAnimation.h"
+#include "tagdialogs/fComment.h"
+#include "tagdialogs/fDocList.h"
+#include "tagdialogs/fDocProperties.h"
+#include "tagdialogs/fEmbed.h"
+#include "tagdialogs/fFontDlg.h"
+#include "tagdialogs/fFormFields.h"
+#include "tagdialogs/fFormWiz.h"
+#include "tagdialogs/fFrameWizard.h"
+#include "tagdialogs/fImage.h"
+#include "tagdialogs/fImageMsg.h"
+#include "tagdialogs/fImageWiz.h"
+#include "tagdialogs/fInsRule.h"
+#include "tagdialogs/fIntLink.h"
+#include "tagdialogs/fLink.h"
+#include "tagdialogs/fLinkWiz.h"
+#include "tagdialogs/fMeta.h"
+#include "tagdialogs/fPublishField.h"
+#include "tagdialogs/fUndoList.h"
+#include "tagdialogs/quick_table.h"
+#include "tagdialogs/table_wizard.h"
+#include "website/fProgress.h"
+#include "website/fProjTasks.h"
+#include "website/fProjectWiz.h"
+#include "website/fPublishTo.h"
+#include "website/fServerWizard.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tabrix {
+namespace {
+
+using TFormMaker = std::function<std::unique_ptr<QWidget>()>;
+
+}  // namespace
+
+// WebSite Properties over a project of its own (made where the project's
+// headers can be included).
+std::unique_ptr<QWidget> MakeWebSiteProperties();
+
+namespace {
+
+template <typename Form, typename... Args>
+TFormMaker Maker(Args... args) {
+  return [args...] { return std::unique_ptr<QWidget>(std::make_unique<Form>(args...).release()); };
+}
+
+struct TFormCase {
+  const char* Name;
+  TFormMaker Make;
+};
+
+// The forms a user reaches, each made as the program makes it.
+std::vector<TFormCase> Forms() {
+  std::vector<TFormCase> forms = {
+      {"Preferences", Maker<TfrmNewOptions>()},
+      {"Horizontal Rule", Maker<TfrmInsRule>()},
+      {"Embed Item", Maker<TfrmEmbed>()},
+      {"Comment", Maker<TfrmComment>()},
+      {"Lists", Maker<TfrmDocList>()},
+      {"Document Properties", Maker<TfrmDocProperties>()},
+      {"Font", Maker<TfrmFontDlg>()},
+      {"Font Degrade", Maker<TfrmFontDegrade>()},
+      {"Form Wizard", Maker<TfrmFormWiz>()},
+      {"Frames Wizard", Maker<TfrmFrameWizard>()},
+      {"Image", Maker<TfrmImage>()},
+      {"Image Message", Maker<TfrmImageMsg>()},
+      {"Image Wizard", Maker<TfrmImageWiz>()},
+      {"Internal Link", Maker<TfrmInternalLink>()},
+      {"Link", Maker<TfrmLink>(QString())},
+      {"Link Wizard", Maker<TfrmLinkWiz>()},
+      {"Meta Tags", Maker<TfrmMeta>()},
+      {"Publish Field", Maker<TfrmPublishField>()},
+      {"Quick Table", Maker<TfrmQuickTable>()},
+      {"Tables Wizard", Maker<TfrmTableWizard>()},
+      {"Definition List", Maker<TfrmDefList>()},
+      {"Publish Message", Maker<TfrmPublishMsg>()},
+      {"Thesaurus", Maker<TfrmThesaurus>()},
+      {"Remote Files", Maker<TfrmRemoteDlg>()},
+      {"Upload", Maker<TfrmUpload>()},
+      {"Colour Picker", Maker<TfrmColorPicker>()},
+      {"Image Lab", Maker<TfrmImageLab>()},
+      {"Thumbnail Table", Maker<TfrmThumbnailToHTML>()},
+      {"Grab Page", Maker<scout::TfrmGrabPage>()},
+      {"Folder List", Maker<TfrmDirList>()},
+      {"About", Maker<TfrmAbout>()},
+      {"Unclean End", Maker<TfrmCrash>()},
+      {"Welcome", Maker<TfrmScoutIntro>()},
+      {"Macro Editor", Maker<TfrmEditMacro>()},
+      {"Find Browser", Maker<TfrmFindBrowser>()},
+      {"Style Intro", Maker<TfrmStyleIntro>()},
+      {"Select Tag Files", Maker<TfrmSelectTagsFiles>()},
+      {"Shortcuts", Maker<TfrmListShortcuts>()},
+      {"Styles", Maker<TfrmStyles>()},
+      {"Syntax Manager", Maker<TfrmSyntaxManager>()},
+      {"Task List", Maker<TfrmProjTasks>()},
+      {"WebSite Wizard", Maker<TfrmProjectWiz>()},
+      {"Publish To", Maker<TfrmPublishTo>()},
+      {"Internet Site Wizard", Maker<TfrmServerWizard>()},
+      {"FTP Server", Maker<TfrmFTPServer>(QString())},
+      {"Transfer Progress", Maker<TfrmFTPProgress>()},
+      {"Import Text", Maker<TfrmImportText>(TImportTextRequest{})},
+      {"Thesaurus Suggestions", Maker<TfrmThesSuggest>()},
+      {"Quick Color", Maker<TfrmQuickColor>()},
+      {"Customize Toolbars", Maker<TfrmCustomise>(QList<TListedToolbar>{})},
+      {"Create Kitbag", Maker<TfmCreateKitbag>()},
+      {"Animation", Maker<TfrmAnimation>(nullptr)},
+      {"Undo List", Maker<TfrmUndo>(true)},
+      {"WebSite Properties", MakeWebSiteProperties},
+  };
+  for (TFormFieldKind kind : {TFormFieldKind::Text, TFormFieldKind::Password, TFormFieldKind::Hidden,
+                              TFormFieldKind::CheckBox, TFormFieldKind::Radio, TFormFieldKind::Submit,
+                              TFormFieldKind::Reset, TFormFieldKind::Image, TFormFieldKind::TextArea,
+                              TFormFieldKind::List})
+    forms.push_back({"Form Element", Maker<TfrmFormField>(kind)});
+  return forms;
+}
+
+// Edit boxes and drop-downs a layout squeezed below their text's height:
+// the text shows cut through.
+QStringList SqueezedBoxes(QWidget& form) {
+  QStringList faults;
+  const auto check = [&](QWidget* box) {
+    if (!box->isVisibleTo(&form) || box->height() >= box->fontMetrics().height() + 2) return;
+    faults << (box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName()) +
+                  QStringLiteral(": squeezed to %1 pixels").arg(box->height());
+  };
+  for (QComboBox* box : form.findChildren<QComboBox*>()) check(box);
+  for (QLineEdit* edit : form.findChildren<QLineEdit*>())
+    if (!qobject_cast<QComboBox*>(edit->parentWidget())) check(edit);
+  return faults;
+}
+
+QStringList AllFaults(QWidget& form) { return LabelFaults(&form) + SqueezedBoxes(form); }
+
+// Every page of every stack (tab pages too) in turn, the faults of each.
+QStringList FaultsOnEveryPage(QWidget& form) {
+  QStringList faults = AllFaults(form);
+  for (QStackedWidget* stack : form.findChildren<QStackedWidget*>()) {
+    const int shown = stack->currentIndex();
+    for (int page = 0; page < stack->count(); ++page) {
+      stack->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      for (const QString& fault : AllFaults(form))
+        if (!faults.contains(fault)) faults << stack->objectName() + QLatin1Char('#') + QString::number(page) +
+                                                   QStringLiteral(": ") + fault;
+    }
+    stack->setCurrentIndex(shown);
+  }
+  return faults;
+}
+
+class FormLabels : public test::MainWindowTest {};
+
+TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
+  for (const TFormCase& entry : Forms()) {
+    std::unique_ptr<QWidget> form = entry.Make();
+    form->show();
+    QCoreApplication::processEvents();
+    const QStringList faults = FaultsOnEveryPage(*form);
+    EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    form->hide();
+  }
+}
+
+// Next, then Finish, is the default button on every page of every wizard;
+// no other button takes the frame, Cancel on the last page neither.
+TEST_F(FormLabels, WizardsDefaultToNextThenFinish) {
+  using TButtons = std::pair<QPushButton*, QPushButton*>;
+  struct TWizardCase {
+    const char* Name;
+    TFormMaker Make;
+    std::function<TButtons(QWidget&)> NextAndFinish;
+  };
+  const auto named = [](const char* next, const char* finish) {
+    return [next, finish](QWidget& form) {
+      return TButtons{form.findChild<QPushButton*>(QString::fromLatin1(next)),
+                      form.findChild<QPushButton*>(QString::fromLatin1(finish))};
+    };
+  };
+  const TWizardCase wizards[] = {
+      {"WebSite Wizard", Maker<TfrmProjectWiz>(),
+       [](QWidget& form) {
+         auto& wizard = static_cast<TfrmProjectWiz&>(form);
+         return TButtons{wizard.butNext, wizard.butFinish};
+       }},
+      {"Internet Site Wizard", Maker<TfrmServerWizard>(),
+       [](QWidget& form) {
+         auto& wizard = static_cast<TfrmServerWizard&>(form);
+         return TButtons{wizard.btnNext, wizard.btnFinish};
+       }},
+      {"Tables Wizard", Maker<TfrmTableWizard>(), named("NextButt", "FinishButt")},
+      {"Frames Wizard", Maker<TfrmFrameWizard>(), named("NextButt", "FinishButt")},
+      {"Form Wizard", Maker<TfrmFormWiz>(), named("NextButt", "btnOk")},
+      {"Image Wizard", Maker<TfrmImageWiz>(), named("butNext", "butFinish")},
+      {"Link Wizard", Maker<TfrmLinkWiz>(), named("butNext", "butFinish")},
+      {"Publish Field", Maker<TfrmPublishField>(), named("butNext", "butFinish")},
+      {"Thumbnail Table", Maker<TfrmThumbnailToHTML>(), named("btnNext", "btnFinish")},
+  };
+  int finishedAt = 0;
+  for (const TWizardCase& entry : wizards) {
+    SCOPED_TRACE(entry.Name);
+    std::unique_ptr<QWidget> form = entry.Make();
+    auto* dialog = qobject_cast<QDialog*>(form.get());
+    ASSERT_TRUE(dialog);
+    const auto [next, finish] = entry.NextAndFinish(*form);
+    ASSERT_TRUE(next && finish);
+    form->show();
+    for (int step = 0; step < 12; ++step) {
+      QCoreApplication::processEvents();
+      QPushButton* expected = WizardDefaultButton(dialog, next, finish);
+      for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        EXPECT_EQ(button->isDefault(), button == expected) << "page " << step << ": " << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+      }
+      if (expected == finish) ++finishedAt;
+      if (expected != next) break;
+      next->click();
+    }
+  }
+  EXPECT_GE(finishedAt, 3);
+  // The Tables Wizard's row runs as the others do: Back, Next, Finish, Cancel.
+  TfrmTableWizard tables;
+  tables.show();
+  tables.FinishButt->show();  // shown on the last page only
+  QCoreApplication::processEvents();
+  EXPECT_LT(tables.BackButt->x(), tables.NextButt->x());
+  EXPECT_LT(tables.NextButt->x(), tables.FinishButt->x());
+  EXPECT_LT(tables.FinishButt->x(), tables.CancelButt->x());
+}
+
+// The labels as drawn: a buddy takes the mnemonic, none leaves the "&".
+TEST(DrawnLabels, ABuddyTakesTheMnemonic) {
+  QWidget form;
+  QLineEdit edit(&form);
+  QLabel* withBuddy = BuddyLabel(&form, QStringLiteral("&Width && height:"), &edit);
+  QLabel bare(QStringLiteral("&Width:"), &form);
+  QLabel literal(QStringLiteral("Find & Replace"), &form);
+  EXPECT_EQ(DrawnLabelText(withBuddy), "Width & height:");
+  EXPECT_EQ(DrawnLabelText(&bare), "&Width:");
+  form.resize(600, 200);
+  withBuddy->setGeometry(0, 0, 300, 20);
+  bare.setGeometry(0, 30, 300, 20);
+  literal.setGeometry(0, 60, 300, 20);
+  form.show();
+  QStringList faults = LabelFaults(&form);
+  ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(faults.first().contains(QStringLiteral("&Width:")));
+  literal.setGeometry(0, 60, 20, 20);
+  faults = LabelFaults(&form);
+  EXPECT_EQ(faults.size(), 2);
+}
+
+// The panels' buttons of the running window: a picture of the table each,
+// none alike within one bar.
+TEST_F(FormLabels, PanelButtonsShowDistinctPictures) {
+  SeedEarlierRun();
+  auto main = Create();
+  InstallProgramParts(*main);
+  RunDeferredStartup(*main);
+  QMap<QWidget*, QMap<QString, QString>> bars;
+  int pictured = 0;
+  for (QAbstractButton* button : main->findChildren<QAbstractButton*>()) {
+    const QVariant asked = button->property("iconName");
+    if (!asked.isValid()) continue;
+    const QString icon = asked.toString();
+    const QString name = button->objectName();
+    EXPECT_FALSE(icon.isEmpty()) << name.toStdString() << " shows a stand-in";
+    if (icon.isEmpty() || icon == QLatin1String("arrow-down")) continue;
+    ++pictured;
+    QMap<QString, QString>& seen = bars[button->parentWidget()];
+    EXPECT_FALSE(seen.contains(icon)) << name.toStdString() << " looks like " << seen.value(icon).toStdString();
+    seen.insert(icon, name);
+  }
+  EXPECT_GT(pictured, 40);
+}
+
+}  // namespace
+}  // namespace tabrix
