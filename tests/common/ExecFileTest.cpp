@@ -1,11 +1,14 @@
 // The program launcher against a real program: arguments arrive unchanged,
 // waits keep the event loop serving, documents only ever open.
 #include "common/Execfile.h"
+#include "common/uHelpContext.h"
+#include "support/TestSupport.h"
 #include "platform/AppPaths.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,5 +219,19 @@ TEST_F(ExecFileTest, AcceptedQuitEndsWaitThroughWindowsClose) {
   EXPECT_LT(clock.elapsed(), 4000);
   ::kill(pid_t(exec.ProcessId()), SIGTERM);
 }
+
+namespace {
+
+// Help with nothing to open its pages is said to the user, not to the log.
+TEST(HelpLaunch, NoPageLauncherIsReported) {
+  // Only the offscreen platform is sure to have no launcher.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) GTEST_SKIP() << "a desktop may open the page";
+  test::ScopedMessageAnswer boxes;
+  ShowHelpContext(0);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
+}
+
+}  // namespace
 
 #include "ExecFileTest.moc"

@@ -49,6 +49,9 @@ TEST(CommandIcons, EveryToolbarCommandHasAPictureOfTheTable) {
   EXPECT_EQ(CommandIconName(QStringLiteral("bmpHeading")), "*H1");
   EXPECT_EQ(CommandIconName(QStringLiteral("bmpNoSuchGlyph")), QString());
   EXPECT_TRUE(CommandIcon(QStringLiteral("bmpNoSuchGlyph")).isNull());
+  // Larger buttons get larger pictures, not a small one in the middle.
+  for (const char* name : {"document-new", "*H1"})
+    for (int size : {22, 32}) EXPECT_EQ(IconOfName(QString::fromUtf8(name)).pixmap(size).width(), size) << name;
 }
 
 class CommandIconsWindow : public MainWindowTest {};
