@@ -38,6 +38,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTest>
