@@ -3,6 +3,8 @@
 // start-up; until then, and in tests that install nothing, a stand-in that
 // does the least answers.
 
+#include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tabrix {
@@ -32,6 +34,16 @@ using THoldsStandIn = bool (*)();
 void RegisterServiceSlot(const char* name, THoldsStandIn holdsStandIn);
 /// The registered slots, in the order they registered, as they stand now.
 std::vector<TServiceSlotState> ServiceSlotStates();
+
+/// A stand-in a user reached in a real service's place notes what it stood
+/// in for, so that a check of the whole program can drive its commands and
+/// find that none answered with a stand-in.
+void NoteStandInReached(const QString& what);
+/// Notes the stand-in and shows "<what> is not available yet." on the
+/// status line.
+void SayNotAvailableYet(const QString& what);
+/// What stand-ins were reached since the program started, oldest first.
+QStringList StandInsReached();
 
 /// Registers a slot at start-up: one object at namespace scope beside it.
 class TServiceSlotRegistration {

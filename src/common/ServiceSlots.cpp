@@ -43,6 +43,24 @@ void RegisterServiceSlot(const char* name, THoldsStandIn holdsStandIn) {
   RegisteredSlots().push_back({name, holdsStandIn});
 }
 
+namespace {
+
+QStringList& Reached() {
+  static QStringList reached;
+  return reached;
+}
+
+}  // namespace
+
+void NoteStandInReached(const QString& what) { Reached() << what; }
+
+void SayNotAvailableYet(const QString& what) {
+  NoteStandInReached(what);
+  ShowStatusText(what + QStringLiteral(" is not available yet."));
+}
+
+QStringList StandInsReached() { return Reached(); }
+
 std::vector<TServiceSlotState> ServiceSlotStates() {
   std::vector<TServiceSlotState> states;
   for (const TRegisteredSlot& slot : RegisteredSlots()) states.push_back({slot.Name, slot.HoldsStandIn()});
@@ -61,7 +79,7 @@ void InstallInternetFilesSortOrder(ISortOrderQuery* query) { internetFilesOrder.
 ISortOrderQuery& WebSiteTaskSortOrder() { return taskOrder.Get(); }
 void InstallWebSiteTaskSortOrder(ISortOrderQuery* query) { taskOrder.Install(query); }
 
-void TNoPreferences::ShowBrowsersPage() { ShowStatusText(QStringLiteral("The Preferences dialog is not available yet.")); }
+void TNoPreferences::ShowBrowsersPage() { SayNotAvailableYet(QStringLiteral("The Preferences dialog")); }
 
 IPreferencesServices& PreferencesServices() { return preferences.Get(); }
 void InstallPreferencesServices(IPreferencesServices* services) { preferences.Install(services); }

@@ -15,7 +15,11 @@ TServiceSlot<IDocumentNeighbours, TNoDocumentNeighbours>& Slot() {
   return slot;
 }
 
-void NotAvailableYet(const QString& what) { ShowStatusText(what + QStringLiteral(" is not available yet.")); }
+bool RemoteNotAvailable(QString& error) {
+  NoteStandInReached(QStringLiteral("Remote documents"));
+  error = QString::fromLatin1(kRemoteNotAvailable);
+  return false;
+}
 
 IPropertySheetHost*& SheetHost() {
   static IPropertySheetHost* host = nullptr;
@@ -38,22 +42,19 @@ IPropertySheetHost* PropertySheetHost() { return SheetHost(); }
 
 void IDocumentNeighbours::FocusPropertySheet() {
   if (SheetHost()) SheetHost()->FocusPropertySheet();
-  else NotAvailableYet(QStringLiteral("The HTML Property Sheet"));
+  else SayNotAvailableYet(QStringLiteral("The HTML Property Sheet"));
 }
 
 bool TNoDocumentNeighbours::UploadDocument(TfrmDoc&, QString& error) {
-  error = QString::fromLatin1(kRemoteNotAvailable);
-  return false;
+  return RemoteNotAvailable(error);
 }
 
 bool TNoDocumentNeighbours::ChooseRemoteSaveName(const QString&, TRemoteChoice&, QString& error) {
-  error = QString::fromLatin1(kRemoteNotAvailable);
-  return false;
+  return RemoteNotAvailable(error);
 }
 
 bool TNoDocumentNeighbours::ChooseRemoteFileToOpen(TRemoteChoice&, QString& error) {
-  error = QString::fromLatin1(kRemoteNotAvailable);
-  return false;
+  return RemoteNotAvailable(error);
 }
 
 IDocumentNeighbours& DocumentNeighbours() { return Slot().Get(); }

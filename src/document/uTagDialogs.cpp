@@ -16,7 +16,7 @@ ITagDialogs*& Installed() {
 }  // namespace
 
 int TUnbuiltTagDialogs::NotAvailable(const QString& caption) {
-  ShowStatusText(caption + QStringLiteral(" is not available yet."));
+  SayNotAvailableYet(caption);
   return mrCancel;
 }
 

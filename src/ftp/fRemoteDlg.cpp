@@ -35,10 +35,12 @@ const QString kAddSite = QStringLiteral("Add Internet Site");
 class TNoSiteDialogs final : public IInternetSiteDialogs {
  public:
   bool AddInternetSite() override {
+    NoteStandInReached(QStringLiteral("Adding Internet Sites"));
     ShowMessage(QStringLiteral("Adding Internet Sites is not available yet."));
     return false;
   }
   void ModifyInternetSite(const FTP_SITE_INFO&) override {
+    NoteStandInReached(QStringLiteral("Modifying Internet Sites"));
     ShowMessage(QStringLiteral("Modifying Internet Sites is not available yet."));
   }
 };

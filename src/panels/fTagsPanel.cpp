@@ -107,6 +107,7 @@ TfrmDoc* ActiveDoc() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
 
 namespace {
 void SyntaxFileManagerStandIn() {
+  NoteStandInReached(QStringLiteral("The Syntax File Manager"));
   MessageDlg(QStringLiteral("The Syntax File Manager is not available yet."), mtInformation, mbOK);
 }
 }  // namespace
@@ -391,6 +392,7 @@ void TTagsPanel::ShowAllTagsClick() {
 void TTagsPanel::spdTagsClick() {
   ITagsDialogs* dialogs = TagsDialogs();
   if (!dialogs) {
+    NoteStandInReached(QStringLiteral("The Tags Filter"));
     MessageDlg(QStringLiteral("The Tags Filter is not available yet."), mtInformation, mbOK);
     return;
   }

@@ -6,9 +6,7 @@
 
 namespace tabrix {
 
-void TUnbuiltExtensions::NotAvailable(const QString& what) {
-  ShowStatusText(what + QStringLiteral(" is not available yet."));
-}
+void TUnbuiltExtensions::NotAvailable(const QString& what) { SayNotAvailableYet(what); }
 
 void TUnbuiltExtensions::ShowAnimation(const QString&) { NotAvailable(QStringLiteral("The animation dialog")); }
 

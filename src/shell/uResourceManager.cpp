@@ -1,5 +1,6 @@
 #include "shell/uResourceManager.h"
 
+#include "common/ServiceSlot.h"
 #include "common/CDockPanel.h"
 #include "common/CToolPanel.h"
 #include "common/WinSplit.h"
@@ -192,6 +193,7 @@ TToolPanel* TResourceManager::BuildPanel(TResourcePanel which) {
   if (const TPanelFiller& filler = Fillers()[size_t(which)]) {
     filler(*panel);
   } else {
+    NoteStandInReached(QString::fromLatin1(info.Caption));
     auto* page = new QLabel(QString::fromLatin1(info.Caption) + QStringLiteral(" is not available yet."), panel);
     page->setObjectName(QStringLiteral("lblNotAvailable"));
     page->setAlignment(Qt::AlignCenter);

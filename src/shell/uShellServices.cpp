@@ -1,5 +1,6 @@
 #include "shell/uShellServices.h"
 
+#include "common/ServiceSlot.h"
 #include "shell/fAbout.h"
 #include "platform/MessageDlg.h"
 
@@ -15,7 +16,10 @@ std::unique_ptr<TMainWindowParts>& Installed() {
 void TMainWindowParts::ShowAboutBox() { tabrix::ShowAboutBox(); }
 
 namespace {
-void KitbagzMissing() { MessageDlg(QStringLiteral("The Kitbagz menu is not available yet."), mtInformation, mbOK); }
+void KitbagzMissing() {
+  NoteStandInReached(QStringLiteral("The Kitbagz menu"));
+  MessageDlg(QStringLiteral("The Kitbagz menu is not available yet."), mtInformation, mbOK);
+}
 }  // namespace
 
 void TMainWindowParts::CreateKitbagTool() { KitbagzMissing(); }

@@ -1,5 +1,6 @@
 #include "shell/uToolbars.h"
 
+#include "common/ServiceSlot.h"
 #include "common/CommandStateServices.h"
 #include "common/MCombo.h"
 #include "common/ToolbarCommandNumbers.h"
@@ -947,7 +948,7 @@ void TMainToolbars::mnuViewClick(QMenu* toolbarsMenu) {
 
 TCustomiseDialog& CustomiseToolbarsDialog() {
   static TCustomiseDialog dialog = [](QWidget*) {
-    ShowStatusText(QStringLiteral("Customize Toolbars is not available yet."));
+    SayNotAvailableYet(QStringLiteral("Customize Toolbars"));
     return false;
   };
   return dialog;

@@ -10,7 +10,7 @@ namespace {
 class TNoMacroPanel final : public IMacroPanel {
  public:
   void AddMacro(const QString&, const QString&, const QString&) override {
-    ShowStatusText(QStringLiteral("The Macros panel is not available yet."));
+    SayNotAvailableYet(QStringLiteral("The Macros panel"));
   }
 };
 

@@ -327,11 +327,19 @@ TEST_F(DocumentFilesTest, RemoteSaveThatFailsKeepsTheDocumentDirtyAndOpen) {
   EXPECT_EQ(TabCaptions(), QStringList{"/www/index.html"});
   doc->InsertTextAt("x", 0);
 
+  struct TRefusingSite final : TNoDocumentNeighbours {
+    bool UploadDocument(TfrmDoc&, QString& error) override {
+      error = "The site refused the file.";
+      return false;
+    }
+  } site;
+  InstallDocumentNeighbours(&site);
   ScopedMessageSequence answers({mrYes});
   EXPECT_FALSE(doc->CloseDocument());
+  InstallDocumentNeighbours(nullptr);
   ASSERT_EQ(answers.asked.size(), 2u);
   EXPECT_EQ(answers.asked[0], "Save changes to /www/index.html?");
-  EXPECT_EQ(answers.asked[1], kRemoteNotAvailable);
+  EXPECT_EQ(answers.asked[1], "The site refused the file.");
   EXPECT_TRUE(doc->Dirty());
   // The working copy holds the text the upload could not send, where it
   // outlives the program, under the page's name.

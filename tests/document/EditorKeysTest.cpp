@@ -1,3 +1,4 @@
+#include "document/uPropertySheetHost.h"
 #include "document/DocumentTestSupport.h"
 #include "common/ServiceFakes.h"
 #include "common/uHelpContext.h"
@@ -157,8 +158,19 @@ TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {
   });
   Press(doc, Qt::Key_F1, {});
   EXPECT_EQ(pages, QStringList{HelpPageForContext(0)}) << "F1 opens the contents, as Help > Contents does";
+  struct : IPropertySheetHost {
+    int focused = 0;
+    void FocusPropertySheet() override { ++focused; }
+    void SyntaxObjectChanged(int, const QString&, const QString&) override {}
+    void SelectionActivated(THTMLEditSelection*) override {}
+    void SelectionClosed(THTMLEditSelection*) override {}
+  } sheet;
+  IPropertySheetHost* before = PropertySheetHost();
+  InstallPropertySheetHost(&sheet);
   Press(doc, Qt::Key_Return, kCtrl);
-  EXPECT_EQ(status.statusTexts, QStringList{"  The HTML Property Sheet is not available yet."});
+  InstallPropertySheetHost(before);
+  EXPECT_EQ(sheet.focused, 1) << "Ctrl+Enter gives the property sheet the focus";
+  EXPECT_EQ(doc->Text(), QStringLiteral("find me here"));
 }
 
 TEST_F(EditorKeysTest, ClipboardSlotsStoreAndInsertByDigit) {

@@ -12,9 +12,13 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceManager.h"
 #include "website/WebSiteTestSupport.h"
+#include "website/uLinkCheck.h"
+#include "website/uProject.h"
 #include "website/uWebSiteParts.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -192,6 +196,63 @@ TEST_F(WebSitesPanelTest, TwoHeaderClicksSortTheTasksOneWayThenTheOther) {
   EXPECT_EQ(first, QStringList({"alpha", "beta", "gamma"})) << "the first click sorts ascending";
   EXPECT_EQ(second, reversed);
   EXPECT_EQ(panel.lvTasks->editTriggers(), QAbstractItemView::NoEditTriggers) << "captions are never edited";
+}
+
+// The task buttons and the pop-up follow the selection, not the current
+// row: with the selection cleared they offer nothing that needs a task.
+TEST_F(WebSitesPanelTest, TaskButtonsAndPopUpFollowTheSelection) {
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  TTabrixProject& project = *panel.Project();
+  TTaskDetails task;
+  task.Subject = task.Summary = QStringLiteral("check the links");
+  task.Id = project.MakeTaskId();
+  ASSERT_TRUE(project.WriteTask(task));
+  project.LoadTasks();
+  project.FillTaskList();
+  const auto enabled = [&](const char* item) {
+    for (QAction* action : panel.popTasks->actions())
+      if (action->objectName() == QLatin1String(item)) return action->isEnabled();
+    ADD_FAILURE() << item;
+    return false;
+  };
+  panel.lvTasks->setCurrentIndex(panel.lvTasks->model()->index(0, 0));
+  emit panel.popTasks->aboutToShow();
+  EXPECT_TRUE(panel.spdTaskDelete->isEnabled());
+  EXPECT_TRUE(panel.spdTaskProperty->isEnabled());
+  EXPECT_TRUE(enabled("popTasksDelete"));
+
+  panel.lvTasks->selectionModel()->clearSelection();
+  ASSERT_TRUE(panel.lvTasks->currentIndex().isValid()) << "the current row stays";
+  emit panel.popTasks->aboutToShow();
+  EXPECT_FALSE(panel.spdTaskDelete->isEnabled());
+  EXPECT_FALSE(panel.spdTaskProperty->isEnabled());
+  EXPECT_FALSE(panel.spdTaskEdit->isEnabled());
+  for (const char* item : {"popTasksDelete", "popTasksProperties", "popTasksDone", "popTasksEdit"})
+    EXPECT_FALSE(enabled(item)) << item;
+}
+
+// After a check the Errors and Resources roots show what was found.
+TEST_F(WebSitesPanelTest, ACheckLeavesBothResultRootsExpanded) {
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  const QString base = QFileInfo(site_).path() + QStringLiteral("/site");
+  test::WriteFile(base + QStringLiteral("/index.html"), "<A HREF=\"missing.html\">x</A><IMG SRC=\"../outside.gif\">");
+  test::WriteFile(QFileInfo(site_).path() + QStringLiteral("/outside.gif"), "GIF89a");
+  TLinkChecker* checker = panel.Project()->LinkChecker();
+  ASSERT_NE(checker, nullptr);
+  checker->ShowMessages = false;
+  panel.pageProjects->setCurrentWidget(panel.tabChecks);
+  for (const bool wholeSite : {true, false}) {
+    for (QStandardItem* root : {checker->GetBrokenLinksRoot(), checker->GetExternalResourcesRoot()})
+      panel.tvChecks->collapse(panel.tvChecks->model()->index(root->row(), 0));
+    if (wholeSite) checker->CheckFolder(base, true);
+    else checker->CheckListDocument(base + QStringLiteral("/index.html"), 0, false);
+    QCoreApplication::processEvents();
+    ASSERT_GT(checker->GetBrokenLinksRoot()->rowCount(), 0) << wholeSite;
+    for (QStandardItem* root : {checker->GetBrokenLinksRoot(), checker->GetExternalResourcesRoot()})
+      EXPECT_TRUE(panel.tvChecks->isExpanded(panel.tvChecks->model()->index(root->row(), 0))) << wholeSite;
+  }
 }
 
 TEST_F(WebSitesPanelTest, ViewStyleIsStoredAtOnceAndRestoredByTheNextPanel) {

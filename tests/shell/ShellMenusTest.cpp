@@ -3,6 +3,7 @@
 // main window's Recent submenu, Internet Links and External Preview.
 
 #include "ShellTestSupport.h"
+#include "common/PreferencesServices.h"
 #include "common/MainWindowServices.h"
 #include "common/uIntegration.h"
 #include "common/uPreviewInBrowser.h"
@@ -226,12 +227,20 @@ TEST_F(ShellMenusWindowTest, ExternalPreviewGoesStraightToTheOnlyBrowserAndPopsU
 TEST_F(ShellMenusWindowTest, PreviewWithoutABrowserOffersToChooseOne) {
   Start();
   Open(TempPath(QStringLiteral("page.htm")));
+  struct : IPreferencesServices {
+    int browserPages = 0;
+    void DownloadKitbagz(const QString&) override {}
+    void ShowBrowsersPage() override { ++browserPages; }
+    void ShowPreferences() override {}
+  } preferences;
+  InstallPreferencesServices(&preferences);
   ScopedMessageAnswer yes(mrYes);
   main_->Commands->Item(QStringLiteral("mnuFilePreview"))->trigger();
+  InstallPreferencesServices(nullptr);
   ASSERT_EQ(yes.Asked().size(), 1u);
   EXPECT_EQ(yes.Asked().front().text, QStringLiteral("You need to select a browser before you can do an external "
                                                      "preview.\r\nWould you like to select one now?"));
-  EXPECT_EQ(main_->pnlStatus()->text().trimmed(), QStringLiteral("The Preferences dialog is not available yet."));
+  EXPECT_EQ(preferences.browserPages, 1) << "Yes opens the Preferences on its Browsers page";
 }
 
 TEST_F(ShellMenusWindowTest, TypingALineNumberAndEnterMovesTheCaretThere) {
