@@ -24,6 +24,7 @@
 #include "shell/fMain.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uShellServices.h"
 #include "styles/fEditMacro.h"
 #include "styles/fFindBrowser.h"
 #include "styles/fInsertStyle.h"
@@ -318,6 +319,11 @@ TEST_F(FormLabels, PanelButtonsShowDistinctPictures) {
     seen.insert(icon, name);
   }
   EXPECT_GT(pictured, 40);
+  // The next case starts a program of its own: nothing installed for this
+  // window may answer for it.
+  main.reset();
+  InstallMainWindowParts(nullptr);
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
