@@ -39,6 +39,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -241,12 +243,32 @@ TEST_F(FilePanelsTest, LocalFilesStoresOnlyTheFiltersTheUserPicksOnceStarted) {
 // ---------------------------------------------------------------- Kitbagz
 
 TEST_F(FilePanelsTest, KitbagzNamesItsViewRemovesOnYesOnlyAndShowsANewTool) {
-  WriteFile(KitbagzFolder() + "/Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
+  const QString picture = dir_.path() + "/editor.png";
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(picture));
+  WriteFile(KitbagzFolder() + "/Editor.desktop",
+            "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=" + picture.toUtf8() + "\n");
   WriteFile(KitbagzFolder() + "/notes.txt");
   Start();
   TKitbagzPanel& panel = Build<TKitbagzPanel>(TResourcePanel::Kitbags);
   EXPECT_EQ(panel.ptKitbags->ViewStyle(), 0) << "no key: large icons";
   ASSERT_TRUE(test::WaitFor([&] { return Names(panel.ptKitbags) == QStringList{"Editor.desktop"}; }, 3000));
+
+  // A tool shows by its name without ".desktop", with the picture its entry names.
+  bool shown = false;
+  for (QAbstractItemView* view : panel.ptKitbags->findChildren<QAbstractItemView*>()) {
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+      const QModelIndex item = model->index(row, 0, view->rootIndex());
+      if (item.data(Qt::DisplayRole).toString() != QLatin1String("Editor")) continue;
+      const QIcon icon = item.data(Qt::DecorationRole).value<QIcon>();
+      ASSERT_FALSE(icon.isNull());
+      EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+      shown = true;
+    }
+  }
+  EXPECT_TRUE(shown) << "no item reads \"Editor\"";
 
   panel.spdKitbagzView->click();
   EXPECT_EQ(panel.ptKitbags->ViewStyle(), 2);
