@@ -2,6 +2,7 @@
 // waits keep the event loop serving, documents only ever open.
 #include "common/Execfile.h"
 #include "common/uHelpContext.h"
+#include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 #include "platform/AppPaths.h"
 
@@ -225,7 +226,8 @@ namespace {
 // Help with nothing to open its pages is said to the user, not to the log.
 TEST(HelpLaunch, NoPageLauncherIsReported) {
   // Only the offscreen platform is sure to have no launcher.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) GTEST_SKIP() << "a desktop may open the page";
+  TABRIX_NEED_FIXTURE(QGuiApplication::platformName() == QLatin1String("offscreen"),
+                      "the offscreen platform, which has no page launcher");
   test::ScopedMessageAnswer boxes;
   ShowHelpContext(0);
   ASSERT_EQ(boxes.Asked().size(), 1u);
