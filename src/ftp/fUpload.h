@@ -5,6 +5,7 @@
 // logic; TfrmUpload only shows it.
 
 #include "ftp/uBrinFTP.h"
+#include "ftp/uServerDetails.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,13 +17,6 @@ class QPushButton;
 class QTimer;
 
 namespace tabrix {
-
-/// A web site's server details, as the upload window reads them.
-struct tWWWServerType {
-  QString Server, User, Password, Directory;
-  int Port = 21;
-  int TimeOut = 10;  // seconds
-};
 
 class TUploadSession {
  public:

@@ -4,22 +4,14 @@
 // server, upload and publishing settings, dates and working time. With no
 // file every reader gives the default a new web site has.
 
+#include "ftp/uServerDetails.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace tabrix {
 
 class TWebSiteFile;
-
-/// The web server of a web site; Password is plain text.
-struct tWWWServerType {
-  QString Server;
-  QString Directory;
-  QString User;
-  QString Password;
-  int Port = 21;
-  int TimeOut = 10;  ///< seconds
-};
 
 /// The keyring service and account under which a web site's server
 /// password is kept.

@@ -23,6 +23,7 @@
 
 #include "common/CURLHistory.h"
 #include "components/uHTMLTextDocument.h"
+#include "support/OpenTestPage.h"
 
 #include <QAction>
 #include <QRubberBand>
@@ -77,13 +78,7 @@ class MainScoutTest : public test::MainWindowTest {
            QFileInfo(Browser()->GetDocumentName()).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
   }
   TfrmDoc* Open(const QString& name, const QByteArray& text) {
-    const QString path = TempPath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    EXPECT_TRUE(OpenDocument(path));
-    TfrmDoc* doc = MDI()->ActiveDocument();
+    TfrmDoc* doc = test::OpenTestPage(TempPath(name), text);
     EXPECT_TRUE(doc && test::WaitFor([&] { return Showing(doc->PreviewFileName()); }));
     return doc;
   }

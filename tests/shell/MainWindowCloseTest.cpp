@@ -18,6 +18,7 @@
 #include "shell/uMainCommands.h"
 #include "shell/uResourceManager.h"
 #include "shell/uToolbars.h"
+#include "support/OpenTestPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,15 +63,7 @@ class MainWindowCloseTest : public MainWindowTest {
     RunDeferredStartup(*main_);
   }
 
-  TfrmDoc* Open(const QString& name, const QByteArray& text) {
-    const QString path = TempPath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    EXPECT_TRUE(OpenDocument(path));
-    return MDI()->ActiveDocument();
-  }
+  TfrmDoc* Open(const QString& name, const QByteArray& text) { return OpenTestPage(TempPath(name), text); }
 
   std::unique_ptr<TfrmMain> main_;
   bool closed_ = false;

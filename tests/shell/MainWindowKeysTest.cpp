@@ -21,6 +21,7 @@
 #include "common/CommandStateServices.h"
 #include "common/ToolbarCommandNumbers.h"
 #include "platform/Registry.h"
+#include "support/OpenTestPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,15 +67,7 @@ class MainWindowKeysTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  TfrmDoc* Open(const QByteArray& text) {
-    const QString path = TempPath("page.html");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    EXPECT_TRUE(OpenDocument(path));
-    return MDI()->ActiveDocument();
-  }
+  TfrmDoc* Open(const QByteArray& text) { return OpenTestPage(TempPath("page.html"), text); }
 
   // The editor of doc with the keyboard focus in the active main window.
   bool Focus(TfrmDoc* doc) {

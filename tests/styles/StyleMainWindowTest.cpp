@@ -20,6 +20,7 @@
 #include "styles/fStyles.h"
 #include "styles/uCssWriter.h"
 #include "styles/uStyleInsert.h"
+#include "support/OpenTestPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,15 +60,7 @@ class StyleMainWindowTest : public MainWindowTest, protected StyleLibraryFiles {
     MainWindowTest::TearDown();
   }
 
-  TfrmDoc* Open(const QByteArray& text) {
-    const QString path = TempPath("page.html");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    EXPECT_TRUE(OpenDocument(path));
-    return MDI()->ActiveDocument();
-  }
+  TfrmDoc* Open(const QByteArray& text) { return OpenTestPage(TempPath("page.html"), text); }
 
   // The captions the submenu shows once the user has opened it.
   QStringList ApplyMenu() {
