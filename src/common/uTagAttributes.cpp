@@ -37,8 +37,8 @@ qsizetype NameEnd(const QString& text, qsizetype from) {
   return i;
 }
 
-TTagSpan FindTag(const QString& text, const QString& name) {
-  for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0; at = text.indexOf(QLatin1Char('<'), at + 1)) {
+TTagSpan FindTag(const QString& text, const QString& name, qsizetype from = 0) {
+  for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0; at = text.indexOf(QLatin1Char('<'), at + 1)) {
     if (at + 1 >= text.size() || !IsAsciiLetter(text[at + 1])) continue;
     const qsizetype nameEnd = NameEnd(text, at + 1);
     if (!name.isEmpty() && QStringView(text).mid(at + 1, nameEnd - at - 1).compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -109,7 +109,7 @@ const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, cons
 }  // namespace
 
 TTagSpan FindTagNamed(const QString& text, const QString& name) { return name.isEmpty() ? TTagSpan{} : FindTag(text, name); }
-TTagSpan FindFirstTag(const QString& text) { return FindTag(text, QString()); }
+TTagSpan FindFirstTag(const QString& text, qsizetype from) { return FindTag(text, QString(), from); }
 
 QString GetWholeTagAttribute(const QString& text, const QString& name) {
   const TParsedTag tag = ParseFirstTag(text);

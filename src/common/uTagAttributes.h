@@ -25,8 +25,9 @@ struct TTagSpan {
 /// left open inside the tag runs to the next ">" instead, so a malformed tag
 /// still ends where a reader would expect it.
 TTagSpan FindTagNamed(const QString& text, const QString& name);
-/// The first tag of any kind (a "<" followed by a letter).
-TTagSpan FindFirstTag(const QString& text);
+/// The first tag of any kind (a "<" followed by a letter) that starts at or
+/// after from.
+TTagSpan FindFirstTag(const QString& text, qsizetype from = 0);
 
 /// The value of the attribute name in the first tag of text, without quotes;
 /// empty when absent.

@@ -79,6 +79,9 @@ TPreviewRequestKind RequestKindOf(QWebEngineUrlRequestInfo::ResourceType type) {
   switch (type) {
     case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
       return TPreviewRequestKind::MainFrame;
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+      return TPreviewRequestKind::Frame;
     // What a script asks for itself: XMLHttpRequest and fetch, pings and
     // beacons, and what may carry a page's secrets out (reports, workers'
     // own loads, plug-in requests).
@@ -106,21 +109,16 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
   void SetSiteFolder(const QString& folder) {
     std::lock_guard<std::mutex> lock(mutex_);
-    site_ = folder;
+    rules_.SetSiteFolder(folder);
   }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-    QString site;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      site = site_;
-    }
-    if (!PreviewRequestAllowed(info.requestUrl(), info.firstPartyUrl(), RequestKindOf(info.resourceType()), site))
-      info.block(true);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!rules_.Allowed(info.requestUrl(), info.firstPartyUrl(), RequestKindOf(info.resourceType()))) info.block(true);
   }
 
  private:
   std::mutex mutex_;
-  QString site_;
+  TPreviewRequestRules rules_;
 };
 
 class TPreviewPage final : public QWebEnginePage {

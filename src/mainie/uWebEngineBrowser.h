@@ -5,7 +5,9 @@
 
 #include "mainie/uBrowserControl.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
@@ -25,8 +27,10 @@ std::unique_ptr<IBrowserControl> MakeWebEngineBrowser();
 enum class TPreviewRequestKind {
   /// The page itself.
   MainFrame,
-  /// What the page's markup names: frames, pictures, style sheets, scripts,
-  /// fonts, media.
+  /// A document shown inside the page: a frame, an inline frame, an object.
+  Frame,
+  /// What the page's markup names: pictures, style sheets, scripts, fonts,
+  /// media.
   PageResource,
   /// What a script asks for by itself: XMLHttpRequest, fetch, pings and
   /// beacons, workers.
@@ -41,5 +45,34 @@ enum class TPreviewRequestKind {
 /// page saved from the web cannot send the files beside it away.
 bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
                            const QString& siteFolder);
+
+/// The addresses a page's markup names as documents to show in it or to
+/// follow into one of its frames: the SRC of FRAME, IFRAME and EMBED, the
+/// DATA of OBJECT, the HREF of A and AREA. What scripts, style sheets and
+/// comments hold is not markup and names nothing.
+QStringList MarkupDocumentAddresses(const QString& html);
+
+/// The preview's request rules with what they keep between requests. On top
+/// of PreviewRequestAllowed, a local page shows a local document in a frame
+/// only when the page's markup, or the markup of a document it already shows
+/// that way, names it: the page's own frames load and their links open, but
+/// a frame a script makes for a file beside the page, whose text the script
+/// could read, stays empty.
+class TPreviewRequestRules {
+ public:
+  void SetSiteFolder(const QString& folder) { site_ = folder; }
+  bool Allowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind);
+
+ private:
+  void StartPage(const QString& page);
+  void ReadNames(const QString& document);
+
+  QString site_;
+  // The page whose names are kept (its real path), the documents whose
+  // markup was read, and the real paths they name.
+  QString page_;
+  QSet<QString> read_;
+  QSet<QString> named_;
+};
 
 }  // namespace tabrix::mainie

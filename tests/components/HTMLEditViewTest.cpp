@@ -4,6 +4,7 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
+#include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>
@@ -13,6 +14,10 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <Qsci/qsciprinter.h>
@@ -611,6 +616,95 @@ TEST_F(HTMLEditViewTest, AutoCloseBracketClosesOnlyRequiredTags) {
   EXPECT_EQ(view_->SelectionEnd(), 3);
   Type(QStringLiteral("<BR>"));
   EXPECT_EQ(document_.Text(), QStringLiteral("<B><BR></B>"));
+}
+
+// A drag the view starts itself: the mouse pressed on the selection and
+// moved away. While the drag waits for the pointer, `during` runs; Escape
+// then ends the drag. False when the view started no drag.
+bool DragSelection(THTMLEditView& view, const std::function<void()>& during) {
+  QWidget* area = view.viewport();
+  const long pos = view.SelectionStart() + 1;
+  const QPoint at(static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)),
+                  static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 3);
+  bool dragging = false;
+  QTimer inDrag;
+  inDrag.setSingleShot(true);
+  QObject::connect(&inDrag, &QTimer::timeout, [&] {
+    dragging = true;
+    during();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(area, &escape);
+  });
+  inDrag.start(200);
+  QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(area, &press);
+  const QPoint away = at + QPoint(QApplication::startDragDistance() * 4, 0);
+  QMouseEvent move(QEvent::MouseMove, away, area->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  // Returns once the drag has ended.
+  QApplication::sendEvent(area, &move);
+  inDrag.stop();
+  QMouseEvent release(QEvent::MouseButtonRelease, away, area->mapToGlobal(away), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(area, &release);
+  return dragging;
+}
+
+// Only a drag in flight gives the view's drag events their source, and the
+// offscreen platform ends a drag as it starts; so the case runs itself
+// again under a virtual X server, where the drag waits while the view is
+// asked.
+TEST_F(HTMLEditViewTest, TextDraggedInsideTheViewWithMovingOffShowsNoDrop) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+               QCoreApplication::applicationFilePath(),
+               QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
+                                                          QString::fromUtf8(info->name()))});
+    TABRIX_NEED_FIXTURE(run.waitForStarted(), "xvfb-run (package xvfb) cannot start");
+    ASSERT_TRUE(run.waitForFinished(120000)) << "the run under X did not end";
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return;
+  }
+  const test::Watchdog watchdog(60, "a drag that does not end");
+  document_.SetText(QStringLiteral("drag me here"));
+  const QString text = document_.Text();
+  QMimeData dragged;
+  dragged.setText(QStringLiteral("drag"));
+  const QPoint target = view_->viewport()->rect().center();
+  // The platform hands an event on as accepted when the one before it was:
+  // only an ignored event shows that nothing drops.
+  auto deliver = [&](QDropEvent&& event) {
+    event.accept();
+    QApplication::sendEvent(view_->viewport(), &event);
+    return event.isAccepted();
+  };
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  for (const bool moving : {true, false}) {
+    SCOPED_TRACE(moving ? "moving by dragging on" : "moving by dragging off");
+    view_->SetDragDropEdit(moving);
+    view_->SetSelection(0, 4);
+    bool enterAccepted = !moving, moveAccepted = !moving, dropAccepted = true;
+    ASSERT_TRUE(DragSelection(*view_, [&] {
+      enterAccepted = deliver(QDragEnterEvent(target, actions, &dragged, Qt::LeftButton, Qt::NoModifier));
+      moveAccepted = deliver(QDragMoveEvent(target, actions, &dragged, Qt::LeftButton, Qt::NoModifier));
+      if (!moving) dropAccepted = deliver(QDropEvent(QPointF(target), actions, &dragged, Qt::LeftButton, Qt::NoModifier));
+    })) << "the view started no drag";
+    EXPECT_EQ(enterAccepted, moving);
+    EXPECT_EQ(moveAccepted, moving);
+    if (!moving) {
+      EXPECT_FALSE(dropAccepted);
+      EXPECT_EQ(document_.Text(), text);
+    }
+  }
 }
 
 TEST_F(HTMLEditViewTest, KeyDownCanConsumeAKey) {

@@ -92,6 +92,43 @@ class MainIEEngineTest : public test::MainWindowTest {
     return seen;
   }
 
+  // A file beside the pages for scripts to try, and a picture and a style
+  // sheet for the pages' own markup.
+  void WriteBesideAndOwnParts() {
+    ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/beside.txt"), QStringLiteral("beside")));
+    ASSERT_TRUE(
+        SaveTextFile(site_ + QStringLiteral("/style.css"), QStringLiteral("body { background: rgb(0, 128, 0); }")));
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(site_ + QStringLiteral("/blue.png")));
+  }
+  // Markup and a script by which a page names that picture and style sheet
+  // and, once loaded, reports through report() whether both were taken.
+  static QString OwnPartsReported(const QString& prefix, const QString& report) {
+    return QStringLiteral("<link rel=\"stylesheet\" href=\"style.css\"><img id=\"pic\" src=\"blue.png\"><script>"
+                          "window.addEventListener('load', function() {"
+                          " var pic = document.getElementById('pic');"
+                          " %2('%1picture', pic.complete && pic.naturalWidth == 8 ? 'shown' : 'missing');"
+                          " %2('%1style', getComputedStyle(document.body).backgroundColor == 'rgb(0, 128, 0)'"
+                          "  ? 'applied' : 'missing');"
+                          "});</script>")
+        .arg(prefix, report);
+  }
+  // What the page shown reports, sorted, once `count` reports have come.
+  QStringList Reports(const QString& page, qsizetype count) {
+    EXPECT_TRUE(main_->NavigatePreview(page));
+    EXPECT_TRUE(Showing(page));
+    QStringList seen;
+    EXPECT_TRUE(Wait([&] {
+      seen = Seen();
+      return seen.size() >= count;
+    })) << seen.join(QLatin1Char(' ')).toStdString();
+    Settle(500);
+    seen = Seen();
+    seen.sort();
+    return seen;
+  }
+
   test::TPyHttpd httpd_;
   QString site_;
   std::unique_ptr<TfrmMainIE> main_;
@@ -134,17 +171,12 @@ TEST_F(MainIEEngineTest, ALocalPagesScriptsReadNoFileWhileItsOwnPicturesAndStyle
   ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("outside"))));
   ASSERT_TRUE(SaveTextFile(TempPath(QStringLiteral("outside/key.txt")), QStringLiteral("outside")));
   ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/.hidden.txt"), QStringLiteral("hidden")));
-  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/beside.txt"), QStringLiteral("beside")));
-  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/style.css"), QStringLiteral("body { background: rgb(0, 128, 0); }")));
-  QImage blue(8, 8, QImage::Format_RGB32);
-  blue.fill(Qt::blue);
-  ASSERT_TRUE(blue.save(site_ + QStringLiteral("/blue.png")));
+  WriteBesideAndOwnParts();
   // Each read reports what it got, or "refused", as a picture's address; so
   // do the page's own picture and style sheet once the page has loaded.
   const QString page = Page(
       QStringLiteral("reader.htm"),
-      QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
-                     "<img id=\"pic\" src=\"blue.png\"><script>"
+      QStringLiteral("<html><body>%2<script>"
                      "function report(name, what) { new Image().src = '%1' + name + '-' + what; }"
                      "function xhr(name, file) { var x = new XMLHttpRequest();"
                      " x.onload = function() { report(name, x.responseText.trim() || 'refused'); };"
@@ -154,10 +186,6 @@ TEST_F(MainIEEngineTest, ALocalPagesScriptsReadNoFileWhileItsOwnPicturesAndStyle
                      " fetch(file).then(r => r.text()).then(t => report(name, t.trim() || 'refused'),"
                      " () => report(name, 'refused')); }"
                      "window.onload = function() {"
-                     " var pic = document.getElementById('pic');"
-                     " report('picture', pic.complete && pic.naturalWidth == 8 ? 'shown' : 'missing');"
-                     " report('style', getComputedStyle(document.body).backgroundColor == 'rgb(0, 128, 0)'"
-                     "  ? 'applied' : 'missing');"
                      " xhr('outside', '../outside/key.txt');"
                      " xhr('hidden', '.hidden.txt');"
                      " xhr('system', 'file:///etc/hostname');"
@@ -166,21 +194,58 @@ TEST_F(MainIEEngineTest, ALocalPagesScriptsReadNoFileWhileItsOwnPicturesAndStyle
                      " navigator.sendBeacon('beside.txt', 'x');"
                      "};"
                      "</script></body></html>")
+          .arg(httpd_.Url(QStringLiteral("/files/")), OwnPartsReported(QString(), QStringLiteral("report"))));
+  EXPECT_EQ(Reports(page, 7),
+            (QStringList{QStringLiteral("/files/beside-refused"), QStringLiteral("/files/fetch-refused"),
+                         QStringLiteral("/files/hidden-refused"), QStringLiteral("/files/outside-refused"),
+                         QStringLiteral("/files/picture-shown"), QStringLiteral("/files/style-applied"),
+                         QStringLiteral("/files/system-refused")}));
+}
+
+TEST_F(MainIEEngineTest, ALocalPagesScriptReadsNoFileThroughAFrameWhileItsOwnFramesShow) {
+  WriteBesideAndOwnParts();
+  // The page's own frame, with its picture and style sheet and a link on.
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/frame.htm"),
+                           QStringLiteral("<html><body>%1<a id=\"next\" href=\"second.htm\">next</a></body></html>")
+                               .arg(OwnPartsReported(QStringLiteral("frame-"), QStringLiteral("parent.report")))));
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/second.htm"),
+                           QStringLiteral("<html><body><script>parent.report('second', 'shown');</script></body></html>")));
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/blank.htm"), QStringLiteral("<html><body>blank</body></html>")));
+  // Each frame a script makes for, or sends to, the file beside the page
+  // reports what the script read of it, or "refused".
+  const QString page = Page(
+      QStringLiteral("framer.htm"),
+      QStringLiteral("<html><body><script>"
+                     "var reported = {};"
+                     "function report(name, what) {"
+                     " if (reported[name]) return; reported[name] = true;"
+                     " new Image().src = '%1' + name + '-' + what; }"
+                     "function read(frame) {"
+                     " try { return frame.contentDocument.body.innerText.trim() || 'refused'; }"
+                     " catch (e) { return 'refused'; } }"
+                     "function watch(name, frame) {"
+                     " frame.onload = function() { report(name, read(frame)); };"
+                     " setTimeout(function() { report(name, 'refused'); }, 4000); }"
+                     "window.onload = function() {"
+                     " var own = document.getElementById('own');"
+                     " report('own', read(own) == 'next' ? 'shown' : 'missing');"
+                     " var made = document.createElement('iframe');"
+                     " watch('made', made); made.src = 'beside.txt'; document.body.appendChild(made);"
+                     " var object = document.createElement('object');"
+                     " watch('object', object); object.type = 'text/plain'; object.data = 'beside.txt';"
+                     " document.body.appendChild(object);"
+                     " var sent = document.getElementById('sent');"
+                     " watch('sent', sent); sent.src = 'beside.txt';"
+                     " own.contentDocument.getElementById('next').click();"
+                     "};"
+                     "</script><iframe id=\"own\" src=\"frame.htm\"></iframe>"
+                     "<iframe id=\"sent\" src=\"blank.htm\"></iframe></body></html>")
           .arg(httpd_.Url(QStringLiteral("/files/"))));
-  ASSERT_TRUE(main_->NavigatePreview(page));
-  ASSERT_TRUE(Showing(page));
-  QStringList seen;
-  ASSERT_TRUE(Wait([&] {
-    seen = Seen();
-    return seen.size() >= 7;
-  })) << seen.join(QLatin1Char(' ')).toStdString();
-  Settle(500);
-  seen = Seen();
-  seen.sort();
-  EXPECT_EQ(seen, (QStringList{QStringLiteral("/files/beside-refused"), QStringLiteral("/files/fetch-refused"),
-                               QStringLiteral("/files/hidden-refused"),
-                               QStringLiteral("/files/outside-refused"), QStringLiteral("/files/picture-shown"),
-                               QStringLiteral("/files/style-applied"), QStringLiteral("/files/system-refused")}));
+  EXPECT_EQ(Reports(page, 7),
+            (QStringList{QStringLiteral("/files/frame-picture-shown"), QStringLiteral("/files/frame-style-applied"),
+                         QStringLiteral("/files/made-refused"), QStringLiteral("/files/object-refused"),
+                         QStringLiteral("/files/own-shown"), QStringLiteral("/files/second-shown"),
+                         QStringLiteral("/files/sent-refused")}));
 }
 
 TEST_F(MainIEEngineTest, FtpPictureOpensNoConnection) {

@@ -257,4 +257,69 @@ TEST(MainIERequestRules, ALinkOutOfTheFolderIsFollowedThroughItsTarget) {
                                      TPreviewRequestKind::PageResource, QString()));
 }
 
+TEST(MainIERequestRules, MarkupNamesTheDocumentsOfItsFramesAndLinksOnly) {
+  struct Case {
+    const char* name;
+    const char* html;
+    QStringList addresses;
+  } cases[] = {
+      {"frames, inline frames, objects, embeds, links and areas",
+       "<FRAMESET><FRAME SRC=\"nav.htm\"><frame src='main.htm'></FRAMESET><iframe src=in.htm></iframe>"
+       "<object data=\"o.htm\"></object><embed src=\"e.mid\"><a href=\"next.htm\">n</a><AREA HREF=\"map.htm\">",
+       {"nav.htm", "main.htm", "in.htm", "o.htm", "e.mid", "next.htm", "map.htm"}},
+      {"pictures and style sheets are not documents", "<img src=\"a.gif\"><link rel=stylesheet href=\"s.css\">", {}},
+      {"a script's text names nothing",
+       "<script>document.write('<iframe src=\"beside.txt\"></iframe>');</script><a href=\"after.htm\">",
+       {"after.htm"}},
+      {"nor does a comment or a style sheet",
+       "<!-- <iframe src=\"old.htm\"> --><style>a:after { content: '<a href=x.htm>'; }</style>", {}},
+      {"a name inside another attribute's value",
+       "<iframe srcdoc=\"<iframe src='beside.txt'>\" data-src=\"b.htm\"></iframe>", {}},
+      {"references in a value are read", "<a href=\"a.htm?x=1&amp;y=2\">", {"a.htm?x=1&y=2"}},
+      {"a script that never ends hides the rest", "<script>var s = '<a href=\"x.htm\">';", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MarkupDocumentAddresses(QString::fromUtf8(c.html)), c.addresses);
+  }
+}
+
+TEST(MainIERequestRules, ALocalPageShowsInFramesOnlyWhatItsMarkupNames) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+  auto file = [&](const QString& name) { return QUrl::fromLocalFile(dir.filePath(name)); };
+  auto write = [&](const QString& name, const QString& html) { ASSERT_TRUE(SaveTextFile(dir.filePath(name), html)); };
+  write(QStringLiteral("index.htm"),
+        QStringLiteral("<frameset><frame src=\"nav.htm\"><frame name=main src=\"sub\\home.htm\"></frameset>"));
+  write(QStringLiteral("nav.htm"), QStringLiteral("<a href=\"sub/two.htm\" target=main>two</a>"));
+  write(QStringLiteral("sub/two.htm"), QStringLiteral("<iframe src=\"../inner.htm\"></iframe>"));
+  const QUrl page = file(QStringLiteral("index.htm"));
+  constexpr auto kFrame = TPreviewRequestKind::Frame;
+  TPreviewRequestRules rules;
+  ASSERT_TRUE(rules.Allowed(page, page, TPreviewRequestKind::MainFrame));
+  struct Step {
+    const char* name;
+    const char* file;
+    TPreviewRequestKind kind;
+    bool allowed;
+  } steps[] = {
+      {"a frame the page names", "nav.htm", kFrame, true},
+      {"a frame named with a backslash", "sub/home.htm", kFrame, true},
+      {"a link of a shown frame, opened in another", "sub/two.htm", kFrame, true},
+      {"a frame of that page, above its folder", "inner.htm", kFrame, true},
+      {"a file nothing names", "beside.txt", kFrame, false},
+      {"the folder's listing", "sub/", kFrame, false},
+      {"a picture nothing names", "beside.png", TPreviewRequestKind::PageResource, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(rules.Allowed(file(QString::fromUtf8(step.file)), page, step.kind), step.allowed);
+  }
+  // The page loaded again names what its text names now.
+  write(QStringLiteral("index.htm"), QStringLiteral("<iframe src=\"beside.txt\"></iframe>"));
+  ASSERT_TRUE(rules.Allowed(page, page, TPreviewRequestKind::MainFrame));
+  EXPECT_TRUE(rules.Allowed(file(QStringLiteral("beside.txt")), page, kFrame));
+  EXPECT_FALSE(rules.Allowed(file(QStringLiteral("nav.htm")), page, kFrame));
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "shell/uWindowLayout.h"
 #include "platform/Registry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,16 @@ TEST_F(WindowLayoutTest, PlacementReadsAsFarAsItIsStored) {
       EXPECT_EQ(main.size(), c.bounds.size());
     }
   }
+}
+
+TEST_F(WindowLayoutTest, AWindowStoredOffEveryScreenStartsOnTheNearestOne) {
+  SeedEarlierRun();
+  WriteMain({{"Maximized", 0}, {"Left", -30000}, {"Top", -30000}, {"Height", 300}, {"Width", 400}});
+  auto main = Create();
+  RunDeferredStartup(*main);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(main->frameGeometry().topLeft(), area.topLeft());
+  EXPECT_EQ(main->size(), QSize(400, 300));
 }
 
 TEST_F(WindowLayoutTest, SavingWhileMaximisedKeepsTheLastNormalBounds) {
