@@ -23,6 +23,18 @@ int NameEnd(QStringView tag, int i) {
   return i;
 }
 
+// UTF-16 code units of well-formed UTF-8: a unit for each character's first
+// byte, two for a character beyond the basic plane.
+int Utf16Length(const char* bytes, long length) {
+  int units = 0;
+  for (long i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    units += (byte & 0xC0) != 0x80;
+    units += byte >= 0xF0;
+  }
+  return units;
+}
+
 void Push(std::vector<TStyleRun>& out, int length, int style) {
   if (length <= 0) return;
   if (!out.empty() && out.back().Style == style) {
@@ -227,6 +239,14 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
   depth = std::max(0, depth);
   long lineByte = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
   int lineStart = view_->CharFromByte(static_cast<int>(lineByte));
+  // Each line's characters are counted in QScintilla's own bytes, read in
+  // place: asking it line by line costs more than the rest of the walk.
+  const long rangeByte = lineByte;
+  const long rangeEnd = lastLine + 1 < lineCount
+                            ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1)
+                            : sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const char* bytes = reinterpret_cast<const char*>(
+      sci->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, rangeByte, rangeEnd - rangeByte));
   // Each changed level asks for a repaint of the margin, and each request
   // wakes the event loop: on a long range that costs more than the walk.
   // The view asks once, at the end, unless it is painting now (it paints
@@ -238,9 +258,8 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
   for (; line <= lastLine; ++line) {
     const bool more = line + 1 < lineCount;
     const long nextByte = more ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1) : lineByte;
-    const int lineEnd =
-        more ? lineStart + static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineByte, nextByte))
-             : document_->Length();
+    const int lineEnd = more ? lineStart + Utf16Length(bytes + (lineByte - rangeByte), nextByte - lineByte)
+                             : document_->Length();
     int sum = 0;
     while (mark != folds.end() && mark->Position < lineEnd) {
       if (mark->Position >= lineStart) sum += mark->Delta;
