@@ -77,7 +77,7 @@ BENCHMARK(BM_PlainQScintillaWrappedJumpToEnd)->UseManualTime()->Unit(benchmark::
 // wrapping of the lines out of view) is done.
 void BM_DocumentJumpToEnd(benchmark::State& state) {
   TabrixOptions().SetEditWordWrap(state.range(0) != 0);
-  double longest = 0;
+  double longest = 0, longestCpu = 0;
   const double mean = MeanIterationTime(state, [&] {
     TDocumentArea centre;
     TfrmDoc* doc = FindOrOpenDocument(gFile);
@@ -92,9 +92,11 @@ void BM_DocumentJumpToEnd(benchmark::State& state) {
     });
     if (doc->GetSelStart() != doc->DocLength()) state.SkipWithError("the caret is not at the end");
     longest = std::max(longest, times.longestBlock);
+    longestCpu = std::max(longestCpu, times.longestBlockCpu);
     return times.seconds;
   });
   state.counters["max_block_ms"] = longest * 1000;
+  state.counters["max_block_cpu_ms"] = longestCpu * 1000;
   if (state.range(0) != 0 && gPlainWrappedSeconds > 0) state.counters["ratio_to_plain_wrapped"] = mean / gPlainWrappedSeconds;
 }
 BENCHMARK(BM_DocumentJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

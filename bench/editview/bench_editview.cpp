@@ -137,7 +137,7 @@ BENCHMARK(BM_PlainQScintillaWrappedJumpToEnd)->UseManualTime()->Unit(benchmark::
 // thread is held from the key press until that idle work is done. Argument
 // as for BM_EditViewJumpToEnd.
 void BM_EditViewWrappedJumpToEnd(benchmark::State& state) {
-  double longest = 0;
+  double longest = 0, longestCpu = 0;
   const double mean = MeanIterationTime(state, [&] {
     TOpenPage page(gFile, gSyntax, state.range(0) != 0);
     page.view.SetWordWrap(true);
@@ -148,9 +148,11 @@ void BM_EditViewWrappedJumpToEnd(benchmark::State& state) {
     });
     if (page.view.SelectionEnd() != page.document.Length()) state.SkipWithError("the caret is not at the end");
     longest = std::max(longest, times.longestBlock);
+    longestCpu = std::max(longestCpu, times.longestBlockCpu);
     return times.seconds;
   });
   state.counters["max_block_ms"] = longest * 1000;
+  state.counters["max_block_cpu_ms"] = longestCpu * 1000;
   if (gPlainWrappedSeconds > 0) state.counters["ratio_to_plain_wrapped"] = mean / gPlainWrappedSeconds;
 }
 BENCHMARK(BM_EditViewWrappedJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

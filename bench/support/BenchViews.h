@@ -18,6 +18,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace tabrix::bench {
@@ -97,14 +98,23 @@ inline double PlainWrappedJumpToEnd(benchmark::State& state, const QString& path
   });
 }
 
+/// The CPU time of the calling thread, in seconds.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
 /// A jump as the user meets it: from the jump until its place is painted,
 /// and the longest stretch the thread is busy between two turns of the
 /// event loop from the jump until the view's idle work (with word wrap on,
-/// wrapping the lines out of view) is done. The jump and its paint count as
-/// one stretch.
+/// wrapping the lines out of view) is done, by the clock and in the thread's
+/// own CPU time (on a loaded machine the clock also counts the waits for a
+/// processor). The jump and its paint count as one stretch.
 struct TJumpTimes {
   double seconds = 0;
   double longestBlock = 0;
+  double longestBlockCpu = 0;
 };
 
 template <class Jump>
@@ -112,15 +122,19 @@ TJumpTimes TimeJumpUntilIdle(const THTMLEditView& view, QWidget& painted, Jump&&
   TJumpTimes times;
   QElapsedTimer timer;
   timer.start();
+  double cpu = ThreadSeconds();
   jump();
   painted.grab();
   times.seconds = times.longestBlock = timer.nsecsElapsed() / 1e9;
+  times.longestBlockCpu = ThreadSeconds() - cpu;
   QElapsedTimer limit;
   limit.start();
   while (view.IdleWorkPending() && limit.elapsed() < 600000) {
     timer.restart();
+    cpu = ThreadSeconds();
     QCoreApplication::processEvents();
     times.longestBlock = std::max(times.longestBlock, timer.nsecsElapsed() / 1e9);
+    times.longestBlockCpu = std::max(times.longestBlockCpu, ThreadSeconds() - cpu);
   }
   return times;
 }

@@ -7,6 +7,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <utility>
 
 namespace tabrix {
 
@@ -165,13 +166,23 @@ void THTMLEditLexer::FoldBytes(int start, int end) {
     // the text between them is never copied.
     const int last = std::min(length, to + 1);
     QString text;
+    // A page names few tags many times: each name is looked up once a walk.
+    std::vector<std::pair<QString, bool>> required;
+    const auto closingRequired = [&](QStringView name) {
+      for (const auto& [known, answer] : required)
+        if (known == name) return answer;
+      const QString key = name.toString();
+      const bool answer = ClosingTagRequired(syntax_, key);
+      if (required.size() < 64) required.emplace_back(key, answer);
+      return answer;
+    };
     document_->WalkElements(first, last, [&](int start, const THTMLElement& each) {
       if (each.Type == etNone || each.Length <= 0) return false;
       const int end = start + each.Length;
       if (each.Type == etTag && end <= last) {
         document_->CopyTextRange(start, end, text);
         const QStringView tag(text);
-        if (!tag.endsWith(u"/>") && ClosingTagRequired(syntax_, TagNameOf(tag).toString()))
+        if (!tag.endsWith(u"/>") && closingRequired(TagNameOf(tag)))
           folds.push_back({start, tag.startsWith(u"</") ? -1 : 1});
       }
       pos = end;
