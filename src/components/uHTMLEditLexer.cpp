@@ -7,6 +7,8 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tabrix {
@@ -25,15 +27,25 @@ int NameEnd(QStringView tag, int i) {
 }
 
 // UTF-16 code units of well-formed UTF-8: a unit for each character's first
-// byte, two for a character beyond the basic plane.
+// byte, two for a character beyond the basic plane. Eight bytes of ASCII,
+// the common case, are counted at once.
 int Utf16Length(const char* bytes, long length) {
-  int units = 0;
-  for (long i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    units += (byte & 0xC0) != 0x80;
-    units += byte >= 0xF0;
+  const auto units = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return int((byte & 0xC0) != 0x80) + int(byte >= 0xF0);
+  };
+  int count = 0;
+  long i = 0;
+  for (std::uint64_t word = 0; i + 8 <= length; i += 8) {
+    std::memcpy(&word, bytes + i, 8);
+    if (!(word & 0x8080808080808080ULL)) {
+      count += 8;
+      continue;
+    }
+    for (long k = i; k < i + 8; ++k) count += units(bytes[k]);
   }
-  return units;
+  for (; i < length; ++i) count += units(bytes[i]);
+  return count;
 }
 
 void Push(std::vector<TStyleRun>& out, int length, int style) {

@@ -353,7 +353,7 @@ TEST_F(HTMLEditViewTest, AJumpToTheEndFoldsThePassedLinesAsColouringInOrderDoes)
   view_->SetCollapseBlockEnable(true);
   QString text;
   while (text.size() < 4 * THTMLEditLexer::LazyTail)
-    text += QStringLiteral("<DIV CLASS=\"a\">\r\n<P>ä</P><BR/>\r\n<DIV><B>x</B></DIV></DIV>\r\n");
+    text += QStringLiteral("<DIV CLASS=\"a\">\r\n<P>ä 😀 and some more plain text</P><BR/>\r\n<DIV><B>x</B></DIV></DIV>\r\n");
   text += QStringLiteral("end");
   document_.SetText(text);
   view_->SetSelection(document_.Length(), document_.Length());
