@@ -447,8 +447,9 @@ TEST_F(HTMLEditViewTest, WrappedJumpsShowWhatAViewWrappedAllAtOnceShows) {
     view_->grab();
   };
 
+  // The key and one turn of the event loop, which paints the end.
   Press(Qt::Key_End, QString(), Qt::ControlModifier);
-  view_->grab();
+  QApplication::processEvents();
   EXPECT_EQ(view_->SelectionEnd(), document_.Length());
   EXPECT_TRUE(caretShown(*view_));
   EXPECT_LT(rowsAboveLast(*view_), 2 * lastLine) << "the jump wrapped lines it does not show";
