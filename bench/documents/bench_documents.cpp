@@ -1,6 +1,7 @@
 // Document windows on a 10 MB page: opening it through the document routines
-// until the window is shown, painted and editable, and saving it; beside the
-// edit view's own first paint of the same file in the same run.
+// until the window is shown, painted and editable, Ctrl+End in it, and
+// saving it; beside the edit view's own first paint and plain QScintilla's
+// wrapped Ctrl+End on the same file in the same run.
 #include "../support/BenchDocumentArea.h"
 #include "../support/BenchDocuments.h"
 #include "common/uOptions.h"
@@ -31,6 +32,7 @@ namespace {
 QString gFile;
 HTMLSyntaxManager* gSyntax = nullptr;
 double gViewSeconds = 0;  // mean first paint of the bare edit view
+double gPlainWrappedSeconds = 0;  // mean wrapped Ctrl+End of plain QScintilla
 
 // The edit view's first paint, as its own benchmark measures it.
 void BM_EditViewFirstPaint(benchmark::State& state) {
@@ -62,26 +64,40 @@ void BM_DocumentOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Plain QScintilla's Ctrl+End with word wrap on, the peer of the wrapped
+// document window's.
+void BM_PlainQScintillaWrappedJumpToEnd(benchmark::State& state) {
+  gPlainWrappedSeconds = PlainWrappedJumpToEnd(state, gFile);
+}
+BENCHMARK(BM_PlainQScintillaWrappedJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Ctrl+End on a freshly opened page, in the document window (folding on);
-// argument as for opening.
+// argument as for opening. max_block_ms is the longest the thread is held
+// from the key press until the idle work after it (with word wrap on, the
+// wrapping of the lines out of view) is done.
 void BM_DocumentJumpToEnd(benchmark::State& state) {
   TabrixOptions().SetEditWordWrap(state.range(0) != 0);
-  for (auto _ : state) {
+  double longest = 0, longestCpu = 0;
+  const double mean = MeanIterationTime(state, [&] {
     TDocumentArea centre;
     TfrmDoc* doc = FindOrOpenDocument(gFile);
     if (!doc) {
       state.SkipWithError("the page did not open");
-      return;
+      return 0.0;
     }
     centre.area.grab();
-    QElapsedTimer timer;
-    timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(doc->rtfDoc(), &press);
-    centre.area.grab();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    const TJumpTimes times = TimeJumpUntilIdle(*doc->rtfDoc(), centre.area, [doc] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+      QApplication::sendEvent(doc->rtfDoc(), &press);
+    });
     if (doc->GetSelStart() != doc->DocLength()) state.SkipWithError("the caret is not at the end");
-  }
+    longest = std::max(longest, times.longestBlock);
+    longestCpu = std::max(longestCpu, times.longestBlockCpu);
+    return times.seconds;
+  });
+  state.counters["max_block_ms"] = longest * 1000;
+  state.counters["max_block_cpu_ms"] = longestCpu * 1000;
+  if (state.range(0) != 0 && gPlainWrappedSeconds > 0) state.counters["ratio_to_plain_wrapped"] = mean / gPlainWrappedSeconds;
 }
 BENCHMARK(BM_DocumentJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

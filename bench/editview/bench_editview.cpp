@@ -1,7 +1,7 @@
 // The edit view on a 10 MB page: opening it until the first paint, beside
 // plain QScintilla with its stock HTML lexer on the same file in the same
-// run, and the time from a key press at the end of the page to the repainted
-// view.
+// run, the time from a key press at the end of the page to the repainted
+// view, and Ctrl+End on the freshly opened page, with word wrap on and off.
 #include "../support/BenchViews.h"
 
 #include <QApplication>
@@ -24,16 +24,7 @@ HTMLSyntaxManager* gSyntax = nullptr;
 
 double gPlainSeconds = 0;  // mean first paint of plain QScintilla
 
-QsciScintilla* NewPlainView(QsciLexerHTML& lexer) {
-  QFile file(gFile);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  auto* view = new QsciScintilla;
-  view->setUtf8(true);
-  view->setLexer(&lexer);
-  view->SendScintilla(QsciScintillaBase::SCI_SETTEXT, file.readAll().constData());
-  FirstPaint(*view);
-  return view;
-}
+double gPlainWrappedSeconds = 0;  // mean wrapped Ctrl+End of plain QScintilla
 
 // Sends one key with its text to widget and repaints it; the seconds taken.
 double KeyAndPaint(QWidget& widget) {
@@ -50,7 +41,7 @@ void BM_PlainQScintillaOpen(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     QsciLexerHTML lexer;
-    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+    const std::unique_ptr<QsciScintilla> view(NewPlainView(gFile, lexer));
     if (!view) state.SkipWithError("cannot read the page");
     return timer.nsecsElapsed() / 1e9;
   });
@@ -120,7 +111,7 @@ BENCHMARK(BM_EditViewJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark
 void BM_PlainQScintillaJumpToEnd(benchmark::State& state) {
   for (auto _ : state) {
     QsciLexerHTML lexer;
-    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+    const std::unique_ptr<QsciScintilla> view(NewPlainView(gFile, lexer));
     if (!view) {
       state.SkipWithError("cannot read the page");
       return;
@@ -137,29 +128,40 @@ BENCHMARK(BM_PlainQScintillaJumpToEnd)->UseManualTime()->Unit(benchmark::kMillis
 // The same with word wrap: QScintilla's own cost of wrapping the lines above
 // the end, the floor for a wrapped document window.
 void BM_PlainQScintillaWrappedJumpToEnd(benchmark::State& state) {
-  for (auto _ : state) {
-    QsciLexerHTML lexer;
-    const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
-    if (!view) {
-      state.SkipWithError("cannot read the page");
-      return;
-    }
-    view->setWrapMode(QsciScintilla::WrapWord);
-    view->grab();
-    QElapsedTimer timer;
-    timer.start();
-    view->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    view->grab();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-  }
+  gPlainWrappedSeconds = PlainWrappedJumpToEnd(state, gFile);
 }
 BENCHMARK(BM_PlainQScintillaWrappedJumpToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ctrl+End on the freshly opened page with word wrap on: the lines shown are
+// wrapped at once, the rest in idle time. max_block_ms is the longest the
+// thread is held from the key press until that idle work is done. Argument
+// as for BM_EditViewJumpToEnd.
+void BM_EditViewWrappedJumpToEnd(benchmark::State& state) {
+  double longest = 0, longestCpu = 0;
+  const double mean = MeanIterationTime(state, [&] {
+    TOpenPage page(gFile, gSyntax, state.range(0) != 0);
+    page.view.SetWordWrap(true);
+    page.view.grab();
+    const TJumpTimes times = TimeJumpUntilIdle(page.view, page.view, [&page] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+      QApplication::sendEvent(&page.view, &press);
+    });
+    if (page.view.SelectionEnd() != page.document.Length()) state.SkipWithError("the caret is not at the end");
+    longest = std::max(longest, times.longestBlock);
+    longestCpu = std::max(longestCpu, times.longestBlockCpu);
+    return times.seconds;
+  });
+  state.counters["max_block_ms"] = longest * 1000;
+  state.counters["max_block_cpu_ms"] = longestCpu * 1000;
+  if (gPlainWrappedSeconds > 0) state.counters["ratio_to_plain_wrapped"] = mean / gPlainWrappedSeconds;
+}
+BENCHMARK(BM_EditViewWrappedJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same key press in plain QScintilla, for reference: QScintilla's own
 // cost of an insertion far into a large document.
 void BM_PlainQScintillaKeyPressAtEnd(benchmark::State& state) {
   QsciLexerHTML lexer;
-  const std::unique_ptr<QsciScintilla> view(NewPlainView(lexer));
+  const std::unique_ptr<QsciScintilla> view(NewPlainView(gFile, lexer));
   if (!view) {
     state.SkipWithError("cannot read the page");
     return;

@@ -7,6 +7,9 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace tabrix {
 
@@ -21,6 +24,28 @@ int NameEnd(QStringView tag, int i) {
     ++i;
   }
   return i;
+}
+
+// UTF-16 code units of well-formed UTF-8: a unit for each character's first
+// byte, two for a character beyond the basic plane. Eight bytes of ASCII,
+// the common case, are counted at once.
+int Utf16Length(const char* bytes, long length) {
+  const auto units = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return int((byte & 0xC0) != 0x80) + int(byte >= 0xF0);
+  };
+  int count = 0;
+  long i = 0;
+  for (std::uint64_t word = 0; i + 8 <= length; i += 8) {
+    std::memcpy(&word, bytes + i, 8);
+    if (!(word & 0x8080808080808080ULL)) {
+      count += 8;
+      continue;
+    }
+    for (long k = i; k < i + 8; ++k) count += units(bytes[k]);
+  }
+  for (; i < length; ++i) count += units(bytes[i]);
+  return count;
 }
 
 void Push(std::vector<TStyleRun>& out, int length, int style) {
@@ -153,13 +178,23 @@ void THTMLEditLexer::FoldBytes(int start, int end) {
     // the text between them is never copied.
     const int last = std::min(length, to + 1);
     QString text;
+    // A page names few tags many times: each name is looked up once a walk.
+    std::vector<std::pair<QString, bool>> required;
+    const auto closingRequired = [&](QStringView name) {
+      for (const auto& [known, answer] : required)
+        if (known == name) return answer;
+      const QString key = name.toString();
+      const bool answer = ClosingTagRequired(syntax_, key);
+      if (required.size() < 64) required.emplace_back(key, answer);
+      return answer;
+    };
     document_->WalkElements(first, last, [&](int start, const THTMLElement& each) {
       if (each.Type == etNone || each.Length <= 0) return false;
       const int end = start + each.Length;
       if (each.Type == etTag && end <= last) {
         document_->CopyTextRange(start, end, text);
         const QStringView tag(text);
-        if (!tag.endsWith(u"/>") && ClosingTagRequired(syntax_, TagNameOf(tag).toString()))
+        if (!tag.endsWith(u"/>") && closingRequired(TagNameOf(tag)))
           folds.push_back({start, tag.startsWith(u"</") ? -1 : 1});
       }
       pos = end;
@@ -227,6 +262,14 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
   depth = std::max(0, depth);
   long lineByte = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
   int lineStart = view_->CharFromByte(static_cast<int>(lineByte));
+  // Each line's characters are counted in QScintilla's own bytes, read in
+  // place: asking it line by line costs more than the rest of the walk.
+  const long rangeByte = lineByte;
+  const long rangeEnd = lastLine + 1 < lineCount
+                            ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1)
+                            : sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const char* bytes = reinterpret_cast<const char*>(
+      sci->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, rangeByte, rangeEnd - rangeByte));
   // Each changed level asks for a repaint of the margin, and each request
   // wakes the event loop: on a long range that costs more than the walk.
   // The view asks once, at the end, unless it is painting now (it paints
@@ -238,9 +281,8 @@ void THTMLEditLexer::SetFoldLevels(int first, int count, const std::vector<TFold
   for (; line <= lastLine; ++line) {
     const bool more = line + 1 < lineCount;
     const long nextByte = more ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1) : lineByte;
-    const int lineEnd =
-        more ? lineStart + static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineByte, nextByte))
-             : document_->Length();
+    const int lineEnd = more ? lineStart + Utf16Length(bytes + (lineByte - rangeByte), nextByte - lineByte)
+                             : document_->Length();
     int sum = 0;
     while (mark != folds.end() && mark->Position < lineEnd) {
       if (mark->Position >= lineStart) sum += mark->Delta;

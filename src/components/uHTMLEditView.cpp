@@ -498,10 +498,59 @@ int THTMLEditView::SelectionEnd() const { return CharFromByte(static_cast<int>(S
 void THTMLEditView::SetSelection(int Start, int End) {
   const int length = document_ ? document_->Length() : 0;
   SendScintilla(SCI_SETSEL, ByteFromChar(std::clamp(Start, 0, length)), ByteFromChar(std::clamp(End, 0, length)));
+  KeepCaretShownWhileWrapping();
   CheckSelection();
 }
 
-void THTMLEditView::ScrollCaretIntoView() { SendScintilla(SCI_SCROLLCARET); }
+// QScintilla's own moves of the caret wrap every line not yet wrapped
+// before they scroll, to count the lines above the caret: seconds on a large
+// page, all on the event loop. Its scroll to the caret counts lines not yet
+// wrapped as one line each, and its paint wraps the lines it shows first
+// and leaves the rest to idle time. A paint that wraps the lines round the
+// caret can push it out of view, so the view scrolls to it again after each
+// such paint, until it stays.
+void THTMLEditView::ScrollCaretIntoView() {
+  SendScintilla(SCI_SCROLLCARET);
+  KeepCaretShownWhileWrapping();
+}
+
+void THTMLEditView::KeepCaretShownWhileWrapping() {
+  if (!WordWrap()) return;
+  keepCaretShown_ = true;
+  viewport()->update();
+}
+
+bool THTMLEditView::CaretShown() const {
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret);
+  return y >= 0 && y + SendScintilla(SCI_TEXTHEIGHT, 0UL) <= viewport()->height();
+}
+
+// Its idle work runs from a zero-interval timer, a slice per turn of the
+// event loop. The timer belongs to QScintilla's own object, which has no
+// parent; its direct pointer is that object (a QObject first).
+bool THTMLEditView::IdleWorkPending() const {
+  auto* own = reinterpret_cast<QObject*>(SendScintilla(SCI_GETDIRECTPOINTER));
+  if (!own || qstrcmp(own->metaObject()->className(), "QsciScintillaQt") != 0) return false;
+  const QList<QTimer*> timers = own->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(timers.begin(), timers.end(),
+                     [](const QTimer* timer) { return timer->isActive() && timer->interval() == 0; });
+}
+
+bool THTMLEditView::JumpToDocumentEnd(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool extend = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+  if (!WordWrap() || (event->key() != Qt::Key_Home && event->key() != Qt::Key_End) ||
+      (modifiers != Qt::ControlModifier && !extend))
+    return false;
+  EndTypingRun();
+  const long target = event->key() == Qt::Key_End ? SendScintilla(SCI_GETLENGTH) : 0;
+  // Without selection by keys a shifted movement key only moves the caret.
+  SendScintilla(extend && keySelection_ ? SCI_SETCURRENTPOS : SCI_SETEMPTYSELECTION, target);
+  SendScintilla(SCI_CHOOSECARETX);
+  ScrollCaretIntoView();
+  return true;
+}
 
 void THTMLEditView::SetHideSelection(bool hide) {
   hideSelection_ = hide;
@@ -509,13 +558,26 @@ void THTMLEditView::SetHideSelection(bool hide) {
 }
 
 // Text left uncoloured by a jump past it is coloured before it shows.
-void THTMLEditView::paintEvent(QPaintEvent* event) {
+void THTMLEditView::StyleShownLines() {
   const long firstVisible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
   const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible);
   const long last = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible + SendScintilla(SCI_LINESONSCREEN) + 1);
   lexer_->StyleShown(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, first)),
                      static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, last)));
+}
+
+void THTMLEditView::paintEvent(QPaintEvent* event) {
+  StyleShownLines();
   QsciScintilla::paintEvent(event);
+  if (!keepCaretShown_) return;
+  keepCaretShown_ = false;
+  // Each pass wraps only the lines it brings into view.
+  for (int pass = 0; pass < 4 && !CaretShown(); ++pass) {
+    SendScintilla(SCI_SCROLLCARET);
+    StyleShownLines();
+    QPaintEvent whole(viewport()->rect());
+    QsciScintilla::paintEvent(&whole);
+  }
 }
 
 void THTMLEditView::focusInEvent(QFocusEvent* event) {
@@ -669,6 +731,7 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     Redo();
     return;
   }
+  if (JumpToDocumentEnd(event)) return;
   if (!keySelection_ && (event->modifiers() & Qt::ShiftModifier) && IsMovementKey(event->key())) {
     // Without selection by keys a shifted movement key only moves the caret.
     QKeyEvent unshifted(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->nativeScanCode(),

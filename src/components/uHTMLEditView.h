@@ -78,7 +78,11 @@ class THTMLEditView : public QsciScintilla {
   int SelectionEnd() const;
   /// Selects from Start (anchor) to End (caret); equal ends place the caret.
   void SetSelection(int Start, int End);
+  /// Scrolls the caret into view. With word wrap on only the lines shown
+  /// are wrapped now; the rest are wrapped in idle time.
   void ScrollCaretIntoView();
+  /// QScintilla has idle work left (with word wrap on: lines to wrap).
+  bool IdleWorkPending() const;
   bool HideSelection() const { return hideSelection_; }
   void SetHideSelection(bool hide);
   /// The two ends of the word at pos (equal when there is none).
@@ -339,7 +343,17 @@ class THTMLEditView : public QsciScintilla {
   int collapsedMarker_ = -1;  // marker handle of CollapseRange's hidden lines
   QFont editFont_;
 
+  // Ctrl+Home and Ctrl+End with word wrap on: moves the caret (extending the
+  // selection when asked) to the start or the end; false for any other key.
+  bool JumpToDocumentEnd(const QKeyEvent* event);
+  // With word wrap on, the caret is kept in view while the paint wraps the
+  // lines around it.
+  void KeepCaretShownWhileWrapping();
+  bool CaretShown() const;
+  void StyleShownLines();
+
   bool hideSelection_ = false;
+  bool keepCaretShown_ = false;  // a scroll to the caret waits for its lines' wrap
   bool autoConvert_ = false;
   bool dragDropEdit_ = true;
   bool mouseSelection_ = true;

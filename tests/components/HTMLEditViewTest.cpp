@@ -358,7 +358,7 @@ TEST_F(HTMLEditViewTest, AJumpToTheEndFoldsThePassedLinesAsColouringInOrderDoes)
   view_->SetCollapseBlockEnable(true);
   QString text;
   while (text.size() < 4 * THTMLEditLexer::LazyTail)
-    text += QStringLiteral("<DIV CLASS=\"a\">\r\n<P>ä</P><BR/>\r\n<DIV><B>x</B></DIV></DIV>\r\n");
+    text += QStringLiteral("<DIV CLASS=\"a\">\r\n<P>ä 😀 and some more plain text</P><BR/>\r\n<DIV><B>x</B></DIV></DIV>\r\n");
   text += QStringLiteral("end");
   document_.SetText(text);
   view_->SetSelection(document_.Length(), document_.Length());
@@ -401,6 +401,94 @@ TEST_F(HTMLEditViewTest, WrappedPageWrapsInViewFirstAndTheRestInIdleTime) {
   const long shownLines = view_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
   EXPECT_LT(view_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine + 1), firstShown + shownLines);
   EXPECT_GE(view_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine), firstShown);
+}
+
+// With word wrap on, the jumps far away wrap only the lines they show and
+// leave the rest to idle time; once that is done the view shows what a view
+// wrapped all at once shows, the caret in view.
+TEST_F(HTMLEditViewTest, WrappedJumpsShowWhatAViewWrappedAllAtOnceShows) {
+  using Sci = QsciScintillaBase;
+  QString text;
+  for (int i = 0; i < 3000; ++i)
+    text += QStringLiteral("<P>a paragraph long enough to need two or more rows in a narrow view, number %1</P>\r\n").arg(i);
+  text += QStringLiteral("<P>the last paragraph, long enough to need two or more rows in a narrow view</P>");
+  // The reference: Scintilla's own Ctrl+End wraps every line before it scrolls.
+  HTMLTextDocument same;
+  same.SetSyntaxManager(&syntax_);
+  same.SetText(text);
+  THTMLEditView reference;
+  reference.resize(view_->size());
+  reference.SetWordWrap(true);
+  reference.SetDocument(&same);
+  reference.show();
+  reference.grab();
+  reference.SendScintilla(Sci::SCI_DOCUMENTEND);
+  reference.grab();
+
+  view_->SetWordWrap(true);
+  view_->grab();
+  const auto load = [&] {
+    document_.SetText(text);
+    view_->ResetView();
+    view_->grab();
+  };
+  load();
+  const long lastLine = view_->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
+  const auto rowsAboveLast = [&](THTMLEditView& view) { return view.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, lastLine); };
+  ASSERT_GE(rowsAboveLast(reference), 2 * lastLine);
+  // The first line shown and how many of its rows are scrolled past.
+  const auto shown = [](THTMLEditView& view) {
+    const long first = view.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long line = view.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, first);
+    return std::pair(line, first - view.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, line));
+  };
+  const auto caretShown = [](THTMLEditView& view) {
+    const long y = view.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, view.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    return y >= 0 && y + view.SendScintilla(Sci::SCI_TEXTHEIGHT, 0UL) <= view.viewport()->height();
+  };
+  const auto finishIdleWork = [&] {
+    for (int turn = 0; turn < 100000 && view_->IdleWorkPending(); ++turn) QApplication::processEvents();
+    EXPECT_FALSE(view_->IdleWorkPending());
+    view_->grab();
+  };
+
+  // The key and one turn of the event loop, which paints the end.
+  Press(Qt::Key_End, QString(), Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(view_->SelectionEnd(), document_.Length());
+  EXPECT_TRUE(caretShown(*view_));
+  EXPECT_LT(rowsAboveLast(*view_), 2 * lastLine) << "the jump wrapped lines it does not show";
+  finishIdleWork();
+  EXPECT_EQ(rowsAboveLast(*view_), rowsAboveLast(reference));
+  EXPECT_EQ(shown(*view_), shown(reference));
+  EXPECT_TRUE(caretShown(*view_));
+
+  // Ctrl+Shift+End selects to the end; Ctrl+Home goes back to the top.
+  Press(Qt::Key_Home, QString(), Qt::ControlModifier);
+  view_->grab();
+  EXPECT_EQ(shown(*view_), std::pair(0L, 0L));
+  Press(Qt::Key_End, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(view_->SelectionStart(), 0);
+  EXPECT_EQ(view_->SelectionEnd(), document_.Length());
+  Press(Qt::Key_Home, QString(), Qt::ControlModifier);
+  EXPECT_EQ(view_->SelectionEnd(), 0);
+
+  // A jump to a line far down, as a search hit or Go to line makes it, on a
+  // page wrapped again from the top.
+  load();
+  const int target = At(QStringLiteral("number 2000<"));
+  view_->SetSelection(target, target);
+  view_->ScrollCaretIntoView();
+  view_->grab();
+  EXPECT_TRUE(caretShown(*view_));
+  EXPECT_LT(rowsAboveLast(*view_), 2 * lastLine) << "the jump wrapped lines it does not show";
+  finishIdleWork();
+  reference.SendScintilla(Sci::SCI_DOCUMENTSTART);
+  reference.SetSelection(target, target);
+  reference.ScrollCaretIntoView();
+  reference.grab();
+  EXPECT_EQ(shown(*view_), shown(reference));
+  EXPECT_TRUE(caretShown(*view_));
 }
 
 TEST_F(HTMLEditViewTest, ClassColoursAreKeptAndReadBack) {
