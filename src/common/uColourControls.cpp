@@ -112,6 +112,8 @@ TBrinColourPicker::TBrinColourPicker(QWidget* parent) : QWidget(parent) {
   button_->setText(QStringLiteral("..."));
   layout->addWidget(edit_, 1);
   layout->addWidget(button_);
+  // A click, a Tab or the label's mnemonic on the control lands in its entry.
+  setFocusProxy(edit_);
   connect(edit_, &QLineEdit::textChanged, this, [this] { Evaluate(); });
   connect(button_, &QToolButton::clicked, this, [this] {
     emit OnClick();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "common/MainWindowServices.h"
+#include "common/uPreviewStatus.h"
 #include "platform/MessageDlg.h"
 
 namespace tabrix {
@@ -17,9 +18,21 @@ bool hourglassOn = false;
 
 // The program's bitmaps live among its Qt resources under this folder.
 QString BitmapResourcePath(const QString& name) { return QStringLiteral(":/bitmaps/") + name + QStringLiteral(".png"); }
+
+QString& LastCommandStatus() {
+  static QString text;
+  return text;
+}
 }  // namespace
 
-void ShowStatusText(const QString& text) { MainWindowServices().SetStatusPanelText(QStringLiteral("  ") + text); }
+void ShowStatusText(const QString& text) {
+  LastCommandStatus() = text;
+  MainWindowServices().SetStatusPanelText(QStringLiteral("  ") + text);
+}
+
+void ShowPreviewStatusText(const QString& text) { MainWindowServices().SetStatusPanelText(QStringLiteral("  ") + text); }
+
+QString LastStatusText() { return LastCommandStatus(); }
 
 void ShowCaretPosition(int column, int line) { MainWindowServices().ShowCaretPosition(column, line); }
 

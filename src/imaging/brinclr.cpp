@@ -39,6 +39,8 @@ TBrinColourPicker::TBrinColourPicker(QWidget* parent) : tabrix::TBrinColourPicke
   cmbValue->setInsertPolicy(QComboBox::NoInsert);
   cmbValue->AllowChars = value_.AllowedChars();
   cmbValue->installEventFilter(this);
+  // A click, a Tab or the label's mnemonic on the control lands in its entry.
+  setFocusProxy(cmbValue);
   btnPicker = new QToolButton(this);
   btnPicker->setObjectName(QStringLiteral("btnPicker"));
   btnPicker->setAutoRaise(true);

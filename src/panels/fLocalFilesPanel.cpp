@@ -144,7 +144,7 @@ void TLocalFilesPanel::BuildControls() {
       item->setCheckable(true);
       item->setChecked(style == ViewStyle());
     }
-    menu.exec(ButFileDown->mapToGlobal(QPoint(0, ButFileDown->height())));
+    ExecPopupMenu(&menu, ButFileDown->mapToGlobal(QPoint(0, ButFileDown->height())));
   });
 
   ptSplitFiles = new QSplitter(TabrixOptions().LocalHorizontalAlignment() ? Qt::Vertical : Qt::Horizontal, body);

@@ -240,7 +240,7 @@ void TWebSitesPanel::BuildWebSitesPage() {
       item->setCheckable(true);
       item->setChecked(style == ViewStyle());
     }
-    menu.exec(spdWebSiteIcon->mapToGlobal(QPoint(0, spdWebSiteIcon->height())));
+    ExecPopupMenu(&menu, spdWebSiteIcon->mapToGlobal(QPoint(0, spdWebSiteIcon->height())));
   });
   connect(spdWebSiteHistory, &QToolButton::toggled, this, [this](bool down) {
     if (project_) project_->ShowHistory(down);

@@ -4,6 +4,7 @@
 #include "common/fDirList.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uPreviewStatus.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -301,19 +302,19 @@ void TfrmMainScout::HookPreviewEvents() {
   ctlScout->OnHotSpotTargetClick = [](QObject*, const QString&, const QString&, bool&) {};
   connect(ctlScout, &TFrameScout::OnHotSpotTargetCovered, this,
           [](QObject*, const QString&, const QString& url, const QString& qurl) {
-            ShowStatusText(url.isEmpty() ? QString() : qurl);
+            ShowPreviewStatusText(url.isEmpty() ? QString() : qurl);
           });
   connect(ctlScout, &TFrameScout::OnProcessing, this, [this](QObject*, bool on) {
     btnAbort->setEnabled(on);
     if (!on) {
-      ShowStatusText(QStringLiteral("Site Completed."));
+      ShowPreviewStatusText(QStringLiteral("Site Completed."));
       // A push that waited for the browser runs once it is free.
       if (pending_.Waiting()) pushRetry_.start(0);
     }
   });
   connect(ctlScout, &TFrameScout::OnStateChange, this, [this](TMyHttpState state) {
-    if (state == hsDnsLookup) ShowStatusText(QStringLiteral("Connecting to ") + ctlScout->GetHostName() + "...");
-    else if (state == hsWaitingHeader) ShowStatusText(ctlScout->GetHostName() + QStringLiteral(" found. Loading Site."));
+    if (state == hsDnsLookup) ShowPreviewStatusText(QStringLiteral("Connecting to ") + ctlScout->GetHostName() + "...");
+    else if (state == hsWaitingHeader) ShowPreviewStatusText(ctlScout->GetHostName() + QStringLiteral(" found. Loading Site."));
   });
 }
 

@@ -1,6 +1,7 @@
 #include "scout/uScout.h"
 
 #include "common/uPathUtils.h"
+#include "common/uPreviewStatus.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "platform/AppPaths.h"
@@ -119,10 +120,10 @@ void TScout::UpdateDisplay(const QString& fileName, const QString& text) {
   LastPreviewFile = fileName;
   if (!Suspended) {
     TBusyCursor busy;
-    ShowStatusText(QStringLiteral("Updating Scout Display..."));
+    ShowPreviewStatusText(QStringLiteral("Updating Scout Display..."));
     if (Visible()) (void)SaveTextFile(fileName, text);
   }
-  ShowStatusText(QString());
+  ShowPreviewStatusText(QString());
 }
 
 void TScout::RefreshTimer() {

@@ -1,6 +1,7 @@
 #include "shell/uMainCommands.h"
 
 #include "common/ToolbarCommandNumbers.h"
+#include "common/uPopupMenus.h"
 #include "common/uUIChores.h"
 #include "document/uClipboardText.h"
 #include "shell/fMain.h"
@@ -35,7 +36,7 @@ void SetVisibleIfChanged(QWidget* widget, bool visible) {
 }  // namespace
 
 TMainCommands::TMainCommands(TfrmMain& main) : QObject(&main), main_(main) {
-  PopupExec = [](QMenu& menu, QPoint at) { return menu.exec(at); };
+  PopupExec = [](QMenu& menu, QPoint at) { return ExecPopupMenu(&menu, at); };
   BuildMenus(*main.menuBar());
   BuildSaveIndicator();
   BuildFormControls();

@@ -57,8 +57,8 @@ class TMainCommands : public QObject, public ICommandStateServices {
 
   /// A partner link is configured (set by the partner button's set-up).
   bool PartnerAvailable = false;
-  /// Shows a pop-up menu at a screen point and gives the chosen item; tests
-  /// choose instead.
+  /// Shows a pop-up menu at a screen point and gives the chosen item, which
+  /// the menu has triggered; tests choose instead.
   std::function<QAction*(QMenu& menu, QPoint at)> PopupExec;
   /// The toolbar button that shows a command, for anchoring the undo and
   /// redo lists; the toolbars install it.

@@ -708,11 +708,9 @@ QMenu* TResourceManager::BuildResourcePopup() {
 void TResourceManager::PopupResourceMenu(QWidget* sender, QPoint at) {
   QMenu* menu = BuildResourcePopup();
   const QPoint screen = sender ? sender->mapToGlobal(at) : at;
-  if (main_.Commands->PopupExec) {
-    if (QAction* chosen = main_.Commands->PopupExec(*menu, screen)) chosen->trigger();
-  } else {
-    menu->exec(screen);
-  }
+  // The chosen item is triggered by the menu itself.
+  if (main_.Commands->PopupExec) main_.Commands->PopupExec(*menu, screen);
+  else menu->exec(screen);
   QCoreApplication::processEvents();
   if (popResMan == menu) popResMan = nullptr;
   menu->deleteLater();

@@ -33,6 +33,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -437,18 +438,27 @@ void TfrmNewOptions::BuildPages() {
     element->setBuddy(cmbSyntaxElement);
     inner->addWidget(element, 0, 0);
     inner->addWidget(cmbSyntaxElement, 0, 1);
+    // Each swatch sits in a panel of its own, as the page's layout names them.
+    const auto swatchPanel = [group](const char* name, QWidget* swatchButton) {
+      auto* panel = new QFrame(group);
+      panel->setObjectName(QString::fromLatin1(name));
+      auto* box = new QHBoxLayout(panel);
+      box->setContentsMargins(0, 0, 0, 0);
+      box->addWidget(swatchButton);
+      return panel;
+    };
     lblTextColour = swatch(group, "lblTextColour");
     auto* textCaption = new QLabel(QStringLiteral("&Text Color:"), group);
     textCaption->setObjectName(QStringLiteral("lblSyntaxTextColour"));
     textCaption->setBuddy(lblTextColour);
     inner->addWidget(textCaption, 1, 0);
-    inner->addWidget(lblTextColour, 1, 1);
+    inner->addWidget(swatchPanel("panTextAppearance", lblTextColour), 1, 1);
     lblBackColour = swatch(group, "lblBackColour");
     auto* backCaption = new QLabel(QStringLiteral("&Background Color:"), group);
     backCaption->setObjectName(QStringLiteral("lblSyntaxBackColour"));
     backCaption->setBuddy(lblBackColour);
     inner->addWidget(backCaption, 2, 0);
-    inner->addWidget(lblBackColour, 2, 1);
+    inner->addWidget(swatchPanel("panBackAppearance", lblBackColour), 2, 1);
     auto* styles = new QHBoxLayout;
     const auto styleButton = [&](const char* name, const QString& caption) {
       auto* b = new QToolButton(group);

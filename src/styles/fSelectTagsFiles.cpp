@@ -128,16 +128,16 @@ TfrmSelectTagsFiles::TfrmSelectTagsFiles(QWidget* parent) : QDialog(parent) {
   }
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  btnFilterTagsOk = new QPushButton(QStringLiteral("&OK"), this);
+  btnFilterTagsOk->setObjectName(QStringLiteral("btnFilterTagsOk"));
+  btnFilterTagsOk->setDefault(true);
+  btnFilterTagsCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  btnFilterTagsCancel->setObjectName(QStringLiteral("btnFilterTagsCancel"));
+  buttons->addWidget(btnFilterTagsOk);
+  buttons->addWidget(btnFilterTagsCancel);
   grid->addLayout(buttons, 4, 0, 1, 2);
-  connect(btnOK, &QPushButton::clicked, this, &TfrmSelectTagsFiles::btnFilterTagsOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &TfrmSelectTagsFiles::btnFilterTagsCancelClick);
+  connect(btnFilterTagsOk, &QPushButton::clicked, this, &TfrmSelectTagsFiles::btnFilterTagsOkClick);
+  connect(btnFilterTagsCancel, &QPushButton::clicked, this, &TfrmSelectTagsFiles::btnFilterTagsCancelClick);
 
   Model.Load(SyntaxFolder());
   for (int b = 0; b < kTagsBoxCount; ++b) Show(static_cast<TTagsBox>(b));

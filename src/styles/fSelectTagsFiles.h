@@ -74,8 +74,8 @@ class TfrmSelectTagsFiles : public QDialog {
   /// Clicks an item's check box as the user would.
   void ClickItem(TTagsBox box, int index);
   TTagsFilterModel Model;
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
+  QPushButton* btnFilterTagsOk;
+  QPushButton* btnFilterTagsCancel;
 
   void btnFilterTagsOkClick();
   void btnFilterTagsCancelClick();

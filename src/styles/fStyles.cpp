@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +216,9 @@ void TfrmStyles::BuildForm() {
   panMain = new QWidget(panModes);
   panMain->setObjectName(QStringLiteral("panMain"));
   auto* main = new QVBoxLayout(panMain);
+  auto* groupStyle = new QGroupBox(panMain);
+  groupStyle->setObjectName(QStringLiteral("groupStyle"));
+  auto* inGroup = new QVBoxLayout(groupStyle);
   auto* group = new QFormLayout;
   auto* name = new QLineEdit(panMain);
   auto* tags = new QComboBox(panMain);
@@ -230,13 +234,14 @@ void TfrmStyles::BuildForm() {
   group->addRow(QStringLiteral("&Name:"), name);
   group->addRow(QStringLiteral("&Tag:"), tags);
   group->addRow(QStringLiteral("C&lass Name:"), cls);
-  main->addLayout(group);
+  inGroup->addLayout(group);
   auto* help = new QLabel(
       QStringLiteral("Enter your Style Name, choose whether the style will apply to a Class Definition and/or a Tag "
                      "and then enter your properties for the parameters in the Tree List below."),
-      panMain);
+      groupStyle);
   help->setWordWrap(true);
-  main->addWidget(help);
+  inGroup->addWidget(help);
+  main->addWidget(groupStyle);
   auto* body = new QHBoxLayout;
   tvStyles = new QTreeWidget(panMain);
   tvStyles->setObjectName(QStringLiteral("tvStyles"));

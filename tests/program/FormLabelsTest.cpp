@@ -16,6 +16,7 @@
 #include "imaging/fImageLab.h"
 #include "imaging/fQuickColor.h"
 #include "imaging/fThumbnailToHTML.h"
+#include "program/ProgramForms.h"
 #include "program/uProgramParts.h"
 #include "scout/fGrabPage.h"
 #include "shell/ShellTestSupport.h"
@@ -76,92 +77,6 @@
 namespace tabrix {
 namespace {
 
-using TFormMaker = std::function<std::unique_ptr<QWidget>()>;
-
-}  // namespace
-
-// WebSite Properties over a project of its own (made where the project's
-// headers can be included).
-std::unique_ptr<QWidget> MakeWebSiteProperties();
-
-namespace {
-
-template <typename Form, typename... Args>
-TFormMaker Maker(Args... args) {
-  return [args...] { return std::unique_ptr<QWidget>(std::make_unique<Form>(args...).release()); };
-}
-
-struct TFormCase {
-  const char* Name;
-  TFormMaker Make;
-};
-
-// The forms a user reaches, each made as the program makes it.
-std::vector<TFormCase> Forms() {
-  std::vector<TFormCase> forms = {
-      {"Preferences", Maker<TfrmNewOptions>()},
-      {"Horizontal Rule", Maker<TfrmInsRule>()},
-      {"Embed Item", Maker<TfrmEmbed>()},
-      {"Comment", Maker<TfrmComment>()},
-      {"Lists", Maker<TfrmDocList>()},
-      {"Document Properties", Maker<TfrmDocProperties>()},
-      {"Font", Maker<TfrmFontDlg>()},
-      {"Font Degrade", Maker<TfrmFontDegrade>()},
-      {"Form Wizard", Maker<TfrmFormWiz>()},
-      {"Frames Wizard", Maker<TfrmFrameWizard>()},
-      {"Image", Maker<TfrmImage>()},
-      {"Image Message", Maker<TfrmImageMsg>()},
-      {"Image Wizard", Maker<TfrmImageWiz>()},
-      {"Internal Link", Maker<TfrmInternalLink>()},
-      {"Link", Maker<TfrmLink>(QString())},
-      {"Link Wizard", Maker<TfrmLinkWiz>()},
-      {"Meta Tags", Maker<TfrmMeta>()},
-      {"Publish Field", Maker<TfrmPublishField>()},
-      {"Quick Table", Maker<TfrmQuickTable>()},
-      {"Tables Wizard", Maker<TfrmTableWizard>()},
-      {"Definition List", Maker<TfrmDefList>()},
-      {"Publish Message", Maker<TfrmPublishMsg>()},
-      {"Thesaurus", Maker<TfrmThesaurus>()},
-      {"Remote Files", Maker<TfrmRemoteDlg>()},
-      {"Upload", Maker<TfrmUpload>()},
-      {"Colour Picker", Maker<TfrmColorPicker>()},
-      {"Image Lab", Maker<TfrmImageLab>()},
-      {"Thumbnail Table", Maker<TfrmThumbnailToHTML>()},
-      {"Grab Page", Maker<scout::TfrmGrabPage>()},
-      {"Folder List", Maker<TfrmDirList>()},
-      {"About", Maker<TfrmAbout>()},
-      {"Unclean End", Maker<TfrmCrash>()},
-      {"Welcome", Maker<TfrmScoutIntro>()},
-      {"Macro Editor", Maker<TfrmEditMacro>()},
-      {"Find Browser", Maker<TfrmFindBrowser>()},
-      {"Style Intro", Maker<TfrmStyleIntro>()},
-      {"Select Tag Files", Maker<TfrmSelectTagsFiles>()},
-      {"Shortcuts", Maker<TfrmListShortcuts>()},
-      {"Styles", Maker<TfrmStyles>()},
-      {"Syntax Manager", Maker<TfrmSyntaxManager>()},
-      {"Task List", Maker<TfrmProjTasks>()},
-      {"WebSite Wizard", Maker<TfrmProjectWiz>()},
-      {"Publish To", Maker<TfrmPublishTo>()},
-      {"Internet Site Wizard", Maker<TfrmServerWizard>()},
-      {"FTP Server", Maker<TfrmFTPServer>(QString())},
-      {"Transfer Progress", Maker<TfrmFTPProgress>()},
-      {"Import Text", Maker<TfrmImportText>(TImportTextRequest{})},
-      {"Thesaurus Suggestions", Maker<TfrmThesSuggest>()},
-      {"Quick Color", Maker<TfrmQuickColor>()},
-      {"Customize Toolbars", Maker<TfrmCustomise>(QList<TListedToolbar>{})},
-      {"Create Kitbag", Maker<TfmCreateKitbag>()},
-      {"Animation", Maker<TfrmAnimation>(nullptr)},
-      {"Undo List", Maker<TfrmUndo>(true)},
-      {"WebSite Properties", MakeWebSiteProperties},
-  };
-  for (TFormFieldKind kind : {TFormFieldKind::Text, TFormFieldKind::Password, TFormFieldKind::Hidden,
-                              TFormFieldKind::CheckBox, TFormFieldKind::Radio, TFormFieldKind::Submit,
-                              TFormFieldKind::Reset, TFormFieldKind::Image, TFormFieldKind::TextArea,
-                              TFormFieldKind::List})
-    forms.push_back({"Form Element", Maker<TfrmFormField>(kind)});
-  return forms;
-}
-
 // Edit boxes and drop-downs a layout squeezed below their text's height:
 // the text shows cut through.
 QStringList SqueezedBoxes(QWidget& form) {
@@ -199,7 +114,7 @@ QStringList FaultsOnEveryPage(QWidget& form) {
 class FormLabels : public test::MainWindowTest {};
 
 TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
-  for (const TFormCase& entry : Forms()) {
+  for (const TFormCase& entry : ProgramForms()) {
     std::unique_ptr<QWidget> form = entry.Make();
     form->show();
     QCoreApplication::processEvents();

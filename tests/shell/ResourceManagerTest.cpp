@@ -11,9 +11,12 @@
 #include "shell/uResourceManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -255,6 +258,21 @@ TEST_F(ResourceManagerTest, MenusBuildAndToggleAndCarryTheirChecks) {
   EXPECT_EQ(popup->findChild<QAction*>("popRMMacros")->text(), "Macro Editor");
   popup->findChild<QAction*>("popFTPView")->trigger();
   EXPECT_EQ(Visible(), (QStringList{"tpnlFiles", "tpnlInternet"}));
+}
+
+// The real menu, a choice made in it as a user makes it (the item under
+// the keyboard, Return): the item runs once, so the panel it names shows.
+TEST_F(ResourceManagerTest, AnItemChosenInThePopUpRunsOnce) {
+  ASSERT_EQ(rm_->Panel(P::Macros), nullptr);
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menu->setActiveAction(menu->findChild<QAction*>("popRMMacros"));
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  rm_->PopupResourceMenu(main_.get(), QPoint(10, 10));
+  ASSERT_NE(rm_->Panel(P::Macros), nullptr);
+  EXPECT_TRUE(rm_->Panel(P::Macros)->PanelVisible());
 }
 
 TEST_F(ResourceManagerTest, HideButtonHidesBothSidesAndShowsThemAgain) {

@@ -100,7 +100,7 @@ TEST_F(TagsFilterTest, TheFormStoresOnOkAndWritesTheOldListBackOnCancel) {
     ASSERT_EQ(ie->count(), 2);
     form.ClickItem(TTagsBox::IE, 1);
     EXPECT_EQ(ie->item(0)->checkState(), Qt::Checked);
-    form.btnCancel->click();
+    form.btnFilterTagsCancel->click();
   }
   QStringList stored;
   GetSyntaxFileList(stored);
@@ -108,7 +108,7 @@ TEST_F(TagsFilterTest, TheFormStoresOnOkAndWritesTheOldListBackOnCancel) {
   {
     TfrmSelectTagsFiles form;
     form.ClickItem(TTagsBox::IE, 1);
-    form.btnOK->click();
+    form.btnFilterTagsOk->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
   }
   stored.clear();

@@ -53,14 +53,9 @@ void ClickItem(TfrmMain& main, const QStringList& args) {
   RunUntilIdle();
 }
 
-bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
-  if (name == QLatin1String("ClickItem")) {
-    ClickItem(main, args);
-    return true;
-  }
-  if (name != QLatin1String("ResourceTab")) return false;
-  if (args.isEmpty()) Fail(QStringLiteral("ResourceTab takes a caption"));
-  const QString caption = args.join(QLatin1Char(' '));
+}  // namespace
+
+bool tabrix::mainscript::SelectResourceTab(TfrmMain& main, const QString& caption) {
   for (QTabBar* tabs : main.findChildren<QTabBar*>()) {
     for (int i = 0; i < tabs->count(); ++i) {
       auto* panel = qobject_cast<TToolPanel*>(tabs->tabData(i).value<QObject*>());
@@ -70,7 +65,21 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
       return true;
     }
   }
-  Fail(QStringLiteral("no resource tab ") + caption);
+  return false;
+}
+
+namespace {
+
+bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
+  if (name == QLatin1String("ClickItem")) {
+    ClickItem(main, args);
+    return true;
+  }
+  if (name != QLatin1String("ResourceTab")) return false;
+  if (args.isEmpty()) Fail(QStringLiteral("ResourceTab takes a caption"));
+  const QString caption = args.join(QLatin1Char(' '));
+  if (!SelectResourceTab(main, caption)) Fail(QStringLiteral("no resource tab ") + caption);
+  return true;
 }
 
 const TRegisterOperations registered(&Run);

@@ -17,8 +17,10 @@
 //                       focus then moves on
 //   Click NAME[:ITEM]   a button, menu item or label; an item, a grid cell
 //                       "ROW,COL", an editor's character position
-//   Drag NAME:ITEM NAME[:ITEM]   drops the item on the target as the form's
-//                       drop handler would take it
+//   Drag NAME:ITEM NAME[:ITEM]   drops the item on the target (on the target's
+//                       item: a list or tree item, a row button) as the
+//                       form's drop handler would take it; an item the
+//                       target does not hold is an error
 //   Enabled NAME        1/0
 //   Input [TEXT]        the next input box gets TEXT; bare: it is cancelled
 //   Colour RRGGBB       the next colour picker chooses the colour
@@ -122,6 +124,8 @@ QWidget* ExtensionItem(QWidget* control, const QString& item) {
 void Get(QWidget* control) {
   for (const TControlExtension& extension : Extensions())
     if (extension.Get(control)) return;
+  // The colour-value control: the text it holds, as typed or set.
+  if (auto* picker = qobject_cast<TBrinColourPicker*>(control)) return PrintLine(Escaped(picker->Text()));
   const QVariant colour = control->property("colour");
   if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
     return PrintLine(ColourToHexText(colour.value<QColor>()));
@@ -230,8 +234,12 @@ void Type(QWidget* control, const QString& text) {
   Focus(control);
   // The focus stays in another window where no window manager activates
   // the form: then the keys go to the control itself.
+  // A control whose entry takes its focus (the colour-value control) takes
+  // the keys there.
   QWidget* focus = QApplication::focusWidget();
-  QWidget* target = focus && (focus == control || control->isAncestorOf(focus)) ? focus : control;
+  QWidget* entry = control;
+  while (entry->focusProxy()) entry = entry->focusProxy();
+  QWidget* target = focus && (focus == control || control->isAncestorOf(focus)) ? focus : entry;
   QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(target, Qt::Key_Delete);
   QTest::keyClicks(target, text);
@@ -309,12 +317,26 @@ void Drag(QWidget* source, const QString& item, QWidget* target, const QString& 
   if (QWidget* child = item.isEmpty() ? nullptr : ExtensionItem(source, item))
     data->setText(child->property("dragText").toString());
   QPoint at = target->rect().center();
-  if (auto* list = qobject_cast<QListWidget*>(target); list && !targetItem.isEmpty())
-    at = list->visualItemRect(ListItem(list, targetItem)).center();
   QWidget* receiver = target;
   if (auto* view = qobject_cast<QAbstractScrollArea*>(target)) receiver = view->viewport();
-  if (QWidget* child = targetItem.isEmpty() ? nullptr : ExtensionItem(target, targetItem))
-    at = child->mapTo(receiver->window(), child->rect().center()) - receiver->mapTo(receiver->window(), QPoint());
+  if (!targetItem.isEmpty()) {
+    if (QWidget* child = ExtensionItem(target, targetItem)) {
+      at = child->mapTo(receiver->window(), child->rect().center()) - receiver->mapTo(receiver->window(), QPoint());
+    } else if (auto* list = qobject_cast<QListWidget*>(target)) {
+      QListWidgetItem* item = ListItem(list, targetItem);
+      list->scrollToItem(item);
+      at = list->visualItemRect(item).center();
+      // Dropped over another item (a list not laid out), it would land there.
+      if (list->itemAt(at) != item) Fail(targetItem + QStringLiteral(" is out of view in ") + target->objectName());
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(target)) {
+      QTreeWidgetItem* item = TreePath(tree, targetItem);
+      tree->scrollToItem(item);
+      at = tree->visualItemRect(item).center();
+      if (tree->itemAt(at) != item) Fail(targetItem + QStringLiteral(" is out of view in ") + target->objectName());
+    } else {
+      Fail(QStringLiteral("no item ") + targetItem + QStringLiteral(" in ") + target->objectName());
+    }
+  }
   QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(receiver, &enter);
   QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);

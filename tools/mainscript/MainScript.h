@@ -45,6 +45,11 @@ struct TRegisterStartup {
 
 // The next line of input without its line end; nothing at the end of input.
 std::optional<QString> NextLine();
+// Gives the line back: the next NextLine returns it.
+void PutBackLine(const QString& line);
+// Selects the tab of the Resource Manager panel with that caption, as a
+// click on the tab does; false when no tab strip holds it.
+bool SelectResourceTab(TfrmMain& main, const QString& caption);
 // Runs one line of input as the main loop does ("Close" ends the run).
 void RunLine(TfrmMain& main, const QString& line);
 

@@ -6,11 +6,13 @@
 //   Panel CAPTION            builds the panel as its View item does and shows it
 //   OpenWebSite FILE         opens a web site in the WebSites panel's model:
 //                            true or false
-//   Nodes TREE               a line per shown node, depth first: depth, text,
-//                            image, state image or -1 (tab-separated)
+//   Nodes TREE               a line per node the tree holds, depth first, under
+//                            collapsed parents too (nothing is fetched): depth,
+//                            text, image, state image or -1 (tab-separated)
 //   Items LIST               a line per item in view order: caption, state
 //                            image or -1, the other columns (tab-separated)
-//   Pick CONTROL [TEXT...]   as a click: a tree node by its path's texts, list
+//   Pick CONTROL [TEXT...]   as a click: a tree node by its path's texts (a
+//                            folder tree's by its one absolute folder), list
 //                            items by caption (none clears), a combo item or a
 //                            page by caption
 //   RightClick CONTROL [TEXT...]  the right button released there (none: on
@@ -52,6 +54,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +63,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -117,7 +122,7 @@ void PrintNodes(QTreeView* tree, const QModelIndex& parent, int depth) {
     PrintLine(QStringList{QString::number(depth), index.data().toString(), RoleText(index, ImageRole(tree)),
                           RoleText(index, StateRole(tree))}
                   .join(QLatin1Char('\t')));
-    if (tree->isExpanded(index)) PrintNodes(tree, index, depth + 1);
+    PrintNodes(tree, index, depth + 1);
   }
 }
 
@@ -139,8 +144,26 @@ QAbstractItemView* ItemView(QWidget* control) {
   return qobject_cast<QAbstractItemView*>(control);
 }
 
-// A tree node by the texts of its path from the top.
+// A folder tree's node by its one absolute folder, the folders above it
+// opened as a user opens them.
+QModelIndex FolderNode(TPTShellTree* tree, const QString& folder) {
+  const QFileInfo info(folder);
+  if (!QDir::isAbsolutePath(folder) || !info.isDir()) Fail(QStringLiteral("no folder ") + folder);
+  auto* files = qobject_cast<QFileSystemModel*>(tree->model());
+  const QModelIndex index = files ? files->index(info.absoluteFilePath()) : QModelIndex();
+  if (!index.isValid()) Fail(QStringLiteral("no node for the folder ") + folder);
+  QModelIndexList above;
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) above.prepend(up);
+  for (const QModelIndex& up : above) tree->expand(up);
+  Settle();
+  // The folders' fills have re-sorted the rows: the node's index anew.
+  return files->index(info.absoluteFilePath());
+}
+
+// A tree node by the texts of its path from the top; a folder tree's by its
+// one absolute folder (the texts joined by blanks, as a quoted path splits).
 QModelIndex TreeNode(QTreeView* tree, const QStringList& path) {
+  if (auto* folders = qobject_cast<TPTShellTree*>(tree)) return FolderNode(folders, path.join(QLatin1Char(' ')));
   QModelIndex at;
   for (const QString& text : path) {
     if (at.isValid() && !tree->isExpanded(at)) {
@@ -171,6 +194,53 @@ QModelIndex ListItem(QAbstractItemView* view, const QString& caption) {
   Fail(QStringLiteral("no item ") + caption);
 }
 
+// A tree of nodes; lists drawn by a tree view take their items by caption.
+QTreeView* NodeTree(QWidget* control) {
+  auto* tree = qobject_cast<QTreeView*>(control);
+  if (!tree || tree->objectName() == QLatin1String("lvTasks") || tree->objectName() == QLatin1String("lvInternetFiles"))
+    return nullptr;
+  return tree;
+}
+
+// Where the pointer goes for the item (invalid: empty space below the
+// last item). The item is brought into view first (a hidden view is an
+// error); a folder fill still
+// adding its siblings moves it, so the point counts only once the view finds
+// the item under it: an action meant for one item never lands on another.
+QPoint PointOf(QAbstractItemView* view, const QModelIndex& index) {
+  if (!index.isValid()) {
+    const QRect area = view->viewport()->rect();
+    return QPoint(area.right() - 2, area.bottom() - 2);
+  }
+  // A hidden view has no places: a point there could name any item.
+  if (!view->viewport()->isVisible()) Fail(view->objectName() + QStringLiteral(" is not shown"));
+  // Rows a fill adds or sorts move the item: its index follows them.
+  const QPersistentModelIndex item(index);
+  const QDeadlineTimer deadline(5000);
+  for (;;) {
+    const QModelIndex now(item);
+    view->scrollTo(now);
+    RunUntilIdle();
+    const QPoint at = view->visualRect(now).center();
+    if (view->viewport()->rect().contains(at) && view->indexAt(at).siblingAtColumn(0) == now.siblingAtColumn(0))
+      return at;
+    if (deadline.hasExpired()) Fail(QStringLiteral("the item ") + now.data().toString() + QStringLiteral(" stays out of view"));
+    QTest::qWait(20);
+  }
+}
+
+// A left click on the node as a user gives it: pressed and released over it,
+// so the tree's own press and click handling follows. A node the view cannot
+// show (a hidden panel) is chosen and its click signalled instead.
+void ClickNode(QTreeView* tree, const QModelIndex& node) {
+  if (!tree->viewport()->isVisible()) {
+    tree->setCurrentIndex(node);
+    emit tree->clicked(node);
+    return;
+  }
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(tree, node));
+}
+
 // Picks as a click; the index the pointer ends over (invalid: empty space).
 QModelIndex Pick(QWidget* control, const QStringList& texts) {
   if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -188,16 +258,13 @@ QModelIndex Pick(QWidget* control, const QStringList& texts) {
       }
     Fail(QStringLiteral("no page ") + texts.join(QLatin1Char(' ')));
   }
-  // Lists drawn by a tree view take their items by caption.
-  if (auto* tree = qobject_cast<QTreeView*>(control); tree && tree->objectName() != QLatin1String("lvTasks") &&
-                                                       tree->objectName() != QLatin1String("lvInternetFiles")) {
+  if (QTreeView* tree = NodeTree(control)) {
     if (texts.isEmpty()) {
       tree->selectionModel()->clear();
       return {};
     }
     const QModelIndex node = TreeNode(tree, texts);
-    tree->scrollTo(node);
-    tree->setCurrentIndex(node);
+    ClickNode(tree, node);
     return node;
   }
   QAbstractItemView* view = ItemView(control);
@@ -212,19 +279,20 @@ QModelIndex Pick(QWidget* control, const QStringList& texts) {
   return last;
 }
 
-QPoint PointOf(QAbstractItemView* view, const QModelIndex& index) {
-  if (index.isValid()) return view->visualRect(index).center();
-  // Empty space: below the last item.
-  const QRect area = view->viewport()->rect();
-  return QPoint(area.right() - 2, area.bottom() - 2);
-}
 
 void RightClick(QWidget* control, const QStringList& texts) {
   QAbstractItemView* view = ItemView(control);
   if (!view) Fail(control->objectName() + QStringLiteral(" has no pop-up"));
   QModelIndex index;
-  if (texts.isEmpty()) view->selectionModel()->clearSelection();
-  else index = Pick(control, texts);
+  if (texts.isEmpty()) {
+    view->selectionModel()->clearSelection();
+  } else if (QTreeView* tree = NodeTree(control)) {
+    // A tree's node is right-clicked as it is, without a left click first.
+    index = TreeNode(tree, texts);
+    tree->scrollTo(index);
+  } else {
+    index = Pick(control, texts);
+  }
   Settle();
   QMenu* shown = nullptr;
   const TPopupMenuHook previous = SetPopupMenuHook([&shown](QMenu* menu) {
@@ -232,7 +300,13 @@ void RightClick(QWidget* control, const QStringList& texts) {
     emit menu->aboutToShow();
     return true;
   });
-  emit view->customContextMenuRequested(PointOf(view, index));
+  // The right button pressed and released there: a view that shows its
+  // pop-up at the release does so; the others take the context-menu request
+  // the press makes.
+  const QPoint at = PointOf(view, index);
+  QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  if (!shown) emit view->customContextMenuRequested(at);
   SetPopupMenuHook(previous);
   if (!shown) {
     PrintLine(QStringLiteral("none"));
@@ -328,6 +402,9 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
       if (!panel) main.Resources->ViewPanelClick(TResourcePanel(i));
       else if (!panel->PanelVisible()) main.Resources->ViewPanelClick(TResourcePanel(i));
       Settle();
+      // Shown: a panel that shares its side's tab strip comes to the front.
+      panel = main.Resources->Panel(TResourcePanel(i));
+      if (panel && panel->isHidden() && SelectResourceTab(main, caption)) Settle();
       return true;
     }
     Fail(QStringLiteral("no panel ") + caption);
@@ -350,8 +427,16 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
   }
   if (name == QLatin1String("Items")) {
     NeedArguments(name, args, 1);
-    QAbstractItemView* view = ItemView(Control(main, args[0]));
+    QWidget* control = Control(main, args[0]);
+    QAbstractItemView* view = ItemView(control);
     if (!view) Fail(args[0] + QStringLiteral(" is no list"));
+    // A shell list still reading its folder shows nothing yet.
+    if (auto* shell = qobject_cast<TPTShellList*>(control);
+        shell && view->model() && view->model()->rowCount(view->rootIndex()) == 0) {
+      QSignalSpy filled(shell, &TPTShellList::FillComplete);
+      filled.wait(2000);
+      Settle();
+    }
     PrintItems(view);
     return true;
   }

@@ -144,8 +144,8 @@ void TagsFilter(TfrmMain& main, const QStringList& args) {
     }
     PrintLine(QStringLiteral("--"));
     PrintFilter(*form);
-    if (args[0] == QLatin1String("OK")) form->btnOK->click();
-    else form->btnCancel->click();
+    if (args[0] == QLatin1String("OK")) form->btnFilterTagsOk->click();
+    else form->btnFilterTagsCancel->click();
     return form->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
   });
   panel.spdTagsClick();

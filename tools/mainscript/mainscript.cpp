@@ -16,7 +16,10 @@
 //                       it, outermost first, and prints its visible items:
 //                       caption ("-" a separator), TAB, "x" checked and "d"
 //                       disabled, TAB, status text
-//   Popup NAME          the same for a pop-up menu
+//   Popup NAME          the same for a pop-up menu; a pop-up that waits for
+//                       a choice (a toolbar button's drop-down) is printed
+//                       the same way when it opens, and a "Click ITEM" of it
+//                       on the next line chooses that item (see MenuOps.cpp)
 //   Click NAME          a menu item, pop-up item or control
 //   Dock TOOLBAR DOCK ROW POS   (DOCK "+": floats at ROW,POS on the screen)
 //   Swatches            the sixteen hints on one line, then panColours WxH
@@ -100,6 +103,7 @@ using namespace tabrix::mainscript;
 namespace {
 
 int answerCode = 0;
+std::optional<QString> putBack;
 
 std::vector<TOperation>& Operations() {
   static std::vector<TOperation> operations;
@@ -131,12 +135,19 @@ TRegisterOperations::TRegisterOperations(TOperation handler) { Operations().push
 TRegisterStartup::TRegisterStartup(TStartup startup) { Startups().push_back(startup); }
 
 std::optional<QString> NextLine() {
+  if (putBack) {
+    const QString line = *putBack;
+    putBack.reset();
+    return line;
+  }
   std::string raw;
   if (!std::getline(std::cin, raw)) return std::nullopt;
   QString line = QString::fromUtf8(raw);
   if (line.endsWith(u'\r')) line.chop(1);
   return line;
 }
+
+void PutBackLine(const QString& line) { putBack = line; }
 
 void NeedArguments(const QString& name, const QStringList& args, qsizetype count) {
   if (args.size() != count) Fail(name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" arguments"));

@@ -1,0 +1,261 @@
+// mainscript's own suite: scripts run through the tool against the real main
+// window, as the checks built on it run them, with what each operation must
+// print and do.
+#include "platform/IniFile.h"
+#include "support/FixtureCheck.h"
+#include "support/TestSupport.h"
+#include "ftp/PyFtpd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+
+namespace {
+
+struct TRun {
+  int code = -1;
+  QStringList lines;
+  QString errors;
+};
+
+class MainScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+  QString Home() const { return Path(QStringLiteral("home")); }
+  void Write(const QString& name, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(Path(name)).absolutePath());
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // Runs the script on a fresh main window; each line of what it printed.
+  TRun Run(const QString& script) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TABRIX_REGISTRY"), Path(QStringLiteral("registry.reg")));
+    env.insert(QStringLiteral("TABRIX_HOME"), Home());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MAINSCRIPT), {});
+    TRun run;
+    if (!process.waitForStarted(10000)) {
+      run.errors = process.errorString();
+      return run;
+    }
+    process.write(script.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(180000)) {
+      process.kill();
+      process.waitForFinished();
+      run.errors = QStringLiteral("mainscript did not end");
+      return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (!run.lines.isEmpty() && run.lines.last().isEmpty()) run.lines.removeLast();
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+  }
+  // A site file of the Internet Files panel for a server on loopback.
+  void WriteSite(const QString& name, quint16 port) {
+    const QString folder = Home() + QStringLiteral("/Internet");
+    QDir().mkpath(folder);
+    TIniFile ini(folder + QLatin1Char('/') + name + QStringLiteral(".tis"));
+    ini.SetAutoSave(false);
+    const QString section = QStringLiteral("Internet Site");
+    ini.WriteString(section, QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    ini.WriteString(section, QStringLiteral("Port"), QString::number(port));
+    ini.WriteString(section, QStringLiteral("Login"), QStringLiteral("web"));
+    // The program reads a password without a "," as it stands; a scrambled
+    // one would need mainscript's own key phrase.
+    ini.WriteString(section, QStringLiteral("Password"), QStringLiteral("pw"));
+    ini.WriteString(section, QStringLiteral("Directory"), QString());
+    ini.WriteString(section, QStringLiteral("TimeOut"), QStringLiteral("5"));
+    ini.UpdateFile();
+  }
+
+  // Not the default name: the application's name has blanks, and a script
+  // line splits at blanks.
+  QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/mainscript-XXXXXX")};
+};
+
+std::string Shown(const TRun& run) {
+  return (QStringLiteral("exit %1\n").arg(run.code) + run.lines.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") +
+          run.errors)
+      .toStdString();
+}
+
+// The first fields of each line.
+QStringList Firsts(const QStringList& lines) {
+  QStringList firsts;
+  for (const QString& line : lines) firsts << line.section(QLatin1Char('\t'), 0, 0);
+  return firsts;
+}
+
+}  // namespace
+
+TEST_F(MainScriptTest, TheFolderTreeTakesOneAbsoluteFolder) {
+  // Pictures: the list's first filter shows graphics files only.
+  Write(QStringLiteral("files/two words/inner.gif"), "inner");
+  Write(QStringLiteral("files/plain/other.gif"), "other");
+  const QString spaced = Path(QStringLiteral("files/two words"));
+  const QString plain = Path(QStringLiteral("files/plain"));
+  const TRun run = Run(QStringLiteral("Panel \"Local Files\"\n"
+                                      "Pick ptTree \"%1\"\n"
+                                      "Items ptList\n"
+                                      "Echo --\n"
+                                      "RightClick ptTree %2\n"
+                                      "Echo --\n"
+                                      "Items ptList\n")
+                           .arg(spaced, plain));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  const qsizetype first = run.lines.indexOf(QStringLiteral("--"));
+  const qsizetype second = run.lines.indexOf(QStringLiteral("--"), first + 1);
+  ASSERT_TRUE(first >= 0 && second > first) << Shown(run);
+  EXPECT_EQ(Firsts(run.lines.mid(0, first)), QStringList{QStringLiteral("inner.gif")}) << Shown(run);
+  EXPECT_GT(second - first, 2) << "the folder's pop-up is printed\n" << Shown(run);
+  EXPECT_NE(run.lines[first + 1], QStringLiteral("none")) << Shown(run);
+  EXPECT_EQ(Firsts(run.lines.mid(second + 1)), QStringList{QStringLiteral("other.gif")})
+      << "the right button chose the folder it was released over\n"
+      << Shown(run);
+
+  // A folder is one absolute path: a relative one is no folder.
+  const TRun relative = Run(QStringLiteral("Panel \"Local Files\"\nPick ptTree files\n"));
+  EXPECT_EQ(relative.code, 2);
+  EXPECT_TRUE(relative.errors.contains(QLatin1String("no folder files"))) << Shown(relative);
+}
+
+TEST_F(MainScriptTest, NodesListsCollapsedBranchesAndFetchesNothing) {
+  WriteSite(QStringLiteral("nowhere"), 1);
+  const TRun run = Run(QStringLiteral("Panel \"Internet Files\"\n"
+                                      "Nodes tvInternet\n"
+                                      "Enabled spdFTPDisconnect\n"));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  QStringList nodes = run.lines.mid(0, run.lines.size() - 1);
+  for (QString& node : nodes) node = node.section(QLatin1Char('\t'), 0, 1);
+  EXPECT_EQ(nodes, (QStringList{QStringLiteral("0\tInternet"), QStringLiteral("1\tnowhere"), QStringLiteral("2\tDummy")}))
+      << "the collapsed site's placeholder is a node the tree holds\n"
+      << Shown(run);
+  EXPECT_EQ(run.lines.last(), QStringLiteral("0")) << "listing the nodes opened no site\n" << Shown(run);
+  EXPECT_FALSE(run.errors.contains(QLatin1String("box:"))) << Shown(run);
+}
+
+TEST_F(MainScriptTest, TheInternetTreeTakesClicksAsAUsersClicks) {
+  QTemporaryDir served;
+  ASSERT_TRUE(served.isValid());
+  QDir(served.path()).mkdir(QStringLiteral("www"));
+  QFile page(served.path() + QStringLiteral("/www/index.html"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<P>x</P>");
+  page.close();
+  test::TPyFtpd server;
+  TABRIX_NEED_FIXTURE(server.Start(served.path(), QStringLiteral("web"), QStringLiteral("pw")),
+                      "the FTP server did not start: " + server.Error());
+  WriteSite(QStringLiteral("test"), server.Port());
+  const QString local = Path(QStringLiteral("two words"));
+  QDir().mkpath(local);
+  const TRun run = Run(QStringLiteral("Panel \"Internet Files\"\n"
+                                      "Pick tvInternet Internet test\n"
+                                      "Enabled spdFTPConnect spdFTPDisconnect\n"
+                                      "Echo --\n"
+                                      "RightClick tvInternet Internet test\n"
+                                      "Echo --\n"
+                                      "Click mnuConnect\n"
+                                      "Enabled spdFTPConnect spdFTPDisconnect\n"
+                                      "Pick tvInternet Internet test / www\n"
+                                      "Items lvInternetFiles\n"
+                                      "Pick lvInternetFiles index.html\n"
+                                      "Panel \"Local Files\"\n"
+                                      "Drop lvInternetFiles ptTree \"%1\"\n")
+                           .arg(local));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  ASSERT_GE(run.lines.size(), 5) << Shown(run);
+  EXPECT_EQ(run.lines[0], QStringLiteral("1 0")) << "a click on a closed site offers Connect\n" << Shown(run);
+  const qsizetype second = run.lines.indexOf(QStringLiteral("--"), 2);
+  ASSERT_GT(second, 2) << Shown(run);
+  EXPECT_TRUE(Firsts(run.lines.mid(2, second - 2)).contains(QStringLiteral("Connect"))) << Shown(run);
+  EXPECT_EQ(run.lines.value(second + 1), QStringLiteral("0 1")) << "connected, Disconnect is offered\n" << Shown(run);
+  EXPECT_EQ(Firsts(run.lines.mid(second + 2)), QStringList{QStringLiteral("index.html")})
+      << "a click on the folder lists it\n"
+      << Shown(run);
+  EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("/index.html"))) << "dropped on the folder tree's folder\n"
+                                                                        << Shown(run);
+}
+
+TEST_F(MainScriptTest, AToolbarDropDownMenuIsPrintedAndTakesTheNextClick) {
+  Write(QStringLiteral("page.html"), "<P>Seeds</P>");
+  const TRun run = Run(QStringLiteral("Open %1\n"
+                                      "Select Seeds\n"
+                                      "Click buttHeading\n"
+                                      "Click Heading2\n"
+                                      "Text\n")
+                           .arg(Path(QStringLiteral("page.html"))));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  EXPECT_TRUE(Firsts(run.lines).contains(QStringLiteral("Heading 2"))) << Shown(run);
+  EXPECT_TRUE(run.lines.last().contains(QLatin1String("<H2>Seeds</H2>"), Qt::CaseInsensitive)) << Shown(run);
+
+  // Any other line closes the menu unchosen and then runs.
+  const TRun other = Run(QStringLiteral("Open %1\nSelect Seeds\nClick buttHeading\nEcho after\nText\n")
+                             .arg(Path(QStringLiteral("page.html"))));
+  ASSERT_EQ(other.code, 0) << Shown(other);
+  EXPECT_EQ(other.lines.value(other.lines.size() - 2), QStringLiteral("after")) << Shown(other);
+  EXPECT_EQ(other.lines.last(), QStringLiteral("<P>Seeds</P>")) << Shown(other);
+}
+
+TEST_F(MainScriptTest, GetReadsTheColourValueControl) {
+  const TRun run = Run(QStringLiteral("Click mnuFormatCSSEdit\n"
+                                      "Click btnNew\n"
+                                      "Get pnlFontColour\n"
+                                      "Type pnlFontColour FF0080\n"
+                                      "Get pnlFontColour\n"));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  EXPECT_EQ(run.lines, (QStringList{QString(), QStringLiteral("FF0080")})) << Shown(run);
+}
+
+TEST_F(MainScriptTest, DragOntoAFormsItemDropsThereAndAnUnknownItemIsAnError) {
+  // A template dropped on the file's second tag gives that tag its
+  // attributes, and the first tag none.
+  Write(QStringLiteral("two.stx"),
+        "TABRIX-SYNTAX\t1\nDESCRIPTION\tTwo tags\nTAG\tFIRST\tnone\tThe first\nTAG\tSECOND\tnone\tThe second\n");
+  const TRun merged = Run(QStringLiteral("Click mnuToolsSyntaxManager\n"
+                                         "Choose %1\n"
+                                         "Click btnLoad\n"
+                                         "Drag treeTemplate:LANGUAGE treeHTML:SECOND\n"
+                                         "Get treeHTML\n")
+                              .arg(Path(QStringLiteral("two.stx"))));
+  ASSERT_EQ(merged.code, 0) << Shown(merged);
+  QStringList paths;
+  for (const QString& line : merged.lines) paths << QString(line).remove(QLatin1Char('*')).section(QLatin1Char('\t'), 0, 0);
+  EXPECT_TRUE(paths.contains(QStringLiteral("SECOND/LANG"))) << Shown(merged);
+  EXPECT_FALSE(paths.contains(QStringLiteral("FIRST/LANG"))) << Shown(merged);
+
+  const TRun unknown = Run(QStringLiteral("Click mnuFormatCSSEdit\n"
+                                          "Drag lstStyles tvStyles:Nowhere\n"));
+  EXPECT_EQ(unknown.code, 2) << Shown(unknown);
+  EXPECT_TRUE(unknown.errors.contains(QLatin1String("no item Nowhere"))) << Shown(unknown);
+}
+
+TEST_F(MainScriptTest, StatusKeepsTheCommandsTextWhateverThePreviewWritesAfter) {
+  Write(QStringLiteral("page.html"), "<P>tree tree tree</P>");
+  const TRun run = Run(QStringLiteral("Open %1\n"
+                                      "Click mnuEditReplace\n"
+                                      "Form ReplaceDialog\n"
+                                      "Type edtFind tree\n"
+                                      "Type edtReplace forest\n"
+                                      "Click btnReplaceAll\n"
+                                      "Form\n"
+                                      "Wait 1500\n"
+                                      "Status\n")
+                           .arg(Path(QStringLiteral("page.html"))));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  // Replace All says the count twice: in the status line and in a box.
+  EXPECT_TRUE(run.errors.contains(QLatin1String("box: 3 replacements made."))) << Shown(run);
+  EXPECT_EQ(run.lines.last(), QStringLiteral("3 replacements made.")) << Shown(run);
+}
