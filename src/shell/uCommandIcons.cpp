@@ -137,6 +137,10 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"MacroFolderClosed", "folder"},
     {"MacroFolderOpen", "folder-open"},
     {"MacroItem", "*{}"},
+    {"AddEdit", "document-edit"},
+    {"HideTag", "view-hidden"},
+    {"ShowTags", "view-visible"},
+    {"FilterTag", "view-filter"},
     // The panel tabs
     {"LocalFilesTab", "folder"},
     {"HTMLPropertySheetTab", "document-properties"},

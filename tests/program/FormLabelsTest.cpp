@@ -1,6 +1,7 @@
 // Every form the program builds, page by page, as a user sees it: no label
 // shows an "&" a buddy should have taken, none is cut off or lies outside
-// its window, no edit box is squeezed below its text. And the panels of the running window: every button a glyph
+// its window, no edit box is squeezed below its text, no grid's heading is
+// cut by its column, no list or tree item by its view. And the panels of the running window: every button a glyph
 // was asked for shows a picture of the icon table, no two in one bar alike.
 
 #include "common/fDirList.h"
@@ -65,6 +66,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,7 +181,72 @@ QStringList SqueezedBoxes(QWidget& form) {
   return faults;
 }
 
-QStringList AllFaults(QWidget& form) { return LabelFaults(&form) + SqueezedBoxes(form); }
+// The name a fault report gives a view: its own, else its class's.
+QString ViewName(const QWidget* view) {
+  return view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className()) : view->objectName();
+}
+
+// Headings of grids and lists narrower than their text: a section's width
+// measured against what Qt itself would size it to from its contents, bold
+// as a selected column's heading is drawn. A section the view scrolls to is
+// not cut.
+QStringList CutHeadings(QWidget& form) {
+  QStringList faults;
+  for (QHeaderView* header : form.findChildren<QHeaderView*>()) {
+    if (!header->isVisibleTo(&form) || !header->model()) continue;
+    QFont bold = header->font();
+    bold.setBold(true);
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.fontMetrics = QFontMetrics(bold);
+    option.orientation = header->orientation();
+    if (header->isSortIndicatorShown()) option.sortIndicator = QStyleOptionHeader::SortDown;
+    const bool across = header->orientation() == Qt::Horizontal;
+    for (int logical = 0; logical < header->count(); ++logical) {
+      option.text = header->model()->headerData(logical, header->orientation()).toString();
+      if (option.text.isEmpty() || header->isSectionHidden(logical)) continue;
+      option.section = logical;
+      const QSize wanted = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+      const int shown = across ? header->sectionSize(logical) : header->width();
+      const int needed = across ? wanted.width() : option.fontMetrics.horizontalAdvance(option.text);
+      if (shown >= needed) continue;
+      faults << ViewName(header->parentWidget() ? header->parentWidget() : header) +
+                    QStringLiteral(": heading \"%1\" cut (needs %2, has %3)").arg(option.text).arg(needed).arg(shown);
+    }
+  }
+  return faults;
+}
+
+// Items of lists, trees and grids drawn cut: the room the view gives an item
+// narrower than what its delegate asks for. An item the view scrolls to is
+// not cut, nor one in a row out of sight.
+QStringList CutItems(QWidget& form) {
+  QStringList faults;
+  for (QAbstractItemView* view : form.findChildren<QAbstractItemView*>()) {
+    QAbstractItemModel* model = view->model();
+    if (!view->isVisibleTo(&form) || !model) continue;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+      for (int row = 0; row < model->rowCount(parent); ++row)
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+          const QModelIndex index = model->index(row, column, parent);
+          if (column == 0 && model->hasChildren(index)) walk(index);
+          const QRect placed = view->visualRect(index);
+          const QString text = index.data().toString();
+          if (text.isEmpty() || !placed.isValid()) continue;
+          const int needed = view->sizeHintForIndex(index).width();
+          if (placed.width() >= needed) continue;
+          faults << ViewName(view) +
+                        QStringLiteral(": item \"%1\" cut (needs %2, has %3)").arg(text).arg(needed).arg(placed.width());
+        }
+    };
+    walk(view->rootIndex());
+  }
+  return faults;
+}
+
+QStringList AllFaults(QWidget& form) {
+  return LabelFaults(&form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
+}
 
 // Every page of every stack (tab pages too) in turn, the faults of each.
 QStringList FaultsOnEveryPage(QWidget& form) {
