@@ -141,6 +141,8 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"HideTag", "view-hidden"},
     {"ShowTags", "view-visible"},
     {"FilterTag", "view-filter"},
+    {"InsertExtended", "*&"},
+    {"ConvertExtended", "*&;"},
     // The panel tabs
     {"LocalFilesTab", "folder"},
     {"HTMLPropertySheetTab", "document-properties"},

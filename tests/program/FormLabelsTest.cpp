@@ -25,6 +25,8 @@
 #include "shell/fMain.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uResourceManager.h"
+#include "common/CToolPanel.h"
 #include "shell/uShellServices.h"
 #include "styles/fEditMacro.h"
 #include "styles/fFindBrowser.h"
@@ -73,6 +75,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -276,6 +279,39 @@ TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
     EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     form->hide();
   }
+}
+
+// The Resource Manager's panels of the running window, each shown in turn
+// at its dock's usual width: labels, headings and boxes as the walk over the
+// forms measures them. (Their lists hold the user's files and the columns
+// their own widths, so an item may be cut there as in any file list.)
+TEST_F(FormLabels, NoPanelShowsAStrayAmpersandOrACutLabel) {
+  SeedEarlierRun();
+  auto main = Create();
+  InstallProgramParts(*main);
+  RunDeferredStartup(*main);
+  main->show();
+  for (int n = 0; n < kResourcePanelCount; ++n) {
+    const auto which = TResourcePanel(n);
+    TToolPanel* panel = main->Resources->Panel(which);
+    if (!panel || !panel->PanelVisible()) main->Resources->ViewPanelClick(which);
+    panel = main->Resources->Panel(which);
+    ASSERT_TRUE(panel) << n;
+    panel->show();
+    panel->raise();
+    QCoreApplication::processEvents();
+    QStringList faults = LabelFaults(panel) + SqueezedBoxes(*panel) + CutHeadings(*panel);
+    // A button shows a picture, not a box of letters.
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+      if (button->isVisibleTo(panel) && !button->text().isEmpty() && button->icon().isNull() &&
+          button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        faults << button->objectName() + QStringLiteral(": shows \"") + button->text() + QStringLiteral("\", no picture");
+    EXPECT_TRUE(faults.isEmpty()) << panel->objectName().toStdString() << ":\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+  }
+  main.reset();
+  InstallMainWindowParts(nullptr);
+  QCoreApplication::processEvents();
 }
 
 // Next, then Finish, is the default button on every page of every wizard;
