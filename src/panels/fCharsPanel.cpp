@@ -6,6 +6,7 @@
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "shell/fMain.h"
+#include "shell/uCommandIcons.h"
 #include "shell/uMainCommands.h"
 #include "shell/uResourceManager.h"
 
@@ -69,6 +70,8 @@ TExtCharPanel::TExtCharPanel(QWidget* parent) : QWidget(parent) {
     b->setAutoRaise(true);
     barLayout->addWidget(b);
   }
+  SetCommandIcon(btnInsertExtended, QStringLiteral("bmpInsertExtended"));
+  SetCommandIcon(btnConvertExtended, QStringLiteral("bmpConvertExtended"));
   barLayout->addStretch();
   layout->addWidget(bar);
 

@@ -20,6 +20,7 @@
 #include "panels/fTagsPanelLists.h"
 #include "platform/MessageDlg.h"
 #include "shell/fMain.h"
+#include "shell/uCommandIcons.h"
 #include "shell/uMainCommands.h"
 #include "shell/uResourceManager.h"
 #include "shell/uShellServices.h"
@@ -63,12 +64,16 @@ QTreeWidgetItem* AddDummy(QTreeWidgetItem* item) {
   return item;
 }
 
-QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, const QString& text) {
+// A flat button showing the icon table's picture of glyph, or the text
+// where it has none (the colour swatches).
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, const QString& text,
+                        const char* glyph = nullptr) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QLatin1String(name));
   button->setAutoRaise(true);
   button->setToolTip(hint);
   button->setText(text);
+  if (glyph) SetCommandIcon(button, QLatin1String(glyph));
   return button;
 }
 
@@ -161,11 +166,11 @@ TTagsPanel::TTagsPanel(QWidget* parent) : QWidget(parent) {
   auto* barLayout = new QHBoxLayout(bar);
   barLayout->setContentsMargins(2, 1, 2, 1);
   barLayout->setSpacing(1);
-  btnAddEdit = FlatButton(bar, "btnAddEdit", QStringLiteral("Add/EditTags"), QStringLiteral("+"));
-  btnHideTag = FlatButton(bar, "btnHideTag", QStringLiteral("Hide Tag"), QStringLiteral("H"));
-  btnShowTags = FlatButton(bar, "btnShowTags", QStringLiteral("Show All Tags"), QStringLiteral("S"));
-  spdTags = FlatButton(bar, "spdTags", QStringLiteral("Tags Filter"), QStringLiteral("F"));
-  btnProperties = FlatButton(bar, "btnProperties", QStringLiteral("Properties"), QStringLiteral("P"));
+  btnAddEdit = FlatButton(bar, "btnAddEdit", QStringLiteral("Add/EditTags"), QStringLiteral("+"), "bmpAddEdit");
+  btnHideTag = FlatButton(bar, "btnHideTag", QStringLiteral("Hide Tag"), QStringLiteral("H"), "bmpHideTag");
+  btnShowTags = FlatButton(bar, "btnShowTags", QStringLiteral("Show All Tags"), QStringLiteral("S"), "bmpShowTags");
+  spdTags = FlatButton(bar, "spdTags", QStringLiteral("Tags Filter"), QStringLiteral("F"), "bmpFilterTag");
+  btnProperties = FlatButton(bar, "btnProperties", QStringLiteral("Properties"), QStringLiteral("P"), "bmpProperties");
   for (QToolButton* b : {btnAddEdit, btnHideTag, btnShowTags, spdTags, btnProperties}) barLayout->addWidget(b);
   barLayout->addStretch();
   btnHideTag->setEnabled(false);
@@ -189,8 +194,10 @@ TTagsPanel::TTagsPanel(QWidget* parent) : QWidget(parent) {
   grid->setSpacing(2);
   lblFrontColor = FlatButton(editor, "lblFrontColor", QStringLiteral("Front colour"), QString());
   lblBackColor = FlatButton(editor, "lblBackColor", QStringLiteral("Back colour"), QString());
-  btnLoadColors = FlatButton(editor, "btnLoadColors", QStringLiteral("Load a colour scheme"), QStringLiteral("Open"));
-  btnSaveColors = FlatButton(editor, "btnSaveColors", QStringLiteral("Save the colour scheme"), QStringLiteral("Save"));
+  btnLoadColors = FlatButton(editor, "btnLoadColors", QStringLiteral("Load a colour scheme"), QStringLiteral("Open"),
+                             "bmpOpen");
+  btnSaveColors = FlatButton(editor, "btnSaveColors", QStringLiteral("Save the colour scheme"), QStringLiteral("Save"),
+                             "bmpSave");
   for (QToolButton* swatch : {lblFrontColor, lblBackColor}) swatch->setFixedSize(22, 19);
   grid->addWidget(new QLabel(QStringLiteral("Front :"), editor), 0, 0);
   grid->addWidget(lblFrontColor, 0, 1);
@@ -210,10 +217,12 @@ TTagsPanel::TTagsPanel(QWidget* parent) : QWidget(parent) {
   btnTagsClear = new QPushButton(QStringLiteral("Clear"), editor);
   btnTagsClear->setObjectName(QStringLiteral("btnTagsClear"));
   grid->addWidget(btnTagsClear, 1, 5);
-  grid->addWidget(new QLabel(QStringLiteral("ShortCut Key"), editor), 2, 0, 1, 2);
+  // The label takes the room of the colour row's first three cells, so that
+  // it fits the panel's usual width; the key is short.
+  grid->addWidget(new QLabel(QStringLiteral("ShortCut Key"), editor), 2, 0, 1, 3);
   edtKey = new QLineEdit(editor);
   edtKey->setObjectName(QStringLiteral("edtKey"));
-  grid->addWidget(edtKey, 2, 2, 1, 3);
+  grid->addWidget(edtKey, 2, 3, 1, 2);
   btnTagsChange = new QPushButton(QStringLiteral("Ok"), editor);
   btnTagsChange->setObjectName(QStringLiteral("btnTagsChange"));
   grid->addWidget(btnTagsChange, 2, 5);

@@ -1,4 +1,5 @@
 #include "platform/RegStore.h"
+#include "platform/RegStoreFlush.h"
 
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
@@ -736,6 +737,32 @@ bool TRegStore::WritePendingLocked(QString* error) {
   return true;
 }
 
+namespace {
+
+// The caller that takes the reason of a failed save of one store instead of
+// its box, while FlushWithReason runs.
+struct TReasonTaker {
+  const TRegStore* store = nullptr;
+  QString* reason = nullptr;
+};
+
+TReasonTaker& ReasonTaker() {
+  static TReasonTaker taker;
+  return taker;
+}
+
+}  // namespace
+
+bool FlushWithReason(TRegStore& store, QString* reason) {
+  if (!reason) return store.Flush();
+  QString taken;
+  const TReasonTaker previous = std::exchange(ReasonTaker(), TReasonTaker{&store, &taken});
+  const bool written = store.Flush();
+  ReasonTaker() = previous;
+  if (!written) *reason = taken.isEmpty() ? QStringLiteral("the settings file could not be written") : taken;
+  return written;
+}
+
 void TRegStore::ReportOutcome(const QString& error) {
   if (!damagedCopy_.isEmpty()) {
     const QString copy = std::exchange(damagedCopy_, QString());
@@ -746,6 +773,12 @@ void TRegStore::ReportOutcome(const QString& error) {
   }
   if (error.isEmpty()) return;
   std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
+  if (TReasonTaker& taker = ReasonTaker(); taker.store == this && taker.reason) {
+    // The caller tells it; the saves that follow need not.
+    *std::exchange(taker.reason, nullptr) = error;
+    writeFailureReported_ = true;
+    return;
+  }
   if (writeFailureReported_) return;
   writeFailureReported_ = true;
   MessageDlg(QStringLiteral("The settings could not be saved to %1:\n%2\n\nChanges are kept until the program ends.")

@@ -549,8 +549,11 @@ void TfrmMain::timConfigTimer() {
   StartupComplete = true;
   QApplication::restoreOverrideCursor();
   Guarded([&] { options.SetTabrixLoaded(true); });
-  // The keys typed next go to the page the user sees, not to whichever
-  // panel control took the focus while the resources were built.
+  // The keys typed next go to this window, menu keys included: a window
+  // shown where no window manager activates it takes typing but none of its
+  // shortcuts. And they go to the page the user sees, not to whichever panel
+  // control took the focus while the resources were built.
+  if (isVisible() && !isMinimized()) Guarded([&] { activateWindow(); });
   if (parts.DocumentCount() > 0) Guarded([&] { parts.FocusActiveDocument(); });
   if (OnStartupComplete) OnStartupComplete();
 }

@@ -137,6 +137,12 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"MacroFolderClosed", "folder"},
     {"MacroFolderOpen", "folder-open"},
     {"MacroItem", "*{}"},
+    {"AddEdit", "document-edit"},
+    {"HideTag", "view-hidden"},
+    {"ShowTags", "view-visible"},
+    {"FilterTag", "view-filter"},
+    {"InsertExtended", "*&"},
+    {"ConvertExtended", "*&;"},
     // The panel tabs
     {"LocalFilesTab", "folder"},
     {"HTMLPropertySheetTab", "document-properties"},

@@ -6,6 +6,7 @@
 #include "panels/uMacroFile.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
+#include "platform/RegStoreFlush.h"
 #include "shell/uToolbars.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
@@ -254,14 +255,17 @@ void TCustomiseModel::FormShow(const QList<TListedToolbar>& mainToolbars, const 
     } catch (...) {
     }
   };
-  // Without its backup Cancel could not undo the changes: the user is told.
+  // Without its backup Cancel could not undo the changes, and a backup that
+  // cannot be saved is lost with the program: the user is told.
+  QString reason;
   try {
     BackupRegistry();
+    FlushWithReason(TRegistry().Store(), &reason);
   } catch (const std::exception& error) {
-    MessageDlg(QStringLiteral("The settings could not be written: ") + QString::fromLocal8Bit(error.what()), mtError,
-               mbOK);
+    reason = QString::fromLocal8Bit(error.what());
   } catch (...) {
   }
+  if (!reason.isEmpty()) MessageDlg(QStringLiteral("The settings could not be written: ") + reason, mtError, mbOK);
   guarded([&] { LoadToolbarList(mainToolbars); });
   guarded([&] { LoadMacroList(macroFile); });
   guarded([&] { LoadTagList(tags); });

@@ -3,6 +3,7 @@
 #include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
 #include "platform/AppPaths.h"
+#include "platform/RegStoreFlush.h"
 #include "platform/SpellEngine.h"
 
 #include <QDir>
@@ -175,7 +176,8 @@ bool WriteBrowserList(const TBrowserEntries& entries, QString* reason) {
     for (const TBrowserEntry& entry : entries)
       if (!entry.description.isEmpty() && entry.description.compare(rvNetscapeBookmark, Qt::CaseInsensitive) != 0)
         reg.WriteString(entry.description, entry.program);
-    return true;
+    // Saved now: a list the user just confirmed must not be lost unnoticed.
+    return FlushWithReason(reg.Store(), reason);
   } catch (const std::exception& error) {
     if (reason) *reason = QString::fromLocal8Bit(error.what());
     return false;

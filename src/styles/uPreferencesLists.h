@@ -82,8 +82,9 @@ using TBrowserEntries = QList<TBrowserEntry>;
 /// The listed browsers, read as names and data apart.
 TBrowserEntries ReadBrowserList();
 /// Rewrites the browser values (one per description, the later winning)
-/// in one store batch; the bookmark-file value and the last-used browser
-/// beside them are kept.
+/// in one store batch and saves the settings; the bookmark-file value and
+/// the last-used browser beside them are kept. False, with the reason, when
+/// the list could not be stored or the settings could not be saved.
 bool WriteBrowserList(const TBrowserEntries& entries, QString* reason = nullptr);
 /// Lines "description|program" of a search made entries.
 TBrowserEntries BrowsersFromSearch(const QStringList& lines);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -124,7 +125,7 @@ TfrmFormField::TfrmFormField(TFormFieldKind kind, QWidget* parent)
       strOptions = new TOptionGridView(
           {QStringLiteral("Value To Return"), QStringLiteral("Text To Display"), QStringLiteral("Selected (Press Y)")},
           {86, 135, 95}, this);
-      strOptions->setMinimumWidth(340);
+      strOptions->setMinimumWidth(std::max(340, strOptions->minimumWidth()));
       control = strOptions;
     }
     control->setObjectName(name);

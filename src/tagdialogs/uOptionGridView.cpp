@@ -1,6 +1,7 @@
 #include "tagdialogs/uOptionGridView.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <algorithm>
 
 namespace tabrix {
@@ -9,10 +10,15 @@ TOptionGridView::TOptionGridView(const QStringList& headers, const QList<int>& w
     : QTableWidget(0, 3, parent) {
   setHorizontalHeaderLabels(headers);
   verticalHeader()->setVisible(false);
-  // A column is never narrower than its heading.
-  for (int i = 0; i < widths.size() && i < 3; ++i)
-    setColumnWidth(i, std::max(widths[i], horizontalHeader()->fontMetrics().horizontalAdvance(headers.value(i)) + 16));
+  // A column is never narrower than its heading (as the header sizes it,
+  // bold for a selected column), and the grid shows every column whole.
+  int total = 0;
+  for (int i = 0; i < 3; ++i) {
+    setColumnWidth(i, std::max(widths.value(i), horizontalHeader()->sectionSizeHint(i)));
+    total += columnWidth(i);
+  }
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setMinimumWidth(total + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
   setEditTriggers(QAbstractItemView::AllEditTriggers);
   connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (showing_ || !OnCellEdited) return;

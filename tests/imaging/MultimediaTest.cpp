@@ -239,40 +239,52 @@ TEST_F(Multimedia, TheWindowPagesInsertsAndEmbeds) {
   EXPECT_FALSE(form.spdPlay->isChecked());  // the sound has ended
 }
 
-// A category chosen while the window loads tiles cancels that load, before
-// the first tile or between two: only the new category's tiles are left.
-// The folder tree opens at the folder shown.
+// A category or a folder chosen while the window loads tiles cancels that
+// load, before the first tile or between two: only the new choice's tiles
+// are left. The folder tree opens at the folder shown.
 TEST_F(Multimedia, ANewChoiceCancelsTheLoadUnderWay) {
   Pictures(6);
   WriteWav(Path(QStringLiteral("beep.wav")), 8000, 1, {1, 2, 3});
-  for (int turns : {1, 3}) {
-    SCOPED_TRACE(turns);
-    FakeMediaDocument doc;
-    TRecordingAudioOutput output;
-    TfrmMultimedia form(nullptr, &doc, &output);
-    form.show();
-    form.SetFolder(dir_.path());
-    // The user picks Sounds after the given turns of the event loop.
-    int seen = 0;
-    std::function<void()> pick = [&] {
-      if (++seen < turns) {
-        QTimer::singleShot(0, &form, pick);
-        return;
-      }
-      form.SelectCategory(TMediaCategory::Sounds);
-    };
-    QTimer::singleShot(0, &form, pick);
-    form.timStartTimer();
-    ASSERT_EQ(seen, turns);
-    EXPECT_EQ(form.Category(), TMediaCategory::Sounds);
-    ASSERT_EQ(form.Thumbnails().size(), 1);
-    EXPECT_TRUE(form.Pages().Files().constFirst().endsWith(QStringLiteral("beep.wav")));
-    const QModelIndex current = form.dirFolders->currentIndex();
-    ASSERT_TRUE(current.isValid());
-    EXPECT_EQ(QDir(current.data(QFileSystemModel::FilePathRole).toString()), QDir(dir_.path()));
-    for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
-      EXPECT_TRUE(form.dirFolders->isExpanded(parent)) << parent.data().toString().toStdString();
-  }
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("other"))));
+  QImage other(8, 8, QImage::Format_RGB32);
+  other.fill(Qt::blue);
+  ASSERT_TRUE(other.save(Path(QStringLiteral("other/q.png"))));
+  for (bool folder : {false, true})
+    for (int turns : {1, 3}) {
+      SCOPED_TRACE(QStringLiteral("%1 after %2 turns").arg(folder ? "a folder" : "a category").arg(turns).toStdString());
+      FakeMediaDocument doc;
+      TRecordingAudioOutput output;
+      TfrmMultimedia form(nullptr, &doc, &output);
+      form.show();
+      form.SetFolder(dir_.path());
+      // The user picks Sounds, or the other folder, after the given turns
+      // of the event loop.
+      int seen = 0;
+      std::function<void()> pick = [&] {
+        if (++seen < turns) {
+          QTimer::singleShot(0, &form, pick);
+          return;
+        }
+        if (!folder) {
+          form.SelectCategory(TMediaCategory::Sounds);
+          return;
+        }
+        const auto* model = static_cast<const QFileSystemModel*>(form.dirFolders->model());
+        emit form.dirFolders->clicked(model->index(Path(QStringLiteral("other"))));
+      };
+      QTimer::singleShot(0, &form, pick);
+      form.timStartTimer();
+      ASSERT_EQ(seen, turns);
+      EXPECT_EQ(form.Category(), folder ? TMediaCategory::Images : TMediaCategory::Sounds);
+      ASSERT_EQ(form.Thumbnails().size(), 1);
+      EXPECT_EQ(form.Pages().Files(), QStringList{folder ? QStringLiteral("q.png") : QStringLiteral("beep.wav")});
+      if (folder) continue;
+      const QModelIndex current = form.dirFolders->currentIndex();
+      ASSERT_TRUE(current.isValid());
+      EXPECT_EQ(QDir(current.data(QFileSystemModel::FilePathRole).toString()), QDir(dir_.path()));
+      for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
+        EXPECT_TRUE(form.dirFolders->isExpanded(parent)) << parent.data().toString().toStdString();
+    }
 }
 
 }  // namespace

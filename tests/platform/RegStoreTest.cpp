@@ -1,5 +1,6 @@
 #include "platform/RegDump.h"
 #include "platform/Registry.h"
+#include "platform/RegStoreFlush.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,36 @@ TEST_F(RegStoreTest, FailedWriteIsReportedOnceAndTheStoreKeepsWorking) {
   EXPECT_EQ(answers.Asked().front().type, mtError);
   EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
   EXPECT_TRUE(store.HasPendingChanges());
+}
+
+// A save the program makes on its own after a turn of the event loop shows
+// its failure once; a caller that takes the reason to tell the user itself
+// gets no box of the store's, and none follows from the saves after it.
+TEST_F(RegStoreTest, AnUnattendedFailedSaveIsShownOnceAndACallerMayTellItInstead) {
+  const QString blocker = TempPath(QStringLiteral("blocker"));
+  WriteFile(blocker, "not a folder");
+  for (bool callerTells : {false, true}) {
+    SCOPED_TRACE(callerTells ? "the caller tells" : "unattended");
+    tabrix::test::ScopedMessageAnswer answers;
+    TRegStore store(blocker + QStringLiteral("/registry.reg"));
+    TRegistry r(store);
+    r.OpenKey(QStringLiteral("K"), true);
+    r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+    QString reason;
+    if (callerTells) EXPECT_FALSE(FlushWithReason(store, &reason));
+    QCoreApplication::processEvents();
+    r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store.HasPendingChanges());
+    if (callerTells) {
+      EXPECT_TRUE(reason.contains(QStringLiteral("Not a directory"))) << reason.toStdString();
+      EXPECT_TRUE(answers.Asked().empty());
+    } else {
+      ASSERT_EQ(answers.Asked().size(), 1u);
+      EXPECT_TRUE(answers.Asked()[0].text.startsWith(QStringLiteral("The settings could not be saved to ")));
+      EXPECT_TRUE(answers.Asked()[0].text.contains(QStringLiteral("Not a directory")));
+    }
+  }
 }
 
 TEST_F(RegStoreTest, KillDuringWriteLeavesOldOrNewFileWhole) {

@@ -1,6 +1,7 @@
 // Every form the program builds, page by page, as a user sees it: no label
 // shows an "&" a buddy should have taken, none is cut off or lies outside
-// its window, no edit box is squeezed below its text. And the panels of the running window: every button a glyph
+// its window, no edit box is squeezed below its text, no grid's heading is
+// cut by its column, no list or tree item by its view. And the panels of the running window: every button a glyph
 // was asked for shows a picture of the icon table, no two in one bar alike.
 
 #include "common/fDirList.h"
@@ -25,6 +26,8 @@
 #include "shell/fMain.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uResourceManager.h"
+#include "common/CToolPanel.h"
 #include "shell/uShellServices.h"
 #include "styles/fEditMacro.h"
 #include "styles/fFindBrowser.h"
@@ -66,10 +69,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -92,7 +99,72 @@ QStringList SqueezedBoxes(QWidget& form) {
   return faults;
 }
 
-QStringList AllFaults(QWidget& form) { return LabelFaults(&form) + SqueezedBoxes(form); }
+// The name a fault report gives a view: its own, else its class's.
+QString ViewName(const QWidget* view) {
+  return view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className()) : view->objectName();
+}
+
+// Headings of grids and lists narrower than their text: a section's width
+// measured against what Qt itself would size it to from its contents, bold
+// as a selected column's heading is drawn. A section the view scrolls to is
+// not cut.
+QStringList CutHeadings(QWidget& form) {
+  QStringList faults;
+  for (QHeaderView* header : form.findChildren<QHeaderView*>()) {
+    if (!header->isVisibleTo(&form) || !header->model()) continue;
+    QFont bold = header->font();
+    bold.setBold(true);
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.fontMetrics = QFontMetrics(bold);
+    option.orientation = header->orientation();
+    if (header->isSortIndicatorShown()) option.sortIndicator = QStyleOptionHeader::SortDown;
+    const bool across = header->orientation() == Qt::Horizontal;
+    for (int logical = 0; logical < header->count(); ++logical) {
+      option.text = header->model()->headerData(logical, header->orientation()).toString();
+      if (option.text.isEmpty() || header->isSectionHidden(logical)) continue;
+      option.section = logical;
+      const QSize wanted = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+      const int shown = across ? header->sectionSize(logical) : header->width();
+      const int needed = across ? wanted.width() : option.fontMetrics.horizontalAdvance(option.text);
+      if (shown >= needed) continue;
+      faults << ViewName(header->parentWidget() ? header->parentWidget() : header) +
+                    QStringLiteral(": heading \"%1\" cut (needs %2, has %3)").arg(option.text).arg(needed).arg(shown);
+    }
+  }
+  return faults;
+}
+
+// Items of lists, trees and grids drawn cut: the room the view gives an item
+// narrower than what its delegate asks for. An item the view scrolls to is
+// not cut, nor one in a row out of sight.
+QStringList CutItems(QWidget& form) {
+  QStringList faults;
+  for (QAbstractItemView* view : form.findChildren<QAbstractItemView*>()) {
+    QAbstractItemModel* model = view->model();
+    if (!view->isVisibleTo(&form) || !model) continue;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+      for (int row = 0; row < model->rowCount(parent); ++row)
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+          const QModelIndex index = model->index(row, column, parent);
+          if (column == 0 && model->hasChildren(index)) walk(index);
+          const QRect placed = view->visualRect(index);
+          const QString text = index.data().toString();
+          if (text.isEmpty() || !placed.isValid()) continue;
+          const int needed = view->sizeHintForIndex(index).width();
+          if (placed.width() >= needed) continue;
+          faults << ViewName(view) +
+                        QStringLiteral(": item \"%1\" cut (needs %2, has %3)").arg(text).arg(needed).arg(placed.width());
+        }
+    };
+    walk(view->rootIndex());
+  }
+  return faults;
+}
+
+QStringList AllFaults(QWidget& form) {
+  return LabelFaults(&form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
+}
 
 // Every page of every stack (tab pages too) in turn, the faults of each.
 QStringList FaultsOnEveryPage(QWidget& form) {
@@ -122,6 +194,39 @@ TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
     EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     form->hide();
   }
+}
+
+// The Resource Manager's panels of the running window, each shown in turn
+// at its dock's usual width: labels, headings and boxes as the walk over the
+// forms measures them. (Their lists hold the user's files and the columns
+// their own widths, so an item may be cut there as in any file list.)
+TEST_F(FormLabels, NoPanelShowsAStrayAmpersandOrACutLabel) {
+  SeedEarlierRun();
+  auto main = Create();
+  InstallProgramParts(*main);
+  RunDeferredStartup(*main);
+  main->show();
+  for (int n = 0; n < kResourcePanelCount; ++n) {
+    const auto which = TResourcePanel(n);
+    TToolPanel* panel = main->Resources->Panel(which);
+    if (!panel || !panel->PanelVisible()) main->Resources->ViewPanelClick(which);
+    panel = main->Resources->Panel(which);
+    ASSERT_TRUE(panel) << n;
+    panel->show();
+    panel->raise();
+    QCoreApplication::processEvents();
+    QStringList faults = LabelFaults(panel) + SqueezedBoxes(*panel) + CutHeadings(*panel);
+    // A button shows a picture, not a box of letters.
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+      if (button->isVisibleTo(panel) && !button->text().isEmpty() && button->icon().isNull() &&
+          button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        faults << button->objectName() + QStringLiteral(": shows \"") + button->text() + QStringLiteral("\", no picture");
+    EXPECT_TRUE(faults.isEmpty()) << panel->objectName().toStdString() << ":\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+  }
+  main.reset();
+  InstallMainWindowParts(nullptr);
+  QCoreApplication::processEvents();
 }
 
 // Next, then Finish, is the default button on every page of every wizard;

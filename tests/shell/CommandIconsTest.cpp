@@ -101,15 +101,21 @@ TEST(ApplicationNames, NoDisplayNameIsAppendedToTitles) {
 }
 
 // Once the deferred start-up is done, keys go to the page without a click
-// first: its editor holds the window's focus.
+// first: the window is the active one, also where nothing activated it when
+// it was shown (an X server without a window manager), so its menu keys
+// work, and its editor holds the window's focus.
 TEST_F(CommandIconsWindow, ActiveDocumentHasTheKeysAfterStartup) {
   SeedEarlierRun();
   TabrixOptions().SetStartWithNewDoc(true);
   auto main = Create();
   InstallDocumentWindows(*main);
   main->show();
-  main->activateWindow();
+  QWidget elsewhere;
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &elsewhere; }));
   ASSERT_TRUE(test::WaitFor([&] { return main->StartupComplete; }));
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == main.get(); }));
   ASSERT_TRUE(test::WaitFor([&] { return MDI() && MDI()->ActiveDocument(); }));
   TfrmDoc* doc = MDI()->ActiveDocument();
   QWidget* focused = main->focusWidget();

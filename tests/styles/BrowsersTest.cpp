@@ -12,6 +12,7 @@
 #include "styles/fNewOptions.h"
 #include "styles/uPreferencesLists.h"
 #include "platform/MessageDlg.h"
+#include "StyleTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -195,6 +196,24 @@ TEST_F(BrowsersTest, ABrowserThatDoesNotStartIsReported) {
   EXPECT_FALSE(PreviewInBrowser(QStringLiteral("x.html")));
   ASSERT_EQ(boxes.Asked().size(), 1u);
   EXPECT_EQ(boxes.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
+}
+
+// A list the settings file cannot take is said on OK with the store's own
+// reason. The file's folder is a file: that stops root too.
+TEST_F(BrowsersTest, AListTheSettingsFileCannotTakeIsSaidWithItsReason) {
+  BlockSettingsSaves(TempPath(QStringLiteral("blocker")));
+  const QString firefox = Program(QStringLiteral("firefox"));
+  TfrmNewOptions dialog;
+  new QTreeWidgetItem(dialog.lvBrowsers, {QStringLiteral("Firefox"), firefox});
+  QCoreApplication::processEvents();  // what opening the form stored is tried, and fails, first
+  ScopedMessageAnswer boxes;
+  dialog.accept();
+  QCoreApplication::processEvents();  // the unattended save of the rest says nothing more
+  ExpectOneSettingsWriteBox(boxes.Asked());
+  EXPECT_EQ(ReadBrowserList(), (TBrowserEntries{{QStringLiteral("Firefox"), firefox}}));  // kept for the session
+  QString reason;
+  EXPECT_FALSE(WriteBrowserList({}, &reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("Not a directory"))) << reason.toStdString();
 }
 
 TEST_F(BrowsersTest, WithoutBrowsersYesOpensTheBrowsersPage) {

@@ -322,6 +322,23 @@ TEST_F(CustomizeToolbarsTest, CancelPutsEveryRecordBackExactly) {
   EXPECT_EQ(Dump(), before);
 }
 
+// A backup the settings file cannot take is said with the store's own
+// reason when the form opens. The file's folder is a file: that stops root too.
+TEST_F(CustomizeToolbarsTest, ABackupTheSettingsFileCannotTakeIsSaidWithItsReason) {
+  BlockSettingsSaves(TempPath(QStringLiteral("blocker")));
+  Seed({{"A", {"Defined:Bold"}}});
+  QCoreApplication::processEvents();  // the seeding is tried, and fails, first
+  ScopedMessageAnswer boxes;
+  Open(QStringLiteral("A"));
+  QCoreApplication::processEvents();
+  ExpectOneSettingsWriteBox(boxes.Asked());
+  // The backup in memory still lets Cancel undo this session's changes.
+  const QStringList before = Dump();
+  model_.DropOnRow(TPaletteKind::Functions, QStringLiteral("Redo"));
+  model_.Cancel();
+  EXPECT_EQ(Dump(), before);
+}
+
 TEST_F(CustomizeToolbarsTest, PalettesComeFromTheMacroFileAndTheTags) {
   QFile file(TempPath(QStringLiteral("TXMacros.mac")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -174,6 +174,11 @@ TEST_F(StyleMainWindowTest, PreferencesWordWrapAndMarginReachTheOpenDocument) {
     auto* wrap = dialog->findChild<QCheckBox*>(QStringLiteral("chkWordWrap"));
     EXPECT_TRUE(wrap && wrap->isChecked());
     if (wrap) wrap->setChecked(false);
+    auto* margin = dialog->findChild<QCheckBox*>(QStringLiteral("chkRightM"));
+    auto* column = dialog->findChild<QLineEdit*>(QStringLiteral("spinRightM"));
+    EXPECT_TRUE(margin && column);
+    if (margin) margin->setChecked(true);
+    if (column) column->setText(QStringLiteral("72"));
     dialog->butOK->click();
     return form.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
   });
@@ -184,6 +189,8 @@ TEST_F(StyleMainWindowTest, PreferencesWordWrapAndMarginReachTheOpenDocument) {
   InstallPreferencesServices(nullptr);
   EXPECT_FALSE(TabrixOptions().EditWordWrap());
   EXPECT_FALSE(view->WordWrap());
+  EXPECT_EQ(view->SendScintilla(QsciScintillaBase::SCI_GETEDGEMODE), QsciScintillaBase::EDGE_LINE);
+  EXPECT_EQ(view->SendScintilla(QsciScintillaBase::SCI_GETEDGECOLUMN), 72);
   // The margin's column is counted in spaces of the default style: a space
   // there is as wide as in the text's own style.
   view->SetRightMargin(80);

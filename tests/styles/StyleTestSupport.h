@@ -36,6 +36,28 @@ class ScopedStyleHome {
   QByteArray savedHome_, savedData_;
 };
 
+/// Points the shared settings store, and a settings object made afresh, at a
+/// file whose folder is the file blocker: every save of the settings then
+/// fails, for root too.
+inline void BlockSettingsSaves(const QString& blocker) {
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  TRegStore::ResetInstance(blocker + QStringLiteral("/registry.reg"));
+  ReleaseTabrixOptions();
+}
+
+/// The boxes asked are one: the settings write failure with the reason a
+/// blocked save gives.
+inline void ExpectOneSettingsWriteBox(const std::vector<MessageDlgRequest>& asked) {
+  ASSERT_EQ(asked.size(), 1u);
+  const QString text = asked.front().text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("The settings could not be written: ")) &&
+              text.contains(QStringLiteral("Not a directory")))
+      << text.toStdString();
+  EXPECT_EQ(asked.front().type, mtError);
+}
+
 /// A fresh registry and a settings object made afresh from it.
 class FreshOptionsTest : public FreshRegistryTest {
  protected:
