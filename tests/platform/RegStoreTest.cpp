@@ -251,7 +251,9 @@ TEST_F(RegStoreTest, AnUnattendedFailedSaveIsShownOnceAndACallerMayTellItInstead
     r.OpenKey(QStringLiteral("K"), true);
     r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
     QString reason;
-    if (callerTells) EXPECT_FALSE(FlushWithReason(store, &reason));
+    if (callerTells) {
+      EXPECT_FALSE(FlushWithReason(store, &reason));
+    }
     QCoreApplication::processEvents();
     r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
     QCoreApplication::processEvents();
