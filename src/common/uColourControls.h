@@ -36,6 +36,10 @@ class TBrinColourPicker : public QWidget {
   virtual void SetText(const QString& text);
   /// True when the last evaluated text was a complete colour.
   virtual bool IsColourValid() const { return valid_; }
+  /// Whether the text is read as "r,g,b" rather than six hexadecimal digits;
+  /// the plain control reads hexadecimal digits only.
+  virtual bool DecimalMode() const { return false; }
+  virtual void SetDecimalMode(bool /*on*/) {}
 
  signals:
   void OnChange();

@@ -43,8 +43,8 @@ class TBrinColourPicker final : public tabrix::TBrinColourPicker {
   bool Warnings() const { return value_.Warnings; }
   void SetWarnings(bool on) { value_.Warnings = on; }
 
-  bool DecimalMode() const { return value_.DecimalMode(); }
-  void SetDecimalMode(bool on);
+  bool DecimalMode() const override { return value_.DecimalMode(); }
+  void SetDecimalMode(bool on) override;
   /// Red, green and blue; -1 three times while the text is no colour.
   void GetRGB(int& red, int& green, int& blue) const { value_.GetRGB(red, green, blue); }
   /// Writes the colour in the current mode's form and evaluates it.

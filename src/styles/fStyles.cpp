@@ -506,11 +506,22 @@ void TfrmStyles::FormActivate() {
   // A tag file that cannot be read leaves the box empty; the editor works.
   tags->addItems(StyleEditorTags());
   tags->setEditText(QString());
+  ColourValuesToDecimal();
   lstStyles->clear();
   lstStyles->addItems(ListStyles());
 }
 
-void TfrmStyles::ClearFields() { SetFields(model_->ClearFields()); }
+void TfrmStyles::ClearFields() {
+  ColourValuesToDecimal();
+  SetFields(model_->ClearFields());
+}
+
+// The colour boxes start out taking "r,g,b"; a hexadecimal digit typed
+// switches a box back to six digits.
+void TfrmStyles::ColourValuesToDecimal() {
+  for (QWidget* widget : controls_)
+    if (auto* colour = qobject_cast<TBrinColourPicker*>(widget)) colour->SetDecimalMode(true);
+}
 
 void TfrmStyles::btnNewClick() { ShowEditMode(true); }
 

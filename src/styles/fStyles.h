@@ -62,6 +62,7 @@ class TfrmStyles : public QDialog {
 
  private:
   void BuildForm();
+  void ColourValuesToDecimal();
   QWidget* BuildPanel(const QString& panel);
   void ShowEditMode(bool editing);
   void UpdateEnabling();
