@@ -589,23 +589,23 @@ bool THTMLEditView::JumpToDocumentEnd(const QKeyEvent* event) {
 }
 
 bool THTMLEditView::MoveCaretWhileWrapping(const QKeyEvent* event) {
-  if (!WordWrap() || !IsMovementKey(event->key()) || !IdleWorkPending()) return false;
-  // Lists, tips and several selections keep QScintilla's own handling.
-  if (SendScintilla(SCI_AUTOCACTIVE) || SendScintilla(SCI_CALLTIPACTIVE) || SendScintilla(SCI_GETSELECTIONS) != 1 ||
-      SendScintilla(SCI_SELECTIONISRECTANGLE))
-    return false;
-  // The command the key is bound to; without selection by keys a shifted
-  // movement key does what the key does unshifted.
+  if (!WordWrap()) return false;
+  // The command the key is bound to, whichever key that is; without
+  // selection by keys a shifted movement key does what it does unshifted.
   Qt::KeyboardModifiers modifiers =
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (!keySelection_) modifiers &= ~Qt::ShiftModifier;
+  if (!keySelection_ && IsMovementKey(event->key())) modifiers &= ~Qt::ShiftModifier;
   const QsciCommand* bound = standardCommands()->boundTo(event->key() | static_cast<int>(modifiers));
   if (!bound) return false;
   const int boundCommand = static_cast<int>(bound->command());
   const auto found = std::find_if(std::begin(CaretCommands), std::end(CaretCommands), [&](const TCaretCommand& c) {
     return c.move == boundCommand || c.extend == boundCommand;
   });
-  if (found == std::end(CaretCommands)) return false;
+  if (found == std::end(CaretCommands) || !IdleWorkPending()) return false;
+  // Lists, tips and several selections keep QScintilla's own handling.
+  if (SendScintilla(SCI_AUTOCACTIVE) || SendScintilla(SCI_CALLTIPACTIVE) || SendScintilla(SCI_GETSELECTIONS) != 1 ||
+      SendScintilla(SCI_SELECTIONISRECTANGLE))
+    return false;
   const int command = found->move;
   const bool extend = found->extend == boundCommand;
 

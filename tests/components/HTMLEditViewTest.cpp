@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -538,6 +540,7 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
     const char* start;  // the caret's text to start at; none for Ctrl+End
     std::vector<TKey> keys;
     bool keySelection = true;
+    int boundToDown = 0;  // a key the user binds to Down's command as well
   };
   const TCase cases[] = {
       {"Up after Ctrl+End", nullptr, {{Qt::Key_Up}}},
@@ -561,11 +564,15 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
       {"PageDown", "number 1500 ", {{Qt::Key_Right}, {Qt::Key_PageDown}, {Qt::Key_PageDown}, {Qt::Key_PageDown, Shift}, {Qt::Key_PageUp}}},
       {"without selection by keys, shifted keys only move", "number 1500 ",
        {{Qt::Key_Right, Shift}, {Qt::Key_Down, Shift}, {Qt::Key_End, Shift}, {Qt::Key_PageUp, Shift}}, false},
+      {"a key bound to Down's command", "number 1500 ", {{Qt::Key_Right}, {Qt::Key_J, Qt::AltModifier}}, true,
+       Qt::Key_J | Qt::ALT},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    view_->SetKeySelectionEnable(c.keySelection);
-    reference.SetKeySelectionEnable(c.keySelection);
+    for (THTMLEditView* view : {view_.get(), &reference}) {
+      view->SetKeySelectionEnable(c.keySelection);
+      view->standardCommands()->find(QsciCommand::LineDown)->setAlternateKey(c.boundToDown);
+    }
     document_.SetText(text);
     view_->ResetView();
     view_->grab();
