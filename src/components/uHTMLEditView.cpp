@@ -682,8 +682,8 @@ long THTMLEditView::WordStartAfter(long pos) const {
   return pos;
 }
 
-// A paint wraps the lines it shows and a few above; the moves by rows and
-// pages read the rows of lines wrapped so.
+// A paint wraps the lines it shows and a few above; the moves by pages read
+// the rows of lines wrapped so, with the caret out of view on the way.
 void THTMLEditView::PaintWrappingShownLines() {
   const bool keep = keepCaretShown_;
   keepCaretShown_ = false;
@@ -695,11 +695,13 @@ void THTMLEditView::PaintWrappingShownLines() {
 // column, as QScintilla finds it: a row that wraps back onto the caret's own
 // row is stepped back from.
 long THTMLEditView::PositionRowsAway(long caret, int direction) {
+  // The rows next to the caret's are read once wrapped; its paint also
+  // brings the caret back into view when a wrap has pushed it out.
   if (!CaretShown()) {
     SendScintilla(SCI_SCROLLCARET);
     keepCaretShown_ = true;
   }
-  PaintWrappingShownLines();
+  viewport()->repaint();
   const long rowHeight = SendScintilla(SCI_TEXTHEIGHT, 0UL);
   const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret);
   const long newY = y + direction * rowHeight;
@@ -718,7 +720,8 @@ long THTMLEditView::PositionRowsAway(long caret, int direction) {
 // scrolled over are counted once a paint has wrapped them, so the scroll is
 // made again until the old first row is as far away as it should be.
 long THTMLEditView::PositionPageAway(long caret, int direction) {
-  PaintWrappingShownLines();
+  // The last move's scroll to the caret settles first.
+  viewport()->repaint();
   const long rows = std::max(1L, SendScintilla(SCI_LINESONSCREEN) - 1);
   const long oldFirst = SendScintilla(SCI_GETFIRSTVISIBLELINE);
   const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, oldFirst);

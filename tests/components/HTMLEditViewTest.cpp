@@ -524,10 +524,10 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
     const long line = view.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, first);
     return std::pair(line, first - view.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, line));
   };
-  const auto press = [](THTMLEditView& view, int key, Qt::KeyboardModifiers modifiers) {
+  const auto press = [](THTMLEditView& view, int key, Qt::KeyboardModifiers modifiers, bool paint = true) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(&view, &event);
-    view.grab();
+    if (paint) view.grab();
   };
   constexpr auto Shift = Qt::ShiftModifier;
   constexpr auto Ctrl = Qt::ControlModifier;
@@ -541,6 +541,7 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
     std::vector<TKey> keys;
     bool keySelection = true;
     int boundToDown = 0;  // a key the user binds to Down's command as well
+    bool paintBetween = true;  // false: the keys come faster than the paints
   };
   const TCase cases[] = {
       {"Up after Ctrl+End", nullptr, {{Qt::Key_Up}}},
@@ -566,6 +567,8 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
        {{Qt::Key_Right, Shift}, {Qt::Key_Down, Shift}, {Qt::Key_End, Shift}, {Qt::Key_PageUp, Shift}}, false},
       {"a key bound to Down's command", "number 1500 ", {{Qt::Key_Right}, {Qt::Key_J, Qt::AltModifier}}, true,
        Qt::Key_J | Qt::ALT},
+      {"keys faster than the paints", nullptr,
+       {{Qt::Key_PageUp}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_PageUp}, {Qt::Key_Down}, {Qt::Key_PageDown}}, true, 0, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -593,12 +596,15 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
       SCOPED_TRACE(testing::Message() << "key " << i + 1);
       ASSERT_TRUE(view_->IdleWorkPending());
       ASSERT_FALSE(reference.IdleWorkPending());
-      press(*view_, c.keys[i].key, c.keys[i].modifiers);
-      press(reference, c.keys[i].key, c.keys[i].modifiers);
+      press(*view_, c.keys[i].key, c.keys[i].modifiers, c.paintBetween);
+      press(reference, c.keys[i].key, c.keys[i].modifiers, c.paintBetween);
       EXPECT_EQ(view_->SelectionEnd(), reference.SelectionEnd());
       EXPECT_EQ(view_->SelectionStart(), reference.SelectionStart());
-      EXPECT_EQ(shown(*view_), shown(reference));
+      if (c.paintBetween) EXPECT_EQ(shown(*view_), shown(reference));
     }
+    view_->grab();
+    reference.grab();
+    EXPECT_EQ(shown(*view_), shown(reference));
     EXPECT_LT(rowsAboveLast(*view_), rowsAboveLast(reference)) << "a key wrapped the lines out of view";
   }
   view_->SetKeySelectionEnable(true);
