@@ -720,8 +720,8 @@ long THTMLEditView::PositionRowsAway(long caret, int direction) {
 // scrolled over are counted once a paint has wrapped them, so the scroll is
 // made again until the old first row is as far away as it should be.
 long THTMLEditView::PositionPageAway(long caret, int direction) {
-  // The last move's scroll to the caret settles first.
-  viewport()->repaint();
+  // A scroll to the caret still waiting for its paint settles first.
+  if (keepCaretShown_) viewport()->repaint();
   const long rows = std::max(1L, SendScintilla(SCI_LINESONSCREEN) - 1);
   const long oldFirst = SendScintilla(SCI_GETFIRSTVISIBLELINE);
   const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, oldFirst);
