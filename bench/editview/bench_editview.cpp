@@ -159,8 +159,8 @@ void BM_EditViewWrappedJumpToEnd(benchmark::State& state) {
 BENCHMARK(BM_EditViewWrappedJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A caret key while the idle wrapping is still to do, folding on as in a
-// document window: Up just after the wrapped Ctrl+End (argument 0),
-// PageDown just after the wrapped page is opened (1). key_ms is the key until its
+// document window: Up just after the wrapped Ctrl+End (argument 0), PageDown
+// just after the wrapped page is opened (1). key_ms is the key until its
 // place is painted; max_block_ms the longest the thread is held from the key
 // until the idle wrapping is done.
 void BM_EditViewWrappedKeyWhileWrapping(benchmark::State& state) {
