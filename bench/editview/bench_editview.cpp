@@ -1,7 +1,8 @@
 // The edit view on a 10 MB page: opening it until the first paint, beside
 // plain QScintilla with its stock HTML lexer on the same file in the same
 // run, the time from a key press at the end of the page to the repainted
-// view, and Ctrl+End on the freshly opened page, with word wrap on and off.
+// view, Ctrl+End on the freshly opened page, with word wrap on and off, and
+// a caret key while the wrapped page is still being wrapped.
 #include "../support/BenchViews.h"
 
 #include <QApplication>
@@ -156,6 +157,40 @@ void BM_EditViewWrappedJumpToEnd(benchmark::State& state) {
   if (gPlainWrappedSeconds > 0) state.counters["ratio_to_plain_wrapped"] = mean / gPlainWrappedSeconds;
 }
 BENCHMARK(BM_EditViewWrappedJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A caret key while the idle wrapping is still to do, folding on as in a
+// document window: Up just after the wrapped Ctrl+End (argument 0), PageDown
+// just after the wrapped page is opened (1). key_ms is the key until its
+// place is painted; max_block_ms the longest the thread is held from the key
+// until the idle wrapping is done.
+void BM_EditViewWrappedKeyWhileWrapping(benchmark::State& state) {
+  const bool afterJump = state.range(0) == 0;
+  double longest = 0, longestCpu = 0;
+  const double mean = MeanIterationTime(state, [&] {
+    TOpenPage page(gFile, gSyntax, true);
+    page.view.SetWordWrap(true);
+    page.view.grab();
+    const auto press = [&page](int key, Qt::KeyboardModifiers modifiers) {
+      QKeyEvent event(QEvent::KeyPress, key, modifiers);
+      QApplication::sendEvent(&page.view, &event);
+    };
+    if (afterJump) {
+      press(Qt::Key_End, Qt::ControlModifier);
+      page.view.grab();
+    }
+    const int before = page.view.SelectionEnd();
+    const TJumpTimes times = TimeJumpUntilIdle(page.view, page.view, [&] { press(afterJump ? Qt::Key_Up : Qt::Key_PageDown, {}); });
+    if (afterJump ? page.view.SelectionEnd() >= before : page.view.SelectionEnd() <= before)
+      state.SkipWithError("the caret did not move");
+    longest = std::max(longest, times.longestBlock);
+    longestCpu = std::max(longestCpu, times.longestBlockCpu);
+    return times.seconds;
+  });
+  state.counters["key_ms"] = mean * 1000;
+  state.counters["max_block_ms"] = longest * 1000;
+  state.counters["max_block_cpu_ms"] = longestCpu * 1000;
+}
+BENCHMARK(BM_EditViewWrappedKeyWhileWrapping)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same key press in plain QScintilla, for reference: QScintilla's own
 // cost of an insertion far into a large document.

@@ -21,6 +21,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringEncoder>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,40 @@ bool IsMovementKey(int key) {
   switch (key) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The caret commands the view moves itself while wrapping is pending, with
+// the forms that extend the selection.
+struct TCaretCommand {
+  int move;
+  int extend;
+};
+constexpr TCaretCommand CaretCommands[] = {
+    {QsciScintillaBase::SCI_CHARLEFT, QsciScintillaBase::SCI_CHARLEFTEXTEND},
+    {QsciScintillaBase::SCI_CHARRIGHT, QsciScintillaBase::SCI_CHARRIGHTEXTEND},
+    {QsciScintillaBase::SCI_WORDLEFT, QsciScintillaBase::SCI_WORDLEFTEXTEND},
+    {QsciScintillaBase::SCI_WORDRIGHT, QsciScintillaBase::SCI_WORDRIGHTEXTEND},
+    {QsciScintillaBase::SCI_HOME, QsciScintillaBase::SCI_HOMEEXTEND},
+    {QsciScintillaBase::SCI_VCHOME, QsciScintillaBase::SCI_VCHOMEEXTEND},
+    {QsciScintillaBase::SCI_LINEEND, QsciScintillaBase::SCI_LINEENDEXTEND},
+    {QsciScintillaBase::SCI_LINEUP, QsciScintillaBase::SCI_LINEUPEXTEND},
+    {QsciScintillaBase::SCI_LINEDOWN, QsciScintillaBase::SCI_LINEDOWNEXTEND},
+    {QsciScintillaBase::SCI_PAGEUP, QsciScintillaBase::SCI_PAGEUPEXTEND},
+    {QsciScintillaBase::SCI_PAGEDOWN, QsciScintillaBase::SCI_PAGEDOWNEXTEND},
+};
+
+// Whether QScintilla counts the character as blank when it moves by words:
+// blanks and control characters other than line ends, and beyond ASCII
+// spaces, controls and characters of no category.
+bool IsWordBlank(char32_t c) {
+  if (c < 0x80) return c == ' ' || (c < 0x20 && c != '\r' && c != '\n');
+  switch (QChar::category(c)) {
+    case QChar::Separator_Space: case QChar::Other_Control: case QChar::Other_Format:
+    case QChar::Other_Surrogate: case QChar::Other_PrivateUse: case QChar::Other_NotAssigned:
       return true;
     default:
       return false;
@@ -552,6 +588,158 @@ bool THTMLEditView::JumpToDocumentEnd(const QKeyEvent* event) {
   return true;
 }
 
+bool THTMLEditView::MoveCaretWhileWrapping(const QKeyEvent* event) {
+  if (!WordWrap()) return false;
+  // The command the key is bound to, whichever key that is; without
+  // selection by keys a shifted movement key does what it does unshifted.
+  Qt::KeyboardModifiers modifiers =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (!keySelection_ && IsMovementKey(event->key())) modifiers &= ~Qt::ShiftModifier;
+  const QsciCommand* bound = standardCommands()->boundTo(event->key() | static_cast<int>(modifiers));
+  if (!bound) return false;
+  const int boundCommand = static_cast<int>(bound->command());
+  const auto found = std::find_if(std::begin(CaretCommands), std::end(CaretCommands), [&](const TCaretCommand& c) {
+    return c.move == boundCommand || c.extend == boundCommand;
+  });
+  if (found == std::end(CaretCommands) || !IdleWorkPending()) return false;
+  // Lists, tips and several selections keep QScintilla's own handling.
+  if (SendScintilla(SCI_AUTOCACTIVE) || SendScintilla(SCI_CALLTIPACTIVE) || SendScintilla(SCI_GETSELECTIONS) != 1 ||
+      SendScintilla(SCI_SELECTIONISRECTANGLE))
+    return false;
+  const int command = found->move;
+  const bool extend = found->extend == boundCommand;
+
+  EndTypingRun();
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long anchor = SendScintilla(SCI_GETANCHOR);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+  long target = caret;
+  bool vertical = false;
+  switch (command) {
+    case SCI_CHARLEFT:
+      target = !extend && anchor != caret ? std::min(anchor, caret) : SendScintilla(SCI_POSITIONBEFORE, caret);
+      break;
+    case SCI_CHARRIGHT:
+      target = !extend && anchor != caret ? std::max(anchor, caret) : SendScintilla(SCI_POSITIONAFTER, caret);
+      break;
+    case SCI_WORDLEFT: target = WordStartBefore(caret); break;
+    case SCI_WORDRIGHT: target = WordStartAfter(caret); break;
+    case SCI_HOME: target = SendScintilla(SCI_POSITIONFROMLINE, line); break;
+    case SCI_VCHOME: {
+      const long text = SendScintilla(SCI_GETLINEINDENTPOSITION, line);
+      target = caret == text ? SendScintilla(SCI_POSITIONFROMLINE, line) : text;
+      break;
+    }
+    case SCI_LINEEND: target = SendScintilla(SCI_GETLINEENDPOSITION, line); break;
+    default:
+      vertical = true;
+      // The column to keep: QScintilla's, unless the caret is where the last
+      // such move here left it.
+      if (caret != caretXAt_) caretX_ = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret) + SendScintilla(SCI_GETXOFFSET);
+      if (command == SCI_LINEUP || command == SCI_LINEDOWN)
+        target = PositionRowsAway(caret, command == SCI_LINEUP ? -1 : 1);
+      else
+        target = PositionPageAway(caret, command == SCI_PAGEUP ? -1 : 1);
+  }
+  SendScintilla(extend ? SCI_SETCURRENTPOS : SCI_SETEMPTYSELECTION, target);
+  if (vertical) {
+    caretXAt_ = target;
+  } else {
+    SendScintilla(SCI_CHOOSECARETX);
+    caretXAt_ = -1;
+  }
+  ScrollCaretIntoView();
+  return true;
+}
+
+// As QScintilla moves a word left: over the blanks before, then over the run
+// of characters of one kind before them.
+long THTMLEditView::WordStartBefore(long pos) const {
+  const auto blankBefore = [this](long at) {
+    const long before = SendScintilla(SCI_POSITIONBEFORE, at);
+    QByteArray bytes;
+    for (long i = before; i < at; ++i) bytes += static_cast<char>(SendScintilla(SCI_GETCHARAT, i));
+    const QString c = QString::fromUtf8(bytes);
+    return !c.isEmpty() && IsWordBlank(c.toUcs4().value(0));
+  };
+  if (pos > 0 && blankBefore(pos)) pos = SendScintilla(SCI_WORDSTARTPOSITION, pos, 0L);
+  if (pos > 0) pos = SendScintilla(SCI_WORDSTARTPOSITION, pos, 0L);
+  return pos;
+}
+
+// As QScintilla moves a word right: over the run of characters of one kind
+// at the caret, then over the blanks after it.
+long THTMLEditView::WordStartAfter(long pos) const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (pos < length) pos = SendScintilla(SCI_WORDENDPOSITION, pos, 0L);
+  if (pos < length) {
+    const long after = SendScintilla(SCI_POSITIONAFTER, pos);
+    QByteArray bytes;
+    for (long i = pos; i < after; ++i) bytes += static_cast<char>(SendScintilla(SCI_GETCHARAT, i));
+    const QString c = QString::fromUtf8(bytes);
+    if (!c.isEmpty() && IsWordBlank(c.toUcs4().value(0))) pos = SendScintilla(SCI_WORDENDPOSITION, pos, 0L);
+  }
+  return pos;
+}
+
+// A paint wraps the lines it shows and a few above; the moves by pages read
+// the rows of lines wrapped so, with the caret out of view on the way.
+void THTMLEditView::PaintWrappingShownLines() {
+  const bool keep = keepCaretShown_;
+  keepCaretShown_ = false;
+  viewport()->repaint();
+  keepCaretShown_ = keep;
+}
+
+// The place of Up (direction -1) or Down (1) from the caret at the kept
+// column, as QScintilla finds it: a row that wraps back onto the caret's own
+// row is stepped back from.
+long THTMLEditView::PositionRowsAway(long caret, int direction) {
+  // The rows next to the caret's are read once wrapped; its paint also
+  // brings the caret back into view when a wrap has pushed it out.
+  if (!CaretShown()) {
+    SendScintilla(SCI_SCROLLCARET);
+    keepCaretShown_ = true;
+  }
+  viewport()->repaint();
+  const long rowHeight = SendScintilla(SCI_TEXTHEIGHT, 0UL);
+  const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret);
+  const long newY = y + direction * rowHeight;
+  long pos = SendScintilla(SCI_POSITIONFROMPOINT, caretX_ - SendScintilla(SCI_GETXOFFSET), newY);
+  const auto rowY = [this](long at) { return SendScintilla(SCI_POINTYFROMPOSITION, 0UL, at); };
+  if (direction < 0) {
+    while (pos > 0 && rowY(pos) == y) pos = SendScintilla(SCI_POSITIONBEFORE, pos);
+  } else if (pos != SendScintilla(SCI_GETLENGTH)) {
+    while (pos > caret && rowY(pos) > newY) pos = SendScintilla(SCI_POSITIONBEFORE, pos);
+  }
+  return pos;
+}
+
+// PageUp (direction -1) or PageDown (1): the view scrolls by the rows shown
+// less one and the caret moves as many rows at the kept column. The rows
+// scrolled over are counted once a paint has wrapped them, so the scroll is
+// made again until the old first row is as far away as it should be.
+long THTMLEditView::PositionPageAway(long caret, int direction) {
+  // A scroll to the caret still waiting for its paint settles first.
+  if (keepCaretShown_) viewport()->repaint();
+  const long rows = std::max(1L, SendScintilla(SCI_LINESONSCREEN) - 1);
+  const long oldFirst = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, oldFirst);
+  const long firstSubRow = oldFirst - SendScintilla(SCI_VISIBLEFROMDOCLINE, firstLine);
+  for (int pass = 0; pass < 8; ++pass) {
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long oldFirstNow = SendScintilla(SCI_VISIBLEFROMDOCLINE, firstLine) + firstSubRow;
+    const long wanted = oldFirstNow + direction * rows;
+    if (first == wanted) break;
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, std::max(0L, wanted));
+    if (SendScintilla(SCI_GETFIRSTVISIBLELINE) == first) break;
+    PaintWrappingShownLines();
+  }
+  const long rowHeight = SendScintilla(SCI_TEXTHEIGHT, 0UL);
+  const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret) + direction * rows * rowHeight;
+  return SendScintilla(SCI_POSITIONFROMPOINT, caretX_ - SendScintilla(SCI_GETXOFFSET), y);
+}
+
 void THTMLEditView::SetHideSelection(bool hide) {
   hideSelection_ = hide;
   if (!hasFocus()) SendScintilla(SCI_HIDESELECTION, hide ? 1 : 0);
@@ -731,7 +919,7 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     Redo();
     return;
   }
-  if (JumpToDocumentEnd(event)) return;
+  if (JumpToDocumentEnd(event) || MoveCaretWhileWrapping(event)) return;
   if (!keySelection_ && (event->modifiers() & Qt::ShiftModifier) && IsMovementKey(event->key())) {
     // Without selection by keys a shifted movement key only moves the caret.
     QKeyEvent unshifted(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->nativeScanCode(),

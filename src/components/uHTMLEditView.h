@@ -346,6 +346,15 @@ class THTMLEditView : public QsciScintilla {
   // Ctrl+Home and Ctrl+End with word wrap on: moves the caret (extending the
   // selection when asked) to the start or the end; false for any other key.
   bool JumpToDocumentEnd(const QKeyEvent* event);
+  // While QScintilla still wraps in idle time, the caret keys' moves made
+  // here without QScintilla's own commands, which wrap every line first;
+  // false for a key left to QScintilla.
+  bool MoveCaretWhileWrapping(const QKeyEvent* event);
+  long WordStartBefore(long pos) const;
+  long WordStartAfter(long pos) const;
+  long PositionRowsAway(long caret, int direction);
+  long PositionPageAway(long caret, int direction);
+  void PaintWrappingShownLines();
   // With word wrap on, the caret is kept in view while the paint wraps the
   // lines around it.
   void KeepCaretShownWhileWrapping();
@@ -354,6 +363,10 @@ class THTMLEditView : public QsciScintilla {
 
   bool hideSelection_ = false;
   bool keepCaretShown_ = false;  // a scroll to the caret waits for its lines' wrap
+  // The column an Up or Down made here keeps, as QScintilla keeps its own,
+  // and where that move left the caret.
+  long caretX_ = 0;
+  long caretXAt_ = -1;
   bool autoConvert_ = false;
   bool dragDropEdit_ = true;
   bool mouseSelection_ = true;

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +38,26 @@ int CountPixels(const QImage& image, QRgb color) {
   }
   return n;
 }
+
+// A page in a view of its own, wrapped all at once: Scintilla's own
+// Ctrl+End wraps every line before it scrolls. Its idle work is done before
+// the view under test is given the page.
+struct TWrappedAllAtOnce {
+  TWrappedAllAtOnce(HTMLSyntaxManager* syntax, QSize size, const QString& text) {
+    document.SetSyntaxManager(syntax);
+    document.SetText(text);
+    view.resize(size);
+    view.SetWordWrap(true);
+    view.SetDocument(&document);
+    view.show();
+    view.grab();
+    view.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    view.grab();
+    for (int turn = 0; turn < 100000 && view.IdleWorkPending(); ++turn) QApplication::processEvents();
+  }
+  HTMLTextDocument document;
+  THTMLEditView view;
+};
 
 class HTMLEditViewTest : public ::testing::Test {
  protected:
@@ -412,18 +434,8 @@ TEST_F(HTMLEditViewTest, WrappedJumpsShowWhatAViewWrappedAllAtOnceShows) {
   for (int i = 0; i < 3000; ++i)
     text += QStringLiteral("<P>a paragraph long enough to need two or more rows in a narrow view, number %1</P>\r\n").arg(i);
   text += QStringLiteral("<P>the last paragraph, long enough to need two or more rows in a narrow view</P>");
-  // The reference: Scintilla's own Ctrl+End wraps every line before it scrolls.
-  HTMLTextDocument same;
-  same.SetSyntaxManager(&syntax_);
-  same.SetText(text);
-  THTMLEditView reference;
-  reference.resize(view_->size());
-  reference.SetWordWrap(true);
-  reference.SetDocument(&same);
-  reference.show();
-  reference.grab();
-  reference.SendScintilla(Sci::SCI_DOCUMENTEND);
-  reference.grab();
+  TWrappedAllAtOnce wrapped(&syntax_, view_->size(), text);
+  THTMLEditView& reference = wrapped.view;
 
   view_->SetWordWrap(true);
   view_->grab();
@@ -489,6 +501,118 @@ TEST_F(HTMLEditViewTest, WrappedJumpsShowWhatAViewWrappedAllAtOnceShows) {
   reference.grab();
   EXPECT_EQ(shown(*view_), shown(reference));
   EXPECT_TRUE(caretShown(*view_));
+}
+
+// While QScintilla still wraps in idle time, each caret key lands where it
+// lands in a view wrapped all at once, and leaves the lines out of view to
+// the idle wrapping.
+TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllAtOnce) {
+  using Sci = QsciScintillaBase;
+  QString text;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 5 == 3)
+      text += QStringLiteral("<BR/>\r\n");
+    else
+      text += QStringLiteral("%1<P>a paragraph, long enough (ä 😀) to need two or more rows in a narrow view: number %2 of them</P>\r\n")
+                  .arg(i % 2 ? QStringLiteral("    ") : QString())
+                  .arg(i);
+  }
+  text += QStringLiteral("<P>the last paragraph, long enough to need two or more rows in a narrow view</P>");
+  TWrappedAllAtOnce wrapped(&syntax_, view_->size(), text);
+  THTMLEditView& reference = wrapped.view;
+  ASSERT_FALSE(reference.IdleWorkPending());
+  view_->SetWordWrap(true);
+  const long lastLine = reference.SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
+  const auto rowsAboveLast = [&](THTMLEditView& view) { return view.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, lastLine); };
+  const auto shown = [](THTMLEditView& view) {
+    const long first = view.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long line = view.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, first);
+    return std::pair(line, first - view.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, line));
+  };
+  const auto press = [](THTMLEditView& view, int key, Qt::KeyboardModifiers modifiers, bool paint = true) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&view, &event);
+    if (paint) view.grab();
+  };
+  constexpr auto Shift = Qt::ShiftModifier;
+  constexpr auto Ctrl = Qt::ControlModifier;
+  struct TKey {
+    int key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  };
+  struct TCase {
+    const char* name;
+    const char* start;  // the caret's text to start at; none for Ctrl+End
+    std::vector<TKey> keys;
+    bool keySelection = true;
+    int boundToDown = 0;  // a key the user binds to Down's command as well
+    bool paintBetween = true;  // false: the keys come faster than the paints
+  };
+  const TCase cases[] = {
+      {"Up after Ctrl+End", nullptr, {{Qt::Key_Up}}},
+      {"Up and Down keep the column over a short line", nullptr, {{Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_Down}}},
+      {"Shift+Up", nullptr, {{Qt::Key_Up, Shift}, {Qt::Key_Up, Shift}}},
+      {"PageUp", nullptr, {{Qt::Key_PageUp}, {Qt::Key_PageUp}}},
+      {"Shift+PageUp", nullptr, {{Qt::Key_Left}, {Qt::Key_PageUp, Shift}}},
+      {"Left and Right", nullptr, {{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Right}}},
+      {"Right and Down at the end", nullptr, {{Qt::Key_Right}, {Qt::Key_Down}}},
+      {"Home, End", "number 1500 ", {{Qt::Key_Home}, {Qt::Key_Home}, {Qt::Key_Home}, {Qt::Key_End}}},
+      {"Shift+Home, Shift+End", "number 1501 ", {{Qt::Key_Home, Shift}, {Qt::Key_End, Shift}}},
+      {"Ctrl+Left and Ctrl+Right over words, blanks and signs", "ä 😀) to need two or more rows in a narrow view: number 1500 ",
+       {{Qt::Key_Left, Ctrl}, {Qt::Key_Left, Ctrl}, {Qt::Key_Left, Ctrl}, {Qt::Key_Left, Ctrl}, {Qt::Key_Right, Ctrl},
+        {Qt::Key_Right, Ctrl}, {Qt::Key_Right, Ctrl}}},
+      {"Ctrl+Left over a line's start and its indent", "<P>a paragraph, long enough (ä 😀) to need two or more rows in a narrow view: number 1501 ",
+       {{Qt::Key_Left, Ctrl}, {Qt::Key_Left, Ctrl}, {Qt::Key_Left, Ctrl}, {Qt::Key_Right, Ctrl}, {Qt::Key_Right, Ctrl}}},
+      {"Shift+Ctrl+Right", "number 1500 ", {{Qt::Key_Right, Ctrl | Shift}, {Qt::Key_Right, Ctrl | Shift}}},
+      {"Left and Right collapse a selection", "number 1500 ", {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Left}, {Qt::Key_Right, Shift}, {Qt::Key_Right}}},
+      {"Down and Up across rows of a line", "long enough (ä 😀) to need two or more rows in a narrow view: number 1500 ",
+       {{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Up}, {Qt::Key_Down, Shift}}},
+      {"PageDown", "number 1500 ", {{Qt::Key_Right}, {Qt::Key_PageDown}, {Qt::Key_PageDown}, {Qt::Key_PageDown, Shift}, {Qt::Key_PageUp}}},
+      {"without selection by keys, shifted keys only move", "number 1500 ",
+       {{Qt::Key_Right, Shift}, {Qt::Key_Down, Shift}, {Qt::Key_End, Shift}, {Qt::Key_PageUp, Shift}}, false},
+      {"a key bound to Down's command", "number 1500 ", {{Qt::Key_Right}, {Qt::Key_J, Qt::AltModifier}}, true,
+       Qt::Key_J | Qt::ALT},
+      {"keys faster than the paints", nullptr,
+       {{Qt::Key_PageUp}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_PageUp}, {Qt::Key_Down}, {Qt::Key_PageDown}}, true, 0, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (THTMLEditView* view : {view_.get(), &reference}) {
+      view->SetKeySelectionEnable(c.keySelection);
+      view->standardCommands()->find(QsciCommand::LineDown)->setAlternateKey(c.boundToDown);
+    }
+    document_.SetText(text);
+    view_->ResetView();
+    view_->grab();
+    reference.SendScintilla(Sci::SCI_DOCUMENTSTART);
+    reference.grab();
+    if (c.start) {
+      const int at = At(QString::fromUtf8(c.start), static_cast<int>(QString::fromUtf8(c.start).size()));
+      for (THTMLEditView* view : {view_.get(), &reference}) {
+        view->SetSelection(at, at);
+        view->ScrollCaretIntoView();
+        view->grab();
+      }
+    } else {
+      press(*view_, Qt::Key_End, Ctrl);
+      press(reference, Qt::Key_End, Ctrl);
+    }
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "key " << i + 1);
+      ASSERT_TRUE(view_->IdleWorkPending());
+      ASSERT_FALSE(reference.IdleWorkPending());
+      press(*view_, c.keys[i].key, c.keys[i].modifiers, c.paintBetween);
+      press(reference, c.keys[i].key, c.keys[i].modifiers, c.paintBetween);
+      EXPECT_EQ(view_->SelectionEnd(), reference.SelectionEnd());
+      EXPECT_EQ(view_->SelectionStart(), reference.SelectionStart());
+      if (c.paintBetween) EXPECT_EQ(shown(*view_), shown(reference));
+    }
+    view_->grab();
+    reference.grab();
+    EXPECT_EQ(shown(*view_), shown(reference));
+    EXPECT_LT(rowsAboveLast(*view_), rowsAboveLast(reference)) << "a key wrapped the lines out of view";
+  }
+  view_->SetKeySelectionEnable(true);
 }
 
 TEST_F(HTMLEditViewTest, ClassColoursAreKeptAndReadBack) {

@@ -220,6 +220,33 @@ TEST_F(EditorKeysTest, BackspaceMarksTheDocumentChanged) {
   EXPECT_TRUE(doc->Dirty()) << "even though nothing was deleted";
 }
 
+// A long wrapped page in a document window: Ctrl+End and Up move at once
+// and leave the rows out of view to the idle wrapping.
+TEST_F(EditorKeysTest, UpAfterTheWrappedJumpToTheEndLeavesTheRestToIdleWrapping) {
+  using Sci = QsciScintillaBase;
+  QString text;
+  for (int i = 0; i < 3000; ++i)
+    text += QStringLiteral("<P>a paragraph long enough to need two or more rows in a document window, number %1, "
+                           "and some more words to make sure of it in a wide one</P>\r\n")
+                .arg(i);
+  text += QStringLiteral("<P>the last paragraph, long enough to need two or more rows in a document window too</P>");
+  TfrmDoc* doc = DocWith(text, 0, 0);
+  THTMLEditView& view = *doc->rtfDoc();
+  view.SetWordWrap(true);
+  view.grab();
+  Press(doc, Qt::Key_End, kCtrl);
+  ASSERT_EQ(doc->GetSelStart(), doc->DocLength());
+  Press(doc, Qt::Key_Up, {});
+  const long lastLine = view.SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
+  // A row up: within the last two lines.
+  EXPECT_LT(doc->GetSelStart(), doc->DocLength());
+  EXPECT_GT(doc->GetSelStart(), static_cast<int>(text.lastIndexOf(QStringLiteral("<P>a paragraph"))));
+  EXPECT_TRUE(view.IdleWorkPending());
+  view.grab();
+  EXPECT_LT(view.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, lastLine), 2 * lastLine) << "a key wrapped the rows out of view";
+  doc->CloseDocument();
+}
+
 class MacroClickTest : public DocumentTest {
  protected:
   void TearDown() override {
