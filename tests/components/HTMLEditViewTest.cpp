@@ -571,7 +571,7 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
       {"without selection by keys, shifted keys only move", "number 1500 ",
        {{Qt::Key_Right, Shift}, {Qt::Key_Down, Shift}, {Qt::Key_End, Shift}, {Qt::Key_PageUp, Shift}}, false},
       {"a key bound to Down's command", "number 1500 ", {{Qt::Key_Right}, {Qt::Key_J, Qt::AltModifier}}, true,
-       Qt::Key_J | Qt::ALT},
+       (Qt::Key_J | Qt::ALT).toCombined()},
       {"keys faster than the paints", nullptr,
        {{Qt::Key_PageUp}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_PageUp}, {Qt::Key_Down}, {Qt::Key_PageDown}}, true, 0, false},
   };
@@ -605,7 +605,9 @@ TEST_F(HTMLEditViewTest, CaretKeysWhileWrappingIsPendingLandAsInAViewWrappedAllA
       press(reference, c.keys[i].key, c.keys[i].modifiers, c.paintBetween);
       EXPECT_EQ(view_->SelectionEnd(), reference.SelectionEnd());
       EXPECT_EQ(view_->SelectionStart(), reference.SelectionStart());
-      if (c.paintBetween) EXPECT_EQ(shown(*view_), shown(reference));
+      if (c.paintBetween) {
+        EXPECT_EQ(shown(*view_), shown(reference));
+      }
     }
     view_->grab();
     reference.grab();
