@@ -171,7 +171,8 @@ void THtmlLexer::SkipBlanks() {
 }
 
 void THtmlLexer::GetSymbol() {
-  TokenText.clear();
+  // Emptied, not freed: the next token fills the same buffer.
+  TokenText.resize(0);
   if (AtEnd()) {
     CurrentSymbol = EofSy;
   } else if (CurrentChar == u'<') {
@@ -249,13 +250,14 @@ void THtmlLexer::ReadTag() {
   if (!AtEnd()) NextChar();
 }
 
-QString THtmlLexer::ReadLetters() {
-  QString name;
+QStringView THtmlLexer::ReadLetters() {
+  // One buffer serves every tag and attribute name.
+  letters_.resize(0);
   while (IsAsciiLetter(UpperChar)) {
-    if (name.size() < kMaxName) name += UpperChar;
+    if (letters_.size() < kMaxName) letters_ += UpperChar;
     NextChar();
   }
-  return name;
+  return letters_;
 }
 
 bool THtmlLexer::ReadAttribute(TSymbol& symbol, int32_t& number, QString& text) {

@@ -107,8 +107,9 @@ class THtmlLexer {
   QChar ReadSkippingChar();
   void SkipCommentOrDeclaration();
   void SkipComment();
-  // Letters A to Z in upper case, the first 150 of them kept.
-  QString ReadLetters();
+  // Letters A to Z in upper case, the first 150 of them kept; valid until
+  // the next call.
+  QStringView ReadLetters();
   bool ReadQuotedValue(QString& text, int32_t& number);
   bool ReadNumberValue(QString& text, int32_t& number);
   void ReadWordValue(QString& text);
@@ -122,6 +123,7 @@ class THtmlLexer {
   void ReadTextAreaTag();
   void ReadTextAreaText();
 
+  QString letters_;
   QString source_;
   int position_ = 0;
   TInputMode mode_ = TInputMode::Html;

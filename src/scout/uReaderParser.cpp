@@ -157,7 +157,7 @@ void THtmlParser::StartParse() {
   bodyEnded_ = false;
   bodySeen_ = false;
   tableDepth_ = listDepth_ = ignoredTables_ = ignoredLists_ = 0;
-  section_ = std::make_unique<TSection>(document_, 0, alignment_, nullptr, fonts_.front().Font);
+  section_ = MakeInDocument<TSection>(document_, document_, 0, alignment_, nullptr, fonts_.front().Font);
 }
 
 void THtmlParser::Run(bool text) {
@@ -230,7 +230,7 @@ void THtmlParser::ChangeFont() {
 }
 
 void THtmlParser::NewSection(int level, uint8_t alignment) {
-  section_ = std::make_unique<TSection>(document_, level, alignment, &link_, Top());
+  section_ = MakeInDocument<TSection>(document_, document_, level, alignment, &link_, Top());
 }
 
 void THtmlParser::EnsureSection(int level) {
@@ -337,7 +337,7 @@ void THtmlParser::BodyLoop(const TStopSet& stop) {
               document_.SetBackgroundImageName(attribute->Text);
             }
           }
-          section_ = std::make_unique<TSection>(document_, 0, alignment_, nullptr, fonts_.front().Font);
+          section_ = MakeInDocument<TSection>(document_, document_, 0, alignment_, nullptr, fonts_.front().Font);
           for (TAnchor& anchor : anchors_) {
             if (dropped && anchor.Section == dropped) anchor.Section = section_.get();
           }
@@ -350,7 +350,7 @@ void THtmlParser::BodyLoop(const TStopSet& stop) {
         break;
       case TagHR:
         CloseSection();
-        if (cell_) cell_->AddSection(std::make_unique<THorzLine>(Lexer.Attributes));
+        if (cell_) cell_->AddSection(MakeInDocument<THorzLine>(document_, Lexer.Attributes));
         GetSymbol();
         break;
       case TagOL:
@@ -402,7 +402,7 @@ bool THtmlParser::CommonElement(int level) {
     case TagP:
     case EndP: {
       CloseSection();
-      if (cell_) cell_->AddSection(std::make_unique<TParagraphSpace>());
+      if (cell_) cell_->AddSection(MakeInDocument<TParagraphSpace>(document_));
       Lexer.SkipBlanks();
       uint8_t alignment = ParagraphAlignment();
       GetSymbol();
@@ -494,14 +494,14 @@ bool THtmlParser::CommonElement(int level) {
         PushFont(TagH);
         Top().SetScaledSize(document_, HeadingScale(Lexer.HeadingLevel));
         if (Lexer.HeadingLevel >= 1 && Lexer.HeadingLevel <= 6) Top().Bold = true;
-        if (cell_) cell_->AddSection(std::make_unique<THeadingSpace>(Lexer.HeadingLevel));
+        if (cell_) cell_->AddSection(MakeInDocument<THeadingSpace>(document_, Lexer.HeadingLevel));
         NewSection(level, ParagraphAlignment());
       }
       break;
     case EndH:
       if (std::any_of(fonts_.begin() + 1, fonts_.end(), [](const TStackedFont& f) { return f.PushedBy == TagH; })) {
         CloseSection();
-        if (cell_) cell_->AddSection(std::make_unique<THeadingSpace>(Lexer.HeadingLevel));
+        if (cell_) cell_->AddSection(MakeInDocument<THeadingSpace>(document_, Lexer.HeadingLevel));
         PopBackTo(TagH);
       }
       break;
@@ -528,7 +528,7 @@ bool THtmlParser::CommonElement(int level) {
     case TagMap: MapLoop(true); return true;
     case TagPage:
       CloseSection();
-      if (cell_) cell_->AddSection(std::make_unique<TPage>());
+      if (cell_) cell_->AddSection(MakeInDocument<TPage>(document_));
       break;
     case TagScript:
     case TagStyle: SkipRawContent(symbol); break;
@@ -607,10 +607,10 @@ void THtmlParser::ListLoop(int level, TSymbol kind, const TStopSet& stop) {
     if (symbol == TagLI) {
       CloseSection();
       if (kind == TagOL) {
-        section_ = std::make_unique<TOListItem>(document_, level, &link_, Top(), index);
+        section_ = MakeInDocument<TOListItem>(document_, document_, level, &link_, Top(), index);
         ++index;
       } else {
-        auto item = std::make_unique<TUListItem>(document_, level, &link_, Top());
+        auto item = MakeInDocument<TUListItem>(document_, document_, level, &link_, Top());
         item->NoMarker = noBullets;
         section_ = std::move(item);
       }
@@ -621,7 +621,7 @@ void THtmlParser::ListLoop(int level, TSymbol kind, const TStopSet& stop) {
     } else if (symbol == TagDD || symbol == TagDT) {
       CloseSection();
       commonLevel = symbol == TagDD ? level : level - 1;
-      section_ = std::make_unique<TDListItem>(document_, commonLevel, &link_, Top());
+      section_ = MakeInDocument<TDListItem>(document_, document_, commonLevel, &link_, Top());
       GetSymbol();
     } else if (IsListStart(symbol)) {
       StartList(level + 1, symbol, stop);
@@ -630,7 +630,7 @@ void THtmlParser::ListLoop(int level, TSymbol kind, const TStopSet& stop) {
       StartList(level + 1, TagBlockQuote, stop);
     } else if (symbol == TagHR) {
       CloseSection();
-      if (cell_) cell_->AddSection(std::make_unique<THorzLine>(Lexer.Attributes));
+      if (cell_) cell_->AddSection(MakeInDocument<THorzLine>(document_, Lexer.Attributes));
       GetSymbol();
     } else if (symbol == TagTable) {
       if (section_) section_->EnsureNotEmpty();
@@ -659,9 +659,9 @@ void THtmlParser::TableLoop() {
   const uint8_t savedAlignment = alignment_;
   const TReaderStyle savedStyle = document_.Reading;
   cell_ = nullptr;
-  auto table = std::make_unique<ThtmlTable>(document_, alignment_, Lexer.Attributes);
+  auto table = MakeInDocument<ThtmlTable>(document_, document_, alignment_, Lexer.Attributes);
   bool firstRow = true;
-  auto row = std::make_unique<TCellList>();
+  auto row = MakeInDocument<TCellList>(document_);
   std::unique_ptr<TCellObj> cellObj;
   uint8_t rowAlignment = 0;
   int rowVAlign = 1;
@@ -714,7 +714,7 @@ void THtmlParser::TableLoop() {
             vAlign = VerticalAlignment(attribute->Text, rowVAlign);
           }
         }
-        cellObj = std::make_unique<TCellObj>(&document_, &Lexer.Attributes, static_cast<uint8_t>(vAlign));
+        cellObj = MakeInDocument<TCellObj>(document_, &document_, &Lexer.Attributes, static_cast<uint8_t>(vAlign));
         cell_ = cellObj->Cell.get();
         GetSymbol();
         BodyLoop(kCellStop);
@@ -724,7 +724,7 @@ void THtmlParser::TableLoop() {
         } else {
           closeCell();
           table->Rows.Add(std::move(row));
-          row = std::make_unique<TCellList>();
+          row = MakeInDocument<TCellList>(document_);
         }
         const TAttribute* align = FindAttribute(Lexer.Attributes, AttAlign);
         rowAlignment = align ? CellAlignment(align->Text) : 0;
@@ -773,7 +773,7 @@ void THtmlParser::PreLoop(int level) {
     Top().SetScaledSize(document_, 10);
     Top().UsePreFont = true;
   }
-  auto newLine = [&] { section_ = std::make_unique<TPreFormated>(document_, level, 1, &link_, Top()); };
+  auto newLine = [&] { section_ = MakeInDocument<TPreFormated>(document_, document_, level, 1, &link_, Top()); };
   newLine();
   QString pending;
   auto flush = [&] {
@@ -884,14 +884,14 @@ void THtmlParser::TextFileLoop() {
   Top().UsePreFont = true;
   Lexer.InPre = true;
   QString pending;
-  section_ = std::make_unique<TPreFormated>(document_, 0, 1, &link_, Top());
+  section_ = MakeInDocument<TPreFormated>(document_, document_, 0, 1, &link_, Top());
   while (!Lexer.AtEnd()) {
     const QChar c = Lexer.CurrentChar;
     if (c == u'\r') {
       section_->AddText(pending);
       pending.clear();
       CloseSection();
-      section_ = std::make_unique<TPreFormated>(document_, 0, 1, &link_, Top());
+      section_ = MakeInDocument<TPreFormated>(document_, document_, 0, 1, &link_, Top());
     } else {
       pending += Shown(c);
       if (pending.size() > 200) {

@@ -49,7 +49,7 @@ void TFontObj::RefreshFont(const TSectionList& document) {
 }
 
 void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
-  for (const auto& run : source) Add(std::make_unique<TFontObj>(document, *run));
+  for (const auto& run : source) Add(MakeInDocument<TFontObj>(document, document, *run));
 }
 
 void TFontList::RefreshFonts(const TSectionList& document) {

@@ -33,7 +33,7 @@ struct TMyFont : TFontSpec {
 
 /// One font run: where it starts in the section's text, its font, the
 /// font's measures, its script position and its link.
-class TFontObj {
+class TFontObj : public TArenaObject {
  public:
   /// Measures the font with the document's measurer.
   TFontObj(TSectionList& document, const TMyFont& font, int32_t pos);

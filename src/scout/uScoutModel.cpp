@@ -170,7 +170,7 @@ void TSectionBase::MoveBy(int32_t dy, int32_t dpos) {
 }
 
 std::unique_ptr<TSectionBase> TPage::CreateFrom(TSectionList& document) const {
-  auto copy = std::make_unique<TPage>();
+  auto copy = MakeInDocument<TPage>(document);
   copy->Document = &document;
   copy->CopyBaseFrom(*this);
   return copy;
@@ -340,7 +340,7 @@ void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent)
 }
 
 TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uint8_t vAlign)
-    : VAlign(vAlign), Cell(std::make_unique<TCell>(document)) {
+    : VAlign(vAlign), Cell(MakeInDocument<TCell>(document, document)) {
   if (!attributes) return;
   for (const auto& attribute : *attributes) {
     switch (attribute->Symbol) {
@@ -374,7 +374,7 @@ TCellObj::TCellObj(TSectionList* document, const TCellObj& source)
       VAlign(source.VAlign),
       SpecWidth(source.SpecWidth),
       SpecWidthIsPercent(source.SpecWidthIsPercent),
-      Cell(std::make_unique<TCell>(document)) {
+      Cell(MakeInDocument<TCell>(document, document)) {
   Cell->CopyFrom(*source.Cell);
 }
 

@@ -125,7 +125,7 @@ class IndentManager {
 };
 
 /// Every block of a page: text, a table, a rule, a space, a page mark.
-class TSectionBase {
+class TSectionBase : public TArenaObject {
  public:
   TSectionBase() = default;
   TSectionBase(const TSectionBase&) = delete;
@@ -172,7 +172,7 @@ class TPage : public TSectionBase {
 };
 
 /// A list of sections: a table cell, a caption, or the document.
-class TCell : public TFreeList<TSectionBase> {
+class TCell : public TFreeList<TSectionBase>, public TArenaObject {
  public:
   explicit TCell(TSectionList* document);
 
@@ -218,7 +218,7 @@ class TCell : public TFreeList<TSectionBase> {
 void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent);
 
 /// One table cell.
-class TCellObj {
+class TCellObj : public TArenaObject {
  public:
   /// From the TD or TH attributes (nullptr for captions and placeholders).
   TCellObj(TSectionList* document, const TAttributeList* attributes, uint8_t vAlign);
@@ -296,6 +296,8 @@ class TSectionList : public TCell {
   std::vector<TLayoutError> LayoutErrors;
 
   TTextMeasurer& Measurer() const { return *measurer_; }
+  /// Where the document's sections, runs and cells are taken from.
+  TScoutArena& Arena() { return arena_; }
   /// The measures of a font, kept per font.
   const TFontMetricsInfo& Metrics(const TFontSpec& font);
 
@@ -325,6 +327,7 @@ class TSectionList : public TCell {
 
  private:
   TTextMeasurer* measurer_;
+  TScoutArena arena_;
   QHash<TFontSpec, TFontMetricsInfo> metrics_;
   struct TPlacement {
     TFormControlObj* Control;
@@ -346,6 +349,18 @@ class TSectionList : public TCell {
   TDrawIndex drawIndex_;
   void UpdateDrawIndex();
 };
+
+/// A new object of the document, taken from its arena.
+template <typename T, typename... Args>
+std::unique_ptr<T> MakeInDocument(TSectionList& document, Args&&... args) {
+  return std::unique_ptr<T>(new (document.Arena()) T(std::forward<Args>(args)...));
+}
+/// The same where the document may be missing; then from the heap.
+template <typename T, typename... Args>
+std::unique_ptr<T> MakeInDocument(TSectionList* document, Args&&... args) {
+  if (!document) return std::make_unique<T>(std::forward<Args>(args)...);
+  return MakeInDocument<T>(*document, std::forward<Args>(args)...);
+}
 
 /// The settings a view gives a fresh document before it reads a page.
 struct TViewDefaults {

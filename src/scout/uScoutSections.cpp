@@ -36,7 +36,7 @@ TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, con
     : ListLevel(level), LevelIndent(35 * level), Alignment(alignment) {
   Document = &document;
   const TMyFont first = Styled(font, document.Reading);
-  TFontObj* run = FontRuns.Add(std::make_unique<TFontObj>(document, first, 0));
+  TFontObj* run = FontRuns.Add(MakeInDocument<TFontObj>(document, document, first, 0));
   if (link) run->Link = *link;
   MarkerFont = first;
   document.Reading.Script = 0;
@@ -58,7 +58,7 @@ TSection::TSection(TSectionList& document, const TSection& source)
 }
 
 std::unique_ptr<TSectionBase> TSection::CreateFrom(TSectionList& document) const {
-  return std::unique_ptr<TSectionBase>(new TSection(document, *this));
+  return std::unique_ptr<TSectionBase>(new (document.Arena()) TSection(document, *this));
 }
 
 void TSection::AddText(const QString& piece) {
@@ -100,7 +100,7 @@ void TSection::ChangeFont(const TMyFont& font) {
   TFontObj* run = last;
   if (last->Pos != at) {
     // A new run is measured once, in its final font.
-    run = FontRuns.Add(std::make_unique<TFontObj>(document, styled, at));
+    run = FontRuns.Add(MakeInDocument<TFontObj>(document, document, styled, at));
     run->Link = last->Link;
   } else {
     run->SetFont(styled);
@@ -148,7 +148,7 @@ void TSection::RefreshFonts() {
 void TPreFormated::AddText(const QString& piece) { Append(piece); }
 
 std::unique_ptr<TSectionBase> TPreFormated::CreateFrom(TSectionList& document) const {
-  return std::unique_ptr<TSectionBase>(new TPreFormated(document, *this));
+  return std::unique_ptr<TSectionBase>(new (document.Arena()) TPreFormated(document, *this));
 }
 
 TUListItem::TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
@@ -157,7 +157,7 @@ TUListItem::TUListItem(TSectionList& document, int32_t level, const TUrlTarget* 
 }
 
 std::unique_ptr<TSectionBase> TUListItem::CreateFrom(TSectionList& document) const {
-  return std::unique_ptr<TSectionBase>(new TUListItem(document, *this));
+  return std::unique_ptr<TSectionBase>(new (document.Arena()) TUListItem(document, *this));
 }
 
 TOListItem::TOListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font,
@@ -168,7 +168,7 @@ TOListItem::TOListItem(TSectionList& document, int32_t level, const TUrlTarget* 
 }
 
 std::unique_ptr<TSectionBase> TOListItem::CreateFrom(TSectionList& document) const {
-  return std::unique_ptr<TSectionBase>(new TOListItem(document, *this));
+  return std::unique_ptr<TSectionBase>(new (document.Arena()) TOListItem(document, *this));
 }
 
 TDListItem::TDListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
@@ -177,7 +177,7 @@ TDListItem::TDListItem(TSectionList& document, int32_t level, const TUrlTarget* 
 }
 
 std::unique_ptr<TSectionBase> TDListItem::CreateFrom(TSectionList& document) const {
-  return std::unique_ptr<TSectionBase>(new TDListItem(document, *this));
+  return std::unique_ptr<TSectionBase>(new (document.Arena()) TDListItem(document, *this));
 }
 
 // --- spaces and the rule -----------------------------------------------------
@@ -198,7 +198,7 @@ std::unique_ptr<TSectionBase> CopyOf(const T& source, TSectionList& document, st
 }  // namespace
 
 std::unique_ptr<TSectionBase> TParagraphSpace::CreateFrom(TSectionList& document) const {
-  return CopyOf(*this, document, std::make_unique<TParagraphSpace>());
+  return CopyOf(*this, document, MakeInDocument<TParagraphSpace>(document));
 }
 
 void TParagraphSpace::CopySelection() { CopyLineEnd(Document); }
@@ -208,7 +208,7 @@ void TParagraphSpace::UpdateHeight() {
 }
 
 std::unique_ptr<TSectionBase> THeadingSpace::CreateFrom(TSectionList& document) const {
-  return CopyOf(*this, document, std::make_unique<THeadingSpace>(HeadingLevel));
+  return CopyOf(*this, document, MakeInDocument<THeadingSpace>(document, HeadingLevel));
 }
 
 void THeadingSpace::CopySelection() { CopyLineEnd(Document); }
@@ -243,7 +243,7 @@ THorzLine::THorzLine(const TAttributeList& attributes) {
 }
 
 std::unique_ptr<TSectionBase> THorzLine::CreateFrom(TSectionList& document) const {
-  auto copy = std::unique_ptr<THorzLine>(new THorzLine());
+  auto copy = std::unique_ptr<THorzLine>(new (document.Arena()) THorzLine());
   copy->RuleSize = RuleSize;
   copy->RuleWidth = RuleWidth;
   copy->RuleWidthIsPercent = RuleWidthIsPercent;

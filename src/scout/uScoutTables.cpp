@@ -17,7 +17,7 @@ void TCellList::Insert(int index, std::unique_ptr<TCellObj> cell) {
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttributeList& attributes)
-    : Caption(std::make_unique<TCellObj>(&document, nullptr, 1)), Alignment(alignment) {
+    : Caption(MakeInDocument<TCellObj>(document, &document, nullptr, 1)), Alignment(alignment) {
   Document = &document;
   for (const auto& attribute : attributes) {
     switch (attribute->Symbol) {
@@ -60,7 +60,7 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
-    : Caption(std::make_unique<TCellObj>(&document, *source.Caption)),
+    : Caption(MakeInDocument<TCellObj>(document, &document, *source.Caption)),
       Normalized(source.Normalized),
       HasBorder(source.HasBorder),
       CaptionOnTop(source.CaptionOnTop),
@@ -85,20 +85,20 @@ ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
   std::copy(std::begin(source.ColumnWidths), std::end(source.ColumnWidths), std::begin(ColumnWidths));
   std::copy(std::begin(source.ColumnPercents), std::end(source.ColumnPercents), std::begin(ColumnPercents));
   for (const auto& row : source.Rows) {
-    auto copy = std::make_unique<TCellList>();
-    for (const auto& cell : *row) copy->Add(std::make_unique<TCellObj>(&document, *cell));
+    auto copy = MakeInDocument<TCellList>(document);
+    for (const auto& cell : *row) copy->Add(MakeInDocument<TCellObj>(document, &document, *cell));
     Rows.Add(std::move(copy));
   }
 }
 
 std::unique_ptr<TSectionBase> ThtmlTable::CreateFrom(TSectionList& document) const {
-  return std::unique_ptr<TSectionBase>(new ThtmlTable(document, *this));
+  return std::unique_ptr<TSectionBase>(new (document.Arena()) ThtmlTable(document, *this));
 }
 
 namespace {
 
 std::unique_ptr<TCellObj> Placeholder(TSectionList* document, int32_t rowSpan) {
-  auto cell = std::make_unique<TCellObj>(document, nullptr, 1);
+  auto cell = MakeInDocument<TCellObj>(document, document, nullptr, 1);
   cell->ColSpan = 0;
   cell->RowSpan = rowSpan;
   return cell;

@@ -7,7 +7,7 @@
 namespace tabrix::scout {
 
 /// One row of a table.
-class TCellList : public TFreeList<TCellObj> {
+class TCellList : public TFreeList<TCellObj>, public TArenaObject {
  public:
   int32_t RowHeight = 0;
   /// Puts a cell at the index (the end when the index is the count).

@@ -4,10 +4,214 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
 
 namespace tabrix::scout {
+
+namespace {
+
+// Each object's memory starts with the pool it came from (nullptr for the
+// heap); the header's size keeps the object aligned for any type.
+constexpr std::size_t kHeaderSize = alignof(std::max_align_t);
+// Blocks double from the first size to the largest, so a short page holds
+// little and a long one few blocks.
+constexpr std::size_t kFirstBlock = 8 * 1024;
+constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+
+// Under the address sanitizer every object has memory of its own, so that
+// the sanitizer sees each one freed; the bookkeeping stays the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kObjectsApart = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kObjectsApart = true;
+#else
+constexpr bool kObjectsApart = false;
+#endif
+#else
+constexpr bool kObjectsApart = false;
+#endif
+
+std::size_t RoundedUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+// A block of the largest size is aligned to it and asks the kernel for one
+// huge page: a long page's objects then cost a page fault per two megabytes
+// rather than one per four kilobytes. Such blocks are kept, up to a limit,
+// for the next document when theirs is gone, since touching fresh memory
+// costs more than reading the page does.
+constexpr std::size_t kSpareLimit = 128 * 1024 * 1024 / kLargestBlock;
+
+struct TSpareBlocks {
+  std::mutex Lock;
+  std::vector<char*> Blocks;
+};
+
+// Never destroyed, so a document freed while the program exits still finds
+// it; room for every spare block is made at once, so keeping one never
+// allocates.
+TSpareBlocks& SpareBlocks() {
+  static TSpareBlocks* spare = [] {
+    auto* made = new TSpareBlocks;
+    made->Blocks.reserve(kSpareLimit);
+    return made;
+  }();
+  return *spare;
+}
+
+char* NewBlock(std::size_t size) {
+  if (size < kLargestBlock) return static_cast<char*>(::operator new(size));
+  if (size == kLargestBlock) {
+    TSpareBlocks& spare = SpareBlocks();
+    const std::lock_guard<std::mutex> hold(spare.Lock);
+    if (!spare.Blocks.empty()) {
+      char* block = spare.Blocks.back();
+      spare.Blocks.pop_back();
+      return block;
+    }
+  }
+  void* block = std::aligned_alloc(kLargestBlock, RoundedUp(size, kLargestBlock));
+  if (!block) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(block, RoundedUp(size, kLargestBlock), MADV_HUGEPAGE);
+#endif
+  return static_cast<char*>(block);
+}
+
+void DeleteBlock(char* block, std::size_t size) noexcept {
+  if (size < kLargestBlock) {
+    ::operator delete(block);
+    return;
+  }
+  if (size == kLargestBlock) {
+    TSpareBlocks& spare = SpareBlocks();
+    const std::lock_guard<std::mutex> hold(spare.Lock);
+    if (spare.Blocks.size() < kSpareLimit) {
+      spare.Blocks.push_back(block);
+      return;
+    }
+  }
+  std::free(block);
+}
+
+}  // namespace
+
+struct TScoutArena::TPool {
+  struct TBlock {
+    char* Memory;
+    std::size_t Size;
+  };
+  std::vector<TBlock> Blocks;
+  // The block being filled.
+  std::size_t Current = 0;
+  char* Cursor = nullptr;
+  char* End = nullptr;
+  std::size_t NextBlock = kFirstBlock;
+  int64_t Live = 0;
+  // False once the arena is gone: the last object frees the pool.
+  bool Owned = true;
+
+  TPool() = default;
+  TPool(const TPool&) = delete;
+  TPool& operator=(const TPool&) = delete;
+  ~TPool() {
+    for (const TBlock& block : Blocks) DeleteBlock(block.Memory, block.Size);
+  }
+
+  void* Take(std::size_t size) {
+    const std::size_t need = kHeaderSize + RoundedUp(size, kHeaderSize);
+    char* start = nullptr;
+    if constexpr (kObjectsApart) {
+      start = static_cast<char*>(::operator new(need));
+    } else {
+      if (static_cast<std::size_t>(End - Cursor) < need) AddBlock(need);
+      start = Cursor;
+      Cursor += need;
+    }
+    TPool* self = this;
+    std::memcpy(start, &self, sizeof self);
+    ++Live;
+    return start + kHeaderSize;
+  }
+
+  void AddBlock(std::size_t need) {
+    // Blocks kept from before the last rewind are used again in order.
+    if (!Blocks.empty() && Current + 1 < Blocks.size() && Blocks[Current + 1].Size >= need) {
+      ++Current;
+    } else {
+      const std::size_t size = std::max(need, NextBlock);
+      NextBlock = std::min(NextBlock * 2, kLargestBlock);
+      const std::size_t at = Blocks.empty() ? 0 : Current + 1;
+      Blocks.reserve(Blocks.size() + 1);
+      Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(at), TBlock{NewBlock(size), size});
+      Current = at;
+    }
+    Cursor = Blocks[Current].Memory;
+    End = Cursor + Blocks[Current].Size;
+  }
+
+  // Every object is gone: the small blocks stay for the next page, the
+  // largest go back to the spare ones for whichever document needs them.
+  void Rewind() {
+    std::size_t kept = 0;
+    for (const TBlock& block : Blocks) {
+      if (block.Size < kLargestBlock) Blocks[kept++] = block;
+      else DeleteBlock(block.Memory, block.Size);
+    }
+    Blocks.resize(kept);
+    Current = 0;
+    Cursor = End = nullptr;
+    if (!Blocks.empty()) {
+      Cursor = Blocks.front().Memory;
+      End = Cursor + Blocks.front().Size;
+    }
+  }
+};
+
+TScoutArena::TScoutArena() : pool_(new TPool) {}
+
+TScoutArena::~TScoutArena() {
+  // Objects still held elsewhere keep their blocks until they are freed.
+  pool_->Owned = false;
+  if (pool_->Live == 0) delete pool_;
+}
+
+void* TScoutArena::Allocate(std::size_t size) { return pool_->Take(size); }
+
+void* TScoutArena::AllocateOnHeap(std::size_t size) {
+  char* start = static_cast<char*>(::operator new(kHeaderSize + size));
+  TPool* none = nullptr;
+  std::memcpy(start, &none, sizeof none);
+  return start + kHeaderSize;
+}
+
+void TScoutArena::Free(void* memory) noexcept {
+  if (!memory) return;
+  char* start = static_cast<char*>(memory) - kHeaderSize;
+  TPool* pool = nullptr;
+  std::memcpy(&pool, start, sizeof pool);
+  if (!pool || kObjectsApart) ::operator delete(start);
+  if (!pool) return;
+  if (--pool->Live > 0) return;
+  if (pool->Owned) {
+    pool->Rewind();
+  } else {
+    delete pool;
+  }
+}
+
+int64_t TScoutArena::LiveObjects() const { return pool_->Live; }
+
+std::size_t TScoutArena::HeldBytes() const {
+  std::size_t bytes = 0;
+  for (const TPool::TBlock& block : pool_->Blocks) bytes += block.Size;
+  return bytes;
+}
 
 const TAttribute* FindAttribute(const TAttributeList& list, TSymbol symbol) {
   for (const auto& attribute : list) {

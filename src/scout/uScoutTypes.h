@@ -7,11 +7,56 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace tabrix::scout {
+
+/// Where a document's many small objects (sections, font runs, cells, table
+/// rows) come from: blocks handed out in order, so that reading a page is not
+/// one heap allocation per object. Each object is still freed on its own by
+/// whoever owns it. Once every object taken is gone, the next page fills the
+/// same blocks again; the largest blocks (two megabytes, on huge pages) then
+/// go to a store of spare blocks that the next long page of any document
+/// takes first, kept up to 128 MB. The arena's memory goes back when the
+/// arena and its last object are gone, whichever goes last. One thread at a
+/// time may use an arena and the objects taken from it.
+class TScoutArena {
+ public:
+  TScoutArena();
+  ~TScoutArena();
+  TScoutArena(const TScoutArena&) = delete;
+  TScoutArena& operator=(const TScoutArena&) = delete;
+
+  /// Memory for one object of `size` bytes, aligned for any type.
+  void* Allocate(std::size_t size);
+  /// Memory for one object outside any arena, freed the same way.
+  static void* AllocateOnHeap(std::size_t size);
+  /// Frees what Allocate or AllocateOnHeap gave.
+  static void Free(void* memory) noexcept;
+
+  /// Objects taken and not yet freed.
+  int64_t LiveObjects() const;
+  /// Bytes of blocks held.
+  std::size_t HeldBytes() const;
+
+ private:
+  struct TPool;
+  TPool* pool_;
+};
+
+/// A base for the classes whose objects a document makes by the thousand:
+/// `new (arena) T(...)` takes an object from the arena, a plain `new` from the
+/// heap, and `delete` (through std::unique_ptr as everywhere) frees either.
+class TArenaObject {
+ public:
+  static void* operator new(std::size_t size) { return TScoutArena::AllocateOnHeap(size); }
+  static void* operator new(std::size_t size, TScoutArena& arena) { return arena.Allocate(size); }
+  static void operator delete(void* memory) noexcept { TScoutArena::Free(memory); }
+  static void operator delete(void* memory, TScoutArena&) noexcept { TScoutArena::Free(memory); }
+};
 
 /// A list that owns what it holds. Destroying it, or FreeAll, frees the
 /// objects in index order.

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QRubberBand>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -186,7 +187,11 @@ TEST_F(MainScoutTest, RefreshBehindABusyBrowserWaitsAndRunsOnceWithTheLatestText
   TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>Start</P>\r\n");
   const QString preview = doc->PreviewFileName();
   int loads = 0;
-  QObject::connect(Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) { loads += on; });
+  // The count lives on this test's stack: closing the window afterwards loads
+  // the placeholder page, which must not reach it.
+  const QMetaObject::Connection counting =
+      QObject::connect(Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) { loads += on; });
+  const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counting); });
   bool heldBack = false;
   QTimer::singleShot(200, main_.get(), [&] {
     main_->RefreshPreview(preview, QStringLiteral("<P>first</P>"));

@@ -280,6 +280,48 @@ TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {
   EXPECT_EQ(source.doc.Count(), 0);
 }
 
+// Sections, runs and cells come from the document's arena; emptying the
+// document frees every one, and the next page reuses the same memory.
+TEST(ScoutModel, ADocumentReadAgainReusesItsArena) {
+  TScoutDoc d;
+  QString page;
+  for (int i = 0; i < 200; ++i) {
+    page += "<H2>Part</H2><P>Text <B>bold</B> <A HREF=x.htm>link</A><UL><LI>one<LI>two</UL>"
+            "<TABLE><TR><TD>a<TD>b</TABLE><PRE>x\ny</PRE><HR>";
+  }
+  d.Read(page);
+  const QStringList first = d.Dump();
+  EXPECT_GT(d.doc.Arena().LiveObjects(), 2000);
+  const std::size_t held = d.doc.Arena().HeldBytes();
+  PrepareDocument(d.doc);
+  d.anchors.clear();
+  EXPECT_EQ(d.doc.Arena().LiveObjects(), 0);
+  d.Read(page);
+  EXPECT_EQ(d.Dump(), first);
+  EXPECT_LE(d.doc.Arena().HeldBytes(), held);
+}
+
+// Objects from an arena and from the heap mix in one document, and an object
+// that outlives the document it was made for stays usable.
+TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
+  auto maker = std::make_unique<TScoutDoc>();
+  TScoutDoc keeper;
+  maker->Read("<P>kept <B>text</B><TABLE><TR><TD>cell</TABLE>");
+  const int count = maker->doc.Count();
+  std::vector<std::unique_ptr<TSectionBase>> moved;
+  while (maker->doc.Count() > 0) moved.push_back(maker->doc.Extract(0));
+  maker.reset();
+  for (auto& section : moved) keeper.doc.AddSection(std::move(section));
+  keeper.doc.AddSection(std::make_unique<TParagraphSpace>());
+  keeper.doc.AddSection(std::make_unique<TSection>(keeper.doc, 0, 1, nullptr, TMyFont()));
+  ASSERT_EQ(keeper.doc.Count(), count + 2);
+  const QStringList dump = keeper.Dump();
+  EXPECT_TRUE(dump.join('\n').contains("kept")) << dump.join('\n').toStdString();
+  EXPECT_TRUE(dump.join('\n').contains("cell")) << dump.join('\n').toStdString();
+  keeper.doc.ClearContent();
+  EXPECT_EQ(keeper.doc.Count(), 0);
+}
+
 TEST(ScoutModel, ScrollingMarksControlsUnplaced) {
   TScoutDoc d;
   d.Read("<INPUT><INPUT TYPE=checkbox>");
