@@ -186,7 +186,7 @@ void PrintRatios() {
                 s["ours_first"] / s["lftp_first"]);
   if (s["ours_newer"] && s["lftp_newer"])
     std::printf("only newer      ours %8.1f s (%lld files of %d touched)   lftp --only-newer %8.1f s   ratio %.2f "
-                "(target <= 4)\n",
+                "(target <= 2)\n",
                 s["ours_newer"], qlonglong(setup->sent["ours_newer"]), kTouched, s["lftp_newer"],
                 s["ours_newer"] / s["lftp_newer"]);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
@@ -237,6 +238,9 @@ void TStarSocket::StartConnect() {
   StartTimeOut(TimeOutConnect);
 }
 
+// Where the dynamic ports begin (RFC 6335).
+constexpr int kFirstDynamicPort = 49152;
+
 void TStarSocket::Listen() {
   SocketError = 0;
   if (fd_ < 0) {
@@ -247,7 +251,22 @@ void TStarSocket::Listen() {
   at.sin_family = AF_INET;
   at.sin_port = portNet_;
   at.sin_addr.s_addr = address_;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd_, 2) != 0) {
+  // Each file sent in active mode listens on a fresh port, and the ports of
+  // the files sent before linger in TIME_WAIT. The kernel's own choice of a
+  // free port then searches past all of them on every file, so a few ports
+  // of the dynamic range are tried at random first, reusable despite a
+  // connection of theirs in TIME_WAIT.
+  const int reuse = 1;
+  ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  bool bound = false;
+  if (portNet_ == 0) {
+    for (int attempt = 0; attempt < 8 && !bound; ++attempt) {
+      at.sin_port = htons(quint16(kFirstDynamicPort + QRandomGenerator::global()->bounded(65536 - kFirstDynamicPort)));
+      bound = ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    }
+    at.sin_port = 0;
+  }
+  if ((!bound && ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) || ::listen(fd_, 2) != 0) {
     SocketError = quint16(WsaErrorFromErrno(errno));
     return;
   }
