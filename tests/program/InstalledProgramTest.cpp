@@ -311,6 +311,21 @@ TEST_F(InstalledProgramTest, OpenRemoteAddsAnInternetSiteThroughTheWizard) {
   EXPECT_TRUE(forms.shown.contains(QStringLiteral("tabrix::TfrmServerWizard"))) << forms.shown.join(' ').toStdString();
 }
 
+// File > Save Remote asks for the remote name in the remote dialog; cancelled,
+// nothing is sent and the page stays as it was.
+TEST_F(InstalledProgramTest, SaveRemoteAsksForTheRemoteNameInTheRemoteDialog) {
+  TfrmDoc* doc = Open(QStringLiteral("remote.html"), "<P>remote</P>\r\n");
+  ASSERT_NE(doc, nullptr);
+  bool asked = false;
+  ScopedForms forms([&asked](QDialog& dialog) {
+    auto* remote = dynamic_cast<TfrmRemoteDlg*>(&dialog);
+    asked = asked || (remote && remote->Model.SaveMode());
+  });
+  Trigger("mnuFileSaveRemote");
+  EXPECT_TRUE(asked) << forms.shown.join(' ').toStdString();
+  EXPECT_EQ(ReadTestFile(TempPath(QStringLiteral("remote.html"))), QByteArray("<P>remote</P>\r\n"));
+}
+
 // An external preview with no browser chosen offers the Preferences dialog,
 // which opens.
 TEST_F(InstalledProgramTest, PreviewWithoutABrowserOpensThePreferences) {
