@@ -123,6 +123,8 @@ constexpr TCaretCommand CaretCommands[] = {
     {QsciScintillaBase::SCI_LINEDOWN, QsciScintillaBase::SCI_LINEDOWNEXTEND},
     {QsciScintillaBase::SCI_PAGEUP, QsciScintillaBase::SCI_PAGEUPEXTEND},
     {QsciScintillaBase::SCI_PAGEDOWN, QsciScintillaBase::SCI_PAGEDOWNEXTEND},
+    {QsciScintillaBase::SCI_DOCUMENTSTART, QsciScintillaBase::SCI_DOCUMENTSTARTEXTEND},
+    {QsciScintillaBase::SCI_DOCUMENTEND, QsciScintillaBase::SCI_DOCUMENTENDEXTEND},
 };
 
 // Whether QScintilla counts the character as blank when it moves by words:
@@ -573,21 +575,6 @@ bool THTMLEditView::IdleWorkPending() const {
                      [](const QTimer* timer) { return timer->isActive() && timer->interval() == 0; });
 }
 
-bool THTMLEditView::JumpToDocumentEnd(const QKeyEvent* event) {
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  const bool extend = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-  if (!WordWrap() || (event->key() != Qt::Key_Home && event->key() != Qt::Key_End) ||
-      (modifiers != Qt::ControlModifier && !extend))
-    return false;
-  EndTypingRun();
-  const long target = event->key() == Qt::Key_End ? SendScintilla(SCI_GETLENGTH) : 0;
-  // Without selection by keys a shifted movement key only moves the caret.
-  SendScintilla(extend && keySelection_ ? SCI_SETCURRENTPOS : SCI_SETEMPTYSELECTION, target);
-  SendScintilla(SCI_CHOOSECARETX);
-  ScrollCaretIntoView();
-  return true;
-}
-
 bool THTMLEditView::MoveCaretWhileWrapping(const QKeyEvent* event) {
   if (!WordWrap()) return false;
   // The command the key is bound to, whichever key that is; without
@@ -631,6 +618,8 @@ bool THTMLEditView::MoveCaretWhileWrapping(const QKeyEvent* event) {
       break;
     }
     case SCI_LINEEND: target = SendScintilla(SCI_GETLINEENDPOSITION, line); break;
+    case SCI_DOCUMENTSTART: target = 0; break;
+    case SCI_DOCUMENTEND: target = SendScintilla(SCI_GETLENGTH); break;
     default:
       vertical = true;
       // The column to keep: QScintilla's, unless the caret is where the last
@@ -652,17 +641,19 @@ bool THTMLEditView::MoveCaretWhileWrapping(const QKeyEvent* event) {
   return true;
 }
 
+// Whether the character held by the bytes from start to end is a blank to
+// the moves by words.
+bool THTMLEditView::BlankBetween(long start, long end) const {
+  QByteArray bytes;
+  for (long i = start; i < end; ++i) bytes += static_cast<char>(SendScintilla(SCI_GETCHARAT, i));
+  const QString c = QString::fromUtf8(bytes);
+  return !c.isEmpty() && IsWordBlank(c.toUcs4().value(0));
+}
+
 // As QScintilla moves a word left: over the blanks before, then over the run
 // of characters of one kind before them.
 long THTMLEditView::WordStartBefore(long pos) const {
-  const auto blankBefore = [this](long at) {
-    const long before = SendScintilla(SCI_POSITIONBEFORE, at);
-    QByteArray bytes;
-    for (long i = before; i < at; ++i) bytes += static_cast<char>(SendScintilla(SCI_GETCHARAT, i));
-    const QString c = QString::fromUtf8(bytes);
-    return !c.isEmpty() && IsWordBlank(c.toUcs4().value(0));
-  };
-  if (pos > 0 && blankBefore(pos)) pos = SendScintilla(SCI_WORDSTARTPOSITION, pos, 0L);
+  if (pos > 0 && BlankBetween(SendScintilla(SCI_POSITIONBEFORE, pos), pos)) pos = SendScintilla(SCI_WORDSTARTPOSITION, pos, 0L);
   if (pos > 0) pos = SendScintilla(SCI_WORDSTARTPOSITION, pos, 0L);
   return pos;
 }
@@ -673,11 +664,7 @@ long THTMLEditView::WordStartAfter(long pos) const {
   const long length = SendScintilla(SCI_GETLENGTH);
   if (pos < length) pos = SendScintilla(SCI_WORDENDPOSITION, pos, 0L);
   if (pos < length) {
-    const long after = SendScintilla(SCI_POSITIONAFTER, pos);
-    QByteArray bytes;
-    for (long i = pos; i < after; ++i) bytes += static_cast<char>(SendScintilla(SCI_GETCHARAT, i));
-    const QString c = QString::fromUtf8(bytes);
-    if (!c.isEmpty() && IsWordBlank(c.toUcs4().value(0))) pos = SendScintilla(SCI_WORDENDPOSITION, pos, 0L);
+    if (BlankBetween(pos, SendScintilla(SCI_POSITIONAFTER, pos))) pos = SendScintilla(SCI_WORDENDPOSITION, pos, 0L);
   }
   return pos;
 }
@@ -919,7 +906,7 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     Redo();
     return;
   }
-  if (JumpToDocumentEnd(event) || MoveCaretWhileWrapping(event)) return;
+  if (MoveCaretWhileWrapping(event)) return;
   if (!keySelection_ && (event->modifiers() & Qt::ShiftModifier) && IsMovementKey(event->key())) {
     // Without selection by keys a shifted movement key only moves the caret.
     QKeyEvent unshifted(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->nativeScanCode(),

@@ -343,13 +343,11 @@ class THTMLEditView : public QsciScintilla {
   int collapsedMarker_ = -1;  // marker handle of CollapseRange's hidden lines
   QFont editFont_;
 
-  // Ctrl+Home and Ctrl+End with word wrap on: moves the caret (extending the
-  // selection when asked) to the start or the end; false for any other key.
-  bool JumpToDocumentEnd(const QKeyEvent* event);
   // While QScintilla still wraps in idle time, the caret keys' moves made
   // here without QScintilla's own commands, which wrap every line first;
   // false for a key left to QScintilla.
   bool MoveCaretWhileWrapping(const QKeyEvent* event);
+  bool BlankBetween(long start, long end) const;
   long WordStartBefore(long pos) const;
   long WordStartAfter(long pos) const;
   long PositionRowsAway(long caret, int direction);

@@ -1,5 +1,4 @@
 #include "platform/RegStore.h"
-#include "platform/RegStoreFlush.h"
 
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
@@ -699,7 +698,7 @@ QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString&
   return valueIfAbsent;
 }
 
-bool TRegStore::Flush() {
+bool TRegStore::Flush(QString* reason) {
   if (fileName_.isEmpty() || journal_.empty()) return true;
   QString error;
   {
@@ -709,7 +708,7 @@ bool TRegStore::Flush() {
     else
       WritePendingLocked(&error);
   }
-  ReportOutcome(error);
+  ReportOutcome(error, reason);
   return error.isEmpty();
 }
 
@@ -737,33 +736,7 @@ bool TRegStore::WritePendingLocked(QString* error) {
   return true;
 }
 
-namespace {
-
-// The caller that takes the reason of a failed save of one store instead of
-// its box, while FlushWithReason runs.
-struct TReasonTaker {
-  const TRegStore* store = nullptr;
-  QString* reason = nullptr;
-};
-
-TReasonTaker& ReasonTaker() {
-  static TReasonTaker taker;
-  return taker;
-}
-
-}  // namespace
-
-bool FlushWithReason(TRegStore& store, QString* reason) {
-  if (!reason) return store.Flush();
-  QString taken;
-  const TReasonTaker previous = std::exchange(ReasonTaker(), TReasonTaker{&store, &taken});
-  const bool written = store.Flush();
-  ReasonTaker() = previous;
-  if (!written) *reason = taken.isEmpty() ? QStringLiteral("the settings file could not be written") : taken;
-  return written;
-}
-
-void TRegStore::ReportOutcome(const QString& error) {
+void TRegStore::ReportOutcome(const QString& error, QString* reason) {
   if (!damagedCopy_.isEmpty()) {
     const QString copy = std::exchange(damagedCopy_, QString());
     MessageDlg(QStringLiteral("Some lines of the settings file %1 could not be read and were left out.\n\n"
@@ -773,9 +746,9 @@ void TRegStore::ReportOutcome(const QString& error) {
   }
   if (error.isEmpty()) return;
   std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
-  if (TReasonTaker& taker = ReasonTaker(); taker.store == this && taker.reason) {
+  if (reason) {
     // The caller tells it; the saves that follow need not.
-    *std::exchange(taker.reason, nullptr) = error;
+    *reason = error;
     writeFailureReported_ = true;
     return;
   }

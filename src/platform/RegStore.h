@@ -117,8 +117,12 @@ class TRegStore : public QObject {
   /// processes wrote meanwhile. Returns false when the file could not be
   /// written, read back first, or locked (the changes stay pending and in
   /// memory, and the first failure is reported). A file whose last load
-  /// skipped damaged lines is first kept as "<file>.damaged".
-  bool Flush();
+  /// skipped damaged lines is first kept as "<file>.damaged". With reason
+  /// given, a failure's reason goes there for the caller to tell in its own
+  /// words, and the store shows no box of its own; the failure counts as
+  /// told, so the unattended saves that follow and fail say nothing more
+  /// until one succeeds.
+  bool Flush(QString* reason = nullptr);
   bool HasPendingChanges() const { return !journal_.empty(); }
 
   /// Re-reads the file when another process changed it.
@@ -164,8 +168,9 @@ class TRegStore : public QObject {
   bool WriteFile(QString* error);
   // Writes the tree and forgets the journal; the caller holds the lock.
   bool WritePendingLocked(QString* error);
-  // Tells of a kept damaged copy and of a failed write; called without the lock.
-  void ReportOutcome(const QString& error);
+  // Tells of a kept damaged copy and of a failed write (to reason when the
+  // caller tells it); called without the lock.
+  void ReportOutcome(const QString& error, QString* reason = nullptr);
 
   QString fileName_;
   quint64 generation_;

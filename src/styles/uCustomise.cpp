@@ -2,11 +2,11 @@
 
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
+#include "platform/RegStore.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "panels/uMacroFile.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
-#include "platform/RegStoreFlush.h"
 #include "shell/uToolbars.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
@@ -260,7 +260,7 @@ void TCustomiseModel::FormShow(const QList<TListedToolbar>& mainToolbars, const 
   QString reason;
   try {
     BackupRegistry();
-    FlushWithReason(TRegistry().Store(), &reason);
+    TRegistry().Store().Flush(&reason);
   } catch (const std::exception& error) {
     reason = QString::fromLocal8Bit(error.what());
   } catch (...) {

@@ -2,8 +2,8 @@
 
 #include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
+#include "platform/RegStore.h"
 #include "platform/AppPaths.h"
-#include "platform/RegStoreFlush.h"
 #include "platform/SpellEngine.h"
 
 #include <QDir>
@@ -177,7 +177,7 @@ bool WriteBrowserList(const TBrowserEntries& entries, QString* reason) {
       if (!entry.description.isEmpty() && entry.description.compare(rvNetscapeBookmark, Qt::CaseInsensitive) != 0)
         reg.WriteString(entry.description, entry.program);
     // Saved now: a list the user just confirmed must not be lost unnoticed.
-    return FlushWithReason(reg.Store(), reason);
+    return reg.Store().Flush(reason);
   } catch (const std::exception& error) {
     if (reason) *reason = QString::fromLocal8Bit(error.what());
     return false;

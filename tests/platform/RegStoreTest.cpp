@@ -1,6 +1,5 @@
 #include "platform/RegDump.h"
 #include "platform/Registry.h"
-#include "platform/RegStoreFlush.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -252,7 +251,7 @@ TEST_F(RegStoreTest, AnUnattendedFailedSaveIsShownOnceAndACallerMayTellItInstead
     r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
     QString reason;
     if (callerTells) {
-      EXPECT_FALSE(FlushWithReason(store, &reason));
+      EXPECT_FALSE(store.Flush(&reason));
     }
     QCoreApplication::processEvents();
     r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
