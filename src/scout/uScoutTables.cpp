@@ -4,6 +4,7 @@
 
 #include <QRegion>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tabrix::scout {
@@ -405,37 +406,45 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   const int rows = Rows.Count();
   const int32_t e = CellExtra();
   std::vector<int32_t> heights(static_cast<size_t>(rows), 0);
-  int32_t tallestSpan = 1;
-  for (const auto& row : Rows) {
-    for (const auto& cell : *row) tallestSpan = qMax(tallestSpan, cell->RowSpan);
-  }
-  for (int32_t j = 1; j <= tallestSpan; ++j) {
-    for (int r = 0; r + j <= rows; ++r) {
-      TCellList* row = Rows[r];
-      int32_t tallest = 0;
-      bool any = false;
-      for (int k = 0; k < row->Count(); ++k) {
-        TCellObj* cell = (*row)[k];
-        if (cell->ColSpan <= 0) continue;
-        int64_t width = 0;
-        for (int c = k; c < qMin(k + cell->ColSpan, ColumnCount); ++c) width += ColumnWidths[c];
-        cell->CellWidth = static_cast<int32_t>(qMin<int64_t>(width, INT32_MAX));
-        if (cell->RowSpan != j) continue;
-        int32_t scratch = 0;
-        int32_t cellMax = 0;
-        cell->ContentHeight = cell->Cell->Layout(0, cell->CellWidth - e, cellMax, scratch);
-        tallest = qMax(tallest, cell->ContentHeight);
-        any = true;
+  // Each cell's width once; then a pass for each row span that occurs, over
+  // the rows that hold a cell of that span (in row order, as the heights a
+  // pass adds feed the sums further down). Passes over span lengths no cell
+  // has, or rows without such a cell, would change nothing.
+  std::map<int32_t, std::vector<int>> rowsBySpan;
+  for (int r = 0; r < rows; ++r) {
+    TCellList* row = Rows[r];
+    for (int k = 0; k < row->Count(); ++k) {
+      TCellObj* cell = (*row)[k];
+      if (cell->ColSpan <= 0) continue;
+      int64_t width = 0;
+      for (int c = k; c < qMin(k + cell->ColSpan, ColumnCount); ++c) width += ColumnWidths[c];
+      cell->CellWidth = static_cast<int32_t>(qMin<int64_t>(width, INT32_MAX));
+      if (cell->RowSpan > 1) {
+        std::vector<int>& holding = rowsBySpan[cell->RowSpan];
+        if (holding.empty() || holding.back() != r) holding.push_back(r);
       }
-      const int32_t d = tallest + e;
-      if (j == 1) {
-        heights[static_cast<size_t>(r)] = d;
-      } else if (any) {
-        int64_t sum = 0;
-        for (int i = r; i < r + j; ++i) sum += heights[static_cast<size_t>(i)];
-        if (sum < d) {
-          for (int i = r; i < r + j; ++i) heights[static_cast<size_t>(i)] += static_cast<int32_t>((d - sum) / j + 1);
-        }
+    }
+  }
+  auto tallestOfSpan = [&](TCellList* row, int32_t span) {
+    int32_t tallest = 0;
+    for (const auto& cell : *row) {
+      if (cell->ColSpan <= 0 || cell->RowSpan != span) continue;
+      int32_t scratch = 0;
+      int32_t cellMax = 0;
+      cell->ContentHeight = cell->Cell->Layout(0, cell->CellWidth - e, cellMax, scratch);
+      tallest = qMax(tallest, cell->ContentHeight);
+    }
+    return tallest;
+  };
+  for (int r = 0; r < rows; ++r) heights[static_cast<size_t>(r)] = tallestOfSpan(Rows[r], 1) + e;
+  for (const auto& [span, holding] : rowsBySpan) {
+    for (const int r : holding) {
+      if (r + span > rows) continue;
+      const int32_t d = tallestOfSpan(Rows[r], span) + e;
+      int64_t sum = 0;
+      for (int i = r; i < r + span; ++i) sum += heights[static_cast<size_t>(i)];
+      if (sum < d) {
+        for (int i = r; i < r + span; ++i) heights[static_cast<size_t>(i)] += static_cast<int32_t>((d - sum) / span + 1);
       }
     }
   }

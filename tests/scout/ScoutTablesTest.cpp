@@ -122,6 +122,78 @@ TEST(ScoutTables, SpansAreCutToTheGrid) {
   EXPECT_GE(tall.Table()->Rows[0]->RowHeight + tall.Table()->Rows[1]->RowHeight, 64 + e);
 }
 
+namespace {
+
+// The row heights as the plain rule has them: a pass for every span length
+// from 1 up to the tallest, visiting every row the span fits below, each
+// taking its cells of that span; pass 1 sets the height, the later ones
+// share out what the rows spanned lack.
+std::vector<int32_t> PlainRowHeights(ThtmlTable& t) {
+  const int rows = t.Rows.Count();
+  const int32_t e = t.CellExtra();
+  int32_t tallestSpan = 1;
+  for (const auto& row : t.Rows)
+    for (const auto& cell : *row) tallestSpan = qMax(tallestSpan, cell->RowSpan);
+  std::vector<int32_t> h(static_cast<size_t>(rows), 0);
+  for (int32_t j = 1; j <= tallestSpan; ++j) {
+    for (int r = 0; r + j <= rows; ++r) {
+      int32_t tallest = 0;
+      bool any = false;
+      for (const auto& cell : *t.Rows[r]) {
+        if (cell->ColSpan <= 0 || cell->RowSpan != j) continue;
+        tallest = qMax(tallest, cell->ContentHeight);
+        any = true;
+      }
+      const int32_t d = tallest + e;
+      if (j == 1) {
+        h[static_cast<size_t>(r)] = d;
+      } else if (any) {
+        int32_t sum = 0;
+        for (int i = r; i < r + j; ++i) sum += h[static_cast<size_t>(i)];
+        if (sum < d)
+          for (int i = r; i < r + j; ++i) h[static_cast<size_t>(i)] += (d - sum) / j + 1;
+      }
+    }
+  }
+  return h;
+}
+
+QString Lines(int n) { return QStringLiteral("x<BR>").repeated(n - 1) + QStringLiteral("x"); }
+
+}  // namespace
+
+TEST(ScoutTables, RowHeightsWithSpansEqualThePlainRule) {
+  // Spans of several lengths, overlapping, nested in order and cut at the
+  // last row; tall and short cells; rows holding only placeholders.
+  const QString cases[] = {
+      "<TABLE><TR><TD ROWSPAN=6>" + Lines(20) + "<TD>a<TR><TD>b<TR><TD>c<TR><TD>d<TR><TD>e<TR><TD>f</TABLE>",
+      "<TABLE CELLPADDING=0 CELLSPACING=0><TR><TD ROWSPAN=2>" + Lines(5) + "<TD ROWSPAN=3>" + Lines(7) +
+          "<TD>a<TR><TD>b<TR><TD>" + Lines(3) + "<TD ROWSPAN=9>" + Lines(4) + "<TR><TD>c<TD>d</TABLE>",
+      "<TABLE BORDER=1><TR><TD ROWSPAN=3>" + Lines(2) + "<TD ROWSPAN=2>" + Lines(9) + "<TR><TR><TD>" + Lines(3) +
+          "<TD ROWSPAN=2>" + Lines(6) + "<TR><TD>z</TABLE>",
+      "<TABLE><TR><TD>a<TD ROWSPAN=4 COLSPAN=2>" + Lines(11) + "<TR><TD>b<TR><TD ROWSPAN=2>" + Lines(8) +
+          "<TR></TABLE>",
+  };
+  for (const QString& html : cases) {
+    TTableDoc d(html);
+    ThtmlTable* t = d.Table();
+    ASSERT_NE(t, nullptr) << qPrintable(html);
+    const std::vector<int32_t> plain = PlainRowHeights(*t);
+    for (int r = 0; r < t->Rows.Count(); ++r)
+      EXPECT_EQ(t->Rows[r]->RowHeight, plain[static_cast<size_t>(r)]) << qPrintable(html) << " row " << r;
+  }
+  // A first cell spanning every row of a long table, at two widths.
+  QString longTable = "<TABLE><TR><TD ROWSPAN=400>" + Lines(900) + "<TD>row";
+  for (int r = 1; r < 400; ++r) longTable += (r % 7 ? "<TR><TD>row" : "<TR><TD>") + Lines(r % 5 + 1);
+  longTable += "</TABLE>";
+  for (const int width : {600, 200}) {
+    TTableDoc d(longTable, width);
+    const std::vector<int32_t> plain = PlainRowHeights(*d.Table());
+    for (int r = 0; r < d.Table()->Rows.Count(); ++r)
+      ASSERT_EQ(d.Table()->Rows[r]->RowHeight, plain[static_cast<size_t>(r)]) << "width " << width << " row " << r;
+  }
+}
+
 TEST(ScoutTables, TablesAlignWithinTheLimits) {
   TTableDoc right("<TABLE ALIGN=RIGHT><TR><TD>abc</TABLE>", 600);
   EXPECT_EQ(right.Table()->AlignOffset, 600 - right.Table()->TotalWidth);
