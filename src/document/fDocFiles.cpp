@@ -223,13 +223,22 @@ bool TfrmDoc::WriteTo(const QString& fileName, const QString& kindName) {
   // references where those read back; anywhere else only another encoding
   // keeps them.
   const QString kind = kindName.isEmpty() ? fileName : kindName;
-  if (server_->NeedsUnicodeToSave(kind)) {
-    const QString question = QStringLiteral(
-        "\"%1\" holds characters that its encoding cannot hold, in places where they cannot be written "
-        "as character references.\n\nSave it as UTF-8?").arg(BareName(kind));
-    if (MessageDlg(question, mtConfirmation, mbOKCancel) != mrOk) return false;
-    server_->SetEncoding(TextEncoding::Utf8);
+  // The text is encoded once on the way to the file; only a text that its
+  // encoding refused is looked at again, to ask.
+  try {
+    server_->SaveToFile(fileName, kind);
+    return true;
+  } catch (const EDocumentError& error) {
+    if (!server_->NeedsUnicodeToSave(kind)) {
+      MessageDlg(error.Message(), mtError, mbOK);
+      return false;
+    }
   }
+  const QString question = QStringLiteral(
+      "\"%1\" holds characters that its encoding cannot hold, in places where they cannot be written "
+      "as character references.\n\nSave it as UTF-8?").arg(BareName(kind));
+  if (MessageDlg(question, mtConfirmation, mbOKCancel) != mrOk) return false;
+  server_->SetEncoding(TextEncoding::Utf8);
   try {
     server_->SaveToFile(fileName, kind);
     return true;
