@@ -250,7 +250,6 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   int32_t s = 0;
   bool first = true;
   std::vector<TImageObj*> later;
-  LineList.reserve(static_cast<size_t>(qMin(length, 64)));
   auto closeLine = [&](int32_t n, int32_t gapAbove) {
     LineRec line;
     line.FirstChar = s;

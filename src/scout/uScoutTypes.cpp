@@ -10,7 +10,6 @@
 #include <limits>
 #include <mutex>
 #include <new>
-#include <sys/mman.h>
 
 namespace tabrix::scout {
 
@@ -40,11 +39,11 @@ constexpr bool kObjectsApart = false;
 
 std::size_t RoundedUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 
-// A block of the largest size is aligned to it and asks the kernel for one
-// huge page: a long page's objects then cost a page fault per two megabytes
-// rather than one per four kilobytes. Such blocks are kept, up to a limit,
-// for the next document when theirs is gone, since touching fresh memory
-// costs more than reading the page does.
+// Blocks of the largest size are kept, up to a limit, for the next document
+// when theirs is gone, since touching fresh memory costs more than reading
+// the page does. They are not asked to be huge pages: the kernel zeroes a
+// fresh huge page whole, at once, and on a busy machine that cost more than
+// the page faults it saves.
 constexpr std::size_t kSpareLimit = 128 * 1024 * 1024 / kLargestBlock;
 
 struct TSpareBlocks {
@@ -75,11 +74,8 @@ char* NewBlock(std::size_t size) {
       return block;
     }
   }
-  void* block = std::aligned_alloc(kLargestBlock, RoundedUp(size, kLargestBlock));
+  void* block = std::malloc(size);
   if (!block) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(block, RoundedUp(size, kLargestBlock), MADV_HUGEPAGE);
-#endif
   return static_cast<char*>(block);
 }
 
