@@ -164,6 +164,7 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   result_ = {};
   sent_.clear();
   kept_.clear();
+  waiting_.reset();
   listings_.clear();
   const TWebSiteProperties site(&file_);
   base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
@@ -172,9 +173,11 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   rules_ = TPublishRules::FromFile(&file_);
   uploadOption_ = file_.UploadOption();
   uploadTags_.clear();
+  uploadTagNames_.clear();
   linkRules_ = base_;
   for (const TUploadTag& tag : file_.UploadTags()) {
     uploadTags_.insert(tag.Tag.toUpper(), tag);
+    if (!uploadTagNames_.contains(tag.Tag.toUpper())) uploadTagNames_.append(tag.Tag.toUpper());
     linkRules_ += QStringLiteral("|%1 %2 %3")
                       .arg(tag.Tag.toUpper(), tag.Attribute, tag.Checked ? QStringLiteral("1") : QStringLiteral("0"));
   }
@@ -232,9 +235,11 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
   }
   switch (entry) {
     case TEntry::Site:
+      FindWaitingFiles(base_, false);
       UploadDirectoryTree(base_, false);
       break;
     case TEntry::Folder:
+      FindWaitingFiles(CleanPath(path), false);
       UploadDirectoryTree(CleanPath(path), false);
       break;
     case TEntry::Document:
@@ -256,9 +261,11 @@ void TWebSitePublisher::RunLocal(TEntry entry, const QString& path) {
   }
   switch (entry) {
     case TEntry::Site:
+      FindWaitingFiles(base_, true);
       UploadDirectoryTree(base_, true);
       break;
     case TEntry::Folder:
+      FindWaitingFiles(CleanPath(path), true);
       UploadDirectoryTree(CleanPath(path), true);
       break;
     case TEntry::Document:
@@ -337,7 +344,8 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
       }
     }
   }
-  if (html && HasCheckedUploadTags(file)) SendLinkedFiles(file, source, localCopy);
+  if (html && HasCheckedUploadTags(file) && NeedsLinkScan(file, relative, localCopy))
+    SendLinkedFiles(file, source, localCopy);
   if (!Stopped()) {
     if (localCopy) {
       CopyFileToLocalUploadDir(source, relative, file);
@@ -383,27 +391,87 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
   TPageTags& page = *page_;
   if (!page.Load(source)) return {};
   QStringList links;
-  int position = 0;
-  while (position < page.Length() && !Stopped()) {
-    int length = 0;
-    QString tagText;
-    page.NextTag(length, tagText, position);
-    if (tagText.isEmpty()) break;  // no tag further on
+  QSet<QString> linked;
+  bool stopped = Stopped();
+  int visited = 0;
+  // Most tags are no upload tag: only those are copied out and read.
+  page.ForEachTag([&](int, QStringView tag) {
+    if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
+    if (!IsUploadTagName(tag)) return;
+    const QString tagText = tag.toString();
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
       const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      if (!links.contains(local)) links << local;
+      if (!linked.contains(local)) {
+        linked.insert(local);
+        links << local;
+      }
     }
-    position += length;
-  }
-  if (Stopped()) return links;  // read part of the way: not remembered
+  });
+  if (stopped || Stopped()) return links;  // read part of the way: not remembered
   if (remember) {
     // Bounded: a session that publishes many large sites starts afresh.
     if (PageLinksCache().size() > 100000) PageLinksCache().clear();
     PageLinksCache().insert(file, {info.size(), info.lastModified(), linkRules_, links});
   }
   return links;
+}
+
+void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) {
+  waiting_.reset();
+  if (uploadOption_ != 2 || Stopped()) return;
+  const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
+  QSet<QString> waiting;
+  QStringList folders{base_};
+  while (!folders.isEmpty()) {
+    const QDir dir(folders.takeLast());
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+      if (Stopped()) return;
+      // A folder reached through a link may hold the same files under other
+      // names, or itself: every page is read then, as before.
+      if (info.isSymLink() && info.isDir()) return;
+      const QString path = info.absoluteFilePath();
+      if (info.isDir()) {
+        folders.append(path);
+        continue;
+      }
+      if (!info.isFile()) continue;
+      // The walk sends its own pages whatever links them; the preview pages
+      // beside open documents are no one's link.
+      if (IsPreviewPage(info.fileName())) continue;
+      if (IsHTML(path) && !IsOutsideWebSite(folder, path) &&
+          (uploadFolder.isEmpty() || IsOutsideWebSite(uploadFolder, path)))
+        continue;
+      if (!CanUpload(path)) continue;
+      const QString relative = RemotePath(Relative(base_, path));
+      if (relative.isEmpty() || IsSent(relative, path) || IsKept(relative, path)) continue;
+      bool newer = true;
+      if (localCopy) {
+        const QFileInfo there(CleanPath(JoinPath(uploadFolder, relative)));
+        newer = !there.exists() || there.lastModified() < info.lastModified();
+      } else {
+        newer = IsLocalFileNewer(path, relative);
+      }
+      if (newer) waiting.insert(path);
+    }
+  }
+  waiting_ = std::move(waiting);
+}
+
+bool TWebSitePublisher::NeedsLinkScan(const QString& file, const QString& relative, bool localCopy) {
+  if (!waiting_ || !waiting_->isEmpty()) return true;
+  // The page itself goes out: what it links now is followed.
+  if (localCopy) {
+    const QFileInfo there(CleanPath(JoinPath(CleanPath(file_.UploadDirectory()), RemotePath(relative))));
+    return !there.exists() || there.lastModified() < QFileInfo(file).lastModified();
+  }
+  return IsLocalFileNewer(file, RemotePath(relative));
+}
+
+void TWebSitePublisher::Settle(const QString& origin) {
+  if (waiting_) waiting_->remove(origin);
 }
 
 void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source, bool localCopy) {
@@ -485,6 +553,30 @@ bool TWebSitePublisher::IsSendable(const QString& path) {
 // ---------------------------------------------------------------------------
 // Upload tags
 
+bool TWebSitePublisher::IsUploadTagName(QStringView tagText) const {
+  qsizetype end = 1;
+  while (end < tagText.size()) {
+    const QChar c = tagText.at(end);
+    if (c.isSpace() || c == u'>' || c == u'/') break;
+    ++end;
+  }
+  const QStringView name = tagText.sliced(qMin<qsizetype>(1, tagText.size()), qMax<qsizetype>(0, end - 1));
+  // Tag names are ASCII but for the odd page: those take the long way.
+  constexpr qsizetype kShort = 16;
+  char16_t upper[kShort];
+  bool ascii = name.size() <= kShort;
+  for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+    const char16_t c = name.at(i).unicode();
+    if (c >= 0x80) ascii = false;
+    else upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+  }
+  if (!ascii) return uploadTags_.contains(name.toString().toUpper());
+  const QStringView key(upper, name.size());
+  for (const QString& tag : uploadTagNames_)
+    if (key == tag) return true;
+  return false;
+}
+
 QString TWebSitePublisher::UploadTagAttribute(const QString& tagText) const {
   const auto it = uploadTags_.constFind(TagName(tagText));
   return it == uploadTags_.constEnd() ? QString() : it->Attribute;
@@ -549,7 +641,10 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     case 2:
       send = IsLocalFileNewer(origin, remote);
       // Not newer now, not newer when the next page links it.
-      if (!send) kept_.insert(remote, origin);
+      if (!send) {
+        kept_.insert(remote, origin);
+        Settle(origin);
+      }
       break;
     default:
       break;
@@ -559,6 +654,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   ftp_->SetTransferMode(ttBinaryTransfer);
   if (ftp_->PutFile(local, remote)) {
     sent_.insert(remote, origin);
+    Settle(origin);
     NoteRemote(remote, false);
     Sent(remote);
     return true;
@@ -611,7 +707,10 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
     case 2: {
       const QFileInfo there(target);
       copy = !there.exists() || there.lastModified() < QFileInfo(origin).lastModified();
-      if (!copy) kept_.insert(rel, origin);
+      if (!copy) {
+        kept_.insert(rel, origin);
+        Settle(origin);
+      }
       break;
     }
     default:
@@ -625,6 +724,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
     return false;
   }
   sent_.insert(rel, origin);
+  Settle(origin);
   Sent(rel);
   return true;
 }

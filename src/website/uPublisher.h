@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -135,6 +136,16 @@ class TWebSitePublisher {
   /// tags, resolved from file, each once in the order first linked.
   QStringList ReadLinkedFiles(const QString& file, const QString& source);
   void SendLinkedFile(const QString& local, bool localCopy);
+  /// Only newer, over a folder: finds the files a link could still send
+  /// (newer than their copies, or without one), leaving out the pages the
+  /// walk of folder sends by itself. Without such files a page left as it
+  /// was needs no reading for links.
+  void FindWaitingFiles(const QString& folder, bool localCopy);
+  /// Whether the page's links must be read: always, unless only newer
+  /// knows that the page is left as it was and no linked file waits.
+  bool NeedsLinkScan(const QString& file, const QString& relative, bool localCopy);
+  /// A file sent or left as it was no longer waits.
+  void Settle(const QString& origin);
   bool IsSent(const QString& key, const QString& origin) const;
   /// Whether the run left that remote copy as it was (only newer: the
   /// local file is not newer).
@@ -145,6 +156,8 @@ class TWebSitePublisher {
   bool RemoteDirExists(const QString& folder);
   void NoteRemote(const QString& remote, bool folder);
   QString UploadTagAttribute(const QString& tagText) const;
+  /// Whether a tag's name is one of the upload tags, read in place.
+  bool IsUploadTagName(QStringView tagText) const;
   void FtpInfo(int info, const QString& text);
   QString FtpReason() const;
   bool IsHTML(const QString& file) const;
@@ -169,8 +182,12 @@ class TWebSitePublisher {
   qint64 offset_ = 0;
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
   QHash<QString, QString> kept_;  // the same for copies left as they were
+  // Only newer over a folder: the local files, outside the walk's own pages,
+  // that a link would still send; unknown (every page read) otherwise.
+  std::optional<QSet<QString>> waiting_;
   std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
+  QStringList uploadTagNames_;             // their upper-case names
   QString linkRules_;  // the base folder and the upload tags, as one text
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;

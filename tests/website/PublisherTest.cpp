@@ -280,6 +280,56 @@ TEST_F(PublisherTest, FtpOnlyNewerSendsAPictureChangedUnderUnchangedPagesAndFoll
   EXPECT_EQ(publish(), QStringList());
 }
 
+TEST_F(PublisherTest, OnlyNewerWithEveryFileLinkedStillSendsWhatChangedUnderUnchangedPages) {
+  // Every file of the site is linked (the preview page aside), so a publish
+  // with nothing changed has no file waiting to be linked.
+  for (const char* unlinked : {"/images/unlinked.gif", "/images/commented.gif", "/notes.txt"})
+    ASSERT_TRUE(QFile::remove(base_ + QLatin1String(unlinked)));
+  UseServer(QString());
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  ScopedMessageAnswer answers(mrYes);
+  auto settle = [this] {
+    for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+    for (const QString& f : FilesBelow(Served())) SetAge(Served() + u'/' + f, 3600);
+  };
+  auto publish = [&](const std::function<TPublishResult(TWebSitePublisher&)>& run) {
+    QStringList sent = Run(run).Sent;
+    sent.sort();
+    settle();
+    return sent;
+  };
+  auto site = [](TWebSitePublisher& p) { return p.UploadWebSite(); };
+  ASSERT_EQ(publish(site), kDelivered);
+  EXPECT_EQ(publish(site), QStringList());
+
+  // Each case with a fresh publisher: a picture only an unchanged page
+  // links; a file linked from an unchanged page of the folder published; a
+  // page outside that folder linked from inside it; a changed page's link
+  // to a file new to the site.
+  WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-changed");
+  EXPECT_EQ(publish(site), QStringList{QStringLiteral("images/nl.gif")});
+  EXPECT_EQ(Read(Served() + QStringLiteral("/images/nl.gif")), QByteArray("GIF89a-changed"));
+
+  const QString folderA = base_ + QStringLiteral("/a");
+  auto folder = [&](TWebSitePublisher& p) { return p.UploadFolder(folderA); };
+  WriteFile(base_ + QStringLiteral("/docs/manual.pdf"), "%PDF-changed");
+  EXPECT_EQ(publish(folder), QStringList{QStringLiteral("docs/manual.pdf")});
+
+  WriteFile(base_ + QStringLiteral("/a/page.html"),
+            "<p><img src=\"../images/logo.gif\"><a href=\"../docs/manual.pdf\">manual</a>"
+            "<a href=\"../index.html\">home</a></p>\n");
+  settle();
+  WriteFile(base_ + QStringLiteral("/index.html"), "<p><img src=\"images/logo.gif\"></p>\n");
+  EXPECT_EQ(publish(folder), QStringList{QStringLiteral("index.html")});
+
+  WriteFile(base_ + QStringLiteral("/images/new.gif"), "GIF89a-new");
+  SetAge(base_ + QStringLiteral("/images/new.gif"), 7200);
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<p><img src=\"../images/new.gif\"></p>\n");
+  EXPECT_EQ(publish(site), (QStringList{QStringLiteral("a/page.html"), QStringLiteral("images/new.gif")}));
+  EXPECT_EQ(publish(site), QStringList());
+}
+
 TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
   WriteFile(base_ + QStringLiteral("/index.html"),
             "<a href=\"big.bin\">big</a><img src=\"images/logo.gif\">");
