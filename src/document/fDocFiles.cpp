@@ -109,8 +109,14 @@ bool TfrmDoc::LoadFromFile(const QString& name) {
   const QString fileName = CleanTypedName(name);
   if (fileName.endsWith(QLatin1String(".txe"))) return ConvertExpressFile(fileName);
   if (!QFileInfo(fileName).isFile()) return false;
-  if (!LoadServerFrom(fileName)) return false;
+  // Named before the text arrives: the preview it shows at once is written
+  // beside the page, so the page's relative links resolve there.
+  const QString before = fileName_;
   fileName_ = fileName;
+  if (!LoadServerFrom(fileName)) {
+    fileName_ = before;
+    return false;
+  }
   NewTempCopy();
   GotoBodyStart();
   // The file as read is the text as loaded: copying it is cheaper than

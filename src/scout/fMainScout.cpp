@@ -774,8 +774,15 @@ void TfrmMainScout::RunPendingPush() {
     return;
   }
   const std::optional<TPendingPush::TPush> push = pending_.Take();
+  if (!push->Report && pending_.Repeats(*push, ctlScout->GetDocumentName())) {
+    if (pending_.Waiting()) pushRetry_.start();
+    return;
+  }
   QString error;
-  if (!DoPush(*push, error) && push->Report && !error.isEmpty()) ShowError(error);
+  const bool pushed = DoPush(*push, error);
+  if (pushed) pending_.Shown(*push);
+  else pending_.Forget();
+  if (!pushed && push->Report && !error.isEmpty()) ShowError(error);
   if (pending_.Waiting()) pushRetry_.start();
 }
 

@@ -371,6 +371,14 @@ void TFrameScout::AddFrameSetToHistory(TFrameSet* old, qint64 oldPos) {
     FreeUnlistedFrameSet(old);
     return;
   }
+  if (!history_.empty() && history_[size_t(historyIndex_)].Set == old && old->DocumentName == TopSet->DocumentName) {
+    // The same page opened again (a preview refreshed) takes the place of
+    // its earlier copy: one entry, and the old copy goes.
+    history_[size_t(historyIndex_)] = TFrameHistoryEntry{TopSet->DocumentName, TopSet, TopSet->Title, 0};
+    FreeUnlistedFrameSet(old);
+    emit OnHistoryChange(this);
+    return;
+  }
   if (!history_.empty()) {
     history_[size_t(historyIndex_)] = TFrameHistoryEntry{old->DocumentName, old, old->Title, oldPos};
   } else {

@@ -47,7 +47,10 @@ class TScoutNeighbours final : public TForwardingDocumentNeighbours {
       : TForwardingDocumentNeighbours(others), main_(&main) {}
 
   void RefreshPreview(TfrmDoc& doc) override {
-    if (main_) main_->RefreshPreview(doc.PreviewFileName(), doc.Text());
+    // The size limit holds for every push a document window makes, as for
+    // the timer's and the save's.
+    if (main_ && WithinPushLimit(TScout::DisableSize(), TScout::FileSizeLimit(), doc.DocLength()))
+      main_->RefreshPreview(doc.PreviewFileName(), doc.Text());
     Others().RefreshPreview(doc);
   }
   void UpdatePreview() override {

@@ -1,6 +1,7 @@
 #include "scout/uPreviewPane.h"
 
 #include <QDir>
+#include <QHash>
 #include <QUrl>
 
 namespace tabrix::scout {
@@ -155,9 +156,13 @@ TPreviewPaneLogic::TWidthChange TPreviewPaneLogic::WidthEditChange(const QString
   return change;
 }
 
+bool WithinPushLimit(bool disableSize, int fileSizeLimitKB, qint64 length) {
+  return !disableSize || length <= qint64(fileSizeLimitKB) * 1024;
+}
+
 bool ShouldPushDocument(const TPushQuery& query) {
   if (!query.HasDocument || !query.DocumentSetup || !query.PaneVisible) return false;
-  if (query.DisableSize && qint64(query.DocumentLength) > qint64(query.FileSizeLimitKB) * 1024) return false;
+  if (!WithinPushLimit(query.DisableSize, query.FileSizeLimitKB, query.DocumentLength)) return false;
   return query.ScoutDirty;
 }
 
@@ -172,6 +177,20 @@ QString AsPath(const QString& name) {
 bool SameFile(const QString& a, const QString& b) { return !a.isEmpty() && AsPath(a) == AsPath(b); }
 
 }  // namespace
+
+void TPendingPush::Shown(const TPush& push) {
+  if (!push.HasText) {
+    shown_.reset();
+    return;
+  }
+  shown_ = TShown{AsPath(push.FileName), push.Text.size(), qHash(push.Text)};
+}
+
+bool TPendingPush::Repeats(const TPush& push, const QString& shownName) const {
+  if (!shown_ || !push.HasText || !SameFile(shownName, shown_->FileName)) return false;
+  return AsPath(push.FileName) == shown_->FileName && push.Text.size() == shown_->Length &&
+         qHash(push.Text) == shown_->Hash;
+}
 
 QString AddressAfterHistoryChange(const TAddressQuery& query) {
   QString box = query.BoxText;

@@ -150,10 +150,29 @@ class TPendingPush {
     pending_.reset();
     return push;
   }
+  /// Remembers a push whose text was written and opened.
+  void Shown(const TPush& push);
+  /// Forgets it (the push failed, or the preview shows something else).
+  void Forget() { shown_.reset(); }
+  /// Whether the push would write and open again exactly what the last one
+  /// did, while the browser (naming shownName) still shows it; such a push
+  /// that no user asked for is left out, so a page opened with the preview
+  /// on is read and laid out once.
+  bool Repeats(const TPush& push, const QString& shownName) const;
 
  private:
+  struct TShown {
+    QString FileName;
+    qsizetype Length = 0;
+    size_t Hash = 0;
+  };
   std::optional<TPush> pending_;
+  std::optional<TShown> shown_;
 };
+
+/// Whether a push of a document of length characters that no user asked
+/// for is let through by the preview's size limit.
+bool WithinPushLimit(bool disableSize, int fileSizeLimitKB, qint64 length);
 
 /// The placeholder page shown while no document is open.
 QString PlaceholderHTML();

@@ -105,6 +105,7 @@ TEST_F(MainScoutTest, PlaceholderAtStartAndAfterTheLastDocumentCloses) {
 
 TEST_F(MainScoutTest, InsertedTagReachesThePreviewOnlyWithTagRefresh) {
   TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>Hello</P>\r\n");
+  Settle();  // the window's activation has refreshed the preview
   TScout::SetTagRefresh(false);
   doc->SetCaretPos(0);
   doc->InsertTag(QStringLiteral("<BR>"), QString(), true);
@@ -175,7 +176,10 @@ TEST_F(MainScoutTest, DownloadOfALocalPageCopiesItsPicturesAndKeepsTheDocumentsN
   EXPECT_EQ(Read(saved + QStringLiteral("/pic.png")), Read(TempPath(QStringLiteral("pic.png"))));
   const QString page = saved + QStringLiteral("/page.html");
   EXPECT_TRUE(Read(page).contains("<IMG SRC=\"pic.png\">")) << Read(page).toStdString();
-  EXPECT_EQ(QDir(saved).entryList(QDir::Files), (QStringList{QStringLiteral("page.html"), QStringLiteral("pic.png")}));
+  // Beside them only the preview of the page opened from there.
+  QStringList files = QDir(saved).entryList(QDir::Files);
+  files.removeAll(QStringLiteral("~txprev.htm"));
+  EXPECT_EQ(files, (QStringList{QStringLiteral("page.html"), QStringLiteral("pic.png")}));
   ASSERT_TRUE(MDI()->ActiveDocument());
   EXPECT_EQ(MDI()->ActiveDocument()->FileName(), page) << "the saved page opens for editing";
 }
@@ -205,6 +209,53 @@ TEST_F(MainScoutTest, RefreshBehindABusyBrowserWaitsAndRunsOnceWithTheLatestText
   EXPECT_EQ(Read(preview), QByteArray("<P>second</P>"));
   Settle();
   EXPECT_EQ(loads, 2) << "the address, then the one waiting refresh";
+}
+
+TEST_F(MainScoutTest, OpeningAPageShowsItOnceFromItsOwnFolder) {
+  Browser()->SetHistoryMaxCount(10);
+  std::vector<QString> loads;
+  const QMetaObject::Connection counting = QObject::connect(
+      Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) {
+        if (on) loads.push_back(Browser()->GetDocumentName());
+      });
+  const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counting); });
+  QDir().mkpath(TempPath(QStringLiteral("site")));
+  TfrmDoc* doc = Open(QStringLiteral("site/page.html"), "<P>Page <A HREF=\"other.html\">other</A></P>\r\n");
+  ASSERT_TRUE(doc);
+  Settle(500);
+  const QString beside = QDir(TempPath(QStringLiteral("site"))).filePath(QStringLiteral("~txprev.htm"));
+  EXPECT_EQ(QFileInfo(doc->PreviewFileName()).absoluteFilePath(), QFileInfo(beside).absoluteFilePath());
+  // The load's own push, the activation's and the window's: one opening.
+  EXPECT_EQ(loads.size(), 1u);
+  EXPECT_TRUE(Showing(beside));
+  EXPECT_EQ(Browser()->HistoryNames().count(Browser()->GetDocumentName()), 1);
+  // Asked for, the same text is shown again; the history still holds it once.
+  main_->btnRefreshClick();
+  ASSERT_TRUE(test::WaitFor([&] { return loads.size() == 2 && Showing(beside); }));
+  EXPECT_EQ(Browser()->HistoryNames().count(Browser()->GetDocumentName()), 1);
+  // Changed text is shown.
+  doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
+  main_->RefreshPreview(doc->PreviewFileName(), doc->Text());
+  ASSERT_TRUE(test::WaitFor([&] { return Read(beside).contains("more") && Showing(beside); }));
+}
+
+TEST_F(MainScoutTest, TheSizeLimitHoldsForEveryPushOfALargeDocument) {
+  TScout::SetDisableSize(true);
+  TScout::SetFileSizeLimit(1);
+  const auto restore = qScopeGuard([] { TScout::SetDisableSize(false); });
+  int loads = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) { loads += on; });
+  const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counting); });
+  TfrmDoc* doc = test::OpenTestPage(TempPath(QStringLiteral("large.html")),
+                                    "<P>" + QByteArray(2048, 'x') + "</P>\r\n");
+  ASSERT_TRUE(doc);
+  Settle(500);
+  doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
+  Settle(300);
+  EXPECT_EQ(loads, 0);
+  EXPECT_TRUE(Showing(TfrmMainScout::PlaceholderFile()));
+  EXPECT_FALSE(QFileInfo::exists(doc->PreviewFileName()));
 }
 
 TEST_F(MainScoutTest, AddressBoxShowsWhyAnAddressCouldNotBeOpened) {

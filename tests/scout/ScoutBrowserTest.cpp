@@ -219,6 +219,23 @@ TEST_F(ScoutBrowser, TheHistoryKeepsSleepingSetsAndWakesThemWhereTheyWere) {
   EXPECT_EQ(browser_.ViewCount(), 2);
 }
 
+TEST_F(ScoutBrowser, APageOpenedAgainKeepsOneHistoryEntry) {
+  browser_.SetHistoryMaxCount(5);
+  ASSERT_TRUE(browser_.Load(Path("a.htm")));
+  ASSERT_TRUE(browser_.Load(Path("long.htm")));
+  QPointer<TFrameSet> earlier = browser_.TopSet;
+  // Refreshed twice, as a preview is: the earlier copies go, one entry stays.
+  ASSERT_TRUE(browser_.Navigate(Path("long.htm")));
+  ASSERT_TRUE(browser_.Navigate(Path("long.htm")));
+  EXPECT_TRUE(earlier.isNull());
+  EXPECT_EQ(browser_.HistoryNames(), QStringList({Path("long.htm"), Path("a.htm")}));
+  EXPECT_EQ(browser_.History()[0].Set, browser_.TopSet);
+  browser_.SetHistoryIndex(1);
+  EXPECT_EQ(browser_.GetDocumentName(), Path("a.htm"));
+  browser_.SetHistoryIndex(0);
+  EXPECT_EQ(browser_.GetDocumentName(), Path("long.htm"));
+}
+
 TEST_F(ScoutBrowser, StopEndsStalledPicturesAndFramesAndTimeOutsEndRequests) {
   TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
   const tabrix::test::Watchdog watchdog(90, "stalls");
