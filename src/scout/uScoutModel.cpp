@@ -200,24 +200,26 @@ int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curP
   FirstPos = curPos;
   int32_t height = 0;
   maxWidth = 0;
-  for (int i = 0; i < Count();) {
-    int32_t w = 0;
-    try {
-      height += (*this)[i]->Layout(y + height, Indents, w, curPos);
-    } catch (const EProcessError& error) {
-      Document->LayoutErrors.push_back({this, i, error.Message()});
-      (Document->ErrorSink ? *Document->ErrorSink : DefaultErrorSink()).ShowError(error.Message());
-      Delete(i);
-      continue;
-    }
-    maxWidth = qMax(maxWidth, w);
-    ++i;
-  }
+  for (int i = 0; i < Count();) LayoutSection(i, y, height, maxWidth, curPos);
   CharCount = curPos - FirstPos;
   LaidWidth = width;
   LaidHeight = qMax(height, Indents.LowestFloat() - y);
   LaidMax = maxWidth;
   return LaidHeight;
+}
+
+void TCell::LayoutSection(int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos) {
+  int32_t w = 0;
+  try {
+    height += (*this)[i]->Layout(y + height, Indents, w, curPos);
+  } catch (const EProcessError& error) {
+    Document->LayoutErrors.push_back({this, i, error.Message()});
+    (Document->ErrorSink ? *Document->ErrorSink : DefaultErrorSink()).ShowError(error.Message());
+    Delete(i);
+    return;
+  }
+  maxWidth = qMax(maxWidth, w);
+  ++i;
 }
 
 int32_t TCell::LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
@@ -398,6 +400,7 @@ const TFontMetricsInfo& TSectionList::Metrics(const TFontSpec& font) {
 }
 
 void TSectionList::ClearContent() {
+  slicing_.reset();
   placements_.clear();
   BackgroundBitmap = QImage();
   BackgroundName.clear();
@@ -464,15 +467,78 @@ int32_t TSectionList::SelectedTextLength() {
   return counter.TextLength();
 }
 
-int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+void TSectionList::PrepareControls() {
+  for (const auto& form : FormList) {
+    for (const auto& control : form->Controls) {
+      if (PaintPanel && !control->Control) control->CreateControl(PaintPanel);
+      control->SizeControl(Measurer());
+    }
+  }
+}
+
+void TSectionList::BeginLayout(int32_t width) {
+  slicing_.reset();
   LayoutErrors.clear();
   try {
-    for (const auto& form : FormList) {
-      for (const auto& control : form->Controls) {
-        if (PaintPanel && !control->Control) control->CreateControl(PaintPanel);
-        control->SizeControl(Measurer());
-      }
+    PrepareControls();
+  } catch (...) {
+    LaidMaxWidth = 0;
+    return;
+  }
+  ++Generation;
+  Indents.Clear();
+  Indents.Reset(0, width);
+  Indents.Width = width;
+  LaidTopY = 0;
+  FirstPos = 0;
+  LaidWidth = -1;
+  slicing_ = TSlicing{0, width, 0, 0, 0};
+}
+
+bool TSectionList::ContinueLayout(const QDeadlineTimer& deadline, int32_t untilY, int untilIndex) {
+  if (!slicing_) return true;
+  TSlicing& s = *slicing_;
+  try {
+    // The clock is read every few sections: most take microseconds.
+    int sinceCheck = 0;
+    while (s.Next < Count()) {
+      LayoutSection(s.Next, 0, s.Height, s.MaxWidth, s.Pos);
+      if (++sinceCheck < 16) continue;
+      sinceCheck = 0;
+      if (s.Height > untilY && s.Next > untilIndex && deadline.hasExpired()) break;
     }
+  } catch (...) {
+    slicing_.reset();
+    LaidMaxWidth = 0;
+    LaidHeight = 0;
+    ++Generation;
+    return true;
+  }
+  ++Generation;
+  if (s.Next < Count()) return false;
+  CharCount = s.Pos - FirstPos;
+  LaidWidth = s.Width;
+  LaidHeight = qMax(s.Height, Indents.LowestFloat());
+  LaidMax = s.MaxWidth;
+  LaidMaxWidth = s.MaxWidth;
+  slicing_.reset();
+  return true;
+}
+
+int32_t TSectionList::LaidSoFar(int32_t& maxWidth) const {
+  if (!slicing_) {
+    maxWidth = LaidMaxWidth;
+    return LaidHeight;
+  }
+  maxWidth = slicing_->MaxWidth;
+  return qMax(slicing_->Height, Indents.LowestFloat());
+}
+
+int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  slicing_.reset();
+  LayoutErrors.clear();
+  try {
+    PrepareControls();
     const int32_t height = TCell::Layout(y, width, maxWidth, curPos);
     LaidMaxWidth = maxWidth;
     return height;
@@ -483,16 +549,18 @@ int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_
 }
 
 void TSectionList::UpdateDrawIndex() {
-  if (drawIndex_.Count == Count() && drawIndex_.Generation == Generation) return;
+  // While a layout goes in slices only what is laid out is drawn.
+  const int laid = LaidCount();
+  if (drawIndex_.Count == laid && drawIndex_.Generation == Generation) return;
   drawIndex_.Generation = Generation;
-  drawIndex_.Count = Count();
-  drawIndex_.Top.resize(static_cast<size_t>(Count()));
-  drawIndex_.Reach.resize(static_cast<size_t>(Count()));
+  drawIndex_.Count = laid;
+  drawIndex_.Top.resize(static_cast<size_t>(laid));
+  drawIndex_.Reach.resize(static_cast<size_t>(laid));
   drawIndex_.Usable = true;
   const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   int64_t top = 0;
   int64_t reach = INT32_MIN;
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = 0; i < laid; ++i) {
     const TSectionBase& section = *(*this)[i];
     // Sections that overlap what comes before them upset the order the
     // search relies on; such a document is walked whole.
@@ -510,7 +578,14 @@ int32_t TSectionList::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clip
   // scroll range shows them.
   const int32_t width = LaidMaxWidth > 0 ? LaidMaxWidth : clipWidth;
   UpdateDrawIndex();
-  if (!drawIndex_.Usable) return TCell::Draw(canvas, clip, width, x, y);
+  if (!drawIndex_.Usable && LayoutComplete()) return TCell::Draw(canvas, clip, width, x, y);
+  if (!drawIndex_.Usable) {
+    Indents.LeftEdge = x;
+    Indents.RightEdge = x + Indents.Width;
+    Indents.ClipWidth = width;
+    for (int i = 0; i < LaidCount(); ++i) y = (*this)[i]->Draw(canvas, clip, Indents, x, y);
+    return y;
+  }
   Indents.LeftEdge = x;
   Indents.RightEdge = x + Indents.Width;
   Indents.ClipWidth = width;

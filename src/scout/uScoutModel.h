@@ -12,12 +12,14 @@
 #include "scout/uScoutFonts.h"
 #include "scout/uScoutTypes.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -194,6 +196,9 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   /// Lays the sections out one below the other; returns the cell's height.
   /// A section that raises EProcessError is reported and dropped.
   virtual int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+  /// Lays out the section at index i below height (from y) and moves i on;
+  /// a section that raises EProcessError is reported and dropped instead.
+  void LayoutSection(int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos);
   /// Layout again: at the width of the last layout the sections keep their
   /// lines and only move to y and the position.
   int32_t LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
@@ -313,6 +318,19 @@ class TSectionList : public TCell {
   int32_t SelectedTextLength();
   /// Sizes the forms' controls, then lays the cell out; 0 on any failure.
   int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) override;
+  /// A layout in slices, for a long page shown while the rest is laid out:
+  /// BeginLayout, then ContinueLayout until it answers true. Meanwhile only
+  /// the sections laid out so far are drawn. Layout (all at once) ends it.
+  void BeginLayout(int32_t width);
+  /// Lays out sections until the deadline has passed, but at least until
+  /// the laid part reaches below untilY and holds the section at
+  /// untilIndex; true once every section is laid out.
+  bool ContinueLayout(const QDeadlineTimer& deadline, int32_t untilY = -1, int untilIndex = -1);
+  bool LayoutComplete() const { return !slicing_; }
+  /// The sections laid out so far (all of them once complete).
+  int LaidCount() const { return slicing_ ? slicing_->Next : Count(); }
+  /// The height and widest line of what is laid out so far.
+  int32_t LaidSoFar(int32_t& maxWidth) const;
   /// Draws the sections; form controls are only recorded where they go,
   /// for ApplyControlPlacements to move once the painting is over.
   int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) override;
@@ -348,6 +366,15 @@ class TSectionList : public TCell {
   };
   TDrawIndex drawIndex_;
   void UpdateDrawIndex();
+  void PrepareControls();
+  struct TSlicing {
+    int Next = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t MaxWidth = 0;
+    int32_t Pos = 0;
+  };
+  std::optional<TSlicing> slicing_;
 };
 
 /// A new object of the document, taken from its arena.

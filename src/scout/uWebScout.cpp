@@ -1,5 +1,7 @@
 #include "scout/uWebScout.h"
 
+#include <QDeadlineTimer>
+
 #include "common/WebSiteQuery.h"
 #include "common/uPathUtils.h"
 #include "common/uUIChores.h"
@@ -139,6 +141,10 @@ TWebScout::TWebScout(QWidget* parent)
   connect(hBar_, &QScrollBar::valueChanged, panel_, qOverload<>(&QWidget::update));
   // Using a bar gives the view the focus.
   for (QScrollBar* bar : {vBar_, hBar_}) connect(bar, &QScrollBar::actionTriggered, this, [this] { setFocus(); });
+  sliceTimer_ = new QTimer(this);
+  sliceTimer_->setSingleShot(true);
+  sliceTimer_->setInterval(0);
+  connect(sliceTimer_, &QTimer::timeout, this, &TWebScout::LayoutSlice);
   autoScrollTimer_->setInterval(kAutoScrollMs);
   connect(autoScrollTimer_, &QTimer::timeout, this, &TWebScout::AutoScrollStep);
 
@@ -183,7 +189,7 @@ void TWebScout::TakeParseResults(const THtmlParser& parser) {
   base_ = parser.Base;
   baseTarget_ = parser.BaseTarget;
   document_->GetBackgroundImage();
-  LayoutDocument();
+  LayoutInSlices();
 }
 
 void TWebScout::ShowLoaded(const QString& oldName, const QString& anchor) {
@@ -438,6 +444,7 @@ bool TWebScout::JumpToAnchor(const QString& name) {
   if (n.isEmpty()) return false;
   const TSectionBase* section = anchorNames_.Find(n.toUpper());
   if (!section) return false;
+  FinishLayout();
   ScrollTo(section->TopY);
   hBar_->setValue(0);
   return true;
@@ -574,20 +581,73 @@ void TWebScout::ClearDocument() {
   panel_->update();
 }
 
-void TWebScout::LayoutDocument() {
-  docWidth_ = 0;
+int TWebScout::LayoutWidth() const {
   int width = this->width() - 10;
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) width -= barWidth_;
+  return width;
+}
+
+void TWebScout::LayoutDocument() {
+  sliceTimer_->stop();
+  docWidth_ = 0;
   int32_t maxWidth = 0;
-  docHeight_ = tabrix::scout::LayoutDocument(*document_, width, maxWidth);
+  docHeight_ = tabrix::scout::LayoutDocument(*document_, LayoutWidth(), maxWidth);
   docWidth_ = maxWidth;
+  LayoutFinished();
+  ArrangeScrollBars();
+}
+
+namespace {
+// A slice of layout keeps the event loop waiting no longer than this.
+constexpr int kLayoutSliceMs = 40;
+}  // namespace
+
+void TWebScout::LayoutInSlices() {
+  sliceTimer_->stop();
+  docWidth_ = 0;
+  document_->BeginLayout(LayoutWidth());
+  const bool done =
+      document_->ContinueLayout(QDeadlineTimer(kLayoutSliceMs), document_->ScrollTop + qMax(height(), 1));
+  TakeLaidExtent();
+  if (done) LayoutFinished();
+  else sliceTimer_->start();
+}
+
+void TWebScout::LayoutSlice() {
+  if (document_->LayoutComplete()) return;
+  const int before = docHeight_;
+  const bool done = document_->ContinueLayout(QDeadlineTimer(kLayoutSliceMs));
+  TakeLaidExtent();
+  if (done) LayoutFinished();
+  else sliceTimer_->start();
+  // What came may be in view already.
+  if (before < document_->ScrollTop + PanelHeight()) panel_->update();
+}
+
+void TWebScout::FinishLayout() const {
+  auto* self = const_cast<TWebScout*>(this);
+  if (self->document_->LayoutComplete()) return;
+  self->sliceTimer_->stop();
+  self->document_->ContinueLayout(QDeadlineTimer(QDeadlineTimer::Forever));
+  self->TakeLaidExtent();
+  self->LayoutFinished();
+  self->panel_->update();
+}
+
+void TWebScout::TakeLaidExtent() {
+  int32_t maxWidth = 0;
+  docHeight_ = document_->LaidSoFar(maxWidth);
+  docWidth_ = maxWidth;
+  ArrangeScrollBars();
+}
+
+void TWebScout::LayoutFinished() {
   if (!document_->LayoutErrors.empty()) {
     // A dropped table takes its sections along: forget anchors into it.
     std::unordered_set<const TSectionBase*> live;
     CollectSections(*document_, live);
     std::erase_if(anchorNames_, [&live](const TAnchor& a) { return !live.count(a.Section); });
   }
-  ArrangeScrollBars();
 }
 
 void TWebScout::ArrangeScrollBars() {
@@ -626,7 +686,7 @@ void TWebScout::Relayout() {
   if (processing_) return;
   const TProcessingScope processing(*this);
   const qint64 position = GetPosition();
-  LayoutDocument();
+  LayoutInSlices();
   SetPosition(position);
 }
 
@@ -641,10 +701,32 @@ qint64 TWebScout::GetPosition() const {
 void TWebScout::SetPosition(qint64 position) {
   const qint64 index = position >> 32;
   if (index < 0 || index >= document_->Count()) return;
-  ScrollTo(int(document_->SectionTop(int(index)) + (position & 0xFFFFFFFF)));
+  const int32_t offset = int32_t(position & 0xFFFFFFFF);
+  if (index >= document_->LaidCount()) {
+    // Laid out as far as the place and a screen below it; the rest comes
+    // in slices still.
+    document_->ContinueLayout(QDeadlineTimer(0), -1, int(index));
+    const int32_t below = document_->SectionTop(int(index)) + offset + qMax(height(), 1);
+    const bool done = document_->ContinueLayout(QDeadlineTimer(0), below);
+    TakeLaidExtent();
+    if (done) LayoutFinished();
+    else sliceTimer_->start();
+  }
+  ScrollTo(int(document_->SectionTop(int(index)) + offset));
+}
+
+void TWebScout::LayOutTo(int y) {
+  if (document_->LayoutComplete() || y <= MaxScrollTop()) return;
+  const bool done = document_->ContinueLayout(QDeadlineTimer(0), y + PanelHeight());
+  TakeLaidExtent();
+  if (done) {
+    sliceTimer_->stop();
+    LayoutFinished();
+  }
 }
 
 void TWebScout::ScrollTo(int y) {
+  LayOutTo(y);
   y = qBound(0, y, MaxScrollTop());
   {
     const QSignalBlocker block(vBar_);
@@ -655,6 +737,7 @@ void TWebScout::ScrollTo(int y) {
 }
 
 void TWebScout::MoveVertical(int y) {
+  LayOutTo(y);
   y = qBound(0, y, MaxScrollTop());
   const int dy = y - document_->ScrollTop;
   if (dy == 0) return;
@@ -904,7 +987,7 @@ void TWebScout::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: MoveVertical(document_->ScrollTop - kVerticalStep); break;
     case Qt::Key_Down: MoveVertical(document_->ScrollTop + kVerticalStep); break;
     case Qt::Key_Home: MoveVertical(0); break;
-    case Qt::Key_End: MoveVertical(docHeight_); break;
+    case Qt::Key_End: FinishLayout(); MoveVertical(docHeight_); break;
     case Qt::Key_Left: MoveHorizontal(hBar_->value() - kHorizontalStep); break;
     case Qt::Key_Right: MoveHorizontal(hBar_->value() + kHorizontalStep); break;
     default: QWidget::keyPressEvent(event); return;
@@ -922,7 +1005,7 @@ void TWebScout::ControlKeyToView(int key) {
     case Qt::Key_PageUp: MoveVertical(document_->ScrollTop - vBar_->pageStep()); break;
     case Qt::Key_PageDown: MoveVertical(document_->ScrollTop + vBar_->pageStep()); break;
     case Qt::Key_Home: MoveVertical(0); break;
-    case Qt::Key_End: MoveVertical(docHeight_); break;
+    case Qt::Key_End: FinishLayout(); MoveVertical(docHeight_); break;
     default: break;
   }
 }

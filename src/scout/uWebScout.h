@@ -134,7 +134,15 @@ class TWebScout : public QWidget, public TScoutHost {
 
   // --- Display
   virtual void ClearDocument();
+  /// Lays the whole document out at once.
   void LayoutDocument();
+  /// Lays out the first screen at once and the rest in slices between the
+  /// turns of the event loop, showing it as it comes; a page that takes no
+  /// longer than a slice is laid out whole at once.
+  void LayoutInSlices();
+  /// Lays out at once whatever a layout in slices has left.
+  void FinishLayout() const;
+  bool LayoutComplete() const { return document_->LayoutComplete(); }
   void ArrangeScrollBars();
   void Relayout();
   /// The section at the top of the view in the high 32 bits, the distance
@@ -146,12 +154,22 @@ class TWebScout : public QWidget, public TScoutHost {
   void SetDeferredPaint(bool on);
   bool DeferredPaint() const { return deferredPaint_; }
 
-  TSectionList& Document() const { return *document_; }
+  /// The document, laid out whole.
+  TSectionList& Document() const {
+    FinishLayout();
+    return *document_;
+  }
   QWidget* PaintPanel() const;
   QScrollBar* VScrollBar() const { return vBar_; }
   QScrollBar* HScrollBar() const { return hBar_; }
-  int DocWidth() const { return docWidth_; }
-  int DocHeight() const { return docHeight_; }
+  int DocWidth() const {
+    FinishLayout();
+    return docWidth_;
+  }
+  int DocHeight() const {
+    FinishLayout();
+    return docHeight_;
+  }
   int BarWidth() const { return barWidth_; }
   int ScrollTop() const { return document_->ScrollTop; }
   int HScrollPos() const { return hBar_->value(); }
@@ -327,6 +345,13 @@ class TWebScout : public QWidget, public TScoutHost {
   QTimer* autoScrollTimer_;
   bool deferredPaint_ = false;
   QTimer* deferredTimer_ = nullptr;
+  QTimer* sliceTimer_ = nullptr;
+  int LayoutWidth() const;
+  void LayoutSlice();
+  /// Lays out at least as far as a scroll to y shows.
+  void LayOutTo(int y);
+  void TakeLaidExtent();
+  void LayoutFinished();
   bool paintNow_ = false;
   bool painting_ = false;
   bool followPending_ = false;

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -306,6 +307,46 @@ TEST_F(ScoutViewTest, PositionsBeyondSixtyFiveThousandSectionsSurviveAReload) {
   ASSERT_TRUE(view_.Reload());
   EXPECT_EQ(view_.GetPosition(), position);
   EXPECT_EQ(view_.ScrollTop(), top);
+}
+
+TEST_F(ScoutViewTest, ALongPageShowsItsFirstScreenAndEndsLaidOutAsAtOnce) {
+  QString page = QStringLiteral("<title>Long</title>");
+  for (int i = 0; i < 4000; ++i)
+    page += QStringLiteral("<p>Paragraph %1 with <b>bold</b> words that wrap within the view's width, "
+                           "<a href=\"x%1.htm\">a link</a></p><table border=1><tr><td>%1<td>cell</table>\n")
+                .arg(i);
+  page += QStringLiteral("<a name=last>Last</a>");
+  Write("slices.htm", page);
+  ASSERT_TRUE(view_.LoadFile(Path("slices.htm")));
+  // What is in view is laid out and drawn at once; the rest comes between
+  // the turns of the event loop.
+  EXPECT_FALSE(view_.LayoutComplete()) << "a page this long is laid out in slices";
+  EXPECT_FALSE(view_.PaintPanel()->grab().isNull());
+  QElapsedTimer clock;
+  clock.start();
+  while (!view_.LayoutComplete() && clock.elapsed() < 60000) QCoreApplication::processEvents();
+  ASSERT_TRUE(view_.LayoutComplete());
+  TSectionList& doc = view_.Document();
+  std::vector<std::pair<int32_t, int32_t>> sliced;
+  for (const auto& section : doc) sliced.emplace_back(section->FlowHeight, section->ExtentHeight);
+  const int slicedHeight = view_.DocHeight();
+  view_.LayoutDocument();
+  ASSERT_EQ(doc.Count(), int(sliced.size()));
+  for (int i = 0; i < doc.Count(); ++i) {
+    ASSERT_EQ(doc[i]->FlowHeight, sliced[size_t(i)].first) << "section " << i;
+    ASSERT_EQ(doc[i]->ExtentHeight, sliced[size_t(i)].second) << "section " << i;
+  }
+  EXPECT_EQ(view_.DocHeight(), slicedHeight);
+
+  // A jump made while the layout is going lands where it does afterwards.
+  ASSERT_TRUE(view_.LoadFile(Path("slices.htm#last")));
+  EXPECT_TRUE(view_.LayoutComplete());
+  const int jumped = view_.ScrollTop();
+  EXPECT_GT(jumped, slicedHeight / 2);
+  view_.ScrollTo(0);
+  view_.LayoutDocument();
+  ASSERT_TRUE(view_.JumpToAnchor(QStringLiteral("last")));
+  EXPECT_EQ(view_.ScrollTop(), jumped);
 }
 
 TEST_F(ScoutViewTest, StringDocumentsComeBackWithTheirText) {
