@@ -1,7 +1,7 @@
 // Document windows on a 10 MB page: opening it through the document routines
 // until the window is shown, painted and editable, Ctrl+End in it, and
-// saving it; beside the edit view's own first paint and plain QScintilla's
-// wrapped Ctrl+End on the same file in the same run.
+// saving it; beside the edit view's own first paint, plain QScintilla's
+// wrapped Ctrl+End and QSaveFile writing the same bytes, in the same run.
 #include "../support/BenchDocumentArea.h"
 #include "../support/BenchDocuments.h"
 #include "common/uOptions.h"
@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSaveFile>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -101,24 +102,50 @@ void BM_DocumentJumpToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentJumpToEnd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The peer of a save: the same bytes written with QSaveFile (a temporary
+// file renamed over the page).
+double gSaveFileSeconds = 0;
+void BM_QSaveFileSameBytes(benchmark::State& state) {
+  QFile source(gFile);
+  if (!source.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("cannot read the page");
+    return;
+  }
+  const QByteArray bytes = source.readAll();
+  const QString target = gFile + QStringLiteral(".copy.html");
+  gSaveFileSeconds = MeanIterationTime(state, [&] {
+    QElapsedTimer timer;
+    timer.start();
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+      state.SkipWithError("QSaveFile failed");
+    return timer.nsecsElapsed() / 1e9;
+  });
+  QFile::remove(target);
+}
+BENCHMARK(BM_QSaveFileSameBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Argument 1: with the backup copy a new installation makes; 0: without.
 void BM_DocumentSave(benchmark::State& state) {
   TabrixOptions().SetEditWordWrap(false);
+  TabrixOptions().SetBackupFiles(state.range(0) != 0);
   TDocumentArea centre;
   TfrmDoc* doc = FindOrOpenDocument(gFile);
   if (!doc) {
     state.SkipWithError("the page did not open");
     return;
   }
-  for (auto _ : state) {
+  const double mean = MeanIterationTime(state, [&] {
     doc->InsertTextAt(QStringLiteral("x"), doc->DocLength());
     QElapsedTimer timer;
     timer.start();
     const bool saved = doc->Save();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     if (!saved) state.SkipWithError("the page was not saved");
-  }
+    return timer.nsecsElapsed() / 1e9;
+  });
+  if (gSaveFileSeconds > 0) state.counters["ratio_to_qsavefile"] = mean / gSaveFileSeconds;
 }
-BENCHMARK(BM_DocumentSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DocumentSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,8 +1,13 @@
 // Publishes a generated site of 5,000 pages (bench/support/BenchSite.h) to
 // pyftpdlib on loopback through our publisher and mirrors the same folder
 // with lftp (active mode, like ours), in one run: a first publish into an
-// empty server folder, then, with 50 pages touched, an only-newer publish.
-// Prints the files sent and the time ratios against lftp at the end.
+// empty server folder; then, with 50 pages touched, an only-newer publish;
+// then, with one picture touched that only unchanged pages link to, another.
+// Each only-newer publish of ours runs in a fresh process of this program
+// (--publish-child), as a user's first publish after starting it does: no
+// link read by the first publish is remembered. Ours and lftp publish the
+// same changes. Prints the files sent and the time ratios against lftp at
+// the end. Run alone: build/bench/publish/bench_publish
 
 #include "PyFtpd.h"
 #include "platform/MessageDlg.h"
@@ -20,7 +25,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 
 using namespace tabrix;
 
@@ -29,6 +36,7 @@ namespace {
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench");
 constexpr int kTouched = 50;
+constexpr int kTouchedPicture = 17;
 
 struct Setup {
   QTemporaryDir root;
@@ -37,6 +45,7 @@ struct Setup {
   test::TPyFtpd server;
   std::map<std::string, double> seconds;
   std::map<std::string, qint64> sent;
+  std::map<std::string, QStringList> sentNames;
 };
 Setup* setup = nullptr;
 
@@ -65,8 +74,8 @@ void EmptyServed(const QString& folder) {
   QDir().mkpath(setup->served + u'/' + folder);
 }
 
-qint64 Publish(const QString& folder, int option) {
-  TWebSiteFile file(setup->siteFile);
+qint64 Publish(const QString& siteFile, const QString& folder, int option, QStringList* names = nullptr) {
+  TWebSiteFile file(siteFile);
   file.SetDirectory(folder);
   file.SetUploadOption(option);
   bool stop = false;
@@ -74,6 +83,7 @@ qint64 Publish(const QString& folder, int option) {
   publisher.ShowSummary = false;
   const TPublishResult result = publisher.UploadWebSite();
   if (!result.Failed.isEmpty()) std::fprintf(stderr, "failed: %s\n", qPrintable(result.Failed.first()));
+  if (names) *names = result.Sent;
   return result.Failed.isEmpty() ? result.Sent.size() : -1;
 }
 
@@ -104,7 +114,7 @@ void BM_OursFirstPublish(benchmark::State& state) {
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();
-    const qint64 sent = Publish(QStringLiteral("ours"), 0);
+    const qint64 sent = Publish(setup->siteFile, QStringLiteral("ours"), 0);
     if (sent < 0) return state.SkipWithError("publish failed");
     setup->sent["ours_first"] = sent;
     Record(state, "ours_first", clock.nsecsElapsed() / 1e9);
@@ -121,35 +131,73 @@ void BM_LftpFirstMirror(benchmark::State& state) {
   }
 }
 
-void BM_OursOnlyNewer(benchmark::State& state) {
-  int salt = 0;
+// One publish in a fresh process of this program; the files it sent, or
+// nothing when it failed.
+std::optional<QStringList> PublishInChild(const QString& folder, int option) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--publish-child"), setup->siteFile, folder, QString::number(option)});
+  if (!child.waitForFinished(3600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    std::fprintf(stderr, "the publishing process failed: %s\n", child.readAllStandardError().constData());
+    return std::nullopt;
+  }
+  return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void OursOnlyNewer(benchmark::State& state, const char* name, const std::function<void()>& change) {
   for (auto _ : state) {
-    Touch(kTouched, ++salt);
+    change();
     QElapsedTimer clock;
     clock.start();
-    const qint64 sent = Publish(QStringLiteral("ours"), 2);
-    if (sent < 0) return state.SkipWithError("publish failed");
-    setup->sent["ours_newer"] = sent;
-    Record(state, "ours_newer", clock.nsecsElapsed() / 1e9);
+    const std::optional<QStringList> sent = PublishInChild(QStringLiteral("ours"), 2);
+    const double taken = clock.nsecsElapsed() / 1e9;
+    if (!sent) return state.SkipWithError("publish failed");
+    setup->sent[name] = sent->size();
+    setup->sentNames[name] = *sent;
+    Record(state, name, taken);
   }
 }
 
-void BM_LftpOnlyNewer(benchmark::State& state) {
-  int salt = 100;
+void LftpOnlyNewer(benchmark::State& state, const char* name) {
   for (auto _ : state) {
-    Touch(kTouched, ++salt);
     QElapsedTimer clock;
     clock.start();
     if (!Lftp(QStringLiteral("lftp"), true)) return state.SkipWithError("lftp failed");
-    Record(state, "lftp_newer", clock.nsecsElapsed() / 1e9);
+    Record(state, name, clock.nsecsElapsed() / 1e9);
   }
 }
+
+// 50 pages touched; lftp then mirrors the same changes.
+void BM_OursOnlyNewer(benchmark::State& state) {
+  OursOnlyNewer(state, "ours_newer", [] { Touch(kTouched, 1); });
+}
+void BM_LftpOnlyNewer(benchmark::State& state) { LftpOnlyNewer(state, "lftp_newer"); }
+
+// One picture touched, linked only from pages left as they were.
+void BM_OursOnlyNewerPicture(benchmark::State& state) {
+  OursOnlyNewer(state, "ours_picture", [] {
+    // The pages touched last time are dated back again, so that only the
+    // picture is newer than its copies on either side.
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    for (int i = 0; i < kTouched; ++i) {
+      QFile page(setup->base + u'/' + setup->pages.at((i * 97 + 1) % setup->pages.size()));
+      page.open(QIODevice::ReadWrite);
+      page.setFileTime(past, QFileDevice::FileModificationTime);
+    }
+    QFile picture(setup->base + QStringLiteral("/images/img%1.gif").arg(kTouchedPicture));
+    picture.open(QIODevice::Append);
+    picture.write("touched");
+  });
+}
+void BM_LftpOnlyNewerPicture(benchmark::State& state) { LftpOnlyNewer(state, "lftp_picture"); }
 
 #define PUBLISH_BENCHMARK(fn) BENCHMARK(fn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
 PUBLISH_BENCHMARK(BM_OursFirstPublish);
 PUBLISH_BENCHMARK(BM_LftpFirstMirror);
 PUBLISH_BENCHMARK(BM_OursOnlyNewer);
 PUBLISH_BENCHMARK(BM_LftpOnlyNewer);
+PUBLISH_BENCHMARK(BM_OursOnlyNewerPicture);
+PUBLISH_BENCHMARK(BM_LftpOnlyNewerPicture);
 
 bool Prepare() {
   if (!setup->root.isValid()) return false;
@@ -185,16 +233,37 @@ void PrintRatios() {
                 s["ours_first"], qlonglong(setup->sent["ours_first"]), s["lftp_first"],
                 s["ours_first"] / s["lftp_first"]);
   if (s["ours_newer"] && s["lftp_newer"])
-    std::printf("only newer      ours %8.1f s (%lld files of %d touched)   lftp --only-newer %8.1f s   ratio %.2f "
+    std::printf("only newer      ours %8.2f s (%lld files of %d touched)   lftp --only-newer %8.2f s   ratio %.2f "
                 "(target <= 2)\n",
                 s["ours_newer"], qlonglong(setup->sent["ours_newer"]), kTouched, s["lftp_newer"],
                 s["ours_newer"] / s["lftp_newer"]);
+  if (s["ours_picture"] && s["lftp_picture"]) {
+    const QString picture = QStringLiteral("images/img%1.gif").arg(kTouchedPicture);
+    const bool sent = setup->sentNames["ours_picture"].contains(picture);
+    std::printf("one picture     ours %8.2f s (%lld files, %s %s)   lftp --only-newer %8.2f s   ratio %.2f "
+                "(target <= 3)\n",
+                s["ours_picture"], qlonglong(setup->sent["ours_picture"]), qPrintable(picture),
+                sent ? "sent" : "NOT SENT", s["lftp_picture"], s["ours_picture"] / s["lftp_picture"]);
+  }
 }
 
 }  // namespace
 
+// The child: one publish of the site file into the server folder with the
+// upload option, printing each file sent on a line of its own.
+int PublishChild(const QString& siteFile, const QString& folder, int option) {
+  SetMessageDlgHook([](const MessageDlgRequest&) { return mrYes; });
+  InstallWebSiteProgressWindow();
+  QStringList names;
+  if (Publish(siteFile, folder, option, &names) < 0) return 1;
+  for (const QString& name : names) std::printf("%s\n", qPrintable(name));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc == 5 && QByteArray(argv[1]) == "--publish-child")
+    return PublishChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
   benchmark::Initialize(&argc, argv);
   Setup state;
   setup = &state;

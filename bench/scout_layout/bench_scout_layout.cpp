@@ -1,7 +1,9 @@
 // The viewer's layout on the first megabyte of the 10 MB mixed page, laid
 // out at 800 pixels and then at 640 (a window being narrowed), beside
 // QTextDocument laying out the same text at the same widths in the same run.
-// Reading the page is outside the times on both sides.
+// Reading the page is outside the times on both sides. Then a long table
+// whose first cell spans every row, laid out at the same two widths beside
+// the same table without the span (ratio_to_unspanned; target at most 2).
 #include "../support/BenchPages.h"
 #include "../support/BenchViews.h"
 #include "scout/uReaderParser.h"
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
+#include <map>
 
 using namespace tabrix::scout;
 using namespace tabrix::bench;
@@ -34,6 +37,17 @@ void BM_QTextDocumentLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_QTextDocumentLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The document laid out at 800 and then at 640 pixels; its height.
+int32_t LayoutAtTwoWidths(TSectionList& document) {
+  int32_t height = 0;
+  for (const int width : {800, 640}) {
+    int32_t maxWidth = 0;
+    int32_t pos = 0;
+    height = document.Layout(0, width, maxWidth, pos);
+  }
+  return height;
+}
+
 void BM_ScoutLayout(benchmark::State& state) {
   TQtTextMeasurer measurer;
   TLocalScoutHost host;
@@ -45,11 +59,7 @@ void BM_ScoutLayout(benchmark::State& state) {
   const double mean = MeanIterationTime(state, [&] {
     QElapsedTimer timer;
     timer.start();
-    for (const int width : {800, 640}) {
-      int32_t maxWidth = 0;
-      int32_t pos = 0;
-      height = document.Layout(0, width, maxWidth, pos);
-    }
+    height = LayoutAtTwoWidths(document);
     return timer.nsecsElapsed() / 1e9;
   });
   if (height <= 0) state.SkipWithError("the page was not laid out");
@@ -57,6 +67,50 @@ void BM_ScoutLayout(benchmark::State& state) {
   if (gQtSeconds > 0) state.counters["ratio_to_qtextdocument"] = mean / gQtSeconds;
 }
 BENCHMARK(BM_ScoutLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A table of rows of two cells; with span, a first cell spanning them all.
+QByteArray LongTable(int rows, bool span) {
+  QByteArray page = "<HTML><BODY><TABLE BORDER=1>\n";
+  for (int r = 0; r < rows; ++r) {
+    page += "<TR>";
+    if (r == 0) page += span ? "<TD ROWSPAN=" + QByteArray::number(rows) + ">side</TD>" : "<TD>side</TD>";
+    else if (!span) page += "<TD>side</TD>";
+    page += "<TD>row " + QByteArray::number(r) + " of the table</TD></TR>\n";
+  }
+  return page + "</TABLE></BODY></HTML>\n";
+}
+
+std::map<int, double> gUnspannedSeconds;
+
+void TableLayout(benchmark::State& state, bool span) {
+  const int rows = int(state.range(0));
+  TQtTextMeasurer measurer;
+  TLocalScoutHost host;
+  TSectionList document(&host, &measurer);
+  PrepareDocument(document);
+  TAnchorList anchors;
+  THtmlParser(document, anchors).ParseHTMLBuffer(LongTable(rows, span));
+  int32_t height = 0;
+  const double mean = MeanIterationTime(state, [&] {
+    QElapsedTimer timer;
+    timer.start();
+    height = LayoutAtTwoWidths(document);
+    return timer.nsecsElapsed() / 1e9;
+  });
+  if (height <= rows) state.SkipWithError("the table was not laid out");
+  if (!span) gUnspannedSeconds[rows] = mean;
+  else if (gUnspannedSeconds[rows] > 0) state.counters["ratio_to_unspanned"] = mean / gUnspannedSeconds[rows];
+}
+
+void BM_TableWithoutSpan(benchmark::State& state) { TableLayout(state, false); }
+void BM_TableFirstCellSpansAllRows(benchmark::State& state) { TableLayout(state, true); }
+BENCHMARK(BM_TableWithoutSpan)->Arg(60000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableFirstCellSpansAllRows)
+    ->Arg(60000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
