@@ -55,6 +55,10 @@ class TIndentedItems final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   static constexpr int IndentRole = Qt::UserRole + 1;
+  /// What an item of the site box is: the root, "Add Internet Site", a site
+  /// (its index in the data role) or a path item (its path there).
+  static constexpr int KindRole = Qt::UserRole + 2;
+  enum TKind { kRoot, kAdd, kSite, kPath };
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -606,15 +610,13 @@ TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
     Refresh();
   });
   connect(ptiServers, &QComboBox::activated, this, [this](int index) {
-    const int sites = int(Model.Sites().size());
-    if (index == 0) {
-      Model.ShowSiteList();
-    } else if (index == 1) {
-      if (InternetSiteDialogs().AddInternetSite()) Model.LoadSites();
-    } else if (index < 2 + sites) {
-      Model.ConnectRemoteSite(index - 2);
-    } else {
-      Model.ChangeDirectory(ptiServers->itemData(index).toString());
+    switch (ptiServers->itemData(index, TIndentedItems::KindRole).toInt()) {
+      case TIndentedItems::kRoot: Model.ShowSiteList(); break;
+      case TIndentedItems::kAdd:
+        if (InternetSiteDialogs().AddInternetSite()) Model.LoadSites();
+        break;
+      case TIndentedItems::kSite: Model.ConnectRemoteSite(ptiServers->itemData(index).toInt()); break;
+      default: Model.ChangeDirectory(ptiServers->itemData(index).toString()); break;
     }
     Refresh();
   });
@@ -664,22 +666,30 @@ void TfrmRemoteDlg::Prepare() {
 void TfrmRemoteDlg::Refresh() {
   refreshing_ = true;
   ptiServers->clear();
-  const auto add = [this](const QString& caption, int indent, const QString& path = QString()) {
-    ptiServers->addItem(caption, path);
+  const auto add = [this](const QString& caption, int indent, int kind, const QVariant& data = {}) {
+    ptiServers->addItem(caption, data);
     ptiServers->setItemData(ptiServers->count() - 1, indent, TIndentedItems::IndentRole);
+    ptiServers->setItemData(ptiServers->count() - 1, kind, TIndentedItems::KindRole);
   };
-  add(QStringLiteral("Internet Sites (FTP)"), 0);
-  add(kAddSite, 1);
-  for (int i = 0; i < int(Model.Sites().size()); ++i) add(Model.SiteCaption(i), 1);
-  int depth = 2;
-  for (const QString& path : Model.PathItems()) {
-    QString name = path;
-    name.chop(1);
-    name = path == QLatin1String("/") ? path : name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    add(name, depth, path);
-    ++depth;
+  add(QStringLiteral("Internet Sites (FTP)"), 0, TIndentedItems::kRoot);
+  add(kAddSite, 1, TIndentedItems::kAdd);
+  int shown = 0;
+  for (int i = 0; i < int(Model.Sites().size()); ++i) {
+    add(Model.SiteCaption(i), 1, TIndentedItems::kSite, i);
+    if (i != Model.CurrentSite()) continue;
+    // The connected site's folder chain follows its own item, each piece a
+    // level deeper; the last piece is the folder shown.
+    int depth = 2;
+    for (const QString& path : Model.PathItems()) {
+      QString name = path;
+      name.chop(1);
+      name = path == QLatin1String("/") ? path : name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+      add(name, depth, TIndentedItems::kPath, path);
+      ++depth;
+    }
+    shown = ptiServers->count() - 1;
   }
-  ptiServers->setCurrentIndex(Model.SiteShown() ? ptiServers->count() - 1 : 0);
+  ptiServers->setCurrentIndex(shown);
   lvMain->clear();
   for (const TRemoteDlgModel::TRow& row : Model.Rows())
     lvMain->addTopLevelItem(new QTreeWidgetItem(

@@ -80,6 +80,8 @@ class TRemoteDlgModel {
 
   bool ConnectRemoteSite(int index);
   bool SiteShown() const { return currentSite_ >= 0; }
+  /// The connected site's index in Sites(); -1 while the site list shows.
+  int CurrentSite() const { return currentSite_; }
   /// The path items: "/" then each folder, with its absolute path ("/pub/").
   const QStringList& PathItems() const { return pathItems_; }
   void ShowSiteList();

@@ -283,7 +283,12 @@ void TfrmThumbnailToHTML::wizThumbNailFinish() {
     QCoreApplication::processEvents();
     return stop_;
   };
+  building_ = true;
+  closedWhileBuilding_ = false;
   const bool done = FinishThumbnailTable(Options(), *document_, progress, stopped);
+  building_ = false;
+  // Closed meanwhile: the build stopped and the wizard is gone.
+  if (closedWhileBuilding_) return;
   if (done) {
     accept();
     return;
@@ -293,6 +298,14 @@ void TfrmThumbnailToHTML::wizThumbNailFinish() {
   wizThumbNail->SetButtonsEnabled(WizardButton(TWizardButtonID::wbCancel) | WizardButton(TWizardButtonID::wbNext) |
                                   WizardButton(TWizardButtonID::wbBack));
   wizThumbNail->RefreshButtons();
+}
+
+void TfrmThumbnailToHTML::done(int result) {
+  if (building_ && result != Accepted) {
+    stop_ = true;
+    closedWhileBuilding_ = true;
+  }
+  QDialog::done(result);
 }
 
 void ShowThumbnailTable(const QString& imageFolder) {

@@ -55,6 +55,9 @@ class TfrmThumbnailToHTML : public QDialog {
 
   /// The wizard's Finish.
   void wizThumbNailFinish();
+  /// A close (Esc, the title bar) while the table is built stops the build:
+  /// nothing is inserted afterwards.
+  void done(int result) override;
 
  private:
   void ChooseFolder(QLineEdit* edit);
@@ -62,6 +65,8 @@ class TfrmThumbnailToHTML : public QDialog {
   std::unique_ptr<IThumbnailTableDocument> ownDocument_;
   IThumbnailTableDocument* document_ = nullptr;
   bool stop_ = false;
+  bool building_ = false;
+  bool closedWhileBuilding_ = false;
 };
 
 /// Opens the wizard with the image folder preset (empty from the menu).

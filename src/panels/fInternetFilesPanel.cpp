@@ -128,17 +128,6 @@ class TRemoteNameDelegate final : public QStyledItemDelegate {
   bool tree_;
 };
 
-// The remote-files model's sites as the Internet Site Wizard sees them.
-class TSiteTree final : public IInternetSiteTree {
- public:
-  explicit TSiteTree(TInternetFiles& model) : model_(model) {}
-  bool HasSite(const QString& path) override { return model_.FindSiteNode(SiteNameOfFile(path)) != nullptr; }
-  void AddSite(const QString&, const QString& path) override { model_.AddSiteNode(path); }
-
- private:
-  TInternetFiles& model_;
-};
-
 const QString kConnectedQuestion =
     QStringLiteral("You are currently connected to this Internet Site. Are you sure you want to close it?");
 
@@ -480,10 +469,9 @@ void TInternetFilesPanel::popIntTreePropertiesClick() {
   if (site) EditInternetSite(site->SiteFile);
 }
 
-void TInternetFilesPanel::spdFTPWizardClick() {
-  TSiteTree tree(*model_);
-  RunInternetSiteWizard(&tree);
-}
+// The wizard adds the new site's node to the program's remote-files model,
+// which is this panel's.
+void TInternetFilesPanel::spdFTPWizardClick() { RunInternetSiteWizard(); }
 
 bool TInternetFilesPanel::tvInternetEdited(QStandardItem* node, const QString& text) {
   if (!node || TInternetFiles::NodeLevel(node) <= 2 || text == node->text()) return false;

@@ -82,6 +82,7 @@ TKitbagzPanel::TKitbagzPanel(TfrmMain&, TToolPanel& panel) : QObject(&panel), pa
       ShowPopupMenu(popKitbagz, ptKitbags->View()->viewport()->mapToGlobal(at));
     };
     QDir().mkpath(KitbagzFolder());
+    ptKitbags->SetRoot(KitbagzFolder());
     ptKitbags->SetFolder(KitbagzFolder());
     ptKitbags->Refresh();
     SetViewStyle(0);

@@ -169,6 +169,13 @@ void TLocalFilesPanel::BuildControls() {
     handled = true;
     OpenSelectedLocalFile();
   };
+  // Del runs the list's delete, as the pop-up's Delete does: after the
+  // question, to the desktop's trash.
+  ptList->OnKey = [this](int key) {
+    if (key != Qt::Key_Delete) return false;
+    ptList->DoVerb(QStringLiteral("delete"));
+    return true;
+  };
   // A drag of the list carries its selected files, never a folder or a link.
   ptList->OnStartDrag = [](const QStringList& paths) -> QMimeData* {
     QStringList files;

@@ -464,6 +464,8 @@ void TWebSitesPanel::SyncFileList() {
     const int index = project_->FilterIndex();
     lvWSFiles->SetFilter(index < 0 ? QStringLiteral("*") : TabrixOptions().GetFilterPattern(index));
     const QString folder = project_->IsOpen() ? project_->CurrentDir() : QString();
+    // The list never goes above the site's own folder.
+    lvWSFiles->SetRoot(project_->IsOpen() ? project_->GetHTMLDirectory() : QString());
     if (folder != lvWSFiles->Folder()) lvWSFiles->SetFolder(folder);
     else lvWSFiles->Refresh();
   });
@@ -745,18 +747,9 @@ bool TWebSitesPanel::Drop(const QMimeData* data, QStandardItem* node, bool overT
       return true;
     case TSiteDropAction::DownloadSelection:
     case TSiteDropAction::DownloadToCurrent: {
-      const QStringList names = DraggedItems(data);
-      if (action == TSiteDropAction::DownloadToCurrent) {
-        DownloadToWebSiteFolder(names);
-      } else {
-        TFolderWalk walk;
-        walk.Transfer = [remote](const QString& name, const QString& target) {
-          return remote && remote->RetrieveFile(target, name);
-        };
-        const TFolderWalk::TOutcome outcome = walk.Run(names, folder, names);
-        if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);
-        p.ShowFolderFiles(p.SelectedNode());
-      }
+      // Onto a folder of the tree or into the folder shown, alike: under the
+      // transfer progress window, whose Cancel ends the walk.
+      DownloadToWebSiteFolder(DraggedItems(data), action == TSiteDropAction::DownloadToCurrent ? p.CurrentDir() : folder);
       return true;
     }
     case TSiteDropAction::CopyFilesToNode: {
@@ -783,7 +776,7 @@ void TWebSitesPanel::CopyLocalFilesToWebSiteFolder(const QStringList& paths) {
   if (!outcome.Cancelled && outcome.Count > 0) project_->ShowFolderFiles(project_->SelectedNode());
 }
 
-void TWebSitesPanel::DownloadToWebSiteFolder(const QStringList& remoteNames) {
+void TWebSitesPanel::DownloadToWebSiteFolder(const QStringList& remoteNames, const QString& folder) {
   if (!project_) return;
   TInternetFiles* remote = InternetFiles();
   if (!remote) return;
@@ -792,7 +785,7 @@ void TWebSitesPanel::DownloadToWebSiteFolder(const QStringList& remoteNames) {
   TFolderWalk walk;
   walk.Transfer = [remote](const QString& name, const QString& target) { return remote->RetrieveFile(target, name); };
   walk.Cancelled = [remote] { return remote->Cancelled; };
-  const TFolderWalk::TOutcome outcome = walk.Run(remoteNames, project_->CurrentDir(), remoteNames);
+  const TFolderWalk::TOutcome outcome = walk.Run(remoteNames, folder, remoteNames);
   if (!outcome.Cancelled && outcome.Count > 0) PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
   remote->HideProgress();
   if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);

@@ -117,7 +117,7 @@ class TWebSitesPanel : public QObject {
   bool Drop(const QMimeData* data, QStandardItem* node, bool overTree);
   /// The walks the drops run.
   void CopyLocalFilesToWebSiteFolder(const QStringList& paths);
-  void DownloadToWebSiteFolder(const QStringList& remoteNames);
+  void DownloadToWebSiteFolder(const QStringList& remoteNames, const QString& folder);
 
   // --- layout
   void RestoreWebSitesPanelState();

@@ -450,8 +450,14 @@ void TPTShellList::SetFolder(const QString& folder) {
 
 bool TPTShellList::GoUp() {
   if (folder_.isEmpty() || folder_ == QLatin1String("/")) return false;
+  // A bound list never leaves its root, nor climbs from outside it.
+  if (!root_.isEmpty() && (IsSameFile(folder_, root_) || !IsInsideFolder(folder_, root_))) return false;
   SetFolder(QFileInfo(folder_).absolutePath());
   return true;
+}
+
+void TPTShellList::SetRoot(const QString& root) {
+  root_ = root.isEmpty() ? QString() : QDir::cleanPath(QDir(root).absolutePath());
 }
 
 void TPTShellList::SetItemFace(std::function<QVariant(const QString& path, int role)> face) {
@@ -667,6 +673,7 @@ void TPTShellList::keyPressEvent(QKeyEvent* event) {
     GoUp();
     return;
   }
+  if (OnKey && event->modifiers() == Qt::NoModifier && OnKey(event->key())) return;
   QWidget::keyPressEvent(event);
 }
 

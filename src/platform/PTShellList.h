@@ -132,8 +132,11 @@ class TPTShellList : public QWidget {
   // --- where and what
   void SetFolder(const QString& folder);
   QString Folder() const { return folder_; }
-  /// Goes to the folder above; false at the top.
+  /// Goes to the folder above; false at the top or at the root.
   bool GoUp();
+  /// The folder the list is bound to: going up stops there. Empty: none.
+  void SetRoot(const QString& root);
+  QString Root() const { return root_; }
   void SetFilter(const QString& filter);
   QString Filter() const { return filter_; }
   void SetOptions(int options);
@@ -191,6 +194,9 @@ class TPTShellList : public QWidget {
   std::function<void(const QString& path, bool& handled)> OnDblClickOpen;
   /// The data a drag of the selection carries; unset: the files as a URI list.
   std::function<QMimeData*(const QStringList& paths)> OnStartDrag;
+  /// A key pressed in the list that the list itself does not take (it takes
+  /// F5 and Backspace): true when the owner handled it.
+  std::function<bool(int key)> OnKey;
   /// The views' context menu was asked for at that point of the view.
   std::function<void(QPoint at)> OnContextMenu;
   /// Runs a long file walk (a paste) under a progress window with Cancel.
@@ -220,6 +226,7 @@ class TPTShellList : public QWidget {
   QTreeView* details_;
   QStackedLayout* stack_;
   QString folder_;
+  QString root_;
   QString filter_;
   int options_ = 0;
   int style_ = 0;

@@ -1,7 +1,9 @@
 #include "website/fServerWizard.h"
 
+#include "common/uHelpContext.h"
 #include "common/uWizardDefault.h"
 #include "ftp/fRemoteDlg.h"
+#include "ftp/uInternetFiles.h"
 #include "platform/MessageDlg.h"
 
 #include <QDialogButtonBox>
@@ -65,6 +67,14 @@ void BoxesToSite(const Form& f, TInternetSite& s) {
 
 }  // namespace
 
+bool TInternetFilesSiteTree::HasSite(const QString& path) {
+  return InternetFiles() && InternetFiles()->FindSiteNode(SiteNameOfFile(path)) != nullptr;
+}
+
+void TInternetFilesSiteTree::AddSite(const QString&, const QString& path) {
+  if (InternetFiles()) InternetFiles()->AddSiteNode(path);
+}
+
 TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : QDialog(parent), tree_(tree) {
   setWindowTitle(QStringLiteral("Internet Site Wizard"));
   setObjectName(QStringLiteral("frmServerWizard"));
@@ -119,7 +129,10 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
   btnNext = new QPushButton(QStringLiteral("Next >&>"), this);
   btnFinish = new QPushButton(QStringLiteral("&Finish"), this);
   btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnHelp);
   buttons->addStretch(1);
   for (QPushButton* b : {btnBack, btnNext, btnFinish, btnCancel}) buttons->addWidget(b);
   KeepWizardDefault(this, btnNext, btnFinish);
@@ -131,6 +144,7 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
   connect(btnAdvanced, &QPushButton::clicked, this, &TfrmServerWizard::btnAdvancedClick);
   connect(btnFinish, &QPushButton::clicked, this, &TfrmServerWizard::btnFinishClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(277); });
   ShowPage();
 }
 
@@ -166,7 +180,11 @@ void TfrmServerWizard::btnFinishClick() {
   FormToModel();
   QString error;
   const auto ask = [](const QString& q) { return MessageDlg(q, mtConfirmation, mbYes | mbNo) == mrYes; };
-  if (model_.SaveSite(ask, tree_, &error)) {
+  // Without a tree of its own the wizard tells the program's Internet Files
+  // tree, when that exists, about the new site.
+  TInternetFilesSiteTree programTree;
+  IInternetSiteTree* tree = tree_ ? tree_ : (InternetFiles() ? &programTree : nullptr);
+  if (model_.SaveSite(ask, tree, &error)) {
     accept();
   } else if (!error.isEmpty()) {
     MessageDlg(error, mtError, mbOK);
@@ -198,6 +216,11 @@ TfrmFTPServer::TfrmFTPServer(const QString& siteFile, QWidget* parent) : QDialog
   form->addRow(QStringLiteral("Timeout:"), TimeOutRow(spnTimeOut, this));
   form->addRow(chkKeepAlive);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(281); });
   connect(buttons, &QDialogButtonBox::accepted, this, &TfrmFTPServer::btnOKClick);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -13,10 +13,19 @@
 
 namespace tabrix {
 
+/// The program's Internet Files tree (the remote-files model's), as the
+/// wizard tells it about a new site.
+class TInternetFilesSiteTree final : public IInternetSiteTree {
+ public:
+  bool HasSite(const QString& path) override;
+  void AddSite(const QString& name, const QString& path) override;
+};
+
 class TfrmServerWizard : public QDialog {
   Q_OBJECT
 
  public:
+  /// tree null: the program's Internet Files tree when it exists.
   explicit TfrmServerWizard(IInternetSiteTree* tree = nullptr, QWidget* parent = nullptr);
 
   /// The new site's name once Finish wrote it.
@@ -27,7 +36,8 @@ class TfrmServerWizard : public QDialog {
   QLineEdit *edtName = nullptr, *edtAddress = nullptr, *edtLogin = nullptr, *edtPassword = nullptr, *edtDirectory = nullptr;
   QSpinBox *spnPort = nullptr, *spnTimeOut = nullptr;
   QCheckBox* chkKeepAlive = nullptr;
-  QPushButton *btnBack = nullptr, *btnNext = nullptr, *btnFinish = nullptr, *btnCancel = nullptr, *btnAdvanced = nullptr;
+  QPushButton *btnBack = nullptr, *btnNext = nullptr, *btnFinish = nullptr, *btnCancel = nullptr, *btnAdvanced = nullptr,
+              *btnHelp = nullptr;
 
   void btnNextClick();
   void btnBackClick();
@@ -51,6 +61,7 @@ class TfrmFTPServer : public QDialog {
   QLineEdit *edtName = nullptr, *edtAddress = nullptr, *edtLogin = nullptr, *edtPassword = nullptr, *edtDirectory = nullptr;
   QSpinBox *spnPort = nullptr, *spnTimeOut = nullptr;
   QCheckBox* chkKeepAlive = nullptr;
+  QPushButton* btnHelp = nullptr;
 
   /// OK: every key written back; a failed write is reported and the dialog stays.
   void btnOKClick();
@@ -59,8 +70,9 @@ class TfrmFTPServer : public QDialog {
   TFTPServerModel model_;
 };
 
-/// Runs the wizard; the new site's name, empty when cancelled.
-QString RunInternetSiteWizard(IInternetSiteTree* tree);
+/// Runs the wizard; the new site's name, empty when cancelled. tree null:
+/// the program's Internet Files tree when it exists.
+QString RunInternetSiteWizard(IInternetSiteTree* tree = nullptr);
 /// Runs the editor on a site file; true after OK.
 bool EditInternetSite(const QString& siteFile);
 /// The remote file dialog's "Add Internet Site" and "Modify Site" run the

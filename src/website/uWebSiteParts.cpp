@@ -173,7 +173,13 @@ void DropWebSiteStandIn() {
 void InstallWebSites(TfrmMain& main) {
   static TProjectQuery query;
   CreateWebSiteProject(main);
-  auto* extensions = new TWebSiteExtensions(ShellExtensions());
+  // What this layer wraps comes back when it goes, so that the pieces
+  // installed below it (the media tools, the styles) serve the next window
+  // too; the stand-in is put back as the stand-in.
+  IShellExtensions* below = &ShellExtensions();
+  InstallShellExtensions(nullptr);
+  if (&ShellExtensions() == below) below = nullptr;
+  auto* extensions = new TWebSiteExtensions(below ? *below : ShellExtensions());
   auto* neighbours = new TWebSiteNeighbours(DocumentNeighbours());
   InstallWebSiteQuery(&query);
   InstallWebSiteProgressWindow();
@@ -181,8 +187,8 @@ void InstallWebSites(TfrmMain& main) {
   InstallShellExtensions(extensions);
   InstallDocumentNeighbours(neighbours);
   InstallMainWindowParts(std::make_unique<TWebSiteMainParts>(InstallMainWindowParts(nullptr), main));
-  uninstallServices = [extensions, neighbours] {
-    if (&ShellExtensions() == extensions) InstallShellExtensions(nullptr);
+  uninstallServices = [extensions, neighbours, below] {
+    if (&ShellExtensions() == extensions) InstallShellExtensions(below);
     if (&DocumentNeighbours() == neighbours) InstallDocumentNeighbours(nullptr);
     InstallWebSiteQuery(nullptr);
     delete extensions;

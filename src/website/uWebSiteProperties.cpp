@@ -88,10 +88,16 @@ QString NoKeyringMessage() {
 }
 
 QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder) {
-  if (uploadFolder.isEmpty() || siteFolder.isEmpty() || !IsSameFile(uploadFolder, siteFolder)) return {};
-  return QStringLiteral(
-      "The local upload folder is the WebSite's own folder: publishing there would overwrite your pages. Choose another "
-      "folder.");
+  if (uploadFolder.isEmpty() || siteFolder.isEmpty()) return {};
+  if (IsSameFile(uploadFolder, siteFolder))
+    return QStringLiteral(
+        "The local upload folder is the WebSite's own folder: publishing there would overwrite your pages. Choose "
+        "another folder.");
+  if (IsInsideFolder(siteFolder, uploadFolder))
+    return QStringLiteral(
+        "The local upload folder holds the WebSite's own folder: publishing there could overwrite your pages. Choose "
+        "another folder.");
+  return {};
 }
 
 }  // namespace tabrix

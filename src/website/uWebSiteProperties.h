@@ -27,8 +27,9 @@ QString NoKeyringMessage();
 
 /// Why a local upload folder cannot serve a site kept in siteFolder (it is
 /// that very folder, also through a link, so each published copy would
-/// overwrite its page), or empty when it can. A folder inside the site is
-/// allowed: publishing skips it.
+/// overwrite its page; or it holds the site's folder, where one published
+/// page can land on another), or empty when it can. A folder inside the
+/// site is allowed: publishing skips it.
 QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder);
 
 /// True when the name matches "*." + one of the extensions (trimmed,

@@ -212,6 +212,31 @@ TEST_F(ShellListWidgetTest, FilterVetoAndHiddenDecideWhatShows) {
   EXPECT_TRUE(list.ItemPaths().isEmpty());
 }
 
+// Going up stops at the root the list is bound to, however the root is
+// named, and a list shown outside its root does not climb from there.
+TEST_F(ShellListWidgetTest, GoingUpStopsAtTheRoot) {
+  const QString root = Path("sub"), link = Path("sublink");
+  QDir().mkpath(root + "/deep");
+  ASSERT_TRUE(QFile::link(root, link));
+  const struct {
+    const char* name;
+    QString root, from, to;
+  } cases[] = {
+      {"from below the root", root, root + "/deep", root},
+      {"at the root", root, root, root},
+      {"at the root named through a link", link, root, root},
+      {"outside the root", root + "/deep", root, root},
+      {"bound to none", QString(), root, dir_.path()},
+  };
+  for (const auto& c : cases) {
+    TPTShellList list;
+    list.SetRoot(c.root);
+    list.SetFolder(c.from);
+    EXPECT_EQ(list.GoUp(), c.from != c.to) << c.name;
+    EXPECT_EQ(list.Folder(), QDir::cleanPath(c.to)) << c.name;
+  }
+}
+
 TEST_F(ShellListWidgetTest, RenameRefusesBadNamesAndKeepsTheOldOne) {
   TPTShellList list;
   Show(list);

@@ -130,7 +130,7 @@ TEST_F(ProjectPropsTest, TheBaseFolderMovesOnlyWhileNoOtherCopyIsActive) {
   EXPECT_EQ(project_->ProjectNode()->child(0)->text(), QStringLiteral("c"));
 }
 
-TEST_F(ProjectPropsTest, TheSitesOwnFolderIsRefusedAsTheLocalUploadFolder) {
+TEST_F(ProjectPropsTest, TheSitesOwnFolderOrOneHoldingItIsRefusedAsTheLocalUploadFolder) {
   TProjectPropsModel m = Dialog();
   const QString link = TempPath(QStringLiteral("sitelink"));
   ASSERT_TRUE(QFile::link(m.Documents, link));
@@ -143,6 +143,19 @@ TEST_F(ProjectPropsTest, TheSitesOwnFolderIsRefusedAsTheLocalUploadFolder) {
     EXPECT_EQ(ok.Asked().back().text,
               QStringLiteral("The local upload folder is the WebSite's own folder: publishing there would overwrite your "
                              "pages. Choose another folder."));
+  }
+  EXPECT_FALSE(TWebSiteFile(site_).UploadLocal()) << "nothing was stored";
+  // Nor a folder holding the site, also through a link, where one published
+  // page could land on another.
+  const QString parentLink = TempPath(QStringLiteral("parentlink"));
+  ASSERT_TRUE(QFile::link(QFileInfo(m.Documents).absolutePath(), parentLink));
+  for (const QString& holding : {QFileInfo(m.Documents).absolutePath(), parentLink}) {
+    m.Upload = holding;
+    ScopedMessageAnswer ok;
+    EXPECT_FALSE(m.SaveSettings()) << holding.toStdString();
+    ASSERT_FALSE(ok.Asked().empty());
+    EXPECT_TRUE(ok.Asked().back().text.startsWith(QLatin1String("The local upload folder holds the WebSite's own folder")))
+        << ok.Asked().back().text.toStdString();
   }
   EXPECT_FALSE(TWebSiteFile(site_).UploadLocal()) << "nothing was stored";
   // A folder inside the site stays allowed.

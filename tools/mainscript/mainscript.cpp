@@ -24,7 +24,9 @@
 //   Dock TOOLBAR DOCK ROW POS   (DOCK "+": floats at ROW,POS on the screen)
 //   Swatches            the sixteen hints on one line, then panColours WxH
 //   Open FILE           Select TEXT (its first occurrence)
-//   Key SEQUENCE        real key events to the active document's editor
+//   Key SEQUENCE [CONTROL]  real key events to the active document's editor,
+//                       or to the main window's control of that name (a
+//                       list or tree: its view showing now), focused first
 //   Text                the active document's text, escaped
 //   Answer CODE         later boxes (on standard error as "box: " and their
 //                       text) get CODE, else the safest button; a form shown
@@ -45,6 +47,7 @@
 #include "ftp/uInternetFilesParts.h"
 #include "imaging/uColourControlsInstall.h"
 #include "platform/AppPaths.h"
+#include "platform/PTShellList.h"
 #include "program/uProgramParts.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
@@ -262,10 +265,19 @@ void Click(TfrmMain& main, const QString& name) {
   Fail(QStringLiteral("nothing named ") + name);
 }
 
-void Key(const QString& text) {
-  TfrmDoc* doc = ActiveDocument();
-  if (!doc) Fail(QStringLiteral("no document for the keys"));
-  QWidget* editor = doc->rtfDoc();
+// The widget that takes the keys meant for a control: a shell list's view.
+QWidget* KeyTarget(TfrmMain& main, const QString& name) {
+  auto* control = main.findChild<QWidget*>(name);
+  if (!control) Fail(QStringLiteral("no control ") + name);
+  if (auto* list = qobject_cast<TPTShellList*>(control)) return list->View();
+  return control;
+}
+
+// control null: the active document's editor.
+void Key(const QString& text, QWidget* control = nullptr) {
+  TfrmDoc* doc = control ? nullptr : ActiveDocument();
+  if (!doc && !control) Fail(QStringLiteral("no document for the keys"));
+  QWidget* editor = control ? control : doc->rtfDoc();
   editor->activateWindow();
   editor->setFocus(Qt::OtherFocusReason);
   RunUntilIdle();
@@ -329,8 +341,8 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
     if (at < 0) Fail(QStringLiteral("not in the text: ") + args[0]);
     doc->SelectRange(int(at), int(args[0].size()));
   } else if (name == QLatin1String("Key")) {
-    need(1);
-    Key(args[0]);
+    if (args.size() != 2) need(1);
+    Key(args[0], args.size() == 2 ? KeyTarget(main, args[1]) : nullptr);
   } else if (name == QLatin1String("Text")) {
     need(0);
     TfrmDoc* doc = ActiveDocument();

@@ -36,9 +36,11 @@ class MainScriptTest : public ::testing::Test {
     file.write(text);
   }
   // Runs the script on a fresh main window; each line of what it printed.
-  TRun Run(const QString& script) {
+  // extra: variables set for this run only.
+  TRun Run(const QString& script, const QProcessEnvironment& extra = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(extra);
     env.insert(QStringLiteral("TABRIX_REGISTRY"), Path(QStringLiteral("registry.reg")));
     env.insert(QStringLiteral("TABRIX_HOME"), Home());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -258,4 +260,48 @@ TEST_F(MainScriptTest, StatusKeepsTheCommandsTextWhateverThePreviewWritesAfter) 
   // Replace All says the count twice: in the status line and in a box.
   EXPECT_TRUE(run.errors.contains(QLatin1String("box: 3 replacements made."))) << Shown(run);
   EXPECT_EQ(run.lines.last(), QStringLiteral("3 replacements made.")) << Shown(run);
+}
+
+// The Help buttons of the Internet site forms are reached by name, and the
+// keys by the list they go to: Backspace and Del in the Local Files list.
+TEST_F(MainScriptTest, TheSiteFormsHelpAndTheListKeysAreReached) {
+  WriteSite(QStringLiteral("test"), 21);
+  const QString local = Path(QStringLiteral("local"));
+  Write(QStringLiteral("local/gone.gif"), "gone");
+  Write(QStringLiteral("local/kept.gif"), "kept");
+  QDir().mkpath(local + QStringLiteral("/sub"));
+  // The desktop trash of this run lies in the case's folder.
+  QProcessEnvironment trash;
+  QDir().mkpath(Path(QStringLiteral("trash/home")));
+  trash.insert(QStringLiteral("HOME"), Path(QStringLiteral("trash/home")));
+  trash.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("trash/data")));
+  const TRun run = Run(QStringLiteral("Panel \"Internet Files\"\n"
+                                      "Pick tvInternet Internet test\n"
+                                      "Click spdFTPProperties\n"
+                                      "Click btnHelp\n"
+                                      "Click btnCancel\n"
+                                      "Panel \"Local Files\"\n"
+                                      "Pick ptTree \"%1/sub\"\n"
+                                      "Key Backspace ptList\n"
+                                      "Items ptList\n"
+                                      "Echo --\n"
+                                      "Pick ptList gone.gif\n"
+                                      "Answer 6\n"
+                                      "Key Delete ptList\n"
+                                      "Items ptList\n"
+                                      "Panel \"Internet Files\"\n"
+                                      "Click spdFTPWizard\n"
+                                      "Click btnHelp\n")
+                           .arg(local),
+                       trash);
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  EXPECT_EQ(Firsts(run.lines), (QStringList{QStringLiteral("gone.gif"), QStringLiteral("kept.gif"), QStringLiteral("--"),
+                                            QStringLiteral("kept.gif")}))
+      << "Backspace went up from sub, Del took gone.gif\n"
+      << Shown(run);
+  EXPECT_TRUE(run.errors.contains(QStringLiteral("help: 281.html\n"))) << Shown(run);
+  EXPECT_TRUE(run.errors.contains(QStringLiteral("help: 277.html\n"))) << Shown(run);
+  EXPECT_TRUE(run.errors.contains(QStringLiteral("box: Do you want to move gone.gif to the trash?"))) << Shown(run);
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("trash/data/Trash/files/gone.gif")))) << Shown(run);
+  EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("/kept.gif")));
 }
