@@ -37,33 +37,35 @@ void BM_QTextDocumentLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_QTextDocumentLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The document laid out at 800 and then at 640 pixels; its height.
-int32_t LayoutAtTwoWidths(TSectionList& document) {
-  int32_t height = 0;
-  for (const int width : {800, 640}) {
-    int32_t maxWidth = 0;
-    int32_t pos = 0;
-    height = document.Layout(0, width, maxWidth, pos);
-  }
-  return height;
-}
-
-void BM_ScoutLayout(benchmark::State& state) {
+// Reads the page and times its layout at 800 and then at 640 pixels, as
+// the benchmark's iterations; the mean seconds, with the height of the last
+// layout and the number of sections.
+double TimeLayouts(benchmark::State& state, const QByteArray& page, int32_t& height, int& sections) {
   TQtTextMeasurer measurer;
   TLocalScoutHost host;
   TSectionList document(&host, &measurer);
   PrepareDocument(document);
   TAnchorList anchors;
-  THtmlParser(document, anchors).ParseHTMLBuffer(gPage);
-  int32_t height = 0;
-  const double mean = MeanIterationTime(state, [&] {
+  THtmlParser(document, anchors).ParseHTMLBuffer(page);
+  sections = document.Count();
+  return MeanIterationTime(state, [&] {
     QElapsedTimer timer;
     timer.start();
-    height = LayoutAtTwoWidths(document);
+    for (const int width : {800, 640}) {
+      int32_t maxWidth = 0;
+      int32_t pos = 0;
+      height = document.Layout(0, width, maxWidth, pos);
+    }
     return timer.nsecsElapsed() / 1e9;
   });
+}
+
+void BM_ScoutLayout(benchmark::State& state) {
+  int32_t height = 0;
+  int sections = 0;
+  const double mean = TimeLayouts(state, gPage, height, sections);
   if (height <= 0) state.SkipWithError("the page was not laid out");
-  state.counters["sections"] = document.Count();
+  state.counters["sections"] = sections;
   if (gQtSeconds > 0) state.counters["ratio_to_qtextdocument"] = mean / gQtSeconds;
 }
 BENCHMARK(BM_ScoutLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -84,19 +86,9 @@ std::map<int, double> gUnspannedSeconds;
 
 void TableLayout(benchmark::State& state, bool span) {
   const int rows = int(state.range(0));
-  TQtTextMeasurer measurer;
-  TLocalScoutHost host;
-  TSectionList document(&host, &measurer);
-  PrepareDocument(document);
-  TAnchorList anchors;
-  THtmlParser(document, anchors).ParseHTMLBuffer(LongTable(rows, span));
   int32_t height = 0;
-  const double mean = MeanIterationTime(state, [&] {
-    QElapsedTimer timer;
-    timer.start();
-    height = LayoutAtTwoWidths(document);
-    return timer.nsecsElapsed() / 1e9;
-  });
+  int sections = 0;
+  const double mean = TimeLayouts(state, LongTable(rows, span), height, sections);
   if (height <= rows) state.SkipWithError("the table was not laid out");
   if (!span) gUnspannedSeconds[rows] = mean;
   else if (gUnspannedSeconds[rows] > 0) state.counters["ratio_to_unspanned"] = mean / gUnspannedSeconds[rows];
