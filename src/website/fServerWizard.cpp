@@ -119,6 +119,14 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
   btnNext = new QPushButton(QStringLiteral("Next >&>"), this);
   btnFinish = new QPushButton(QStringLiteral("&Finish"), this);
   btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  // The boxes and buttons answer to their members' names.
+  const std::pair<QWidget*, const char*> names[] = {
+      {edtName, "edtName"},           {edtAddress, "edtAddress"}, {edtLogin, "edtLogin"},
+      {edtPassword, "edtPassword"},   {edtDirectory, "edtDirectory"}, {spnPort, "spnPort"},
+      {spnTimeOut, "spnTimeOut"},     {chkKeepAlive, "chkKeepAlive"}, {btnAdvanced, "btnAdvanced"},
+      {btnBack, "btnBack"},           {btnNext, "btnNext"},       {btnFinish, "btnFinish"},
+      {btnCancel, "btnCancel"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {btnBack, btnNext, btnFinish, btnCancel}) buttons->addWidget(b);
