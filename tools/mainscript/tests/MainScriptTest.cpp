@@ -198,40 +198,45 @@ TEST_F(MainScriptTest, TheInternetTreeTakesClicksAsAUsersClicks) {
 // into its box by name: kept by the desktop keyring (a real one on a private
 // bus), else the user is told it lasts for the session; no file holds it.
 TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUserIsTold) {
-  auto runWizard = [&](const QString& name) {
+  const QString box = QStringLiteral("box: ") + NoKeyringMessage();
+  // Runs the wizard for a new site of that name; the web-site file, which
+  // must hold no password. told: the user was told no keyring keeps it.
+  auto runWizard = [&](const QString& name, bool& told) {
     const QString base = Path(name);
     QDir().mkpath(base);
-    return Run(QStringLiteral("Panel WebSites\n"
-                              "Click spdWizard\n"
-                              "Click butNext\n"
-                              "Click radNew\n"
-                              "Click butNext\n"
-                              "Type txtName %1\n"
-                              "Type txtDocuments \"%2\"\n"
-                              "Click butNext\n"
-                              "Click radPublishRemote\n"
-                              "Click butNext\n"
-                              "Type txtWebServer ftp.example\n"
-                              "Type txtUser ann\n"
-                              "Type txtPassword \"typed s3cret\"\n"
-                              "Click butNext\n"
-                              "Click butNext\n"
-                              "Click butNext\n"
-                              "Click butNext\n"
-                              "Click butFinish\n")
-                   .arg(name, base));
+    const TRun run = Run(QStringLiteral("Panel WebSites\n"
+                         "Click spdWizard\n"
+                         "Click butNext\n"
+                         "Click radNew\n"
+                         "Click butNext\n"
+                         "Type txtName %1\n"
+                         "Type txtDocuments \"%2\"\n"
+                         "Click butNext\n"
+                         "Click radPublishRemote\n"
+                         "Click butNext\n"
+                         "Type txtWebServer ftp.example\n"
+                         "Type txtUser ann\n"
+                         "Type txtPassword \"typed s3cret\"\n"
+                         "Click butNext\n"
+                         "Click butNext\n"
+                         "Click butNext\n"
+                         "Click butNext\n"
+                         "Click butFinish\n")
+                         .arg(name, base));
+    EXPECT_EQ(run.code, 0) << Shown(run);
+    told = run.errors.contains(box);
+    const QString file = base + QLatin1Char('/') + name + QStringLiteral(".tws");
+    EXPECT_TRUE(QFileInfo::exists(file)) << Shown(run);
+    EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
+    return file;
   };
-  const QString box = QStringLiteral("box: ") + NoKeyringMessage();
+  bool told = true;
   {
     test::PrivateKeyringSession keyring;
     QString why;
     TABRIX_NEED_FIXTURE(keyring.Start(why), "no keyring on a private bus: " + why);
-    const TRun run = runWizard(QStringLiteral("Kept"));
-    ASSERT_EQ(run.code, 0) << Shown(run);
-    EXPECT_FALSE(run.errors.contains(box)) << Shown(run);
-    const QString file = Path(QStringLiteral("Kept/Kept.tws"));
-    ASSERT_TRUE(QFileInfo::exists(file)) << Shown(run);
-    EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
+    const QString file = runWizard(QStringLiteral("Kept"), told);
+    EXPECT_FALSE(told);
     TSecretServiceKeyring::Disconnect();
     EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret,
               QStringLiteral("typed s3cret"));
@@ -240,12 +245,8 @@ TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUser
   test::PrivateSessionBus bare;
   QString why;
   TABRIX_NEED_FIXTURE(bare.Start(why), why);
-  const TRun run = runWizard(QStringLiteral("Lost"));
-  ASSERT_EQ(run.code, 0) << Shown(run);
-  EXPECT_TRUE(run.errors.contains(box)) << Shown(run);
-  const QString file = Path(QStringLiteral("Lost/Lost.tws"));
-  ASSERT_TRUE(QFileInfo::exists(file)) << Shown(run);
-  EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
+  runWizard(QStringLiteral("Lost"), told);
+  EXPECT_TRUE(told);
 }
 
 TEST_F(MainScriptTest, AToolbarDropDownMenuIsPrintedAndTakesTheNextClick) {
