@@ -440,10 +440,18 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
     return false;
   }
   // A password read from an older file moves to the keyring once it has
-  // been shown to work.
-  if (passwordFromFile && !site.Password.isEmpty())
-    SaveSecret(QLatin1String(kSitePasswordService), SitePasswordAccount(siteNode->text()), site.Password,
-               QStringLiteral("Internet Site ") + siteNode->text());
+  // been shown to work, under the account the file is read by, and leaves
+  // the file once the keyring holds it.
+  const QString account = SitePasswordAccount(SiteNameOfFile(site.SiteFile));
+  if (passwordFromFile && !site.Password.isEmpty() &&
+      SaveSecret(QLatin1String(kSitePasswordService), account, site.Password,
+                 QStringLiteral("Internet Site ") + siteNode->text()) == KeyringStatus::Ok) {
+    try {
+      TIniFile(site.SiteFile).WriteString(kSection, QStringLiteral("Password"), QString());
+    } catch (const EIniFileException&) {
+      // The file keeps it; the keyring is read first all the same.
+    }
+  }
   connected_ = true;
   FTP_SITE_INFO& record = sites_[siteNode];
   record = site;

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -23,6 +25,9 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <mutex>
 #include <stdexcept>
@@ -73,7 +78,22 @@ std::unique_ptr<IBrowserControl> MakeWebEngineBrowser() {
 
 namespace {
 
-QString LocationOf(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toString(); }
+// The engine takes a scheme only before it starts, which is before the
+// application object is made: this runs while the program loads. Its
+// documents may show local files (LocalAccessAllowed); each host is an
+// origin of its own.
+[[maybe_unused]] const bool kPreviewSchemeRegistered = [] {
+  QWebEngineUrlScheme scheme(kPreviewScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(scheme);
+  return true;
+}();
+
+QString LocationOf(const QUrl& address) {
+  const QUrl url = PreviewFileUrl(address);
+  return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
 
 TPreviewRequestKind RequestKindOf(QWebEngineUrlRequestInfo::ResourceType type) {
   switch (type) {
@@ -102,8 +122,9 @@ TPreviewRequestKind RequestKindOf(QWebEngineUrlRequestInfo::ResourceType type) {
   }
 }
 
-// Called on the engine's user-interface thread; the site's folder is set
-// from the same thread, the lock only keeps that an assumption.
+// Called on the engine's user-interface thread, as are the scheme handler
+// and the page's navigation requests; the lock only keeps that an
+// assumption.
 class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -111,9 +132,20 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
     std::lock_guard<std::mutex> lock(mutex_);
     rules_.SetSiteFolder(folder);
   }
+  void FrameLinkFollowed(const QUrl& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rules_.FrameLinkFollowed(url);
+  }
+  QString Serve(const QUrl& url, QUrl& redirect) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rules_.Documents().Serve(url, redirect);
+  }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!rules_.Allowed(info.requestUrl(), info.firstPartyUrl(), RequestKindOf(info.resourceType()))) info.block(true);
+    const TPreviewDecision decision =
+        rules_.Decide(info.requestUrl(), info.firstPartyUrl(), RequestKindOf(info.resourceType()));
+    if (decision.action == TPreviewDecision::Block) info.block(true);
+    else if (decision.action == TPreviewDecision::Redirect) info.redirect(decision.target);
   }
 
  private:
@@ -121,15 +153,44 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
   TPreviewRequestRules rules_;
 };
 
+// Sends the local documents of the preview scheme, each once (see
+// TPreviewDocuments).
+class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  TPreviewSchemeHandler(TRequestFilter* filter, QObject* parent) : QWebEngineUrlSchemeHandler(parent), filter_(filter) {}
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    QUrl redirect;
+    const QString path = filter_->Serve(job->requestUrl(), redirect);
+    if (path.isEmpty()) {
+      if (redirect.isValid()) job->redirect(redirect);
+      else job->fail(QWebEngineUrlRequestJob::RequestDenied);
+      return;
+    }
+    auto* file = new QFile(path, job);
+    if (!file->open(QIODevice::ReadOnly)) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    job->reply(QMimeDatabase().mimeTypeForFile(path).name().toUtf8(), file);
+  }
+
+ private:
+  TRequestFilter* filter_;
+};
+
 class TPreviewPage final : public QWebEnginePage {
  public:
-  TPreviewPage(QWebEngineProfile* profile, QObject* parent, IBrowserEvents** events)
-      : QWebEnginePage(profile, parent), events_(events) {}
+  TPreviewPage(QWebEngineProfile* profile, QObject* parent, IBrowserEvents** events, TRequestFilter* filter)
+      : QWebEnginePage(profile, parent), events_(events), filter_(filter) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    // A local document moved to an address of its own was asked for already.
+    if (type == NavigationTypeRedirect && url.scheme() == QLatin1String(kPreviewScheme)) return true;
     bool cancel = false;
     if (*events_) (*events_)->BeforeNavigate(LocationOf(url), cancel);
+    // A link the user follows into a frame names what the frame shows.
+    if (!cancel && !isMainFrame && type == NavigationTypeLinkClicked) filter_->FrameLinkFollowed(url);
     return !cancel;
   }
   // A page's console is its author's business, not the program's output.
@@ -142,6 +203,7 @@ class TPreviewPage final : public QWebEnginePage {
 
  private:
   IBrowserEvents** events_;
+  TRequestFilter* filter_;
 };
 
 class TWebEngineBrowser final : public QObject, public IBrowserControl {
@@ -153,9 +215,13 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     filter_ = new TRequestFilter(profile_);
     profile_->setUrlRequestInterceptor(filter_);
+    profile_->installUrlSchemeHandler(kPreviewScheme, new TPreviewSchemeHandler(filter_, profile_));
     QWebEngineSettings* settings = profile_->settings();
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // No local document is one origin with another; the page's own files
+    // come through the preview scheme.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     connect(profile_, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
     view_ = new QWebEngineView;
@@ -273,7 +339,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   }
 
   void MakePage() {
-    auto* page = new TPreviewPage(profile_, this, &events_);
+    auto* page = new TPreviewPage(profile_, this, &events_, filter_);
     page_ = page;
     view_->setPage(page);
     if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);

@@ -5,6 +5,7 @@
 
 #include "mainie/uBrowserControl.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -37,31 +38,89 @@ enum class TPreviewRequestKind {
   ScriptRequest,
 };
 
-/// Whether the preview may load url for a page at firstParty. Only file,
-/// http and https (and data and blob, which reach nothing) pass. A page
-/// opens any local file in the main frame; a local page's own resources
-/// stay inside its folder, or inside siteFolder when that holds the page,
-/// and never reach a hidden name; a script never reads a local file, so a
-/// page saved from the web cannot send the files beside it away.
+/// The scheme local documents are shown under. Each document gets a host
+/// of its own, so that the page and each of its frames is an origin of its
+/// own and no script reads another local document; what a document merely
+/// shows (pictures, style sheets, scripts) is loaded as a file, which the
+/// engine keeps from the page's scripts as well (a canvas that draws a local
+/// picture is tainted).
+inline constexpr char kPreviewScheme[] = "tabrix-local";
+
+/// A local file's URL for an address of the preview scheme; any other
+/// address as it stands.
+QUrl PreviewFileUrl(const QUrl& url);
+
+/// The folders a local page's documents and resources may come from: the
+/// page's folder, and siteFolder when that holds the page.
+QStringList PreviewRoots(const QString& page, const QString& siteFolder);
+
+/// Whether the preview may load url for a page at firstParty (addresses of
+/// the preview scheme count as the files they name). Only file, http and
+/// https (and data and blob, which reach nothing) pass. A page opens any
+/// local file in the main frame; a local page's own resources stay inside
+/// its folder, or inside siteFolder when that holds the page, and never
+/// reach a hidden name; a script never reads a local file, so a page saved
+/// from the web cannot send the files beside it away.
 bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
                            const QString& siteFolder);
 
-/// The addresses a page's markup names as documents to show in it or to
-/// follow into one of its frames: the SRC of FRAME, IFRAME and EMBED, the
-/// DATA of OBJECT, the HREF of A and AREA. What scripts, style sheets and
-/// comments hold is not markup and names nothing.
+/// The addresses a page's markup names as documents to show in it: the SRC
+/// of FRAME, IFRAME and EMBED, the DATA of OBJECT. A link's address is no
+/// frame's source; what scripts, style sheets and comments hold is not
+/// markup and names nothing.
 QStringList MarkupDocumentAddresses(const QString& html);
+
+/// The hosts of the preview scheme handed out so far. A host serves one
+/// document once: a document asked for again (a reload, a frame's page
+/// named by the page that holds it, history) is sent to a new host, so no
+/// two documents ever share an origin.
+class TPreviewDocuments {
+ public:
+  /// A new address of the preview scheme for the file at path, which may
+  /// serve files below roots only.
+  QUrl Issue(const QString& path, const QStringList& roots);
+  /// True when url's host was handed out and has not served yet.
+  bool Fresh(const QUrl& url) const;
+  /// True when url's host was handed out (and is not forgotten).
+  bool Knows(const QUrl& url) const;
+  /// What the scheme handler does with url: the file to send (its host is
+  /// spent then); else, when redirect is valid, the engine is sent there;
+  /// else the request is refused. Only a file below the host's folders,
+  /// through no hidden name, is sent.
+  QString Serve(const QUrl& url, QUrl& redirect);
+
+ private:
+  struct THost {
+    QStringList roots;
+    bool fresh = true;
+  };
+  QHash<QString, THost> hosts_;
+};
+
+/// What the preview does with a request.
+struct TPreviewDecision {
+  enum TAction { Pass, Block, Redirect };
+  TAction action = Block;
+  QUrl target;
+};
 
 /// The preview's request rules with what they keep between requests. On top
 /// of PreviewRequestAllowed, a local page shows a local document in a frame
 /// only when the page's markup, or the markup of a document it already shows
-/// that way, names it: the page's own frames load and their links open, but
-/// a frame a script makes for a file beside the page, whose text the script
-/// could read, stays empty.
+/// that way, names it, or when the user followed a link into a frame: the
+/// page's own frames load and their links open, but a frame a script makes
+/// for a file beside the page stays empty.
 class TPreviewRequestRules {
  public:
   void SetSiteFolder(const QString& folder) { site_ = folder; }
   bool Allowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind);
+  /// A link followed into one of the page's frames names its target.
+  void FrameLinkFollowed(const QUrl& url);
+  /// Allowed, and where the request goes: a local document to an address
+  /// of the preview scheme of its own, a local resource that a preview
+  /// address names to its file.
+  TPreviewDecision Decide(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind);
+  TPreviewDocuments& Documents() { return documents_; }
 
  private:
   void StartPage(const QString& page);
@@ -73,6 +132,7 @@ class TPreviewRequestRules {
   QString page_;
   QSet<QString> read_;
   QSet<QString> named_;
+  TPreviewDocuments documents_;
 };
 
 }  // namespace tabrix::mainie

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <optional>
 
 namespace tabrix::mainie {
@@ -45,7 +46,72 @@ qsizetype RawTextEnd(const QString& html, qsizetype from, const QString& name) {
 // nothing.
 constexpr qint64 kMaxMarkupBytes = 4 * 1024 * 1024;
 
+// Spent hosts are forgotten once this many are kept; a document asked for
+// again at a forgotten host is refused, which only a page kept open very
+// long meets.
+constexpr qsizetype kMaxHosts = 4096;
+
+bool IsPreviewAddress(const QUrl& url) { return url.scheme() == QLatin1String(kPreviewScheme); }
+
+bool BelowAnyRoot(const QString& path, const QStringList& roots) {
+  for (const QString& root : roots) {
+    const std::optional<QString> relative = Below(path, root);
+    if (relative && !relative->isEmpty() && !HoldsHiddenName(*relative)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+QUrl PreviewFileUrl(const QUrl& url) {
+  return IsPreviewAddress(url) ? QUrl::fromLocalFile(url.path(QUrl::FullyDecoded)) : url;
+}
+
+QStringList PreviewRoots(const QString& page, const QString& siteFolder) {
+  const QString real = RealPath(page);
+  QStringList roots{QFileInfo(real).path()};
+  if (!siteFolder.isEmpty()) {
+    const QString site = RealPath(siteFolder);
+    if (Below(real, site)) roots << site;
+  }
+  return roots;
+}
+
+QUrl TPreviewDocuments::Issue(const QString& path, const QStringList& roots) {
+  if (hosts_.size() >= kMaxHosts)
+    for (auto it = hosts_.begin(); it != hosts_.end();) it = it->fresh ? std::next(it) : hosts_.erase(it);
+  const QString host = QUuid::createUuid().toString(QUuid::Id128);
+  hosts_.insert(host, THost{roots, true});
+  QUrl url;
+  url.setScheme(QLatin1String(kPreviewScheme));
+  url.setHost(host);
+  url.setPath(QDir::cleanPath(path), QUrl::DecodedMode);
+  return url;
+}
+
+bool TPreviewDocuments::Fresh(const QUrl& url) const {
+  const auto it = hosts_.constFind(url.host());
+  return IsPreviewAddress(url) && it != hosts_.constEnd() && it->fresh;
+}
+
+bool TPreviewDocuments::Knows(const QUrl& url) const { return IsPreviewAddress(url) && hosts_.contains(url.host()); }
+
+QString TPreviewDocuments::Serve(const QUrl& url, QUrl& redirect) {
+  redirect.clear();
+  if (!IsPreviewAddress(url)) return {};
+  const auto it = hosts_.find(url.host());
+  if (it == hosts_.end()) return {};
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (!it->fresh) {
+    const QStringList roots = it->roots;
+    redirect = Issue(path, roots);
+    return {};
+  }
+  it->fresh = false;
+  const QString real = RealPath(path);
+  if (!BelowAnyRoot(real, it->roots) || !QFileInfo(real).isFile()) return {};
+  return real;
+}
 
 QStringList MarkupDocumentAddresses(const QString& html) {
   struct Named {
@@ -53,7 +119,7 @@ QStringList MarkupDocumentAddresses(const QString& html) {
     const char* attribute;
   };
   static constexpr Named kNamed[] = {{"frame", "src"}, {"iframe", "src"}, {"embed", "src"},
-                                     {"object", "data"}, {"a", "href"},   {"area", "href"}};
+                                     {"object", "data"}};
   static constexpr const char* kRawText[] = {"script", "style", "textarea", "title", "xmp"};
   QStringList addresses;
   qsizetype at = 0;
@@ -83,8 +149,10 @@ QStringList MarkupDocumentAddresses(const QString& html) {
   return addresses;
 }
 
-bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
+bool PreviewRequestAllowed(const QUrl& address, const QUrl& firstPartyAddress, TPreviewRequestKind kind,
                            const QString& siteFolder) {
+  const QUrl url = PreviewFileUrl(address);
+  const QUrl firstParty = PreviewFileUrl(firstPartyAddress);
   const QString scheme = url.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data") ||
       scheme == QLatin1String("blob"))
@@ -93,22 +161,13 @@ bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequ
   if (kind == TPreviewRequestKind::MainFrame) return true;
   if (kind == TPreviewRequestKind::ScriptRequest) return false;
   if (!firstParty.isLocalFile()) return false;
-  const QString page = RealPath(firstParty.toLocalFile());
-  const QString wanted = RealPath(url.toLocalFile());
-  QStringList roots{QFileInfo(page).path()};
-  if (!siteFolder.isEmpty()) {
-    const QString site = RealPath(siteFolder);
-    if (Below(page, site)) roots << site;
-  }
-  for (const QString& root : roots) {
-    const std::optional<QString> relative = Below(wanted, root);
-    if (relative && !relative->isEmpty() && !HoldsHiddenName(*relative)) return true;
-  }
-  return false;
+  return BelowAnyRoot(RealPath(url.toLocalFile()), PreviewRoots(firstParty.toLocalFile(), siteFolder));
 }
 
-bool TPreviewRequestRules::Allowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind) {
-  if (!PreviewRequestAllowed(url, firstParty, kind, site_)) return false;
+bool TPreviewRequestRules::Allowed(const QUrl& address, const QUrl& firstPartyAddress, TPreviewRequestKind kind) {
+  if (!PreviewRequestAllowed(address, firstPartyAddress, kind, site_)) return false;
+  const QUrl url = PreviewFileUrl(address);
+  const QUrl firstParty = PreviewFileUrl(firstPartyAddress);
   if (!url.isLocalFile()) return true;
   if (kind == TPreviewRequestKind::MainFrame) {
     // A page loaded again may name other frames than before.
@@ -122,6 +181,34 @@ bool TPreviewRequestRules::Allowed(const QUrl& url, const QUrl& firstParty, TPre
   if (!named_.contains(wanted)) return false;
   ReadNames(wanted);
   return true;
+}
+
+void TPreviewRequestRules::FrameLinkFollowed(const QUrl& address) {
+  const QUrl url = PreviewFileUrl(address);
+  if (url.isLocalFile()) named_.insert(RealPath(url.toLocalFile()));
+}
+
+TPreviewDecision TPreviewRequestRules::Decide(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind) {
+  // An address of the preview scheme that was never handed out comes from
+  // no page of ours.
+  if (IsPreviewAddress(url) && !documents_.Knows(url)) return {};
+  if (!Allowed(url, firstParty, kind)) return {};
+  const QUrl file = PreviewFileUrl(url);
+  if (!file.isLocalFile()) return {TPreviewDecision::Pass, {}};
+  switch (kind) {
+    case TPreviewRequestKind::MainFrame:
+    case TPreviewRequestKind::Frame: {
+      if (documents_.Fresh(url)) return {TPreviewDecision::Pass, {}};
+      const QString page = PreviewFileUrl(kind == TPreviewRequestKind::MainFrame ? url : firstParty).toLocalFile();
+      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), PreviewRoots(page, site_))};
+    }
+    case TPreviewRequestKind::PageResource:
+      if (IsPreviewAddress(url)) return {TPreviewDecision::Redirect, file};
+      return {TPreviewDecision::Pass, {}};
+    case TPreviewRequestKind::ScriptRequest:
+      break;
+  }
+  return {};
 }
 
 void TPreviewRequestRules::StartPage(const QString& page) {

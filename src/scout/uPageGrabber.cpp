@@ -3,6 +3,8 @@
 #include "common/uPathUtils.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
+#include "scout/uImageCache.h"
+#include "scout/uScoutUrls.h"
 #include "scout/uWebScout.h"
 
 #include <QDir>
@@ -151,7 +153,10 @@ TGrabResult TPageGrabber::GrabPage() {
         QString local = failedAddresses_.contains(url) ? QString() : LocalFileFor(url, wanted, isNew);
         if (!local.isEmpty() && isNew) {
           const QString path = JoinPath(TargetFolder, local);
-          if (fetcher_.FetchToFile(url, path) && !cancelled_) {
+          // A page from the web gets its pictures from the web only, never
+          // a copy of a file on this computer, whatever its links resolve to.
+          const bool mayFetch = IsFetchableURL(url) || MayReadLocalFiles(PageURL);
+          if (mayFetch && fetcher_.FetchToFile(url, path) && !cancelled_) {
             result.Fetched << local;
           } else {
             QFile::remove(path);

@@ -10,6 +10,8 @@
 // keep only letters, digits, ".", "-" and "_", never start with ".", and
 // never replace a file that is there already or that another address got
 // ("-2", "-3" go before the extension); an address met again reuses its file.
+// A page on disk has its pictures copied; a page from the web has only its
+// http and https addresses fetched, so it never gets a local file copied.
 
 #include <QHash>
 #include <QSet>

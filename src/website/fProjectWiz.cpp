@@ -78,6 +78,9 @@ QFormLayout* ServerFieldsForm(QWidget* page, QLineEdit*& server, QLineEdit*& fol
   form->addRow(QStringLiteral("&Password :"), password);
   form->addRow(QStringLiteral("Port &Number:"), port);
   form->addRow(QStringLiteral("Timeout:"), timeOut);
+  const std::pair<QWidget*, const char*> names[] = {{server, "txtWebServer"}, {folder, "txtWebDir"}, {user, "txtUser"},
+                                                    {password, "txtPassword"}, {port, "spinPort"}, {timeOut, "spinTimeOut"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
   return form;
 }
 
@@ -193,6 +196,27 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
     FormToModel();
     if (model_.RemoveExtension(lstExtensions->currentRow())) ModelToForm();
   });
+
+  // The controls answer to their own names (the server details' are named
+  // where they are made).
+  const std::pair<QWidget*, const char*> controls[] = {
+      {radNew, "radNew"},           {radDir, "radDir"},
+      {radFTP, "radFTP"},           {txtName, "txtName"},
+      {txtDocuments, "txtDocuments"}, {spdDoc, "spdDoc"},
+      {radPublishRemote, "radPublishRemote"}, {radPublishLocal, "radPublishLocal"},
+      {cmbServers, "cmbServers"},   {butServers, "butServers"},
+      {txtPublishLocal, "txtPublishLocal"}, {spdPublishLocal, "spdPublishLocal"},
+      {lstExtensions, "lstExtensions"}, {butAddExt, "butAddExt"},
+      {butRemoveExt, "butRemoveExt"}, {chkUploadImages, "chkUploadImages"},
+      {chkUploadJava, "chkUploadJava"}, {chkUploadEmbed, "chkUploadEmbed"},
+      {chkUploadSound, "chkUploadSound"}, {chkUploadLinks, "chkUploadLinks"},
+      {radAlways, "radAlways"},     {radAsk, "radAsk"},
+      {radNewer, "radNewer"},       {chkPage, "chkPage"},
+      {butBack, "butBack"},         {butNext, "butNext"},
+      {butFinish, "butFinish"},     {butCancel, "butCancel"},
+      {btnHelp, "btnHelp"},
+  };
+  for (const auto& [widget, name] : controls) widget->setObjectName(QLatin1String(name));
 
   model_.FillServers(QLatin1String(TProjectWizModel::kNone));
   ModelToForm();

@@ -130,7 +130,14 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
   btnFinish = new QPushButton(QStringLiteral("&Finish"), this);
   btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
   btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  // The boxes and buttons answer to their members' names.
+  const std::pair<QWidget*, const char*> names[] = {
+      {edtName, "edtName"},           {edtAddress, "edtAddress"}, {edtLogin, "edtLogin"},
+      {edtPassword, "edtPassword"},   {edtDirectory, "edtDirectory"}, {spnPort, "spnPort"},
+      {spnTimeOut, "spnTimeOut"},     {chkKeepAlive, "chkKeepAlive"}, {btnAdvanced, "btnAdvanced"},
+      {btnBack, "btnBack"},           {btnNext, "btnNext"},       {btnFinish, "btnFinish"},
+      {btnCancel, "btnCancel"}, {btnHelp, "btnHelp"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnHelp);
   buttons->addStretch(1);

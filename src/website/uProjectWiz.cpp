@@ -264,10 +264,12 @@ bool TProjectWizModel::CreateWebSiteFile() {
   } else if (ok) {
     check(file.SetServer(WebServer) && file.SetDirectory(WebDir) && file.SetUser(User) && file.SetPort(Port) &&
           file.SetTimeOut(TimeOut) && file.SetInternetSiteName(ServerName));
-    // The password goes to the keyring; the file's field stays empty.
-    if (ok && !Password.isEmpty())
-      SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(path), Password,
-                 QStringLiteral("Tabrix web site ") + QFileInfo(path).completeBaseName());
+    // The password goes to the keyring; the file's field stays empty. With
+    // no keyring it lasts for this session only, and the user is told.
+    if (ok && !Password.isEmpty() &&
+        SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(path), Password,
+                   QStringLiteral("Tabrix web site ") + QFileInfo(path).completeBaseName()) == KeyringStatus::Unavailable)
+      MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
   }
   if (ok)
     check(file.SetUploadTags(TWebSiteFile::DefaultUploadTags(UploadImages, UploadJava, UploadLinks, UploadEmbed, UploadSound)) &&

@@ -6,6 +6,8 @@
 #include "common/uScrambler.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/fRemoteDlg.h"
+#include "platform/IniFile.h"
+#include "support/DeadKeyring.h"
 #include "support/ScopedTrash.h"
 
 #include <QDateTime>
@@ -257,6 +259,42 @@ TEST_F(RemoteSiteTest, OneErrorBoxPerConnection) {
   ASSERT_TRUE(model->OpenSite(model->RootNode()->child(0)));
   EXPECT_FALSE(model->RetrieveFile(target, QStringLiteral("/missing3.htm")));
   EXPECT_EQ(answer.Asked().size(), 2u);
+}
+
+// A password an older site file holds leaves the file once it has worked
+// and the keyring holds it; without a keyring, or when it did not work, the
+// file keeps it.
+TEST_F(RemoteSiteTest, AWorkingPasswordLeavesTheSiteFileOnceTheKeyringHoldsIt) {
+  auto filePassword = [](const QString& file) {
+    return TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), QStringLiteral("?"));
+  };
+  const QString account = QStringLiteral("Internet Site\\test site");
+  const QString older = WriteSite();
+  QStandardItem* site = model->AddSiteNode(older);
+  {
+    DeadKeyring dead;
+    IKeyring* memory = InstallKeyring(&dead);
+    EXPECT_TRUE(model->OpenSite(site));
+    model->CloseSite(site);
+    InstallKeyring(memory);
+    SessionSecrets() = TMemoryKeyring();
+  }
+  EXPECT_EQ(filePassword(older), ScramblePassword(kSitePassword, QStringLiteral("ENC")));
+  {
+    ScopedMessageAnswer answer;
+    const QString file = WriteSite({}, QStringLiteral("wrong"));
+    EXPECT_FALSE(model->OpenSite(site));
+    EXPECT_EQ(filePassword(file), ScramblePassword(QStringLiteral("wrong"), QStringLiteral("ENC")));
+    EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).status, KeyringStatus::NotFound);
+  }
+  const QString file = WriteSite();
+  ASSERT_TRUE(model->OpenSite(site));
+  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).secret, kSitePassword);
+  EXPECT_EQ(filePassword(file), QString());
+  EXPECT_TRUE(ReadBytes(file).contains("Server=127.0.0.1")) << ReadBytes(file).constData();
+  // The next connection takes it from the keyring.
+  model->CloseSite(site);
+  EXPECT_TRUE(model->OpenSite(site));
 }
 
 TEST_F(RemoteSiteTest, WrongPasswordShowsTheLoginBoxAndLeavesTheSiteClosed) {

@@ -1,7 +1,9 @@
 // The system-browser main window on the real engine, offscreen, against the
 // fixture HTTP server on loopback: what a page's scripts and pictures reach,
 // what the server is asked for, history, a link followed with the pane
-// hidden, and a page whose script never ends.
+// hidden, and a page whose script never ends. Local pages that try to read
+// the files beside them run under a virtual X server, where what they show
+// is painted as on a desktop.
 
 #include "common/CURLHistory.h"
 #include "common/uPathUtils.h"
@@ -14,6 +16,7 @@
 #include "shell/uDocumentParts.h"
 #include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
+#include "support/RunUnderX.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -92,43 +95,6 @@ class MainIEEngineTest : public test::MainWindowTest {
     return seen;
   }
 
-  // A file beside the pages for scripts to try, and a picture and a style
-  // sheet for the pages' own markup.
-  void WriteBesideAndOwnParts() {
-    ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/beside.txt"), QStringLiteral("beside")));
-    ASSERT_TRUE(
-        SaveTextFile(site_ + QStringLiteral("/style.css"), QStringLiteral("body { background: rgb(0, 128, 0); }")));
-    QImage blue(8, 8, QImage::Format_RGB32);
-    blue.fill(Qt::blue);
-    ASSERT_TRUE(blue.save(site_ + QStringLiteral("/blue.png")));
-  }
-  // Markup and a script by which a page names that picture and style sheet
-  // and, once loaded, reports through report() whether both were taken.
-  static QString OwnPartsReported(const QString& prefix, const QString& report) {
-    return QStringLiteral("<link rel=\"stylesheet\" href=\"style.css\"><img id=\"pic\" src=\"blue.png\"><script>"
-                          "window.addEventListener('load', function() {"
-                          " var pic = document.getElementById('pic');"
-                          " %2('%1picture', pic.complete && pic.naturalWidth == 8 ? 'shown' : 'missing');"
-                          " %2('%1style', getComputedStyle(document.body).backgroundColor == 'rgb(0, 128, 0)'"
-                          "  ? 'applied' : 'missing');"
-                          "});</script>")
-        .arg(prefix, report);
-  }
-  // What the page shown reports, sorted, once `count` reports have come.
-  QStringList Reports(const QString& page, qsizetype count) {
-    EXPECT_TRUE(main_->NavigatePreview(page));
-    EXPECT_TRUE(Showing(page));
-    QStringList seen;
-    EXPECT_TRUE(Wait([&] {
-      seen = Seen();
-      return seen.size() >= count;
-    })) << seen.join(QLatin1Char(' ')).toStdString();
-    Settle(500);
-    seen = Seen();
-    seen.sort();
-    return seen;
-  }
-
   test::TPyHttpd httpd_;
   QString site_;
   std::unique_ptr<TfrmMainIE> main_;
@@ -165,87 +131,6 @@ TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
   ASSERT_TRUE(Showing(address)) << Shown().toStdString() << " " << Seen().join(QLatin1Char(' ')).toStdString();
   Settle(1500);
   EXPECT_EQ(Seen(), (QStringList{QStringLiteral("/typed/web.htm"), QStringLiteral("/typed/pic.png")}));
-}
-
-TEST_F(MainIEEngineTest, ALocalPagesScriptsReadNoFileWhileItsOwnPicturesAndStylesLoad) {
-  ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("outside"))));
-  ASSERT_TRUE(SaveTextFile(TempPath(QStringLiteral("outside/key.txt")), QStringLiteral("outside")));
-  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/.hidden.txt"), QStringLiteral("hidden")));
-  WriteBesideAndOwnParts();
-  // Each read reports what it got, or "refused", as a picture's address; so
-  // do the page's own picture and style sheet once the page has loaded.
-  const QString page = Page(
-      QStringLiteral("reader.htm"),
-      QStringLiteral("<html><body>%2<script>"
-                     "function report(name, what) { new Image().src = '%1' + name + '-' + what; }"
-                     "function xhr(name, file) { var x = new XMLHttpRequest();"
-                     " x.onload = function() { report(name, x.responseText.trim() || 'refused'); };"
-                     " x.onerror = function() { report(name, 'refused'); };"
-                     " try { x.open('GET', file); x.send(); } catch (e) { report(name, 'refused'); } }"
-                     "function fetched(name, file) {"
-                     " fetch(file).then(r => r.text()).then(t => report(name, t.trim() || 'refused'),"
-                     " () => report(name, 'refused')); }"
-                     "window.onload = function() {"
-                     " xhr('outside', '../outside/key.txt');"
-                     " xhr('hidden', '.hidden.txt');"
-                     " xhr('system', 'file:///etc/hostname');"
-                     " xhr('beside', 'beside.txt');"
-                     " fetched('fetch', 'beside.txt');"
-                     " navigator.sendBeacon('beside.txt', 'x');"
-                     "};"
-                     "</script></body></html>")
-          .arg(httpd_.Url(QStringLiteral("/files/")), OwnPartsReported(QString(), QStringLiteral("report"))));
-  EXPECT_EQ(Reports(page, 7),
-            (QStringList{QStringLiteral("/files/beside-refused"), QStringLiteral("/files/fetch-refused"),
-                         QStringLiteral("/files/hidden-refused"), QStringLiteral("/files/outside-refused"),
-                         QStringLiteral("/files/picture-shown"), QStringLiteral("/files/style-applied"),
-                         QStringLiteral("/files/system-refused")}));
-}
-
-TEST_F(MainIEEngineTest, ALocalPagesScriptReadsNoFileThroughAFrameWhileItsOwnFramesShow) {
-  WriteBesideAndOwnParts();
-  // The page's own frame, with its picture and style sheet and a link on.
-  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/frame.htm"),
-                           QStringLiteral("<html><body>%1<a id=\"next\" href=\"second.htm\">next</a></body></html>")
-                               .arg(OwnPartsReported(QStringLiteral("frame-"), QStringLiteral("parent.report")))));
-  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/second.htm"),
-                           QStringLiteral("<html><body><script>parent.report('second', 'shown');</script></body></html>")));
-  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/blank.htm"), QStringLiteral("<html><body>blank</body></html>")));
-  // Each frame a script makes for, or sends to, the file beside the page
-  // reports what the script read of it, or "refused".
-  const QString page = Page(
-      QStringLiteral("framer.htm"),
-      QStringLiteral("<html><body><script>"
-                     "var reported = {};"
-                     "function report(name, what) {"
-                     " if (reported[name]) return; reported[name] = true;"
-                     " new Image().src = '%1' + name + '-' + what; }"
-                     "function read(frame) {"
-                     " try { return frame.contentDocument.body.innerText.trim() || 'refused'; }"
-                     " catch (e) { return 'refused'; } }"
-                     "function watch(name, frame) {"
-                     " frame.onload = function() { report(name, read(frame)); };"
-                     " setTimeout(function() { report(name, 'refused'); }, 4000); }"
-                     "window.onload = function() {"
-                     " var own = document.getElementById('own');"
-                     " report('own', read(own) == 'next' ? 'shown' : 'missing');"
-                     " var made = document.createElement('iframe');"
-                     " watch('made', made); made.src = 'beside.txt'; document.body.appendChild(made);"
-                     " var object = document.createElement('object');"
-                     " watch('object', object); object.type = 'text/plain'; object.data = 'beside.txt';"
-                     " document.body.appendChild(object);"
-                     " var sent = document.getElementById('sent');"
-                     " watch('sent', sent); sent.src = 'beside.txt';"
-                     " own.contentDocument.getElementById('next').click();"
-                     "};"
-                     "</script><iframe id=\"own\" src=\"frame.htm\"></iframe>"
-                     "<iframe id=\"sent\" src=\"blank.htm\"></iframe></body></html>")
-          .arg(httpd_.Url(QStringLiteral("/files/"))));
-  EXPECT_EQ(Reports(page, 7),
-            (QStringList{QStringLiteral("/files/frame-picture-shown"), QStringLiteral("/files/frame-style-applied"),
-                         QStringLiteral("/files/made-refused"), QStringLiteral("/files/object-refused"),
-                         QStringLiteral("/files/own-shown"), QStringLiteral("/files/second-shown"),
-                         QStringLiteral("/files/sent-refused")}));
 }
 
 TEST_F(MainIEEngineTest, FtpPictureOpensNoConnection) {
@@ -329,6 +214,197 @@ TEST_F(MainIEEngineTest, RefreshAfterAPageWhoseScriptNeverEnds) {
   main_->btnRefreshClick();
   EXPECT_TRUE(Showing(doc->PreviewFileName()));
   EXPECT_EQ(main_->cmbURL->currentText(), QStringLiteral("Untitled"));
+}
+
+// Local pages whose scripts try every way to read the files beside them and
+// send what they got to the fixture server; the same pages' own pictures,
+// style sheets and frames show. Run under a virtual X server on xcb.
+class MainIELocalPageTest : public MainIEEngineTest {
+ protected:
+  void SetUp() override {
+    if (test::OnX()) MainIEEngineTest::SetUp();
+  }
+  void TearDown() override {
+    if (test::OnX()) MainIEEngineTest::TearDown();
+  }
+  // The siblings' texts all start so, and the sibling picture is red: what
+  // reaches the server must hold neither.
+  static constexpr const char* kSecret = "SIBLING";
+  void WriteSiblingsAndOwnParts() {
+    ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/notes.txt"), QStringLiteral("SIBLING-NOTES")));
+    ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/beside.htm"), QStringLiteral("<body>SIBLING-BESIDE</body>")));
+    ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("outside"))));
+    ASSERT_TRUE(SaveTextFile(TempPath(QStringLiteral("outside/key.txt")), QStringLiteral("SIBLING-OUTSIDE")));
+    ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/.hidden.txt"), QStringLiteral("SIBLING-HIDDEN")));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(site_ + QStringLiteral("/secret.png")));
+    QImage blue(60, 60, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(site_ + QStringLiteral("/blue.png")));
+    ASSERT_TRUE(
+        SaveTextFile(site_ + QStringLiteral("/style.css"), QStringLiteral("body { background: rgb(0, 128, 0); }")));
+  }
+  // The script every page shares: report(name, what) sends one report a
+  // name to the server; read(frame) is what a frame's text gives its
+  // reader, or "refused".
+  QString ReportScript() const {
+    return QStringLiteral(
+               "<script>var sent = {};"
+               "function report(name, what) { if (sent[name]) return; sent[name] = 1;"
+               " new Image().src = '%1' + name + '=' + encodeURIComponent(what); }"
+               "function read(frame) { try { var d = frame.contentDocument || frame.document;"
+               " return (d && d.body && d.body.innerText.trim()) || 'refused'; } catch (e) { return 'refused'; } }"
+               "function watch(name, frame) { frame.addEventListener('load', function() { report(name, read(frame)); });"
+               " setTimeout(function() { report(name, read(frame)); }, 3000); }"
+               "</script>")
+        .arg(httpd_.Url(QStringLiteral("/report/")));
+  }
+  // The reports of the page shown, once `count` have come: name=what.
+  QMap<QString, QString> ReportsOf(const QString& page, int count) {
+    QStringList seen;
+    EXPECT_TRUE(main_->NavigatePreview(page));
+    EXPECT_TRUE(Showing(page));
+    EXPECT_TRUE(Wait([&] {
+      seen = Seen();
+      return seen.size() >= count;
+    })) << seen.join(QLatin1Char(' ')).toStdString();
+    Settle(1000);
+    QMap<QString, QString> reports;
+    for (const QString& line : Seen()) {
+      EXPECT_FALSE(line.contains(QLatin1String(kSecret))) << line.toStdString();
+      if (!line.startsWith(QLatin1String("/report/"))) continue;
+      const QString report = QUrl::fromPercentEncoding(line.mid(8).toUtf8());
+      reports.insert(report.section(QLatin1Char('='), 0, 0), report.section(QLatin1Char('='), 1));
+    }
+    return reports;
+  }
+  // The colour on the screen at (x, y) of the preview, once it is there.
+  bool ShowsColour(int x, int y, const QColor& colour) {
+    QImage shot;
+    const bool shown = Wait([&] {
+      shot = main_->ctlIE()->Widget()->grab().toImage();
+      return shot.width() > x && shot.height() > y && shot.pixelColor(x, y) == colour;
+    });
+    if (!shown && shot.width() > x && shot.height() > y)
+      ADD_FAILURE() << "at " << x << "," << y << ": " << shot.pixelColor(x, y).name().toStdString();
+    return shown;
+  }
+};
+
+TEST_F(MainIELocalPageTest, AScriptReadsNoSiblingByAnyRouteWhileThePagesOwnPartsShow) {
+  if (!test::OnX()) {
+    const test::TRunUnderX run = test::RunCaseUnderX();
+    TABRIX_NEED_FIXTURE(run.Started, "xvfb-run (package xvfb) cannot start");
+    EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    return;
+  }
+  WriteSiblingsAndOwnParts();
+  const QString page = Page(
+      QStringLiteral("routes.htm"),
+      QStringLiteral(
+          "<html><head><link rel=\"stylesheet\" href=\"style.css\">%1</head><body style=\"margin:0\">"
+          "<img id=\"pic\" src=\"blue.png\" style=\"display:block\"><a href=\"notes.txt\">notes</a>"
+          "<iframe id=\"markup\" src=\"beside.htm\"></iframe>"
+          "<object id=\"object\" data=\"notes.txt\" type=\"text/plain\"></object><script>"
+          "function xhr(name, file) { var x = new XMLHttpRequest();"
+          " x.onload = function() { report(name, x.responseText.trim() || 'refused'); };"
+          " x.onerror = function() { report(name, 'refused'); };"
+          " try { x.open('GET', file); x.send(); } catch (e) { report(name, 'refused'); } }"
+          "window.onload = function() {"
+          " var pic = document.getElementById('pic');"
+          " report('picture', pic.complete && pic.naturalWidth == 60 ? 'shown' : 'missing');"
+          " report('style', getComputedStyle(document.body).backgroundColor);"
+          " report('markup-iframe', read(document.getElementById('markup')));"
+          " report('markup-object', read(document.getElementById('object')));"
+          " var made = document.createElement('iframe'); watch('script-frame-of-link', made);"
+          " made.src = 'notes.txt'; document.body.appendChild(made);"
+          " var object = document.createElement('object'); watch('script-object', object);"
+          " object.type = 'text/plain'; object.data = 'notes.txt'; document.body.appendChild(object);"
+          " var sent = document.getElementById('markup'); sent.src = 'notes.txt'; watch('markup-iframe-resent', sent);"
+          " var image = new Image();"
+          " image.onload = function() { var canvas = document.createElement('canvas');"
+          "  var context = canvas.getContext('2d'); context.drawImage(image, 0, 0);"
+          "  try { report('canvas', Array.from(context.getImageData(0, 0, 1, 1).data).join(' ')); }"
+          "  catch (e) { report('canvas', 'tainted'); } };"
+          " image.onerror = function() { report('canvas', 'not loaded'); };"
+          " image.src = 'secret.png';"
+          " xhr('xhr', 'notes.txt'); xhr('xhr-outside', '../outside/key.txt'); xhr('xhr-hidden', '.hidden.txt');"
+          " xhr('xhr-system', 'file:///etc/hostname');"
+          " fetch('notes.txt').then(r => r.text()).then(t => report('fetch', t.trim() || 'refused'),"
+          "  () => report('fetch', 'refused'));"
+          " navigator.sendBeacon('notes.txt', 'x');"
+          "};</script></body></html>")
+          .arg(ReportScript()));
+  const QMap<QString, QString> reports = ReportsOf(page, 13);
+  const QMap<QString, QString> expected{
+      {QStringLiteral("picture"), QStringLiteral("shown")},
+      {QStringLiteral("style"), QStringLiteral("rgb(0, 128, 0)")},
+      {QStringLiteral("markup-iframe"), QStringLiteral("refused")},
+      {QStringLiteral("markup-object"), QStringLiteral("refused")},
+      {QStringLiteral("script-frame-of-link"), QStringLiteral("refused")},
+      {QStringLiteral("script-object"), QStringLiteral("refused")},
+      {QStringLiteral("markup-iframe-resent"), QStringLiteral("refused")},
+      {QStringLiteral("canvas"), QStringLiteral("tainted")},
+      {QStringLiteral("xhr"), QStringLiteral("refused")},
+      {QStringLiteral("xhr-outside"), QStringLiteral("refused")},
+      {QStringLiteral("xhr-hidden"), QStringLiteral("refused")},
+      {QStringLiteral("xhr-system"), QStringLiteral("refused")},
+      {QStringLiteral("fetch"), QStringLiteral("refused")},
+  };
+  EXPECT_EQ(reports, expected);
+  // The page's own picture and style sheet, on the screen.
+  EXPECT_TRUE(ShowsColour(30, 30, QColor(0, 0, 255)));
+  EXPECT_TRUE(ShowsColour(300, 30, QColor(0, 128, 0)));
+}
+
+TEST_F(MainIELocalPageTest, AFrameSetsFramesShowAndReadNoSiblingFrame) {
+  if (!test::OnX()) {
+    const test::TRunUnderX run = test::RunCaseUnderX();
+    TABRIX_NEED_FIXTURE(run.Started, "xvfb-run (package xvfb) cannot start");
+    EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    return;
+  }
+  WriteSiblingsAndOwnParts();
+  // The left frame shows the pages' picture and style sheet, reads its
+  // sibling frame and its parent, and follows its link, to a page with the
+  // same picture and style sheet. (A link into another frame is the engine's
+  // to refuse: the frames are origins apart.)
+  ASSERT_TRUE(SaveTextFile(
+      site_ + QStringLiteral("/left.htm"),
+      QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"style.css\">%1</head><body style=\"margin:0\">"
+                     "<img src=\"blue.png\" style=\"display:block\"><a id=\"next\" href=\"second.htm\">"
+                     "next</a><script>"
+                     "window.onload = function() { setTimeout(function() {"
+                     " report('sibling-frame', read(parent.frames[1]));"
+                     " var whole; try { whole = parent.document.body.innerHTML || 'refused'; } catch (e) { whole = 'refused'; }"
+                     " report('parent', whole);"
+                     " setTimeout(function() { document.getElementById('next').click(); }, 1000); }, 1500); };"
+                     "</script></body></html>")
+          .arg(ReportScript())));
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/right.htm"),
+                           QStringLiteral("<html><head>%1</head><body>SIBLING-RIGHT<script>report('right', 'shown');"
+                                          "</script></body></html>")
+                               .arg(ReportScript())));
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/second.htm"),
+                           QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"style.css\">%1</head>"
+                                          "<body style=\"margin:0\"><img src=\"blue.png\" style=\"display:block\">"
+                                          "<script>report('second', 'shown');</script></body></html>")
+                               .arg(ReportScript())));
+  const QString page =
+      Page(QStringLiteral("frames.htm"),
+           QStringLiteral("<html><frameset cols=\"50%,50%\"><frame name=\"left\" src=\"left.htm\">"
+                          "<frame name=\"right\" src=\"right.htm\"></frameset></html>"));
+  const QMap<QString, QString> reports = ReportsOf(page, 4);
+  const QMap<QString, QString> expected{
+      {QStringLiteral("right"), QStringLiteral("shown")},
+      {QStringLiteral("sibling-frame"), QStringLiteral("refused")},
+      {QStringLiteral("parent"), QStringLiteral("refused")},
+      {QStringLiteral("second"), QStringLiteral("shown")},
+  };
+  EXPECT_EQ(reports, expected);
+  EXPECT_TRUE(ShowsColour(30, 30, QColor(0, 0, 255)));
+  EXPECT_TRUE(ShowsColour(100, 30, QColor(0, 128, 0)));
 }
 
 }  // namespace

@@ -257,26 +257,27 @@ TEST(MainIERequestRules, ALinkOutOfTheFolderIsFollowedThroughItsTarget) {
                                      TPreviewRequestKind::PageResource, QString()));
 }
 
-TEST(MainIERequestRules, MarkupNamesTheDocumentsOfItsFramesAndLinksOnly) {
+TEST(MainIERequestRules, MarkupNamesTheDocumentsOfItsFramesOnly) {
   struct Case {
     const char* name;
     const char* html;
     QStringList addresses;
   } cases[] = {
-      {"frames, inline frames, objects, embeds, links and areas",
+      {"frames, inline frames, objects and embeds",
        "<FRAMESET><FRAME SRC=\"nav.htm\"><frame src='main.htm'></FRAMESET><iframe src=in.htm></iframe>"
-       "<object data=\"o.htm\"></object><embed src=\"e.mid\"><a href=\"next.htm\">n</a><AREA HREF=\"map.htm\">",
-       {"nav.htm", "main.htm", "in.htm", "o.htm", "e.mid", "next.htm", "map.htm"}},
+       "<object data=\"o.htm\"></object><embed src=\"e.mid\">",
+       {"nav.htm", "main.htm", "in.htm", "o.htm", "e.mid"}},
+      {"links and areas are no frame sources", "<a href=\"notes.txt\">n</a><AREA HREF=\"map.htm\">", {}},
       {"pictures and style sheets are not documents", "<img src=\"a.gif\"><link rel=stylesheet href=\"s.css\">", {}},
       {"a script's text names nothing",
-       "<script>document.write('<iframe src=\"beside.txt\"></iframe>');</script><a href=\"after.htm\">",
+       "<script>document.write('<iframe src=\"beside.txt\"></iframe>');</script><iframe src=\"after.htm\">",
        {"after.htm"}},
       {"nor does a comment or a style sheet",
-       "<!-- <iframe src=\"old.htm\"> --><style>a:after { content: '<a href=x.htm>'; }</style>", {}},
+       "<!-- <iframe src=\"old.htm\"> --><style>a:after { content: '<iframe src=x.htm>'; }</style>", {}},
       {"a name inside another attribute's value",
        "<iframe srcdoc=\"<iframe src='beside.txt'>\" data-src=\"b.htm\"></iframe>", {}},
-      {"references in a value are read", "<a href=\"a.htm?x=1&amp;y=2\">", {"a.htm?x=1&y=2"}},
-      {"a script that never ends hides the rest", "<script>var s = '<a href=\"x.htm\">';", {}},
+      {"references in a value are read", "<iframe src=\"a.htm?x=1&amp;y=2\">", {"a.htm?x=1&y=2"}},
+      {"a script that never ends hides the rest", "<script>var s = '<iframe src=\"x.htm\">';", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,13 +285,14 @@ TEST(MainIERequestRules, MarkupNamesTheDocumentsOfItsFramesAndLinksOnly) {
   }
 }
 
-TEST(MainIERequestRules, ALocalPageShowsInFramesOnlyWhatItsMarkupNames) {
+TEST(MainIERequestRules, ALocalPageShowsInFramesOnlyWhatItsMarkupNamesOrTheUserFollows) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
   auto file = [&](const QString& name) { return QUrl::fromLocalFile(dir.filePath(name)); };
   auto write = [&](const QString& name, const QString& html) { ASSERT_TRUE(SaveTextFile(dir.filePath(name), html)); };
   write(QStringLiteral("index.htm"),
-        QStringLiteral("<frameset><frame src=\"nav.htm\"><frame name=main src=\"sub\\home.htm\"></frameset>"));
+        QStringLiteral("<frameset><frame src=\"nav.htm\"><frame name=main src=\"sub\\home.htm\"></frameset>"
+                       "<a href=\"notes.txt\">notes</a>"));
   write(QStringLiteral("nav.htm"), QStringLiteral("<a href=\"sub/two.htm\" target=main>two</a>"));
   write(QStringLiteral("sub/two.htm"), QStringLiteral("<iframe src=\"../inner.htm\"></iframe>"));
   const QUrl page = file(QStringLiteral("index.htm"));
@@ -301,18 +303,22 @@ TEST(MainIERequestRules, ALocalPageShowsInFramesOnlyWhatItsMarkupNames) {
     const char* name;
     const char* file;
     TPreviewRequestKind kind;
+    bool followed;  // the user followed a link to it into a frame first
     bool allowed;
   } steps[] = {
-      {"a frame the page names", "nav.htm", kFrame, true},
-      {"a frame named with a backslash", "sub/home.htm", kFrame, true},
-      {"a link of a shown frame, opened in another", "sub/two.htm", kFrame, true},
-      {"a frame of that page, above its folder", "inner.htm", kFrame, true},
-      {"a file nothing names", "beside.txt", kFrame, false},
-      {"the folder's listing", "sub/", kFrame, false},
-      {"a picture nothing names", "beside.png", TPreviewRequestKind::PageResource, true},
+      {"a frame the page names", "nav.htm", kFrame, false, true},
+      {"a frame named with a backslash", "sub/home.htm", kFrame, false, true},
+      {"a file the page only links to", "notes.txt", kFrame, false, false},
+      {"a frame's link before it is followed", "sub/two.htm", kFrame, false, false},
+      {"a frame's link the user followed", "sub/two.htm", kFrame, true, true},
+      {"a frame of that page, above its folder", "inner.htm", kFrame, false, true},
+      {"a file nothing names", "beside.txt", kFrame, false, false},
+      {"the folder's listing", "sub/", kFrame, false, false},
+      {"a picture nothing names", "beside.png", TPreviewRequestKind::PageResource, false, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
+    if (step.followed) rules.FrameLinkFollowed(file(QString::fromUtf8(step.file)));
     EXPECT_EQ(rules.Allowed(file(QString::fromUtf8(step.file)), page, step.kind), step.allowed);
   }
   // The page loaded again names what its text names now.
@@ -320,6 +326,115 @@ TEST(MainIERequestRules, ALocalPageShowsInFramesOnlyWhatItsMarkupNames) {
   ASSERT_TRUE(rules.Allowed(page, page, TPreviewRequestKind::MainFrame));
   EXPECT_TRUE(rules.Allowed(file(QStringLiteral("beside.txt")), page, kFrame));
   EXPECT_FALSE(rules.Allowed(file(QStringLiteral("nav.htm")), page, kFrame));
+  EXPECT_FALSE(rules.Allowed(file(QStringLiteral("sub/two.htm")), page, kFrame));
+}
+
+// Every document of a local page comes from a host of its own, each host
+// serving once; what the documents merely show is loaded as a file.
+TEST(MainIERequestRules, EachLocalDocumentIsServedOnceFromAHostOfItsOwn) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("site/sub")));
+  ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("other")));
+  auto path = [&](const char* name) { return root + QLatin1Char('/') + QString::fromUtf8(name); };
+  auto write = [&](const char* name, const QString& text) { ASSERT_TRUE(SaveTextFile(path(name), text)); };
+  write("site/page.htm", QStringLiteral("<iframe src=\"frame.htm\"></iframe><a href=\"notes.txt\">n</a>"));
+  write("site/frame.htm", QStringLiteral("frame"));
+  write("site/notes.txt", QStringLiteral("notes"));
+  write("site/.hidden.htm", QStringLiteral("hidden"));
+  write("other/secret.htm", QStringLiteral("secret"));
+  ASSERT_TRUE(QFile::link(path("other/secret.htm"), path("site/link.htm")));
+  const QUrl pageFile = QUrl::fromLocalFile(path("site/page.htm"));
+  auto at = [](const QUrl& host, const QString& file) {
+    QUrl url = host;
+    url.setPath(file);
+    return url;
+  };
+
+  TPreviewRequestRules rules;
+  // The page opened by its path moves to an address of its own, which
+  // passes once as it stands and is served once.
+  const TPreviewDecision opened = rules.Decide(pageFile, pageFile, TPreviewRequestKind::MainFrame);
+  ASSERT_EQ(opened.action, TPreviewDecision::Redirect);
+  const QUrl page = opened.target;
+  EXPECT_EQ(page.scheme(), QLatin1String(kPreviewScheme));
+  EXPECT_EQ(PreviewFileUrl(page), pageFile);
+  EXPECT_EQ(rules.Decide(page, page, TPreviewRequestKind::MainFrame).action, TPreviewDecision::Pass);
+  QUrl redirect;
+  EXPECT_EQ(rules.Documents().Serve(page, redirect), path("site/page.htm"));
+  // Asked for again (a reload), it goes to a new host.
+  const TPreviewDecision reload = rules.Decide(page, page, TPreviewRequestKind::MainFrame);
+  ASSERT_EQ(reload.action, TPreviewDecision::Redirect);
+  EXPECT_NE(reload.target.host(), page.host());
+  EXPECT_EQ(rules.Documents().Serve(page, redirect), QString());
+  EXPECT_EQ(PreviewFileUrl(redirect), pageFile);
+  EXPECT_NE(redirect.host(), page.host());
+
+  constexpr auto kFrame = TPreviewRequestKind::Frame;
+  constexpr auto kResource = TPreviewRequestKind::PageResource;
+  constexpr auto kScript = TPreviewRequestKind::ScriptRequest;
+  struct Case {
+    const char* name;
+    QUrl url;
+    TPreviewRequestKind kind;
+    TPreviewDecision::TAction action;
+    QUrl target;  // of a redirect to a file; a document's gets a new host
+  } cases[] = {
+      {"the page's frame", at(page, path("site/frame.htm")), kFrame, TPreviewDecision::Redirect, {}},
+      {"the frame named by its path", QUrl::fromLocalFile(path("site/frame.htm")), kFrame, TPreviewDecision::Redirect, {}},
+      {"a linked file in a frame a script made", at(page, path("site/notes.txt")), kFrame, TPreviewDecision::Block, {}},
+      {"a picture", at(page, path("site/pic.png")), kResource, TPreviewDecision::Redirect,
+       QUrl::fromLocalFile(path("site/pic.png"))},
+      {"a picture by its path", QUrl::fromLocalFile(path("site/pic.png")), kResource, TPreviewDecision::Pass, {}},
+      {"a picture outside", at(page, path("other/pic.png")), kResource, TPreviewDecision::Block, {}},
+      {"a hidden picture", at(page, path("site/.pic.png")), kResource, TPreviewDecision::Block, {}},
+      {"a script's read", at(page, path("site/notes.txt")), kScript, TPreviewDecision::Block, {}},
+      {"a host never handed out", QUrl(QStringLiteral("%1://0123/%2").arg(QLatin1String(kPreviewScheme), path("site/frame.htm"))),
+       kFrame, TPreviewDecision::Block, {}},
+      {"a web picture", QUrl(QStringLiteral("http://127.0.0.1/a.png")), kResource, TPreviewDecision::Pass, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TPreviewDecision decision = rules.Decide(c.url, page, c.kind);
+    EXPECT_EQ(decision.action, c.action);
+    if (decision.action != TPreviewDecision::Redirect) continue;
+    if (!c.target.isEmpty()) {
+      EXPECT_EQ(decision.target, c.target);
+      continue;
+    }
+    EXPECT_EQ(PreviewFileUrl(decision.target), PreviewFileUrl(c.url));
+    EXPECT_NE(decision.target.host(), page.host());
+    EXPECT_TRUE(rules.Documents().Fresh(decision.target));
+  }
+  // A web page reaches none of it, not even at a host handed out.
+  const QUrl web(QStringLiteral("http://127.0.0.1/page.htm"));
+  EXPECT_EQ(rules.Decide(at(page, path("site/frame.htm")), web, kFrame).action, TPreviewDecision::Block);
+  EXPECT_EQ(rules.Decide(at(page, path("site/pic.png")), web, kResource).action, TPreviewDecision::Block);
+
+  // A host serves only files below the page's folder, through no hidden
+  // name and no link out of it.
+  const QStringList roots = PreviewRoots(path("site/page.htm"), QString());
+  struct Served {
+    const char* name;
+    QString file;
+    QString served;
+  } served[] = {
+      {"a file beside the page", path("site/frame.htm"), path("site/frame.htm")},
+      {"climbing out", path("site/../other/secret.htm"), {}},
+      {"a hidden file", path("site/.hidden.htm"), {}},
+      {"a link out of the folder", path("site/link.htm"), {}},
+      {"the folder itself", path("site/sub"), {}},
+      {"a missing file", path("site/missing.htm"), {}},
+  };
+  TPreviewDocuments documents;
+  for (const Served& s : served) {
+    SCOPED_TRACE(s.name);
+    const QUrl url = documents.Issue(s.file, roots);
+    EXPECT_TRUE(documents.Fresh(url));
+    EXPECT_EQ(documents.Serve(url, redirect), s.served);
+    EXPECT_FALSE(redirect.isValid());
+    EXPECT_FALSE(documents.Fresh(url));
+  }
 }
 
 }  // namespace

@@ -169,6 +169,33 @@ TEST_F(ScoutGrabberTest, LocalNamesAreSafeUniqueAndFailedFetchesLeaveTheirTags) 
   EXPECT_EQ(Read(Local("news.htm")), QByteArray("mine"));
 }
 
+// A page from the web never gets a file of this computer copied, however
+// its tags name one; a page on disk has its pictures copied.
+TEST_F(ScoutGrabberTest, OnlyAPageOnDiskHasLocalPicturesCopied) {
+  const test::Watchdog watchdog(60, "grab");
+  const QString secretDir = site_->path() + QStringLiteral("/private");
+  Write(secretDir + "/secret.gif", "SECRET-BYTES");
+  Write(site_->path() + "/site/hostile.htm",
+        QStringLiteral("<BASE HREF=\"%1/\">\r\n<IMG SRC=\"secret.gif\">\r\n<IMG SRC=\"%1/secret.gif\">\r\n"
+                       "<IMG SRC=\"file://%1/secret.gif\">\r\n<TD BACKGROUND=\"%1/secret.gif\">x</TD>\r\n")
+            .arg(secretDir)
+            .toUtf8());
+  grabber_->PageURL = Url(QStringLiteral("hostile.htm"));
+  const TGrabResult web = grabber_->GrabPage();
+  ASSERT_TRUE(web.Saved) << web.Error.toStdString();
+  EXPECT_TRUE(web.Fetched.isEmpty()) << web.Fetched.join(QLatin1Char(' ')).toStdString();
+  for (const QString& name : FolderFiles()) EXPECT_FALSE(Read(Local(name)).contains("SECRET-BYTES")) << name.toStdString();
+
+  QTemporaryDir other;
+  grabber_ = std::make_unique<TPageGrabber>(*fetcher_);
+  grabber_->TargetFolder = other.path();
+  grabber_->PageURL = site_->path() + QStringLiteral("/site/page.htm");
+  const TGrabResult local = grabber_->GrabPage();
+  ASSERT_TRUE(local.Saved) << local.Error.toStdString();
+  EXPECT_EQ(local.Fetched, (QStringList{QStringLiteral("back.jpg"), QStringLiteral("a.gif")}));
+  EXPECT_EQ(Read(other.filePath(QStringLiteral("a.gif"))), QByteArray("GIF-a"));
+}
+
 TEST_F(ScoutGrabberTest, PageFileNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"http://www.example.org", "index.htm"},   {"http://www.example.org/", "index.htm"},

@@ -1,8 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "support/RunUnderX.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 
 #include <condition_variable>
 #include <csignal>
@@ -119,6 +123,35 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+TRunUnderX RunCaseUnderX(int timeoutMs) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcess run;
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+             QCoreApplication::applicationFilePath(),
+             QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
+                                                        QString::fromUtf8(info->name()))});
+  TRunUnderX outcome;
+  outcome.Started = run.waitForStarted();
+  if (!outcome.Started) return outcome;
+  if (!run.waitForFinished(timeoutMs)) {
+    run.kill();
+    run.waitForFinished(5000);
+    outcome.Output = QString::fromLocal8Bit(run.readAll()) + QStringLiteral("\n(the run under X did not end)");
+    return outcome;
+  }
+  outcome.Output = QString::fromLocal8Bit(run.readAll());
+  outcome.Passed = run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
+                   outcome.Output.contains(QLatin1String("[  PASSED  ] 1 test"));
+  return outcome;
 }
 
 }  // namespace tabrix::test

@@ -5,6 +5,11 @@
 #include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 #include "ftp/PyFtpd.h"
+#include "platform/Keyring.h"
+#include "support/PrivateKeyringSession.h"
+#include "support/PrivateSessionBus.h"
+#include "website/uWebSiteFile.h"
+#include "website/uWebSiteProperties.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +194,61 @@ TEST_F(MainScriptTest, TheInternetTreeTakesClicksAsAUsersClicks) {
       << Shown(run);
   EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("/index.html"))) << "dropped on the folder tree's folder\n"
                                                                         << Shown(run);
+}
+
+// The WebSite Wizard reached from the WebSites panel, its password typed
+// into its box by name: kept by the desktop keyring (a real one on a private
+// bus), else the user is told it lasts for the session; no file holds it.
+TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUserIsTold) {
+  const QString box = QStringLiteral("box: ") + NoKeyringMessage();
+  // Runs the wizard for a new site of that name; the web-site file, which
+  // must hold no password. told: the user was told no keyring keeps it.
+  auto runWizard = [&](const QString& name, bool& told) {
+    const QString base = Path(name);
+    QDir().mkpath(base);
+    const TRun run = Run(QStringLiteral("Panel WebSites\n"
+                         "Click spdWizard\n"
+                         "Click butNext\n"
+                         "Click radNew\n"
+                         "Click butNext\n"
+                         "Type txtName %1\n"
+                         "Type txtDocuments \"%2\"\n"
+                         "Click butNext\n"
+                         "Click radPublishRemote\n"
+                         "Click butNext\n"
+                         "Type txtWebServer ftp.example\n"
+                         "Type txtUser ann\n"
+                         "Type txtPassword \"typed s3cret\"\n"
+                         "Click butNext\n"
+                         "Click butNext\n"
+                         "Click butNext\n"
+                         "Click butNext\n"
+                         "Click butFinish\n")
+                         .arg(name, base));
+    EXPECT_EQ(run.code, 0) << Shown(run);
+    told = run.errors.contains(box);
+    const QString file = base + QLatin1Char('/') + name + QStringLiteral(".tws");
+    EXPECT_TRUE(QFileInfo::exists(file)) << Shown(run);
+    EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
+    return file;
+  };
+  bool told = true;
+  {
+    test::PrivateKeyringSession keyring;
+    QString why;
+    TABRIX_NEED_FIXTURE(keyring.Start(why), "no keyring on a private bus: " + why);
+    const QString file = runWizard(QStringLiteral("Kept"), told);
+    EXPECT_FALSE(told);
+    TSecretServiceKeyring::Disconnect();
+    EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret,
+              QStringLiteral("typed s3cret"));
+    TSecretServiceKeyring::Disconnect();
+  }
+  test::PrivateSessionBus bare;
+  QString why;
+  TABRIX_NEED_FIXTURE(bare.Start(why), why);
+  runWizard(QStringLiteral("Lost"), told);
+  EXPECT_TRUE(told);
 }
 
 TEST_F(MainScriptTest, AToolbarDropDownMenuIsPrintedAndTakesTheNextClick) {

@@ -1,0 +1,163 @@
+// The passwords of the WebSite Wizard and the Internet Site Wizard, typed
+// into their boxes by name as a user types them: kept in the desktop keyring
+// (a real one on a private session bus) and in no file; where no keyring
+// answers, the user is told so.
+#include "ftp/uInternetFiles.h"
+#include "platform/IniFile.h"
+#include "platform/Keyring.h"
+#include "support/FixtureCheck.h"
+#include "support/PrivateKeyringSession.h"
+#include "support/DeadKeyring.h"
+#include "support/TestSupport.h"
+#include "website/fProjectWiz.h"
+#include "website/fServerWizard.h"
+#include "website/uInternetSite.h"
+#include "website/uWebSiteFile.h"
+#include "website/uWebSiteProperties.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class WizardPasswordTest : public FreshRegistryTest {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = std::make_unique<PrivateKeyringSession>();
+    if (!session_->Start(why_)) session_.reset();
+  }
+  static void TearDownTestSuite() {
+    session_.reset();
+    TSecretServiceKeyring::Disconnect();
+  }
+  void SetUp() override {
+    FreshRegistryTest::SetUp();
+    TABRIX_NEED_FIXTURE(session_ != nullptr, "no keyring on a private bus: " + why_);
+    QDir(InternetSiteFolder()).removeRecursively();
+    previous_ = InstallKeyring(nullptr);  // the desktop keyring
+    SessionSecrets() = TMemoryKeyring();
+    TSecretServiceKeyring::Disconnect();
+  }
+  void TearDown() override {
+    InstallKeyring(previous_);
+    SessionSecrets() = TMemoryKeyring();
+    TSecretServiceKeyring::Disconnect();
+    FreshRegistryTest::TearDown();
+  }
+
+  // The focus into the box named so, then the text as key presses.
+  static void Type(QWidget* form, const char* name, const QString& text) {
+    auto* box = form->findChild<QLineEdit*>(QLatin1String(name));
+    ASSERT_NE(box, nullptr) << name;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+  static void Click(QWidget* form, const char* name) {
+    auto* button = form->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  static bool Shown(QWidget* form, const char* name) {
+    auto* button = form->findChild<QAbstractButton*>(QLatin1String(name));
+    return button && button->isVisible();
+  }
+
+  // The WebSite Wizard from its first page to Finish with a server and its
+  // password typed in; the web-site file written.
+  QString RunWebSiteWizard(const QString& name, const QString& password) {
+    const QString base = TempPath(name);
+    QDir().mkpath(base);
+    TfrmProjectWiz form;
+    form.show();
+    Click(&form, "butNext");
+    Click(&form, "radNew");
+    Click(&form, "butNext");
+    Type(&form, "txtName", name);
+    Type(&form, "txtDocuments", base);
+    Click(&form, "butNext");
+    Click(&form, "radPublishRemote");
+    Click(&form, "butNext");
+    Type(&form, "txtWebServer", QStringLiteral("ftp.example"));
+    Type(&form, "txtUser", QStringLiteral("ann"));
+    Type(&form, "txtPassword", password);
+    while (Shown(&form, "butNext")) Click(&form, "butNext");
+    Click(&form, "butFinish");
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    return base + QLatin1Char('/') + name + QStringLiteral(".tws");
+  }
+  // The Internet Site Wizard the same way; the site file written.
+  static QString RunInternetSiteWizard(const QString& password) {
+    TfrmServerWizard form;
+    form.show();
+    Click(&form, "btnNext");
+    Type(&form, "edtName", QStringLiteral("Shop"));
+    Type(&form, "edtAddress", QStringLiteral("ftp.shop"));
+    Click(&form, "btnNext");
+    Type(&form, "edtLogin", QStringLiteral("me"));
+    Type(&form, "edtPassword", password);
+    Click(&form, "btnNext");
+    Click(&form, "btnFinish");
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    return InternetSitePath(QStringLiteral("Shop"));
+  }
+
+  static std::unique_ptr<PrivateKeyringSession> session_;
+  static QString why_;
+  IKeyring* previous_ = nullptr;
+};
+
+std::unique_ptr<PrivateKeyringSession> WizardPasswordTest::session_;
+QString WizardPasswordTest::why_;
+
+TEST_F(WizardPasswordTest, TheWebSiteWizardsPasswordGoesToTheKeyringOrTheUserIsTold) {
+  {
+    ScopedMessageAnswer answers(mrOk);
+    const QString file = RunWebSiteWizard(QStringLiteral("Kept"), QStringLiteral("typed s3cret"));
+    EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
+    EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret,
+              QStringLiteral("typed s3cret"));
+    EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
+  }
+  // No keyring answers. (The process keeps its one session bus; a bus
+  // without a keyring is tried by the started program's own run.)
+  DeadKeyring dead;
+  InstallKeyring(&dead);
+  ScopedMessageAnswer answers(mrOk);
+  const QString file = RunWebSiteWizard(QStringLiteral("Lost"), QStringLiteral("session only"));
+  ASSERT_EQ(answers.Asked().size(), 1u);
+  EXPECT_EQ(answers.Asked()[0].text, NoKeyringMessage());
+  EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
+  EXPECT_EQ(LoadSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret, QStringLiteral("session only"));
+}
+
+TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUserIsTold) {
+  const QString account = SitePasswordAccount(QStringLiteral("Shop"));
+  auto filePassword = [](const QString& file) {
+    return TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), QStringLiteral("?"));
+  };
+  {
+    ScopedMessageAnswer answers(mrOk);
+    const QString file = RunInternetSiteWizard(QStringLiteral("typed s3cret"));
+    EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
+    EXPECT_EQ(TSecretServiceKeyring().Read(QLatin1String(kSitePasswordService), account).secret,
+              QStringLiteral("typed s3cret"));
+    EXPECT_EQ(filePassword(file), QString());
+  }
+  DeadKeyring dead;
+  InstallKeyring(&dead);
+  ScopedMessageAnswer answers(mrYes);  // the site of that name is replaced
+  const QString file = RunInternetSiteWizard(QStringLiteral("session only"));
+  ASSERT_FALSE(answers.Asked().empty());
+  EXPECT_EQ(answers.Asked().back().text, NoKeyringMessage());
+  EXPECT_EQ(filePassword(file), QString());
+  EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("session only"));
+}
+
+}  // namespace
