@@ -194,7 +194,10 @@ void THttpCli::StartRequest(const QUrl& url) {
 void THttpCli::ReplyMetaData() {
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status == 0) return;
-  headerTimer_->stop();
+  // A header beyond Qt Network's own limits comes through as a status with
+  // no fields, and the reply then never ends: the wait for it goes on
+  // until the reply ends.
+  if (!reply_->rawHeaderPairs().isEmpty()) headerTimer_->stop();
   idleTimer_->start(IdleLimitMs);
   statusCode_ = status;
   reasonPhrase_ = QString::fromLatin1(reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
@@ -254,6 +257,7 @@ void THttpCli::ReplyReadyRead() {
 void THttpCli::ReplyFinished() {
   QNetworkReply* reply = reply_;
   reply_ = nullptr;
+  headerTimer_->stop();
   if (aborted_ || errorCode_ != hceNone) {
     if (loop_) loop_->quit();
     return;
@@ -326,7 +330,7 @@ void THttpCli::Idle() {
 }
 
 void THttpCli::HeaderLate() {
-  Fail(hceHeader, QStringLiteral("No whole response header came from %1 within %2 seconds; it may be too large")
+  Fail(hceHeader, QStringLiteral("No response came from %1 within %2 seconds; its header may be too large")
                       .arg(currentUrl_.host())
                       .arg(HeaderLimitMs / 1000.0));
 }

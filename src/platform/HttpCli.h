@@ -7,7 +7,7 @@
 // Only http and https are ever requested, redirects included; certificate
 // failures end the request; a transfer that receives nothing for a minute
 // ends, and so does a request still running after five minutes, however
-// its bytes trickle in; a response header must arrive whole within half a
+// its bytes trickle in; a response header must be whole within half a
 // minute and hold no more than 256 KB; a body over 64 MB is refused.
 
 #include <QByteArray>
@@ -81,8 +81,9 @@ class THttpCli : public QObject {
   qint64 MaxHeaderBytes = 256 * 1024;
   /// How long after a request starts its response header must be whole
   /// (milliseconds; 0: no limit). Qt Network hands a header over only once
-  /// it has all of it, and one beyond its own limits never: this is what
-  /// ends such a wait, and says so.
+  /// it has all of it, and one beyond its own limits never (a status with
+  /// no fields, and a reply that never ends): this is what ends such a
+  /// wait, and says so.
   int HeaderLimitMs = 30000;
   static constexpr int MaxRedirects = 10;
 
