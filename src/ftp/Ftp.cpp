@@ -365,6 +365,9 @@ void TStarFtp::CompleteOperation() {
     aborting_ = false;
     inTransfer_ = false;
   }
+  // A server may end the data connection early and still report success:
+  // a download short of the size it was given is a failure all the same.
+  if (success_ && pendingOperation_ == opGet && RetrieveCameShort()) RaiseError(errDataError);
   // A downloaded file replaces the local one only at its own retrieve's
   // successful end; anything else throws the temporary file away.
   FinishTransferFile(success_ && pendingOperation_ == opGet);
@@ -431,7 +434,8 @@ void TStarFtp::IdleTimerFired() {
 }
 
 void TStarFtp::TouchIdle() {
-  if (TimeOutIdle > 0 && busy_) idleTimer_.start(TimeOutIdle);
+  const int limit = inTransfer_ && TimeOutData > 0 ? TimeOutData : TimeOutIdle;
+  if (limit > 0 && busy_) idleTimer_.start(limit);
 }
 
 QString TStarFtp::AskNeed(int need, const QString& current) {
@@ -757,6 +761,9 @@ void TStarFtp::HandleReply(const QString& reply) {
       if (preliminary) {
         const QString size = SizeFromOpeningReply(reply);
         if (!size.isEmpty()) DoInfo(fiSize, size);
+        bool number = false;
+        const qint64 announced = size.toLongLong(&number);
+        if (number && announced >= 0) announcedSize_ = announced;
         return;
       }
       if (positive) return finalReply();
@@ -765,7 +772,10 @@ void TStarFtp::HandleReply(const QString& reply) {
       // failed transfer, not a refusal of the user's rights.
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 32:
-      if (preliminary) return;
+      if (preliminary) {
+        storeReached_ = true;
+        return;
+      }
       if (positive) return finalReply();
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 40:

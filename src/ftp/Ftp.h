@@ -117,6 +117,8 @@ class TStarFtp : public TStarSocket {
   static constexpr int kMaxReply = 1024 * 1024;
   /// Longest listing line accepted.
   static constexpr int kMaxListingLine = 64 * 1024;
+  /// Most bytes a listing may take before it is ended as failed.
+  static constexpr qint64 kMaxListingBytes = 32LL * 1024 * 1024;
 
   explicit TStarFtp(QObject* owner = nullptr);
   ~TStarFtp() override;
@@ -161,6 +163,10 @@ class TStarFtp : public TStarSocket {
   /// The last complete reply line of the server.
   const QString& LastReply() const { return lastReply_; }
   bool LoggedIn() const { return loggedIn_; }
+  /// Whether the last Put reached the point where the server writes the
+  /// remote file (it took STOR or opened the data connection for it): only
+  /// then can a failed or cancelled upload have left part of a file there.
+  bool StoreReached() const { return storeReached_; }
 
   quint16 FtpPort = 21;
   QString UserName, UserPassword, UserAccount, InitialDirectory;
@@ -173,6 +179,15 @@ class TStarFtp : public TStarSocket {
   /// Ends an operation whose server stays silent this long (milliseconds,
   /// 0 = wait for ever). Covers the time after the login.
   int TimeOutIdle = 120000;
+  /// While a data connection is open, how long it may stay silent before
+  /// the operation ends (milliseconds; 0 = TimeOutIdle).
+  int TimeOutData = 0;
+  /// The size of the file the next Get retrieves, when the caller knows it
+  /// (-1 = not known). A size the server's opening reply gives counts too:
+  /// a download that ends short of either fails and replaces nothing.
+  qint64 ExpectedSize = -1;
+  /// A listing longer than this many bytes fails.
+  qint64 MaxListingBytes = kMaxListingBytes;
 
   QStringList ListingLines, FileNames, DirNames, LinkNames;
   QString CurrentDir;
@@ -249,6 +264,8 @@ class TStarFtp : public TStarSocket {
   void FinishTransferFile(bool commit);
   bool OpenRetrieveFile();
   bool CommitRetrieveFile();
+  /// A retrieve that ended with fewer bytes than a size it was given.
+  bool RetrieveCameShort() const;
   bool OpenStoreFile();
   void SendStoreBlocks();
   void StartTransferClock();
@@ -295,6 +312,9 @@ class TStarFtp : public TStarSocket {
   QString retrieveTarget_;
   QFile storeFile_;
   bool transferFileOpen_ = false;
+  bool storeReached_ = false;
+  // The size the opening reply of a retrieve gave (-1: none).
+  qint64 announcedSize_ = -1;
   qint64 byteCount_ = 0;
   QElapsedTimer startTick_;
   qint64 elapsedTime_ = 0;

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tabrix {
 
@@ -24,6 +26,7 @@ constexpr int kListingSliceMs = 5;
 bool TStarFtp::Get() {
   bool go = false;
   if (!StartRequest(opGet, {RemoteFile}, go)) return false;
+  announcedSize_ = -1;
   if (!go) return true;
   if (RemoteFile.isEmpty()) {
     RaiseError(errFileNotFound);
@@ -42,6 +45,7 @@ bool TStarFtp::Get() {
 }
 
 bool TStarFtp::Put() {
+  storeReached_ = false;
   bool go = false;
   if (!StartRequest(opPut, {RemoteFile}, go)) return false;
   if (!go) return true;
@@ -81,15 +85,31 @@ bool TStarFtp::OpenStoreFile() {
 }
 
 // A file replaced keeps its mode; a new one gets what any new file would.
+// The new contents are on the disk before the rename puts them in the old
+// file's place, so a crash straight after it leaves one whole file or the
+// other, never an empty one.
 bool TStarFtp::CommitRetrieveFile() {
   const QByteArray target = QFile::encodeName(retrieveTarget_);
   struct stat existing {};
   const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777)
                                                                  : mode_t(NewFileMode());
   if (!retrieveFile_->flush() || ::fchmod(retrieveFile_->handle(), mode) != 0) return false;
+  if (::fsync(retrieveFile_->handle()) != 0) return false;
   if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), target.constData()) != 0) return false;
   retrieveFile_->setAutoRemove(false);
+  const int folder = ::open(QFile::encodeName(QFileInfo(retrieveTarget_).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
   return true;
+}
+
+bool TStarFtp::RetrieveCameShort() const {
+  for (const qint64 size : {ExpectedSize, announcedSize_})
+    if (size >= 0 && byteCount_ < size) return true;
+  return false;
 }
 
 void TStarFtp::FinishTransferFile(bool commit) {
@@ -208,6 +228,7 @@ void TStarFtp::DataAccept() { AcceptData(); }
 
 void TStarFtp::StoreDataAccept() {
   if (!AcceptData()) return;
+  storeReached_ = true;
   receivingListing_ = false;
   storeAccepted_ = true;
   StartStoreWhenReady();
@@ -233,6 +254,8 @@ void TStarFtp::EndDataSide() {
   inTransfer_ = false;
   receivingListing_ = false;
   dataDone_ = true;
+  // The wait for the server's last word is a wait on the control connection.
+  TouchIdle();
   if (replyDone_) PostReady();
 }
 
@@ -335,6 +358,13 @@ void TStarFtp::ListingDataRead() {
     }
     if (n == 0) return;
     byteCount_ += n;
+    if (MaxListingBytes > 0 && byteCount_ > MaxListingBytes) {
+      // No folder this program shows holds that much; what goes on is no listing.
+      listingRest_.clear();
+      RaiseError(errProtocolError);
+      EndDataSide();
+      return;
+    }
     listingRest_.append(buffer, n);
     if (!ParseListingText(false)) return;
     TouchIdle();

@@ -176,7 +176,7 @@ bool TRemoteDlgModel::ConnectRemoteSite(int index) {
   ctlFTP.SetUserName(site.Login);
   ctlFTP.SetUserPassword(site.Password);
   ctlFTP.SetPort(site.Port);
-  ctlFTP.SetTimeOut(site.TimeOut);
+  ctlFTP.SetSiteTimeOut(site.TimeOut);
   SetStatus(QStringLiteral("Connecting to Internet Site..."));
   if (!ctlFTP.Connect()) {
     // Say why, so a wrong password does not look like nothing happened.
@@ -370,7 +370,7 @@ bool TRemoteDlgModel::Transfer() {
     SetStatus(QStringLiteral("Retrieving file..."));
     if (!ctlFTP.GetFile(LocalFile, name)) {
       QFile::remove(LocalFile);
-      return false;
+      return TransferFailed(QStringLiteral("Couldn't retrieve ") + name + QLatin1Char('.'), ctlFTP.GetLastErrorString());
     }
     SetStatus(QStringLiteral("File successfully retrieved."));
     return true;
@@ -378,9 +378,30 @@ bool TRemoteDlgModel::Transfer() {
   if (!QFileInfo(LocalFile).isFile()) return false;
   ctlFTP.SetTransferMode(TransferTypeOf(LocalFile));
   SetStatus(QStringLiteral("Saving file..."));
-  if (!ctlFTP.PutFile(LocalFile, name)) return false;
+  // The page goes up under a name of its own beside the chosen one and takes
+  // that name only once it is whole there: a dropped connection leaves any
+  // file already of that name as it was.
+  const QString staged = RemoteNameBeside(name);
+  if (!ctlFTP.PutFile(LocalFile, staged)) {
+    const QString reason = ctlFTP.GetLastErrorString();
+    if (ctlFTP.Connected() && ctlFTP.StoreReached()) ctlFTP.DeleteFile(staged);
+    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), reason);
+  }
+  if (!RenameRemoteOver(ctlFTP, staged, name)) {
+    // The staged copy is the only place the text reached: it stays.
+    MessageDlg(QStringLiteral("The page could not be replaced on the server; your text was kept there as ") + staged +
+                   QStringLiteral("."),
+               mtError, mbOK);
+    return false;
+  }
   SetStatus(QStringLiteral("File successfully saved."));
   return true;
+}
+
+bool TRemoteDlgModel::TransferFailed(const QString& what, const QString& reason) {
+  SetStatus({});
+  MessageDlg(reason.isEmpty() ? what : what + QStringLiteral("\n\n") + reason, mtError, mbOK);
+  return false;
 }
 
 void TRemoteDlgModel::Close() {

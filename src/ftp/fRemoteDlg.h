@@ -144,6 +144,8 @@ class TRemoteDlgModel {
     int Kind = 0;
   };
   void SetStatus(const QString& text);
+  /// Tells the user why the transfer failed; false.
+  bool TransferFailed(const QString& what, const QString& reason);
   void ShowPath();
   bool ListFolder();
   bool Matches(const QString& name) const;

@@ -30,7 +30,7 @@ void TUploadSession::RunUpload() {
   ctlFTP.SetUserName(ServerDetails.User);
   ctlFTP.SetUserPassword(ServerDetails.Password);
   ctlFTP.SetPort(ServerDetails.Port);
-  ctlFTP.SetTimeOut(ServerDetails.TimeOut * 1000);
+  ctlFTP.SetSiteTimeOut(ServerDetails.TimeOut * 1000);
   // The server as typed: a host name has no address until it is resolved.
   SetStatus(QStringLiteral("Connecting to ") + ServerDetails.Server);
   const bool ok = ctlFTP.Connect();
@@ -123,7 +123,7 @@ TfrmUpload::TfrmUpload(QWidget* parent) : QDialog(parent) {
 
 void TfrmUpload::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  Session.ctlFTP.SetTimeOut(Session.TimeOutSeconds * 1000);
+  Session.ctlFTP.SetSiteTimeOut(Session.TimeOutSeconds * 1000);
   if (!Session.ConnectDone) timGo->start();
 }
 

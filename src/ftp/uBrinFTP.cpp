@@ -1,6 +1,7 @@
 #include "ftp/uBrinFTP.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 namespace tabrix {
 
@@ -122,10 +123,13 @@ bool TBrindleFTP::List() {
   return Run(engine_->Filter, [this] { return engine_->List(); });
 }
 
-bool TBrindleFTP::GetFile(const QString& localFile, const QString& remoteFile) {
+bool TBrindleFTP::GetFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize) {
   engine_->LocalFile = localFile;
   engine_->RemoteFile = remoteFile;
-  return Run(remoteFile, [this] { return engine_->Get(); });
+  engine_->ExpectedSize = expectedSize;
+  const bool ok = Run(remoteFile, [this] { return engine_->Get(); });
+  engine_->ExpectedSize = -1;
+  return ok;
 }
 
 bool TBrindleFTP::PutFile(const QString& localFile, const QString& remoteFile) {
@@ -215,6 +219,46 @@ bool TBrindleFTP::ParseListLine(tFTPServerType serverType, const QString& line, 
 void TBrindleFTP::SetTimeOut(int value) {
   engine_->TimeOutConnect = value;
   engine_->TimeOutArp = value;
+}
+
+void TBrindleFTP::SetSiteTimeOut(int value) {
+  SetTimeOut(value);
+  engine_->TimeOutData = qMax(0, value);
+}
+
+// Only listings of the UNIX and Windows kinds give sizes in bytes; others
+// count blocks or records.
+qint64 TBrindleFTP::ListedSize(const QString& name) {
+  const tFTPServerType type = GetServerType();
+  if (type != stUNIX && type != stNT) return -1;
+  TListParseState state;
+  for (const QString& line : engine_->ListingLines) {
+    TFtpListEntry entry;
+    if (!ParseFtpListLine(FTPServerType(type), line, entry, state) || entry.Name != name || entry.Kind != 1) continue;
+    bool number = false;
+    const qint64 size = entry.Size.toLongLong(&number);
+    return number && size >= 0 ? size : -1;
+  }
+  return -1;
+}
+
+QString RemoteNameBeside(const QString& remotePath) {
+  const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
+  return remotePath.left(slash + 1) +
+         QStringLiteral("~tx%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+         remotePath.mid(slash + 1);
+}
+
+bool RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to) {
+  if (ftp.Rename(from, to)) return true;
+  const QString aside = RemoteNameBeside(to);
+  if (!ftp.Rename(to, aside)) return false;
+  if (ftp.Rename(from, to)) {
+    ftp.DeleteFile(aside);
+    return true;
+  }
+  ftp.Rename(aside, to);
+  return false;
 }
 
 // A Windows server can be switched to UNIX-style listings; its lines then

@@ -54,8 +54,10 @@ class TBrindleFTP : public QObject {
   bool Rename(const QString& oldName, const QString& newName);
   /// Lists the current folder, or what `Filter` names.
   bool List();
-  /// Downloads; on failure a previous local file of that name stays as it was.
-  bool GetFile(const QString& localFile, const QString& remoteFile);
+  /// Downloads; on failure a previous local file of that name stays as it
+  /// was. With a size (from a listing), fewer bytes than that is a failure,
+  /// as is fewer than the server's own opening reply announces.
+  bool GetFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
   bool PutFile(const QString& localFile, const QString& remoteFile);
   /// Uploads `LocalFile` to `RemoteFile` as set.
   bool Put();
@@ -85,6 +87,14 @@ class TBrindleFTP : public QObject {
   bool ParseListLine(tFTPServerType serverType, const QString& line, QString& Name, QString& Size, QString& Date,
                      QString& Permissions, QString& Owner, QString& Group, quint8& Kind);
   bool ReceivingListing() const { return engine_->ReceivingListing(); }
+  /// The size in bytes the last listing gives a file of the current folder;
+  /// -1 when it is not listed or the server's listings give no byte counts.
+  qint64 ListedSize(const QString& name);
+  /// A listing longer than this many bytes fails (errProtocolError).
+  void SetMaxListingBytes(qint64 bytes) { engine_->MaxListingBytes = bytes; }
+  /// Whether the last upload got as far as the server writing the remote
+  /// file: only then may a failed one have left part of it behind.
+  bool StoreReached() const { return engine_->StoreReached(); }
   qint64 BytesTransferred() const { return engine_->ByteCount(); }
   qint64 TransferTime() const { return engine_->ElapsedTime(); }
   bool Connected() const { return engine_->Connected; }
@@ -110,6 +120,9 @@ class TBrindleFTP : public QObject {
   /// Time-out of the host lookup, the connect and the login, milliseconds.
   int GetTimeOut() const { return engine_->TimeOutConnect; }
   void SetTimeOut(int value);
+  /// An Internet Site's time-out (milliseconds): the connect time-out, and
+  /// how long an open data connection may stay silent (0: the idle time-out).
+  void SetSiteTimeOut(int value);
   /// How long a running operation waits for a silent server (milliseconds, 0 = for ever).
   int GetIdleTimeOut() const { return engine_->TimeOutIdle; }
   void SetIdleTimeOut(int value) { engine_->TimeOutIdle = value; }
@@ -151,5 +164,15 @@ class TBrindleFTP : public QObject {
   QString lastWSAErrorString_;
   TListParseState parseState_;
 };
+
+/// A name beside a remote file that no other file has, for a copy on its
+/// way in or out.
+QString RemoteNameBeside(const QString& remotePath);
+
+/// Puts the remote file `from` in place of `to`, for servers that refuse to
+/// rename over an existing file as well as for those that allow it. The old
+/// `to` is moved aside rather than deleted, and comes back when `from`
+/// cannot take its place: nothing on the server is lost on the way.
+bool RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to);
 
 }  // namespace tabrix

@@ -430,7 +430,7 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   ftp_->SetUserName(site.Login);
   ftp_->SetUserPassword(site.Password);
   ftp_->SetPort(site.Port);
-  ftp_->SetTimeOut(site.TimeOut);
+  ftp_->SetSiteTimeOut(site.TimeOut);
   errorShown_ = false;
   const bool ok = ftp_->Connect() && !errorShown_;
   connecting_ = false;

@@ -195,7 +195,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool KeepAliveEnabled() const { return keepAlive_.isActive(); }
 
   // ---- transfers and progress
-  bool RetrieveFile(const QString& localFile, const QString& remoteFile);
+  /// Downloads one file; expectedSize is what its listing says it holds (-1: not known).
+  bool RetrieveFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
   bool RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile);
   bool UploadFile(const QString& localFile, const QString& remoteFile);
   bool UploadFileWithProgress(const QString& localFile, const QString& remoteFile);
@@ -226,7 +227,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void UploadFolder(const QString& localFolder, QStandardItem* folderNode);
   int UploadTree(const QString& localFolder, int answer);
   void DownloadFolder(const QString& remoteFolder, const QString& localFolder);
-  int DownloadTree(const QString& name, const QString& localFolder, int answer);
+  /// The folder name (the current remote folder) into localFolder; depth
+  /// counts the levels below the folder the download started at.
+  int DownloadTree(const QString& name, const QString& localFolder, int answer, int depth = 0);
   void DropFiles(const QStringList& files, QStandardItem* folderNode);
 
   /// The nine characters a new folder's name must not hold.

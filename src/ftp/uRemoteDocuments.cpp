@@ -10,7 +10,6 @@
 #include "platform/MessageDlg.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 
 namespace tabrix {
 
@@ -19,30 +18,6 @@ namespace {
 const QString kHtmlFilter = QStringLiteral(
     "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files "
     "(*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*");
-
-// A name beside a remote file that no other file has, for a copy on its way
-// in or out.
-QString NameBeside(const QString& remotePath) {
-  return JoinRemotePath(ExtractRemoteFolder(remotePath),
-                        QStringLiteral("~tx%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
-                            ExtractRemoteName(remotePath));
-}
-
-// Puts `from` in place of `to`, for servers that refuse to rename over an
-// existing file as well as for those that allow it. The old `to` is moved
-// aside rather than deleted, and comes back when `from` cannot take its
-// place: nothing on the server is lost on the way.
-bool RenameOver(TUploadSession& session, const QString& from, const QString& to) {
-  if (session.RenameRemoteFile(from, to)) return true;
-  const QString aside = NameBeside(to);
-  if (!session.RenameRemoteFile(to, aside)) return false;
-  if (session.RenameRemoteFile(from, to)) {
-    session.DeleteRemoteFile(aside);
-    return true;
-  }
-  session.RenameRemoteFile(aside, to);
-  return false;
-}
 
 class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
  public:
@@ -101,13 +76,13 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
   while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   bool saved = false;
   if (session.ConnectedOK) {
-    const QString staged = NameBeside(remotePath);
+    const QString staged = RemoteNameBeside(remotePath);
     session.RemoteFileName = staged;
     if (session.UploadSingleFile() && !session.Cancelled) {
       const QString bak = remotePath + QStringLiteral(".bak");
       // A new page has nothing to back up; its rename simply fails.
-      const bool backedUp = backup && RenameOver(session, remotePath, bak);
-      saved = RenameOver(session, staged, remotePath);
+      const bool backedUp = backup && RenameRemoteOver(session.ctlFTP, remotePath, bak);
+      saved = RenameRemoteOver(session.ctlFTP, staged, remotePath);
       if (!saved) {
         if (backedUp) session.RenameRemoteFile(bak, remotePath);
         // The staged copy is the only place the new text reached: it stays.

@@ -9,6 +9,7 @@
 #include "document/uDocumentFiles.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/uInternetFiles.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
 #include <QDesktopServices>
@@ -98,11 +99,11 @@ QString TInternetFiles::RemotePathOfRow(int row) const {
 // ---------------------------------------------------------------------------
 // Transfers and progress
 
-bool TInternetFiles::RetrieveFile(const QString& localFile, const QString& remoteFile) {
+bool TInternetFiles::RetrieveFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize) {
   isUpload_ = false;
   transferring_ = true;
   ftp_->SetTransferMode(ttBinaryTransfer);
-  const bool ok = ftp_->GetFile(localFile, remoteFile);
+  const bool ok = ftp_->GetFile(localFile, remoteFile, expectedSize);
   transferring_ = false;
   return ok;
 }
@@ -560,7 +561,7 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   {
     TFlag quiet(quiet_);
     const bool errorWas = errorShown_;
-    answer = DownloadTree(name, localFolder, kAnswerNone);
+    answer = DownloadTree(name, localFolder, kAnswerNone, 0);
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixDownloaded");
@@ -569,9 +570,16 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   SetStatus({});
 }
 
-int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder, int answer) {
+int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder, int answer, int depth) {
   if (name.isEmpty()) return kAnswerNone;
   const QString target = JoinPath(localFolder, name);
+  // A server's folders may lead round in a circle (a link listed as a
+  // folder); one past the depth of any local walk is as likely one.
+  if (depth > kMaxFolderDepth) {
+    WalkFailed(target);
+    ftp_->ChangeDir(QStringLiteral(".."));
+    return kAnswerNone;
+  }
   int levelAnswer = kAnswerNone;
   if (!QFileInfo::exists(target)) {
     SetStatus(QStringLiteral("Creating Local Directory: ") + name);
@@ -592,9 +600,11 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
     if (levelAnswer == mrNo || levelAnswer == mrCancel) return levelAnswer;
   }
   QStringList dirs, files;
+  QHash<QString, qint64> sizes;  // what the listing says each file holds
   if (ftp_->List()) {
     dirs = ftp_->DirNames();
     files = ftp_->FileNames();
+    for (const QString& file : files) sizes.insert(file, ftp_->ListedSize(file));
   } else {
     WalkFailed(target);
   }
@@ -610,7 +620,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
       WalkFailed(JoinPath(target, sub));
       continue;
     }
-    const int given = DownloadTree(sub, target, levelAnswer == mrAll ? mrAll : answer);
+    const int given = DownloadTree(sub, target, levelAnswer == mrAll ? mrAll : answer, depth + 1);
     if (given == mrCancel || given == mrAll) levelAnswer = given;
   }
   const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled || Cancelled;
@@ -630,7 +640,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
         continue;
       }
       if (there.exists() && !replace) continue;
-      if (!RetrieveFile(path, file)) WalkFailed(path);
+      if (!RetrieveFile(path, file, sizes.value(file, -1))) WalkFailed(path);
     }
     ftp_->ChangeDir(QStringLiteral(".."));
   }

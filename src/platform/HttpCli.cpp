@@ -39,9 +39,12 @@ THttpCli::THttpCli(QObject* parent)
     : QObject(parent),
       manager_(new QNetworkAccessManager(this)),
       idleTimer_(new QTimer(this)),
-      timeOutTimer_(new QTimer(this)) {
+      timeOutTimer_(new QTimer(this)),
+      headerTimer_(new QTimer(this)) {
   idleTimer_->setSingleShot(true);
   timeOutTimer_->setSingleShot(true);
+  headerTimer_->setSingleShot(true);
+  connect(headerTimer_, &QTimer::timeout, this, &THttpCli::HeaderLate);
   connect(idleTimer_, &QTimer::timeout, this, &THttpCli::Idle);
   connect(timeOutTimer_, &QTimer::timeout, this, &THttpCli::TimedOut);
 }
@@ -117,13 +120,15 @@ void THttpCli::Run(THttpRequest kind) {
   QEventLoop loop;
   loop_ = &loop;
   QPointer<THttpCli> self(this);
-  if (TimeOut > 0) timeOutTimer_->start(TimeOut * 1000);
+  const int limitMs = TimeOut > 0 ? TimeOut * 1000 : RequestLimitMs;
+  if (limitMs > 0) timeOutTimer_->start(limitMs);
   StartRequest(url);
   if (reply_) loop.exec();
   if (!self) return;  // freed by a handler while waiting
   loop_ = nullptr;
   idleTimer_->stop();
   timeOutTimer_->stop();
+  headerTimer_->stop();
   running_ = false;
 
   if (docBegun_) emit OnDocEnd();
@@ -183,15 +188,28 @@ void THttpCli::StartRequest(const QUrl& url) {
     reply->deleteLater();
   });
   idleTimer_->start(IdleLimitMs);
+  if (HeaderLimitMs > 0) headerTimer_->start(HeaderLimitMs);
 }
 
 void THttpCli::ReplyMetaData() {
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status == 0) return;
+  // A header beyond Qt Network's own limits comes through as a status with
+  // no fields, and the reply then never ends: the wait for it goes on
+  // until the reply ends.
+  if (!reply_->rawHeaderPairs().isEmpty()) headerTimer_->stop();
   idleTimer_->start(IdleLimitMs);
   statusCode_ = status;
   reasonPhrase_ = QString::fromLatin1(reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
   contentType_ = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
+  qint64 headerBytes = 0;
+  for (const auto& [name, value] : reply_->rawHeaderPairs()) headerBytes += name.size() + value.size() + 4;
+  if (headerBytes > MaxHeaderBytes) {
+    Fail(hceHeader, QStringLiteral("The response header of %1 is larger than %2 KB")
+                        .arg(currentUrl_.host())
+                        .arg(MaxHeaderBytes / 1024));
+    return;
+  }
   redirecting_ = FollowRelocation && IsRedirect(status) && reply_->hasRawHeader("Location");
   emit OnHeaderBegin();
   for (const auto& [name, value] : reply_->rawHeaderPairs())
@@ -239,6 +257,7 @@ void THttpCli::ReplyReadyRead() {
 void THttpCli::ReplyFinished() {
   QNetworkReply* reply = reply_;
   reply_ = nullptr;
+  headerTimer_->stop();
   if (aborted_ || errorCode_ != hceNone) {
     if (loop_) loop_->quit();
     return;
@@ -301,6 +320,7 @@ void THttpCli::Fail(quint16 code, const QString& message) {
   errorMessage_ = message;
   idleTimer_->stop();
   timeOutTimer_->stop();
+  headerTimer_->stop();
   if (reply_) reply_->abort();  // finishes the reply, which ends the wait
   else if (loop_) loop_->quit();
 }
@@ -309,8 +329,16 @@ void THttpCli::Idle() {
   Fail(hceIdle, QStringLiteral("Nothing was received from %1 for %2 seconds").arg(currentUrl_.host()).arg(IdleLimitMs / 1000.0));
 }
 
+void THttpCli::HeaderLate() {
+  Fail(hceHeader, QStringLiteral("No response came from %1 within %2 seconds; its header may be too large")
+                      .arg(currentUrl_.host())
+                      .arg(HeaderLimitMs / 1000.0));
+}
+
 void THttpCli::TimedOut() {
-  Fail(hceTimeOut, QStringLiteral("The request to %1 timed out after %2 seconds").arg(currentUrl_.host()).arg(TimeOut));
+  const int limitMs = TimeOut > 0 ? TimeOut * 1000 : RequestLimitMs;
+  Fail(hceTimeOut,
+       QStringLiteral("The request to %1 timed out after %2 seconds").arg(currentUrl_.host()).arg(limitMs / 1000.0));
 }
 
 }  // namespace tabrix

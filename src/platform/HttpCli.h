@@ -6,7 +6,9 @@
 //
 // Only http and https are ever requested, redirects included; certificate
 // failures end the request; a transfer that receives nothing for a minute
-// ends; a body over 64 MB is refused.
+// ends, and so does a request still running after five minutes, however
+// its bytes trickle in; a response header must be whole within half a
+// minute and hold no more than 256 KB; a body over 64 MB is refused.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -44,6 +46,7 @@ enum THttpCliError : quint16 {
   hceConnection = 7,      // refused, reset, cut short, unknown host
   hceCertificate = 8,     // the peer's certificate was not accepted
   hceWrite = 9,           // the receiving stream refused the data
+  hceHeader = 10,         // the response header is over its size limit
 };
 
 class EHttpException : public std::runtime_error {
@@ -66,11 +69,22 @@ class THttpCli : public QObject {
   /// Follow redirects (at most MaxRedirects, only to http and https, never
   /// from https to http). Without it a redirect answers like any status.
   bool FollowRelocation = true;
-  /// Seconds a request may take; 0 means no limit.
+  /// Seconds a request may take; 0 means RequestLimitMs.
   int TimeOut = 0;
+  /// How long a request may take, redirects included, when TimeOut sets no
+  /// limit (milliseconds; 0: none).
+  int RequestLimitMs = 5 * 60 * 1000;
   /// A request ends when nothing arrives for this long.
   int IdleLimitMs = 60000;
   qint64 MaxBodyBytes = 64LL * 1024 * 1024;
+  /// Most bytes a response header may take, all its fields together.
+  qint64 MaxHeaderBytes = 256 * 1024;
+  /// How long after a request starts its response header must be whole
+  /// (milliseconds; 0: no limit). Qt Network hands a header over only once
+  /// it has all of it, and one beyond its own limits never (a status with
+  /// no fields, and a reply that never ends): this is what ends such a
+  /// wait, and says so.
+  int HeaderLimitMs = 30000;
   static constexpr int MaxRedirects = 10;
 
   /// Where the body goes: decoded text split into lines (UTF-8 when valid,
@@ -125,10 +139,12 @@ class THttpCli : public QObject {
   void ReplyFinished();
   void Idle();
   void TimedOut();
+  void HeaderLate();
 
   QNetworkAccessManager* manager_;
   QTimer* idleTimer_;
   QTimer* timeOutTimer_;
+  QTimer* headerTimer_;
   QPointer<QNetworkReply> reply_;
   QEventLoop* loop_ = nullptr;
   QStringList* rcvdLines_ = nullptr;

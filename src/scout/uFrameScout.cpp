@@ -149,7 +149,7 @@ bool TFrameScout::DoOpenRemote(const QString& url) {
     // Frame sources and links resolve against where the page came from.
     if (!finalUrl.isEmpty()) name = finalUrl;
   } else if (!fetch_->Aborted) {
-    throw EScoutLoadError(QStringLiteral("GetRemoteURL Failed on: ") + name);
+    throw EScoutLoadError(fetch_->FailureText(name));
   }
   const bool aborted = fetch_->Aborted;
   ReplaceTopSet([&](TFrameSet& set) {

@@ -50,6 +50,7 @@ void TScoutFetch::Abort() {
 bool TScoutFetch::Fetch(const QString& url) {
   Busy = false;
   Failed = false;
+  LastError.clear();
   client_->URL = url;
   client_->Agent = UserAgent;
   client_->TimeOut = TimeOut;
@@ -57,6 +58,7 @@ bool TScoutFetch::Fetch(const QString& url) {
     client_->Get();
   } catch (const EHttpException& e) {
     Failed = true;
+    LastError = e.Message;
     emit OnHttpError(e.ErrorCode, e.Message);
   }
   // Let what the request queued run before the result is used.
@@ -64,7 +66,13 @@ bool TScoutFetch::Fetch(const QString& url) {
   return !Failed;
 }
 
+QString TScoutFetch::FailureText(const QString& url) const {
+  const QString text = QStringLiteral("GetRemoteURL Failed on: ") + url;
+  return LastError.isEmpty() ? text : text + QStringLiteral("\n") + LastError;
+}
+
 bool TScoutFetch::FetchURLToString(const QString& url, QString& text, QString* finalUrl) {
+  LastError.clear();
   if (!WebActive) return false;
   QByteArray body;
   client_->SetRcvdBody(&body);
@@ -78,6 +86,7 @@ bool TScoutFetch::FetchURLToString(const QString& url, QString& text, QString* f
 }
 
 bool TScoutFetch::FetchURLToFile(const QString& url, const QString& fileName) {
+  LastError.clear();
   if (!WebActive) return false;
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

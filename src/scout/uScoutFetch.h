@@ -36,6 +36,10 @@ class TScoutFetch : public QObject, public TImageFetcher {
   bool Busy = false;
   /// A fetch was aborted.
   bool Aborted = false;
+  /// Why the last fetch failed, as the client said it; empty after one that worked.
+  QString LastError;
+  /// The text a failed load shows: what could not be fetched, and why.
+  QString FailureText(const QString& url) const;
 
   THttpCli* Client() const { return client_; }
   TMyHttpState HttpState() const { return client_->State(); }

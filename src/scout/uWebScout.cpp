@@ -228,7 +228,7 @@ bool TWebScout::Open(const QString& name, int fileType, TSource source, const QS
       // Relative links resolve against where the page really came from.
       if (!finalUrl.isEmpty()) loadedName = finalUrl;
     } else if (!fetch_->Aborted) {
-      throw EScoutLoadError(QStringLiteral("GetRemoteURL Failed on: ") + fileName);
+      throw EScoutLoadError(fetch_->FailureText(fileName));
     } else {
       content.clear();
     }

@@ -64,7 +64,7 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& site, const
   ftp_->SetUserPassword(site.Password);
   ftp_->SetPort(site.Port);
   // The site record carries milliseconds already.
-  ftp_->SetTimeOut(site.TimeOut);
+  ftp_->SetSiteTimeOut(site.TimeOut);
   try {
     if (!ftp_->Connect()) {
       const QString reason = ftp_->GetLastErrorString();

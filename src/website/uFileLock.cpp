@@ -1,6 +1,8 @@
 #include "website/uFileLock.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,17 +16,25 @@ TFileWriteLock::TFileWriteLock(const QString& path, bool create) {
   const QByteArray native = QFile::encodeName(path);
   // A writer renames a new file over the old one while we wait; the lock we
   // then get is on a file nobody reads any more, so try again on the new one.
+  QElapsedTimer waited;
+  waited.start();
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const int fd = ::open(native.constData(), (create ? O_CREAT : 0) | O_RDWR | O_CLOEXEC, 0644);
     if (fd < 0) {
       error_ = QString::fromLocal8Bit(std::strerror(errno));
       return;
     }
-    int rc;
-    do rc = ::flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
+    // Waited for a bounded time only: this runs on the interface's thread,
+    // and a copy of the program that hangs holding the lock must not freeze
+    // this one.
+    int rc, cause = 0;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && ((cause = errno) == EWOULDBLOCK || cause == EINTR) &&
+           waited.elapsed() < WaitMs)
+      QThread::msleep(5);
     if (rc != 0) {
-      error_ = QString::fromLocal8Bit(std::strerror(errno));
+      error_ = cause == EWOULDBLOCK || cause == EINTR
+                   ? QStringLiteral("another program has kept it locked for more than %1 seconds").arg(WaitMs / 1000.0)
+                   : QString::fromLocal8Bit(std::strerror(cause));
       ::close(fd);
       return;
     }

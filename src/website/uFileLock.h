@@ -12,8 +12,12 @@ namespace tabrix {
 class TFileWriteLock {
  public:
   /// Waits for the lock on path, creating an empty file when there is none
-  /// (create false: no file, no lock). Check Locked() afterwards.
+  /// (create false: no file, no lock). Check Locked() afterwards: a lock
+  /// another program holds longer than WaitMs is not taken, and Error says so.
   explicit TFileWriteLock(const QString& path, bool create = true);
+
+  /// How long a lock is waited for, milliseconds (tests shorten it).
+  static inline int WaitMs = 5000;
   ~TFileWriteLock();
   TFileWriteLock(const TFileWriteLock&) = delete;
   TFileWriteLock& operator=(const TFileWriteLock&) = delete;

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 namespace tabrix {
@@ -219,7 +220,7 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
   ftp_->SetUserName(server.User);
   ftp_->SetUserPassword(server.Password);
   ftp_->SetPort(server.Port);
-  ftp_->SetTimeOut(server.TimeOut * 1000);
+  ftp_->SetSiteTimeOut(server.TimeOut * 1000);
   ftp_->OnFtpInfo = [this](TBrindleFTP*, tFtpInfo info, const QString& text) { FtpInfo(info, text); };
   operation_->Progress().SetCaption(QStringLiteral("Connecting to Server..."));
   if (!ConnectToServer()) {
@@ -660,11 +661,13 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     return true;
   }
   if (stop_) {
-    // A cancelled transfer leaves part of the file behind: it goes, so that
-    // no later run takes it for a good copy.
+    // A transfer cancelled once the server had begun writing the file leaves
+    // part of it behind: that goes, so no later run takes it for a good copy.
+    // Cancelled before that, the server's copy is untouched and stays.
     sent_.insert(remote, origin);
+    const bool partial = ftp_->StoreReached();
     ftp_->ClearError();
-    ftp_->DeleteFile(remote);
+    if (partial) ftp_->DeleteFile(remote);
     ftp_->ClearError();
     Failed(remote, QStringLiteral("cancelled"));
     return false;
@@ -821,7 +824,17 @@ bool TWebSitePublisher::ConnectToServer() {
 void TWebSitePublisher::ProbeServerClock() {
   offset_ = 0;
   if (!ftp_ || !ftp_->Connected() || uploadOption_ != 2) return;
-  const QString probe = QStringLiteral("Brindle.nfo");
+  // A name of the probe's own, which no file on the server has: the probe
+  // never writes over, nor removes, a file it did not make.
+  QString probe;
+  for (int attempt = 0; attempt < 5 && probe.isEmpty(); ++attempt) {
+    const QString name = QStringLiteral("Brindle-%1.nfo").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!ftp_->FileExists(name)) probe = name;
+  }
+  if (probe.isEmpty() || !ftp_->Connected()) {
+    Failed(QStringLiteral("Brindle.nfo"), QStringLiteral("the server's clock could not be read"));
+    return;
+  }
   QString error;
   const QString temp = MakeTempFileName(GetTempFolder(), &error);
   if (temp.isEmpty()) {
@@ -857,8 +870,13 @@ void TWebSitePublisher::ProbeServerClock() {
     ftp_->ClearError();
   } else {
     const QString reason = FtpReason();
+    const bool partial = ftp_->StoreReached();
     ReportFtpError();
     Failed(probe, reason);
+    if (partial && ftp_->Connected()) {
+      ftp_->DeleteFile(probe);
+      ftp_->ClearError();
+    }
   }
   QFile::remove(temp);
 }

@@ -327,9 +327,14 @@ int TSiteCopier::CopyFolderTree(const QString& source, const QString& targetPare
     if (answer != mrAll)
       result = MessageDlg(TReplaceQuestion::FolderText(name), mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
     goOn = result != mrNo && result != mrCancel;
+  } else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    // A file holds the folder's name there: nothing of the folder can go in.
+    failed_ << name + QStringLiteral(" (a file of that name is in the way)");
+    return result;
   } else {
     if (operation_) operation_->Progress().SetCaption(QStringLiteral("Creating Directory: ") + name);
     goOn = QDir().mkpath(target);
+    if (!goOn) failed_ << name;
     // A new folder keeps the answer given so far: "All" holds for the rest.
   }
   if (!goOn || stop_) return result;

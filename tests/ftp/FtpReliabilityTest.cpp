@@ -364,3 +364,123 @@ TEST_F(Reliability, DownloadsKeepModesAndLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that ends the data connection early and still says 226: the
+// download fails when a size was known, from the opening reply or from the
+// caller's listing, and the file that was there stays.
+TEST_F(Reliability, ADownloadShortOfAKnownSizeFailsAndKeepsTheOldFile) {
+  struct Case {
+    const char* label;
+    QByteArray opening;
+    qint64 listed;
+    int sent;
+    bool ok;
+  } cases[] = {
+      {"short of the opening reply's size", "150 Opening BINARY mode data connection for page.htm (100000 bytes)\r\n",
+       -1, 38000, false},
+      {"short of the listed size", "150 Opening data connection\r\n", 100000, 38000, false},
+      {"nothing at all of a known size", "150 Opening (100000 bytes)\r\n", -1, 0, false},
+      {"the whole announced size", "150 Opening (100000 bytes)\r\n", 100000, 100000, true},
+      {"more than announced", "150 Opening (10 bytes)\r\n", -1, 20, true},
+      {"no size known", "150 Opening data connection\r\n", -1, 38000, true},
+  };
+  ASSERT_TRUE(ftp->Connect());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeepPreviousCopy();
+    const QByteArray opening = c.opening;
+    const int sent = c.sent;
+    server.On(QStringLiteral("RETR"), [opening, sent](TFakeFtpServer& s, const QString&) {
+      s.Send(opening);
+      if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+      s.SendData(QByteArray(sent, 'd'));
+      s.Send("226 Transfer complete\r\n");
+    });
+    const bool got = ftp->GetFile(Local(QStringLiteral("page.htm")), QStringLiteral("page.htm"), c.listed);
+    EXPECT_EQ(got, c.ok);
+    EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), c.ok ? QByteArray(sent, 'd') : QByteArray("previous"));
+    if (!c.ok) {
+      EXPECT_EQ(ftp->LastError(), errDataError);
+      EXPECT_FALSE(ftp->GetLastErrorString().isEmpty());
+    }
+    EXPECT_TRUE(ftp->Connected());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+}
+
+// The site's time-out also bounds a data connection that goes silent, long
+// before the engine's general idle time-out.
+TEST_F(Reliability, ASilentDataConnectionEndsAtTheSiteTimeOut) {
+  KeepPreviousCopy();
+  ftp->SetIdleTimeOut(120000);
+  ftp->SetSiteTimeOut(400);
+  ASSERT_TRUE(ftp->Connect());
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    s.ConnectData();
+    s.SendData(QByteArray(2000, 'x'), false);  // and then nothing, the connection left open
+  });
+  QTimer::singleShot(5000, ftp.get(), [this] { ftp->Abort(); });
+  EXPECT_FALSE(ftp->GetFile(Local(QStringLiteral("page.htm")), QStringLiteral("page.htm")));
+  EXPECT_EQ(ftp->LastError(), errTimeOut);
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_EQ(ReadAll(Local(QStringLiteral("page.htm"))), QByteArray("previous"));
+  EXPECT_GT(beats, 5);
+}
+
+TEST_F(Reliability, AListingPastItsLimitFailsAndTheConnectionGoesOn) {
+  QByteArray line = "-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n";
+  QByteArray listing;
+  while (listing.size() < 200 * 1024) listing += line;
+  server.ListingData = listing;
+  ftp->SetMaxListingBytes(100 * 1024);
+  ASSERT_TRUE(ftp->Connect());
+  EXPECT_FALSE(ftp->List());
+  EXPECT_EQ(ftp->LastError(), errProtocolError);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_TRUE(ftp->Connected());
+  server.ListingData = line.repeated(10);
+  ASSERT_TRUE(ftp->List());
+  EXPECT_EQ(ftp->ListingLines().size(), 10);
+}
+
+// Whether an upload reached the server's file decides whether a failed one
+// may have left part of it there.
+TEST_F(Reliability, AnUploadReachesTheServersFileOnlyOnceTheServerTakesIt) {
+  QFile f(Local(QStringLiteral("up.htm")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(100, 'u'));
+  f.close();
+  ASSERT_TRUE(ftp->Connect());
+  struct Case {
+    const char* label;
+    const char* verb;
+    QByteArray reply;
+    bool reached;
+  } cases[] = {
+      {"the type is refused", "TYPE", "504 No\r\n", false},
+      {"the data port is refused", "PORT", "500 No\r\n", false},
+      {"the store is refused", "STOR", "553 Not allowed\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    server.Reply(QLatin1String(c.verb), c.reply);
+    EXPECT_FALSE(ftp->PutFile(Local(QStringLiteral("up.htm")), QStringLiteral("up.htm")));
+    EXPECT_EQ(ftp->StoreReached(), c.reached);
+    server.Reply(QStringLiteral("TYPE"), "200 Type set\r\n");
+    server.On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) { s.AcceptPort(argument); });
+  }
+  // Taken and then cut off: part of the file may be there.
+  server.On(QStringLiteral("STOR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Ready to receive\r\n");
+    s.ConnectData();
+    s.ResetData();
+    s.Send("426 Connection closed; transfer aborted\r\n");
+  });
+  EXPECT_FALSE(ftp->PutFile(Local(QStringLiteral("up.htm")), QStringLiteral("up.htm")));
+  EXPECT_TRUE(ftp->StoreReached());
+}
+
+}  // namespace

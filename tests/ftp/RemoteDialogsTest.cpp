@@ -286,6 +286,63 @@ TEST_F(RemoteSiteTest, ARemoteSaveTheServerWillNotRenameKeepsThePageAndTheText) 
   }
 }
 
+// Save Remote As stores the page under a name of its own beside the chosen
+// one and renames it only once it is whole: a connection cut during the
+// store leaves the server's page as it was, and the user is told.
+TEST_F(RemoteFilesTest, SaveRemoteAsStagesThePageAndRenamesItWhenWhole) {
+  QTemporaryDir work;
+  WriteBytes(work.filePath(QStringLiteral("upload.htm")), "<p>new</p>");
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "the store is cut off" : "the store completes");
+    TFakeFtpServer fake;
+    fake.ListingData = "-rw-r--r--   1 web  users   10 Jan 10 12:00 page.htm\r\n";
+    if (cut) {
+      fake.On(QStringLiteral("STOR"), [](TFakeFtpServer& s, const QString&) {
+        s.Send("150 Ready to receive\r\n");
+        s.ConnectData();
+        QTimer::singleShot(50, &s, [&s] {
+          s.ResetData();
+          s.Send("426 Connection closed; transfer aborted\r\n");
+        });
+      });
+    }
+    WriteSiteFile(QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                               {QStringLiteral("Port"), QString::number(fake.Port())},
+                                               {QStringLiteral("Login"), QStringLiteral("u")}});
+    TRemoteDlgModel save;
+    save.SetSaveMode(true);
+    save.Filter = QStringLiteral("HTML Files|*.htm;*.html");
+    save.DefaultExt = QStringLiteral("htm");
+    save.LocalFile = work.filePath(QStringLiteral("upload.htm"));
+    save.FileTypes();
+    save.LoadSites();
+    ASSERT_TRUE(save.ConnectRemoteSite(0));
+    save.NameTyped(QStringLiteral("page.htm"));
+    ASSERT_EQ(save.CloseQuery(), TRemoteClose::Close);
+    ScopedMessageAnswer answer;
+    EXPECT_EQ(save.Transfer(), !cut);
+
+    QString stored;
+    for (const QString& command : fake.Commands)
+      if (command.startsWith(QStringLiteral("STOR "))) stored = command.mid(5);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("~tx")) && stored.endsWith(QStringLiteral("-page.htm")))
+        << stored.toStdString();
+    EXPECT_EQ(fake.Commands.contains(QStringLiteral("RNFR ") + stored), !cut);
+    EXPECT_EQ(fake.Commands.contains(QStringLiteral("RNTO page.htm")), !cut);
+    EXPECT_FALSE(fake.Commands.contains(QStringLiteral("DELE page.htm")));
+    if (cut) {
+      EXPECT_TRUE(fake.Commands.contains(QStringLiteral("DELE ") + stored));
+      ASSERT_EQ(answer.Asked().size(), 1u);
+      EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Couldn't save page.htm.")))
+          << answer.Asked()[0].text.toStdString();
+    } else {
+      EXPECT_EQ(fake.Stored, QByteArray("<p>new</p>"));
+      EXPECT_TRUE(answer.Asked().empty());
+    }
+    save.Close();
+  }
+}
+
 }  // namespace
 
 // The road of a remote edit: File > Open Remote..., a change, Save.

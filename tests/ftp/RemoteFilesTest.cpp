@@ -6,12 +6,16 @@
 #include "common/uScrambler.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/fRemoteDlg.h"
+#include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "support/DeadKeyring.h"
 #include "support/ScopedTrash.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -400,7 +404,7 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
       "-rw-r--r--   1 web  users   5 Jan 10 12:00 ../evil.htm\r\n"
       "-rw-r--r--   1 web  users   5 Jan 10 12:00 a/b.htm\r\n"
       "-rw-r--r--   1 web  users   5 Jan 10 12:00 ..\r\n"
-      "-rw-r--r--   1 web  users   5 Jan 10 12:00 ok.htm\r\n";
+      "-rw-r--r--   1 web  users   4 Jan 10 12:00 ok.htm\r\n";
   fake.FileData = "fine";
   TInternetFiles model;
   QStandardItem* site = model.AddSiteNode(WriteSiteFile(
@@ -416,6 +420,102 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
   model.DownloadFolder(QStringLiteral("/home"), dest.filePath(QStringLiteral("in")));
   EXPECT_EQ(TreeOf(dest.path()), QStringList{QStringLiteral("in/home/ok.htm=fine")});
   EXPECT_EQ(model.WalkFailures, (QStringList{QStringLiteral("../evil.htm"), QStringLiteral("a/b.htm")}));
+}
+
+
+// A server that says 226 after sending part of a file whose size its listing
+// and its opening reply gave: the local copy stays, and the walk says so.
+class ShortDownloadTest : public RemoteFilesTest {
+ protected:
+  void SetUp() override {
+    RemoteFilesTest::SetUp();
+    fake.ListingData = "-rw-r--r--   1 web  users   100000 Jan 10 12:00 page.htm\r\n"
+                       "-rw-r--r--   1 web  users   4 Jan 10 12:00 small.htm\r\n";
+    fake.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString& name) {
+      const bool small = name == QLatin1String("small.htm");
+      s.Send(small ? "150 Opening (4 bytes)\r\n" : "150 Opening BINARY mode data connection (100000 bytes)\r\n");
+      if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+      s.SendData(small ? QByteArray("tiny") : QByteArray(38000, 'p'));
+      s.Send("226 Transfer complete\r\n");
+    });
+    siteFile = WriteSiteFile(QStringLiteral("short.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                                           {QStringLiteral("Port"), QString::number(fake.Port())},
+                                                           {QStringLiteral("Login"), QStringLiteral("u")},
+                                                           {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
+    WriteBytes(dest.filePath(QStringLiteral("in/home/page.htm")), "the good copy");
+  }
+  TFakeFtpServer fake;
+  QString siteFile;
+  QTemporaryDir dest;
+};
+
+TEST_F(ShortDownloadTest, AFolderDownloadKeepsTheGoodCopyOfAFileThatCameShort) {
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(siteFile)));
+  ScopedMessageAnswer answer(mrAll);
+  model.DownloadFolder(QStringLiteral("/home"), dest.filePath(QStringLiteral("in")));
+  EXPECT_EQ(TreeOf(dest.path()),
+            (QStringList{QStringLiteral("in/home/page.htm=the good copy"), QStringLiteral("in/home/small.htm=tiny")}));
+  EXPECT_EQ(model.WalkFailures, QStringList{dest.filePath(QStringLiteral("in/home/page.htm"))});
+  ASSERT_FALSE(answer.Asked().empty());
+  EXPECT_TRUE(answer.Asked().back().text.startsWith(QStringLiteral("These items could not be transferred:")))
+      << answer.Asked().back().text.toStdString();
+}
+
+// The reviewers' tool says so too, instead of "ok".
+TEST_F(ShortDownloadTest, TheToolReportsTheShortFile) {
+  QProcess tool;
+  tool.start(QStringLiteral(INETFILES_PROGRAM), {siteFile, QStringLiteral("get-tree"), QStringLiteral("/home"),
+                                                 dest.filePath(QStringLiteral("in")), QStringLiteral("--answer"),
+                                                 QStringLiteral("all")});
+  QElapsedTimer clock;
+  clock.start();
+  while (tool.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tool.waitForFinished(5);
+  }
+  ASSERT_EQ(tool.state(), QProcess::NotRunning);
+  const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.last(), QStringLiteral("failed 1: ") + dest.filePath(QStringLiteral("in/home/page.htm")));
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_EQ(ReadBytes(dest.filePath(QStringLiteral("in/home/page.htm"))), QByteArray("the good copy"));
+}
+
+// A server whose folders go on and on (a link listed as a folder, say) is
+// followed as deep as the local walks go, and no deeper.
+TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
+  TFakeFtpServer fake;
+  int level = 0;
+  fake.On(QStringLiteral("CWD"), [&level](TFakeFtpServer& s, const QString& folder) {
+    if (folder.startsWith(u'/')) level = 0;
+    level += folder == QLatin1String("..") ? -1 : folder == QLatin1String("d") ? 1 : 0;
+    s.Send("250 Okay\r\n");
+  });
+  fake.On(QStringLiteral("LIST"), [&level](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(level < 80 ? QByteArray("drwxr-xr-x   2 web  users   4096 Jan 10 12:00 d\r\n") : QByteArray());
+    s.Send("226 Transfer complete\r\n");
+  });
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteSiteFile(
+      QStringLiteral("deep.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                   {QStringLiteral("Port"), QString::number(fake.Port())},
+                                   {QStringLiteral("Login"), QStringLiteral("u")},
+                                   {QStringLiteral("KeepAlive"), QStringLiteral("0")}}))));
+  QTemporaryDir dest;
+  ScopedMessageAnswer answer(mrAll);
+  model.DownloadFolder(QStringLiteral("/home"), dest.path());
+  QString deepest = dest.filePath(QStringLiteral("home"));
+  int depth = 0;
+  while (QFileInfo(deepest + QStringLiteral("/d")).isDir()) {
+    deepest += QStringLiteral("/d");
+    ++depth;
+  }
+  EXPECT_EQ(depth, kMaxFolderDepth);
+  EXPECT_EQ(model.WalkFailures, QStringList{deepest + QStringLiteral("/d")});
+  EXPECT_EQ(level, 0);  // back where it started
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
     int idleMs = 60000;
     int timeOut = 0;
     qint64 maxBody = 64LL * 1024 * 1024;
+    int requestLimitMs = 5 * 60 * 1000;
+    int headerLimitMs = 30000;
   };
   const std::vector<Case> cases = {
       {server_->Url("/missing"), 404},
@@ -115,6 +117,11 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
       {server_->Url("/stall"), hceIdle, 700},
       // Each byte comes well inside the idle limit; only the whole time counts.
       {server_->Url("/drip?n=40&ms=100"), hceTimeOut, 60000, 1},
+      // Without a time-out of its own a request still ends, however its
+      // bytes trickle in.
+      {server_->Url("/drip?n=40&ms=100"), hceTimeOut, 60000, 0, 64LL * 1024 * 1024, 1000},
+      // A header beyond what Qt Network takes never comes: the wait for it ends.
+      {server_->Url("/bigheader?kb=320"), hceHeader, 60000, 0, 64LL * 1024 * 1024, 5 * 60 * 1000, 1000},
       {server_->SecureUrl("/page.htm"), hceCertificate},
       {QStringLiteral("http://127.0.0.1:1/page.htm"), hceConnection},
   };
@@ -123,6 +130,8 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
     cli.IdleLimitMs = c.idleMs;
     cli.TimeOut = c.timeOut;
     cli.MaxBodyBytes = c.maxBody;
+    cli.RequestLimitMs = c.requestLimitMs;
+    cli.HeaderLimitMs = c.headerLimitMs;
     QStringList lines;
     cli.SetRcvdLines(&lines);
     std::vector<std::pair<THttpRequest, int>> done;

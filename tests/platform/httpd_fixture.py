@@ -14,6 +14,7 @@ addresses are made up here:
   /missing             404
   /stall               headers, then nothing
   /drip?n=N&ms=M       N bytes, one every M milliseconds
+  /bigheader?kb=N      a page whose header carries about N kilobytes of fields
   /cut                 announces 1000 bytes, sends 10 and closes
   /big                 announces a body larger than 64 MB
   /chunked?kb=N        N kilobytes, chunked, without a length
@@ -115,6 +116,14 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(b"x")
                 self.wfile.flush()
                 time.sleep(pause)
+        elif path == "/bigheader":
+            self.send_response(200)
+            for i in range(max(1, int(query.get("kb", "1")) // 4)):
+                self.send_header("X-Filler-%d" % i, "f" * 4096)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(PAGE)))
+            self.end_headers()
+            self.wfile.write(PAGE)
         elif path == "/cut":
             self.send_response(200)
             self.send_header("Content-Length", "1000")

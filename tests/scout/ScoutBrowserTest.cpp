@@ -262,11 +262,42 @@ TEST_F(ScoutBrowser, StopEndsStalledPicturesAndFramesAndTimeOutsEndRequests) {
     browser_.OpenRemote(server_->Url("/stall"));
     ADD_FAILURE() << "a stalled request ends with an error";
   } catch (const EScoutLoadError& e) {
-    EXPECT_EQ(e.Message, "GetRemoteURL Failed on: " + server_->Url("/stall"));
+    EXPECT_EQ(e.Message, "GetRemoteURL Failed on: " + server_->Url("/stall") +
+                             "\nThe request to 127.0.0.1 timed out after 1 seconds");
   }
   EXPECT_LT(clock.elapsed(), 10000);
   browser_.SetTimeOut(0);
   ASSERT_TRUE(browser_.OpenRemote(server_->Url("/drip?n=5&ms=300"))) << "no time-out with 0";
+}
+
+// A typed address whose fetch fails says what went wrong, and the page shown
+// before stays.
+TEST_F(ScoutBrowser, AFailedFetchSaysWhy) {
+  TABRIX_NEED_FIXTURE(ServerStarted(), "the fixture server did not start: " + startError_);
+  const tabrix::test::Watchdog watchdog(60, "failed fetches say why");
+  const struct {
+    const char* path;
+    const char* why;
+  } cases[] = {
+      {"/loop", "More than 10 redirects"},
+      {"/redirect?to=file:///etc/passwd", "A redirect to an address that is not http or https was refused"},
+      {"/missing", "404"},
+  };
+  ASSERT_TRUE(browser_.Navigate(Path("a.htm")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    QString said;
+    try {
+      browser_.Navigate(server_->Url(QString::fromLatin1(c.path)));
+      ADD_FAILURE() << "the fetch fails";
+    } catch (const EScoutLoadError& e) {
+      said = e.Message;
+    }
+    EXPECT_TRUE(said.startsWith("GetRemoteURL Failed on: " + server_->Url(QString::fromLatin1(c.path)) + "\n"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromLatin1(c.why))) << said.toStdString();
+    EXPECT_EQ(browser_.GetDocumentTitle(), QStringLiteral("A"));
+  }
 }
 
 TEST_F(ScoutBrowser, AnAbortedOpenLeavesAnEmptySetAndTheHistoryAsItWas) {

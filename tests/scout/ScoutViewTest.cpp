@@ -428,7 +428,7 @@ TEST_F(ScoutViewTest, FailedFetchesAreReportedAndAnAbortIsClearedByTheNextLoad) 
   const tabrix::test::Watchdog watchdog(60, "failed fetches");
   view_.LoadFile(Path("third.htm"));
   EXPECT_EQ(LoadError([&] { view_.LoadURL(server_->Url("/missing")); }),
-            "GetRemoteURL Failed on: " + server_->Url("/missing"));
+            "GetRemoteURL Failed on: " + server_->Url("/missing") + "\n404 Not Found");
   EXPECT_EQ(httpErrors_, QList<int>{404});
 
   httpErrors_.clear();

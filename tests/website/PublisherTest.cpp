@@ -1,6 +1,7 @@
 // What a publish delivers: into a local folder and to a real FTP server on
 // loopback, with linked files, the upload options, the log, Cancel and the
 // command-line tool.
+#include "FtpTestSupport.h"
 #include "PyFtpd.h"
 #include "WebSiteTestSupport.h"
 #include "platform/AppPaths.h"
@@ -363,6 +364,56 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
   EXPECT_EQ(result.Failed, QStringList{QStringLiteral("big.bin: cancelled")});
   EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/big.bin")));
   EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/images/logo.gif")));
+}
+
+// Cancelled before the server took the store, the server's copy was never
+// touched: it stays.
+TEST_F(PublisherTest, CancelBeforeTheStoreLeavesTheServersCopy) {
+  TFakeFtpServer fake;
+  file_->SetServer(QStringLiteral("127.0.0.1"));
+  file_->SetPort(fake.Port());
+  file_->SetUser(kUser);
+  file_->SetPassword(kPassword);
+  std::function<void()> cancel;
+  // The server stalls on the type of the first file's store (listings, in
+  // text, go on); the user cancels.
+  fake.On(QStringLiteral("TYPE"), [&cancel](TFakeFtpServer& s, const QString& type) {
+    if (type == QLatin1String("A")) return s.Send("200 Type set\r\n");
+    QTimer::singleShot(50, &s, [&cancel] {
+      if (cancel) cancel();
+    });
+  });
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([&](TWebSitePublisher& p) {
+    cancel = [&p] { p.AbortTransfer(); };
+    return p.UploadSelectedDocuments(base_ + QStringLiteral("/index.html"));
+  });
+  EXPECT_TRUE(stop_);
+  EXPECT_TRUE(result.Sent.isEmpty());
+  ASSERT_FALSE(result.Failed.isEmpty());
+  EXPECT_TRUE(result.Failed[0].endsWith(QStringLiteral(": cancelled"))) << result.Failed[0].toStdString();
+  for (const QString& command : fake.Commands) {
+    EXPECT_FALSE(command.startsWith(QStringLiteral("STOR"))) << command.toStdString();
+    EXPECT_FALSE(command.startsWith(QStringLiteral("DELE"))) << command.toStdString();
+  }
+}
+
+// The clock probe writes a file of its own, under a name no file on the
+// server has, and removes only that: the user's files stay as they were.
+TEST_F(PublisherTest, TheClockProbeLeavesTheUsersFilesAlone) {
+  UseServer(QString());
+  WriteFile(Served() + QStringLiteral("/Brindle.nfo"), "the user's own notes");
+  file_->SetUploadOption(2);
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(Read(Served() + QStringLiteral("/Brindle.nfo")), QByteArray("the user's own notes"));
+  QStringList served = FilesBelow(Served());
+  served.removeAll(QStringLiteral("Brindle.nfo"));
+  EXPECT_EQ(served, kDelivered);
+  const QString log = QString::fromUtf8(Read(AppDir() + QStringLiteral("WebSite.log")));
+  EXPECT_FALSE(log.contains(QStringLiteral("STOR Brindle.nfo"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("DELE Brindle.nfo"))) << log.toStdString();
 }
 
 TEST_F(PublisherTest, CommandLineToolPrintsEachFileAndTheTotals) {

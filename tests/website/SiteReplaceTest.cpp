@@ -346,6 +346,33 @@ TEST_F(FolderCopyTest, AFolderIsNeverCopiedIntoItself) {
   EXPECT_FALSE(QFileInfo::exists(source_ + QStringLiteral("/one/top")));
 }
 
+// A file holds the dropped folder's name there: nothing can be copied, and
+// the user hears which folder did not go, at the top or further down.
+TEST_F(FolderCopyTest, AFileInTheFoldersPlaceIsReported) {
+  struct Case {
+    const char* label;
+    const char* file;      // below target_
+    const char* reported;  // the line the box names
+  } cases[] = {
+      {"the dropped folder itself", "/top", "top (a file of that name is in the way)"},
+      {"one of its folders", "/top/two", "two (a file of that name is in the way)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!target_.isEmpty()) QDir(target_).removeRecursively();
+    SetUp();
+    QDir(target_ + QString::fromLatin1(c.file)).removeRecursively();
+    WriteFile(target_ + QString::fromLatin1(c.file), "a file");
+    ScopedMessageAnswer answer(mrAll);
+    TSiteCopier(stop_).CopyFolder(source_, target_);
+    EXPECT_EQ(At(c.file), "a file");
+    ASSERT_FALSE(answer.Asked().empty());
+    const QString said = answer.Asked().back().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("These files could not be copied:"))) << said.toStdString();
+    EXPECT_TRUE(said.split(QStringLiteral("\r\n")).contains(QString::fromLatin1(c.reported))) << said.toStdString();
+  }
+}
+
 TEST_F(FolderCopyTest, DroppedFilesAskBeforeReplacing) {
   WriteFile(TempPath(QStringLiteral("drop/a.txt")), "a");
   WriteFile(target_ + QStringLiteral("/top/a.txt"), "old a");

@@ -6,15 +6,22 @@
 #include "platform/CompoundFile.h"
 #include "platform/Keyring.h"
 #include "support/GsfTool.h"
+#include "website/uFileLock.h"
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tabrix;
 using tabrix::test::GsfCat;
@@ -245,6 +252,34 @@ TEST_F(WebSiteFileTest, AWriteWritesTheFileOnceAndAFailedOneLeavesNoTrace) {
   EXPECT_EQ(again.Server(), QStringLiteral("a.example"));
   ASSERT_EQ(again.Tasks().size(), 1u);
   EXPECT_EQ(again.Tasks()[0].To, QStringLiteral("Ann"));
+}
+
+// Another program that holds the file's lock and hangs costs a bounded
+// wait, and the write says why it failed.
+TEST_F(WebSiteFileTest, ALockHeldElsewhereFailsTheWriteInBoundedTime) {
+  TWebSiteFile file(Path());
+  ASSERT_TRUE(file.SetServer(QStringLiteral("a.example")));
+  const int holder = ::open(QFile::encodeName(Path()).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  // Let go at last, so a wait without limit ends too (and fails below).
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::close(holder);
+  });
+  const int saved = TFileWriteLock::WaitMs;
+  TFileWriteLock::WaitMs = 300;
+  QElapsedTimer clock;
+  clock.start();
+  const bool written = file.SetUser(QStringLiteral("bob"));
+  const qint64 took = clock.elapsed();
+  TFileWriteLock::WaitMs = saved;
+  release.join();
+  EXPECT_FALSE(written);
+  EXPECT_LT(took, 2000);
+  EXPECT_TRUE(file.LastError().contains(QStringLiteral("locked"))) << file.LastError().toStdString();
+  EXPECT_TRUE(TWebSiteFile(Path()).User().isEmpty());
+  EXPECT_TRUE(file.SetUser(QStringLiteral("bob")));  // free again
 }
 
 TEST_F(WebSiteFileTest, ProcessesWritingAtOnceLoseNoKey) {
