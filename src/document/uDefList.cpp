@@ -123,12 +123,22 @@ QString TDefListModel::EditedList() const {
   for (const TDT& row : read_->Rows) before << RowKey(row);
   for (const TDT& row : kept) after << RowKey(row);
   const QList<int> map = AlignEntries(before, after);
+  QList<bool> used(rows.size(), false);
+  for (const int i : map)
+    if (i >= 0) used[i] = true;
+  int next = 0;  // the next read row not yet written or dropped
+  const auto dropUpTo = [&](int i) {
+    for (; next < i; ++next)
+      if (!used[next]) out += RemovedItemRest(source, rows[next].definitions.isEmpty() ? rows[next].term : rows[next].definitions.last());
+  };
   for (qsizetype j = 0; j < kept.size(); ++j) {
     const int i = map[j];
     if (i < 0) {
       out += NewRow(kept[j]);
       continue;
     }
+    dropUpTo(i);
+    next = i + 1;
     const TRowItems& items = rows[i];
     const TDT& was = read_->Rows[i];
     if (kept[j] == was) {
@@ -148,6 +158,7 @@ QString TDefListModel::EditedList() const {
       else out += ReplaceItemText(source, items.definitions[k], definitions[d]);
     }
   }
+  dropUpTo(static_cast<int>(rows.size()));
   return out + source.mid(list.closeStart);
 }
 

@@ -59,6 +59,11 @@ TListStructure ReadListStructure(const QString& text) {
     while (textEnd > textStart && IsBlankChar(text[textEnd - 1])) --textEnd;
     open->textStart = textStart;
     open->textEnd = textEnd;
+    open->ownEnd = textEnd;
+    if (openClose >= 0) {
+      const qsizetype close = text.indexOf(u'>', openClose);
+      open->ownEnd = close < 0 || close >= at ? at : close + 1;
+    }
     open = nullptr;
     openClose = -1;
   };
@@ -135,6 +140,11 @@ QString SetListHeading(const QString& between, const QString& heading, const QSt
     out.prepend(inserted);
   }
   return out;
+}
+
+QString RemovedItemRest(const QString& source, const TListItem& item) {
+  const QString rest = source.mid(item.ownEnd, item.end - item.ownEnd);
+  return rest.trimmed().isEmpty() ? QString() : rest;
 }
 
 QString ReplaceItemText(const QString& source, const TListItem& item, const QString& text) {

@@ -18,6 +18,7 @@ namespace tabrix {
 struct TListItem {
   QString name;  ///< "li", "dt" or "dd", in lower case
   qsizetype start = 0, textStart = 0, textEnd = 0, end = 0;
+  qsizetype ownEnd = 0;  ///< just past its own end tag; textEnd when it has none
 };
 
 /// The first UL, OL or DL element of a text and its own items (items of
@@ -45,6 +46,10 @@ QList<int> AlignEntries(const QStringList& before, const QStringList& after);
 /// LH heading's text set to heading: replaced in place, taken out with its
 /// tags when heading is empty, or inserted (as inserted) when there was none.
 QString SetListHeading(const QString& between, const QString& heading, const QString& inserted);
+
+/// What stays of an item the user removed: the markup after its own end tag
+/// (a comment before the next item), unless that is only blanks.
+QString RemovedItemRest(const QString& source, const TListItem& item);
 
 /// The segment of an item with its text replaced by text.
 QString ReplaceItemText(const QString& source, const TListItem& item, const QString& text);

@@ -173,7 +173,11 @@ TAbsoluteLink AbsoluteLinkFor(const QString& reference, const QString& documentF
   }
   // The address's own "#" and "?" parts are no part of the file's name.
   const qsizetype cut = bare.indexOf(QRegularExpression(QStringLiteral("[#?]")));
-  const QString path = QUrl::fromPercentEncoding((cut < 0 ? bare : bare.left(cut)).toUtf8());
+  // Escapes are read only where every "%" begins one: "100%.htm" names
+  // its file as written.
+  static const QRegularExpression strayPercent(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+  const QString written = cut < 0 ? bare : bare.left(cut);
+  const QString path = written.contains(strayPercent) ? written : QUrl::fromPercentEncoding(written.toUtf8());
   const QString tail = cut < 0 ? QString() : bare.mid(cut);
   const QString resolved = path.isEmpty() ? QString() : ResolveLinkPath(documentFile, path, siteFolder);
   if (resolved.isEmpty() || !resolved.startsWith(u'/')) {

@@ -259,12 +259,25 @@ QString TDocListModel::EditedList() const {
   QString out = source.left(list.openStart) + open + between;
   // Items the user left alone keep their markup; an edited one its LI tag.
   const QList<int> map = AlignEntries(read_->Items, Items);
+  QList<bool> kept(items.size(), false);
+  for (const int i : map)
+    if (i >= 0) kept[i] = true;
+  int next = 0;  // the next read item not yet written or dropped
+  const auto dropUpTo = [&](int i) {
+    for (; next < i; ++next)
+      if (!kept[next]) out += RemovedItemRest(source, items[next]);
+  };
   for (qsizetype j = 0; j < Items.size(); ++j) {
     const int i = map[j];
+    if (i >= 0) {
+      dropUpTo(i);
+      next = i + 1;
+    }
     if (i < 0) out += QStringLiteral("<LI>") + Items[j] + QStringLiteral("\r\n");
     else if (Items[j] == read_->Items[i]) out += source.mid(items[i].start, items[i].end - items[i].start);
     else out += ReplaceItemText(source, items[i], Items[j]);
   }
+  dropUpTo(static_cast<int>(items.size()));
   // What follows the last item up to the end tag (a comment, a blank) stays.
   QString close = source.mid(list.closeStart, list.closeEnd - list.closeStart);
   const QString name = Type == typeNumbered ? QStringLiteral("OL") : QStringLiteral("UL");

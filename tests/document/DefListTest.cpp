@@ -80,11 +80,13 @@ TEST(DefListTest, AListThatWasReadIsEditedInPlace) {
       {"untouched", [](TDefListModel&) {}, "", ""},
       {"a term", [](TDefListModel& m) { m.Rows[1].Term = QStringLiteral("Bee"); }, "<dt>B</dt>", "<dt>Bee</dt>"},
       {"a definition", [](TDefListModel& m) { m.Rows[1].Definitions = {QStringLiteral("wasp")}; }, ">bee<", ">wasp<"},
+      // What follows the last item (a comment) stays with it.
       {"a definition added", [](TDefListModel& m) { m.Rows[1].Definitions << QStringLiteral("two"); },
-       "<dd id=\"b\">bee</dd>\r\n", "<dd id=\"b\">bee</dd>\r\n\t\t<DD>two</DD>\r\n"},
+       "<!-- end -->\r\n", "<!-- end -->\r\n\t\t<DD>two</DD>\r\n"},
       {"a row added", [](TDefListModel& m) { m.Rows << TDT{QStringLiteral("C"), {QStringLiteral("c")}}; },
-       "<!-- end -->", "\t<DT>C</DT>\r\n\t\t<DD>c</DD>\r\n<!-- end -->"},
-      {"a row removed", [](TDefListModel& m) { m.RemoveTerm(1); }, "<dt>B</dt>\r\n<dd id=\"b\">bee</dd>\r\n", ""},
+       "<!-- end -->\r\n", "<!-- end -->\r\n\t<DT>C</DT>\r\n\t\t<DD>c</DD>\r\n"},
+      // What follows the removed row (the comment) stays.
+      {"a row removed", [](TDefListModel& m) { m.RemoveTerm(1); }, "<dt>B</dt>\r\n<dd id=\"b\">bee</dd>", ""},
       {"a heading", [](TDefListModel& m) { m.Heading = QStringLiteral("H"); }, "<dl class=\"x\">",
        "<dl class=\"x\">\r\n\t<LH>H</LH><BR>"},
   };
@@ -120,9 +122,10 @@ TEST_F(DocumentTest, DefinitionListOkTakesWhatWasTypedLastInTheMemo) {
   form.memDefList->setPlainText(QStringLiteral("yellow\ngreen"));
   form.btnOK->click();  // the memo never lost the focus
   EXPECT_EQ(form.result(), mrOk);
+  // The page's list keeps what it had; the heading and the new row go in.
   EXPECT_EQ(form.Model.TagText,
-            QStringLiteral("<DL>\r\n\t<LH>Fruit</LH><BR>\r\n\t<DT>Apple</DT>\r\n\t\t<DD>red</DD>\r\n\t<DT>Pear</DT>\r\n"
-                           "\t\t<DD>yellow</DD>\r\n\t\t<DD>green</DD>\r\n</DL>\r\n"));
+            QStringLiteral("<dl>\r\n\t<LH>Fruit</LH><BR><dt>Apple<dd>red\t<DT>Pear</DT>\r\n"
+                           "\t\t<DD>yellow</DD>\r\n\t\t<DD>green</DD>\r\n</dl>"));
 }
 
 TEST_F(DocumentTest, DefinitionListHelpOpensItsOwnPage) {

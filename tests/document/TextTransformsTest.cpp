@@ -2,6 +2,7 @@
 #include "document/uTextTransforms.h"
 
 #include <QDir>
+#include <QUrl>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -106,7 +107,7 @@ TEST(TextTransformsTest, OnlyALinkValueIsAReference) {
       {"c.png", 0, false},      // ALT
       {"b.png", 0, true},       // SRC, in single quotes
       {"class=x", 0, false},
-      {"a.gif\">x", 0, false}, // runs out of the value
+      {"#top\">x", 0, false},  // runs out of the value
   };
   for (const auto& c : cases) {
     qsizetype at = -1;
@@ -225,7 +226,8 @@ TEST_F(DocumentTransformsTest, LinksOfASavedDocumentConvertBothWays) {
   EXPECT_EQ(doc->Text(), QStringLiteral("<IMG SRC=\"img/a.gif\">"));
   doc->SelectRange(10, 9);
   doc->MakeLinkAbsolute();
-  EXPECT_EQ(doc->SelText(), QStringLiteral("file://") + TempPath(QStringLiteral("site/img/a.gif")));
+  // The file's address is written encoded (the folder's name holds blanks).
+  EXPECT_EQ(doc->SelText(), QString::fromUtf8(QUrl::fromLocalFile(TempPath(QStringLiteral("site/img/a.gif"))).toEncoded()));
   doc->SetText(QStringLiteral("http://x.invalid/"));
   doc->SelectAllText();
   doc->MakeLinkAbsolute();

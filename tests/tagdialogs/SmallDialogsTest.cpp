@@ -261,8 +261,9 @@ TEST(ListDialog, AListThatWasReadIsEditedInPlace) {
       {"an item", [](TDocListModel& m) { m.Items[1] = QStringLiteral("three"); }, "two <b>2</b>", "three"},
       {"an item added", [](TDocListModel& m) { m.Items << QStringLiteral("new"); }, "</li>\r\n</ol>",
        "</li>\r\n<LI>new\r\n</ol>"},
+      // The comment after the removed item stays.
       {"an item removed", [](TDocListModel& m) { m.Items.removeFirst(); },
-       "<li id=\"openacc\">one\r\n    <ul>\r\n      <li>a</li>\r\n    </ul>\r\n  </li>\r\n  <!-- note -->\r\n  ", ""},
+       "<li id=\"openacc\">one\r\n    <ul>\r\n      <li>a</li>\r\n    </ul>\r\n  </li>", ""},
       {"the start", [](TDocListModel& m) { m.Start = 4; }, "start=\"0\"", "start=\"4\""},
       {"the numbering", [](TDocListModel& m) { m.Numbering = 3; }, "style=\"s\">", "style=\"s\" TYPE=\"I\">"},
       {"bulleted", [](TDocListModel& m) { m.Type = TDocListModel::typeNone; }, "", ""},
