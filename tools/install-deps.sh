@@ -4,6 +4,8 @@
 # lists are refreshed at most once per run, only when something is missing.
 set -eu
 
+# bc, libffi-dev, libxslt1-dev, libvorbis-dev and libogg-dev bring HTML manuals
+# the tag dialogs are tried on (tests/tagdialogs/PageRoundTripTest.cpp).
 PACKAGES="
   build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,6 +21,7 @@ PACKAGES="
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp
   dbus dbus-x11 gnome-keyring libglib2.0-bin
   xvfb xauth
+  bc libffi-dev libxslt1-dev libvorbis-dev libogg-dev
 "
 # `make fuzz` alone needs clang and its libFuzzer runtime: `install-deps.sh fuzz`.
 if [ "${1:-}" = fuzz ]; then

@@ -5,6 +5,7 @@
 #include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "common/uPathCore.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicSave.h"
@@ -137,6 +138,7 @@ QString RelativeTo(QString base, QString target, QChar separator) {
 
 QString MakeRelativePath(const QString& base, const QString& target) {
   if (target.isEmpty()) return QString();
+  if (IsNonFileLink(target)) return target;
   return RelativeTo(base, target, kSlash);
 }
 
@@ -191,6 +193,8 @@ qsizetype FolderDepth(QStringView path) {
 
 QString ResolveLinkPath(const QString& documentPath, const QString& link, const QString& siteFolder) {
   const QString l = StripQuotes(link);
+  // A web address, a data: URI or a fragment names no file in a folder.
+  if (!l.trimmed().isEmpty() && IsNonFileLink(l)) return l;
   if (l.startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) return ApplyLinkParts(QStringLiteral("/"), FileUrlToPath(l), 0);
   if (l.startsWith(kSlash) && !siteFolder.isEmpty()) return ApplyLinkParts(siteFolder, l, FolderDepth(siteFolder));
   return ApplyLinkParts(QStringView(documentPath).left(documentPath.lastIndexOf(kSlash) + 1), l, 0);
@@ -207,10 +211,10 @@ QString FileUrlToPath(const QString& url) {
   return QUrl::fromPercentEncoding(path.toUtf8());
 }
 
-QString PathToFileUrl(const QString& path) {
+QString PathToFileUrl(const QString& path, bool existing) {
   // Encoded, so that a blank, "#", "%", "?" or a letter beyond ASCII in the
   // name still makes one address that reads back as the path.
-  if (path.startsWith(kSlash) && QFileInfo(path).isFile())
+  if (path.startsWith(kSlash) && !path.startsWith(QLatin1String("//")) && (!existing || QFileInfo(path).isFile()))
     return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
   return path;
 }

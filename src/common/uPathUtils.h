@@ -81,8 +81,9 @@ QString ResolveLinkPath(const QString& documentPath, const QString& link, const 
 QString FileUrlToPath(const QString& url);
 /// The "file:///" URL of an existing file named by an absolute path, encoded
 /// as QUrl::fromLocalFile does (blank, "#", "%", "?", non-ASCII); any other
-/// path comes back unchanged.
-QString PathToFileUrl(const QString& path);
+/// path comes back unchanged. With existing false any absolute path is made
+/// a URL, whether its file exists or not.
+QString PathToFileUrl(const QString& path, bool existing = true);
 
 /// Lets the user choose a file for a link of the active document (the
 /// document list's). The file dialog opens in lastFolder with the file

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace tabrix {
@@ -215,6 +216,150 @@ QString MarkupValuePlain(const QString& value) {
     i += length - 1;
   }
   return out;
+}
+
+namespace {
+
+struct TReadAttribute {
+  QString name;   // as written
+  QString value;  // without quotes, references read
+  bool hasValue = false;
+  TAttribute at;
+};
+
+QString AttributeValueAt(const QString& text, const TAttribute& a) {
+  if (a.valueStart < 0) return {};
+  QString value = text.mid(a.valueStart, a.valueEnd - a.valueStart);
+  if (!value.isEmpty() && IsQuote(value[0])) {
+    value.remove(0, 1);
+    if (!value.isEmpty() && value.back() == text[a.valueStart]) value.chop(1);
+  }
+  return MarkupValuePlain(value);
+}
+
+std::vector<TReadAttribute> ReadAttributes(const QString& text, const TParsedTag& tag) {
+  std::vector<TReadAttribute> out;
+  for (const TAttribute& a : tag.attributes) {
+    TReadAttribute r;
+    r.name = text.mid(a.nameStart, a.nameEnd - a.nameStart);
+    r.hasValue = a.valueStart >= 0;
+    r.value = AttributeValueAt(text, a);
+    r.at = a;
+    out.push_back(r);
+  }
+  return out;
+}
+
+const TReadAttribute* Named(const std::vector<TReadAttribute>& list, const QString& name) {
+  for (const TReadAttribute& r : list)
+    if (r.name.compare(name, Qt::CaseInsensitive) == 0) return &r;
+  return nullptr;
+}
+
+bool SameAttribute(const TReadAttribute* a, const TReadAttribute* b) {
+  if (!a || !b) return a == b;
+  return a->value == b->value;
+}
+
+QString TagNameOf(const QString& text, const TParsedTag& tag) {
+  return text.mid(tag.span.start + 1, NameEnd(text, tag.span.start + 1) - tag.span.start - 1);
+}
+
+// The first tag of original with the user's attribute changes: returns the
+// new tag text; original's span is tag.span.
+QString MergedStartTag(const QString& original, const TParsedTag& o, const QString& untouched, const QString& edited) {
+  const TParsedTag b = ParseFirstTag(untouched);
+  const TParsedTag e = ParseFirstTag(edited);
+  const std::vector<TReadAttribute> oa = ReadAttributes(original, o);
+  const std::vector<TReadAttribute> ba = ReadAttributes(untouched, b);
+  const std::vector<TReadAttribute> ea = ReadAttributes(edited, e);
+  // Work on the tag alone; edits run from the back so the indexes hold.
+  QString tag = original.mid(o.span.start, o.span.length());
+  const qsizetype base = o.span.start;
+  struct TEdit {
+    qsizetype start, end;
+    QString text;
+  };
+  std::vector<TEdit> edits;
+  for (const TReadAttribute& r : oa) {
+    const TReadAttribute* before = Named(ba, r.name);
+    const TReadAttribute* after = Named(ea, r.name);
+    if (Named(oa, r.name) != &r) continue;  // a repeated name: the first counts
+    if (SameAttribute(before, after)) continue;
+    if (!after) {
+      const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
+      edits.push_back({r.at.blankStart - base, end - base, QString()});
+      continue;
+    }
+    const QString written = after->at.valueStart >= 0
+                                ? edited.mid(after->at.valueStart, after->at.valueEnd - after->at.valueStart)
+                                : QString();
+    if (r.at.valueStart >= 0) {
+      if (written.isEmpty()) edits.push_back({r.at.nameEnd - base, r.at.valueEnd - base, QString()});
+      else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, written});
+    } else if (!written.isEmpty()) {
+      edits.push_back({r.at.nameEnd - base, r.at.nameEnd - base, QLatin1Char('=') + written});
+    }
+  }
+  // Attributes the user added, in the order the dialog wrote them.
+  QString added;
+  for (const TReadAttribute& r : ea) {
+    if (Named(ea, r.name) != &r || Named(oa, r.name)) continue;
+    if (SameAttribute(Named(ba, r.name), &r)) continue;
+    const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
+    added += QLatin1Char(' ') + edited.mid(r.at.nameStart, end - r.at.nameStart);
+  }
+  if (!added.isEmpty()) {
+    qsizetype at = o.close - base;
+    while (at > 0 && IsBlank(tag[at - 1])) --at;
+    edits.push_back({at, at, added});
+  }
+  // The kind the user chose: the tag's name follows the dialog's.
+  const QString untouchedName = TagNameOf(untouched, b), editedName = TagNameOf(edited, e);
+  if (b.span.found() && e.span.found() && untouchedName.compare(editedName, Qt::CaseInsensitive) != 0) {
+    const qsizetype nameLength = NameEnd(original, o.span.start + 1) - o.span.start - 1;
+    edits.push_back({1, 1 + nameLength, editedName});
+  }
+  std::sort(edits.begin(), edits.end(), [](const TEdit& x, const TEdit& y) { return x.start > y.start; });
+  for (const TEdit& edit : edits) tag.replace(edit.start, edit.end - edit.start, edit.text);
+  return tag;
+}
+
+}  // namespace
+
+QString MergeStartTagEdit(const QString& original, const QString& untouched, const QString& edited) {
+  const TParsedTag o = ParseFirstTag(original);
+  if (!o.span.found()) return edited;
+  return original.left(o.span.start) + MergedStartTag(original, o, untouched, edited) + original.mid(o.span.end);
+}
+
+QString MergeTagEdit(const QString& original, const QString& untouched, const QString& edited) {
+  const TParsedTag o = ParseFirstTag(original);
+  if (!o.span.found()) return edited;
+  const TParsedTag b = ParseFirstTag(untouched);
+  const TParsedTag e = ParseFirstTag(edited);
+  // The user made something else of it (an image now in a link): that goes
+  // in whole.
+  if (!e.span.found() || (b.span.found() && TagNameOf(untouched, b).compare(TagNameOf(edited, e), Qt::CaseInsensitive) != 0))
+    return edited;
+  const QString untouchedRest = b.span.found() ? untouched.mid(b.span.end) : QString();
+  const QString editedRest = e.span.found() ? edited.mid(e.span.end) : edited;
+  const QString rest = untouchedRest == editedRest ? original.mid(o.span.end) : editedRest;
+  return original.left(o.span.start) + MergedStartTag(original, o, untouched, edited) + rest;
+}
+
+bool IsNonFileLink(const QString& link) {
+  const QString l = link.trimmed();
+  if (l.isEmpty() || l.startsWith(QLatin1Char('#')) || l.startsWith(QLatin1String("//"))) return true;
+  // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":"
+  // before any "/", "?" or "#" (a drive letter "C:" counts as no scheme).
+  if (!IsAsciiLetter(l[0])) return false;
+  for (qsizetype i = 1; i < l.size(); ++i) {
+    const QChar c = l[i];
+    if (c == QLatin1Char(':')) return i > 1 && !l.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    if (!(IsAsciiLetter(c) || c.isDigit() || c == u'+' || c == u'-' || c == u'.')) return false;
+  }
+  return false;
 }
 
 }  // namespace tabrix

@@ -57,4 +57,27 @@ QString ElementContentText(const QString& text);
 /// their characters; any other reference stays as it is written.
 QString MarkupValuePlain(const QString& value);
 
+/// A dialog's edit of a tag already on the page, applied in place. original
+/// is the element as the page has it (its start tag, then whatever follows:
+/// content and end tag); untouched is what the dialog builds from original
+/// when the user changes nothing; edited is what it built after the user's
+/// changes. Only what differs between untouched and edited reaches the page:
+/// an attribute the user changed takes the edited value, one the user
+/// cleared goes, one the user added goes in before the tag's ">"; every
+/// other attribute keeps its name, value, quoting and place as read, and the
+/// tag keeps its own name unless the user changed the kind. What follows the
+/// start tag comes from edited only when it differs from untouched. Values
+/// compare after character references; names ignore ASCII case. An original
+/// without a tag gives edited.
+QString MergeTagEdit(const QString& original, const QString& untouched, const QString& edited);
+/// The same for a start tag alone: the first tag of original is edited as
+/// above and the text after it stays.
+QString MergeStartTagEdit(const QString& original, const QString& untouched, const QString& edited);
+
+/// A link value that names something other than a file beside the page: an
+/// address with a scheme ("https:", "data:", "mailto:", "javascript:"), one
+/// beginning "//" or "#", or an empty one. Such a value is never joined to
+/// or cut against the document's folder.
+bool IsNonFileLink(const QString& link);
+
 }  // namespace tabrix

@@ -83,6 +83,10 @@ class THTMLEditView : public QsciScintilla {
   void ScrollCaretIntoView();
   /// QScintilla has idle work left (with word wrap on: lines to wrap).
   bool IdleWorkPending() const;
+  /// True while a change of the server is being pushed into QScintilla: the
+  /// server already holds the new text and the view not yet, so nothing may
+  /// map between the two.
+  bool ApplyingServerChange() const { return applyingServer_; }
   bool HideSelection() const { return hideSelection_; }
   void SetHideSelection(bool hide);
   /// The two ends of the word at pos (equal when there is none).

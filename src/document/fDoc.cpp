@@ -5,6 +5,7 @@
 #include "common/ToolbarCommandNumbers.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "common/uUIChores.h"
 #include "components/uHTMLEditView.h"
@@ -86,7 +87,6 @@ void ToggleBookmarkOnLine(THTMLEditView& view, int line) {
 }
 
 }  // namespace
-
 
 TfrmDoc::TfrmDoc(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmDoc"));
@@ -318,20 +318,21 @@ void TfrmDoc::SetHead(const QString& text) {
   server_->ReplaceText(p, q + 7 - p, text);
 }
 
+// The BODY start tag found with its quotes respected: a handler holding ">"
+// (onload="f(x => x)") does not end it.
 QString TfrmDoc::GetBodyTag() const {
-  const int p = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
-  if (p < 0) return {};
-  const int q = FindTextFrom(QStringLiteral(">"), p, false, false);
-  if (q < 0) return {};
-  return server_->GetTextRange(p, q);
+  const QString text = Text();
+  const TTagSpan body = FindTagNamed(text, QStringLiteral("body"));
+  if (!body.found() || text[body.end - 1] != QLatin1Char('>')) return {};
+  return text.mid(body.start, body.length() - 1);
 }
 
 void TfrmDoc::SetBodyTag(const QString& text) {
-  const int p = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
-  if (p < 0) return;
-  const int q = FindTextFrom(QStringLiteral(">"), p, false, false);
-  if (q < 0) return;
-  server_->ReplaceText(p, q - p + 1, text);
+  const QString page = Text();
+  const TTagSpan body = FindTagNamed(page, QStringLiteral("body"));
+  if (!body.found() || page[body.end - 1] != QLatin1Char('>')) return;
+  if (page.mid(body.start, body.length()) == text) return;
+  server_->ReplaceText(static_cast<int>(body.start), static_cast<int>(body.length()), text);
   DocumentNeighbours().UpdatePreview();
 }
 

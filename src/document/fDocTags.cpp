@@ -222,14 +222,29 @@ void TfrmDoc::EditFont(bool atCaret) {
     before = selection.left(open.start);
     after = selection.mid(end);
   }
+  const TFontDialogFields shown = fields;
   if (TagDialogs().FontDlg(fields) == mrOk) {
-    QString startText, endText;
+    QString startText, endText, shownStart, shownEnd;
     TTabrixOptions& options = TabrixOptions();
     BuildFontTags(fields.HTMLFont, options.HTMLStrongTag(), options.HTMLEMTag(), startText, endText);
     // Built markup goes in whole: the toggle would take a FONT pair off
     // again when the inner text happens to hold one.
-    if (openingOnly) InsertTag(before + startText, endText + after, true);
-    else InsertTag(before + startText + fields.InnerText + endText + after, QString(), true);
+    if (!open.found()) {
+      InsertTag(before + startText + fields.InnerText + endText + after, QString(), true);
+    } else {
+      // The page's own FONT is edited in place: CLASS, STYLE, ID and what
+      // the user left alone stay as written.
+      BuildFontTags(shown.HTMLFont, options.HTMLStrongTag(), options.HTMLEMTag(), shownStart, shownEnd);
+      if (openingOnly) {
+        const QString tag = MergeStartTagEdit(selection.mid(open.start, open.length()), shownStart, startText);
+        InsertTag(before + tag, endText + after, true);
+      } else {
+        const QString element = MergeTagEdit(selection.mid(open.start, end - open.start),
+                                             shownStart + shown.InnerText + shownEnd,
+                                             startText + fields.InnerText + endText);
+        InsertTag(before + element + after, QString(), true);
+      }
+    }
   }
   ClearCaretElement();
 }

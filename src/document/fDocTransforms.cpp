@@ -110,6 +110,10 @@ void TfrmDoc::MakeLinkAbsolute() {
     return;
   }
   const QString siteFolder = WebSiteQuery().IsOpen() ? WebSiteQuery().HTMLDirectory() : QString();
+  if (!IsLinkValueAt(Text(), GetSelStart(), GetSelEnd())) {
+    MessageDlg(QStringLiteral("This does not appear to be a relative reference."), mtError, mbOK);
+    return;
+  }
   const TAbsoluteLink link = AbsoluteLinkFor(SelText(), FileName(), siteFolder);
   if (!link.Error.isEmpty()) {
     MessageDlg(link.Error, mtError, mbOK);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tabrix {
 
@@ -44,6 +45,16 @@ class TDefListModel {
   QString DefinitionsText(int row) const;
   /// "Definitions For " and the term, or "Definitions" for an empty term.
   static QString DefinitionsCaption(const QString& term);
+
+ private:
+  /// What ParseDefinitionList read of a DL element: the list is then edited
+  /// in place, and what the user left alone keeps its markup.
+  struct TRead {
+    QString Source, Heading;
+    QList<TDT> Rows;
+  };
+  std::optional<TRead> read_;
+  QString EditedList() const;
 };
 
 }  // namespace tabrix

@@ -2,11 +2,14 @@
 
 #include "common/uEntityTable.h"
 #include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLElements.h"
 #include "components/uHTMLTextDocument.h"
 
+#include <QRegularExpression>
 #include <QStringView>
+#include <QUrl>
 #include <algorithm>
 
 namespace tabrix {
@@ -168,14 +171,43 @@ TAbsoluteLink AbsoluteLinkFor(const QString& reference, const QString& documentF
     link.Error = QStringLiteral("This does not appear to be a relative reference.");
     return link;
   }
-  const QString resolved = bare.isEmpty() ? QString() : ResolveLinkPath(documentFile, bare, siteFolder);
-  if (resolved.isEmpty()) {
+  // The address's own "#" and "?" parts are no part of the file's name.
+  const qsizetype cut = bare.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+  // Escapes are read only where every "%" begins one: "100%.htm" names
+  // its file as written.
+  static const QRegularExpression strayPercent(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+  const QString written = cut < 0 ? bare : bare.left(cut);
+  const QString path = written.contains(strayPercent) ? written : QUrl::fromPercentEncoding(written.toUtf8());
+  const QString tail = cut < 0 ? QString() : bare.mid(cut);
+  const QString resolved = path.isEmpty() ? QString() : ResolveLinkPath(documentFile, path, siteFolder);
+  if (resolved.isEmpty() || !resolved.startsWith(u'/')) {
     link.Error = QStringLiteral("Tabrix couldn't convert this reference.");
     return link;
   }
-  link.Url = QStringLiteral("file://") + resolved;
+  link.Url = PathToFileUrl(resolved, false) + tail;
   if (reference.startsWith(u'"')) link.Url = u'"' + link.Url + u'"';
   return link;
+}
+
+bool IsLinkValueAt(const QString& page, qsizetype from, qsizetype to) {
+  static const QStringList kLinkAttributes = {
+      QStringLiteral("href"),     QStringLiteral("src"),      QStringLiteral("background"), QStringLiteral("action"),
+      QStringLiteral("lowsrc"),   QStringLiteral("usemap"),   QStringLiteral("longdesc"),   QStringLiteral("cite"),
+      QStringLiteral("codebase"), QStringLiteral("data"),     QStringLiteral("dynsrc"),     QStringLiteral("poster")};
+  // The tag around the selection: the last "<" before it, not closed before it.
+  const qsizetype open = page.lastIndexOf(u'<', from);
+  if (open < 0) return false;
+  const TTagSpan tag = FindFirstTag(page, open);
+  if (!tag.found() || tag.start != open || tag.end < to) return false;
+  static const QRegularExpression attribute(
+      QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+)"));
+  for (auto it = attribute.globalMatch(QStringView(page).mid(tag.start, tag.length())); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const qsizetype valueStart = tag.start + m.capturedStart(2), valueEnd = tag.start + m.capturedEnd(2);
+    if (from < valueStart || to > valueEnd) continue;
+    return kLinkAttributes.contains(m.captured(1).toLower());
+  }
+  return false;
 }
 
 void ReplaceChangedSpan(HTMLTextDocument& server, const QString& oldText, QString newText,

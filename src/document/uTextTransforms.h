@@ -39,8 +39,14 @@ struct TAbsoluteLink {
   QString Error;  ///< the one message to show when it cannot be converted
 };
 /// Resolves a relative reference written in documentFile (a link starting
-/// with "/" below siteFolder when one is given).
+/// with "/" below siteFolder when one is given). The reference is read as an
+/// address: its "#" part and "?" part stay as they are, its path's escapes
+/// are read, and the file URL is written encoded.
 TAbsoluteLink AbsoluteLinkFor(const QString& reference, const QString& documentFile, const QString& siteFolder);
+/// Whether [from, to) of the page lies inside the value of a link attribute
+/// (HREF, SRC, BACKGROUND, ACTION, LOWSRC...) of a tag: only such a value is
+/// a reference to convert; a word of the page's text is none.
+bool IsLinkValueAt(const QString& page, qsizetype from, qsizetype to);
 
 /// Puts newText into the server as one change: only the span between the
 /// first and the last character that differ from oldText (the server's

@@ -1,6 +1,7 @@
 #include "styles/uCssWriter.h"
 
 #include "common/uColorText.h"
+#include "common/uPathUtils.h"
 #include "common/uTagUtils.h"
 #include "common/uTextUtils.h"
 
@@ -329,6 +330,6 @@ void StyleSampleMarkup(const QString& name, QStringList& list) {
 
 bool IsLocalPath(const QString& text) { return text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//")); }
 
-QString LocalPathToFileURL(const QString& text) { return IsLocalPath(text) ? QStringLiteral("file://") + text : text; }
+QString LocalPathToFileURL(const QString& text) { return IsLocalPath(text) ? PathToFileUrl(text, false) : text; }
 
 }  // namespace tabrix

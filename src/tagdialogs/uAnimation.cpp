@@ -3,6 +3,7 @@
 #include "common/uRegistry.h"
 #include "common/uTagAttributes.h"
 #include "document/fDoc.h"
+#include "document/uTagMarkup.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -320,12 +321,9 @@ QString AnimationPageBlock(const QString& version, const QString& key) {
 }
 
 QString AnimatedElementId(const QString& selection) {
-  const QString start = QStringLiteral("<span id=\"");
-  const qsizetype at = selection.indexOf(start, 0, Qt::CaseInsensitive);
-  if (at < 0) return {};
-  const qsizetype from = at + start.size();
-  const qsizetype end = selection.indexOf(QLatin1Char('"'), from);
-  return end < 0 ? selection.mid(from) : selection.mid(from, end - from);
+  const TTagSpan span = FindTagNamed(selection, QStringLiteral("span"));
+  if (!span.found()) return {};
+  return GetWholeTagAttribute(selection.mid(span.start, span.length()), QStringLiteral("ID"));
 }
 
 QString FindAnimationCall(const QString& page, const QString& id, int* position) {
@@ -347,15 +345,18 @@ QString ApplyAnimation(IAnimationDocument& doc, const TAnimationRequest& request
   const bool existing = request.Id == AnimatedElementId(request.Selection);
   if (existing ? !IsUsableExistingId(request.Id) : !IsValidAnimationId(request.Id))
     return QStringLiteral("The object name must start with a letter and hold only letters, digits and \"_\".");
-  QString text = request.Selection;
-  const qsizetype span = text.indexOf(QStringLiteral("<span id=\""), 0, Qt::CaseInsensitive);
-  if (span >= 0) {
-    const qsizetype close = text.indexOf(QLatin1Char('>'), span);
-    text.remove(span, (close < 0 ? text.size() : close + 1) - span);
-    const qsizetype endSpan = text.indexOf(QStringLiteral("</span>"), span, Qt::CaseInsensitive);
-    if (endSpan >= 0) text.remove(endSpan, 7);
+  // A selection that is one SPAN element keeps it, with its CLASS, STYLE
+  // and content: only its ID is set. Anything else goes inside a new SPAN.
+  const QString& text = request.Selection;
+  const TTagSpan span = FindTagNamed(text, QStringLiteral("span"));
+  if (span.found() && span.start == 0 && MatchingEndTagEnd(text, 0, QStringLiteral("span")) == text.size()) {
+    QString element = text;
+    if (GetWholeTagAttribute(element, QStringLiteral("ID")) != request.Id)
+      SetWholeTagAttribute(element, QStringLiteral("ID"), request.Id);
+    if (element != text) doc.SetSelText(element);
+  } else {
+    doc.SetSelText(QStringLiteral("<SPAN ID=\"") + request.Id + QStringLiteral("\">") + text + QStringLiteral("</SPAN>"));
   }
-  doc.SetSelText(QStringLiteral("<SPAN ID=\"") + request.Id + QStringLiteral("\">") + text + QStringLiteral("</SPAN>"));
 
   const QString body = doc.GetBodyTag();
   if (!body.isEmpty() && !body.contains(QStringLiteral("onLoad=\"initAnimation()\""), Qt::CaseInsensitive) &&

@@ -1,6 +1,7 @@
 #include "tagdialogs/uDocumentDialogsInstall.h"
 
 #include "common/MainWindowServices.h"
+#include "common/uTagAttributes.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uDocumentServices.h"
@@ -58,7 +59,13 @@ class TDocumentDialogForms final : public TForwardingTagDialogs {
     form->FormShow();
     const int result = ShowModal(*form);
     if (result != mrOk) return result;
-    f.BodyTag = form->Model.BodyTag;
+    // Only what the user changed reaches the page's BODY: a colour the
+    // dialog showed by default and left alone is not written.
+    TDocPropertiesModel untouched;
+    untouched.DocumentFileName = f.DocumentFile;
+    untouched.BodyTag = f.BodyTag;
+    untouched.LoadBodyTag();
+    f.BodyTag = MergeStartTagEdit(f.BodyTag, untouched.BuildBodyTag(f.BodyTag), form->Model.BodyTag);
     if (TfrmDoc* doc = ActiveDocument()) doc->SetBodyTag(f.BodyTag);
     return result;
   }

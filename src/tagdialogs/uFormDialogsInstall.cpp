@@ -1,6 +1,7 @@
 #include "tagdialogs/uFormDialogsInstall.h"
 
 #include "common/MainWindowServices.h"
+#include "common/uTagAttributes.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uTagDialogs.h"
@@ -36,7 +37,12 @@ int RunFormField(TTagDialogFields& fields) {
   form->DocumentFile = fields.DocumentFile;
   form->FormActivate();
   const int result = ShowModal(*form);
-  fields.TagText = result == mrOk ? split.before + form->Model.TagText + split.after : QString();
+  TFormFieldModel untouched(form->Model.Kind);
+  untouched.TagText = split.field;
+  untouched.FormActivate();
+  untouched.Build();
+  fields.TagText = result == mrOk ? split.before + MergeTagEdit(split.field, untouched.TagText, form->Model.TagText) + split.after
+                                  : QString();
   return result;
 }
 

@@ -22,6 +22,13 @@ void SetOrRemove(QString& tag, const QString& name, const QString& value) {
   else SetWholeTagAttribute(tag, name, value);
 }
 
+// An empty ALT says the image is decoration: a tag that has one keeps it
+// (as an empty value) when the box is empty; a tag without one gets none.
+void SetAlt(QString& tag, const QString& description) {
+  if (description.isEmpty() && !HasWholeTagAttribute(tag, QStringLiteral("ALT"))) return;
+  SetWholeTagAttribute(tag, QStringLiteral("ALT"), AttributeValueText(description));
+}
+
 // A spacing of 0 is the browser's own, so it is not written.
 QString Spacing(const QString& box) { return box == QLatin1String("0") ? QString() : box; }
 
@@ -32,7 +39,10 @@ void ReadImageTag(const QString& tag, const QString& documentFile, TImageBoxes& 
   // A file URL names its file outright; any other link is read from the
   // document's folder (or the site's, for one beginning with "/").
   if (src.contains(QLatin1String("file://"))) boxes.FileName = FileUrlToPath(src);
-  else if (!src.isEmpty()) boxes.FileName = ResolveLinkPath(documentFile, src, SiteFolder());
+  else if (IsNonFileLink(src)) boxes.FileName = src;
+  else boxes.FileName = ResolveLinkPath(documentFile, src, SiteFolder());
+  boxes.ReadAddress = src;
+  boxes.ReadFileName = boxes.FileName;
   boxes.Height = GetWholeTagAttribute(tag, QStringLiteral("HEIGHT"));
   boxes.Width = GetWholeTagAttribute(tag, QStringLiteral("WIDTH"));
   boxes.Description = MarkupValuePlain(GetWholeTagAttribute(tag, QStringLiteral("ALT")));
@@ -96,13 +106,16 @@ void TImageModel::ChooseFile(const QString& file, const TImagePreview& image) {
 QString TImageModel::CreateTag() {
   QString tag = SourceTag.isEmpty() ? kEmptyImage : SourceTag;
   if (Boxes.FileName.isEmpty()) return tag;
-  if (DocumentFile.isEmpty() && TabrixOptions().ShowImageMsg()) {
+  const bool fileAddress = !Boxes.KeepsReadAddress() && !IsNonFileLink(Boxes.FileName);
+  if (fileAddress && DocumentFile.isEmpty() && TabrixOptions().ShowImageMsg()) {
     const int answer = AskAbsoluteReference ? AskAbsoluteReference() : aaOk;
     if (answer == aaCancel) return {};
     if (answer == aaSave && SaveDocumentAs) DocumentFile = SaveDocumentAs();
   }
-  const QString src = DocumentFile.isEmpty() ? PathToFileUrl(Boxes.FileName)
-                                             : PathToFileUrl(MakeRelativePath(DocumentFile, Boxes.FileName));
+  const QString src = Boxes.KeepsReadAddress()      ? Boxes.ReadAddress
+                      : !fileAddress                ? Boxes.FileName
+                      : DocumentFile.isEmpty()      ? PathToFileUrl(Boxes.FileName)
+                                                    : PathToFileUrl(MakeRelativePath(DocumentFile, Boxes.FileName));
   SetWholeTagAttribute(tag, QStringLiteral("SRC"), src);
   SetOrRemove(tag, QStringLiteral("WIDTH"), Boxes.Width);
   SetOrRemove(tag, QStringLiteral("HEIGHT"), Boxes.Height);
@@ -110,7 +123,7 @@ QString TImageModel::CreateTag() {
   SetWholeTagAttribute(tag, QStringLiteral("BORDER"), Boxes.Border);
   SetOrRemove(tag, QStringLiteral("VSPACE"), Spacing(Boxes.VDist));
   SetOrRemove(tag, QStringLiteral("HSPACE"), Spacing(Boxes.HDist));
-  SetOrRemove(tag, QStringLiteral("ALT"), AttributeValueText(Boxes.Description));
+  SetAlt(tag, Boxes.Description);
   return tag;
 }
 
@@ -210,17 +223,18 @@ bool TImageWizModel::MakeLowSrc(QString& message) {
 }
 
 QString TImageWizModel::LinkTo(const QString& path) const {
+  if (IsNonFileLink(path)) return path;
   return DocumentFile.isEmpty() ? PathToFileUrl(path) : MakeRelativePath(DocumentFile, path);
 }
 
 QString TImageWizModel::MakeFull() const {
   QString tag = SourceTag.isEmpty() ? kEmptyImage : SourceTag;
   if (Boxes.FileName.isEmpty()) return tag;
-  SetWholeTagAttribute(tag, QStringLiteral("SRC"), LinkTo(Boxes.FileName));
+  SetWholeTagAttribute(tag, QStringLiteral("SRC"), Boxes.KeepsReadAddress() ? Boxes.ReadAddress : LinkTo(Boxes.FileName));
   SetOrRemove(tag, QStringLiteral("HEIGHT"), Boxes.Height);
   SetOrRemove(tag, QStringLiteral("WIDTH"), Boxes.Width);
   SetOrRemove(tag, QStringLiteral("ALIGN"), AlignText(Boxes));
-  SetOrRemove(tag, QStringLiteral("ALT"), AttributeValueText(Boxes.Description));
+  SetAlt(tag, Boxes.Description);
   SetOrRemove(tag, QStringLiteral("BORDER"), Boxes.Border);
   SetOrRemove(tag, QStringLiteral("VSPACE"), Spacing(Boxes.VDist));
   SetOrRemove(tag, QStringLiteral("HSPACE"), Spacing(Boxes.HDist));

@@ -34,6 +34,12 @@ struct TImageBoxes {
   QString Border = QStringLiteral("0");
   QString HDist = QStringLiteral("0"), VDist = QStringLiteral("0");
   int AlignIndex = -1;  ///< in ImageAlignments(); -1 when none is chosen
+  /// The SRC as the tag wrote it and what the file box showed of it: while
+  /// the box still shows that, the address goes back as written.
+  QString ReadAddress, ReadFileName;
+  /// The address the file box stands for: the one read while the box is
+  /// untouched, a web address, data: URI or fragment as typed, else a file.
+  bool KeepsReadAddress() const { return !ReadAddress.isEmpty() && FileName == ReadFileName; }
 };
 
 /// The image dialog.

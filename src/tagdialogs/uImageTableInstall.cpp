@@ -1,6 +1,7 @@
 #include "tagdialogs/uImageTableInstall.h"
 
 #include "common/MainWindowServices.h"
+#include "common/uTagAttributes.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
@@ -38,7 +39,13 @@ class TImageTableDialogs final : public TForwardingTagDialogs {
     form->Model.DocumentFile = fields.DocumentFile;
     form->FormShow();
     const int result = ShowModal(*form);
-    fields.TagText = form->Model.TagText;
+    TImageModel untouched;
+    untouched.SourceTag = fields.SourceTag;
+    untouched.DocumentFile = fields.DocumentFile;
+    untouched.FormShow();
+    fields.TagText = form->Model.TagText.isEmpty()
+                         ? QString()
+                         : MergeTagEdit(fields.SourceTag, untouched.CreateTag(), form->Model.TagText);
     return result;
   }
   // The wizard puts its table into the active document itself.

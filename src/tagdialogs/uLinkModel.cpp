@@ -95,7 +95,9 @@ void TLinkModel::ParseLink() {
   }
   if (const qsizetype close = folded.indexOf(QLatin1String("</a>")); close >= 0) SourceTag.truncate(close);
   URL = GetWholeTagAttribute(SourceTag, QStringLiteral("HREF"));
-  if (URL.isEmpty() && Blank(JumpTarget)) {
+  // A link that has an HREF keeps it, even an empty one; only a new link
+  // starts with its kind's prefix.
+  if (URL.isEmpty() && Blank(JumpTarget) && !HasWholeTagAttribute(SourceTag, QStringLiteral("HREF"))) {
     static const char* const prefixes[] = {"http://", "mailto:", "ftp://", "news://"};
     if (LinkKind >= 1 && LinkKind <= 4) URL = QLatin1String(prefixes[LinkKind - 1]);
   }
@@ -190,6 +192,7 @@ TLinkWizLayout TLinkWizModel::LayoutForKind(int kind) {
 
 void TLinkWizModel::ParseLink() {
   const QString url = GetWholeTagAttribute(SourceTag, QStringLiteral("HREF"));
+  opaqueScheme_.clear();
   KindIndex = LinkKindOfHref(url);
   Description = LinkText;
   Target = JumpTarget;
@@ -204,7 +207,8 @@ void TLinkWizModel::ParseLink() {
       // "#" is the target, split off before a file URL is decoded (an
       // encoded "#" belongs to the file's name).
       QString file = url;
-      if (const qsizetype hash = file.indexOf(QLatin1Char('#')); hash >= 0) {
+      // A bare "#" is an address of its own (the top of the page), no target.
+      if (const qsizetype hash = file.indexOf(QLatin1Char('#')); hash >= 0 && hash + 1 < file.size()) {
         if (Target.isEmpty()) Target = file.mid(hash + 1);
         file.truncate(hash);
         readUrl_ = file;
@@ -249,6 +253,15 @@ void TLinkWizModel::ParseLink() {
       break;
     }
     default: {
+      // A scheme the wizard has no boxes for (javascript:, tel:, data:)
+      // keeps its scheme; the box holds what follows it.
+      const QString scheme = SchemeOf(url);
+      if (KindIndex == lkWeb && !scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        opaqueScheme_ = url.left(url.indexOf(QLatin1Char(':')) + 1).trimmed();
+        BoxA = url.mid(url.indexOf(QLatin1Char(':')) + 1);
+        Frame = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
+        break;
+      }
       QString target;
       SplitServerUrl(url, BoxA, Port, BoxB, BoxC, target);
       if (!target.isEmpty()) {
@@ -300,6 +313,7 @@ QString TLinkWizModel::BuildURL() const {
     case lkFtp:
     default: {
       const bool web = KindIndex != lkFtp;
+      if (web && !opaqueScheme_.isEmpty()) return opaqueScheme_ + BoxA + BoxB + BoxC;
       if (web && Blank(BoxA) && Blank(BoxB) && Blank(Port) && Blank(BoxC)) return {};
       QString url = web ? webScheme_ + QStringLiteral("://") : QStringLiteral("ftp://");
       if (!web || !Blank(BoxA)) url += BoxA;

@@ -90,6 +90,7 @@ class TLinkWizModel {
   TReadState read_;
   QString readUrl_;   ///< the address as read, without the part Target took
   QString webScheme_ = QStringLiteral("http");
+  QString opaqueScheme_;  ///< "javascript:" of a link whose scheme has no boxes
 };
 
 }  // namespace tabrix

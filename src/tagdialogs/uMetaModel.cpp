@@ -56,6 +56,22 @@ QString LinesText(const QStringList& lines) {
   return text;
 }
 
+// The delay and address of a refresh entry's CONTENT ("5; URL=next.html",
+// "300"): the address is empty when the entry names none.
+void ReadRefreshContent(const QString& content, QString& delay, QString& url) {
+  const qsizetype semicolon = content.indexOf(QLatin1Char(';'));
+  delay = (semicolon < 0 ? content : content.left(semicolon)).trimmed();
+  url.clear();
+  if (semicolon < 0) return;
+  QString rest = content.mid(semicolon + 1).trimmed();
+  if (rest.startsWith(QLatin1String("url"), Qt::CaseInsensitive)) {
+    const qsizetype equals = rest.indexOf(QLatin1Char('='));
+    if (equals >= 0) rest = rest.mid(equals + 1).trimmed();
+  }
+  if (rest.size() >= 2 && (rest.front() == u'\'' || rest.front() == u'"') && rest.back() == rest.front()) rest = rest.mid(1, rest.size() - 2);
+  url = rest;
+}
+
 }  // namespace
 
 void TMetaModel::ReadHead() {
@@ -75,9 +91,11 @@ void TMetaModel::ReadHead() {
     const QString refresh = EntryAfter(head, QStringLiteral("<meta http-equiv=\"refresh\"")).trimmed();
     Redirection = !refresh.isEmpty();
     if (Redirection) {
-      const QString url = GetTagAttribute(refresh, QStringLiteral("URL")).remove(QLatin1Char('"'));
-      if (!url.isEmpty()) RedirectionURL = MarkupValuePlain(url);
-      const QString delay = Between(refresh, QStringLiteral("CONTENT=\""), QStringLiteral(";")).trimmed();
+      QString delay, url;
+      ReadRefreshContent(MarkupValuePlain(GetWholeTagAttribute(QStringLiteral("<META ") + refresh + QLatin1Char('>'),
+                                                               QStringLiteral("CONTENT"))),
+                         delay, url);
+      if (!url.isEmpty()) RedirectionURL = url;
       if (!delay.isEmpty()) {
         bool ok = false;
         const int value = delay.toInt(&ok);
@@ -114,6 +132,30 @@ void TMetaModel::ReadHead() {
                                                                                         : QStringLiteral("Global");
     }
   }
+  hasRead_ = !WebSiteMode;
+  read_ = {Title,       Base,     Delay,      RedirectionURL,  Author,         Description,
+           Distribution, Keywords, Redirection, UseName, KeywordsAsTyped, KeywordsLower, KeywordsUpper};
+}
+
+bool TMetaModel::Untouched(const char* entry) const {
+  if (!hasRead_ || WebSiteMode) return false;
+  // A box gives its lines back with "\n" alone.
+  const auto same = [](QString a, QString b) {
+    return a.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) == b.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  };
+  const QLatin1String e(entry);
+  if (e == QLatin1String("title")) return same(Title, read_.Title);
+  if (e == QLatin1String("base")) return Base == read_.Base;
+  if (e == QLatin1String("refresh"))
+    return Redirection == read_.Redirection && Delay == read_.Delay && RedirectionURL == read_.RedirectionURL;
+  if (UseName != read_.UseName) return false;
+  if (e == QLatin1String("author")) return same(Author, read_.Author);
+  if (e == QLatin1String("description")) return same(Description, read_.Description);
+  if (e == QLatin1String("keywords"))
+    return Keywords == read_.Keywords && KeywordsAsTyped == read_.KeywordsAsTyped && KeywordsLower == read_.KeywordsLower &&
+           KeywordsUpper == read_.KeywordsUpper;
+  if (e == QLatin1String("distribution")) return Distribution == read_.Distribution;
+  return false;
 }
 
 QString TMetaModel::KeywordsValue() const {
@@ -137,7 +179,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     const TTagSpan title = FindTagNamed(h, QStringLiteral("title"));
     if (!title.found()) {
       h += titleEntry + kCrLf;
-    } else {
+    } else if (!Untouched("title")) {
       const qsizetype close = h.indexOf(QStringLiteral("</title>"), title.end, Qt::CaseInsensitive);
       const qsizetype end = close < 0 ? title.end : close + 8;
       h.replace(title.start, end - title.start, titleEntry);
@@ -147,7 +189,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     const QString baseEntry = QStringLiteral("<BASE HREF=\"") + AttributeValueText(Base) + QStringLiteral("\">");
     if (!baseTag.found()) {
       if (!base.isEmpty()) h += baseEntry + kCrLf;
-    } else {
+    } else if (!Untouched("base")) {
       h.replace(baseTag.start, baseTag.length(), base.isEmpty() ? QString() : baseEntry);
     }
   }
@@ -158,12 +200,15 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
   if (!WebSiteMode && Redirection) {
     bool ok = false;
     const int delay = Delay.trimmed().toInt(&ok);
-    const QString entry = QStringLiteral("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%1 ;URL=%2\">")
-                              .arg(ok ? delay : 0)
-                              .arg(AttributeValueText(RedirectionURL));
+    // A refresh without an address reloads the page itself after the delay;
+    // it gains no empty URL, which would send the browser nowhere.
+    const QString url = RedirectionURL.trimmed().isEmpty()
+                            ? QString()
+                            : QStringLiteral(" ;URL=") + AttributeValueText(RedirectionURL);
+    const QString entry = QStringLiteral("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%1%2\">").arg(ok ? delay : 0).arg(url);
     const qsizetype at = h.indexOf(QStringLiteral("<meta http-equiv=\"refresh\""), 0, Qt::CaseInsensitive);
     if (at < 0) h += entry + kCrLf;
-    else h.replace(at, TagEnd(h, at) - at, entry);
+    else if (!Untouched("refresh")) h.replace(at, TagEnd(h, at) - at, entry);
   }
   const std::pair<const char*, QString> entries[] = {{"author", Author},
                                                      {"description", Description},
@@ -177,6 +222,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     qsizetype at = h.indexOf(SearchText(QStringLiteral("name"), key), 0, Qt::CaseInsensitive);
     if (at < 0) at = h.indexOf(SearchText(QStringLiteral("http-equiv"), key), 0, Qt::CaseInsensitive);
     if (at >= 0) {
+      if (Untouched(name)) continue;
       const qsizetype end = TagEnd(h, at);
       h.replace(at, end - at, empty && !always ? QString() : entry);
     } else if (!empty || always) {

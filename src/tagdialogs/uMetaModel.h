@@ -36,6 +36,19 @@ class TMetaModel {
   QString BuildHeadText(const QString& head) const;
   /// The keywords value the case boxes make of the lines.
   QString KeywordsValue() const;
+
+ private:
+  /// The fields as ReadHead found them in a page's own head: an entry whose
+  /// field still holds that stays as the page wrote it.
+  struct TReadFields {
+    QString Title, Base, Delay, RedirectionURL, Author, Description, Distribution;
+    QStringList Keywords;
+    bool Redirection = false, UseName = false;
+    bool KeywordsAsTyped = true, KeywordsLower = false, KeywordsUpper = false;
+  };
+  TReadFields read_;
+  bool hasRead_ = false;
+  bool Untouched(const char* entry) const;
 };
 
 /// The folder of the keyword files: "keywords" in the program folder.

@@ -46,13 +46,15 @@ QString FieldFilePath(const QString& name, const QString& documentPath) {
              : ResolveLinkPath(documentPath, QString(unquoted).replace(QLatin1Char('\\'), QLatin1Char('/')), QString());
 }
 
-QString FileValue(const QString& path) {
+QString FileValue(const QString& path, const QString& name) {
   QString text;
   // Only a regular file of a size a page can take is read: a device or a
   // pipe would never end, and a huge file is no part of a page.
   const QFileInfo info(path);
   if (info.isFile() && info.size() <= kPublishFieldMaxOutput && LoadTextFile(path, text)) return text;
-  return QStringLiteral("File \"%1\" not found.").arg(path);
+  // The page is published: it names the file as the field gives it, never
+  // the author's own folders.
+  return QStringLiteral("File \"%1\" not found.").arg(StripQuotes(name));
 }
 
 QString AutoValue(const TPublishField& field, const QString& documentPath, const TPublishFieldServices& services) {
@@ -109,7 +111,7 @@ QString FieldValue(const TPublishField& field, const QString& documentPath, cons
   const QString path = FieldFilePath(field.Argument1, documentPath);
   const auto known = work.files.constFind(path);
   if (known != work.files.constEnd()) return *known;
-  return *work.files.insert(path, FileValue(path));
+  return *work.files.insert(path, FileValue(path, field.Argument1));
 }
 
 TPublishExpansion Expand(const QString& text, const QString& command, const QString& documentPath, int& count,
@@ -213,7 +215,7 @@ bool ParsePublishField(const QString& fieldText, TPublishField& field) {
 QString ExpandPublishField(const TPublishField& field, const QString& documentPath,
                            const TPublishFieldServices& services) {
   const QString kind = field.Kind.toUpper();
-  if (kind == QLatin1String("FILE")) return FileValue(FieldFilePath(field.Argument1, documentPath));
+  if (kind == QLatin1String("FILE")) return FileValue(FieldFilePath(field.Argument1, documentPath), field.Argument1);
   if (kind == QLatin1String("AUTO")) return AutoValue(field, documentPath, services);
   if (kind == QLatin1String("INPUT")) {
     const std::optional<QString> typed = services.Input ? services.Input(field.Argument1, field.Argument2) : std::nullopt;

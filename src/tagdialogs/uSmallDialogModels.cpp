@@ -3,6 +3,7 @@
 #include "common/uPathUtils.h"
 #include "common/uTagAttributes.h"
 #include "common/uTextUtils.h"
+#include "document/uListStructure.h"
 #include "document/uTagMarkup.h"
 
 namespace tabrix {
@@ -85,7 +86,8 @@ void TInternalLinkModel::ParseForInternalLink() {
 
 void TInternalLinkModel::CreateInternalLink() {
   if (Renaming()) {
-    SetWholeTagAttribute(TagText, QStringLiteral("NAME"), Name);
+    // A name left as it was keeps its spelling and quoting.
+    if (GetWholeTagAttribute(TagText, QStringLiteral("NAME")) != Name) SetWholeTagAttribute(TagText, QStringLiteral("NAME"), Name);
     return;
   }
   TagText = QStringLiteral("<A NAME=\"") + Name + QStringLiteral("\">") + TagText + QStringLiteral("</A>");
@@ -102,7 +104,7 @@ void TInternalLinkModel::Close(bool ok) {
 void TEmbedModel::FormShow() {
   Item.clear();
   if (TagText.isEmpty()) return;
-  Item = GetWholeTagAttribute(TagText, QStringLiteral("SRC"));
+  Item = readItem_ = GetWholeTagAttribute(TagText, QStringLiteral("SRC"));
   Width = GetWholeTagAttribute(TagText, QStringLiteral("WIDTH"));
   Height = GetWholeTagAttribute(TagText, QStringLiteral("HEIGHT"));
 }
@@ -110,7 +112,10 @@ void TEmbedModel::FormShow() {
 void TEmbedModel::Build() {
   QString tag = TagText.isEmpty() ? QStringLiteral("<EMBED SRC=\"\">") : TagText;
   if (!Item.isEmpty()) {
-    const QString src = DocumentFile.isEmpty() ? PathToFileUrl(Item) : PathToFileUrl(MakeRelativePath(DocumentFile, Item));
+    // An address left as it was read, or a web address, goes in as it is.
+    const QString src = Item == readItem_ || IsNonFileLink(Item) ? Item
+                        : DocumentFile.isEmpty()                 ? PathToFileUrl(Item)
+                                                                 : PathToFileUrl(MakeRelativePath(DocumentFile, Item));
     SetWholeTagAttribute(tag, QStringLiteral("SRC"), src);
     SetOrRemove(tag, QStringLiteral("WIDTH"), Width);
     SetOrRemove(tag, QStringLiteral("HEIGHT"), Height);
@@ -209,9 +214,18 @@ void TDocListModel::LoadList() {
     const qsizetype end = i + 1 < tags.size() ? tags[i + 1] : rest.size();
     Items << rest.mid(starts[i], end - starts[i]).trimmed();
   }
+  // A list element is edited as its items: each LI's text, read from the
+  // page as it stands.
+  const TListStructure structure = ReadListStructure(SourceTag);
+  if (structure.found() && structure.name != QLatin1String("dl")) {
+    Items.clear();
+    for (const TListItem& item : structure.items)
+      if (item.name == QLatin1String("li")) Items << ListItemLine(SourceTag, item);
+    read_ = TValues{Type, Bullet, Numbering, Start, Heading, Items};
+  }
 }
 
-void TDocListModel::BuildList() {
+QString TDocListModel::StartTag() const {
   static const char* const bullets[] = {"CIRCLE", "DISC", "SQUARE"};
   static const char* const numbers[] = {"1", "A", "a", "I", "i"};
   QString list;
@@ -223,7 +237,61 @@ void TDocListModel::BuildList() {
     list = QStringLiteral("<UL");
     if (Type == typeBulleted) list += QStringLiteral(" TYPE=\"") + QLatin1String(bullets[qBound(0, Bullet, 2)]) + QLatin1Char('"');
   }
-  list += QStringLiteral(">\r\n");
+  return list + QLatin1Char('>');
+}
+
+QString TDocListModel::EditedList() const {
+  const QString& source = SourceTag;
+  const TListStructure list = ReadListStructure(source);
+  TDocListModel untouched;
+  untouched.Type = read_->Type;
+  untouched.Bullet = read_->Bullet;
+  untouched.Numbering = read_->Numbering;
+  untouched.Start = read_->Start;
+  const QString open = MergeStartTagEdit(source.mid(list.openStart, list.openEnd - list.openStart), untouched.StartTag(), StartTag());
+  QList<TListItem> items;
+  for (const TListItem& item : list.items)
+    if (item.name == QLatin1String("li")) items << item;
+  const qsizetype itemsStart = items.isEmpty() ? list.closeStart : items.first().start;
+  QString between = source.mid(list.openEnd, itemsStart - list.openEnd);
+  if (Heading != read_->Heading)
+    between = SetListHeading(between, Heading, QStringLiteral("\r\n<LH>") + Heading + QStringLiteral("</LH><BR>"));
+  QString out = source.left(list.openStart) + open + between;
+  // Items the user left alone keep their markup; an edited one its LI tag.
+  const QList<int> map = AlignEntries(read_->Items, Items);
+  QList<bool> kept(items.size(), false);
+  for (const int i : map)
+    if (i >= 0) kept[i] = true;
+  int next = 0;  // the next read item not yet written or dropped
+  const auto dropUpTo = [&](int i) {
+    for (; next < i; ++next)
+      if (!kept[next]) out += RemovedItemRest(source, items[next]);
+  };
+  for (qsizetype j = 0; j < Items.size(); ++j) {
+    const int i = map[j];
+    if (i >= 0) {
+      dropUpTo(i);
+      next = i + 1;
+    }
+    if (i < 0) out += QStringLiteral("<LI>") + Items[j] + QStringLiteral("\r\n");
+    else if (Items[j] == read_->Items[i]) out += source.mid(items[i].start, items[i].end - items[i].start);
+    else out += ReplaceItemText(source, items[i], Items[j]);
+  }
+  dropUpTo(static_cast<int>(items.size()));
+  // What follows the last item up to the end tag (a comment, a blank) stays.
+  QString close = source.mid(list.closeStart, list.closeEnd - list.closeStart);
+  const QString name = Type == typeNumbered ? QStringLiteral("OL") : QStringLiteral("UL");
+  if (list.name.compare(name, Qt::CaseInsensitive) != 0 && close.startsWith(QLatin1String("</")))
+    close.replace(2, list.name.size(), name);
+  return out + close + source.mid(list.closeEnd);
+}
+
+void TDocListModel::BuildList() {
+  if (read_) {
+    TagText = EditedList();
+    return;
+  }
+  QString list = StartTag() + QStringLiteral("\r\n");
   if (!Heading.isEmpty()) list += QStringLiteral("<LH>") + Heading + QStringLiteral("</LH><BR>\r\n");
   for (const QString& item : Items) list += QStringLiteral("<LI>") + item + QStringLiteral("\r\n");
   list += Type == typeNumbered ? QStringLiteral("</OL>") : QStringLiteral("</UL>");

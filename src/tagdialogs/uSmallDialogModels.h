@@ -68,6 +68,9 @@ class TEmbedModel {
   void FormShow();
   void Build();
   void Close(bool ok);
+
+ private:
+  QString readItem_;  ///< the SRC as the tag wrote it
 };
 
 /// The list dialog.
@@ -88,10 +91,24 @@ class TDocListModel {
   static QStringList BulletCaptions();
   static QStringList NumberingCaptions();
 
+  /// Reads SourceTag: a UL or OL element as its items (one line each), any
+  /// other text as lines.
   void LoadList();
+  /// A new list from the values; over a list that was read, that list edited
+  /// in place: what the user left alone keeps its markup as the page had it.
   void BuildList();
   /// Whether the start number can be edited (numbers "1, 2, 3...").
   bool StartEnabled() const { return Type == typeNumbered && Numbering == 0; }
+
+ private:
+  struct TValues {
+    int Type, Bullet, Numbering, Start;
+    QString Heading;
+    QStringList Items;
+  };
+  std::optional<TValues> read_;  ///< set when SourceTag was a UL or OL element
+  QString StartTag() const;
+  QString EditedList() const;
 };
 
 /// The comment dialog: the memo holds the comment without its markers.

@@ -1,6 +1,7 @@
 #include "tagdialogs/uTagDialogsInstall.h"
 
 #include "common/MainWindowServices.h"
+#include "common/uTagAttributes.h"
 #include "common/uUIChores.h"
 #include "document/fDefList.h"
 #include "document/fDoc.h"
@@ -56,11 +57,28 @@ class TTagDialogForms final : public TForwardingTagDialogs {
           m.LinkKind = f.LinkKind;
           m.DocumentFile = f.DocumentFile;
         },
-        [&](TLinkModel& m) { f.TagText = m.TagText; }, ActiveDocumentText());
+        [&](TLinkModel& m) {
+          TLinkModel untouched;
+          untouched.SourceTag = f.SourceTag;
+          untouched.LinkText = f.LinkText;
+          untouched.LinkKind = f.LinkKind;
+          untouched.DocumentFile = f.DocumentFile;
+          untouched.ParseLink();
+          untouched.Close(true);
+          f.TagText = MergeTagEdit(f.SourceTag, untouched.TagText, m.TagText);
+        },
+        ActiveDocumentText());
   }
   int InsRule(TTagDialogFields& f) override {
     return RunForm<TfrmInsRule>([&](TInsRuleModel& m) { m.SourceTag = f.SourceTag; },
-                                [&](TInsRuleModel& m) { f.TagText = m.TagText; });
+                                [&](TInsRuleModel& m) {
+                                  TInsRuleModel untouched;
+                                  untouched.SourceTag = f.SourceTag;
+                                  untouched.ParseRule();
+                                  untouched.BuildRule();
+                                  f.TagText = m.TagText.isEmpty() ? QString()
+                                                                  : MergeTagEdit(f.SourceTag, untouched.TagText, m.TagText);
+                                });
   }
   int InternalLink(TTagDialogFields& f) override {
     return RunForm<TfrmInternalLink>([&](TInternalLinkModel& m) { m.TagText = f.TagText; },
@@ -72,7 +90,14 @@ class TTagDialogForms final : public TForwardingTagDialogs {
           m.TagText = f.TagText;
           m.DocumentFile = f.DocumentFile;
         },
-        [&](TEmbedModel& m) { f.TagText = m.TagText; });
+        [&](TEmbedModel& m) {
+          TEmbedModel untouched;
+          untouched.TagText = f.TagText;
+          untouched.DocumentFile = f.DocumentFile;
+          untouched.FormShow();
+          untouched.Build();
+          f.TagText = m.TagText.isEmpty() ? QString() : MergeTagEdit(f.TagText, untouched.TagText, m.TagText);
+        });
   }
   int DocList(TTagDialogFields& f) override {
     return RunForm<TfrmDocList>([&](TDocListModel& m) { m.SourceTag = f.SourceTag; },

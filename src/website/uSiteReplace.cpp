@@ -1,6 +1,7 @@
 #include "website/uSiteReplace.h"
 
 #include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocumentServices.h"
@@ -182,13 +183,19 @@ QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
 int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body) {
   skipped_.clear();
   int count = 0;
+  TDocPropertiesModel shown;
+  shown.WebSiteMode = body.WebSiteMode;
   {
     TLongOperation operation(stop_, QStringLiteral("Updating Documents..."), {});
     operation_ = &operation;
     Walk(folder, files, [&](const QString& file) {
       // Each document keeps its own BODY tag (onLoad, CLASS, margins...);
       // only what the dialog sets changes in it.
-      const auto build = [&](const QString& ownTag) { return BodyTagFor(file, body.BuildBodyTag(ownTag)); };
+      // The dialog opened on no page: what it showed then is the untouched
+      // state, and only what the user changed from it reaches each page.
+      const auto build = [&](const QString& ownTag) {
+        return MergeStartTagEdit(ownTag, shown.BuildBodyTag(ownTag), BodyTagFor(file, body.BuildBodyTag(ownTag)));
+      };
       if (UpdateDocumentBody(file, QStringLiteral("<BODY"), build)) {
         ++count;
         if (OnChanged) OnChanged(file);
@@ -212,22 +219,33 @@ bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start
     operation_->Progress().ShowStatus(QStringLiteral("Updating Document Properties..."));
   }
   bool saved = false;
+  // The tag ends at the first ">" outside its quotes: a handler holding ">"
+  // stays inside it.
+  const QString name = start.mid(1);
   if (doc.Length() > 0) {
-    const int p = doc.FindString(0, doc.Length() - 1, start, true, false, false);
-    const int e = p < 0 ? -1 : doc.FindString(p, doc.Length() - 1, QStringLiteral(">"), true, false, false);
-    const QString own = e >= 0 ? doc.GetTextRange(p, e + 1) : QString();
-    const QString newTag = e >= 0 ? build(own) : QString();
-    if (e >= 0 && own != newTag) {
-      doc.ReplaceText(p, e - p + 1, newTag);
-      saved = Save(doc, file);
+    const QString text = doc.Text();
+    const TTagSpan tag = FindTagNamed(text, name);
+    if (tag.found() && text[tag.end - 1] == QLatin1Char('>')) {
+      const QString own = text.mid(tag.start, tag.length());
+      const QString newTag = build(own);
+      if (own != newTag) {
+        doc.ReplaceText(static_cast<int>(tag.start), static_cast<int>(tag.length()), newTag);
+        saved = Save(doc, file);
+      }
     }
   }
   if (windows_->IsOpen(file)) {
     const int b = windows_->FindTextFrom(file, start, 0, false, false);
-    const int c = b < 0 ? -1 : windows_->FindTextFrom(file, QStringLiteral(">"), b, false, false);
-    const QString own = c >= 0 ? windows_->TextBetween(file, b, c + 1) : QString();
-    const QString newTag = c >= 0 ? build(own) : QString();
-    if (c >= 0 && own != newTag) windows_->ReplaceRange(file, b, c - b + 1, newTag);
+    for (int c = b < 0 ? -1 : windows_->FindTextFrom(file, QStringLiteral(">"), b, false, false); c >= 0;
+         c = windows_->FindTextFrom(file, QStringLiteral(">"), c + 1, false, false)) {
+      const QString own = windows_->TextBetween(file, b, c + 1);
+      const TTagSpan tag = FindTagNamed(own, name);
+      if (!tag.found() || tag.start != 0) break;
+      if (tag.end != own.size()) continue;
+      const QString newTag = build(own);
+      if (own != newTag) windows_->ReplaceRange(file, b, c - b + 1, newTag);
+      break;
+    }
   }
   return saved;
 }

@@ -3,6 +3,8 @@
 #include "document/fDefList.h"
 #include "document/uDefList.h"
 
+#include <functional>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,7 +40,11 @@ TEST(DefListTest, ParsingReadsHeadingTermsAndDefinitionsFromAnyMarkup) {
        {{"A", {"one", "two"}}, {"B", {}}}},
       {"empty selection", "", "", {{}}},
       {"no list", "just text", "", {{}}},
-      {"unterminated", "<dl><dt>A<dd>x", "", {{"A", {}}}},
+      {"unterminated", "<dl><dt>A<dd>x", "", {{"A", {"x"}}}},
+      {"attributes on the items", "<dl class=\"x\"><dt class=\"hdlist1\">A</dt><dd id=\"d\"><p>one</p></dd></dl>", "",
+       {{"A", {"<p>one</p>"}}}},
+      {"a list inside a definition", "<dl><dt>A<dd><dl><dt>in<dd>deep</dl></dd><dt>B<dd>b</dl>", "",
+       {{"A", {"<dl><dt>in<dd>deep</dl>"}}, {"B", {"b"}}}},
   };
   for (const auto& c : cases) {
     const TDefListModel model = Parsed(QString::fromUtf8(c.in));
@@ -57,6 +63,39 @@ TEST(DefListTest, BuildingWritesTheListLineByLine) {
   model.BuildDefinitionList();
   EXPECT_EQ(model.TagText, QStringLiteral("<DL>\r\n\t<LH>Fruit</LH><BR>\r\n\t<DT>Apple</DT>\r\n\t\t<DD>red</DD>\r\n"
                                           "\t<DT> </DT>\r\n\t\t<DD>kept</DD>\r\n</DL>\r\n"));
+}
+
+// A list read from the page is edited in place: what the user left alone
+// keeps its markup, and only the changed, added or removed rows differ.
+TEST(DefListTest, AListThatWasReadIsEditedInPlace) {
+  const QString list = QStringLiteral(
+      "<dl class=\"x\">\r\n<dt class=\"hdlist1\">A</dt>\r\n<dd><dl>\r\n<dt>in</dt><dd>deep words</dd>\r\n</dl></dd>\r\n"
+      "<dt>B</dt>\r\n<dd id=\"b\">bee</dd>\r\n<!-- end -->\r\n</dl>");
+  const struct {
+    const char* name;
+    std::function<void(TDefListModel&)> edit;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"untouched", [](TDefListModel&) {}, "", ""},
+      {"a term", [](TDefListModel& m) { m.Rows[1].Term = QStringLiteral("Bee"); }, "<dt>B</dt>", "<dt>Bee</dt>"},
+      {"a definition", [](TDefListModel& m) { m.Rows[1].Definitions = {QStringLiteral("wasp")}; }, ">bee<", ">wasp<"},
+      // What follows the last item (a comment) stays with it.
+      {"a definition added", [](TDefListModel& m) { m.Rows[1].Definitions << QStringLiteral("two"); },
+       "<!-- end -->\r\n", "<!-- end -->\r\n\t\t<DD>two</DD>\r\n"},
+      {"a row added", [](TDefListModel& m) { m.Rows << TDT{QStringLiteral("C"), {QStringLiteral("c")}}; },
+       "<!-- end -->\r\n", "<!-- end -->\r\n\t<DT>C</DT>\r\n\t\t<DD>c</DD>\r\n"},
+      // What follows the removed row (the comment) stays.
+      {"a row removed", [](TDefListModel& m) { m.RemoveTerm(1); }, "<dt>B</dt>\r\n<dd id=\"b\">bee</dd>", ""},
+      {"a heading", [](TDefListModel& m) { m.Heading = QStringLiteral("H"); }, "<dl class=\"x\">",
+       "<dl class=\"x\">\r\n\t<LH>H</LH><BR>"},
+  };
+  for (const auto& c : cases) {
+    TDefListModel model = Parsed(list);
+    c.edit(model);
+    model.BuildDefinitionList();
+    EXPECT_EQ(model.TagText, QString(list).replace(QLatin1String(c.from), QLatin1String(c.to))) << c.name;
+  }
 }
 
 TEST(DefListTest, RemovingTheLastTermEmptiesIt) {
@@ -83,9 +122,10 @@ TEST_F(DocumentTest, DefinitionListOkTakesWhatWasTypedLastInTheMemo) {
   form.memDefList->setPlainText(QStringLiteral("yellow\ngreen"));
   form.btnOK->click();  // the memo never lost the focus
   EXPECT_EQ(form.result(), mrOk);
+  // The page's list keeps what it had; the heading and the new row go in.
   EXPECT_EQ(form.Model.TagText,
-            QStringLiteral("<DL>\r\n\t<LH>Fruit</LH><BR>\r\n\t<DT>Apple</DT>\r\n\t\t<DD>red</DD>\r\n\t<DT>Pear</DT>\r\n"
-                           "\t\t<DD>yellow</DD>\r\n\t\t<DD>green</DD>\r\n</DL>\r\n"));
+            QStringLiteral("<dl>\r\n\t<LH>Fruit</LH><BR><dt>Apple<dd>red\t<DT>Pear</DT>\r\n"
+                           "\t\t<DD>yellow</DD>\r\n\t\t<DD>green</DD>\r\n</dl>"));
 }
 
 TEST_F(DocumentTest, DefinitionListHelpOpensItsOwnPage) {

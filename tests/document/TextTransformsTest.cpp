@@ -2,6 +2,7 @@
 #include "document/uTextTransforms.h"
 
 #include <QDir>
+#include <QUrl>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -91,6 +92,31 @@ TEST(TextTransformsTest, FileAddressesEndAtTheirQuoteOrAtMarkupAndStayInsideTheR
   }
 }
 
+// Only a link attribute's value is a reference to convert: a word of the
+// page's text, another attribute's value or a tag's name is none.
+TEST(TextTransformsTest, OnlyALinkValueIsAReference) {
+  const QString page = QStringLiteral("<p>img/a.gif <a class=x href=\"img/a.gif#top\">x</a> <img alt='c.png' SRC='b.png'></p>");
+  const struct {
+    const char* selected;
+    int occurrence;
+    bool link;
+  } cases[] = {
+      {"img/a.gif", 0, false},  // the page's text
+      {"img/a.gif", 1, true},   // inside HREF
+      {"img/a.gif#top", 0, true},
+      {"c.png", 0, false},      // ALT
+      {"b.png", 0, true},       // SRC, in single quotes
+      {"class=x", 0, false},
+      {"#top\">x", 0, false},  // runs out of the value
+  };
+  for (const auto& c : cases) {
+    qsizetype at = -1;
+    for (int i = 0; i <= c.occurrence; ++i) at = page.indexOf(QLatin1String(c.selected), at + 1);
+    ASSERT_GE(at, 0) << c.selected;
+    EXPECT_EQ(IsLinkValueAt(page, at, at + qstrlen(c.selected)), c.link) << c.selected << " " << c.occurrence;
+  }
+}
+
 TEST(TextTransformsTest, RelativeReferenceResolvesToAFileAddressOrGivesOneError) {
   const QString doc = QStringLiteral("/site/pages/index.htm");
   const struct {
@@ -101,6 +127,10 @@ TEST(TextTransformsTest, RelativeReferenceResolvesToAFileAddressOrGivesOneError)
       {"img/a.gif", "file:///site/pages/img/a.gif", ""},
       {"\"../b.htm\"", "\"file:///site/b.htm\"", ""},
       {"/top.htm", "file:///site/pages/top.htm", ""},
+      // The address's own parts stay; the file's name is written encoded.
+      {"my%20page.htm#top", "file:///site/pages/my%20page.htm#top", ""},
+      {"100%.htm?q=1", "file:///site/pages/100%25.htm?q=1", ""},
+      {"a b.htm", "file:///site/pages/a%20b.htm", ""},
       {"file:///site/a.htm", "", "This does not appear to be a relative reference."},
       {"http://example.invalid/", "", "This does not appear to be a relative reference."},
       {"a|b", "", "This does not appear to be a relative reference."},
@@ -196,7 +226,8 @@ TEST_F(DocumentTransformsTest, LinksOfASavedDocumentConvertBothWays) {
   EXPECT_EQ(doc->Text(), QStringLiteral("<IMG SRC=\"img/a.gif\">"));
   doc->SelectRange(10, 9);
   doc->MakeLinkAbsolute();
-  EXPECT_EQ(doc->SelText(), QStringLiteral("file://") + TempPath(QStringLiteral("site/img/a.gif")));
+  // The file's address is written encoded (the folder's name holds blanks).
+  EXPECT_EQ(doc->SelText(), QString::fromUtf8(QUrl::fromLocalFile(TempPath(QStringLiteral("site/img/a.gif"))).toEncoded()));
   doc->SetText(QStringLiteral("http://x.invalid/"));
   doc->SelectAllText();
   doc->MakeLinkAbsolute();

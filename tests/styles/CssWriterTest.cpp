@@ -216,6 +216,7 @@ TEST(CssWriterText, SplitStringAndFileUrls) {
     const char* in;
     const char* out;
   } urls[] = {{"/home/u/site/a.css", "file:///home/u/site/a.css"},
+              {"/home/u/my site/a#1 100%.css", "file:///home/u/my%20site/a%231%20100%25.css"},
               {"//server/share/a.css", "//server/share/a.css"},
               {"http://x.org/a.css", "http://x.org/a.css"},
               {"css/a.css", "css/a.css"},

@@ -83,7 +83,8 @@ TEST_F(StyleInsert, LinkPointsAtTheCssFile) {
   chosen.CssStyles = QStringList{"Big"};
   ASSERT_TRUE(chosen.InsertLink(untitled));
   EXPECT_EQ(chosen.CssFileName, css);
-  EXPECT_TRUE(untitled->Text().contains("HREF=\"file://" + css + "\""));
+  // The file's address is written encoded, as every file URL the page gets.
+  EXPECT_TRUE(untitled->Text().contains("HREF=\"" + PathToFileUrl(css) + "\"")) << untitled->Text().toStdString();
   QString written;
   ASSERT_TRUE(LoadTextFile(css, written));
   EXPECT_EQ(written, CompileCssText({"Big"}));

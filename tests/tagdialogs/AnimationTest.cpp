@@ -95,6 +95,25 @@ TEST(Animation, ChangingTheEffectRewritesOnlyTheCall) {
   EXPECT_TRUE(functions.contains(QStringLiteral("function swirlRight(")));
 }
 
+// A selected SPAN element is animated as it stands: its CLASS, STYLE and
+// the spans inside it stay, and only its ID is set.
+TEST(Animation, ASelectedSpanKeepsItsAttributesAndInnerSpans) {
+  const struct {
+    const char* selection;
+    const char* result;
+  } cases[] = {
+      {"<span class=\"c\" style=\"color:red\">a <span>b</span> c</span>",
+       "<span class=\"c\" style=\"color:red\" ID=\"T1\">a <span>b</span> c</span>"},
+      {"<span id=\"T1\" class=\"c\">x</span>", "<span id=\"T1\" class=\"c\">x</span>"},
+      {"<span>a</span> and <span>b</span>", "<SPAN ID=\"T1\"><span>a</span> and <span>b</span></SPAN>"},
+  };
+  for (const auto& c : cases) {
+    TFakePage page(QString(kPage).replace(QStringLiteral("<P>one</P>"), QString::fromUtf8(c.selection)));
+    EXPECT_EQ(Apply(page, QString::fromUtf8(c.selection), QStringLiteral("T1"), QStringLiteral("glideLeft")), QString());
+    EXPECT_TRUE(page.Text().contains(QString::fromUtf8(c.result))) << c.selection;
+  }
+}
+
 TEST(Animation, AnEmptiedKeyGetsTheDefaultBack) {
   TFakePage page(kPage);
   Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("TX1"), QStringLiteral("glideLeft"));

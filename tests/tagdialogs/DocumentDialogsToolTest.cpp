@@ -15,8 +15,9 @@ TEST_F(TagDlgTool, DrivesTheDocumentDialogs) {
     const char* from;
     const char* to;
   } cases[] = {
+      // Only the colour the user set: a page without colours gains no others.
       {"body colours", {"ShowDocumentProperties", "--set", "pnlBack=000080", "--click", "butOK"}, "<BODY>",
-       "<BODY BGCOLOR=\"#000080\" TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\">"},
+       "<BODY BGCOLOR=\"#000080\">"},
       {"title and author",
        {"ShowMetaTags", "--set", "cmbTitle=New", "--set", "cmbAuthor=Ann", "--click", "butOK"},
        "<HEAD><TITLE>Fixture</TITLE></HEAD>",

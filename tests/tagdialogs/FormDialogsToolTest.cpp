@@ -23,10 +23,10 @@ const char* const kSelect = "<SELECT NAME=\"color\">\r\n<OPTION VALUE=\"r\">Red\
 TEST_F(FormDialogsTool, EditsSelectedFieldsInPlace) {
   EXPECT_EQ(Page({"--select", "Name: <INPUT TYPE=\"text\" NAME=\"who\" SIZE=\"10\"></P>", "InsertFormTextField", "--set",
                   "editlength=40", "--click", "btnOk"}),
-            Changed(kInput, "<INPUT TYPE=\"text\" NAME=\"who\" SIZE=\"10\" MAXLENGTH=\"40\" >"));
+            Changed(kInput, "<INPUT TYPE=\"text\" NAME=\"who\" SIZE=\"10\" MAXLENGTH=\"40\">"));
   EXPECT_EQ(Page({"--select", QString(kSelect).replace("\r\n", "\n"), "InsertFormList", "--set", "strOptions=2,3=y",
                   "--set", "chkMultiple=1", "--click", "btnOk"}),
-            Changed(kSelect, "<SELECT NAME=\"color\"  MULTIPLE >\r\n<OPTION VALUE=\"r\">Red\r\n<OPTION SELECTED>Green</SELECT>"));
+            Changed(kSelect, "<SELECT NAME=\"color\" MULTIPLE>\r\n<OPTION VALUE=\"r\">Red\r\n<OPTION SELECTED>Green</SELECT>"));
   // Cancel leaves the page as it was.
   EXPECT_EQ(Page({"--select", kInput, "InsertFormCheckBox"}), fixture_);
   EXPECT_EQ(Page({"--select", "Form here", "InsertFormHiddenField", "--set", "editName=id", "--click", "btnOk"}),

@@ -211,7 +211,9 @@ TEST(LinkWizard, AnAddressLeftAloneComesBackAsThePageWroteIt) {
       {"https://example.org/x", "", "https://example.org/x", "", "https://example.org/y.htm"},
       {"HTTPS://example.org/x#sec", "", "HTTPS://example.org/x", "sec", "https://example.org/y.htm"},
       {"http://example.org/", "", "http://example.org/", "", "http://example.org/y.htm"},
-      {"javascript:go()", "", "javascript:go()", "", "http://go()/y.htm"},
+      // A scheme the wizard has no boxes for stays when its boxes are edited.
+      {"javascript:go()", "", "javascript:go()", "", "javascript:go()y.htm"},
+      {"tel:+123", "", "tel:+123", "", "tel:+123y.htm"},
       {"MAILTO:filer@x.org", "", "MAILTO:filer@x.org", "", nullptr},
       // An encoded "#" is part of the file's name, not the target.
       {"file:///site/my%20page%231.htm#s", "", "file:///site/my%20page%231.htm", "s", "y.htm"},

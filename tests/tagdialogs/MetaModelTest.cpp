@@ -84,6 +84,31 @@ TEST(MetaDialog, RewritesTheHead) {
   for (const Case& c : cases) EXPECT_EQ(Rebuilt(c.head, c.edit), c.expected) << c.name;
 }
 
+// OK with nothing changed leaves every entry the page has as it was: a
+// keywords value gains no line break, a refresh without an address gains
+// none, and the title keeps its spelling.
+TEST(MetaDialog, EntriesLeftAloneStayAsThePageWroteThem) {
+  const QString head = QStringLiteral(
+      "\r\n<title lang=en>bc  Manual</title>\r\n<meta name=\"keywords\" content=\"bc Command Manual\">\r\n"
+      "<META HTTP-EQUIV=\"refresh\" CONTENT=\"300\">\r\n<meta name=\"description\" content='d &amp; e'>\r\n") + kFixed;
+  const QString tail = QStringLiteral("<META NAME=\"distribution\" CONTENT=\"Global\">\r\n");
+  EXPECT_EQ(Rebuilt(head), head + tail);
+  // A changed delay keeps the refresh free of an address.
+  const QString refresh = QStringLiteral("<TITLE>T</TITLE><META HTTP-EQUIV=\"refresh\" CONTENT=\"300\">") + kFixed;
+  EXPECT_EQ(Rebuilt(refresh, [](TMetaModel& m) {
+              EXPECT_EQ(m.Delay, "300");
+              EXPECT_TRUE(m.RedirectionURL.isEmpty());
+              m.Delay = "60";
+            }),
+            QString(refresh).replace(QStringLiteral("CONTENT=\"300\""), QStringLiteral("CONTENT=\"60\"")) +
+                "<META HTTP-EQUIV=\"distribution\" CONTENT=\"Global\">\r\n");
+  // One changed entry: only that one is written again.
+  EXPECT_EQ(Rebuilt(head, [](TMetaModel& m) { m.Description = "f"; }),
+            QString(head).replace(QStringLiteral("<meta name=\"description\" content='d &amp; e'>"),
+                                  QStringLiteral("<META NAME=\"description\" CONTENT=\"f\">")) +
+                tail);
+}
+
 TEST(MetaDialog, WebSiteModeChangesOnlyTheMetaEntries) {
   const QString head = QStringLiteral("<TITLE>Keep</TITLE><BASE HREF=\"b/\"><META HTTP-EQUIV=\"refresh\" CONTENT=\"1 ;URL=x\">") + kFixed;
   TMetaModel model;

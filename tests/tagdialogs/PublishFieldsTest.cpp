@@ -126,10 +126,11 @@ TEST_F(PublishFields, FileFieldsReadRegularFilesOnly) {
       {"{{PUBLISH FILE[[\"" + absolute + "\"]][[]]}}", "Made 5.5\r\nbye\r\n", 2},
       // The nested field is found only as the command is written.
       {"{{PUBLISH FILE[[parts/lower.htm]][[]]}}", "{{publish auto[[date]]}}\r\n", 1},
-      {"{{PUBLISH FILE[[parts/missing.htm]][[]]}}",
-       "File \"" + dir.filePath(QStringLiteral("site/parts/missing.htm")) + "\" not found.", 1},
+      // The published page names the file as the field does, never the
+      // author's own folders.
+      {"{{PUBLISH FILE[[parts/missing.htm]][[]]}}", "File \"parts/missing.htm\" not found.", 1},
       {"{{PUBLISH FILE[[/dev/zero]][[]]}}", "File \"/dev/zero\" not found.", 1},
-      {"{{PUBLISH FILE[[parts]][[]]}}", "File \"" + dir.filePath(QStringLiteral("site/parts")) + "\" not found.", 1},
+      {"{{PUBLISH FILE[[parts]][[]]}}", "File \"parts\" not found.", 1},
   };
   for (const Case& c : cases) {
     const TPublishExpansion result = Expand(c.field);
@@ -196,7 +197,7 @@ TEST_F(PublishFields, AFileIsReadOncePerExpansionAndAHugeOneNotAtAll) {
   huge.close();
   const TPublishExpansion result = Expand(QStringLiteral("{{PUBLISH FILE[[parts/huge.htm]][[]]}}"));
   ASSERT_TRUE(result.Ok);
-  EXPECT_EQ(result.Text, "File \"" + huge.fileName() + "\" not found.");
+  EXPECT_EQ(result.Text, "File \"parts/huge.htm\" not found.");
 }
 
 TEST(PublishFieldParts, ParsingAndBuilding) {

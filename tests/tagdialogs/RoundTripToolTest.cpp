@@ -26,6 +26,11 @@ TEST_F(RoundTripTool, AnUntouchedDialogGivesThePageBackAsItWas) {
       {"image border 150 and an ALT holding a quote", {"--caret", "<IMG SRC", "EditTagAtCaret", "--press", "OK"}},
       {"font colour red", {"--select", "<FONT COLOR=\"red\">warm</FONT>", "EditFont", "0", "--press", "OK"}},
       {"title, base and description holding quotes and <", {"ShowMetaTags", "--press", "OK"}},
+      // A list whose items hold a list, and a definition holding a list:
+      // edited as their items, every attribute, comment and line kept.
+      {"numbered list starting at 0 with a nested list", {"--caret", "<ol start", "EditTagAtCaret", "--press", "OK"}},
+      {"nested list", {"--caret", "<ul class=\"inner\"", "EditTagAtCaret", "--press", "OK"}},
+      {"definition list holding <dd><dl>", {"--caret", "<dl class", "EditTagAtCaret", "--press", "OK"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

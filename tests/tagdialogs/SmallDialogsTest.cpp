@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tabrix;
 
 namespace {
@@ -194,7 +196,8 @@ TEST(ListDialog, ReadsLists) {
     const char* items;  // joined with "|"
   } cases[] = {
       {"one\r\ntwo\r\nthree", 0, 0, 0, 0, "", "one|two|three"},
-      {"<ol type=\"A\"><li>x</li></ol>", 2, 0, 1, 0, "", "x</li>"},
+      {"<ol type=\"A\"><li>x</li></ol>", 2, 0, 1, 0, "", "x"},
+      {"<ol start=\"0\"><li id=\"o\">x<!-- c --></li>\r\n<li>y\r\n</ol>", 2, 0, 0, 0, "", "x<!-- c -->|y"},
       {"<ol type=\"1\" start=\"3\"><li>a<li>b</ol>", 2, 0, 0, 3, "", "a|b"},
       {"<OL START=5 TYPE=I><LI>a</OL>", 2, 0, 3, 5, "", "a"},
       {"<ul type=\"Square\"><lh>Head</lh><li>a<li>b</ul>", 1, 2, 0, 0, "Head", "a|b"},
@@ -241,6 +244,44 @@ TEST(ListDialog, BuildsLists) {
   }
 }
 
+// A list read from the page is edited as its items: the untouched list comes
+// back whole, START and TYPE stay unless changed, and an edited item keeps
+// its LI tag.
+TEST(ListDialog, AListThatWasReadIsEditedInPlace) {
+  const QString list = QStringLiteral(
+      "<ol start=\"0\" class=\"c\" style=\"s\">\r\n  <li id=\"openacc\">one\r\n    <ul>\r\n      <li>a</li>\r\n    </ul>\r\n  </li>\r\n"
+      "  <!-- note -->\r\n  <li>two <b>2</b></li>\r\n</ol>");
+  const struct {
+    const char* name;
+    std::function<void(TDocListModel&)> edit;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"untouched", [](TDocListModel&) {}, "", ""},
+      {"an item", [](TDocListModel& m) { m.Items[1] = QStringLiteral("three"); }, "two <b>2</b>", "three"},
+      {"an item added", [](TDocListModel& m) { m.Items << QStringLiteral("new"); }, "</li>\r\n</ol>",
+       "</li>\r\n<LI>new\r\n</ol>"},
+      // The comment after the removed item stays.
+      {"an item removed", [](TDocListModel& m) { m.Items.removeFirst(); },
+       "<li id=\"openacc\">one\r\n    <ul>\r\n      <li>a</li>\r\n    </ul>\r\n  </li>", ""},
+      {"the start", [](TDocListModel& m) { m.Start = 4; }, "start=\"0\"", "start=\"4\""},
+      {"the numbering", [](TDocListModel& m) { m.Numbering = 3; }, "style=\"s\">", "style=\"s\" TYPE=\"I\">"},
+      {"bulleted", [](TDocListModel& m) { m.Type = TDocListModel::typeNone; }, "", ""},
+  };
+  for (const auto& c : cases) {
+    TDocListModel m;
+    m.SourceTag = list;
+    m.LoadList();
+    ASSERT_EQ(m.Items.size(), 2);
+    c.edit(m);
+    m.BuildList();
+    QString expected = QString(list).replace(QLatin1String(c.from), QLatin1String(c.to));
+    if (QLatin1String(c.name) == QLatin1String("bulleted"))
+      expected = QString(list).replace(QStringLiteral("<ol "), QStringLiteral("<UL ")).replace(QStringLiteral("</ol>"), QStringLiteral("</UL>"));
+    EXPECT_EQ(m.TagText, expected) << c.name;
+  }
+}
+
 TEST(ListDialog, ControlsFollowTheTypeOffscreen) {
   TfrmDocList form;
   form.Model.SourceTag = QStringLiteral("<ol type=\"a\"><li>x</ol>");
@@ -255,7 +296,8 @@ TEST(ListDialog, ControlsFollowTheTypeOffscreen) {
   EXPECT_FALSE(form.radgrpNum->isEnabled());
   EXPECT_FALSE(form.spinNum->isEnabled());
   form.done(QDialog::Accepted);
-  EXPECT_EQ(form.Model.TagText, QStringLiteral("<UL>\r\n<LI>x\r\n</UL>"));
+  // The page's list changes its kind in place: its items stay as written.
+  EXPECT_EQ(form.Model.TagText, QStringLiteral("<UL><li>x</UL>"));
 }
 
 // ---------------------------------------------------------------------------

@@ -99,4 +99,55 @@ TEST(MarkupValues, TypedTextIsEscapedAndReadBackAsTyped) {
             QStringLiteral("\"\"<>&amp; &nbsp; &#0; &#xD800; & ;"));
 }
 
+// A dialog's edit applied to the page's own tag: only what differs between
+// the dialog's untouched result and its edited one reaches the page.
+TEST(TagEdit, OnlyTheUsersChangesReachThePagesTag) {
+  struct Case {
+    const char* name;
+    const char* original;
+    const char* untouched;
+    const char* edited;
+    const char* result;
+  } cases[] = {
+      {"nothing changed: respellings and dropped attributes stay as read",
+       "<img src='a b.png' class=x data-k=\"1\" alt=\"\">", "<IMG SRC=\"a%20b.png\" BORDER=\"0\">", "<IMG SRC=\"a%20b.png\" BORDER=\"0\">",
+       "<img src='a b.png' class=x data-k=\"1\" alt=\"\">"},
+      {"one value changed in its place", "<img class=x alt=old src=a.png>", "<IMG SRC=\"a.png\" ALT=\"old\">",
+       "<IMG SRC=\"a.png\" ALT=\"new one\">", "<img class=x alt=\"new one\" src=a.png>"},
+      {"a cleared value goes with its blank", "<hr class=c width=\"50%\" noshade>", "<HR WIDTH=\"50%\" NOSHADE>",
+       "<HR NOSHADE>", "<hr class=c noshade>"},
+      {"an added value goes before >", "<body lang=en>", "<BODY BGCOLOR=\"#C0C0C0\">", "<BODY BGCOLOR=\"#FFFFFF\">",
+       "<body lang=en BGCOLOR=\"#FFFFFF\">"},
+      {"before />", "<input type=checkbox id=menu checked />", "<INPUT TYPE=\"checkbox\" NAME=\"\" CHECKED>",
+       "<INPUT TYPE=\"checkbox\" NAME=\"m\" CHECKED>", "<input type=checkbox id=menu checked NAME=\"m\" />"},
+      {"a value compares after references", "<a href=\"a?x=1&amp;y=2\">t</a>", "<A HREF=\"a?x=1&y=2\">t</A>",
+       "<A HREF=\"a?x=1&y=2\">t</A>", "<a href=\"a?x=1&amp;y=2\">t</a>"},
+      {"a quoted > stays inside the tag", "<body onload=\"f(x => x)\">", "<BODY>", "<BODY TEXT=\"#000000\">",
+       "<body onload=\"f(x => x)\" TEXT=\"#000000\">"},
+      {"the content changed goes in whole", "<a href=x>old <b>t</b></a>", "<A HREF=\"x\">old t</A>", "<A HREF=\"x\">new</A>",
+       "<a href=x>new</A>"},
+      {"the content untouched stays", "<textarea rows=2>a\r\n b</textarea>", "<TEXTAREA ROWS=\"2\">a\n b</TEXTAREA>",
+       "<TEXTAREA ROWS=\"3\">a\n b</TEXTAREA>", "<textarea rows=\"3\">a\r\n b</textarea>"},
+      {"something else made of it goes in whole", "<img src=a.png>", "<IMG SRC=\"a.png\">",
+       "<A HREF=\"b.html\"><IMG SRC=\"a.png\"></A>", "<A HREF=\"b.html\"><IMG SRC=\"a.png\"></A>"},
+      {"no tag on the page: the dialog's tag", "", "", "<HR>", "<HR>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MergeTagEdit(QString::fromUtf8(c.original), QString::fromUtf8(c.untouched), QString::fromUtf8(c.edited)),
+              QString::fromUtf8(c.result))
+        << c.name;
+  }
+  // A start tag alone: what follows it stays.
+  EXPECT_EQ(MergeStartTagEdit(QStringLiteral("<ul class=c>\r\n<li>a</ul>"), QStringLiteral("<UL>"), QStringLiteral("<OL TYPE=\"1\">")),
+            QStringLiteral("<OL class=c TYPE=\"1\">\r\n<li>a</ul>"));
+}
+
+TEST(TagEdit, OnlyFileLinksAreJoinedToFolders) {
+  for (const char* link : {"https://host/a.png", "HTTP://x", "data:image/png;base64,xx", "mailto:a@b", "javascript:go()",
+                           "tel:+1", "//cdn/a.js", "#top", "#", ""})
+    EXPECT_TRUE(IsNonFileLink(QString::fromUtf8(link))) << link;
+  for (const char* link : {"a.png", "../a.png", "/img/a.png", "file:///tmp/a.png", "C:/x/a.png", "a:b/c"})
+    EXPECT_FALSE(IsNonFileLink(QString::fromUtf8(link))) << link;
+}
+
 }  // namespace

@@ -149,19 +149,18 @@ TDocPropertiesModel SiteBody(const QString& background = {}) {
   return body;
 }
 
-const char* const kColours = " BGCOLOR=\"#000000\" TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\"";
-
+// Only what the user changed from the dialog's defaults reaches each page:
+// the background, not the four colours left as they were shown.
 TEST_F(SiteReplaceTest, BodyBackgroundIsMadeRelativeOnlyForFiles) {
-  WriteFile(base_ + QStringLiteral("/index.html"), "<html><BODY bgcolor=\"#fff\">x</body></html>");
-  WriteFile(base_ + QStringLiteral("/a/page.html"), "<html><body>y</body></html>");
+  WriteFile(base_ + QStringLiteral("/index.html"), "<html><BODY bgcolor=\"#fff\" text=\"#333\">x</body></html>");
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<html><body onload=\"f(x => x+1)\">y</body></html>");
   WriteFile(base_ + QStringLiteral("/img/my bg.gif"), "GIF89a");
   TSiteReplacer replacer = Replacer();
   EXPECT_EQ(replacer.UpdateBodyInScope(base_, {}, SiteBody(base_ + QStringLiteral("/img/my bg.gif"))), 2);
   EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")),
-            QByteArray("<html><BODY bgcolor=\"#000000\" BACKGROUND=\"img/my bg.gif\" TEXT=\"#000000\" ALINK=\"#FF0000\" "
-                       "VLINK=\"#FF00FF\" LINK=\"#0000FF\">x</body></html>"));
+            QByteArray("<html><BODY bgcolor=\"#000000\" text=\"#333\" BACKGROUND=\"img/my bg.gif\">x</body></html>"));
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")),
-            QByteArray("<html><body BACKGROUND=\"../img/my bg.gif\"") + kColours + ">y</body></html>");
+            QByteArray("<html><body onload=\"f(x => x+1)\" BACKGROUND=\"../img/my bg.gif\" BGCOLOR=\"#000000\">y</body></html>"));
   for (const char* kept : {"http://host/bg.gif", "images/bg.gif", "//cdn/bg.gif"}) {
     const QString t = QStringLiteral("<BODY BACKGROUND=\"%1\">").arg(QLatin1String(kept));
     EXPECT_EQ(TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/a/page.html"), t), t);
@@ -173,7 +172,7 @@ TEST_F(SiteReplaceTest, BodyBackgroundIsMadeRelativeOnlyForFiles) {
                                        SiteBody()),
             1);
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")),
-            QByteArray("<html><body background=\"mine.gif\"") + kColours + ">y</body></html>");
+            QByteArray("<html><body background=\"mine.gif\" BGCOLOR=\"#000000\">y</body></html>"));
   // The same colours again change nothing and write nothing.
   SetOld(base_ + QStringLiteral("/index.html"));
   const QDateTime before = Age(base_ + QStringLiteral("/index.html"));
@@ -218,14 +217,13 @@ TEST_F(SiteReplaceTest, SiteWideColoursKeepEachPagesOwnBodyAttributes) {
   project.CloseWebSite();
   InstallKeyring(previousKeyring);
   EXPECT_EQ(dialogs, (QStringList{QStringLiteral("frmWSReplace"), QStringLiteral("frmDocProperties")}));
-  const char* const colours = " TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\"";
+  // Only the background the user set: each page keeps its own colours.
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")),
-            QByteArray("<BODY onLoad=\"start()\" CLASS=\"home\" BGCOLOR=\"#000080\"") + colours + ">i</BODY>");
+            QByteArray("<BODY onLoad=\"start()\" CLASS=\"home\" BGCOLOR=\"#000080\">i</BODY>"));
   EXPECT_EQ(Read(base + QStringLiteral("/a/page.html")),
-            QByteArray("<BODY CLASS=\"inner\" ID=\"p\" LEFTMARGIN=\"0\" TOPMARGIN=\"4\" BGCOLOR=\"#000080\"") + colours +
-                ">p</BODY>");
+            QByteArray("<BODY CLASS=\"inner\" ID=\"p\" LEFTMARGIN=\"0\" TOPMARGIN=\"4\" BGCOLOR=\"#000080\">p</BODY>"));
   EXPECT_EQ(Read(base + QStringLiteral("/a/deep/more.htm")),
-            QByteArray("<body marginwidth=2 marginheight=3 onload=\"go()\" bgcolor=\"#000080\"") + colours + ">m</body>");
+            QByteArray("<body marginwidth=2 marginheight=3 onload=\"go()\" bgcolor=\"#000080\">m</body>"));
 }
 
 TEST_F(SiteReplaceTest, HeadIsRewrittenOnlyWhenItsContentsChange) {
@@ -431,15 +429,15 @@ TEST(SiteReplaceTool, BodyColoursGoIntoEachPagesOwnBodyTagAndEachChangedFileIsPr
   QByteArray out;
   ASSERT_EQ(run(QStringList{QStringLiteral("a")} + colours, out), 0);
   EXPECT_EQ(out, (base + QStringLiteral("/a/page.html\n")).toUtf8()) << "a/deep/same.htm had them already";
+  // The colours given that differ from the dialog's defaults; the link and
+  // active colours given are its defaults, so each page keeps its own.
   EXPECT_EQ(Read(base + QStringLiteral("/a/page.html")),
-            "<BODY CLASS=\"inner\" LEFTMARGIN=\"0\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" "
-            "VLINK=\"#00FF00\" LINK=\"#0000FF\">p</BODY>");
+            "<BODY CLASS=\"inner\" LEFTMARGIN=\"0\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" VLINK=\"#00FF00\">p</BODY>");
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")), "<BODY onLoad=\"start()\">i</BODY>");
   ASSERT_EQ(run(colours, out), 0);
   EXPECT_EQ(out, (base + QStringLiteral("/index.html\n")).toUtf8());
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")),
-            "<BODY onLoad=\"start()\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" VLINK=\"#00FF00\" "
-            "LINK=\"#0000FF\">i</BODY>");
+            "<BODY onLoad=\"start()\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" VLINK=\"#00FF00\">i</BODY>");
   for (const QStringList& wrong : {QStringList{"--text", "white"}, QStringList{"--colour", "000000"}, QStringList{"--text"}}) {
     EXPECT_EQ(run(wrong, out), 1) << wrong.join(u' ').toStdString();
   }

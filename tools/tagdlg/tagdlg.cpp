@@ -41,7 +41,9 @@
 #include "platform/RegStore.h"
 #include "common/uPathUtils.h"
 #include "shell/uCommandTargets.h"
+#include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
+#include "components/uHTMLTextDocument.h"
 #include "platform/AppPaths.h"
 #include "platform/TextFile.h"
 #include "scout/uScoutSamples.h"
@@ -417,8 +419,21 @@ QString AsPageText(QString text) {
 
 }  // namespace
 
+// The editor component stops on an edit it cannot take with a fatal message;
+// the tool says so and exits 1 instead of aborting.
+void RefusedEdit(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return;
+  }
+  std::fprintf(stderr, "tagdlg: the editor refused the edit: %s\n", qPrintable(message.trimmed()));
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(RefusedEdit);
   QApplication app(argc, argv);
   QStringList args = QCoreApplication::arguments().mid(1);
 
@@ -507,6 +522,14 @@ int main(int argc, char* argv[]) {
   const QByteArray out = text.toUtf8();
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
   std::fflush(stdout);
+  // The view shows what the document holds, or the editor refused an edit.
+  QString shown = doc->rtfDoc() ? doc->rtfDoc()->text() : doc->Text();
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  if (shown != text) {
+    std::fprintf(stderr, "tagdlg: the editor refused the edit: its view differs from the page\n");
+    std::_Exit(1);
+  }
 
   // Only the settings are kept: the page is left as it was on disk.
   SetMessageDlgHook([](const MessageDlgRequest&) { return mrNo; });

@@ -1,0 +1,513 @@
+// Every tag dialog opened on tags of real pages (HTML manuals of installed
+// Debian packages) and closed with OK: untouched, the page keeps every byte
+// outside the edited tag or structure and the same parsed HTML inside it;
+// with one field changed, only what that field stands for differs.
+
+#include "common/uTagAttributes.h"
+#include "document/DocumentTestSupport.h"
+#include "document/uDocumentFiles.h"
+#include "document/uTagDialogs.h"
+#include "document/uTagMarkup.h"
+#include "platform/MessageDlg.h"
+#include "tagdialogs/uTagDialogsInstall.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+#include <deque>
+#include <map>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The page as a reader sees it: elements, attributes and text, with names in
+// lower case, values after character references, quoting and attribute order
+// ignored, and runs of white space read as one blank.
+
+QStringList ParsedHtml(const QString& html) {
+  static const QRegularExpression token(
+      QStringLiteral("<!--.*?-->|<(/?)([A-Za-z][-A-Za-z0-9:_]*)((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression attribute(
+      QStringLiteral("([^\\s=/>\"']+)(?:\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+))?"));
+  QStringList out;
+  qsizetype last = 0;
+  const auto text = [&](qsizetype from, qsizetype to) {
+    const QString t = MarkupValuePlain(html.mid(from, to - from)).simplified();
+    if (!t.isEmpty()) out << QStringLiteral("text ") + t;
+  };
+  for (auto it = token.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    text(last, m.capturedStart());
+    last = m.capturedEnd();
+    if (m.captured(0).startsWith(QLatin1String("<!--"))) {
+      out << QStringLiteral("comment ") + m.captured(0).simplified();
+      continue;
+    }
+    if (!m.captured(1).isEmpty()) {
+      out << QStringLiteral("</") + m.captured(2).toLower() + QLatin1Char('>');
+      continue;
+    }
+    std::map<QString, QString> attributes;
+    for (auto a = attribute.globalMatch(m.captured(3)); a.hasNext();) {
+      const QRegularExpressionMatch am = a.next();
+      QString value = am.captured(2);
+      if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0]) value = value.mid(1, value.size() - 2);
+      attributes.emplace(am.captured(1).toLower(), MarkupValuePlain(value));
+    }
+    QString tag = QLatin1Char('<') + m.captured(2).toLower();
+    for (const auto& [name, value] : attributes) tag += QLatin1Char(' ') + name + QStringLiteral("=\"") + value + QLatin1Char('"');
+    out << tag + QLatin1Char('>');
+  }
+  text(last, html.size());
+  return out;
+}
+
+// What the Parts write on every OK without loss, each named: tokens of the
+// edited text that may be there without being in the original.
+bool PartSpelling(const QString& token) {
+  static const QStringList allowed = {
+      // The head entries every OK of the META dialog writes.
+      QStringLiteral("<meta content=\"document\" name=\"resource-type\">"),
+      QStringLiteral("<meta content=\"Brindle Software Tabrix Professional 5\" name=\"generator\">"),
+      QStringLiteral("<meta content=\"Global\" http-equiv=\"distribution\">"),
+      QStringLiteral("<meta content=\"Global\" name=\"distribution\">"),
+      // A TITLE written for a head that had none.
+      QStringLiteral("<title>"), QStringLiteral("</title>"),
+      // The link dialog closes a link that was not.
+      QStringLiteral("</a>")};
+  return allowed.contains(token);
+}
+
+// ---------------------------------------------------------------------------
+// The dialogs, answered in turn: each modal dialog takes the next action, and
+// one with no action left is closed with OK.
+
+using TAction = std::function<void(QDialog&)>;
+
+template <typename T>
+T* Named(QDialog& form, const char* name) {
+  return form.findChild<T*>(QLatin1String(name));
+}
+
+void PressOk(QDialog& form) {
+  for (const char* name : {"butOK", "butOk", "btnOK", "OKBtn"}) {
+    if (auto* ok = Named<QAbstractButton>(form, name); ok && ok->isEnabled()) {
+      ok->click();
+      return;
+    }
+  }
+  form.accept();
+}
+
+// A wizard: Next until Finish shows, then Finish.
+void FinishWizard(QDialog& form) {
+  for (int i = 0; i < 12; ++i) {
+    auto* finish = Named<QAbstractButton>(form, "butFinish");
+    auto* next = Named<QAbstractButton>(form, "butNext");
+    if (finish && finish->isVisibleTo(&form) && finish->isEnabled()) {
+      finish->click();
+      return;
+    }
+    if (!next || !next->isEnabled()) break;
+    next->click();
+  }
+  PressOk(form);
+}
+
+void Click(QDialog& form, const char* name) {
+  if (auto* button = Named<QAbstractButton>(form, name)) button->click();
+  else ADD_FAILURE() << "no button " << name << " in " << form.objectName().toStdString();
+}
+
+// Sets a control's text (an edit or combo box) or picks a radio group's item.
+void SetField(QDialog& form, const char* name, const QString& value) {
+  QObject* control = form.findChild<QObject*>(QLatin1String(name));
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
+  else if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(value);
+  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->setPlainText(value);
+  else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+    const auto buttons = group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QRadioButton* b : buttons)
+      if (b->text() == value) b->click();
+  } else ADD_FAILURE() << "no field " << name << " in " << form.objectName().toStdString();
+}
+
+class Answers {
+ public:
+  explicit Answers(std::deque<TAction> actions) : actions_(std::move(actions)) {
+    previous_ = SetModalHook([this](QDialog& form) {
+      ++shown;
+      TAction action = actions_.empty() ? TAction(PressOk) : actions_.front();
+      if (!actions_.empty()) actions_.pop_front();
+      action(form);
+      return form.result() == QDialog::Accepted ? mrOk : mrCancel;
+    });
+    previousBox_ = SetMessageDlgHook([this](const MessageDlgRequest& request) {
+      boxes << request.text;
+      return mrOk;
+    });
+  }
+  ~Answers() {
+    SetModalHook(previous_);
+    SetMessageDlgHook(previousBox_);
+  }
+  int shown = 0;
+  QStringList boxes;
+
+ private:
+  std::deque<TAction> actions_;
+  ModalHook previous_;
+  MessageDlgHook previousBox_;
+};
+
+// ---------------------------------------------------------------------------
+// The kinds of tag with a dialog, how the user reaches each, and the span the
+// dialog may change.
+
+enum class TReach { Caret, SelectElement, Head };
+
+struct TKind {
+  const char* label;
+  QRegularExpression start;  // where such a tag begins
+  const char* element;       // the element name whose end tag ends the edited span; empty: the tag alone
+  TReach reach;
+  std::function<void(TfrmDoc&)> command;
+  std::deque<TAction> actions;
+};
+
+QRegularExpression Starts(const char* pattern) {
+  return QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
+}
+
+const std::vector<TKind>& Kinds() {
+  static const std::vector<TKind> kinds = {
+      {"A through the dialog", Starts("<a\\s[^>]*href\\s*="), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"A through the wizard", Starts("<a\\s[^>]*href\\s*="), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); },
+       {[](QDialog& f) {
+          Click(f, "spdWizard");
+          PressOk(f);
+        },
+        FinishWizard}},
+      {"A through Insert Hyperlink", Starts("<a\\s[^>]*href\\s*="), "a", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertLink(1); }, {}},
+      {"A NAME", Starts("<a\\s(?![^>]*href)[^>]*name\\s*="), "a", TReach::SelectElement, [](TfrmDoc& d) { d.InsertTargetId(); }, {}},
+      {"IMG through the dialog", Starts("<img[\\s>]"), "", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"IMG through the wizard", Starts("<img[\\s>]"), "", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); },
+       {[](QDialog& f) { Click(f, "spdWizard"); }, FinishWizard}},
+      {"EMBED", Starts("<embed[\\s>]"), "", TReach::SelectElement, [](TfrmDoc& d) { d.InsertEmbeddedObject(); }, {}},
+      {"HR", Starts("<hr[\\s>/]"), "", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"UL", Starts("<ul[\\s>]"), "ul", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"OL", Starts("<ol[\\s>]"), "ol", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"DL", Starts("<dl[\\s>]"), "dl", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"INPUT text", Starts("<input\\s(?![^>]*type\\s*=)|<input\\s[^>]*type\\s*=\\s*[\"']?text\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormTextField(); }, {}},
+      {"INPUT password", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?password\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormPasswordField(); }, {}},
+      {"INPUT hidden", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?hidden\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormHiddenField(); }, {}},
+      {"INPUT checkbox", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?checkbox\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormCheckBox(); }, {}},
+      {"INPUT radio", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?radio\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormRadioButton(); }, {}},
+      {"INPUT submit", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?submit\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormSubmitButton(); }, {}},
+      {"INPUT reset", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?reset\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormResetButton(); }, {}},
+      {"INPUT image", Starts("<input\\s[^>]*type\\s*=\\s*[\"']?image\\b"), "", TReach::SelectElement,
+       [](TfrmDoc& d) { d.InsertFormImageButton(); }, {}},
+      {"SELECT", Starts("<select[\\s>]"), "select", TReach::SelectElement, [](TfrmDoc& d) { d.InsertFormList(); }, {}},
+      {"TEXTAREA", Starts("<textarea[\\s>]"), "textarea", TReach::SelectElement, [](TfrmDoc& d) { d.InsertFormTextArea(); }, {}},
+      {"BODY", Starts("<body[\\s>]"), "", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"HEAD", Starts("<head[\\s>]"), "head", TReach::Head, [](TfrmDoc& d) { d.ShowMetaTags(); }, {}},
+      {"FONT", Starts("<font[\\s>]"), "font", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+  };
+  return kinds;
+}
+
+// Where the tag at start ends, and with it the edited span.
+qsizetype SpanEnd(const QString& text, qsizetype start, const char* element) {
+  const TTagSpan tag = FindFirstTag(text, start);
+  if (*element == 0) return tag.end;
+  const qsizetype end = MatchingEndTagEnd(text, start, QLatin1String(element));
+  return end < 0 ? tag.end : end;
+}
+
+class PageRoundTrip : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    InstallTagDialogForms();
+  }
+
+  struct TResult {
+    QString before, after;
+    qsizetype start = 0, end = 0;
+    QString trace;
+  };
+
+  // Opens text (as a file of the test's own when titled), reaches the tag at
+  // start as the kind says and runs its command with the actions.
+  TResult Run(const QString& text, const TKind& kind, qsizetype start, bool titled, std::deque<TAction> actions) {
+    TResult r;
+    r.start = start;
+    TfrmDoc* doc = nullptr;
+    if (titled) {
+      const QString file = TempPath(QStringLiteral("page%1.html").arg(++files_));
+      QFile out(file);
+      EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(text.toUtf8());
+      out.close();
+      doc = FindOrOpenDocument(file);
+    } else {
+      doc = NewDocument();
+    }
+    if (!doc || !doc->Setup()) {
+      ADD_FAILURE() << "no document";
+      return r;
+    }
+    doc->SetText(text);
+    r.before = doc->Text();
+    EXPECT_EQ(r.before, text) << "the window holds another text than the page";
+    r.end = SpanEnd(r.before, start, kind.element);
+    if (kind.reach == TReach::Caret) {
+      doc->SetCaretPos(static_cast<int>(start + 1));
+      doc->RecordCaretElement(static_cast<int>(start + 1));
+    } else if (kind.reach == TReach::SelectElement) {
+      doc->SelectRange(static_cast<int>(start), static_cast<int>(r.end - start));
+    }
+    {
+      Answers answers(std::move(actions));
+      kind.command(*doc);
+    }
+    r.after = doc->Text();
+    {
+      ScopedMessageSequence discard({mrNo});
+      doc->CloseDocument();
+    }
+    Flush();
+    return r;
+  }
+
+  // Outside [start, end) nothing moved; inside, the parsed HTML is the same
+  // but for the Part spellings.
+  static void ExpectSame(const TResult& r) {
+    const QString& a = r.before;
+    const QString& b = r.after;
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    if (head == a.size() && head == b.size()) return;
+    EXPECT_GE(head, r.start) << "changed before the edited tag";
+    EXPECT_LE(a.size() - tail, r.end) << "changed after the edited tag";
+    const QString inside = a.mid(r.start, r.end - r.start);
+    const QString edited = b.mid(r.start, r.end - r.start + (b.size() - a.size()));
+    QStringList was = ParsedHtml(inside), now = ParsedHtml(edited);
+    now.removeIf([&](const QString& token) { return PartSpelling(token) && !was.contains(token); });
+    EXPECT_EQ(now.join(QLatin1Char('\n')).toStdString(), was.join(QLatin1Char('\n')).toStdString())
+        << "from\n" << inside.toStdString() << "\nto\n" << edited.toStdString();
+  }
+
+  int files_ = 0;
+};
+
+// The manuals: every HTML page of the packages the set-up installs, in name
+// order, every few taken so the run stays short.
+QStringList CorpusPages() {
+  static const char* const folders[] = {"bc", "ccache", "libffi8", "libxslt1-dev", "libvorbis-dev", "libogg-dev", "libsecret-1"};
+  QStringList all;
+  for (const char* folder : folders) {
+    QDirIterator it(QStringLiteral("/usr/share/doc/") + QLatin1String(folder), {QStringLiteral("*.html"), QStringLiteral("*.htm")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    QStringList pages;
+    while (it.hasNext()) pages << it.next();
+    pages.sort();
+    // Up to twelve pages of each package, spread over its manual.
+    const qsizetype step = std::max<qsizetype>(1, pages.size() / 12);
+    for (qsizetype i = 0; i < pages.size(); i += step) all << pages[i];
+  }
+  return all;
+}
+
+QString ReadPage(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
+  const QStringList pages = CorpusPages();
+  if (pages.size() < 20) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "the HTML manuals are missing: run tools/install-deps.sh";
+    GTEST_SKIP() << "the HTML manuals are missing";
+  }
+  std::map<std::string, int> tried;
+  for (const QString& path : pages) {
+    const QString text = ReadPage(path);
+    for (const TKind& kind : Kinds()) {
+      int n = 0;
+      for (auto it = kind.start.globalMatch(text); it.hasNext() && n < 3; ++n) {
+        const qsizetype start = it.next().capturedStart();
+        // Titled for the first tag, untitled for the next.
+        const bool titled = n % 2 == 0;
+        SCOPED_TRACE(QStringLiteral("%1 at %2 of %3%4").arg(QLatin1String(kind.label)).arg(start).arg(path,
+                                                                                            titled ? QString() : QStringLiteral(" (untitled)")).toStdString());
+        ExpectSame(Run(text, kind, start, titled, kind.actions));
+        ++tried[kind.label];
+        if (HasFailure()) return;
+      }
+    }
+  }
+  // The manuals hold links, images, rules, lists of each kind, fonts and heads.
+  for (const char* kind : {"A through the dialog", "IMG through the dialog", "UL", "OL", "DL", "HEAD", "BODY"})
+    EXPECT_GT(tried[kind], 0) << kind;
+}
+
+const TKind& KindNamed(const char* label) {
+  for (const TKind& kind : Kinds())
+    if (QLatin1String(kind.label) == QLatin1String(label)) return kind;
+  static const TKind none{};
+  ADD_FAILURE() << "no kind " << label;
+  return none;
+}
+
+// Pages that hold what real pages do and what went wrong on them: each row a
+// page, the kind whose dialog opens, the text the tag begins with, and for a
+// changed field the action and what the page then says.
+TEST_F(PageRoundTrip, ListedCasesKeepWhatThePageSays) {
+  const QString page = QStringLiteral("<html><head><title>t</title></head><body>\r\n%1\r\n</body></html>\r\n");
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* markup;  // in the page's body
+    const char* at;      // where the tag begins
+  } cases[] = {
+      {"https image", "IMG through the dialog", "<img src=\"https://host/a.png\" alt=\"\">", "<img"},
+      {"https image, wizard", "IMG through the wizard", "<img src=\"https://host/a.png\" alt=\"\">", "<img"},
+      {"data: image", "IMG through the dialog", "<img src=\"data:image/png;base64,iVBORw0KGgo=\">", "<img"},
+      {"root-relative image", "IMG through the dialog", "<img src=\"/img/a.png\" class=\"logo\">", "<img"},
+      {"../ image", "IMG through the wizard", "<img src=\"../img/a.png\" width=\"10\">", "<img"},
+      {"root-relative embed", "EMBED", "<embed src=\"/media/a.mid\" autostart=\"false\">", "<embed"},
+      {"https embed", "EMBED", "<embed src=\"https://host/a.mid\">", "<embed"},
+      {"../ embed", "EMBED", "<embed src=\"../media/a.mid\" width=\"20\">", "<embed"},
+      {"=> in a BODY handler", "BODY", "", "<body"},
+      {"bare body", "BODY", "", "<body"},
+      {"font with CLASS", "FONT", "<font class=\"c\" style=\"color:red\" id=\"f\" size=\"2\">x</font>", "<font"},
+      {"href=# through the wizard", "A through the wizard", "<a href=\"#\">top</a>", "<a"},
+      {"href='' through the wizard", "A through the wizard", "<a href=\"\">here</a>", "<a"},
+      {"href='' through the dialog", "A through the dialog", "<a href=\"\" class=\"k\">here</a>", "<a"},
+      {"javascript: link through the wizard", "A through the wizard", "<a href=\"javascript:go(1)\">go</a>", "<a"},
+      {"tel: link", "A through Insert Hyperlink", "<a href=\"tel:+123\" title=\"call\">call</a>", "<a"},
+      {"ol start=0", "OL", "<ol start=\"0\" class=\"steps\">\r\n<li id=\"openacc\">one\r\n<li>two</li>\r\n</ol>", "<ol"},
+      {"nested list", "UL",
+       "<ul class=\"toc\" style=\"x\">\r\n  <li><a href=\"#a\">A</a>\r\n    <ul>\r\n      <li>a1</li>\r\n      <li>a2</li>\r\n    </ul>\r\n  </li>\r\n"
+       "  <!-- later -->\r\n  <li>B <b>bold</b></li>\r\n</ul>",
+       "<ul"},
+      {"definition list holding <dd><dl>", "DL",
+       "<dl class=\"x\">\r\n<dt class=\"hdlist1\">term</dt>\r\n<dd><dl>\r\n<dt>inner</dt>\r\n<dd>deep words</dd>\r\n</dl></dd>\r\n"
+       "<dt>two</dt><dd><p>para</p>\r\n<pre>a\r\n b</pre></dd>\r\n</dl>",
+       "<dl"},
+      {"checkbox with id and checked", "INPUT checkbox", "<input type=\"checkbox\" id=\"menu\" checked>", "<input"},
+      {"text field", "INPUT text", "<input type=\"text\" name=\"q\" value=\"\" placeholder=\"Search\" autocomplete=\"off\" aria-label=\"s\">",
+       "<input"},
+      {"select", "SELECT", "<select name=\"s\" class=\"c\"><option value=\"1\" selected>One<option>Two</select>", "<select"},
+      {"textarea", "TEXTAREA", "<textarea name=\"t\" rows=\"2\" cols=\"20\" class=\"c\">line\r\nline</textarea>", "<textarea"},
+      {"rule", "HR", "<hr class=\"sep\" noshade>", "<hr"},
+      {"named anchor", "A NAME", "<a name=\"x\" class=\"k\">there</a>", "<a"},
+  };
+  for (const Case& c : cases) {
+    for (const bool titled : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (titled ? "" : " (untitled)"));
+      QString text = page.arg(QLatin1String(c.markup));
+      if (QLatin1String(c.name) == QLatin1String("=> in a BODY handler"))
+        text.replace(QStringLiteral("<body>"), QStringLiteral("<body onload=\"f(x => x+1)\" lang=\"en\">"));
+      const TKind& kind = KindNamed(c.kind);
+      const qsizetype at = text.indexOf(QLatin1String(c.at), QLatin1String(c.at) == QLatin1String("<body") ? 0 : text.indexOf(QLatin1String("<body")) + 1);
+      ASSERT_GE(at, 0);
+      const TResult r = Run(text, kind, at, titled, kind.actions);
+      EXPECT_EQ(r.after, r.before);
+    }
+  }
+}
+
+TEST_F(PageRoundTrip, HeadEntriesKeepTheirValues) {
+  const QString text = QStringLiteral(
+      "<html><head>\r\n<title>bc</title>\r\n<meta name=\"keywords\" content=\"bc Command Manual\">\r\n"
+      "<META HTTP-EQUIV=\"refresh\" CONTENT=\"300\">\r\n</head><body></body></html>");
+  for (const bool titled : {true, false}) {
+    SCOPED_TRACE(titled ? "titled" : "untitled");
+    const TResult r = Run(text, KindNamed("HEAD"), text.indexOf(QLatin1String("<head")), titled, {});
+    ExpectSame(r);
+    EXPECT_TRUE(r.after.contains(QLatin1String("<meta name=\"keywords\" content=\"bc Command Manual\">")));
+    EXPECT_TRUE(r.after.contains(QLatin1String("<META HTTP-EQUIV=\"refresh\" CONTENT=\"300\">")));
+  }
+}
+
+// One field changed: only the attribute (or the list's kind) it stands for.
+TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
+  const QString page = QStringLiteral("<html><head><title>t</title></head><body lang=\"en\">\r\n%1\r\n</body></html>");
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* markup;
+    const char* at;
+    std::deque<TAction> actions;
+    const char* from;  // the text the change replaces
+    const char* to;
+  } cases[] = {
+      {"an image's ALT", "IMG through the dialog", "<img src=\"https://host/a.png\" alt=\"old\" class=\"c\">", "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgDesc", QStringLiteral("new"));
+         PressOk(f);
+       }},
+       "alt=\"old\"", "alt=\"new\""},
+      {"a link's address", "A through the dialog", "<a href=\"a.html\" class=\"c\" id=\"i\">x</a>", "<a",
+       {[](QDialog& f) {
+         SetField(f, "txtURL", QStringLiteral("javascript:go(2)"));
+         PressOk(f);
+       }},
+       "href=\"a.html\"", "href=\"javascript:go(2)\""},
+      {"a list's type", "UL", "<ul class=\"c\">\r\n<li id=\"a\">one\r\n<li>two</li>\r\n</ul>", "<ul",
+       {[](QDialog& f) {
+         SetField(f, "radgrpType", QStringLiteral("Numbered"));
+         PressOk(f);
+       }},
+       "<ul class=\"c\">\r\n<li id=\"a\">one\r\n<li>two</li>\r\n</ul>",
+       "<OL class=\"c\" TYPE=\"1\">\r\n<li id=\"a\">one\r\n<li>two</li>\r\n</OL>"},
+      {"a list item", "OL", "<ol start=\"0\">\r\n<li id=\"a\">one\r\n<li>two</li>\r\n</ol>", "<ol",
+       {[](QDialog& f) {
+         SetField(f, "memList", QStringLiteral("one\nthree"));
+         PressOk(f);
+       }},
+       "<li>two</li>", "<li>three</li>"},
+      {"a BODY's background", "BODY", "", "<body",
+       {[](QDialog& f) {
+         SetField(f, "txtImgFileName", QStringLiteral("bg.gif"));
+         PressOk(f);
+       }},
+       "<body lang=\"en\">", "<body lang=\"en\" BACKGROUND=\"bg.gif\">"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = page.arg(QLatin1String(c.markup));
+    const QString at = QLatin1String(c.at);
+    const qsizetype start = text.indexOf(at, at == QLatin1String("<body") ? 0 : text.indexOf(QLatin1String("<body")) + 1);
+    const TResult r = Run(text, KindNamed(c.kind), start, true, c.actions);
+    EXPECT_EQ(r.after, QString(r.before).replace(QLatin1String(c.from), QLatin1String(c.to)));
+  }
+}
+
+}  // namespace
