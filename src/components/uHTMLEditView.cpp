@@ -886,7 +886,20 @@ bool THTMLEditView::event(QEvent* event) {
   return QsciScintilla::event(event);
 }
 
+bool THTMLEditView::AsksForCompletion(const QKeyEvent* event) const {
+  if (!codeCompletion_ || !document_ || event->key() != Qt::Key_Space) return false;
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+  // Outside a tag the key is left to the window, which writes a
+  // non-breaking space with it.
+  return CompletionContextAt(*document_, SelectionEnd()).Kind != ckNone;
+}
+
 void THTMLEditView::keyPressEvent(QKeyEvent* event) {
+  if (AsksForCompletion(event)) {
+    event->accept();
+    ShowCodeCompletion();
+    return;
+  }
   int key = DigitRowKey(*event);
   emit KeyDown(key, event->modifiers());
   if (key == 0) {
@@ -1084,7 +1097,12 @@ void THTMLEditView::AfterCharTyped(const QString& typed) {
   }
   if (!codeCompletion_) return;
   if (last == u'<' || last == u' ' || last == u'=' || last == u'"') {
-    completionTimer_.start();
+    // Passive completion waits to be asked; active completion starts inside
+    // a tag, tag-active completion also on the tag's name.
+    if (CompletionStartsByItself(codeCompletionMode_, CompletionContextAt(*document_, SelectionEnd()).Kind))
+      completionTimer_.start();
+    else
+      completionTimer_.stop();
   } else if (isListActive()) {
     completionTimer_.stop();
   }

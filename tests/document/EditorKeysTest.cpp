@@ -139,6 +139,13 @@ TEST_F(EditorKeysTest, ConsumedKeysChangeTheTextOnceAndTheViewAddsNothing) {
   TfrmDoc* doc = DocWith(QStringLiteral("abc"), 1, 0);
   Press(doc, Qt::Key_Space, kCtrl);
   EXPECT_EQ(doc->GetSelStart(), 7) << "the caret stands after the entity";
+  doc->CloseDocument();
+
+  // Inside a tag Ctrl+Space asks for completion instead.
+  doc = DocWith(QStringLiteral("<IMG "), 5, 0);
+  Press(doc, Qt::Key_Space, kCtrl);
+  EXPECT_EQ(doc->Text(), QStringLiteral("<IMG "));
+  EXPECT_FALSE(doc->rtfDoc()->CompletionItems().isEmpty());
 }
 
 TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {
