@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QStringEncoder>
 #include <Qsci/qscicommand.h>
+#include <Qsci/qsciglobal.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
@@ -566,10 +567,15 @@ bool THTMLEditView::CaretShown() const {
 
 // Its idle work runs from a zero-interval timer, a slice per turn of the
 // event loop. The timer belongs to QScintilla's own object, which has no
-// parent; its direct pointer is that object (a QObject first).
+// parent. In QScintilla 2 the direct pointer is that object, whose first
+// base is QObject; a later major version must be looked at again before it
+// builds here.
+#if !defined(QSCINTILLA_VERSION) || QSCINTILLA_VERSION < 0x020000 || QSCINTILLA_VERSION >= 0x030000
+#error "IdleWorkPending knows the direct pointer of QScintilla 2 only"
+#endif
 bool THTMLEditView::IdleWorkPending() const {
   auto* own = reinterpret_cast<QObject*>(SendScintilla(SCI_GETDIRECTPOINTER));
-  if (!own || qstrcmp(own->metaObject()->className(), "QsciScintillaQt") != 0) return false;
+  if (!own) return false;
   const QList<QTimer*> timers = own->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
   return std::any_of(timers.begin(), timers.end(),
                      [](const QTimer* timer) { return timer->isActive() && timer->interval() == 0; });
