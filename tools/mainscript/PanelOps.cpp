@@ -19,7 +19,8 @@
 //                            empty space); prints the pop-up it prepares, as
 //                            Popup does, without showing it, or "none"
 //   DblClick CONTROL [TEXT...]    Hover CONTROL [TEXT...]
-//   Rename CONTROL NEW TEXT...    an in-place edit of the item ending with NEW;
+//   Rename CONTROL NEW TEXT...    an in-place edit of the item, as a user opens
+//                            it, ending with NEW (fails when no edit opens);
 //                            prints the item's label afterwards
 //   Sort LIST N              a click on the header of column N
 //   Drop SOURCE TARGET [TEXT...]  SOURCE's selection (a folder tree's: its
@@ -239,6 +240,13 @@ void ClickNode(QTreeView* tree, const QModelIndex& node) {
     return;
   }
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(tree, node));
+}
+
+// The in-place editor open over the view; none when no edit is open.
+QLineEdit* OpenEditor(QAbstractItemView* view) {
+  for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+    if (!editor->isHidden()) return editor;
+  return nullptr;
 }
 
 // Picks as a click; the index the pointer ends over (invalid: empty space).
@@ -471,16 +479,25 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
     QAbstractItemView* view = ItemView(control);
     if (!view || !index.isValid()) Fail(QStringLiteral("Rename needs an item"));
     const QPersistentModelIndex kept(index);
-    view->edit(index);
+    // As a user renames: a click on an item already chosen opens its edit
+    // after the double-click time; otherwise F2 on the chosen item does.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     RunUntilIdle();
-    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = OpenEditor(view);
     if (!editor) {
-      PrintLine(kept.data().toString());
-      return true;
+      view->setFocus();
+      QTest::keyClick(view, Qt::Key_F2);
+      RunUntilIdle();
+      editor = OpenEditor(view);
     }
-    editor->setText(args[1]);
+    const QString label = kept.data().toString();
+    if (!editor) Fail(QStringLiteral("Rename: the view refused to edit ") + label);
+    editor->selectAll();
+    QTest::keyClicks(editor, args[1]);
+    if (editor->text() != args[1]) Fail(QStringLiteral("Rename: the edit of ") + label + QStringLiteral(" took ") + editor->text());
     QTest::keyClick(editor, Qt::Key_Return);
     Settle();
+    if (OpenEditor(view) == editor) Fail(QStringLiteral("Rename: the edit of ") + label + QStringLiteral(" stays open"));
     PrintLine(kept.isValid() ? kept.data().toString() : args[1]);
     return true;
   }
