@@ -369,7 +369,8 @@ TEST_F(CustomizeToolbarsTest, PalettesComeFromTheMacroFileAndTheTags) {
 // a picture of the icon table, never a box of the caption's letters.
 TEST_F(CustomizeToolbarsTest, PaletteShowsEachFunctionAsItsButtonLooks) {
   TfrmCustomise form(QList<TListedToolbar>{{QStringLiteral("Mine"), true}});
-  ASSERT_EQ(form.lvFunctions->count(), CustomiseFunctions().size());
+  // The functions come first; the launch items after them go when the form is shown.
+  ASSERT_GE(form.lvFunctions->count(), CustomiseFunctions().size());
   for (int i = 0; i < CustomiseFunctions().size(); ++i) {
     const TCustomiseFunction& function = CustomiseFunctions().at(i);
     SCOPED_TRACE(function.Name.toStdString());
