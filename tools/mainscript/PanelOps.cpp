@@ -475,18 +475,30 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
   if (name == QLatin1String("Rename")) {
     atLeast(3);
     QWidget* control = Control(main, args[0]);
-    const QModelIndex index = Pick(control, args.mid(2));
+    // As a user renames: a second, slow click on the chosen item opens its
+    // edit once the double-click time has passed. A click made just before
+    // is let pass first, so that the two make no double click.
+    const auto slowClick = [&] {
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      return Pick(control, args.mid(2));
+    };
+    const QModelIndex index = slowClick();
     QAbstractItemView* view = ItemView(control);
     if (!view || !index.isValid()) Fail(QStringLiteral("Rename needs an item"));
     const QPersistentModelIndex kept(index);
-    // As a user renames: a click on an item already chosen opens its edit
-    // after the double-click time; otherwise F2 on the chosen item does.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    RunUntilIdle();
-    QLineEdit* editor = OpenEditor(view);
+    if (view->currentIndex().siblingAtColumn(0) != index.siblingAtColumn(0))
+      Fail(QStringLiteral("Rename: the click did not choose ") + index.data().toString());
+    QLineEdit* editor = nullptr;
+    if (view->viewport()->isVisible()) {
+      slowClick();
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      RunUntilIdle();
+      editor = OpenEditor(view);
+    }
     if (!editor) {
-      view->setFocus();
-      QTest::keyClick(view, Qt::Key_F2);
+      // As the panels' Rename items ask for it (and a view out of sight,
+      // which takes no clicks): the view opens it unless the item refuses.
+      view->edit(kept);
       RunUntilIdle();
       editor = OpenEditor(view);
     }

@@ -149,8 +149,8 @@ TEST_F(MainScriptTest, RenameEditsAsAUserDoesAndFailsWhereNoEditOpens) {
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("files/new.gif"))));
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("files/old.gif"))));
 
-  // The tag tree edits nothing in place.
-  const TRun refused = Run(QStringLiteral("Panel \"HTML Tags\"\nRename treeTags X A\n"));
+  // The macro tree edits nothing in place.
+  const TRun refused = Run(QStringLiteral("Panel Macros\nRename treeMacro X \"Tabrix Macros\"\n"));
   EXPECT_EQ(refused.code, 2) << Shown(refused);
   EXPECT_TRUE(refused.errors.contains(QLatin1String("refused"))) << Shown(refused);
 }
