@@ -6,7 +6,9 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -203,11 +205,17 @@ QString TTabrixOptions::ReadTextOption(TOption id) const {
   return TakesDefault(row.rule, stored) ? DefaultText(row) : stored;
 }
 
+QString UserDocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString TTabrixOptions::DefaultText(const TOptionDef& row) const {
   const QString text = QString::fromLatin1(row.def.text);
   switch (row.def.kind) {
     case TDefaultKind::InAppDir: return JoinPath(AppDir(), text);
     case TDefaultKind::InTemplateDir: return JoinPath(TemplateDirectory(), text);
+    case TDefaultKind::UserDocuments: return UserDocumentsFolder();
     case TDefaultKind::Value: break;
   }
   return text;

@@ -62,6 +62,7 @@ enum class TDefaultKind {
   Value,          ///< the number, or the text as given
   InAppDir,       ///< the text joined to the program folder
   InTemplateDir,  ///< the text joined to the templates folder setting
+  UserDocuments,  ///< the user's documents folder (UserDocumentsFolder)
 };
 
 struct TOptionDefault {
@@ -76,6 +77,11 @@ constexpr TOptionDefault OptionDefault(const char* text) { return {TDefaultKind:
 constexpr TOptionDefault OptionDefault(TOptionDefault d) { return d; }
 constexpr TOptionDefault InAppDir(const char* relative) { return {TDefaultKind::InAppDir, 0, relative}; }
 constexpr TOptionDefault InTemplateDir(const char* relative) { return {TDefaultKind::InTemplateDir, 0, relative}; }
+constexpr TOptionDefault InUserDocuments() { return {TDefaultKind::UserDocuments, 0, ""}; }
+
+/// The user's documents folder as the desktop names it, or the home folder
+/// while that folder does not exist.
+QString UserDocumentsFolder();
 
 // Three settings per colour element of the editing control: its background
 // and text colours and its font style (-1 leaves the control's own).
@@ -179,16 +185,14 @@ constexpr TOptionDefault InTemplateDir(const char* relative) { return {TDefaultK
   X(ColorLineNoStyle, Integer, None, rkOptionsAppearanceColors, rvLineNoStyle, -1, ofNone)                     \
   X(ColorCollapsedStyle, Integer, None, rkOptionsAppearanceColors, rvCollapsedStyle, -1, ofNone)               \
   /* Options\Directories; the Gen... rows are the stored folders themselves */                                  \
-  X(DocumentDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvDocumentDir, InAppDir("HTMLFiles"),       \
-    ofSpecial)                                                                                                  \
+  X(DocumentDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvDocumentDir, InUserDocuments(), ofSpecial) \
   X(TemplateDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvTemplateDir, InAppDir("Template"), ofNone) \
   X(GraphicsDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvGraphicsDir,                              \
     InAppDir("HTMLFiles/Graphics"), ofSpecial)                                                                  \
   X(PublishDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvPublishDir, InAppDir("HTMLFiles"), ofNone) \
   X(AutoSaveDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvAutosaveDir, InAppDir("HTMLFiles"),       \
     ofNone)                                                                                                     \
-  X(GenDocumentDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvDocumentDir, InAppDir("HTMLFiles"),    \
-    ofNone)                                                                                                     \
+  X(GenDocumentDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvDocumentDir, InUserDocuments(), ofNone) \
   X(GenTemplateDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvTemplateDir, InAppDir("Template"),     \
     ofNone)                                                                                                     \
   X(GenGraphicsDirectory, Text, MissingOrEmpty, rkOptionsDirectories, rvGraphicsDir,                           \
@@ -338,7 +342,8 @@ class TTabrixOptions {
   // DocumentDirectory: LastHTMLDir when "UseCurrentDir" is set (missing reads
   //   false here, unlike DlgCurrentDir); otherwise the stored folder, or the
   //   open web site's folder while the WebSites panel exists; empty text or
-  //   "KeyNotExist" gives the program folder's "HTMLFiles".
+  //   "KeyNotExist" gives the user's documents folder, where a new page is
+  //   found again (not the program folder's hidden "HTMLFiles").
   // GraphicsDirectory: the same with LastGraphicsDir and the stored graphics
   //   folder; it does not follow the web site, whose folder holds documents.
 

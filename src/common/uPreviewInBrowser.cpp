@@ -51,24 +51,26 @@ QString PreviewBrowserProgram() {
   return browsers.isEmpty() ? QString() : browsers.first().second;
 }
 
-void OfferBrowserChoice() {
-  const QString question = QStringLiteral(
-      "You need to select a browser before you can do an external preview.\r\n"
-      "Would you like to select one now?");
+void OfferBrowserChoice(const QString& reason) {
+  const QString question = reason + QStringLiteral("\r\nWould you like to select one now?");
   if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) PreferencesServices().ShowBrowsersPage();
+}
+
+bool StartBrowser(const QString& program, const QString& target) {
+  const bool started =
+      BrowserStartHook() ? BrowserStartHook()({program, target}) : QProcess::startDetached(program, {target});
+  // A listed browser that will not start is the user's to know of.
+  if (!started) MessageDlg(QStringLiteral("Unable to launch your default web browser."), mtError, mbOK);
+  return started;
 }
 
 bool PreviewInBrowser(const QString& address) {
   const QString program = BrowserProgramPath(PreviewBrowserProgram());
   if (program.isEmpty()) {
-    OfferBrowserChoice();
+    OfferBrowserChoice(kNoBrowserToView);
     return false;
   }
-  const bool started =
-      BrowserStartHook() ? BrowserStartHook()({program, address}) : QProcess::startDetached(program, {address});
-  // A listed browser that will not start is the user's to know of.
-  if (!started) MessageDlg(QStringLiteral("Unable to launch your default web browser."), mtError, mbOK);
-  return started;
+  return StartBrowser(program, address);
 }
 
 }  // namespace tabrix

@@ -136,6 +136,15 @@ QStringList CompletionItems(const TCompletionContext& context, const HTMLSyntaxM
   return items;
 }
 
+bool CompletionStartsByItself(int mode, int kind) {
+  switch (kind) {
+    case ckAttribute:
+    case ckValue: return mode == cmActive || mode == cmTagActive;
+    case ckTagName: return mode == cmTagActive;
+    default: return false;
+  }
+}
+
 int RequestKindFor(const TCompletionContext& context, const HTMLSyntaxManager* syntax) {
   if (context.Kind != ckValue || !syntax) return rqNone;
   const QString tag = context.Tag.toUpper();

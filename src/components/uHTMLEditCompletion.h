@@ -41,6 +41,15 @@ TCompletionContext CompletionContextAt(const HTMLTextDocument& document, int pos
 /// The words to offer, those beginning with the context's prefix first-come
 /// in the syntax files' order.
 QStringList CompletionItems(const TCompletionContext& context, const HTMLSyntaxManager* syntax);
+/// The ways code completion starts (the setting "CodeCompletionMode").
+enum TCompletionMode : int {
+  cmPassive = 0,    ///< only when asked for (Ctrl+Space)
+  cmActive = 1,     ///< also by itself inside a tag: its attributes and values
+  cmTagActive = 2,  ///< as active, and the tag names after an opening "<"
+};
+/// Whether typing that leaves the caret in a context of this kind starts
+/// completion by itself (after the delay) in the mode.
+bool CompletionStartsByItself(int mode, int kind);
 /// The request a value context raises instead of a list, or rqNone.
 int RequestKindFor(const TCompletionContext& context, const HTMLSyntaxManager* syntax);
 /// The start of the tag that pairs with the tag holding pos ("<B>" with its

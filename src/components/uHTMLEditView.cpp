@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QStringEncoder>
 #include <Qsci/qscicommand.h>
+#include <Qsci/qsciglobal.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
@@ -566,10 +567,15 @@ bool THTMLEditView::CaretShown() const {
 
 // Its idle work runs from a zero-interval timer, a slice per turn of the
 // event loop. The timer belongs to QScintilla's own object, which has no
-// parent; its direct pointer is that object (a QObject first).
+// parent. In QScintilla 2 the direct pointer is that object, whose first
+// base is QObject; a later major version must be looked at again before it
+// builds here.
+#if !defined(QSCINTILLA_VERSION) || QSCINTILLA_VERSION < 0x020000 || QSCINTILLA_VERSION >= 0x030000
+#error "IdleWorkPending knows the direct pointer of QScintilla 2 only"
+#endif
 bool THTMLEditView::IdleWorkPending() const {
   auto* own = reinterpret_cast<QObject*>(SendScintilla(SCI_GETDIRECTPOINTER));
-  if (!own || qstrcmp(own->metaObject()->className(), "QsciScintillaQt") != 0) return false;
+  if (!own) return false;
   const QList<QTimer*> timers = own->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
   return std::any_of(timers.begin(), timers.end(),
                      [](const QTimer* timer) { return timer->isActive() && timer->interval() == 0; });
@@ -886,7 +892,20 @@ bool THTMLEditView::event(QEvent* event) {
   return QsciScintilla::event(event);
 }
 
+bool THTMLEditView::AsksForCompletion(const QKeyEvent* event) const {
+  if (!codeCompletion_ || !document_ || event->key() != Qt::Key_Space) return false;
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+  // Outside a tag the key is left to the window, which writes a
+  // non-breaking space with it.
+  return CompletionContextAt(*document_, SelectionEnd()).Kind != ckNone;
+}
+
 void THTMLEditView::keyPressEvent(QKeyEvent* event) {
+  if (AsksForCompletion(event)) {
+    event->accept();
+    ShowCodeCompletion();
+    return;
+  }
   int key = DigitRowKey(*event);
   emit KeyDown(key, event->modifiers());
   if (key == 0) {
@@ -1084,7 +1103,12 @@ void THTMLEditView::AfterCharTyped(const QString& typed) {
   }
   if (!codeCompletion_) return;
   if (last == u'<' || last == u' ' || last == u'=' || last == u'"') {
-    completionTimer_.start();
+    // Passive completion waits to be asked; active completion starts inside
+    // a tag, tag-active completion also on the tag's name.
+    if (CompletionStartsByItself(codeCompletionMode_, CompletionContextAt(*document_, SelectionEnd()).Kind))
+      completionTimer_.start();
+    else
+      completionTimer_.stop();
   } else if (isListActive()) {
     completionTimer_.stop();
   }

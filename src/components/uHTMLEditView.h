@@ -175,7 +175,10 @@ class THTMLEditView : public QsciScintilla {
 
   // --- Completion and tips ---
   void SetCodeCompletion(bool on) { codeCompletion_ = on; }
+  /// How completion starts (a TCompletionMode): only on Ctrl+Space inside a
+  /// tag, also by itself inside a tag, or also on a tag's name.
   void SetCodeCompletionMode(int mode) { codeCompletionMode_ = mode; }
+  int CodeCompletionMode() const { return codeCompletionMode_; }
   void SetCodeCompletionTimeDelay(int ms) { completionTimer_.setInterval(std::max(0, ms)); }
   int CodeCompletionTimeDelay() const { return completionTimer_.interval(); }
   /// Tips where the mouse rests: what is wrong with unreadable markup
@@ -287,6 +290,8 @@ class THTMLEditView : public QsciScintilla {
   // A key one of the window's commands owns: the editor's own binding for
   // it gives way, whether the command can run now or not.
   bool IsCommandKey(const QKeyEvent* event) const;
+  /// Ctrl+Space where completion has something to offer.
+  bool AsksForCompletion(const QKeyEvent* event) const;
   void OnServerReplaced(int position, int removedLength, int insertedLength);
   void OnViewModified(int position, int modificationType, const char* text, int length);
   void FlushPendingChange();

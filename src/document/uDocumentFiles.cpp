@@ -100,7 +100,8 @@ TfrmDoc* FindOrOpenDocument(const QString& fileName) {
 bool OpenDocument(const QString& fileName) { return FindOrOpenDocument(fileName) != nullptr; }
 
 void OpenDocuments(const QStringList& fileNames) {
-  TfrmDoc* last = nullptr;
+  // The turn of the event loop after each opening may close the window.
+  QPointer<TfrmDoc> last;
   for (const QString& name : fileNames) {
     last = FindOrOpenDocument(name);
     QCoreApplication::processEvents();

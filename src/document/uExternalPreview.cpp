@@ -7,7 +7,6 @@
 #include "platform/MessageDlg.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace tabrix {
@@ -31,11 +30,11 @@ QString FirstBrowser() {
 bool LaunchBrowser(const QString& browser, const QString& fileName) {
   const QString program = BrowserProgramPath(browser);
   if (program.isEmpty()) {
-    OfferBrowserChoice();
+    OfferBrowserChoice(kNoBrowserToPreview);
     return false;
   }
   TabrixOptions().SetLastBrowserUsed(browser);
-  return QProcess::startDetached(program, {fileName});
+  return StartBrowser(program, fileName);
 }
 
 bool PrintersInstalled() {

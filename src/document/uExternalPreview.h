@@ -20,7 +20,8 @@ QString FirstBrowser();
 /// (no shell, nothing cut), and records the browser as the last one used.
 /// A program that is neither an existing file nor found on the search path
 /// leads to the question whether to choose a browser now; Yes opens the
-/// Preferences dialog's page of browsers. True when the browser started.
+/// Preferences dialog's page of browsers; a browser that does not start is
+/// reported. True when the browser started.
 bool LaunchBrowser(const QString& browser, const QString& fileName);
 
 /// Whether the program can print anywhere: a printer of the system, or

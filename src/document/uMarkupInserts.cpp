@@ -139,15 +139,17 @@ QList<TMacroMenuItem> MacroMenuItems(const QStringList& lines) {
   return items;
 }
 
-QStringList ReadMacroLines(const QString& fileName) {
-  QString text;
-  if (!LoadTextFile(fileName, text)) return {};
-  // Lines end in CR LF, the last one too; a file without any CR LF ends
-  // them with LF or CR (a bare one in a CR LF file is inside a macro).
+QStringList MacroFileLines(const QString& text) {
   static const QRegularExpression kBareEnd(QStringLiteral("[\r\n]"));
   QStringList lines = text.contains(kCrLf) ? text.split(kCrLf) : text.split(kBareEnd);
   if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
   return lines;
+}
+
+QStringList ReadMacroLines(const QString& fileName) {
+  QString text;
+  if (!LoadTextFile(fileName, text)) return {};
+  return MacroFileLines(text);
 }
 
 std::optional<TMacroTexts> MacroTextsOf(const QString& line) {

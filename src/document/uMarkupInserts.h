@@ -82,6 +82,10 @@ struct TMacroMenuItem {
 /// The submenu's items from the macros file's lines, in order; blank lines
 /// are passed over.
 QList<TMacroMenuItem> MacroMenuItems(const QStringList& lines);
+/// The lines of a macros file's text: where it holds a CR LF, lines end in
+/// CR LF (a bare LF or CR is a break inside a macro line); otherwise every
+/// LF or CR ends one. Nothing after the last line end is no line.
+QStringList MacroFileLines(const QString& text);
 /// The lines of the macros file (UTF-8, else Windows-1252); empty when it is
 /// missing or cannot be read.
 QStringList ReadMacroLines(const QString& fileName);

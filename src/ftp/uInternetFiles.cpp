@@ -227,20 +227,32 @@ FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile) {
   return ReadSiteFile(TIniFile(siteFile), siteFile, passwordFromFile);
 }
 
+TSiteFileValues ReadSiteFileValues(const TIniFile& ini) {
+  TSiteFileValues values;
+  values.Name = ini.ReadString(kSection, QStringLiteral("Name"), {});
+  values.Server = ini.ReadString(kSection, QStringLiteral("Server"), {});
+  values.Login = ini.ReadString(kSection, QStringLiteral("Login"), {});
+  values.Directory = ini.ReadString(kSection, QStringLiteral("Directory"), {});
+  values.Password = ini.ReadString(kSection, QStringLiteral("Password"), {});
+  values.Port = ini.ReadInteger(kSection, QStringLiteral("Port"), 21);
+  values.TimeOut = ini.ReadInteger(kSection, QStringLiteral("TimeOut"), 10);
+  values.KeepAlive = ini.ReadBool(kSection, QStringLiteral("KeepAlive"), true);
+  return values;
+}
+
 FTP_SITE_INFO ReadSiteFile(const TIniFile& ini, const QString& siteFile, bool* passwordFromFile) {
+  const TSiteFileValues values = ReadSiteFileValues(ini);
   FTP_SITE_INFO site;
   site.SiteFile = siteFile;
-  site.Server = ini.ReadString(kSection, QStringLiteral("Server"), {});
-  site.Login = ini.ReadString(kSection, QStringLiteral("Login"), {});
-  site.InitialDir = ini.ReadString(kSection, QStringLiteral("Directory"), {});
-  site.Port = ini.ReadInteger(kSection, QStringLiteral("Port"), 21);
-  site.TimeOut = ini.ReadInteger(kSection, QStringLiteral("TimeOut"), 10) * 1000;
+  site.Server = values.Server;
+  site.Login = values.Login;
+  site.InitialDir = values.Directory;
+  site.Port = values.Port;
+  site.TimeOut = values.TimeOut * 1000;
   const KeyringResult stored =
       LoadSecret(QLatin1String(kSitePasswordService), SitePasswordAccount(SiteNameOfFile(siteFile)));
   const bool fromFile = stored.status != KeyringStatus::Ok;
-  site.Password = fromFile ? ScramblePassword(ini.ReadString(kSection, QStringLiteral("Password"), {}),
-                                              QStringLiteral("DEC"))
-                           : stored.secret;
+  site.Password = fromFile ? ScramblePassword(values.Password, QStringLiteral("DEC")) : stored.secret;
   if (passwordFromFile) *passwordFromFile = fromFile;
   return site;
 }
@@ -398,8 +410,9 @@ bool TInternetFiles::OpenSite(QStandardItem* siteNode) {
   }
   siteSettings_ = std::make_unique<TIniFile>(SiteFileOfNode(siteNode));
   if (!ConnectInternetSite(siteNode)) return false;
-  if (siteSettings_->ReadBool(kSection, QStringLiteral("KeepAlive"), true)) keepAlive_.start();
-  const QString directory = siteSettings_->ReadString(kSection, QStringLiteral("Directory"), {});
+  const TSiteFileValues values = ReadSiteFileValues(*siteSettings_);
+  if (values.KeepAlive) keepAlive_.start();
+  const QString directory = values.Directory;
   if (!directory.isEmpty() && !ftp_->ChangeDir(directory) && !Cancelled)
     ShowMessage(QStringLiteral("Couldn't change to initial directory"));
   rootDirectory_ = ftp_->CurrentDirectory();
@@ -734,8 +747,7 @@ void TInternetFiles::FtpError(tFtpError error, const QString&) {
   transferring_ = false;
   if (quiet_ || Cancelled) return;
   // The server as the user typed it: a name that did not resolve has no address.
-  const QString typed =
-      siteSettings_ ? siteSettings_->ReadString(kSection, QStringLiteral("Server"), {}) : ftp_->GetServer();
+  const QString typed = siteSettings_ ? ReadSiteFileValues(*siteSettings_).Server : ftp_->GetServer();
   ShowFtpErrorBox(error, *ftp_, typed);
   if (error == errServerDisconnected) CloseSite(GetOpenNode());
 }
@@ -790,8 +802,7 @@ void TInternetFiles::ShowLastError() {
 
 void TInternetFiles::KeepAliveTimer() {
   if (busy_ || !connected_ || !siteSettings_) return;
-  const TIniFile settings(siteSettings_->FileName());
-  if (settings.ReadBool(kSection, QStringLiteral("KeepAlive"), true)) ftp_->KeepAlive();
+  if (ReadSiteFileValues(TIniFile(siteSettings_->FileName())).KeepAlive) ftp_->KeepAlive();
 }
 
 namespace {

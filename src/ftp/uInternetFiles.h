@@ -86,6 +86,20 @@ QString SitePasswordAccount(const QString& siteName);
 QString SiteNameOfFile(const QString& siteFile);
 /// The folder "Internet" of the program folder.
 QString InternetSitesFolder();
+/// The values of a ".tis" file's section "Internet Site" as stored, the
+/// scrambled password untouched.
+struct TSiteFileValues {
+  QString Name;
+  QString Server;
+  QString Login;
+  QString Directory;
+  QString Password;
+  int Port = 21;
+  int TimeOut = 10;  ///< seconds
+  bool KeepAlive = true;
+};
+/// The one reader of the values of a ".tis" file.
+TSiteFileValues ReadSiteFileValues(const TIniFile& ini);
 /// The site record of a ".tis" file; the password from the keyring first,
 /// else the file's scrambled "Password". passwordFromFile tells which.
 FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile = nullptr);

@@ -1,10 +1,10 @@
 #include "panels/uMacroFile.h"
 
 #include "components/uUtf8Decoder.h"
+#include "document/uMarkupInserts.h"
 #include "platform/AtomicSave.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace tabrix {
@@ -50,15 +50,10 @@ TMacro TMacro::FromLine(const QString& line) {
   const QString head = separator < 0 ? line : line.left(separator);
   const qsizetype nameAt = head.indexOf(kNameMark);
   macro.Name = nameAt < 0 ? head : head.mid(nameAt + kNameMark.size());
-  const QString texts = separator < 0 ? QString() : line.mid(separator + kBeforeMark.size());
-  const qsizetype split = texts.indexOf(kAfterMark);
-  // A line without its closing mark puts all its text before, as the
-  // document window's Macros menu reads it.
-  if (split < 0) {
-    macro.Before = texts;
-  } else {
-    macro.Before = texts.left(split);
-    macro.After = texts.mid(split + kAfterMark.size());
+  // The texts as the document window's Macros menu reads them.
+  if (const std::optional<TMacroTexts> texts = MacroTextsOf(line)) {
+    macro.Before = texts->Before;
+    macro.After = texts->After;
   }
   return macro;
 }
@@ -101,10 +96,8 @@ TMacroTree TMacroTree::Parse(const QByteArray& bytes) {
   const TLineEndCounts ends = CountLineEnds(contents.text);
   const int kinds = (ends.windows > 0) + (ends.unix > 0) + (ends.mac > 0);
   tree.LineEnds = kinds == 1 ? ends.Type() : eolWindows;
-  static const QRegularExpression kBareEnd(QStringLiteral("[\r\n]"));
-  const QStringList lines = ends.windows > 0 ? contents.text.split(kCrLf) : contents.text.split(kBareEnd);
   TMacroNode* parent = &tree.Root;
-  for (const QString& raw : lines) {
+  for (const QString& raw : MacroFileLines(contents.text)) {
     if (raw.isEmpty()) continue;
     QString line = MacroLineBreaks(raw);
     line.replace(kLineBreakMark, kCrLf);

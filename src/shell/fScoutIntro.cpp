@@ -5,6 +5,7 @@
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
+#include "shell/uCommandIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -420,7 +421,7 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
       const auto levelButton = [&](QPushButton*& button, const char* name, const char* caption, const char* text) {
         button = new QPushButton(QString::fromLatin1(caption), widget);
         button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(QIcon(Picture(QStringLiteral("bmpTabrixLink"))));
+        button->setIcon(CommandIcon(QStringLiteral("bmpTabrixLink")));
         auto* row = new QHBoxLayout;
         row->addWidget(button);
         row->addWidget(Text(QString::fromLatin1(text), widget), 1);

@@ -15,7 +15,9 @@ namespace {
 // Beside the command table: the toolbar commands by key, then the toolbar
 // controls, the panels' buttons, the panel tabs and the other windows'
 // glyphs by glyph name. Within one toolbar or panel no two rows share a
-// picture.
+// picture. A theme name may be followed by others after "|", tried in turn
+// where a theme lacks it. A glyph of our own says what the command does (the
+// tag it writes), never its caption's first letters.
 constexpr TCommandIcon kCommandIcons[] = {
     // File
     {"New", "document-new"},
@@ -23,7 +25,7 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"OpenRemote", "document-open-remote"},
     {"OpenWebsite", "project-open"},
     {"CloseWebsite", "project-development-close"},
-    {"TXXOpen", "*TXX"},
+    {"TXXOpen", "document-new-from-template"},
     {"Save", "document-save"},
     {"SaveRemote", "cloud-upload"},
     {"SaveAs", "document-save-as"},
@@ -36,12 +38,12 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"Cut", "edit-cut"},
     {"Copy", "edit-copy"},
     {"Paste", "edit-paste"},
-    {"PasteTable", "*PT"},
+    {"PasteTable", "edit-table-insert-row-below"},
     {"PasteLeft", "format-indent-less"},
     {"Find", "edit-find"},
     {"Replace", "edit-find-replace"},
     {"Spell", "tools-check-spelling"},
-    {"Thes", "*Th"},
+    {"Thes", "accessories-dictionary|accessories-dictionary-symbolic"},
     {"Preferences", "configure"},
     // Insert
     {"Image", "insert-image"},
@@ -55,12 +57,12 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"Embed", "video-x-generic"},
     {"Frame", "view-split-left-right"},
     {"Table", "insert-table"},
-    {"QTable", "*QT"},
-    {"TabrixLink", "*TL"},
+    {"QTable", "table|insert-table-row"},
+    {"TabrixLink", "insert-button|insert-link-symbolic"},
     // Format
     {"Background", "fill-color"},
     {"Information", "document-properties"},
-    {"DHTML", "*DH"},
+    {"DHTML", "animation-stage|media-playback-start"},
     {"Font", "preferences-desktop-font"},
     {"Bold", "format-text-bold"},
     {"Italic", "format-text-italic"},
@@ -69,7 +71,7 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"Centre", "format-justify-center"},
     {"Para", "*P"},
     {"Break", "*BR"},
-    {"NOBR", "*NB"},
+    {"NOBR", "*\u2423"},
     {"TagsLower", "format-text-lowercase"},
     {"TagsUpper", "format-text-uppercase"},
     // Styles
@@ -79,12 +81,12 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"Matching", "*()"},
     {"Top", "go-top"},
     {"Bottom", "go-bottom"},
-    {"Head", "*HD"},
-    {"Body", "*BD"},
+    {"Head", "*HEAD"},
+    {"Body", "*BODY"},
     // Partner programs
-    {"Interactor", "*In"},
-    {"LinkBot", "*LB"},
-    {"PSP", "*PS"},
+    {"Interactor", "applications-multimedia"},
+    {"LinkBot", "link|insert-link"},
+    {"PSP", "applications-graphics"},
     // The toolbars' own controls and the palette's entries
     {"Down", "arrow-down"},
     {"Bookmark", "bookmarks"},
@@ -146,7 +148,7 @@ constexpr TCommandIcon kCommandIcons[] = {
     // The panel tabs
     {"LocalFilesTab", "folder"},
     {"HTMLPropertySheetTab", "document-properties"},
-    {"KitbagzTab", "*KB"},
+    {"KitbagzTab", "applications-utilities"},
     {"Bookmarks/FavoritesTab", "bookmarks"},
     {"MultiLineClipboardTab", "edit-paste"},
     {"InternetFilesTab", "folder-network"},
@@ -224,8 +226,16 @@ QIcon IconOfName(const QString& iconName) {
     for (int size : {16, 22, 32}) drawn.addPixmap(DrawnGlyph(iconName.mid(1), size));
     return drawn;
   }
+  const QString found = ThemeIconName(iconName);
+  return found.isEmpty() ? QIcon() : QIcon::fromTheme(found);
+}
+
+QString ThemeIconName(const QString& iconName) {
+  if (iconName.startsWith(QLatin1Char('*'))) return iconName;
   UseDesktopIconTheme();
-  return QIcon::fromTheme(iconName);
+  for (const QString& name : iconName.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    if (QIcon::hasThemeIcon(name)) return name;
+  return {};
 }
 
 QIcon CommandIcon(const QString& keyOrGlyph) { return IconOfName(CommandIconName(keyOrGlyph)); }
@@ -235,7 +245,7 @@ bool SetCommandIcon(QAbstractButton* button, const QString& keyOrGlyph) {
   const QIcon icon = IconOfName(name);
   if (!button || icon.isNull()) return false;
   button->setIcon(icon);
-  button->setProperty("iconName", name);
+  button->setProperty("iconName", ThemeIconName(name));
   return true;
 }
 

@@ -14,8 +14,9 @@ class QWidget;
 namespace tabrix {
 
 /// One row of the icon table: a command key or glyph name (compared ignoring
-/// case), and its picture: a freedesktop icon name, or "*" and the text of a
-/// glyph of our own ("*H1").
+/// case), and its picture: a freedesktop icon name (or several separated by
+/// "|", the first the theme has taken), or "*" and the text of a glyph of
+/// our own ("*H1").
 struct TCommandIcon {
   const char* Key;
   const char* Icon;
@@ -34,12 +35,16 @@ QString CommandIconName(const QString& keyOrGlyph);
 /// pixels. A null icon for a theme name the theme lacks.
 QIcon IconOfName(const QString& iconName);
 
+/// The name IconOfName draws: the first of the names the theme has, the
+/// glyph's "*TEXT" as it stands; empty when the theme has none of them.
+QString ThemeIconName(const QString& iconName);
+
 /// The picture of a command key or glyph; null when the table has no row.
 QIcon CommandIcon(const QString& keyOrGlyph);
 
 /// Gives the button the picture of the key or glyph and records the icon
-/// name in its "iconName" property; false (and nothing set) when the table
-/// has no row.
+/// name drawn in its "iconName" property; false (and nothing set) when the
+/// table has no row.
 bool SetCommandIcon(QAbstractButton* button, const QString& keyOrGlyph);
 
 /// The icon name recorded on a control by SetCommandIcon; empty when none.

@@ -226,7 +226,7 @@ void TShellMenus::BrowserMenuItemClick(const QString& name) {
 void TShellMenus::mnuFilePreviewClick() {
   if (!ActiveDoc()) return;
   if (previewMenu_ && !previewMenu_->isEmpty()) return;
-  OfferBrowserChoice();
+  OfferBrowserChoice(kNoBrowserToPreview);
 }
 
 void TShellMenus::buttPreviewClick(QWidget* button) {

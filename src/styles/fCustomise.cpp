@@ -66,8 +66,6 @@ void FillPalette(QListWidget* list, const QStringList& captions, const QStringLi
   }
 }
 
-QIcon ImageIcon(const QString& image) { return QIcon(QPixmap::fromImage(ResourceBitmap(image))); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -204,8 +202,12 @@ TfrmCustomise::TfrmCustomise(const QList<TListedToolbar>& toolbars, QWidget* par
   QStringList names;
   for (const TCustomiseFunction& function : CustomiseFunctions()) names << function.Name;
   FillPalette(lvFunctions, Model.FunctionCaptions, names);
-  for (int i = 0; i < CustomiseFunctions().size(); ++i)
-    lvFunctions->item(i)->setIcon(ImageIcon(CustomiseFunctions().at(i).Image));
+  // Each with the picture its button has on a bar.
+  for (int i = 0; i < CustomiseFunctions().size(); ++i) {
+    const TCustomiseFunction& function = CustomiseFunctions().at(i);
+    if (const auto button = MakeToolbarButton(TPaletteKind::Functions, function.Name))
+      lvFunctions->item(i)->setIcon(GlyphIcon(button->Glyph, function.Name));
+  }
 }
 
 void TfrmCustomise::FormShow(const QString& macroFile, const THTMLSyntaxLookup* tags) {

@@ -152,7 +152,11 @@ void DownloadKitbagz(const QString& suffix) {
   } catch (const ERegistryException&) {
     url.Url.clear();
   }
-  if (url.Url.isEmpty()) url.Url = kKitbagzDownloadPage;
+  // No page is built in: one that could never load would only mislead.
+  if (url.Url.trimmed().isEmpty()) {
+    WarningBox(QStringLiteral("Download Kitbagz"), kNoDownloadPage);
+    return;
+  }
   url.Url += suffix;
   url.UrlShowCommand = 11;
   try {

@@ -22,8 +22,9 @@ class QWidget;
 
 namespace tabrix {
 
-/// The page "Download Kitbagz" opens when the setting "DownloadURL" is empty.
-inline const QString kKitbagzDownloadPage = QStringLiteral("https://www.tabrix.example/kitbagz/");
+/// What "Download Kitbagz" and Update say while the setting "DownloadURL"
+/// names no page.
+inline const QString kNoDownloadPage = QStringLiteral("No download page is configured.");
 
 /// A failure the Kitbagz routines report with its message.
 class EKitbagz : public std::runtime_error {
@@ -84,8 +85,8 @@ class TpvlUrl {
   static QStringList BrowserArguments(const QStringList& exec, const QString& url);
 };
 
-/// Opens the tools download page ("DownloadURL", else the built-in page)
-/// with the suffix appended; failures are shown in a "Download Kitbagz" box.
+/// Opens the tools download page ("DownloadURL") with the suffix appended;
+/// without one, and on failures, says why in a "Download Kitbagz" box.
 void DownloadKitbagz(const QString& suffix);
 
 /// Watches a folder and reports changes once per turn of the event loop.

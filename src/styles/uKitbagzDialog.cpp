@@ -2,6 +2,7 @@
 
 #include "common/uFileDialogs.h"
 #include "common/uUIChores.h"
+#include "shell/uCommandIcons.h"
 #include "styles/uKitbagz.h"
 
 #include <QFileInfo>
@@ -37,13 +38,13 @@ TfmCreateKitbag::TfmCreateKitbag(QWidget* parent) : QDialog(parent) {
 
   btBrowse = new QToolButton(this);
   btBrowse->setObjectName(QStringLiteral("btBrowse"));
-  btBrowse->setIcon(QIcon(QPixmap::fromImage(ResourceBitmap(QStringLiteral("bmpOpen")))));
+  btBrowse->setIcon(CommandIcon(QStringLiteral("bmpOpen")));
   btBrowse->setText(QStringLiteral("..."));
   connect(btBrowse, &QToolButton::clicked, this, [this] { btBrowseClick(); });
   btMacro = new QToolButton(this);
   btMacro->setObjectName(QStringLiteral("btMacro"));
   btMacro->setToolTip(QStringLiteral("Macro"));
-  btMacro->setIcon(QIcon(QPixmap::fromImage(ResourceBitmap(QStringLiteral("bmpMacro")))));
+  // Its "$" says what it inserts: a variable of the environment.
   btMacro->setText(QStringLiteral("$"));
 
   popup = new QMenu(this);

@@ -324,10 +324,11 @@ bool TStyleEditorModel::SaveStyle(const TStyleFields& fields, QString* focus) co
     return false;
   };
   if (name.isEmpty()) return refuse("To save this style, you need to enter a Style Name.", "editStyleName");
-  // The library lists a file by its name up to the first dot, and the name
-  // is written inside a CSS comment: a name that breaks either cannot be
-  // found again.
-  if (name.contains(QLatin1Char('.')) || name.contains(QLatin1Char('"')) || name.contains(QLatin1String("*/")))
+  // The name is written inside a CSS comment, and a new one keeps clear of
+  // dots, which the library's older readers cut names at; a style already in
+  // the library under a dotted name is saved again under it.
+  const bool newDottedName = name.contains(QLatin1Char('.')) && !StyleExists(name);
+  if (newDottedName || name.contains(QLatin1Char('"')) || name.contains(QLatin1String("*/")))
     return refuse("A style name cannot hold \".\", a double quote or \"*/\".", "editStyleName");
   if (fields.text(QStringLiteral("editClass")).trimmed().isEmpty() &&
       fields.text(QStringLiteral("cmbTags")).trimmed().isEmpty())

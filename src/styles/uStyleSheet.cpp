@@ -482,8 +482,10 @@ QStringList ListStyles() {
   QStringList bases;  // file names without their extension, of the ".tss" files
   for (const QString& file : tss) bases.append(file.left(file.size() - 4));
   QStringList names;
+  // By the whole name before the extension, so that an older file named
+  // with dots ("old.style.tss") is found again by the name it is listed by.
   auto add = [&names](const QString& file) {
-    const QString name = file.section(QLatin1Char('.'), 0, 0);
+    const QString name = file.left(file.size() - 4);
     if (IsSafeStyleName(name) && !names.contains(name)) names.append(name);
   };
   for (const QString& file : tss) add(file);

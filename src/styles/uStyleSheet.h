@@ -171,7 +171,8 @@ bool StyleExists(const QString& name);
 /// target; true and target unchanged when there is neither.
 bool LoadStyleByName(const QString& name, TStyleSheet& target);
 /// The names of the library's styles: every ".tss" file, then every ".txs"
-/// file without a ".tss" twin, each name up to its first "." and once.
+/// file without a ".tss" twin, each by its whole name before the extension
+/// and once.
 QStringList ListStyles();
 /// Deletes the style's ".txs" and ".tss" files when present; false when one
 /// could not be deleted, or when the name matched neither.

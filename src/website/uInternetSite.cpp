@@ -35,14 +35,15 @@ TInternetSite ReadInternetSite(const QString& path) {
   // The account fields and the password are read as the remote files read them.
   const TIniFile ini(path);
   const FTP_SITE_INFO account = ReadSiteFile(ini, path);
+  const TSiteFileValues values = ReadSiteFileValues(ini);
   TInternetSite site;
-  site.Name = ini.ReadString(kSection, QStringLiteral("Name"), QString());
+  site.Name = values.Name;
   site.Server = account.Server;
   site.Directory = account.InitialDir;
   site.Login = account.Login;
   site.Password = account.Password;
   site.Port = account.Port;
-  site.KeepAlive = ini.ReadBool(kSection, QStringLiteral("KeepAlive"), true);
+  site.KeepAlive = values.KeepAlive;
   site.TimeOut = account.TimeOut / 1000;
   return site;
 }

@@ -44,23 +44,6 @@ QString WithSlash(QString folder) {
   return folder;
 }
 
-// Keeps the cursor busy and a flag set for as long as it lives.
-class TBusyScope {
- public:
-  explicit TBusyScope(bool& flag) : flag_(flag), was_(flag) {
-    flag_ = true;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TBusyScope() {
-    flag_ = was_;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool& flag_;
-  bool was_;
-};
-
 class TFlagScope {
  public:
   explicit TFlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
@@ -69,6 +52,16 @@ class TFlagScope {
  private:
   bool& flag_;
   bool was_;
+};
+
+// Keeps the hourglass up and a flag set for as long as it lives.
+class TBusyScope {
+ public:
+  explicit TBusyScope(bool& flag) : flag_(flag) {}
+
+ private:
+  TFlagScope flag_;
+  TBusyCursor cursor_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <map>
 #include <set>
 
@@ -56,7 +58,10 @@ class OptionsTest : public FreshRegistryTest {
     QDir().mkpath(path);
     return path;
   }
-  static QString WithoutAppDir(QString text) { return text.replace(AppDir(), QStringLiteral("{AppDir}")); }
+  static QString WithoutAppDir(QString text) {
+    if (text == UserDocumentsFolder()) return QStringLiteral("{Documents}");
+    return text.replace(AppDir(), QStringLiteral("{AppDir}"));
+  }
   static QString Dump() { return DumpRegTree(TRegStore::Instance()); }
   // Fixture text as std::string, so a mismatch prints readably.
   static std::string Fixture(const char* name) {
@@ -230,9 +235,26 @@ class FakeWebSite : public IWebSiteQuery {
 };
 }  // namespace
 
+// With no folder configured, pages are saved where the user finds them: the
+// desktop's documents folder, or home while there is none, never the program
+// folder's hidden "HTMLFiles".
+TEST_F(OptionsTest, WithoutAConfiguredFolderDocumentsGoToTheUsersDocumentsFolder) {
+  TTabrixOptions options;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_FALSE(documents.isEmpty());
+  ASSERT_TRUE(!QFileInfo::exists(documents) || QDir(documents).removeRecursively());
+  EXPECT_EQ(options.DocumentDirectory(), QDir::homePath());
+  ASSERT_TRUE(QDir().mkpath(documents));
+  EXPECT_EQ(options.DocumentDirectory(), documents);
+  EXPECT_EQ(options.GenDocumentDirectory(), documents) << "Preferences shows the folder Save As opens";
+  EXPECT_FALSE(options.DocumentDirectory().startsWith(AppDir()));
+  // The graphics folder keeps its place in the program folder.
+  EXPECT_EQ(options.GraphicsDirectory(), AppDir() + QStringLiteral("HTMLFiles/Graphics"));
+}
+
 TEST_F(OptionsTest, DocumentDirectoryFollowsTheLastFolderTheStoredFolderOrTheOpenWebSite) {
   TTabrixOptions options;
-  const QString fallback = AppDir() + QStringLiteral("HTMLFiles");
+  const QString fallback = UserDocumentsFolder();
   EXPECT_EQ(options.DocumentDirectory(), fallback);
   EXPECT_EQ(options.GraphicsDirectory(), AppDir() + QStringLiteral("HTMLFiles/Graphics"));
 

@@ -760,6 +760,41 @@ TEST_F(HTMLEditViewTest, CompletionListsAttributesAndRequestsAUrl) {
   EXPECT_EQ(view_->SelectionEnd(), document_.Length());
 }
 
+// Passive completion waits for Ctrl+Space; active completion starts by
+// itself inside a tag; tag-active completion also on a tag's name. Ctrl+Space
+// asks in every mode, but only inside a tag.
+TEST_F(HTMLEditViewTest, CompletionStartsAsItsModeSays) {
+  view_->SetCodeCompletionTimeDelay(0);
+  const struct {
+    int mode;
+    const char* typed;
+    bool byItself;
+  } cases[] = {
+      {cmPassive, "<IMG ", false}, {cmPassive, "<", false},       {cmPassive, "<IMG ALIGN=", false},
+      {cmActive, "<IMG ", true},   {cmActive, "<", false},        {cmActive, "<IMG ALIGN=", true},
+      {cmTagActive, "<IMG ", true}, {cmTagActive, "<", true},     {cmTagActive, "text ", false},
+  };
+  for (const auto& c : cases) {
+    view_->ClosePopups();
+    document_.SetText(QString());
+    view_->SetCodeCompletionMode(c.mode);
+    Type(QString::fromLatin1(c.typed));
+    QApplication::processEvents();
+    EXPECT_EQ(view_->isListActive(), c.byItself) << c.mode << " " << c.typed;
+    if (c.byItself) continue;
+    Press(Qt::Key_Space, QStringLiteral(" "), Qt::ControlModifier);
+    const bool inTag = QByteArray(c.typed).startsWith('<');
+    EXPECT_EQ(view_->isListActive(), inTag) << c.mode << " " << c.typed << " with Ctrl+Space";
+    if (inTag) EXPECT_EQ(document_.Text(), QString::fromLatin1(c.typed)) << "Ctrl+Space types nothing in a tag";
+  }
+  view_->ClosePopups();
+  view_->SetCodeCompletion(false);
+  document_.SetText(QString());
+  Type(QStringLiteral("<IMG "));
+  Press(Qt::Key_Space, QStringLiteral(" "), Qt::ControlModifier);
+  EXPECT_FALSE(view_->isListActive()) << "completion turned off";
+}
+
 TEST_F(HTMLEditViewTest, TipsNameErrorsAndDescribeTagsAndAttributes) {
   document_.SetText(QStringLiteral("<IMG SRC=\"a.gif\" ALIGN=LEFT> text </B <!-- open"));
   const struct {

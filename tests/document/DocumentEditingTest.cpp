@@ -17,7 +17,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QThread>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -419,6 +421,25 @@ TEST_F(ExternalPreviewTest, FreshInstallationPreviewsNothingAndThePreviewButtonO
   EXPECT_EQ(answers.asked.at(0), QStringLiteral("You need to select a browser before you can do an external preview.\r\n"
                                                 "Would you like to select one now?"));
   EXPECT_EQ(TabrixOptions().LastBrowserUsed(), QStringLiteral("KeyNotExist"));
+}
+
+// F9, the Preview button and a save's refresh all start the browser here: one
+// that is listed but will not start is said, and the last one used still
+// names it.
+TEST_F(ExternalPreviewTest, ABrowserThatDoesNotStartIsReported) {
+  const QString browser = FakeBrowser(QStringLiteral("broken"));
+  QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner);
+  ListBrowsers({{QStringLiteral("Broken"), browser}});
+  TfrmDoc* doc = SavedDocIn(TempPath(QStringLiteral("site")));
+  for (const auto& preview : std::vector<std::function<bool()>>{[doc] { return doc->PreviewExternal(); },
+                                                               [doc] { return doc->PreviewInFirstBrowser(); }}) {
+    ScopedMessageAnswer boxes;
+    EXPECT_FALSE(preview());
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
+    EXPECT_EQ(boxes.Asked()[0].type, mtError);
+  }
+  EXPECT_EQ(TabrixOptions().LastBrowserUsed(), browser);
 }
 
 TEST_F(ExternalPreviewTest, MissingBrowserProgramAsksWithAWarning) {

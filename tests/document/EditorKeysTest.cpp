@@ -139,6 +139,12 @@ TEST_F(EditorKeysTest, ConsumedKeysChangeTheTextOnceAndTheViewAddsNothing) {
   TfrmDoc* doc = DocWith(QStringLiteral("abc"), 1, 0);
   Press(doc, Qt::Key_Space, kCtrl);
   EXPECT_EQ(doc->GetSelStart(), 7) << "the caret stands after the entity";
+  doc->CloseDocument();
+
+  // Inside a tag Ctrl+Space asks for completion instead of writing a space.
+  doc = DocWith(QStringLiteral("<IMG "), 5, 0);
+  Press(doc, Qt::Key_Space, kCtrl);
+  EXPECT_EQ(doc->Text(), QStringLiteral("<IMG "));
 }
 
 TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +43,12 @@ TEST(MainScriptLook, ToolbarsNameEachPictureAndLabelsShowWhatIsDrawn) {
   // A theme picture by its freedesktop name, a glyph of our own as *TEXT.
   EXPECT_TRUE(bar("Toolbar1").contains(QStringLiteral("New=document-new")))
       << bar("Toolbar1").join(QLatin1Char(' ')).toStdString();
-  EXPECT_TRUE(bar("Toolbar2").contains(QStringLiteral("Thes=*Th"))) << bar("Toolbar2").join(QLatin1Char(' ')).toStdString();
+  const QStringList edit = bar("Toolbar2");
+  EXPECT_TRUE(std::any_of(edit.begin(), edit.end(),
+                          [](const QString& entry) { return entry.startsWith(QLatin1String("Thes=accessories-dictionary")); }))
+      << edit.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(lines.join(QLatin1Char('\t')).split(QLatin1Char('\t')).contains(QStringLiteral("Heading=*H1")))
+      << lines.join(QLatin1Char('\n')).toStdString();
   // Preferences' first page: "&minutes" gives its mnemonic to its box.
   EXPECT_TRUE(lines.contains(QStringLiteral("minutes"))) << lines.join(QLatin1Char('\n')).toStdString();
   EXPECT_FALSE(lines.contains(QStringLiteral("&minutes")));

@@ -8,9 +8,11 @@
 #include "common/uOptions.h"
 #include "common/uToolbar97.h"
 #include "components/uHTMLEditView.h"
+#include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
+#include "platform/AppPaths.h"
 #include "shell/fMain.h"
 #include "shell/uCommandIcons.h"
 #include "shell/uCommandRouting.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tabrix {
@@ -54,7 +57,63 @@ TEST(CommandIcons, EveryToolbarCommandHasAPictureOfTheTable) {
     for (int size : {22, 32}) EXPECT_EQ(IconOfName(QString::fromUtf8(name)).pixmap(size).width(), size) << name;
 }
 
+// Whether a glyph's text spells its caption in letters: each letter found in
+// the caption in turn, the first at the start of one of its words ("Th" of
+// "Thesaurus", "QT" of "Quick Table", "HD" of "Head").
+bool SpellsCaption(const QString& glyph, const QString& caption) {
+  if (glyph.isEmpty() || !std::all_of(glyph.begin(), glyph.end(), [](QChar c) { return c.isLetter(); })) return false;
+  const QString upper = caption.toUpper();
+  const QString wanted = glyph.toUpper();
+  for (qsizetype start = 0; start < upper.size(); ++start) {
+    if (upper.at(start) != wanted.at(0) || (start > 0 && upper.at(start - 1).isLetter())) continue;
+    qsizetype at = start + 1;
+    qsizetype matched = 1;
+    for (; at < upper.size() && matched < wanted.size(); ++at)
+      if (upper.at(at) == wanted.at(matched)) ++matched;
+    if (matched == wanted.size()) return true;
+  }
+  return false;
+}
+
+TEST(CommandIcons, GlyphsSpellingACaptionAreFound) {
+  const struct {
+    const char* glyph;
+    const char* caption;
+    bool spells;
+  } cases[] = {
+      {"Th", "Thesaurus", true},    {"QT", "Quick Table", true}, {"DH", "Dynamic HTML animate", true},
+      {"HD", "Go to the Head Tag", true}, {"BR", "Insert Break", true}, {"()", "Find Matching Character", false},
+      {"ab", "Style Combobox", false}, {"TL", "Insert Link", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpellsCaption(QString::fromLatin1(c.glyph), QString::fromLatin1(c.caption)), c.spells) << c.glyph;
+}
+
 class CommandIconsWindow : public MainWindowTest {};
+
+// A command's own glyph says what it does: a tag it writes ("BR", as the
+// syntax knows it) may be spelled, its caption's letters may not.
+TEST_F(CommandIconsWindow, NoCommandIsPicturedByItsCaptionsLetters) {
+  HTMLSyntaxManager syntax;
+  syntax.Load(FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx")));
+  ASSERT_TRUE(syntax.TagLookup());
+  auto main = Create();
+  TCommandRouter& router = main->Commands->Router();
+  int glyphs = 0;
+  for (int index = 0; index < kToolbarCommandCount; ++index) {
+    const TCommandRoute* route = router.ToolbarRoute(index);
+    if (!route) continue;
+    const QString icon = CommandIconName(route->Glyph);
+    if (!icon.startsWith(QLatin1Char('*'))) continue;
+    ++glyphs;
+    const QString text = icon.mid(1);
+    const QString caption = route->Hint.section(QLatin1Char('|'), 0, 0).section(QStringLiteral(" ("), 0, 0).trimmed();
+    if (syntax.TagLookup()->Lookup(text)) continue;
+    EXPECT_FALSE(SpellsCaption(text, caption)) << route->Key.toStdString() << ": " << text.toStdString() << " of \""
+                                               << caption.toStdString() << '"';
+  }
+  EXPECT_GT(glyphs, 0);
+}
 
 // The first run builds the default toolbars: every command button shows a
 // picture of the table, and within a bar each picture is its own.

@@ -8,11 +8,13 @@
 #include "shell/fCrash.h"
 #include "shell/fScoutIntro.h"
 #include "shell/helpthrd.h"
+#include "shell/uCommandIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -206,6 +208,11 @@ TEST_F(StartupDialogsTest, WizardPreviewPageNamesTheSystemWebEngine) {
 
 TEST_F(StartupDialogsTest, WizardFormClicksThroughTheBeginnerPath) {
   TfrmScoutIntro form;
+  // The level buttons carry the program's link picture, as its toolbar button does.
+  const QImage link = CommandIcon(QStringLiteral("bmpTabrixLink")).pixmap(16).toImage();
+  ASSERT_FALSE(link.isNull());
+  for (QPushButton* level : {form.btnHardcore, form.btnIntermediate, form.btnBeginner})
+    EXPECT_EQ(level->icon().pixmap(16).toImage(), link) << level->text().toStdString();
   form.Wizard.Memory = [] { return std::optional<std::uint64_t>(512u * 1024 * 1024); };
   EXPECT_TRUE(form.pnlWizard->isHidden());
   form.btnBeginner->click();

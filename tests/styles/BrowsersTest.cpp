@@ -226,6 +226,10 @@ TEST_F(BrowsersTest, WithoutBrowsersYesOpensTheBrowsersPage) {
   });
   ScopedMessageAnswer yes(mrYes);
   EXPECT_FALSE(PreviewInBrowser(QStringLiteral("x.html")));
+  ASSERT_EQ(yes.Asked().size(), 1u);
+  // The Help menu's pages and sites are viewed, not previewed.
+  EXPECT_EQ(yes.Asked()[0].text, QStringLiteral("You need to select a browser before you can view this site.\r\n"
+                                                "Would you like to select one now?"));
   EXPECT_EQ(shown, QStringLiteral("tabBrowsers"));
   EXPECT_TRUE(StoredNames().isEmpty());  // Cancel wrote nothing
   SetModalHook(previous);

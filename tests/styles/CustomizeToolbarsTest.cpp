@@ -2,6 +2,7 @@
 #include "common/uRegistry.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "platform/Registry.h"
+#include "shell/uCommandIcons.h"
 #include "styles/fCustomise.h"
 #include "styles/uCustomise.h"
 #include "StyleTestSupport.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
@@ -361,6 +363,26 @@ TEST_F(CustomizeToolbarsTest, PalettesComeFromTheMacroFileAndTheTags) {
   EXPECT_TRUE(bare.Macros.isEmpty());
   EXPECT_TRUE(bare.Tags.isEmpty());
   EXPECT_EQ(bare.Title, QStringLiteral("Mine"));
+}
+
+// The palette shows each function with the picture its button has on a bar:
+// a picture of the icon table, never a box of the caption's letters.
+TEST_F(CustomizeToolbarsTest, PaletteShowsEachFunctionAsItsButtonLooks) {
+  TfrmCustomise form(QList<TListedToolbar>{{QStringLiteral("Mine"), true}});
+  // The functions come first; the launch items after them go when the form is shown.
+  ASSERT_GE(form.lvFunctions->count(), CustomiseFunctions().size());
+  for (int i = 0; i < CustomiseFunctions().size(); ++i) {
+    const TCustomiseFunction& function = CustomiseFunctions().at(i);
+    SCOPED_TRACE(function.Name.toStdString());
+    const std::optional<TToolbarButton> made = MakeToolbarButton(TPaletteKind::Functions, function.Name);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(CommandIconName(made->Glyph).isEmpty());
+    TRowButton button(*made, 0, nullptr);
+    const QImage onBar = button.icon().pixmap(16).toImage();
+    const QImage inPalette = form.lvFunctions->item(i)->icon().pixmap(16).toImage();
+    EXPECT_FALSE(inPalette.isNull());
+    EXPECT_EQ(inPalette, onBar);
+  }
 }
 
 // The form: a drop on the row and closing with Escape.

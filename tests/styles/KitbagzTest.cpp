@@ -267,14 +267,23 @@ TEST_F(DefaultBrowserTest, NoDefaultBrowserIsReported) {
   } catch (const EKitbagz& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Unable to launch your default web browser."));
   }
-  // Without the setting the built-in page is asked for.
-  ScopedMessageAnswer answer;
-  DownloadKitbagz(QString());
-  ASSERT_EQ(answer.Asked().size(), 1u);
-  EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
+}
+
+// Without a download page set (missing, empty or blank) nothing is opened
+// and the box says none is configured, before any browser is looked for.
+TEST_F(DefaultBrowserTest, WithoutADownloadPageNothingOpensAndTheBoxSaysSo) {
   SetBrowser(QStringLiteral("%U"));
-  DownloadKitbagz(QString());
-  EXPECT_EQ(Opened(), QStringList({kKitbagzDownloadPage}));
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + QString(rkProduct), true));
+  for (const char* stored : {static_cast<const char*>(nullptr), "", "   "}) {
+    if (stored) reg.WriteString(QStringLiteral("DownloadURL"), QString::fromLatin1(stored));
+    ScopedMessageAnswer answer;
+    DownloadKitbagz(QString());
+    ASSERT_EQ(answer.Asked().size(), 1u) << (stored ? stored : "missing");
+    EXPECT_EQ(answer.Asked()[0].caption, QStringLiteral("Download Kitbagz"));
+    EXPECT_EQ(answer.Asked()[0].text, QStringLiteral("No download page is configured."));
+  }
+  EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("browser.txt"))));
 }
 
 TEST_F(KitbagzTest, AnEmptyFilterSetIsRefused) {

@@ -1,10 +1,12 @@
 #include "panels/fTagsPanelLists.h"
 #include "styles/fStyles.h"
 #include "styles/uStyleEditor.h"
+#include "styles/uStyleSheet.h"
 #include "StyleTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -251,7 +253,7 @@ TEST_F(StyleEditorFormTest, NewSaveEditAndRemove) {
   EXPECT_TRUE(ListStyles().isEmpty());
 }
 
-TEST_F(StyleEditorFormTest, ANameTheLibraryCannotListIsRefusedAndARemoveThatFindsNoFileSaysSo) {
+TEST_F(StyleEditorFormTest, NewDottedNamesAreRefusedWhileAnOlderDottedStyleIsEditedAndRemoved) {
   TfrmStyles form;
   form.FormActivate();
   // The boxes a script reaches by name.
@@ -271,18 +273,33 @@ TEST_F(StyleEditorFormTest, ANameTheLibraryCannotListIsRefusedAndARemoveThatFind
     EXPECT_TRUE(ListStyles().isEmpty());
     form.btnCancelClick();
   }
-  // A file already in the library under a dotted name still reads as before;
-  // removing the name it is listed by matches no file and says so.
-  WriteBytes(StyleLibraryDir() + QStringLiteral("old.style.tss"), "/*tabrix style name=\"old.style\"*/\r\nP {}\r\n");
+  // A file already in the library under a dotted name is listed by its whole
+  // name, opens for editing, saves again under that name, and can be removed.
+  TStyleSheet older;
+  older.Name = QStringLiteral("old.style");
+  older.Tag = QStringLiteral("P");
+  WriteBytes(StyleLibraryDir() + QStringLiteral("old.style.tss"), TssFileBytes(older));
   form.FormActivate();
   ASSERT_EQ(form.lstStyles->count(), 1);
-  EXPECT_EQ(form.lstStyles->item(0)->text(), QStringLiteral("old"));
+  EXPECT_EQ(form.lstStyles->item(0)->text(), QStringLiteral("old.style"));
+  form.lstStyles->setCurrentRow(0);
+  form.btnEditClick();
+  ASSERT_TRUE(form.Editing());
+  EXPECT_EQ(name->text(), QStringLiteral("old.style"));
+  {
+    ScopedMessageAnswer yes(mrYes);
+    form.btnSaveClick();
+    ASSERT_EQ(yes.Asked().size(), 1u);
+    EXPECT_EQ(yes.Asked()[0].text, QStringLiteral("Replace the existing style - old.style ?"));
+  }
+  EXPECT_FALSE(form.Editing());
+  EXPECT_EQ(ListStyles(), QStringList{"old.style"});
   form.lstStyles->setCurrentRow(0);
   ScopedMessageAnswer ok;
   form.btnRemoveClick();
-  ASSERT_EQ(ok.Asked().size(), 1u);
-  EXPECT_EQ(ok.Asked()[0].text, QStringLiteral("Could not remove the style old."));
-  EXPECT_EQ(form.lstStyles->count(), 1);
+  EXPECT_TRUE(ok.Asked().empty());
+  EXPECT_EQ(form.lstStyles->count(), 0);
+  EXPECT_FALSE(QFile::exists(StyleLibraryDir() + QStringLiteral("old.style.tss")));
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(StyleFiles, LibraryListsEachStyleOnceAndLoadsTheCurrentForm) {
 
   QStringList names = ListStyles();
   names.sort();
-  EXPECT_EQ(names, (QStringList{"Old", "Shout", "Twin", "my"}));
+  EXPECT_EQ(names, (QStringList{"Old", "Shout", "Twin", "my.style"}));
 
   TStyleSheet s;
   ASSERT_TRUE(LoadStyleByName(QStringLiteral("Twin"), s));

@@ -19,7 +19,8 @@
 //                            empty space); prints the pop-up it prepares, as
 //                            Popup does, without showing it, or "none"
 //   DblClick CONTROL [TEXT...]    Hover CONTROL [TEXT...]
-//   Rename CONTROL NEW TEXT...    an in-place edit of the item ending with NEW;
+//   Rename CONTROL NEW TEXT...    an in-place edit of the item, as a user opens
+//                            it, ending with NEW (fails when no edit opens);
 //                            prints the item's label afterwards
 //   Sort LIST N              a click on the header of column N
 //   Drop SOURCE TARGET [TEXT...]  SOURCE's selection (a folder tree's: its
@@ -239,6 +240,13 @@ void ClickNode(QTreeView* tree, const QModelIndex& node) {
     return;
   }
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(tree, node));
+}
+
+// The in-place editor open over the view; none when no edit is open.
+QLineEdit* OpenEditor(QAbstractItemView* view) {
+  for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+    if (!editor->isHidden()) return editor;
+  return nullptr;
 }
 
 // Picks as a click; the index the pointer ends over (invalid: empty space).
@@ -467,20 +475,41 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
   if (name == QLatin1String("Rename")) {
     atLeast(3);
     QWidget* control = Control(main, args[0]);
-    const QModelIndex index = Pick(control, args.mid(2));
+    // As a user renames: a second, slow click on the chosen item opens its
+    // edit once the double-click time has passed. A click made just before
+    // is let pass first, so that the two make no double click.
+    const auto slowClick = [&] {
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      return Pick(control, args.mid(2));
+    };
+    const QModelIndex index = slowClick();
     QAbstractItemView* view = ItemView(control);
     if (!view || !index.isValid()) Fail(QStringLiteral("Rename needs an item"));
     const QPersistentModelIndex kept(index);
-    view->edit(index);
-    RunUntilIdle();
-    auto* editor = view->viewport()->findChild<QLineEdit*>();
-    if (!editor) {
-      PrintLine(kept.data().toString());
-      return true;
+    if (view->currentIndex().siblingAtColumn(0) != index.siblingAtColumn(0))
+      Fail(QStringLiteral("Rename: the click did not choose ") + index.data().toString());
+    QLineEdit* editor = nullptr;
+    if (view->viewport()->isVisible()) {
+      slowClick();
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      RunUntilIdle();
+      editor = OpenEditor(view);
     }
-    editor->setText(args[1]);
+    if (!editor) {
+      // As the panels' Rename items ask for it (and a view out of sight,
+      // which takes no clicks): the view opens it unless the item refuses.
+      view->edit(kept);
+      RunUntilIdle();
+      editor = OpenEditor(view);
+    }
+    const QString label = kept.data().toString();
+    if (!editor) Fail(QStringLiteral("Rename: the view refused to edit ") + label);
+    editor->selectAll();
+    QTest::keyClicks(editor, args[1]);
+    if (editor->text() != args[1]) Fail(QStringLiteral("Rename: the edit of ") + label + QStringLiteral(" took ") + editor->text());
     QTest::keyClick(editor, Qt::Key_Return);
     Settle();
+    if (OpenEditor(view) == editor) Fail(QStringLiteral("Rename: the edit of ") + label + QStringLiteral(" stays open"));
     PrintLine(kept.isValid() ? kept.data().toString() : args[1]);
     return true;
   }

@@ -139,6 +139,29 @@ TEST_F(MainScriptTest, TheFolderTreeTakesOneAbsoluteFolder) {
   EXPECT_TRUE(relative.errors.contains(QLatin1String("no folder files"))) << Shown(relative);
 }
 
+// Rename edits as a user does, also after the item was chosen by a click
+// already, and reports a view that opens no edit as a failure, never the old
+// name as if it had been renamed.
+TEST_F(MainScriptTest, RenameEditsAsAUserDoesAndFailsWhereNoEditOpens) {
+  Write(QStringLiteral("files/old.gif"), "picture");
+  const QString folder = Path(QStringLiteral("files"));
+  const TRun run = Run(QStringLiteral("Panel \"Local Files\"\n"
+                                      "Pick ptTree \"%1\"\n"
+                                      "Pick ptList old.gif\n"
+                                      "Pick ptList old.gif\n"
+                                      "Rename ptList new.gif old.gif\n")
+                           .arg(folder));
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  EXPECT_EQ(run.lines.value(run.lines.size() - 1), QStringLiteral("new.gif")) << Shown(run);
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("files/new.gif"))));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("files/old.gif"))));
+
+  // The macro tree edits nothing in place.
+  const TRun refused = Run(QStringLiteral("Panel Macros\nRename treeMacro X \"Tabrix Macros\"\n"));
+  EXPECT_EQ(refused.code, 2) << Shown(refused);
+  EXPECT_TRUE(refused.errors.contains(QLatin1String("refused"))) << Shown(refused);
+}
+
 TEST_F(MainScriptTest, NodesListsCollapsedBranchesAndFetchesNothing) {
   WriteSite(QStringLiteral("nowhere"), 1);
   const TRun run = Run(QStringLiteral("Panel \"Internet Files\"\n"
