@@ -32,6 +32,7 @@
 #include "shell/uShellServices.h"
 #include "styles/fNewOptions.h"
 #include "website/fServerWizard.h"
+#include "uStartProgram.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -104,15 +105,9 @@ class InstalledProgramTest : public MainWindowTest {
     SeedEarlierRun();
     TabrixOptions().SetStartWithNewDoc(true);
     reachedBefore_ = StandInsReached().size();
-    InstallStartupDialogs();
-    scout::InstallMainScout();
-    mainie::InstallMainIE();
-    app_.InitialiseApplication({QStringLiteral("tabrix")});
+    main_ = StartProgram(app_, {QStringLiteral("tabrix")});
     ASSERT_FALSE(app_.Terminated);
-    ASSERT_NE(app_.frmMain, nullptr);
-    main_ = app_.frmMain;
-    InstallProgramParts(*main_);
-    main_->show();
+    ASSERT_NE(main_, nullptr);
     ASSERT_TRUE(WaitFor([this] { return main_->StartupComplete; }, 20000));
   }
   void TearDown() override {
@@ -338,6 +333,21 @@ TEST_F(InstalledProgramTest, PreviewWithoutABrowserOpensThePreferences) {
   ASSERT_FALSE(forms.Asked().empty());
   EXPECT_TRUE(forms.Asked().front().text.startsWith(QLatin1String("You need to select a browser")));
   EXPECT_TRUE(forms.shown.contains(QStringLiteral("tabrix::TfrmNewOptions"))) << forms.shown.join(' ').toStdString();
+}
+
+// Every window of the started program, a document's corner included, shows
+// the program's own icon.
+TEST_F(InstalledProgramTest, WindowsShowTheProgramsIcon) {
+  const QImage icon = QIcon(QStringLiteral(":/icons/tabrix.svg")).pixmap(32, 32).toImage();
+  ASSERT_FALSE(icon.isNull()) << "the program's icon cannot be drawn";
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), icon);
+  EXPECT_EQ(main_->windowIcon().pixmap(32, 32).toImage(), icon);
+  TfrmDoc* doc = Open(QStringLiteral("page.htm"), "<HTML></HTML>");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->window()->windowIcon().pixmap(32, 32).toImage(), icon);
+  QWidget* frame = doc->parentWidget();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowIcon().pixmap(32, 32).toImage(), icon);
 }
 
 }  // namespace
