@@ -1,12 +1,9 @@
-#include "platform/AppPaths.h"
-#include "program/uProgramParts.h"
 #include "platform/RegStore.h"
 #include "scout/fMainScout.h"
-#include "mainie/uMainIEInstall.h"
 #include "shell/fMain.h"
 #include "shell/uExceptionHook.h"
 #include "shell/uInitialise.h"
-#include "shell/uResourceParts.h"
+#include "uStartProgram.h"
 
 #include <QTimer>
 
@@ -33,25 +30,15 @@ int main(int argc, char* argv[]) {
   if (tabrix::HandleServerSwitches(arguments)) return 0;
   const QString grab = GrabFile(arguments);
 
-  tabrix::AppDir();  // make and seed the per-user program folder
-  tabrix::TRegStore::Instance();
-
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
-  tabrix::InstallStartupDialogs();
-  tabrix::scout::InstallMainScout();
-  tabrix::mainie::InstallMainIE();
-  tabrixApp.InitialiseApplication(arguments);
   int rc = 0;
-  if (!tabrixApp.Terminated && tabrixApp.frmMain) {
-    tabrix::TfrmMain* main = tabrixApp.frmMain;
-    tabrix::InstallProgramParts(*main);
+  if (tabrix::TfrmMain* main = tabrix::StartProgram(tabrixApp, arguments)) {
     if (!grab.isEmpty()) {
       // Once the preview has shown the active document (or its placeholder).
       tabrix::scout::WhenPreviewShown(*main, [main, grab] {
         QTimer::singleShot(200, main, [main, grab] { main->grab().save(grab); });
       });
     }
-    main->show();
     rc = app.exec();
   } else if (tabrixApp.Terminated && tabrixApp.frmMain && tabrixApp.frmMain->StartupFailed()) {
     rc = 1;

@@ -8,6 +8,7 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uEditorKeys.h"
+#include "document/uExternalPreview.h"
 #include "document/uMarkupInserts.h"
 
 namespace tabrix {
@@ -22,7 +23,7 @@ void TfrmDoc::rtfDocKeyDown(int& key, Qt::KeyboardModifiers shift) {
     case TEditorKeyAction::Paragraph: InsertParagraph(); break;
     case TEditorKeyAction::Preview:
       if ((shift & Qt::ControlModifier) && DocumentNeighbours().HasPreviewPanel()) DocumentNeighbours().RefreshPreview(*this);
-      else PreviewExternal();
+      else PreviewExternalByKey(*this);
       break;
     case TEditorKeyAction::Help: DocumentNeighbours().ShowHelpContents(); break;
     case TEditorKeyAction::FindNext: DocumentNeighbours().FindNext(*this, GetSelStart() + GetSelLength()); break;

@@ -41,7 +41,10 @@ QString OrElse(const QString& text, const QString& fallback) { return text.isEmp
 
 }  // namespace
 
-TFrozenView::TFrozenView(THTMLEditView& view) : view_(view), updates_(view.updatesEnabled()) {
+// What is restored is the view's own switch, not what it inherits: with a
+// frozen parent the view reads as frozen too, and switching it off by hand
+// again would keep it from painting once the parent thaws.
+TFrozenView::TFrozenView(THTMLEditView& view) : view_(view), updates_(!view.testAttribute(Qt::WA_ForceUpdatesDisabled)) {
   view_.setUpdatesEnabled(false);
 }
 

@@ -16,7 +16,8 @@ TEditorKey EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (IsEnter(key) && (held & Qt::ShiftModifier)) return {TEditorKeyAction::LineBreak, true, {}};
   if (key == Qt::Key_Space && (held & Qt::ControlModifier)) return {TEditorKeyAction::NonBreakingSpace, true, {}};
   if (IsEnter(key) && (held & Qt::AltModifier)) return {TEditorKeyAction::Paragraph, true, {}};
-  if (key == Qt::Key_F9) return {TEditorKeyAction::Preview, false, {}};
+  // Consumed: the main window's own F9 would start the browser a second time.
+  if (key == Qt::Key_F9) return {TEditorKeyAction::Preview, true, {}};
   if (key == Qt::Key_F1) return {TEditorKeyAction::Help, false, {}};
   if (key == Qt::Key_F3) return {TEditorKeyAction::FindNext, false, {}};
   if (IsEnter(key) && (held & Qt::ControlModifier)) return {TEditorKeyAction::FocusPropertySheet, false, {}};

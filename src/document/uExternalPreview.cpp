@@ -4,6 +4,7 @@
 #include "common/uOptions.h"
 #include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
+#include "document/fDoc.h"
 #include "platform/MessageDlg.h"
 
 #include <QFileInfo>
@@ -35,6 +36,11 @@ bool LaunchBrowser(const QString& browser, const QString& fileName) {
   }
   TabrixOptions().SetLastBrowserUsed(browser);
   return StartBrowser(program, fileName);
+}
+
+void PreviewExternalByKey(TfrmDoc& doc) {
+  if (PreviewBrowserProgram().isEmpty()) OfferBrowserChoice();
+  else doc.PreviewExternal();
 }
 
 bool PrintersInstalled() {

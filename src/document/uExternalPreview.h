@@ -9,6 +9,8 @@
 
 namespace tabrix {
 
+class TfrmDoc;
+
 /// The browsers the author listed, as (name shown in menus, program) in the
 /// order they were listed. The bookmark-file setting that shares their key
 /// is no browser.
@@ -23,6 +25,11 @@ QString FirstBrowser();
 /// Preferences dialog's page of browsers; a browser that does not start is
 /// reported. True when the browser started.
 bool LaunchBrowser(const QString& browser, const QString& fileName);
+
+/// F9: the document in the browser used last or the first listed one, as
+/// TfrmDoc::PreviewExternal; with neither, the question whether to choose
+/// one, as File > Preview Document asks, rather than a key that does nothing.
+void PreviewExternalByKey(TfrmDoc& doc);
 
 /// Whether the program can print anywhere: a printer of the system, or
 /// Qt's own PDF printer, which is always there unless a test hides it.

@@ -541,6 +541,11 @@ void TfrmMain::timConfigTimer() {
       parts.MaximiseActiveDocument();
     }
     OpenStartDocuments();
+    // The file the user opened the program with is what the keys go to,
+    // not the blank page or the session opened after it.
+    if (const TCommandLineFile file = ExamineCommandLine(params_);
+        file.Kind == TCommandLineKind::Document && parts.DocumentCount() > 0)
+      Guarded([&] { parts.OpenDocument(file.FileName); });
     if (parts.DocumentCount() == 0) CommandStateServices().UpdateCommandStates();
     pnlStatus_->clear();
     if (parts.PropertySheetExists() && options.PropertySheetHelp()) parts.StartPropertySheetHelp();
@@ -650,11 +655,14 @@ QStringList SplitReopenList(const QString& list) {
   return files;
 }
 
-void TfrmMain::OpenCommandLineFile() {
-  const TCommandLineFile file = ExamineCommandLine(params_);
+namespace {
+void OpenNamedFile(const TCommandLineFile& file) {
   if (file.Kind == TCommandLineKind::Document) MainWindowParts().OpenDocument(file.FileName);
   else if (file.Kind == TCommandLineKind::WebSite) MainWindowParts().OpenWebSiteFile(file.FileName);
 }
+}  // namespace
+
+void TfrmMain::OpenCommandLineFile() { OpenNamedFile(ExamineCommandLine(params_)); }
 
 void TfrmMain::OpenStartDocuments() {
   TTabrixOptions& options = TabrixOptions();
@@ -843,16 +851,28 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   DropFiles(names);
 }
 
+// The boxes for the files that cannot be opened wait until the drop has
+// returned: while a box is up inside the drop, the file manager's drag
+// stays blocked.
 void TfrmMain::DropFiles(const QStringList& fileNames) {
+  int refused = 0;
   for (const QString& name : fileNames) {
     if (IsEditableFile(name)) MainWindowParts().OpenDocument(name);
-    else ShowMessage(QStringLiteral("Tabrix cannot open a file of this type."));
+    else ++refused;
   }
+  if (refused == 0) return;
+  QTimer::singleShot(0, this, [refused] {
+    for (int i = 0; i < refused; ++i) ShowMessage(QStringLiteral("Tabrix cannot open a file of this type."));
+  });
 }
 
+// A file handed over by a further copy is opened as that copy would have
+// opened it from its command line: a page as a document, a web-site file as
+// the web site, anything else not at all (a picture opened as text and
+// saved would be overwritten).
 void TfrmMain::TABRDDEExecuteMacro(const QStringList& macro) {
   if (macro.isEmpty()) return;
-  MainWindowParts().OpenDocument(macro.back());
+  OpenNamedFile(ExamineCommandLine({macro.back()}));
 }
 
 void TfrmMain::ShowCaretPosition(int column, int line) {

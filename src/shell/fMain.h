@@ -115,10 +115,10 @@ class TfrmMain : public QMainWindow {
 
   void SetSplashStatus(const QString& text);
   void ShowCaretPosition(int column, int line);
-  /// Opens the file named by the macro's last line; no lines, nothing.
+  /// Opens the macro's last line's file as the command line would; none, nothing.
   void TABRDDEExecuteMacro(const QStringList& macro);
   /// Files dropped from the desktop: editable ones open, each other one is
-  /// refused with a message.
+  /// refused with a message, shown once the drop has returned.
   void DropFiles(const QStringList& fileNames);
   void LoadMDIBackground();
   /// The deferred start-up; the timer calls it 100 ms after the first show.

@@ -4,6 +4,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
+#include "document/uExternalPreview.h"
 #include "document/uFindReplace.h"
 #include "document/uMDI.h"
 #include "shell/fMain.h"
@@ -40,7 +41,7 @@ class TDocumentParts final : public TForwardingParts {
     if (TfrmDoc* doc = ActiveDocument()) doc->CancelEditorPopups();
   }
   void PreviewExternal() override {
-    if (TfrmDoc* doc = ActiveDocument()) doc->PreviewExternal();
+    if (TfrmDoc* doc = ActiveDocument()) PreviewExternalByKey(*doc);
   }
   void CreateFindReplace() override { tabrix::CreateFindReplace(&main_); }
 

@@ -177,7 +177,10 @@ void TTabrixApplication::PublishService() {
 
 void NameApplication() {
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
+  // The desktop entry the program is installed with, which names the same icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tabrix"));
   UseDesktopIconTheme();
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tabrix.svg")));
 }
 
 TTabrixApplication& Application() {

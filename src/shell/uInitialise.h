@@ -80,8 +80,8 @@ class TTabrixApplication {
 /// The copy this process runs.
 TTabrixApplication& Application();
 
-/// Names the application for Qt (its settings, its message boxes' titles)
-/// and makes the desktop's icon theme reachable. No display name is set:
+/// Names the application for Qt (its settings, its message boxes' titles),
+/// reaches the icon theme, gives windows the program's icon. No display name:
 /// Qt would append it to every window title, after the product name the
 /// main window's caption already holds.
 void NameApplication();

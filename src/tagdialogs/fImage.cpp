@@ -122,6 +122,10 @@ void TfrmImage::FormShow() {
   scmbImgFileName->setEditText(QString());
   scmbImgFileName->setEditText(Model.Boxes.FileName);
   ShowBoxes();
+  // The first keys name the picture: the focus would otherwise go to the
+  // page tabs, first in the order of the controls.
+  pages->setCurrentIndex(0);
+  scmbImgFileName->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmImage::ShowBoxes() {

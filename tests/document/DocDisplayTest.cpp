@@ -232,4 +232,29 @@ TEST_F(DocDisplayTest, GutterAndDisplayChangesLeaveTheFocusInTheView) {
   EXPECT_TRUE(shown->isEnabled());
 }
 
+// Applying the settings while the whole window is frozen (as Preferences does
+// for every open document) must leave the view painting once the window
+// thaws; a view its owner froze stays frozen.
+TEST_F(DocDisplayTest, SetDisplayUnderAFrozenWindowPaintsAgainWhenItThaws) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  THTMLEditView* shown = new THTMLEditView(&window);
+  THTMLEditView* held = new THTMLEditView(&window);
+  layout->addWidget(shown);
+  layout->addWidget(held);
+  held->setUpdatesEnabled(false);
+  window.setUpdatesEnabled(false);
+  SetDisplay(*shown, options);
+  SetDisplay(*held, options);
+  window.setUpdatesEnabled(true);
+  EXPECT_TRUE(shown->updatesEnabled());
+  EXPECT_TRUE(shown->viewport()->updatesEnabled());
+  EXPECT_FALSE(held->updatesEnabled());
+  EXPECT_FALSE(held->viewport()->updatesEnabled());
+
+  // Unfrozen, the view is painted again after the settings are applied.
+  SetDisplay(*shown, options);
+  EXPECT_TRUE(shown->viewport()->updatesEnabled());
+}
+
 }  // namespace tabrix

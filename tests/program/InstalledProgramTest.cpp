@@ -54,6 +54,7 @@
 #include "website/fProject.h"
 #include "website/uInternetSite.h"
 #include "website/uProject.h"
+#include "uStartProgram.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -138,15 +139,9 @@ class InstalledProgramTest : public MainWindowTest {
     SeedEarlierRun();
     TabrixOptions().SetStartWithNewDoc(true);
     reachedBefore_ = StandInsReached().size();
-    InstallStartupDialogs();
-    scout::InstallMainScout();
-    mainie::InstallMainIE();
-    app_.InitialiseApplication({QStringLiteral("tabrix")});
+    main_ = StartProgram(app_, {QStringLiteral("tabrix")});
     ASSERT_FALSE(app_.Terminated);
-    ASSERT_NE(app_.frmMain, nullptr);
-    main_ = app_.frmMain;
-    InstallProgramParts(*main_);
-    main_->show();
+    ASSERT_NE(main_, nullptr);
     ASSERT_TRUE(WaitFor([this] { return main_->StartupComplete; }, 20000));
   }
   void TearDown() override {
@@ -814,6 +809,21 @@ TEST_F(InstalledPanelsTest, ClosingTheThumbnailWizardWhileItBuildsInsertsNothing
     EXPECT_FALSE(doc->Text().contains(QLatin1String("<TABLE"), Qt::CaseInsensitive)) << how << ": " << doc->Text().toStdString();
     EXPECT_LT(QDir(thumbs).entryList(QDir::Files).size(), 8) << how << ": the build went on";
   }
+}
+
+// Every window of the started program, a document's corner included, shows
+// the program's own icon.
+TEST_F(InstalledProgramTest, WindowsShowTheProgramsIcon) {
+  const QImage icon = QIcon(QStringLiteral(":/icons/tabrix.svg")).pixmap(32, 32).toImage();
+  ASSERT_FALSE(icon.isNull()) << "the program's icon cannot be drawn";
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), icon);
+  EXPECT_EQ(main_->windowIcon().pixmap(32, 32).toImage(), icon);
+  TfrmDoc* doc = Open(QStringLiteral("page.htm"), "<HTML></HTML>");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->window()->windowIcon().pixmap(32, 32).toImage(), icon);
+  QWidget* frame = doc->parentWidget();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowIcon().pixmap(32, 32).toImage(), icon);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -217,12 +218,12 @@ TEST_F(MainWindowKeysTest, F11BringsTheFocusBackToTheEditor) {
   EXPECT_EQ(QApplication::focusWidget(), doc->rtfDoc());
 }
 
-TEST_F(MainWindowKeysTest, F9InTheEditorShowsThePageInTheListedBrowser) {
-  // A browser that writes its arguments, one a line, beside itself.
+TEST_F(MainWindowKeysTest, F9InTheEditorShowsThePageInTheListedBrowserOnce) {
+  // A browser that adds its arguments, one a line, to a log beside itself.
   const QString browser = TempPath("browser");
   QFile script(browser);
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\"\nmv \"$0.part\" \"$0.args\"\n");
+  script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.log\"\n");
   script.close();
   script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   TRegistry reg;
@@ -233,14 +234,34 @@ TEST_F(MainWindowKeysTest, F9InTheEditorShowsThePageInTheListedBrowser) {
   ASSERT_TRUE(Focus(doc));
   Type("x");
   Press(Qt::Key_F9, Qt::NoModifier);
-  QFile arguments(browser + ".args");
-  ASSERT_TRUE(WaitFor([&] { return arguments.exists(); }));
-  ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(arguments.readAll()), doc->PreviewFileName() + "\n");
+  QFile log(browser + ".log");
+  ASSERT_TRUE(WaitFor([&] { return log.size() > 0; }));
+  // A second start, had the window's own F9 seen the key too, comes at once.
+  QThread::msleep(300);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()), doc->PreviewFileName() + "\n") << "the browser starts once";
   QFile preview(doc->PreviewFileName());
   ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
   EXPECT_EQ(preview.readAll(), doc->Text().toUtf8());
   EXPECT_TRUE(doc->Text().startsWith("x"));
+}
+
+// With no browser chosen, F9 asks for one as File > Preview Document does,
+// from the editor and from the window alike.
+TEST_F(MainWindowKeysTest, F9WithoutABrowserOffersTheChoice) {
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  {
+    ScopedMessageAnswer answer(mrNo);
+    Press(Qt::Key_F9, Qt::NoModifier);
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith("You need to select a browser before you can do an external preview."));
+  }
+  main_->setFocus();
+  ScopedMessageAnswer answer(mrNo);
+  QTest::keyClick(main_.get(), Qt::Key_F9);
+  EXPECT_EQ(answer.Asked().size(), 1u);
 }
 
 TEST_F(MainWindowKeysTest, CloseRequestWhileTheSaveQuestionIsOpenIsRefused) {

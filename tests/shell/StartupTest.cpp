@@ -172,6 +172,28 @@ TEST_F(StartupTest, CommandLineTable) {
   EXPECT_TRUE(Contains(parts.log, "OpenWebSiteFile:" + siteUpper.toStdString()));
 }
 
+// The page named on the command line is in front when the start-up ends,
+// after the new blank page or the reopened session.
+TEST_F(StartupTest, CommandLinePageEndsInFront) {
+  const QString page = MakeFile("page.html");
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen);
+    SeedEarlierRun();
+    TabrixOptions().SetStartWithNewDoc(true);
+    TabrixOptions().SetReopenFiles(reopen);
+    TabrixOptions().SetFilestoReopen(reopen ? "earlier.html," : "");
+    ScopedRecordingParts parts;
+    auto main = Create({page});
+    RunDeferredStartup(*main);
+    std::vector<std::string> opened;
+    for (const auto& e : parts.log)
+      if (e.rfind("OpenDocument:", 0) == 0 || e == "NewDocument") opened.push_back(e);
+    const std::string first = "OpenDocument:" + page.toStdString();
+    const std::string middle = reopen ? "OpenDocument:earlier.html" : "NewDocument";
+    EXPECT_EQ(opened, (std::vector<std::string>{first, middle, first}));
+  }
+}
+
 TEST_F(StartupTest, ReopeningSkipsFilesThatFailAndReadsQuotedNames) {
   SeedEarlierRun();
   TabrixOptions().SetFilestoReopen("a.html,gone.html,\"x,\"\"y\"\".html\",,/p q/b.html,");
@@ -257,21 +279,52 @@ TEST_F(StartupTest, DroppedFilesAndExecuteRequests) {
   ScopedRecordingParts parts;
   auto main = Create();
   ScopedMessageAnswer answer;
-  main->DropFiles({"/x/a.html", "/x/b.exe", "/x/c.txt"});
-  EXPECT_EQ(answer.Asked().size(), 1u);
-  EXPECT_EQ(answer.Asked()[0].text, "Tabrix cannot open a file of this type.");
-  main->TABRDDEExecuteMacro({"first.html", "last.html"});
+  main->DropFiles({"/x/a.html", "/x/b.exe", "/x/c.txt", "/x/d.png"});
+  EXPECT_EQ(answer.Asked().size(), 0u) << "no box while the drop has not returned";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(answer.Asked().size(), 2u);
+  EXPECT_EQ(answer.Asked()[1].text, "Tabrix cannot open a file of this type.");
   main->TABRDDEExecuteMacro({});
   std::vector<std::string> opened;
   for (const auto& e : parts.log)
     if (e.rfind("OpenDocument:", 0) == 0) opened.push_back(e);
-  EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:/x/a.html", "OpenDocument:/x/c.txt",
-                                              "OpenDocument:last.html"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"OpenDocument:/x/a.html", "OpenDocument:/x/c.txt"}));
   main->ShowCaretPosition(4, -1);
   EXPECT_EQ(main->pnlXY()->CustomText(), "5 : 1");
   parts.fake->Documents = 0;
   main->ShowCaretPosition(4, 2);
   EXPECT_EQ(main->pnlXY()->CustomText(), "");
+}
+
+// A file a further copy hands over opens as from the command line: only the
+// last line counts, and what is neither a page nor a web site stays shut.
+TEST_F(StartupTest, HandedOverFilesOpenAsTheCommandLineOpensThem) {
+  const QString page = MakeFile("page.html");
+  const QString site = MakeFile("site.tws");
+  const QString picture = MakeFile("photo.png");
+  const QString program = MakeFile("tool.exe");
+  struct Case {
+    QStringList macro;
+    std::string logged;
+  } cases[] = {
+      {{picture, page}, "OpenDocument:" + page.toStdString()},
+      {{site}, "OpenWebSiteFile:" + site.toStdString()},
+      {{picture}, ""},
+      {{program}, ""},
+      {{TempPath("gone.html")}, ""},
+      {{page, picture}, ""},
+  };
+  ScopedRecordingParts parts;
+  auto main = Create();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macro.join(' ').toStdString());
+    parts.log.clear();
+    main->TABRDDEExecuteMacro(c.macro);
+    std::vector<std::string> opened;
+    for (const auto& e : parts.log)
+      if (e.rfind("OpenDocument:", 0) == 0 || e.rfind("OpenWebSiteFile:", 0) == 0) opened.push_back(e);
+    EXPECT_EQ(opened, c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
+  }
 }
 
 TEST_F(StartupTest, MainWindowClassChoiceTable) {

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -228,6 +230,25 @@ TEST_F(ImageDialogTest, ARelativeNameIsLookedUpBesideTheDocumentOnly) {
   EXPECT_EQ(ImageFileOnDisk(QStringLiteral("stray.png"), QString()), QString());
   EXPECT_EQ(ImageFileOnDisk(QStringLiteral("file://") + site_ + QStringLiteral("/a.png"), QString()), site_ + QStringLiteral("/a.png"));
   QDir::setCurrent(before);
+}
+
+// The first keys typed into the freshly opened dialog name the picture, also
+// when the Advanced page was the last one shown.
+TEST_F(ImageDialogTest, OpensWithTheFocusInTheFileNameBox) {
+  TfrmImage form;
+  form.pages->setCurrentIndex(1);
+  form.Model.DocumentFile = page_;
+  form.FormShow();
+  form.show();
+  form.activateWindow();
+  for (int i = 0; i < 100 && !form.isActiveWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused == form.scmbImgFileName || form.scmbImgFileName->isAncestorOf(focused))
+      << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+  QTest::keyClicks(focused, QStringLiteral("a.png"));
+  EXPECT_EQ(form.scmbImgFileName->currentText(), QStringLiteral("a.png"));
+  EXPECT_EQ(form.txtImgWidth->text(), QStringLiteral("120")) << "the typed name is read as the file";
 }
 
 // The untitled document's question, answered through its real form.

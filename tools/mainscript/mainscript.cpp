@@ -75,6 +75,7 @@
 #include "website/uWebSiteParts.h"
 #include "panels/fWebSitesPanel.h"
 #include "mainscript/MainScript.h"
+#include "uStartProgram.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "shell/uExceptionHook.h"
@@ -387,19 +388,11 @@ int main(int argc, char* argv[]) {
   NameApplication();
   QApplication::setQuitOnLastWindowClosed(false);
   InstallAnswers();
-  AppDir();
-  TRegStore::Instance();
 
   // Started as the program starts, with the same pieces installed.
-  TTabrixApplication& tabrixApp = Application();
-  InstallStartupDialogs();
-  scout::InstallMainScout();
-  mainie::InstallMainIE();
-  tabrixApp.InitialiseApplication({QStringLiteral("tabrix")});
-  if (tabrixApp.Terminated || !tabrixApp.frmMain) Fail(QStringLiteral("the main window did not start"));
-  TfrmMain& main = *tabrixApp.frmMain;
-  InstallProgramParts(main);
-  main.show();
+  TfrmMain* started = StartProgram(Application(), {QStringLiteral("tabrix")});
+  if (!started) Fail(QStringLiteral("the main window did not start"));
+  TfrmMain& main = *started;
   QDeadlineTimer deadline(20000);
   while (!main.StartupComplete) {
     if (deadline.hasExpired()) Fail(QStringLiteral("the deferred start-up did not finish"));

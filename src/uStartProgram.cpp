@@ -1,0 +1,29 @@
+#include "uStartProgram.h"
+
+#include "mainie/uMainIEInstall.h"
+#include "platform/AppPaths.h"
+#include "platform/RegStore.h"
+#include "program/uProgramParts.h"
+#include "scout/fMainScout.h"
+#include "shell/fMain.h"
+#include "shell/uInitialise.h"
+#include "shell/uResourceParts.h"
+
+namespace tabrix {
+
+TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
+  NameApplication();
+  AppDir();  // make and seed the per-user program folder
+  TRegStore::Instance();
+  InstallStartupDialogs();
+  scout::InstallMainScout();
+  mainie::InstallMainIE();
+  app.InitialiseApplication(arguments);
+  if (app.Terminated || !app.frmMain) return nullptr;
+  TfrmMain* main = app.frmMain;
+  InstallProgramParts(*main);
+  main->show();
+  return main;
+}
+
+}  // namespace tabrix

@@ -1,0 +1,379 @@
+// The real program under a real X server with a window manager and a
+// session bus, driven as a user's hands drive it: keys and clicks through
+// xdotool, with the screen's pictures and the files on disk as evidence.
+// The pictures are kept in the "pictures" folder beside the suite (or in
+// TABRIX_DESKTOP_PICTURES) for a reviewer to look at.
+
+#include "XDesktop.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tabrix::desktop;
+
+namespace {
+
+bool UnderCI() { return !qEnvironmentVariableIsEmpty("CI"); }
+
+QString& DesktopProblem() {
+  static QString problem;
+  return problem;
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QString error;
+    if (!QFileInfo(TProgram::Path()).isExecutable()) DesktopProblem() = TProgram::Path() + QStringLiteral(" is missing");
+    else if (!StartWindowManager(error)) DesktopProblem() = error;
+  }
+  static void TearDownTestSuite() { StopWindowManager(); }
+
+  void SetUp() override {
+    if (DesktopProblem().isEmpty()) return;
+    if (UnderCI()) FAIL() << "the desktop did not start under CI: " << DesktopProblem().toStdString();
+    GTEST_SKIP() << "the desktop did not start: " << DesktopProblem().toStdString();
+  }
+
+  // The editor's background is a colour no other part of the screen shows,
+  // so that the editor can be found in the screen's picture.
+  static constexpr QRgb kEditorBack = 0xFFF200;
+  static QByteArray Page() { return "<html>\n<body>\n<p>first</p>\n<p>second</p>\n<p>third</p>\n</body>\n</html>\n"; }
+  // Settings for a run with the page alone: no blank page beside it.
+  static void PageAlone(TSandbox& box) {
+    box.AddSettings(QStringLiteral("[Options\\Appearance]\n\"Back Colour\"=\"FFF200\"\n"
+                                   "[Options\\Save]\n\"NewDocAtStartup\"=dword:00000000\n"));
+  }
+
+  // The program started on page.html, with that page alone.
+  static std::unique_ptr<TProgram> StartOnPage(TSandbox& box) {
+    PageAlone(box);
+    box.Write(QStringLiteral("page.html"), Page());
+    return Start(box, {box.File(QStringLiteral("page.html"))});
+  }
+
+  // Starts the program on the arguments; MainWindow() is empty when it did
+  // not come up.
+  static std::unique_ptr<TProgram> Start(const TSandbox& box, const QStringList& args) {
+    auto program = std::make_unique<TProgram>(box, args);
+    EXPECT_TRUE(program->WaitStarted()) << "the program did not start: " << program->Output().toStdString()
+                                        << "\nsettings:\n" << box.Settings().toStdString();
+    return program;
+  }
+
+  // The editor's area on the screen: where its background colour shows.
+  static QRect EditorArea(const QImage& screen) {
+    QRect area;
+    for (int y = 0; y < screen.height(); y += 2)
+      for (int x = 0; x < screen.width(); x += 2)
+        if ((screen.pixel(x, y) & 0xFFFFFF) == kEditorBack) area |= QRect(x, y, 2, 2);
+    return area;
+  }
+
+  // Saves the active document with its key and waits until the file holds
+  // what check wants.
+  static bool SaveAndCheck(const TSandbox& box, const QString& name, const std::function<bool(const QByteArray&)>& check) {
+    Key(QStringLiteral("ctrl+s"));
+    return WaitUntil([&] { return check(box.Read(name)); }, 5000);
+  }
+  static bool SaveAndWaitFor(const TSandbox& box, const QString& name, const QByteArray& wanted) {
+    return SaveAndCheck(box, name, [&](const QByteArray& text) { return text.contains(wanted); });
+  }
+
+  // Closes what a key opened over the main window (a dialog, a menu, a
+  // message) and gives the main window the focus again.
+  static void CloseOpened(TProgram& program, int shown) {
+    for (int i = 0; i < 3 && program.Windows().size() > shown; ++i) {
+      Key(QStringLiteral("Escape"));
+      if (program.WaitWindows(shown, 3000)) break;
+    }
+    if (program.Windows().size() > shown) Key(QStringLiteral("alt+F4"));
+    program.WaitWindows(shown, 3000);
+    ActivateWindow(program.MainWindow());
+    // A menu closed by Escape leaves the menu bar taking the keys until a
+    // second Escape; in the editor that key does nothing.
+    Key(QStringLiteral("Escape"));
+  }
+
+  // The name of the window with the focus, once a window of that name has
+  // it.
+  static bool WaitActive(const QString& name, int timeoutMs = 10000) {
+    return WaitUntil([&] { return WindowName(ActiveWindow()).contains(name); }, timeoutMs);
+  }
+};
+
+// After Preferences > OK, unchanged or with a setting of the editing
+// window changed, the editor still paints what is typed, and a click moves
+// the caret where it is seen.
+TEST_F(DesktopTest, EditorPaintsAfterPreferencesOk) {
+  struct Case {
+    const char* name;
+    QStringList keys;   // on the Editing Window page
+    QString stored;     // what the settings file must then hold
+  } cases[] = {
+      {"unchanged", {}, {}},
+      {"word-wrap-off", {QStringLiteral("alt+w")}, QStringLiteral("\"WordWrap\"=dword:00000000")},
+      // The print margin's check box shares its letter: the first Alt+P
+      // only reaches it.
+      {"print-margin-60",
+       {QStringLiteral("alt+p"), QStringLiteral("space"), QStringLiteral("alt+m"), QStringLiteral("ctrl+a"),
+        QStringLiteral("6"), QStringLiteral("0")},
+       QStringLiteral("\"RightMarginSize\"=dword:0000003c")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSandbox box;
+    auto program = StartOnPage(box);
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+
+    const int shown = program->Windows().size();
+    Key(QStringLiteral("alt+e"));
+    ASSERT_TRUE(program->WaitMoreWindows(shown)) << "Alt+E opens the Edit menu";
+    Key(QStringLiteral("s"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("Preferences")));
+    if (!c.keys.isEmpty()) {
+      Type(QStringLiteral("Editing"));  // the page tree finds the page as it is typed
+      Key(c.keys);
+    }
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Preferences closes";
+    if (!c.stored.isEmpty()) {
+      EXPECT_TRUE(WaitUntil([&] { return box.Settings().contains(c.stored); }, 5000)) << "the change was applied";
+    }
+
+    const QImage before = Screen();
+    const QRect editor = EditorArea(before);
+    ASSERT_GT(editor.width(), 100) << "the editor shows on the screen";
+    const QString line = QStringLiteral("Painted after Preferences");
+    Type(line);
+    EXPECT_TRUE(WaitUntil([&] { return ChangedPixels(before, Screen(), editor) > 150; }, 5000))
+        << "the typed line shows in the editor";
+    Screen(QStringLiteral("preferences-ok-") + QLatin1String(c.name));
+
+    // A click at the start of the first line, then a key: it lands there
+    // and shows there.
+    const QPoint first = editor.topLeft() + QPoint(2, 6);
+    Click(first);
+    const QImage clicked = Screen();
+    Type(QStringLiteral("Q"));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const QRect changed = ChangedArea(clicked, Screen(), editor);
+          return !changed.isEmpty() && changed.top() <= first.y() + 12 && changed.bottom() >= first.y() - 12;
+        },
+        5000))
+        << "what is typed after the click shows at the click";
+    EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "Q<html>")) << box.Read(QStringLiteral("page.html")).toStdString();
+    EXPECT_TRUE(box.Read(QStringLiteral("page.html")).contains(line.toUtf8()));
+  }
+}
+
+// Alt+F and Alt+E open their menus and put no letter into the page.
+TEST_F(DesktopTest, AltKeysOpenTheMenusAndTypeNothing) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  for (const char* key : {"alt+f", "alt+e"}) {
+    SCOPED_TRACE(key);
+    Key(QString::fromLatin1(key));
+    EXPECT_TRUE(program->WaitMoreWindows(shown)) << "the menu opens";
+    Screen(QStringLiteral("menu-") + QLatin1String(key));
+    CloseOpened(*program, shown);
+  }
+  Key(QStringLiteral("ctrl+End"));
+  Type(QStringLiteral("z"));
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) { return text == Page() + "z"; }))
+      << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
+// Every key the File, Edit and Format menus show does its work with the
+// caret in the editor: a window opens, or the page changes.
+TEST_F(DesktopTest, MenuShortcutsWorkFromTheEditor) {
+  TSandbox box;
+  PageAlone(box);
+  // A browser that notes each page it is asked to show.
+  const QString browser = box.Write(QStringLiteral("browser"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.log\"\n");
+  QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  box.AddSettings(QStringLiteral("[Options\\Browsers]\n\"Fake\"=\"%1\"\n").arg(browser));
+  const QString name = QStringLiteral("page.html");
+  box.Write(name, "<p>caf\xC3\xA9 wrod</p>\n");
+  auto program = Start(box, {box.File(name)});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+
+  // Keys whose command opens a window.
+  for (const char* key : {"ctrl+n", "ctrl+o", "ctrl+shift+s", "ctrl+p", "ctrl+shift+p", "ctrl+f", "ctrl+r", "F7",
+                          "shift+F7", "ctrl+shift+d", "ctrl+shift+m", "F2"}) {
+    SCOPED_TRACE(key);
+    Key(QString::fromLatin1(key));
+    EXPECT_TRUE(program->WaitMoreWindows(shown)) << "a window opens";
+    CloseOpened(*program, shown);
+  }
+  // F9 shows the page in the browser, once.
+  Key(QStringLiteral("F9"));
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo(browser + QStringLiteral(".log")).size() > 0; }, 5000));
+  QThread::msleep(500);
+  QFile log(browser + QStringLiteral(".log"));
+  EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll().count('\n'), 1) << "the browser starts once";
+  CloseOpened(*program, shown);
+
+  // Keys whose command changes the page, each checked in the saved file.
+  const auto has = [](const char* pattern) {
+    return [re = QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption)](
+               const QByteArray& text) { return re.match(QString::fromUtf8(text)).hasMatch(); };
+  };
+  const auto lacks = [&has](const char* pattern) {
+    return [match = has(pattern)](const QByteArray& text) { return !text.isEmpty() && !match(text); };
+  };
+  const auto empty = [](const QByteArray& text) { return text.trimmed().isEmpty(); };
+  const auto twice = [](const QByteArray& text) { return text.count("&eacute;") == 2; };
+  struct Step {
+    QStringList keys;
+    std::function<bool(const QByteArray&)> saved;
+    bool tells = false;  // a message says what was done
+  } steps[] = {
+      {{QStringLiteral("ctrl+a"), QStringLiteral("ctrl+shift+x")}, has("caf&eacute;"), true},
+      {{QStringLiteral("ctrl+End"), QStringLiteral("ctrl+b")}, has("<(b|strong)>")},
+      {{QStringLiteral("ctrl+i")}, has("<(i|em)>")},
+      {{QStringLiteral("ctrl+u")}, has("<u>")},
+      {{QStringLiteral("ctrl+z")}, lacks("<u>")},
+      {{QStringLiteral("ctrl+y")}, has("<u>")},
+      {{QStringLiteral("ctrl+a"), QStringLiteral("ctrl+x")}, empty},
+      {{QStringLiteral("ctrl+v")}, has("(?s)caf&eacute;.*<u>")},
+      {{QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")}, twice},
+      {{QStringLiteral("ctrl+a"), QStringLiteral("Delete")}, empty},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys.join(QLatin1Char(' ')).toStdString());
+    Key(step.keys);
+    if (step.tells) {
+      EXPECT_TRUE(program->WaitMoreWindows(shown)) << "the message shows";
+      CloseOpened(*program, shown);
+    }
+    if (!SaveAndCheck(box, name, step.saved)) {
+      ADD_FAILURE() << box.Read(name).toStdString();
+      Screen(QStringLiteral("failed-") + step.keys.join(QLatin1Char('-')));
+    }
+  }
+  // Ctrl+W closes the saved page.
+  EXPECT_TRUE(WindowName(program->MainWindow()).contains(name));
+  Key(QStringLiteral("ctrl+w"));
+  EXPECT_TRUE(WaitUntil([&] { return !WindowName(program->MainWindow()).contains(name); }, 5000));
+}
+
+// A page opened from the file manager is in front when the program is up,
+// and the keys typed then go into it, not into the start-up's blank page.
+TEST_F(DesktopTest, PageOnTheCommandLineTakesTheKeys) {
+  TSandbox box;
+  const QString name = QStringLiteral("A.html");
+  box.Write(name, Page());
+  auto program = Start(box, {box.File(name)});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Screen(QStringLiteral("command-line-page"));
+  EXPECT_TRUE(WindowName(program->MainWindow()).contains(box.File(name)));
+  Type(QStringLiteral("typed into A"));
+  EXPECT_TRUE(SaveAndWaitFor(box, name, "typed into A")) << box.Read(name).toStdString();
+}
+
+// With one copy allowed, a further copy hands its file to the running one,
+// which opens it as it would open it from its own command line: a web-site
+// file as the web site, a page as a page, a picture not at all.
+TEST_F(DesktopTest, AFurtherCopyHandsItsFileOverByKind) {
+  TSandbox box;
+  PageAlone(box);
+  box.AddSettings(QStringLiteral("[Options\\Save]\n\"AllowMultiTrix\"=dword:00000001\n"));
+  box.Write(QStringLiteral("A.html"), Page());
+  box.Write(QStringLiteral("B.html"), Page());
+  QImage photo(16, 16, QImage::Format_RGB32);
+  photo.fill(Qt::red);
+  ASSERT_TRUE(photo.save(box.File(QStringLiteral("photo.png"))));
+  const QByteArray photoBytes = box.Read(QStringLiteral("photo.png"));
+  QProcessEnvironment toolEnv = box.Environment();
+  toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QString site = box.File(QStringLiteral("site.tws"));
+  ASSERT_TRUE(RunTool(QStringLiteral(TABRIX_WSITE),
+                      {QStringLiteral("set"), site, QStringLiteral("Directories\\Documents"), QStringLiteral("string"),
+                       box.Path(QStringLiteral("files"))},
+                      20000, &toolEnv)
+                  .Ok);
+
+  auto program = Start(box, {box.File(QStringLiteral("A.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QProcessEnvironment env = box.Environment();
+  const auto handOver = [&](const QString& file) {
+    const TToolResult further = RunTool(TProgram::Path(), {file}, 20000, &env);
+    EXPECT_EQ(further.Code, 0) << "the further copy ends at once: " << further.Err.toStdString();
+  };
+  handOver(site);
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("site.chk"))); }, 10000))
+      << "the web site is opened";
+  EXPECT_FALSE(WindowName(program->MainWindow()).contains(QStringLiteral("site.tws"))) << "not as a page";
+  handOver(box.File(QStringLiteral("photo.png")));
+  // Handed over after the picture, so handled after it too.
+  handOver(box.File(QStringLiteral("B.html")));
+  EXPECT_TRUE(WaitUntil([&] { return WindowName(program->MainWindow()).contains(QStringLiteral("B.html")); }, 10000));
+  Screen(QStringLiteral("handed-over"));
+  ActivateWindow(program->MainWindow());
+  Key(QStringLiteral("ctrl+w"));
+  EXPECT_TRUE(WaitUntil([&] { return WindowName(program->MainWindow()).contains(QStringLiteral("A.html")); }, 5000))
+      << "the page before is in front again, no picture as text";
+  Type(QStringLiteral("after"));
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("A.html"), "after"));
+  EXPECT_EQ(box.Read(QStringLiteral("photo.png")), photoBytes);
+}
+
+// The Insert Image dialog takes the first keys typed into it as the
+// picture's name.
+TEST_F(DesktopTest, InsertImageTakesTheFirstKeys) {
+  TSandbox box;
+  QImage picture(12, 10, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(box.File(QStringLiteral("pic.png"))));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key(QStringLiteral("ctrl+shift+i"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
+  Type(QStringLiteral("pic.png"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "pic.png")) << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
+// File > Exit and the window manager's close button end the program with
+// status 0 after a save, again and again.
+TEST_F(DesktopTest, ExitAndTheCloseButtonEndTheProgramCleanly) {
+  for (const bool button : {false, true}) {
+    for (int round = 1; round <= 5; ++round) {
+      SCOPED_TRACE(testing::Message() << (button ? "close button" : "File > Exit") << ", round " << round);
+      TSandbox box;
+      auto program = StartOnPage(box);
+      ASSERT_FALSE(program->MainWindow().isEmpty());
+      const QByteArray typed = QStringLiteral("round %1 ").arg(round).toUtf8();
+      Type(QString::fromUtf8(typed));
+      ASSERT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), typed));
+      if (button) {
+        Click(CloseButton(program->MainWindow()));
+      } else {
+        const int shown = program->Windows().size();
+        Key(QStringLiteral("alt+f"));
+        ASSERT_TRUE(program->WaitMoreWindows(shown));
+        Key(QStringLiteral("x"));
+      }
+      EXPECT_EQ(program->WaitEnded(), 0) << program->Output().toStdString();
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
