@@ -548,7 +548,11 @@ QStringList TPTShellList::ItemPaths() const {
 }
 
 QStringList TPTShellList::SelectedPaths() const {
-  QList<QModelIndex> rows = list_->selectionModel()->selectedRows(0);
+  // The icon and list views select an item's first column alone, the
+  // details view whole rows: an item counts by its first column.
+  QList<QModelIndex> rows;
+  for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+    if (index.column() == 0) rows << index;
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   QStringList paths;
   for (const QModelIndex& index : rows) paths << fs_->filePath(filter_model_->mapToSource(index));

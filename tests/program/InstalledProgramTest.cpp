@@ -528,7 +528,16 @@ TEST_F(InstalledPanelsTest, DelInTheLocalFilesListTrashesTheSelectionAfterTheQue
   ASSERT_TRUE(WaitFor([&] { return panel.ptList->ItemPaths().size() == 2; }))
       << panel.ptList->Folder().toStdString() << " " << panel.ptList->ItemPaths().join(' ').toStdString() << " "
       << panel.ptList->Filter().toStdString();
-  panel.ptList->SelectPaths({folder + QStringLiteral("/gone.gif")});
+  // A click on the file, as a user's, in the icon view.
+  QAbstractItemView* view = panel.ptList->View();
+  QModelIndex item;
+  for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    if (index.data().toString() == QLatin1String("gone.gif")) item = index;
+  }
+  ASSERT_TRUE(item.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+  ASSERT_EQ(panel.ptList->SelectedPaths(), QStringList{folder + QStringLiteral("/gone.gif")});
   {
     ScopedMessageAnswer no(mrNo);
     Press(panel.ptList, Qt::Key_Delete);
