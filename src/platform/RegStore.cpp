@@ -433,9 +433,10 @@ struct TStoreTrees {
   std::unique_ptr<RegKeyNode> base, disk;
 };
 
+// Never freed: the shared store may be destroyed after every other static.
 std::map<const TRegStore*, TStoreTrees>& StoreTrees() {
-  static std::map<const TRegStore*, TStoreTrees> trees;
-  return trees;
+  static auto* trees = new std::map<const TRegStore*, TStoreTrees>;
+  return *trees;
 }
 
 
