@@ -17,6 +17,7 @@
 #include "document/uMDI.h"
 #include "document/uPropertySheetHost.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicSave.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
@@ -24,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QVariant>
+#include <new>
 
 namespace tabrix {
 
@@ -33,9 +37,23 @@ const QString kUntitled = QStringLiteral("Untitled");
 
 QString BareName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
 
-// A fresh copy of src at dst; false when it could not be made (the old dst
-// is then whole).
-bool ReplaceCopy(const QString& src, const QString& dst) { return CopyFileSafely(src, dst) != TCopyResult::Failed; }
+// The window's file as it was loaded or last saved, kept with the window.
+const char* const kFileStamp = "tabrixFileStamp";
+
+void RememberFileStamp(QObject& doc, const QString& fileName) {
+  const TFileStamp stamp = ReadFileStamp(fileName);
+  doc.setProperty(kFileStamp, QVariant::fromValue(QList<qint64>{stamp.Device, stamp.Inode, stamp.Size, stamp.ModifiedNs}));
+}
+
+// Whether another program replaced or wrote the file since it was loaded or
+// last saved here. A file gone since holds nothing a save could lose.
+bool ChangedOnDisk(const QObject& doc, const QString& fileName) {
+  const QList<qint64> known = doc.property(kFileStamp).value<QList<qint64>>();
+  if (known.size() != 4) return false;
+  const TFileStamp then{known[0], known[1], known[2], known[3]};
+  const TFileStamp now = ReadFileStamp(fileName);
+  return then.Exists() && now.Exists() && now != then;
+}
 
 }  // namespace
 
@@ -72,12 +90,20 @@ bool TfrmDoc::LoadServerFrom(const QString& fileName) {
   rtfDoc_->SetDocument(nullptr);
   try {
     server_->LoadFromFile(fileName);
+    rtfDoc_->SetDocument(server_.get());
   } catch (const EDocumentError& error) {
     rtfDoc_->SetDocument(server_.get());
     MessageDlg(error.Message(), mtError, mbOK);
     return false;
+  } catch (const std::bad_alloc&) {
+    // What was read goes with the window; the other documents stay.
+    rtfDoc_->SetDocument(nullptr);
+    server_->SetText(QString());
+    rtfDoc_->SetDocument(server_.get());
+    MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)),
+               mtError, mbOK);
+    return false;
   }
-  rtfDoc_->SetDocument(server_.get());
   DocumentChanged();
   SetEOLType(server_->EOLType());
   return true;
@@ -109,6 +135,8 @@ bool TfrmDoc::LoadFromFile(const QString& name) {
   const QString fileName = CleanTypedName(name);
   if (fileName.endsWith(QLatin1String(".txe"))) return ConvertExpressFile(fileName);
   if (!QFileInfo(fileName).isFile()) return false;
+  // Taken before the read: a change made while it reads is a change too.
+  RememberFileStamp(*this, fileName);
   // Named before the text arrives: the preview it shows at once is written
   // beside the page, so the page's relative links resolve there.
   const QString before = fileName_;
@@ -119,9 +147,6 @@ bool TfrmDoc::LoadFromFile(const QString& name) {
   }
   NewTempCopy();
   GotoBodyStart();
-  // The file as read is the text as loaded: copying it is cheaper than
-  // writing the text out again.
-  if (TabrixOptions().BackupFiles() && !tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
   AfterLoad(fileName_, BareName(fileName_));
   AddRecentFile(fileName_);
   UpdateCommandStates(false);
@@ -171,6 +196,7 @@ bool TfrmDoc::ConvertExpressFile(const QString& name) {
     return false;
   }
   fileName_ = target;
+  RememberFileStamp(*this, target);
   NewTempCopy();
   const int end = FindTextFrom(QStringLiteral("</BODY>"), 0, false, false);
   if (end >= 0) SetCaretPos(end - 2);
@@ -269,13 +295,33 @@ bool TfrmDoc::Save() {
 }
 
 bool TfrmDoc::SaveLocal() {
+  const QString shown = QDir::toNativeSeparators(fileName_);
+  // The rename that replaces the file needs only the folder's permission:
+  // the file's own protection is kept here.
+  if (IsReadOnlyFile(fileName_)) {
+    if (MessageDlg(QStringLiteral("%1 is read-only.\n\nSave it under another name?").arg(shown), mtWarning,
+                   mbYes | mbNo) == mrYes)
+      return SaveAs();
+    return false;
+  }
+  if (ChangedOnDisk(*this, fileName_) &&
+      MessageDlg(QStringLiteral("%1 has been changed by another program. Save anyway?").arg(shown), mtConfirmation,
+                 mbYes | mbNo) != mrYes)
+    return false;
   TTabrixOptions& options = TabrixOptions();
-  const bool backup = options.BackupFiles();
-  // The backup holds the text as loaded or last saved: the temporary copy.
-  if (backup && !tempCopyName_.isEmpty() && QFileInfo(tempCopyName_).isFile())
-    ReplaceCopy(tempCopyName_, BackupFileName(fileName_, options.BackupExt()));
+  // The backup is the file as it is on disk just before it is replaced, so
+  // that it also holds what another program wrote there.
+  if (options.BackupFiles() && QFileInfo(fileName_).isFile()) {
+    const QString backup = BackupFileName(fileName_, options.BackupExt());
+    QString why;
+    if (CopyFileSafely(fileName_, backup, &why) == TCopyResult::Failed &&
+        MessageDlg(QStringLiteral("The backup copy %1 could not be written: %2\n\nSave %3 without a backup?")
+                       .arg(QDir::toNativeSeparators(backup), why, shown),
+                   mtWarning, mbYes | mbNo) != mrYes)
+      return false;
+  }
   if (!WriteTo(fileName_)) return false;
-  if (backup && !tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
+  RememberFileStamp(*this, fileName_);
   SetDirty(false);
   AfterSave();
   DocumentNeighbours().DocumentSaved(fileName_);
@@ -312,10 +358,7 @@ bool TfrmDoc::SaveAs() {
   internetFile_ = false;
   TabrixOptions().SetLastHTMLDir(QFileInfo(chosen).path());
   fileName_ = chosen;
-  if (TabrixOptions().BackupFiles()) {
-    if (tempCopyName_.isEmpty()) NewTempCopy();
-    if (!tempCopyName_.isEmpty()) ReplaceCopy(fileName_, tempCopyName_);
-  }
+  RememberFileStamp(*this, chosen);
   SetDirty(false);
   SetCaption(fileName_);
   if (TMDI* mdi = MDI()) mdi->RenameTab(this, BareName(fileName_));
@@ -372,6 +415,9 @@ void TfrmDoc::AutoSaveNow() {
   // Only a changed document with a file is saved: an unchanged one would
   // only push its backup further from the text as loaded.
   if (!dirty_ || fileName_.isEmpty() || !QFileInfo(fileName_).isFile()) return;
+  // A file a save would refuse or ask about waits for the user's own Save:
+  // unasked, nothing is replaced and no question pops up.
+  if (!internetFile_ && (IsReadOnlyFile(fileName_) || ChangedOnDisk(*this, fileName_))) return;
   ShowStatusText(QStringLiteral("AutoSaving Document..."));
   Save();
   ShowStatusText(QStringLiteral("None"));

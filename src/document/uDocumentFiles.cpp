@@ -14,6 +14,7 @@
 #include "platform/MessageDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -35,6 +36,20 @@ bool IsAspFile(const QString& fileName) {
 // ASP pages open without syntax highlighting: their script confuses it.
 void AdjustForAsp(TfrmDoc* doc, const QString& fileName) {
   if (doc && IsAspFile(fileName)) doc->ReleaseSyntaxButton();
+}
+
+// Pages above this size take a long time and gigabytes of memory to open.
+constexpr qint64 kLargePageBytes = 50LL * 1024 * 1024;
+
+// Whether the user wants a page that large opened; smaller ones open unasked.
+bool ConfirmLargePage(const QString& fileName) {
+  const qint64 size = QFileInfo(fileName).size();
+  if (size <= kLargePageBytes) return true;
+  return MessageDlg(QStringLiteral("%1 is %2 MB large. Opening it may take a long time and a lot of memory.\n\n"
+                                   "Open it anyway?")
+                        .arg(QDir::toNativeSeparators(fileName))
+                        .arg(size / (1024 * 1024)),
+                    mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 }  // namespace
@@ -84,6 +99,7 @@ TfrmDoc* FindOrOpenDocument(const QString& fileName) {
   if (doc && doc->Setup()) {
     mdi->BringToFront(doc);
   } else {
+    if (!ConfirmLargePage(name)) return nullptr;
     doc = CreateDocumentWindow();
     if (!doc) return nullptr;
     // A file that cannot be loaded leaves no empty window behind.

@@ -20,6 +20,16 @@ bool Fail(QString* error, const QString& what) {
   return false;
 }
 
+// Whether the file at name itself (a link there is not followed: a rename
+// replaces the link) may not be written by this user.
+bool CannotWrite(const QByteArray& name) {
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+  // The effective ids decide, as they do for an open() for writing.
+  return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 &&
+         (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 }  // namespace
 
 int NewFileMode() {
@@ -53,8 +63,21 @@ QString ResolveSaveTarget(const QString& path) {
   return path;
 }
 
+bool IsReadOnlyFile(const QString& path) { return CannotWrite(QFile::encodeName(ResolveSaveTarget(path))); }
+
+TFileStamp ReadFileStamp(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(ResolveSaveTarget(path)).constData(), &st) != 0) return {};
+  return TFileStamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                    qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error) {
+  if (CannotWrite(QFile::encodeName(target))) {
+    if (error) *error = target + QStringLiteral(" is read-only");
+    return false;
+  }
   const QFileInfo targetInfo(target);
   const QString dir = targetInfo.absolutePath();
   QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));

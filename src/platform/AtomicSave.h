@@ -14,15 +14,18 @@ namespace tabrix {
 /// rename. Symbolic links are followed (see ResolveSaveTarget), so the file
 /// they lead to is replaced and the links stay. mode sets the new file's
 /// permission bits; -1 keeps those of the old file, or gives a new one
-/// NewFileMode(). Returns false with a reason in error on failure, and the
+/// NewFileMode(). A file there that this user may not write is refused (see
+/// IsReadOnlyFile). Returns false with a reason in error on failure, and the
 /// old file is then untouched.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = -1);
 
 /// Creates a temporary file beside target, lets fill write it (through its
 /// descriptor; false when that failed, with errno set), gives it the
-/// permission bits perms, flushes it and renames it over target. Whatever
-/// fails, target is untouched and the temporary file gone, and error names
-/// what failed.
+/// permission bits perms, flushes it and renames it over target. A target
+/// this user may not write is refused before anything is written ("... is
+/// read-only"): the rename needs only the folder's permission and would
+/// ignore the file's own. Whatever fails, target is untouched and the
+/// temporary file gone, and error names what failed.
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error = nullptr);
 
@@ -38,6 +41,24 @@ int NewFileMode();
 /// symbolic links leads (relative links resolved against their own folder);
 /// the end need not exist yet. A loop of links gives path unchanged.
 QString ResolveSaveTarget(const QString& path);
+
+/// Whether path (links followed) names an existing file that this user may
+/// not write, by its permission bits or a read-only file system.
+bool IsReadOnlyFile(const QString& path);
+
+/// What tells one version of a file from the next: which file it is, its
+/// size and the time it was last written. A missing file has an empty stamp.
+struct TFileStamp {
+  qint64 Device = -1;
+  qint64 Inode = -1;
+  qint64 Size = -1;
+  qint64 ModifiedNs = -1;
+  bool Exists() const { return Inode >= 0; }
+  bool operator==(const TFileStamp&) const = default;
+};
+
+/// The stamp of the file a save to path would replace (links followed).
+TFileStamp ReadFileStamp(const QString& path);
 
 /// Raised by callers that turn a failed save into an exception.
 class EFileSaveError : public std::runtime_error {

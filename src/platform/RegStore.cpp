@@ -1,5 +1,7 @@
 #include "platform/RegStore.h"
 
+#include "platform/CopyPresence.h"
+
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
 
@@ -12,8 +14,10 @@
 #include <QTimer>
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -87,6 +91,7 @@ RegKeyNode* RegKeyNode::AddChild(const QString& name) {
 }
 
 bool RegKeyNode::RemoveChild(const QString& name) { return children_.erase(name) > 0; }
+
 
 std::unique_ptr<RegKeyNode> RegKeyNode::TakeChild(const QString& name) {
   auto it = children_.find(name);
@@ -371,6 +376,140 @@ bool ParseValueLine(const QString& line, RegValue& v) {
   return false;
 }
 
+int ParseInto(RegKeyNode& user, const QString& text) {
+  user = RegKeyNode(RegRootName(RegRoot::CurrentUser));
+  int skipped = 0;
+  RegKeyNode* current = nullptr;
+  bool skippingKey = false;
+  const QString prefix = RegRootName(RegRoot::CurrentUser);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    // A long hex value may be continued on following lines.
+    while (line.endsWith(QLatin1Char('\\')) && line.contains(QStringLiteral("=hex")) && i + 1 < lines.size()) {
+      line.chop(1);
+      QString next = lines[++i];
+      if (next.endsWith(QLatin1Char('\r'))) next.chop(1);
+      line += next.trimmed();
+    }
+    if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+    if (i == 0 && (line == QLatin1String("REGEDIT4") || line.startsWith(QLatin1String("Windows Registry Editor"))))
+      continue;
+    if (line.startsWith(QLatin1Char('['))) {
+      const int close = line.lastIndexOf(QLatin1Char(']'));
+      const QString path = close > 0 ? line.mid(1, close - 1) : QString();
+      const QStringList parts = SplitRegPath(path);
+      if (parts.isEmpty() || QString::compare(parts.first(), prefix, Qt::CaseInsensitive) != 0) {
+        ++skipped;
+        skippingKey = true;
+        current = nullptr;
+        continue;
+      }
+      skippingKey = false;
+      current = &user;
+      for (int p = 1; p < parts.size(); ++p) current = current->AddChild(parts[p]);
+      continue;
+    }
+    RegValue v;
+    if (skippingKey) continue;
+    if (!current || !ParseValueLine(line, v)) {
+      ++skipped;
+      continue;
+    }
+    current->SetValue(v);
+  }
+  return skipped;
+}
+
+
+
+// ---- merging one copy's changes into what the file holds now
+
+// The user's root as a store first read it, with the changes it wrote
+// since (base: a value it writes back as it holds it there is not its
+// change), and as the file held it at the last load or write (disk).
+struct TStoreTrees {
+  std::unique_ptr<RegKeyNode> base, disk;
+};
+
+// Never freed: the shared store may be destroyed after every other static.
+std::map<const TRegStore*, TStoreTrees>& StoreTrees() {
+  static auto* trees = new std::map<const TRegStore*, TStoreTrees>;
+  return *trees;
+}
+
+
+QString FoldedPath(const QString& parent, const QString& name) {
+  return parent.isEmpty() ? name.toCaseFolded() : parent + QLatin1Char('\\') + name.toCaseFolded();
+}
+
+bool SameData(const RegValue& a, const RegValue& b) {
+  RegValue named = b;
+  named.name = a.name;
+  return a == named;
+}
+
+// What a copy's pending changes touched: the keys (with every key above
+// them), the keys it deleted, and the values it deleted by name.
+struct TTouched {
+  QSet<QString> keys, deletedKeys, deletedValues;
+  bool Deleted(const QString& path) const {
+    for (const QString& key : deletedKeys)
+      if (path == key || path.startsWith(key + QLatin1Char('\\'))) return true;
+    return false;
+  }
+  bool Touched(const QString& path) const { return keys.contains(path) || Deleted(path); }
+};
+
+// One key of the tree to write. base: as this copy read it; ours: as this
+// copy has it (base and its changes); theirs: as the file holds it now.
+// A value this copy did not change (ours as in base) is taken from the
+// file; one it changed, added or removed is its own. A key deleted and
+// written again (a list rewritten) keeps its new order, and what another
+// copy added to it meanwhile comes after.
+std::unique_ptr<RegKeyNode> MergeKey(const TTouched& touched, const QString& path, const RegKeyNode* base,
+                                     const RegKeyNode* ours, const RegKeyNode* theirs) {
+  if (!touched.Touched(path)) return theirs ? theirs->Clone(theirs->Name()) : nullptr;
+  if (!ours) {
+    if (base || touched.deletedKeys.contains(path) || !theirs) return nullptr;
+    return theirs->Clone(theirs->Name());
+  }
+  auto node = std::make_unique<RegKeyNode>(theirs ? theirs->Name() : ours->Name());
+  QStringList order;
+  QSet<QString> seen;
+  const auto addNames = [&](const RegKeyNode* from) {
+    if (!from) return;
+    for (const RegValue& v : from->Values())
+      if (!seen.contains(v.name.toCaseFolded())) {
+        seen.insert(v.name.toCaseFolded());
+        order << v.name;
+      }
+  };
+  const bool rewritten = touched.Deleted(path);
+  addNames(rewritten ? ours : theirs);
+  addNames(rewritten ? theirs : ours);
+  for (const QString& name : order) {
+    const RegValue* b = base ? base->Value(name) : nullptr;
+    const RegValue* o = ours->Value(name);
+    const RegValue* t = theirs ? theirs->Value(name) : nullptr;
+    const RegValue* take = nullptr;
+    if (o) take = b && SameData(*o, *b) ? t : o;
+    else if (!b && !touched.deletedValues.contains(path + QLatin1Char('\\') + name.toCaseFolded())) take = t;
+    if (take) node->SetValue(*take);
+  }
+  std::map<QString, std::array<const RegKeyNode*, 3>, RegNameLess> kids;
+  const RegKeyNode* trio[3] = {base, ours, theirs};
+  for (int i = 0; i < 3; ++i)
+    if (trio[i])
+      for (const auto& [name, child] : trio[i]->Children()) kids[child->Name()][size_t(i)] = child.get();
+  for (const auto& [name, kid] : kids) {
+    auto merged = MergeKey(touched, FoldedPath(path, name), kid[0], kid[1], kid[2]);
+    if (merged) *node->AddChild(merged->Name()) = std::move(*merged);
+  }
+  return node;
+}
+
 }  // namespace
 
 TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_(NextGeneration()) {
@@ -383,7 +522,10 @@ TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_
   }
 }
 
-TRegStore::~TRegStore() { Flush(); }
+TRegStore::~TRegStore() {
+  Flush();
+  StoreTrees().erase(this);
+}
 
 TRegStore& TRegStore::Instance() {
   auto& slot = InstanceSlot();
@@ -592,6 +734,10 @@ bool TRegStore::LoadFromFile(bool replayJournal) {
   lastSkipped_ = Parse(text);
   damagedOnDisk_ = lastSkipped_ > 0;
   stamp_ = before;
+  const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
+  TStoreTrees& trees = StoreTrees()[this];
+  trees.disk = user.Clone(user.Name());
+  if (!trees.base) trees.base = user.Clone(user.Name());
   if (lastSkipped_ > 0)
     std::fprintf(stderr, "tabrix: %s: skipped %d damaged line(s) of the settings file\n",
                  qPrintable(QDir::toNativeSeparators(fileName_)), lastSkipped_);
@@ -602,52 +748,11 @@ bool TRegStore::LoadFromFile(bool replayJournal) {
 }
 
 int TRegStore::Parse(const QString& text) {
-  RegKeyNode& user = RootNode(RegRoot::CurrentUser);
-  user = RegKeyNode(RegRootName(RegRoot::CurrentUser));
-  int skipped = 0;
-  RegKeyNode* current = nullptr;
-  bool skippingKey = false;
-  const QString prefix = RegRootName(RegRoot::CurrentUser);
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    // A long hex value may be continued on following lines.
-    while (line.endsWith(QLatin1Char('\\')) && line.contains(QStringLiteral("=hex")) && i + 1 < lines.size()) {
-      line.chop(1);
-      QString next = lines[++i];
-      if (next.endsWith(QLatin1Char('\r'))) next.chop(1);
-      line += next.trimmed();
-    }
-    if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
-    if (i == 0 && (line == QLatin1String("REGEDIT4") || line.startsWith(QLatin1String("Windows Registry Editor"))))
-      continue;
-    if (line.startsWith(QLatin1Char('['))) {
-      const int close = line.lastIndexOf(QLatin1Char(']'));
-      const QString path = close > 0 ? line.mid(1, close - 1) : QString();
-      const QStringList parts = SplitRegPath(path);
-      if (parts.isEmpty() || QString::compare(parts.first(), prefix, Qt::CaseInsensitive) != 0) {
-        ++skipped;
-        skippingKey = true;
-        current = nullptr;
-        continue;
-      }
-      skippingKey = false;
-      current = &user;
-      for (int p = 1; p < parts.size(); ++p) current = current->AddChild(parts[p]);
-      continue;
-    }
-    RegValue v;
-    if (skippingKey) continue;
-    if (!current || !ParseValueLine(line, v)) {
-      ++skipped;
-      continue;
-    }
-    current->SetValue(v);
-  }
+  const int skipped = ParseInto(RootNode(RegRoot::CurrentUser), text);
   generation_ = NextGeneration();
   return skipped;
 }
+
 
 QString TRegStore::Serialize() const {
   QString out = QStringLiteral("REGEDIT4\n\n");
@@ -728,7 +833,33 @@ bool TRegStore::WritePendingLocked(QString* error) {
     }
     damagedCopy_ = copy;
   }
+  // Values this copy holds only as it read them are not written back over
+  // what another copy changed meanwhile: the tree written is what the file
+  // holds now with what this copy changed since it read it put in.
+  TStoreTrees& trees = StoreTrees()[this];
+  const RegKeyNode empty(RegRootName(RegRoot::CurrentUser));
+  RegKeyNode ours = trees.base ? std::move(*trees.base->Clone(empty.Name())) : RegKeyNode(empty.Name());
+  std::swap(ours, RootNode(RegRoot::CurrentUser));
+  for (const Change& c : journal_) Apply(c);
+  std::swap(ours, RootNode(RegRoot::CurrentUser));
+  TTouched touched;
+  for (const Change& c : journal_) {
+    QString path;
+    touched.keys.insert(path);
+    for (const QString& part : c.key) {
+      path = FoldedPath(path, part);
+      touched.keys.insert(path);
+    }
+    if (c.kind == Change::DeleteKey) touched.deletedKeys.insert(path);
+    if (c.kind == Change::DeleteValue) touched.deletedValues.insert(path + QLatin1Char('\\') + c.value.name.toCaseFolded());
+  }
+  RootNode(RegRoot::CurrentUser) =
+      std::move(*MergeKey(touched, QString(), trees.base ? trees.base.get() : &empty, &ours, trees.disk ? trees.disk.get() : &empty));
+  generation_ = NextGeneration();
   if (!WriteFile(error)) return false;
+  const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
+  trees.disk = user.Clone(user.Name());
+  trees.base = ours.Clone(ours.Name());
   damagedOnDisk_ = false;
   stamp_ = ReadStamp();
   journal_.clear();
@@ -760,5 +891,47 @@ void TRegStore::ReportOutcome(const QString& error, QString* reason) {
 }
 
 void TRegStore::SetLockWait(int ms) { LockWaitMs() = ms; }
+
+// ---------------------------------------------------------------- copies
+
+namespace {
+
+// Tries a lock for a bounded time: another copy converting its own lock
+// holds the file for a moment only.
+bool TryLock(int fd, int operation, int waitMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= waitMs) return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+}  // namespace
+
+TCopyPresence::~TCopyPresence() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TCopyPresence::Join(const QString& suffix) {
+  Leave();
+  const QString settings = TRegStore::Instance().FileName();
+  if (settings.isEmpty()) return true;
+  fd_ = ::open(QFile::encodeName(settings + suffix).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) return true;
+  // Exclusive only when no one else holds it, then shared like the others.
+  const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  TryLock(fd_, LOCK_SH, 1000);
+  return alone;
+}
+
+bool TCopyPresence::Leave() {
+  if (fd_ < 0) return true;
+  const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd_);
+  fd_ = -1;
+  return alone;
+}
 
 }  // namespace tabrix

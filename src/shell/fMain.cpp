@@ -13,7 +13,9 @@
 #include "components/uHTMLSyntaxManager.h"
 #include "document/uSpelling.h"
 #include "platform/AppPaths.h"
+#include "platform/CopyPresence.h"
 #include "platform/MessageDlg.h"
+#include "platform/RegStore.h"
 #include "platform/ScreenPlacement.h"
 #include "shell/fSplash.h"
 #include "shell/uMainCommands.h"
@@ -64,6 +66,26 @@ const QString kNewProduct = QStringLiteral("\\Software\\Brindle\\Tabrix5");
 const QString kKitbagsFolder = QStringLiteral("kitbags");
 // How long a close waits for the help viewer to finish loading its page.
 constexpr int kHelpViewerWaitMs = 5000;
+
+// This copy's marks as one in its start-up and as one running, kept with its
+// window: the flags the settings hold for an unfinished start and an
+// unclean end are this copy's to judge or to clear only when no other copy
+// holds the same mark.
+class TCopyMarks : public QObject {
+ public:
+  using QObject::QObject;
+  TCopyPresence Starting, Running;
+  bool AloneStarting = true;
+  bool AloneRunning = true;
+};
+
+TCopyMarks& MarksOf(QObject& window) {
+  static const QString name = QStringLiteral("tabrixCopyMarks");
+  if (QObject* marks = window.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return *static_cast<TCopyMarks*>(marks);
+  auto* marks = new TCopyMarks(&window);
+  marks->setObjectName(name);
+  return *marks;
+}
 
 std::unique_ptr<HTMLSyntaxManager>& SyntaxManagerSlot() {
   static std::unique_ptr<HTMLSyntaxManager> manager;
@@ -519,9 +541,14 @@ void TfrmMain::timConfigTimer() {
   TMainWindowParts& parts = MainWindowParts();
   try {
     FirstRunOrNewVersion();
+    TCopyMarks& marks = MarksOf(*this);
+    marks.AloneStarting = marks.Starting.Join(QStringLiteral(".starting"));
+    marks.AloneRunning = marks.Running.Join(QStringLiteral(".running"));
     CheckUncleanEnd();
     options.SetTabrixLoaded(false);
     options.SetTabrixCrashed(true);
+    // On disk before anything of the start-up can fail.
+    TRegStore::Instance().Flush();
     // Read with the default on: where the browser control is there, a fresh
     // installation's next start previews through it.
     if (options.IEScout() && GetWebBrowserControlVersion() > 0) options.SetIEScout(true);
@@ -553,7 +580,8 @@ void TfrmMain::timConfigTimer() {
   }
   StartupComplete = true;
   QApplication::restoreOverrideCursor();
-  Guarded([&] { options.SetTabrixLoaded(true); });
+  // Another copy still starting up keeps the flag down until it finishes.
+  if (MarksOf(*this).Starting.Leave()) Guarded([&] { options.SetTabrixLoaded(true); });
   // The keys typed next go to this window, menu keys included: a window
   // shown where no window manager activates it takes typing but none of its
   // shortcuts. And they go to the page the user sees, not to whichever panel
@@ -590,7 +618,10 @@ void TfrmMain::FirstRunOrNewVersion() {
 
 void TfrmMain::CheckUncleanEnd() {
   TTabrixOptions& options = TabrixOptions();
+  const TCopyMarks& marks = MarksOf(*this);
+  // The flags of a copy still starting or running are not a crash.
   if (!options.TabrixLoaded()) {
+    if (!marks.AloneStarting) return;
     const int answer = MessageDlg(
         QStringLiteral(
             "Tabrix did not complete it's start up procedure last time it was run.  This may be because of the "
@@ -604,7 +635,7 @@ void TfrmMain::CheckUncleanEnd() {
       options.SetReopenFiles(false);
       SafeStart = true;
     }
-  } else if (options.TabrixCrashed() && options.ShowTabrixCrashed()) {
+  } else if (marks.AloneRunning && options.TabrixCrashed() && options.ShowTabrixCrashed()) {
     MainWindowParts().ShowCrashDialog();
   }
 }
@@ -731,8 +762,9 @@ bool TfrmMain::FormClose() {
     hide();
     Guarded([&] { ShutdownCleanup(); });
     StartupComplete = false;
-    // Only a close that goes through counts as a clean end.
-    Guarded([&] { options.SetTabrixCrashed(false); });
+    // Only a close that goes through counts as a clean end, and only the
+    // last copy running ends the run the flag stands for.
+    if (MarksOf(*this).Running.Leave()) Guarded([&] { options.SetTabrixCrashed(false); });
   } else {
     closeHooked_ = true;
     Closing = false;

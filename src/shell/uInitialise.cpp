@@ -21,11 +21,17 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <csignal>
 #include <exception>
 
 namespace tabrix {
 
 namespace {
+
+// Past the file-size limit a write would end the process by a signal, and
+// every unsaved document with it; ignored, the write fails with EFBIG and is
+// reported where it failed.
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 const QString kNoBrowserControl = QStringLiteral(
     "Tabrix can not use the system web engine as Scout at the moment and will use the Standard Scout. Please make sure "
@@ -105,6 +111,7 @@ void TTabrixApplication::ReleaseGuard() {
 }
 
 void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
+  IgnoreFileSizeSignal();
   const QStringList params = arguments.mid(1);
   Guarded([] {
     TabrixReg();
@@ -176,6 +183,7 @@ void TTabrixApplication::PublishService() {
 }
 
 void NameApplication() {
+  IgnoreFileSizeSignal();
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
   // The desktop entry the program is installed with, which names the same icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("tabrix"));

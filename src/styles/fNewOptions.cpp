@@ -57,6 +57,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace tabrix {
 
@@ -71,11 +72,21 @@ void Guard(Step&& step) {
   }
 }
 
-// Writes the browser list; the user learns when it could not be stored.
-void ReportBrowserListWrite(const TBrowserEntries& entries) {
+// Puts a list into the store; failure gets why it could not.
+void WriteList(QString& failure, const QString& what, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const std::exception& error) {
+    if (failure.isEmpty()) failure = what + QStringLiteral(" could not be stored: ") + QString::fromLocal8Bit(error.what());
+  }
+}
+
+// Writes the browser list, whose save also saves what the other lists put
+// in the store; the user learns when any of them could not be stored.
+void ReportListsWrite(const TBrowserEntries& entries, QString failure) {
   QString reason;
-  if (!WriteBrowserList(entries, &reason))
-    MessageDlg(QStringLiteral("The settings could not be written: ") + reason, mtError, mbOK);
+  if (!WriteBrowserList(entries, &reason)) failure = reason;
+  if (!failure.isEmpty()) MessageDlg(QStringLiteral("The settings could not be written: ") + failure, mtError, mbOK);
 }
 
 struct TPageNode {
@@ -932,9 +943,12 @@ void TfrmNewOptions::WriteOptions() {
     if (colours_) colours_->WriteFont(options);
   });
   Guard([&] { WriteDictionaries(); });
-  Guard([&] { options.SavePublishReplacements(replace_.Rows); });
-  Guard([&] { ReportBrowserListWrite(Browsers()); });
-  Guard([&] { options.SetFilters(filters_.Lines); });
+  // The lists the user confirmed are saved at once, and a failure to store
+  // any of them is said.
+  QString failure;
+  WriteList(failure, QStringLiteral("the AutoReplace list"), [&] { options.SavePublishReplacements(replace_.Rows); });
+  WriteList(failure, QStringLiteral("the file filters"), [&] { options.SetFilters(filters_.Lines); });
+  Guard([&] { ReportListsWrite(Browsers(), failure); });
   ResumeOnce();
 }
 
@@ -1159,7 +1173,7 @@ void TfrmNewOptions::DetectBrowsers(bool silent) {
   if (FindBrowsers(lines)) {
     for (const TBrowserEntry& entry : BrowsersFromSearch(lines)) AddBrowserItem(entry);
     if (silent)
-      ReportBrowserListWrite(Browsers());
+      ReportListsWrite(Browsers(), QString());
     else
       MessageDlg(QStringLiteral("Tabrix has found and installed %1 Web Browsers on your system").arg(lines.size()),
                  mtInformation, mbOK);

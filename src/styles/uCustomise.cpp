@@ -117,6 +117,10 @@ QList<int> RecordNumbers(const QString& base) {
 const QString kToolbarsKey = ProductKey(rkConfigToolbars);
 const QString kBackupKey = ProductKey(rkConfigBackToolbars);
 
+const QString kNoWholeBackup = QStringLiteral(
+    "The toolbars could not be backed up, so Cancel cannot undo the changes made here: the toolbars are kept as "
+    "they are.");
+
 void DeleteRecords(const QString& base) {
   TRegistry reg;
   for (int n : RecordNumbers(base)) reg.DeleteKey(RecordKey(base, n));
@@ -238,6 +242,11 @@ QStringList TagPaletteItems(const THTMLSyntaxLookup* tags) {
 TCustomiseModel::TCustomiseModel() {
   AskYesNo = [](const QString& question) { return MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes; };
   Warn = [](const QString& warning) { MessageDlg(warning, mtWarning, mbOK); };
+  CopyRecord = [](const QString& from, const QString& to) {
+    TRegistry reg;
+    reg.MoveKey(from, to, false);
+    return reg.KeyExists(to);
+  };
   AskToolbarName = [] {
     return InputBox(nullptr, QStringLiteral("New Toolbar"), QStringLiteral("Please enter a Name for the new Toolbar :"),
                     QString());
@@ -258,14 +267,16 @@ void TCustomiseModel::FormShow(const QList<TListedToolbar>& mainToolbars, const 
   // Without its backup Cancel could not undo the changes, and a backup that
   // cannot be saved is lost with the program: the user is told.
   QString reason;
+  backupWhole_ = false;
   try {
-    BackupRegistry();
+    backupWhole_ = BackupRegistry();
     TRegistry().Store().Flush(&reason);
   } catch (const std::exception& error) {
     reason = QString::fromLocal8Bit(error.what());
   } catch (...) {
   }
   if (!reason.isEmpty()) MessageDlg(QStringLiteral("The settings could not be written: ") + reason, mtError, mbOK);
+  if (!backupWhole_) Warn(kNoWholeBackup);
   guarded([&] { LoadToolbarList(mainToolbars); });
   guarded([&] { LoadMacroList(macroFile); });
   guarded([&] { LoadTagList(tags); });
@@ -275,16 +286,23 @@ void TCustomiseModel::FormShow(const QList<TListedToolbar>& mainToolbars, const 
   Note = QStringLiteral("The Colors Toolbar is not customizable.");
 }
 
-void TCustomiseModel::BackupRegistry() {
+bool TCustomiseModel::BackupRegistry() {
   DeleteRecords(kBackupKey);
   WriteRecordCount(kBackupKey, RecordCount(kToolbarsKey));
   // Every record key, also one beyond the count, so that Cancel can put the
   // records back exactly as they were.
-  TRegistry reg;
-  for (int n : RecordNumbers(kToolbarsKey)) reg.MoveKey(RecordKey(kToolbarsKey, n), RecordKey(kBackupKey, n), false);
+  bool whole = true;
+  for (int n : RecordNumbers(kToolbarsKey))
+    if (!CopyRecord(RecordKey(kToolbarsKey, n), RecordKey(kBackupKey, n))) whole = false;
+  return whole;
 }
 
 void TCustomiseModel::Cancel() {
+  // A part of a backup put back would lose the records it lacks.
+  if (!backupWhole_) {
+    Warn(kNoWholeBackup);
+    return;
+  }
   // Without a backup there is nothing to go back to.
   if (!TRegistry().KeyExists(kBackupKey)) return;
   DeleteRecords(kToolbarsKey);

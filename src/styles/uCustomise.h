@@ -76,6 +76,9 @@ class TCustomiseModel {
   std::function<bool(const QString& question)> AskYesNo;
   std::function<void(const QString& warning)> Warn;
   std::function<std::optional<QString>()> AskToolbarName;
+  /// Copies one record key whole to the backup's place; false when it could
+  /// not. By default in the settings store.
+  std::function<bool(const QString& from, const QString& to)> CopyRecord;
 
   TCustomiseModel();
 
@@ -98,8 +101,9 @@ class TCustomiseModel {
   /// constant, colour and partner ones), the palettes, the first toolbar.
   void FormShow(const QList<TListedToolbar>& mainToolbars, const QString& macroFile, const THTMLSyntaxLookup* tags);
 
-  /// Copies every record to the backup, replacing the backup's records.
-  void BackupRegistry();
+  /// Copies every record to the backup, replacing the backup's records;
+  /// false when a record did not arrive there.
+  bool BackupRegistry();
   void LoadToolbarList(const QList<TListedToolbar>& mainToolbars);
   void LoadMacroList(const QString& macroFile);
   void LoadTagList(const THTMLSyntaxLookup* tags);
@@ -141,7 +145,9 @@ class TCustomiseModel {
   bool CheckForDuplicates(const QString& name);
   bool FindDuplicatesOnToolbar(const QString& name) const;
 
-  /// Cancel: the records become those of the backup, each key whole.
+  /// Cancel: the records become those of the backup, each key whole. A
+  /// backup that was not made whole when the form opened is never put back:
+  /// the records stay as they are, and the user is told.
   void Cancel();
 
   /// The record whose Caption equals the text, from 1; 0 for none.
@@ -151,6 +157,9 @@ class TCustomiseModel {
   void AddButtonFromEntry(int record, int entry);
   void RemoveEntry(int record, int entry);
   void AddToolbar(const QString& name);
+
+  // Whether the backup made when the form opened holds every record.
+  bool backupWhole_ = false;
 };
 
 }  // namespace tabrix

@@ -6,6 +6,7 @@
 #include "website/uProjectTasks.h"
 #include "website/uWebSiteFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -140,6 +141,17 @@ bool ConvertOldWebSiteFile(const QString& path, const std::function<void(const Q
     MessageDlg(QStringLiteral("Tabrix cannot find this file."), mtError, mbOK);
     return false;
   }
+  // An older web-site file is text: one with bytes no text has is a
+  // damaged file of either kind, and it is left alone.
+  QFile raw(path);
+  if (!raw.open(QIODevice::ReadOnly) || raw.read(65536).contains('\0')) {
+    MessageDlg(QStringLiteral("The WebSite file %1 cannot be read: it is damaged, or not a WebSite file.\n\n"
+                              "The file has been left as it is.")
+                   .arg(QDir::toNativeSeparators(path)),
+               mtError, mbOK);
+    return false;
+  }
+  raw.close();
   const QString converting = QStringLiteral("Converting existing WebSite file.");
   show(converting);
   const TIniFile ini(path);

@@ -2,6 +2,7 @@
 
 #include "platform/PTShellList.h"
 
+#include "common/UPTStructuredStorage.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
@@ -23,10 +24,47 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tabrix {
 
 namespace {
+
+// Reads every stream below storage whole; raises what the first failure
+// raises.
+void ReadEveryStream(TPTStgStorage& storage, const QString& path) {
+  TPTStgSearchRec rec;
+  QStringList streams, storages;
+  for (bool f = storage.FindFirstElement(stgFindStorages | stgFindStreams, rec); f; f = storage.FindNextElement(rec))
+    (rec.Info->GetKind() == stgKindStorage ? storages : streams).append(rec.Info->GetName());
+  storage.FindCloseElements(rec);
+  for (const QString& name : streams) {
+    std::unique_ptr<TPTStgStream> stream = storage.OpenStream(name);
+    // In pieces: a size that lies must not ask for its memory at once.
+    const int32_t size = stream->Size();
+    char piece[65536];
+    int32_t read = 0;
+    for (int32_t n; read < size && (n = stream->Read(piece, int32_t(std::min<qint64>(size - read, sizeof piece)))) > 0;)
+      read += n;
+    if (size < 0 || read != size)
+      throw EPTStgException(-1, QStringLiteral("the part \"%1\" is cut short").arg(path + name));
+  }
+  for (const QString& name : storages) ReadEveryStream(*storage.OpenStorage(name), path + name + QLatin1Char('\\'));
+}
+
+// Why the web-site file cannot be read, reading every part of it; empty
+// when all of it reads.
+QString WebSiteFileProblem(const QString& path) {
+  try {
+    std::unique_ptr<TPTStgStorage> root = OpenStorageFile(path, stgmWebSiteFile);
+    ReadEveryStream(*root, QString());
+  } catch (const EPTStgException& e) {
+    return e.Message;
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+  return {};
+}
 
 // The toolbar command of the web site in the main toolbar's table.
 constexpr int kWebSiteToolbarCommand = 4;
@@ -313,6 +351,14 @@ bool TTabrixProject::OpenWebSite(const QString& fileName) {
   if (isOpen_ && !CloseWebSite()) return false;
   const QString path = QFileInfo(fileName).absoluteFilePath();
   if (!IsStorageFile(path) && !ConvertOldWebSite(path)) return false;
+  // A damaged file is said to be one and left alone: every question below
+  // would lead to writing over it.
+  if (const QString problem = WebSiteFileProblem(path); !problem.isEmpty()) {
+    MessageDlg(QStringLiteral("The WebSite file %1 cannot be read: %2\n\nThe file has been left as it is.")
+                   .arg(QDir::toNativeSeparators(path), problem),
+               mtError, mbOK);
+    return false;
+  }
   bool reached = false;
   host_->ShowStatus(QStringLiteral("Opening WebSite File..."));
   try {

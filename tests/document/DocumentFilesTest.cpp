@@ -94,9 +94,13 @@ TEST_F(DocumentFilesTest, ABackupThatCannotBeWrittenLeavesTheOldBackupWhole) {
   ASSERT_NE(doc, nullptr);
   doc->SetText(QStringLiteral("<html><body>short</body></html>"));
   {
-    // Too small a limit for the backup of the long text, enough for the save.
+    // Too small a limit for the backup of the long text, enough for the save,
+    // which goes on when the user says so.
     const ScopedFileSizeLimit limit(1000);
+    ScopedMessageAnswer yes(mrYes);
     ASSERT_TRUE(doc->Save());
+    ASSERT_EQ(yes.Asked().size(), 1u);
+    EXPECT_TRUE(yes.Asked()[0].text.startsWith(QStringLiteral("The backup copy "))) << yes.Asked()[0].text.toStdString();
   }
   EXPECT_EQ(FileBytes(TempPath("page.bak")), "the backup from before");
   EXPECT_EQ(FileBytes(TempPath("page.htm")), "<html><body>short</body></html>");

@@ -2,10 +2,12 @@
 // a folder never copied into itself, a folder merged without losing what the
 // target held, and a copy that fails leaving the old target whole, whether
 // the folder refuses the write or the write is cut short.
+#include "platform/AtomicSave.h"
 #include "platform/FileOps.h"
 #include "support/ScopedTrash.h"
 #include "support/TestFiles.h"
 #include "support/TestSupport.h"
+#include "support/ChildRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +17,7 @@
 
 #include <grp.h>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +245,40 @@ TEST(FileOpsTest, ATrashedFileLandsInTheHomeTrashThoughItsDataFolderIsNotMadeYet
   EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/site/page.htm")));
   EXPECT_EQ(trash.Trashed(), QStringList{QStringLiteral("page.htm")});
   EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A save or copy replaces the target through a rename, which needs only the
+// folder's permission: a target this user may not write is refused, and
+// keeps its text, its owner and its protection. A link to such a file is
+// replaced itself by a copy, as copies replace links.
+TEST(FileOpsTest, ASaveOrCopyRefusesATargetThisUserMayNotWrite) {
+  if (test::RerunWithoutPermissionOverride()) return;
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("page.html"));
+  const QString source = dir.filePath(QStringLiteral("new.html"));
+  Write(target, "old");
+  Write(source, "new");
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+  EXPECT_TRUE(IsReadOnlyFile(target));
+  EXPECT_FALSE(IsReadOnlyFile(source));
+  EXPECT_FALSE(IsReadOnlyFile(dir.filePath(QStringLiteral("missing.html"))));
+  QString error;
+  EXPECT_FALSE(SaveFileAtomically(target, "new", &error));
+  EXPECT_EQ(error, target + QStringLiteral(" is read-only"));
+  EXPECT_EQ(Describe(CopyFileSafely(source, target, &error)), QStringLiteral("failed"));
+  EXPECT_TRUE(error.contains(QStringLiteral("is read-only"))) << error.toStdString();
+  EXPECT_EQ(Read(target), "old");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  // Saved through a link, the read-only file it leads to is refused too.
+  const QString link = dir.filePath(QStringLiteral("link.html"));
+  ASSERT_TRUE(QFile::link(target, link));
+  EXPECT_FALSE(SaveFileAtomically(link, "new", &error));
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Describe(CopyFileSafely(source, link, &error)), QStringLiteral("copied"));
+  EXPECT_EQ(Read(link), "new");
+  EXPECT_EQ(Read(target), "old");
 }
 
 }  // namespace

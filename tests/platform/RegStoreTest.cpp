@@ -151,6 +151,65 @@ TEST_F(RegStoreTest, TwoWritersFlushingInTurnKeepBothChanges) {
   EXPECT_EQ(a.ReadInteger(QStringLiteral("fromB")), 2);
 }
 
+// Two copies on one file, each writing back what it holds (its window, its
+// lists) as it read them: that undoes nothing the other changed meanwhile,
+// and what each changed itself, deletions included, is kept.
+TEST_F(RegStoreTest, ValuesACopyWritesBackAsItReadThemLeaveTheOtherCopysChanges) {
+  {
+    TRegStore seed(RegistryFile());
+    TRegistry r(seed);
+    r.OpenKey(QStringLiteral("S"), true);
+    r.WriteString(QStringLiteral("x"), QStringLiteral("1"));
+    r.WriteString(QStringLiteral("y"), QStringLiteral("1"));
+    r.OpenKey(QStringLiteral("\\List"), true);
+    for (const char* name : {"old1", "old2"}) r.WriteString(QLatin1String(name), QString());
+    r.CreateKey(QStringLiteral("\\Gone\\Child"));
+  }
+  TRegStore first(RegistryFile());
+  TRegStore second(RegistryFile());
+  TRegistry a(first), b(second);
+  // The list as each copy holds it, rewritten whole with its own entry first.
+  const auto rewriteList = [](TRegistry& r, const char* own) {
+    r.DeleteKey(QStringLiteral("\\List"));
+    r.OpenKey(QStringLiteral("\\List"), true);
+    for (const char* name : {own, "old1", "old2"}) r.WriteString(QLatin1String(name), QString());
+  };
+  a.OpenKey(QStringLiteral("S"), true);
+  a.WriteString(QStringLiteral("x"), QStringLiteral("from a"));
+  rewriteList(a, "a");
+  ASSERT_TRUE(first.Flush());
+
+  b.OpenKey(QStringLiteral("S"), true);
+  b.WriteString(QStringLiteral("x"), QStringLiteral("1"));  // as b read it
+  b.WriteString(QStringLiteral("y"), QStringLiteral("from b"));
+  rewriteList(b, "b");
+  b.DeleteKey(QStringLiteral("\\Gone"));
+  ASSERT_TRUE(second.Flush());
+
+  TRegStore check(RegistryFile());
+  TRegistry c(check);
+  ASSERT_TRUE(c.OpenKey(QStringLiteral("S"), false));
+  EXPECT_EQ(c.ReadString(QStringLiteral("x")), QStringLiteral("from a"));
+  EXPECT_EQ(c.ReadString(QStringLiteral("y")), QStringLiteral("from b"));
+  ASSERT_TRUE(c.OpenKey(QStringLiteral("\\List"), false));
+  EXPECT_EQ(c.GetValueNames(), (QStringList{"b", "old1", "old2", "a"}));
+  EXPECT_FALSE(c.KeyExists(QStringLiteral("\\Gone")));
+
+  // A copy that changes a value back to what it first read, or deletes what
+  // the other added, has its way.
+  b.OpenKey(QStringLiteral("\\List"), false);
+  b.DeleteValue(QStringLiteral("a"));
+  b.OpenKey(QStringLiteral("\\S"), false);
+  b.WriteString(QStringLiteral("y"), QStringLiteral("1"));
+  ASSERT_TRUE(second.Flush());
+  TRegStore again(RegistryFile());
+  TRegistry d(again);
+  ASSERT_TRUE(d.OpenKey(QStringLiteral("List"), false));
+  EXPECT_EQ(d.GetValueNames(), (QStringList{"b", "old1", "old2"}));
+  ASSERT_TRUE(d.OpenKey(QStringLiteral("\\S"), false));
+  EXPECT_EQ(d.ReadString(QStringLiteral("y")), QStringLiteral("1"));
+}
+
 TEST_F(RegStoreTest, ChangesOfOneTurnAreWrittenTogether) {
   TRegStore store(RegistryFile());
   TRegistry r(store);

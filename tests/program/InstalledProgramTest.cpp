@@ -4,6 +4,7 @@
 // user reaches the pieces once left as stand-ins, and those pieces are
 // reached the way a user reaches them.
 
+#include "program/StartedProgram.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestFiles.h"
 #include "common/ServiceSlot.h"
@@ -132,39 +133,14 @@ bool HasPixel(const QImage& image, QColor colour) {
   return false;
 }
 
-class InstalledProgramTest : public MainWindowTest {
+class InstalledProgramTest : public StartedProgramTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    SeedEarlierRun();
-    TabrixOptions().SetStartWithNewDoc(true);
-    reachedBefore_ = StandInsReached().size();
-    main_ = StartProgram(app_, {QStringLiteral("tabrix")});
-    ASSERT_FALSE(app_.Terminated);
-    ASSERT_NE(main_, nullptr);
-    ASSERT_TRUE(WaitFor([this] { return main_->StartupComplete; }, 20000));
-  }
+  void BeforeStart() override { reachedBefore_ = StandInsReached().size(); }
   void TearDown() override {
     EXPECT_EQ(StandInsReached().mid(reachedBefore_), QStringList{}) << "stand-ins answered in the started program";
-    if (main_ && main_->StartupComplete) main_->close();
-    // The next case starts a program of its own: nothing installed for this
-    // window may answer for it.
-    delete app_.frmMain;
-    app_.frmMain = main_ = nullptr;
-    InstallMainWindowParts(nullptr);
-    QCoreApplication::processEvents();
-    MainWindowTest::TearDown();
+    StartedProgramTest::TearDown();
   }
 
-  TfrmDoc* Open(const QString& name, const QByteArray& text) {
-    WriteTestFile(TempPath(name), text);
-    EXPECT_TRUE(OpenDocument(TempPath(name)));
-    return MDI()->ActiveDocument();
-  }
-  void Trigger(const char* command) { main_->Commands->Item(QString::fromLatin1(command))->trigger(); }
-
-  TTabrixApplication app_;
-  TfrmMain* main_ = nullptr;
   qsizetype reachedBefore_ = 0;
 };
 

@@ -324,6 +324,28 @@ TEST_F(CustomizeToolbarsTest, CancelPutsEveryRecordBackExactly) {
   EXPECT_EQ(Dump(), before);
 }
 
+// A backup that failed part-way is never put back over the records: Cancel
+// keeps them as they are and says so, as the form did when it opened.
+TEST_F(CustomizeToolbarsTest, CancelAfterABackupThatFailedPartWayKeepsTheRecords) {
+  Seed({{"A", {"Defined:Bold"}}, {"B", {"Defined:Undo"}}, {"C", {"TAGS:TABLE"}}});
+  int copied = 0;
+  model_.CopyRecord = [&copied](const QString& from, const QString& to) {
+    if (++copied >= 2) return false;
+    TRegistry reg;
+    reg.MoveKey(from, to, false);
+    return true;
+  };
+  Open(QStringLiteral("A"));
+  ASSERT_EQ(asked_.size(), 1);
+  EXPECT_TRUE(asked_[0].startsWith(QStringLiteral("The toolbars could not be backed up"))) << asked_[0].toStdString();
+  model_.DropOnRow(TPaletteKind::Functions, QStringLiteral("Redo"));
+  const QStringList changed = Dump();
+  model_.Cancel();
+  EXPECT_EQ(Dump(), changed);
+  ASSERT_EQ(asked_.size(), 2);
+  EXPECT_EQ(asked_[1], asked_[0]);
+}
+
 // A backup the settings file cannot take is said with the store's own
 // reason when the form opens. The file's folder is a file: that stops root too.
 TEST_F(CustomizeToolbarsTest, ABackupTheSettingsFileCannotTakeIsSaidWithItsReason) {

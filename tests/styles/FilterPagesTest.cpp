@@ -6,6 +6,7 @@
 #include "common/uPublishText.h"
 #include "common/uRegistry.h"
 #include "platform/AppPaths.h"
+#include "platform/Registry.h"
 #include "platform/SpellEngine.h"
 #include "styles/fNewOptions.h"
 #include "styles/uPreferencesLists.h"
@@ -13,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -79,6 +81,43 @@ TEST_F(FilterPagesTest, FilterPageStoresItsListOnOk) {
   EXPECT_EQ(stored, (QStringList{QStringLiteral("HTML Files=*.php,*.htm,*.html")}));
   EXPECT_EQ(announced, 1);
   TabrixOptions().OnFiltersChange = nullptr;
+}
+
+// OK stores the filter and AutoReplace lists in the settings file before it
+// returns, as it does the browser list; a file that cannot take them is
+// said, once, with its reason.
+TEST_F(FilterPagesTest, OkStoresTheListsAtOnceAndSaysWhenTheyCannotBeStored) {
+  const auto edit = [](TfrmNewOptions& dialog) {
+    dialog.Filters().Lines = {QStringLiteral("Pages=*.php,*.html")};
+    dialog.txtReplace->setText(QStringLiteral("local"));
+    dialog.txtWith->setText(QStringLiteral("remote"));
+    dialog.butPubAdd->click();
+  };
+  {
+    TfrmNewOptions dialog;
+    edit(dialog);
+    ScopedMessageAnswer boxes;
+    dialog.accept();
+    EXPECT_TRUE(boxes.Asked().empty());
+  }
+  // No turn of the event loop in between: what is on disk now is what a
+  // program ended at this moment would leave.
+  TRegStore disk(RegistryFile());
+  TRegistry reg(disk);
+  ASSERT_TRUE(reg.OpenKey(QString(rkProduct) + QLatin1Char('\\') + rkOptionsFilters, false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Pages")), QStringLiteral("*.php,*.html"));
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKey(QString(rkProduct) + QLatin1Char('\\') + rkOptionsPublish + QLatin1Char('\\') + rvReplacements, false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Find1")), QStringLiteral("local"));
+
+  BlockSettingsSaves(TempPath(QStringLiteral("blocker")));
+  TfrmNewOptions dialog;
+  edit(dialog);
+  QCoreApplication::processEvents();  // what opening the form stored is tried, and fails, first
+  ScopedMessageAnswer boxes;
+  dialog.accept();
+  QCoreApplication::processEvents();
+  ExpectOneSettingsWriteBox(boxes.Asked());
 }
 
 TEST_F(FilterPagesTest, ReplacementGridKeepsSixRowsAndMatchesWithoutCase) {

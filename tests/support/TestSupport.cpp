@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/ChildRun.h"
 
 #include "support/RunUnderX.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <condition_variable>
 #include <csignal>
@@ -114,6 +116,60 @@ QByteArray ReadFixture(const QString& relativePath) {
 }
 
 void ReleaseSharedState() { TRegStore::ResetInstance(QString()); }
+
+namespace {
+
+constexpr char kChildRun[] = "TABRIX_TEST_CHILD_RUN";
+
+}  // namespace
+
+bool InChildRun() { return qEnvironmentVariableIsSet(kChildRun); }
+
+void RunCaseInChild(const QStringList& prefix, const QStringList& env, int timeoutMs) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  ASSERT_NE(info, nullptr);
+  const QString name = QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(info->name());
+  QStringList args = prefix.mid(1);
+  const QString self = QCoreApplication::applicationFilePath();
+  if (!prefix.isEmpty()) args << self;
+  args << QStringLiteral("--gtest_filter=") + name << QStringLiteral("--gtest_also_run_disabled_tests");
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kChildRun), QStringLiteral("1"));
+  for (const QString& pair : env) environment.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(prefix.isEmpty() ? self : prefix.first(), args);
+  ASSERT_TRUE(child.waitForStarted()) << "the copy of the suite did not start: " << child.errorString().toStdString();
+  const bool ended = child.waitForFinished(timeoutMs);
+  if (!ended) child.kill(), child.waitForFinished();
+  const QByteArray output = child.readAll();
+  EXPECT_TRUE(ended) << "the copy of the suite did not end in time:\n" << output.toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "a signal ended the copy of the suite:\n" << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the case did not run in the copy:\n" << output.toStdString();
+}
+
+bool HasPermissionOverride() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return ::geteuid() == 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("CapEff:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> 1) & 1;  // CAP_DAC_OVERRIDE
+  return ::geteuid() == 0;
+}
+
+bool RerunWithoutPermissionOverride() {
+  if (!HasPermissionOverride()) return false;
+  const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+  if (setpriv.isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) ADD_FAILURE() << "setpriv is missing: the case cannot run without root's permission override";
+    else [] { GTEST_SKIP() << "setpriv is missing: the case cannot run without root's permission override"; }();
+    return true;
+  }
+  RunCaseInChild({setpriv, QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner,-linux_immutable"),
+                  QStringLiteral("--")});
+  return true;
+}
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QProcess>
+#include <QtEndian>
 #include <QSignalSpy>
 
 using namespace tabrix;
@@ -84,6 +85,52 @@ TEST_F(ProjectTest, OpeningFillsTheTreeAndClosingLeavesNothingBehind) {
   EXPECT_FALSE(lock.ValueExists(QStringLiteral("Check"), base_ + QStringLiteral("index.html")));
   EXPECT_EQ(RegistryValue(QStringLiteral("Projects\\Active"), site_), QStringLiteral("KeyNotExist"));
   EXPECT_EQ(project.GetServerDetails().Port, 21) << "closed, the defaults";
+}
+
+// A damaged web-site file is said to be one and left byte for byte as it
+// was: no question that would lead to writing over it.
+TEST_F(ProjectTest, ADamagedWebSiteFileIsSaidAndLeftAsItIs) {
+  QFile file(site_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray whole = file.readAll();
+  file.close();
+  // The size field of the directory entry of the first stream (entries of
+  // 128 bytes in the directory's first sector; type 2 at 66, size at 120).
+  const auto lyingLength = [](QByteArray bytes) {
+    const quint32 firstDir = qFromLittleEndian<quint32>(bytes.constData() + 48);
+    for (qsizetype at = (qsizetype(firstDir) + 1) * 512; at + 128 <= bytes.size(); at += 128)
+      if (bytes[at + 66] == 2) {
+        qToLittleEndian<quint32>(0x00FFFFF0u, bytes.data() + at + 120);
+        return bytes;
+      }
+    ADD_FAILURE() << "no stream in the directory's first sector";
+    return bytes;
+  };
+  QByteArray flipped = whole;
+  flipped[0] = char(flipped[0] ^ 0x01);
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {{"cut short", whole.left(whole.size() / 2)},
+               {"a bit flipped in its signature", flipped},
+               {"a stream length that lies", lyingLength(whole)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(site_, c.bytes);
+    ScopedMessageAnswer answer(mrYes);
+    host_.chosenDirectory = base_;
+    TTabrixProject project(&host_);
+    EXPECT_FALSE(project.OpenWebSite(site_));
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    const QString text = answer.Asked()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The WebSite file %1 cannot be read: ").arg(site_)) &&
+                text.endsWith(QStringLiteral("The file has been left as it is.")))
+        << text.toStdString();
+    EXPECT_FALSE(project.IsOpen());
+    QFile after(site_);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), c.bytes);
+  }
 }
 
 TEST_F(ProjectTest, ARefusedCloseKeepsTheFirstSite) {

@@ -1,0 +1,244 @@
+// What the started program does with a user's pages when something else goes
+// wrong: a page it may not write, another program's change, a file-size
+// limit, a page too large for memory.
+
+#include "program/StartedProgram.h"
+#include "support/ChildRun.h"
+#include "common/uFileDialogs.h"
+#include "platform/MessageDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+class DocumentSafetyTest : public StartedProgramTest {
+ protected:
+  // Closes the page without saving it.
+  static void Discard(TfrmDoc* doc) {
+    ScopedMessageAnswer no(mrNo);
+    doc->CloseDocument();
+    QCoreApplication::processEvents();
+  }
+  static QStringList Texts(const ScopedMessageAnswer& answers) {
+    QStringList texts;
+    for (const MessageDlgRequest& request : answers.Asked()) texts << request.text;
+    return texts;
+  }
+};
+
+struct stat StatOf(const QString& path) {
+  struct stat st {};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  return st;
+}
+
+// Save neither replaces a page this user may not write nor changes its owner
+// or protection: it says the page is read-only and offers Save As, and the
+// page stays modified; auto-save passes it by without a word.
+TEST_F(DocumentSafetyTest, APageThisUserMayNotWriteIsNeitherSavedOverNorAutoSaved) {
+  if (RerunWithoutPermissionOverride()) return;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool otherOwner;
+  };
+  const Case cases[] = {{"a page of one's own made read-only", 0444, false},
+                        {"another user's page in a shared folder", 0644, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString page = TempPath(QStringLiteral("page.html"));
+    QFile::remove(page);
+    TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>original</P>\r\n");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(::chmod(QFile::encodeName(page).constData(), c.mode), 0);
+    if (c.otherOwner && ::chown(QFile::encodeName(page).constData(), 65534, 65534) != 0) {
+      Discard(doc);
+      continue;  // only root makes another user's file; the first row still ran
+    }
+    const struct stat before = StatOf(page);
+    doc->InsertTextAt(QStringLiteral("mine "), 0);
+    {
+      ScopedMessageAnswer no(mrNo);
+      Trigger("mnuFileSave");
+      EXPECT_EQ(Texts(no), QStringList{page + QStringLiteral(" is read-only.\n\nSave it under another name?")});
+    }
+    EXPECT_TRUE(doc->Dirty());
+    {
+      ScopedMessageAnswer none(mrYes);
+      doc->AutoSaveNow();
+      EXPECT_EQ(Texts(none), QStringList{});
+    }
+    EXPECT_EQ(ReadTestFile(page), QByteArray("<P>original</P>\r\n"));
+    const struct stat after = StatOf(page);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    // Yes goes on to Save As, which saves the page under the name chosen.
+    {
+      const QString copy = TempPath(QStringLiteral("copy.html"));
+      TScopedDialogHook<TFileDialogHook> chooser(FileDialogHook(), [&](const TFileDialog&) {
+        return TFileDialogAnswer{true, TempPath(QString()), {QStringLiteral("copy.html")}};
+      });
+      ScopedMessageAnswer yes(mrYes);
+      Trigger("mnuFileSave");
+      EXPECT_FALSE(doc->Dirty());
+      EXPECT_EQ(doc->FileName(), copy);
+      EXPECT_TRUE(ReadTestFile(copy).startsWith("mine <P>original</P>"));
+      QFile::remove(copy);
+    }
+    EXPECT_EQ(ReadTestFile(page), QByteArray("<P>original</P>\r\n"));
+    Discard(doc);
+  }
+}
+
+// Another program's change to an open page is never lost without a word:
+// Save asks before replacing it, No leaves it, and Yes keeps it in the
+// backup, which is the file as it was on disk just before the save.
+TEST_F(DocumentSafetyTest, AChangeAnotherProgramMadeIsAskedAboutAndKeptInTheBackup) {
+  struct Case {
+    const char* what;
+    bool byRename;  // written beside and renamed over, as editors save
+  };
+  const Case cases[] = {{"written in place", false}, {"replaced through a rename", true}};
+  TabrixOptions().SetBackupFiles(true);
+  TabrixOptions().SetBackupExt(QStringLiteral("bak"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString page = TempPath(QStringLiteral("page.html"));
+    const QString backup = TempPath(QStringLiteral("page.bak"));
+    QFile::remove(backup);
+    TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>original</P>\r\n");
+    ASSERT_NE(doc, nullptr);
+    doc->InsertTextAt(QStringLiteral("mine "), 0);
+    if (c.byRename) {
+      WriteTestFile(page + QStringLiteral(".new"), "<P>theirs</P>\r\n");
+      ASSERT_EQ(::rename(QFile::encodeName(page + QStringLiteral(".new")).constData(), QFile::encodeName(page).constData()), 0);
+    } else {
+      WriteTestFile(page, "<P>theirs</P>\r\n");
+    }
+    const QString question = page + QStringLiteral(" has been changed by another program. Save anyway?");
+    {
+      ScopedMessageAnswer no(mrNo);
+      Trigger("mnuFileSave");
+      EXPECT_EQ(Texts(no), QStringList{question});
+      EXPECT_TRUE(doc->Dirty());
+      EXPECT_EQ(ReadTestFile(page), QByteArray("<P>theirs</P>\r\n"));
+      EXPECT_FALSE(QFile::exists(backup));
+    }
+    {
+      ScopedMessageAnswer none(mrYes);
+      doc->AutoSaveNow();  // unasked, a changed page waits for the user's Save
+      EXPECT_EQ(Texts(none), QStringList{});
+      EXPECT_EQ(ReadTestFile(page), QByteArray("<P>theirs</P>\r\n"));
+    }
+    {
+      ScopedMessageAnswer yes(mrYes);
+      Trigger("mnuFileSave");
+      EXPECT_EQ(Texts(yes), QStringList{question});
+    }
+    EXPECT_FALSE(doc->Dirty());
+    EXPECT_EQ(ReadTestFile(backup), QByteArray("<P>theirs</P>\r\n"));
+    const QByteArray saved = ReadTestFile(page);
+    EXPECT_TRUE(saved.startsWith("mine <P>original</P>"));
+    // With no other program in between, the next save asks nothing and the
+    // backup holds the page as last saved.
+    doc->InsertTextAt(QStringLiteral("again "), 0);
+    {
+      ScopedMessageAnswer none(mrNo);
+      Trigger("mnuFileSave");
+      EXPECT_EQ(Texts(none), QStringList{});
+    }
+    EXPECT_EQ(ReadTestFile(backup), saved);
+    Discard(doc);
+  }
+}
+
+// A backup that cannot be written is said before the page is replaced; No
+// keeps the page as it is on disk and the document modified.
+TEST_F(DocumentSafetyTest, ABackupThatCannotBeWrittenIsSaidBeforeTheSave) {
+  TabrixOptions().SetBackupFiles(true);
+  TabrixOptions().SetBackupExt(QStringLiteral("bak"));
+  const QString page = TempPath(QStringLiteral("page.html"));
+  // A folder holds the backup's name: that stops root too.
+  ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("page.bak"))));
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>original</P>\r\n");
+  ASSERT_NE(doc, nullptr);
+  doc->InsertTextAt(QStringLiteral("mine "), 0);
+  {
+    ScopedMessageAnswer no(mrNo);
+    Trigger("mnuFileSave");
+    ASSERT_EQ(no.Asked().size(), 1u);
+    EXPECT_TRUE(no.Asked()[0].text.startsWith(QStringLiteral("The backup copy %1 could not be written: ").arg(TempPath(QStringLiteral("page.bak")))))
+        << no.Asked()[0].text.toStdString();
+    EXPECT_TRUE(no.Asked()[0].text.endsWith(QStringLiteral("Save %1 without a backup?").arg(page)));
+  }
+  EXPECT_TRUE(doc->Dirty());
+  EXPECT_EQ(ReadTestFile(page), QByteArray("<P>original</P>\r\n"));
+  {
+    ScopedMessageAnswer yes(mrYes);
+    Trigger("mnuFileSave");
+  }
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_TRUE(ReadTestFile(page).startsWith("mine "));
+  Discard(doc);
+}
+
+// The program, not the test, lets a write past the file-size limit fail:
+// the signal that would end it keeps its default until the program starts.
+class FileSizeLimitTest : public DocumentSafetyTest {
+ protected:
+  void BeforeStart() override {
+    if (InChildRun()) std::signal(SIGXFSZ, SIG_DFL);
+  }
+};
+
+// Under a file-size limit a page larger than the limit still opens, its save
+// fails with a message, and the program and the other unsaved page live on.
+TEST_F(FileSizeLimitTest, WritesPastTheLimitFailWithAMessageAndNothingIsLost) {
+  if (!InChildRun()) {
+    RunCaseInChild();
+    return;
+  }
+  TfrmDoc* other = Open(QStringLiteral("other.html"), "<P>other</P>\r\n");
+  ASSERT_NE(other, nullptr);
+  other->InsertTextAt(QStringLiteral("unsaved "), 0);
+  const QByteArray big = "<HTML><BODY>" + QByteArray(300000, 'x') + "</BODY></HTML>\r\n";
+  WriteTestFile(TempPath(QStringLiteral("big.html")), big);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlim_t saved = limit.rlim_cur;
+  limit.rlim_cur = 100000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  TfrmDoc* doc = nullptr;
+  {
+    ScopedMessageAnswer ok(mrOk);
+    ASSERT_TRUE(OpenDocument(TempPath(QStringLiteral("big.html"))));
+    doc = MDI()->ActiveDocument();
+    QCoreApplication::processEvents();
+    doc->InsertTextAt(QStringLiteral("y"), 0);
+    Trigger("mnuFileSave");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ok.Asked().empty());
+    EXPECT_TRUE(Texts(ok).join(QLatin1Char('\n')).contains(QStringLiteral("File too large"))) << Texts(ok).join('\n').toStdString();
+  }
+  limit.rlim_cur = saved;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  EXPECT_TRUE(doc->Dirty());
+  EXPECT_EQ(ReadTestFile(TempPath(QStringLiteral("big.html"))), big);
+  EXPECT_TRUE(other->Dirty());
+  EXPECT_TRUE(other->Text().startsWith(QStringLiteral("unsaved ")));
+  Discard(doc);
+  Discard(other);
+}
+
+}  // namespace
