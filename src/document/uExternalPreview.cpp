@@ -39,7 +39,7 @@ bool LaunchBrowser(const QString& browser, const QString& fileName) {
 }
 
 void PreviewExternalByKey(TfrmDoc& doc) {
-  if (PreviewBrowserProgram().isEmpty()) OfferBrowserChoice();
+  if (PreviewBrowserProgram().isEmpty()) OfferBrowserChoice(kNoBrowserToPreview);
   else doc.PreviewExternal();
 }
 
