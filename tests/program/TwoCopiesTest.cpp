@@ -125,16 +125,10 @@ TEST_F(TwoCopiesTest, DISABLED_OneCopyOnTheSharedSettings) {
     return int(QDialog::Rejected);
   });
   TTabrixApplication app;
-  InstallStartupDialogs();
-  scout::InstallMainScout();
-  mainie::InstallMainIE();
-  app.InitialiseApplication({QStringLiteral("tabrix")});
-  ASSERT_NE(app.frmMain, nullptr);
-  TfrmMain* main = app.frmMain;
-  InstallProgramParts(*main);
+  TfrmMain* main = StartProgram(app, {QStringLiteral("tabrix")});
+  ASSERT_NE(main, nullptr);
   bool closed = false;
   main->OnClosed = [&closed] { closed = true; };
-  main->show();
   ASSERT_TRUE(WaitFor([main] { return main->StartupComplete; }, 60000));
   EXPECT_TRUE(OpenDocument(shared + name + QStringLiteral(".html")));
   TRegStore::Instance().Flush();
