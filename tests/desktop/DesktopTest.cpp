@@ -323,6 +323,9 @@ TEST_F(DesktopTest, AFurtherCopyHandsItsFileOverByKind) {
   Key(QStringLiteral("ctrl+w"));
   EXPECT_TRUE(WaitUntil([&] { return WindowName(program->MainWindow()).contains(QStringLiteral("A.html")); }, 5000))
       << "the page before is in front again, no picture as text";
+  // The page brought forward by the close settles (its preview refreshes)
+  // before the keys come, as they do at a person's speed.
+  QThread::msleep(500);
   Type(QStringLiteral("after"));
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("A.html"), "after"));
   EXPECT_EQ(box.Read(QStringLiteral("photo.png")), photoBytes);
