@@ -135,14 +135,20 @@ TEST_F(DesktopTest, EditorPaintsAfterPreferencesOk) {
     ASSERT_TRUE(program->WaitMoreWindows(shown)) << "Alt+E opens the Edit menu";
     Key(QStringLiteral("s"));
     ASSERT_TRUE(WaitActive(QStringLiteral("Preferences")));
+    // The dialog fills its pages once it shows; keys come at a person's
+    // speed, not in the same instant.
+    QThread::msleep(500);
     if (!c.keys.isEmpty()) {
       Type(QStringLiteral("Editing"));  // the page tree finds the page as it is typed
       Key(c.keys);
+      // A check box toggled by its letter takes its new state in the
+      // dialog's next turn; OK comes after it, as a person's would.
+      QThread::msleep(500);
     }
     Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Preferences closes";
     if (!c.stored.isEmpty()) {
-      EXPECT_TRUE(WaitUntil([&] { return box.Settings().contains(c.stored); }, 5000)) << "the change was applied";
+      EXPECT_TRUE(WaitUntil([&] { return box.Settings().contains(c.stored); }, 5000)) << "the change was applied: " << box.Settings().toStdString();
     }
 
     const QImage before = Screen();
