@@ -4,6 +4,7 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
+#include "support/RunUnderX.h"
 #include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 
@@ -785,7 +786,9 @@ TEST_F(HTMLEditViewTest, CompletionStartsAsItsModeSays) {
     Press(Qt::Key_Space, QStringLiteral(" "), Qt::ControlModifier);
     const bool inTag = QByteArray(c.typed).startsWith('<');
     EXPECT_EQ(view_->isListActive(), inTag) << c.mode << " " << c.typed << " with Ctrl+Space";
-    if (inTag) EXPECT_EQ(document_.Text(), QString::fromLatin1(c.typed)) << "Ctrl+Space types nothing in a tag";
+    if (inTag) {
+      EXPECT_EQ(document_.Text(), QString::fromLatin1(c.typed)) << "Ctrl+Space types nothing in a tag";
+    }
   }
   view_->ClosePopups();
   view_->SetCodeCompletion(false);
@@ -904,23 +907,10 @@ bool DragSelection(THTMLEditView& view, const std::function<void()>& during) {
 // again under a virtual X server, where the drag waits while the view is
 // asked.
 TEST_F(HTMLEditViewTest, TextDraggedInsideTheViewWithMovingOffShowsNoDrop) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess run;
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-               QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
-                                                          QString::fromUtf8(info->name()))});
-    TABRIX_NEED_FIXTURE(run.waitForStarted(), "xvfb-run (package xvfb) cannot start");
-    ASSERT_TRUE(run.waitForFinished(120000)) << "the run under X did not end";
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  if (!test::OnX()) {
+    const test::TRunUnderX run = test::RunCaseUnderX(120000);
+    TABRIX_NEED_FIXTURE(run.Started, "xvfb-run (package xvfb) cannot start");
+    EXPECT_TRUE(run.Passed) << run.Output.toStdString();
     return;
   }
   const test::Watchdog watchdog(60, "a drag that does not end");
