@@ -130,20 +130,27 @@ TfrmMeta::TfrmMeta(QWidget* parent)
 }
 
 void TfrmMeta::UpdateRedirectionControls() {
-  for (QWidget* control : redirection_) control->setEnabled(!chkName->isChecked());
+  const bool enabled = !chkName->isChecked() || chkRedirection->isChecked();
+  for (QWidget* control : redirection_) control->setEnabled(enabled);
 }
 
 void TfrmMeta::FormShow() {
   Model.ReadHead();
   if (!Model.Title.isEmpty()) cmbTitle->setEditText(Model.Title);
   if (!Model.Base.isEmpty()) cmbBase->setEditText(Model.Base);
-  chkRedirection->setChecked(Model.Redirection);
+  {
+    // A page may hold NAME entries and a refresh together: both boxes show
+    // what it holds, and only the user's own clicks exclude each other.
+    const QSignalBlocker name(chkName), redirection(chkRedirection);
+    chkName->setChecked(Model.UseName);
+    chkRedirection->setChecked(Model.Redirection);
+  }
+  UpdateRedirectionControls();
   if (!Model.RedirectionURL.isEmpty()) cmbRedirection->setEditText(Model.RedirectionURL);
   spinDelay->setValue(Model.Delay.toInt());
   cmbAuthor->setEditText(Model.Author);
   memDescription->setPlainText(Model.Description);
   memKeywords->setPlainText(Model.Keywords.join(QLatin1Char('\n')));
-  if (Model.UseName) chkName->setChecked(true);
   cmbDistribution->setCurrentIndex(Model.Distribution == QLatin1String("Local") ? 1 : 0);
   if (Model.WebSiteMode) {
     pageDoc->setTabVisible(0, false);

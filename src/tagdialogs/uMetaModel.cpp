@@ -108,10 +108,9 @@ void TMetaModel::ReadHead() {
     QString found = EntryAfter(head, SearchText(QStringLiteral("http-equiv"), key)).trimmed();
     if (found.isEmpty()) {
       found = EntryAfter(head, SearchText(QStringLiteral("name"), key)).trimmed();
-      if (!found.isEmpty()) {
-        UseName = true;
-        Redirection = false;
-      }
+      // The NAME form is the entries' spelling; a refresh beside them is
+      // still the page's own and stays editable.
+      if (!found.isEmpty()) UseName = true;
     }
     if (found.isEmpty()) continue;
     // Read as a whole tag, so that a "<" or ">" inside the quoted value

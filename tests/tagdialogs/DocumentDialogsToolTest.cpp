@@ -61,6 +61,20 @@ class TagDlgModes : public TagDlgRunner {
   }
 };
 
+// The dialog shows a refresh beside NAME entries as the page holds it, and
+// its delay is edited there without respelling the NAME entries.
+TEST_F(TagDlgModes, ARefreshBesideNameEntriesIsEditedInTheMetaDialog) {
+  const QByteArray head = "<HTML><HEAD><TITLE>T</TITLE>\r\n<meta name=\"keywords\" content=\"k\">\r\n"
+                          "<meta http-equiv=\"refresh\" content=\"300\">\r\n"
+                          "<META NAME=\"resource-type\" CONTENT=\"document\">\r\n"
+                          "<META NAME=\"generator\" CONTENT=\"Brindle Software Tabrix Professional 5\">\r\n"
+                          "<META NAME=\"distribution\" CONTENT=\"Global\">\r\n</HEAD><BODY></BODY></HTML>\r\n";
+  const QString page = Write(QStringLiteral("refresh.html"), head);
+  ASSERT_EQ(RunTool({page, "ShowMetaTags", "--set", "spinDelay=60", "--click", "butOK"}), 0) << errors.toStdString();
+  EXPECT_EQ(output, QString::fromUtf8(head).replace(QStringLiteral("<meta http-equiv=\"refresh\" content=\"300\">"),
+                                                    QStringLiteral("<META HTTP-EQUIV=\"refresh\" CONTENT=\"60\">")));
+}
+
 TEST_F(TagDlgModes, ExpandsThePublishFieldsOfAPage) {
   Write(QStringLiteral("part.htm"), "v{{PUBLISH AUTO[[Tabrix Version]]}}");
   const QString page = Write(QStringLiteral("page.html"),

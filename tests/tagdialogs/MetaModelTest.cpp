@@ -72,6 +72,18 @@ TEST(MetaDialog, RewritesTheHead) {
        },
        "<TITLE>T</TITLE><META HTTP-EQUIV=\"refresh\" CONTENT=\"0 ;URL=new.htm\">" + kFixed +
            "<META HTTP-EQUIV=\"distribution\" CONTENT=\"Global\">\r\n"},
+      // NAME entries and a refresh live side by side: the refresh is read
+      // and edited, the NAME entries stay as they were.
+      {"refresh after a name entry",
+       "<TITLE>T</TITLE><META NAME=\"author\" CONTENT=\"Ann\"><META HTTP-EQUIV=\"refresh\" CONTENT=\"5 ;URL=old.htm\">" + kFixed,
+       [](TMetaModel& m) {
+         EXPECT_TRUE(m.UseName);
+         EXPECT_TRUE(m.Redirection);
+         EXPECT_EQ(m.Delay, "5");
+         m.Delay = "10";
+       },
+       "<TITLE>T</TITLE><META NAME=\"author\" CONTENT=\"Ann\"><META HTTP-EQUIV=\"refresh\" CONTENT=\"10 ;URL=old.htm\">" +
+           kFixed + "<META NAME=\"distribution\" CONTENT=\"Global\">\r\n"},
       // An existing keywords entry follows the case boxes as a new one does.
       {"keywords", "<TITLE>T</TITLE><META NAME=\"keywords\" CONTENT=\"a\r\nb\r\n\">" + kFixed,
        [](TMetaModel& m) {
