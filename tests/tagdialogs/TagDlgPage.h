@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <map>
 
 /// Runs the tool with a registry and a program folder of the test's own.
 class TagDlgRunner : public tabrix::test::FreshRegistryTest {
@@ -16,15 +17,21 @@ class TagDlgRunner : public tabrix::test::FreshRegistryTest {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
     environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
+    for (const auto& [name, value] : extraEnvironment) environment.insert(name, value);
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(TAGDLG_PROGRAM), arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
     output = QString::fromUtf8(tool.readAllStandardOutput());
     errors = QString::fromUtf8(tool.readAllStandardError());
+    exitStatus = tool.exitStatus();
     return tool.exitCode();
   }
 
   QString output, errors;
+  /// How the last run ended: a crash or an abort is QProcess::CrashExit.
+  QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+  /// Variables added to the tool's environment.
+  std::map<QString, QString> extraEnvironment;
 };
 
 class TagDlgPage : public TagDlgRunner {

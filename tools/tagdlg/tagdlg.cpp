@@ -29,6 +29,10 @@
 // end. The page's text goes to standard output (UTF-8, CR LF); only the
 // settings are saved. Exit 2 with the reason on standard error for an
 // unknown command, a missing TEXT, control or caption, or a disabled control.
+// Exit 1 when the editor refuses an edit (its view no longer shows what the
+// document holds, or it stops on an edit it cannot take). With
+// TAGDLG_READ_ONLY_VIEW set in the environment the editor's view is made
+// read-only before the command runs, so that every edit is refused.
 
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
@@ -509,6 +513,9 @@ int main(int argc, char* argv[]) {
       doc->RecordCaretElement(at);
     }
   }
+
+  // The editor itself refuses each edit of a read-only view.
+  if (!qEnvironmentVariableIsEmpty("TAGDLG_READ_ONLY_VIEW") && doc->rtfDoc()) doc->rtfDoc()->setReadOnly(true);
 
   TDriver driver(std::move(steps));
   driver.Install();
