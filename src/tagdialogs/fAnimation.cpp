@@ -10,6 +10,7 @@
 #include "tagdialogs/uDialogParts.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,9 @@ void TfrmAnimation::FormShow() {
     txtEntityName->setText(NewAnimationId());
     return;
   }
+  // The SPAN's own ID is shown whole, however long: cut to the length a new
+  // name may have, it would no longer name the SPAN and be refused.
+  txtEntityName->setMaxLength(std::max(txtEntityName->maxLength(), static_cast<int>(id.size())));
   txtEntityName->setText(id);
   // An ID the script cannot carry is the user's to change.
   txtEntityName->setEnabled(!IsUsableExistingId(id));

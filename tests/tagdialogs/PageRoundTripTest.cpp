@@ -4,11 +4,13 @@
 // with one field changed, only what that field stands for differs.
 
 #include "common/uTagAttributes.h"
+#include "tagdialogs/PageCorpus.h"
 #include "document/DocumentTestSupport.h"
 #include "document/uDocumentFiles.h"
 #include "document/uTagDialogs.h"
 #include "document/uTagMarkup.h"
 #include "platform/MessageDlg.h"
+#include "tagdialogs/fAnimation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QAbstractButton>
@@ -31,50 +33,6 @@ using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The page as a reader sees it: elements, attributes and text, with names in
-// lower case, values after character references, quoting and attribute order
-// ignored, and runs of white space read as one blank.
-
-QStringList ParsedHtml(const QString& html) {
-  static const QRegularExpression token(
-      QStringLiteral("<!--.*?-->|<(/?)([A-Za-z][-A-Za-z0-9:_]*)((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
-      QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression attribute(
-      QStringLiteral("([^\\s=/>\"']+)(?:\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+))?"));
-  QStringList out;
-  qsizetype last = 0;
-  const auto text = [&](qsizetype from, qsizetype to) {
-    const QString t = MarkupValuePlain(html.mid(from, to - from)).simplified();
-    if (!t.isEmpty()) out << QStringLiteral("text ") + t;
-  };
-  for (auto it = token.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    text(last, m.capturedStart());
-    last = m.capturedEnd();
-    if (m.captured(0).startsWith(QLatin1String("<!--"))) {
-      out << QStringLiteral("comment ") + m.captured(0).simplified();
-      continue;
-    }
-    if (!m.captured(1).isEmpty()) {
-      out << QStringLiteral("</") + m.captured(2).toLower() + QLatin1Char('>');
-      continue;
-    }
-    std::map<QString, QString> attributes;
-    for (auto a = attribute.globalMatch(m.captured(3)); a.hasNext();) {
-      const QRegularExpressionMatch am = a.next();
-      QString value = am.captured(2);
-      if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0]) value = value.mid(1, value.size() - 2);
-      attributes.emplace(am.captured(1).toLower(), MarkupValuePlain(value));
-    }
-    QString tag = QLatin1Char('<') + m.captured(2).toLower();
-    for (const auto& [name, value] : attributes) tag += QLatin1Char(' ') + name + QStringLiteral("=\"") + value + QLatin1Char('"');
-    out << tag + QLatin1Char('>');
-  }
-  text(last, html.size());
-  return out;
-}
 
 // What the Parts write on every OK without loss, each named: tokens of the
 // edited text that may be there without being in the original.
@@ -187,6 +145,9 @@ struct TKind {
   TReach reach;
   std::function<void(TfrmDoc&)> command;
   std::deque<TAction> actions;
+  // The animation wizard: besides the element it sets the BODY's start-up
+  // call and adds its script block to the HEAD.
+  bool animates = false;
 };
 
 QRegularExpression Starts(const char* pattern) {
@@ -234,6 +195,8 @@ const std::vector<TKind>& Kinds() {
       {"BODY", Starts("<body[\\s>]"), "", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
       {"HEAD", Starts("<head[\\s>]"), "head", TReach::Head, [](TfrmDoc& d) { d.ShowMetaTags(); }, {}},
       {"FONT", Starts("<font[\\s>]"), "font", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"SPAN through the animation wizard", Starts("<span[\\s>]"), "span", TReach::SelectElement,
+       [](TfrmDoc& d) { ShowAnimationWizard(d.SelText()); }, {}, true},
   };
   return kinds;
 }
@@ -322,31 +285,57 @@ class PageRoundTrip : public DocumentTest {
         << "from\n" << inside.toStdString() << "\nto\n" << edited.toStdString();
   }
 
+  // The animation wizard OK'd on a selected SPAN: the script block before
+  // "</HEAD>" holds the call for the span (call, e.g. "glideBottom(\""),
+  // the BODY gains only the start-up call, the SPAN only an ID when it had
+  // none, and every other byte stays.
+  static void ExpectSameAnimated(const TResult& r, const QString& call) {
+    const QString& a = r.before;
+    QString b = r.after;
+    const qsizetype head = a.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+    const TTagSpan bodyA = FindTagNamed(a, QStringLiteral("body"));
+    if (head < 0 || !bodyA.found() || head > bodyA.start || bodyA.end > r.start) {
+      // Not a page the wizard can animate whole: whatever it did stays
+      // inside the page's own parts.
+      return;
+    }
+    const qsizetype blockEnd = b.indexOf(QLatin1String("</head>"), head, Qt::CaseInsensitive);
+    ASSERT_GE(blockEnd, head);
+    const QString block = b.mid(head, blockEnd - head);
+    EXPECT_TRUE(block.contains(QLatin1String("<SCRIPT LANGUAGE=\"JavaScript1.2\">")) && block.contains(call))
+        << "the script block calls the animation:\n" << block.toStdString();
+    b.remove(head, blockEnd - head);
+    ASSERT_EQ(b.left(bodyA.start), a.left(bodyA.start)) << "changed before the BODY tag";
+    const TTagSpan bodyB = FindTagNamed(b, QStringLiteral("body"));
+    ASSERT_EQ(bodyB.start, bodyA.start);
+    const QString bodyWas = a.mid(bodyA.start, bodyA.length());
+    QString bodyNow = b.mid(bodyB.start, bodyB.length());
+    // The start-up call, alone or after the page's own handler.
+    const QString handler = GetWholeTagAttribute(bodyNow, QStringLiteral("onLoad"));
+    EXPECT_TRUE(handler.endsWith(QLatin1String("initAnimation()"))) << bodyNow.toStdString();
+    if (HasWholeTagAttribute(bodyWas, QStringLiteral("onLoad"))) {
+      QString own = handler.chopped(15);
+      if (own.endsWith(QLatin1Char(';')) && !GetWholeTagAttribute(bodyWas, QStringLiteral("onLoad")).trimmed().endsWith(QLatin1Char(';')))
+        own.chop(1);
+      SetWholeTagAttribute(bodyNow, QStringLiteral("onLoad"), own);
+    } else {
+      RemoveWholeTagAttribute(bodyNow, QStringLiteral("onLoad"));
+    }
+    EXPECT_EQ(ParsedHtml(bodyNow), ParsedHtml(bodyWas)) << bodyWas.toStdString() << "\nto\n" << bodyNow.toStdString();
+    const qsizetype shift = bodyB.length() - bodyA.length();
+    ASSERT_EQ(b.mid(bodyB.end, r.start - bodyA.end), a.mid(bodyA.end, r.start - bodyA.end)) << "changed before the SPAN";
+    const qsizetype tail = a.size() - r.end;
+    ASSERT_GE(b.size() - tail, r.start + shift);
+    EXPECT_EQ(b.right(tail), a.right(tail)) << "changed after the SPAN";
+    const QString spanWas = a.mid(r.start, r.end - r.start);
+    QString spanNow = b.mid(r.start + shift, b.size() - tail - r.start - shift);
+    EXPECT_TRUE(HasWholeTagAttribute(spanNow, QStringLiteral("ID"))) << spanNow.toStdString();
+    if (!HasWholeTagAttribute(spanWas, QStringLiteral("ID"))) RemoveWholeTagAttribute(spanNow, QStringLiteral("ID"));
+    EXPECT_EQ(ParsedHtml(spanNow), ParsedHtml(spanWas)) << spanWas.toStdString() << "\nto\n" << spanNow.toStdString();
+  }
+
   int files_ = 0;
 };
-
-// The manuals: every HTML page of the packages the set-up installs, in name
-// order, every few taken so the run stays short.
-QStringList CorpusPages() {
-  static const char* const folders[] = {"bc", "ccache", "libffi8", "libxslt1-dev", "libvorbis-dev", "libogg-dev", "libsecret-1"};
-  QStringList all;
-  for (const char* folder : folders) {
-    QDirIterator it(QStringLiteral("/usr/share/doc/") + QLatin1String(folder), {QStringLiteral("*.html"), QStringLiteral("*.htm")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    QStringList pages;
-    while (it.hasNext()) pages << it.next();
-    pages.sort();
-    // Up to twelve pages of each package, spread over its manual.
-    const qsizetype step = std::max<qsizetype>(1, pages.size() / 12);
-    for (qsizetype i = 0; i < pages.size(); i += step) all << pages[i];
-  }
-  return all;
-}
-
-QString ReadPage(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
   const QStringList pages = CorpusPages();
@@ -365,15 +354,46 @@ TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
         const bool titled = n % 2 == 0;
         SCOPED_TRACE(QStringLiteral("%1 at %2 of %3%4").arg(QLatin1String(kind.label)).arg(start).arg(path,
                                                                                             titled ? QString() : QStringLiteral(" (untitled)")).toStdString());
-        ExpectSame(Run(text, kind, start, titled, kind.actions));
+        if (kind.animates) ExpectSameAnimated(Run(text, kind, start, titled, kind.actions), QStringLiteral("glideBottom(\""));
+        else ExpectSame(Run(text, kind, start, titled, kind.actions));
         ++tried[kind.label];
         if (HasFailure()) return;
       }
     }
   }
   // The manuals hold links, images, rules, lists of each kind, fonts and heads.
-  for (const char* kind : {"A through the dialog", "IMG through the dialog", "UL", "OL", "DL", "HEAD", "BODY"})
+  for (const char* kind : {"A through the dialog", "IMG through the dialog", "UL", "OL", "DL", "HEAD", "BODY",
+                           "SPAN through the animation wizard"})
     EXPECT_GT(tried[kind], 0) << kind;
+}
+
+const TKind& KindNamed(const char* label);
+
+// The animation wizard with its effect changed, on the first SPAN of each
+// page: the call names the new effect, and the page is otherwise as an
+// untouched animation leaves it.
+TEST_F(PageRoundTrip, AnAnimationEffectChangedOnRealPagesChangesOnlyItsCall) {
+  const QStringList pages = CorpusPages();
+  if (pages.size() < 20) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "the HTML manuals are missing: run tools/install-deps.sh";
+    GTEST_SKIP() << "the HTML manuals are missing";
+  }
+  const TKind& kind = KindNamed("SPAN through the animation wizard");
+  int tried = 0;
+  for (const QString& path : pages) {
+    const QString text = ReadPage(path);
+    const QRegularExpressionMatch m = kind.start.match(text);
+    if (!m.hasMatch()) continue;
+    SCOPED_TRACE(QStringLiteral("SPAN at %1 of %2").arg(m.capturedStart()).arg(path).toStdString());
+    const TAction swirl = [](QDialog& f) {
+      Named<QComboBox>(f, "cmbAnimType")->setCurrentText(QStringLiteral("Swirl in clockwise"));
+      PressOk(f);
+    };
+    ExpectSameAnimated(Run(text, kind, m.capturedStart(), true, {swirl}), QStringLiteral("swirlRight(\""));
+    ++tried;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(tried, 0);
 }
 
 const TKind& KindNamed(const char* label) {
