@@ -1,0 +1,170 @@
+// Edit Tag at the caret in the real program under X, as a user reaches it:
+// the caret put inside a tag with the keys, the pop-up menu opened with the
+// Menu key, its Edit … Tag item chosen, the dialog OK'd, the page saved with
+// Ctrl+S; the file on disk is then compared byte for byte. The pictures are
+// kept with the suite's others.
+
+#include "XDesktop.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tabrix::desktop;
+
+namespace {
+
+QString& TagEditProblem() {
+  static QString problem;
+  return problem;
+}
+
+class TagEditDesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QString error;
+    if (!QFileInfo(TProgram::Path()).isExecutable()) TagEditProblem() = TProgram::Path() + QStringLiteral(" is missing");
+    else if (!StartWindowManager(error)) TagEditProblem() = error;
+  }
+  static void TearDownTestSuite() { StopWindowManager(); }
+
+  void SetUp() override {
+    if (TagEditProblem().isEmpty()) return;
+    if (!qEnvironmentVariableIsEmpty("CI")) FAIL() << "the desktop did not start under CI: " << TagEditProblem().toStdString();
+    GTEST_SKIP() << "the desktop did not start: " << TagEditProblem().toStdString();
+  }
+
+  // A page holding a link, an image, a nested list, a form field and a BODY
+  // whose handler holds "=>", each written as pages are, not as the
+  // dialogs write.
+  static QByteArray Page() {
+    return "<html>\n"
+           "<head><title>Edit in place</title></head>\n"
+           "<body onload=\"init(x => x + 1)\" class=\"page\">\n"
+           "<p><a href=\"https://example.org/a?b=1&amp;c=2\" class=\"ext\" id=\"l1\">link</a></p>\n"
+           "<p><img src=\"pic.png\" alt=\"old\" class=\"logo\" width=\"12\"></p>\n"
+           "<ul class=\"toc\">\n"
+           "  <li><a href=\"#a\">A</a>\n"
+           "    <ol start=\"0\">\n"
+           "      <li id=\"x\">one</li>\n"
+           "      <li>two</li>\n"
+           "    </ol>\n"
+           "  </li>\n"
+           "  <li>B</li>\n"
+           "</ul>\n"
+           "<form action=\"/s\"><input type=\"checkbox\" id=\"menu\" name=\"m\" checked></form>\n"
+           "</body>\n"
+           "</html>\n";
+  }
+
+  // The program on a copy of the page, with the page alone.
+  static std::unique_ptr<TProgram> StartOnPage(TSandbox& box) {
+    box.AddSettings(QStringLiteral("[Options\\Save]\n\"NewDocAtStartup\"=dword:00000000\n"));
+    box.Write(QStringLiteral("page.html"), Page());
+    auto program = std::make_unique<TProgram>(box, QStringList{box.File(QStringLiteral("page.html"))});
+    EXPECT_TRUE(program->WaitStarted()) << "the program did not start: " << program->Output().toStdString();
+    return program;
+  }
+
+  // The caret on line (from 1), after column characters.
+  static void PutCaret(int line, int column) {
+    QStringList keys{QStringLiteral("ctrl+Home")};
+    for (int i = 1; i < line; ++i) keys << QStringLiteral("Down");
+    keys << QStringLiteral("Home");
+    for (int i = 0; i < column; ++i) keys << QStringLiteral("Right");
+    Key(keys);
+  }
+
+  // Opens the tag's dialog from the pop-up menu the Menu key shows at the
+  // caret; true when a window named title then has the focus.
+  static bool OpenEditTag(TProgram& program, const QString& title, const QString& picture) {
+    const int shown = program.Windows().size();
+    Key(QStringLiteral("Menu"));
+    if (!program.WaitMoreWindows(shown)) {
+      ADD_FAILURE() << "the Menu key shows no pop-up menu";
+      return false;
+    }
+    Screen(picture + QStringLiteral("-menu"));
+    // Edit … Tag is the menu's first item.
+    Key({QStringLiteral("Down"), QStringLiteral("Return")});
+    const bool opened = WaitUntil([&] { return WindowName(ActiveWindow()).contains(title); }, 10000);
+    Screen(picture + QStringLiteral("-dialog"));
+    if (!opened) ADD_FAILURE() << "no window named " << title.toStdString() << " has the focus; the active one is "
+                               << WindowName(ActiveWindow()).toStdString();
+    // The dialog fills its fields once it shows; keys come at a person's
+    // speed.
+    QThread::msleep(500);
+    return opened;
+  }
+
+  // The dialog closes and the main window has the focus again.
+  static bool BackInTheEditor(TProgram& program) {
+    return WaitUntil([&] { return ActiveWindow() == program.MainWindow(); }, 10000);
+  }
+
+  // Saves with Ctrl+S after a marker typed at the page's end, so that the
+  // save surely writes, and waits for the file to hold it.
+  static QByteArray SaveWithMarker(const TSandbox& box) {
+    Key(QStringLiteral("ctrl+End"));
+    Type(QStringLiteral("Z"));
+    Key(QStringLiteral("ctrl+s"));
+    QByteArray saved;
+    WaitUntil(
+        [&] {
+          saved = box.Read(QStringLiteral("page.html"));
+          return saved.endsWith("Z");
+        },
+        5000);
+    return saved;
+  }
+};
+
+// Each dialog opened at the caret and OK'd untouched: the saved page is the
+// page as it was (and the marker typed to make the save write).
+TEST_F(TagEditDesktopTest, EditTagOkdUntouchedSavesThePageAsItWas) {
+  struct Case {
+    const char* name;
+    int line, column;   // where the caret goes: inside the tag
+    const char* title;  // the dialog's window
+  } cases[] = {
+      {"link", 4, 5, "Hyperlink"},
+      {"image", 5, 6, "Image"},
+      {"nested-list", 8, 7, "List"},
+      {"outer-list", 6, 2, "List"},
+      {"body", 3, 3, "Document Properties"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSandbox box;
+    auto program = StartOnPage(box);
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    PutCaret(c.line, c.column);
+    if (!OpenEditTag(*program, QString::fromLatin1(c.title), QStringLiteral("edit-tag-") + QLatin1String(c.name))) continue;
+    // OK by its own letter: Cancel would leave the page as it was too.
+    Key(QStringLiteral("alt+o"));
+    ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
+    EXPECT_EQ(SaveWithMarker(box), Page() + "Z");
+  }
+}
+
+// The image's ALT typed into its dialog: the saved page differs in that
+// value alone.
+TEST_F(TagEditDesktopTest, AnAltTypedInTheImageDialogChangesOnlyTheAlt) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  PutCaret(5, 6);
+  ASSERT_TRUE(OpenEditTag(*program, QStringLiteral("Image"), QStringLiteral("edit-tag-image-alt")));
+  Key(QStringLiteral("alt+d"));
+  Key(QStringLiteral("ctrl+a"));
+  Type(QStringLiteral("new words"));
+  Screen(QStringLiteral("edit-tag-image-alt-typed"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
+  QByteArray expected = Page() + "Z";
+  expected.replace("alt=\"old\"", "alt=\"new words\"");
+  EXPECT_EQ(SaveWithMarker(box), expected);
+}
+
+}  // namespace
