@@ -156,8 +156,10 @@ QRegularExpression Starts(const char* pattern) {
 
 const std::vector<TKind>& Kinds() {
   static const std::vector<TKind> kinds = {
-      {"A through the dialog", Starts("<a\\s[^>]*href\\s*="), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
-      {"A through the wizard", Starts("<a\\s[^>]*href\\s*="), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); },
+      // Edit Tag at the caret knows a link by "<a href" (any case), as the
+      // pop-up menu offers it.
+      {"A through the dialog", Starts("<a href"), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"A through the wizard", Starts("<a href"), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); },
        {[](QDialog& f) {
           Click(f, "spdWizard");
           PressOk(f);
@@ -220,6 +222,7 @@ class PageRoundTrip : public DocumentTest {
     QString before, after;
     qsizetype start = 0, end = 0;
     QString trace;
+    int shown = 0;  // the dialogs that opened
   };
 
   // Opens text (as a file of the test's own when titled), reaches the tag at
@@ -255,6 +258,7 @@ class PageRoundTrip : public DocumentTest {
     {
       Answers answers(std::move(actions));
       kind.command(*doc);
+      r.shown = answers.shown;
     }
     r.after = doc->Text();
     {
@@ -266,19 +270,25 @@ class PageRoundTrip : public DocumentTest {
   }
 
   // Outside [start, end) nothing moved; inside, the parsed HTML is the same
-  // but for the Part spellings.
-  static void ExpectSame(const TResult& r) {
+  // but for the Part spellings, or the same as that of the original span
+  // with change applied to it (one field changed).
+  static void ExpectSame(const TResult& r, const std::function<void(QString&)>& change = {}) {
+    EXPECT_GT(r.shown, 0) << "no dialog opened";
     const QString& a = r.before;
     const QString& b = r.after;
     qsizetype head = 0;
     while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
     qsizetype tail = 0;
     while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-    if (head == a.size() && head == b.size()) return;
+    if (head == a.size() && head == b.size()) {
+      EXPECT_FALSE(change) << "the changed field changed nothing";
+      return;
+    }
     EXPECT_GE(head, r.start) << "changed before the edited tag";
     EXPECT_LE(a.size() - tail, r.end) << "changed after the edited tag";
-    const QString inside = a.mid(r.start, r.end - r.start);
+    QString inside = a.mid(r.start, r.end - r.start);
     const QString edited = b.mid(r.start, r.end - r.start + (b.size() - a.size()));
+    if (change) change(inside);
     QStringList was = ParsedHtml(inside), now = ParsedHtml(edited);
     now.removeIf([&](const QString& token) { return PartSpelling(token) && !was.contains(token); });
     EXPECT_EQ(now.join(QLatin1Char('\n')).toStdString(), was.join(QLatin1Char('\n')).toStdString())
@@ -290,6 +300,7 @@ class PageRoundTrip : public DocumentTest {
   // the BODY gains only the start-up call, the SPAN only an ID when it had
   // none, and every other byte stays.
   static void ExpectSameAnimated(const TResult& r, const QString& call) {
+    EXPECT_GT(r.shown, 0) << "no dialog opened";
     const QString& a = r.before;
     QString b = r.after;
     const qsizetype head = a.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
@@ -368,6 +379,67 @@ TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
 }
 
 const TKind& KindNamed(const char* label);
+
+// One field changed per kind, on the first such tag of each page: only the
+// attribute (or the list's kind) the field stands for differs.
+TEST_F(PageRoundTrip, OneFieldChangedOnRealPagesChangesOnlyWhatItStandsFor) {
+  const QStringList pages = CorpusPages();
+  if (pages.size() < 20) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "the HTML manuals are missing: run tools/install-deps.sh";
+    GTEST_SKIP() << "the HTML manuals are missing";
+  }
+  struct Change {
+    const char* kind;
+    TAction action;
+    std::function<void(QString&)> expected;  // applied to the original span
+  };
+  const Change changes[] = {
+      {"IMG through the dialog",
+       [](QDialog& f) {
+         SetField(f, "txtImgDesc", QStringLiteral("new words"));
+         PressOk(f);
+       },
+       [](QString& t) { SetWholeTagAttribute(t, QStringLiteral("ALT"), QStringLiteral("new words")); }},
+      {"A through the dialog",
+       [](QDialog& f) {
+         SetField(f, "txtURL", QStringLiteral("changed.html"));
+         PressOk(f);
+       },
+       [](QString& t) { SetWholeTagAttribute(t, QStringLiteral("HREF"), QStringLiteral("changed.html")); }},
+      {"UL",
+       [](QDialog& f) {
+         SetField(f, "radgrpType", QStringLiteral("Numbered"));
+         PressOk(f);
+       },
+       [](QString& t) {
+         t.replace(0, 3, QStringLiteral("<ol"));
+         SetWholeTagAttribute(t, QStringLiteral("TYPE"), QStringLiteral("1"));
+         if (t.endsWith(QLatin1String("</ul>"), Qt::CaseInsensitive)) t.replace(t.size() - 5, 5, QStringLiteral("</ol>"));
+       }},
+      {"BODY",
+       [](QDialog& f) {
+         SetField(f, "txtImgFileName", QStringLiteral("bg.gif"));
+         PressOk(f);
+       },
+       [](QString& t) { SetWholeTagAttribute(t, QStringLiteral("BACKGROUND"), QStringLiteral("bg.gif")); }},
+  };
+  std::map<std::string, int> tried;
+  for (const QString& path : pages) {
+    const QString text = ReadPage(path);
+    for (const Change& change : changes) {
+      const TKind& kind = KindNamed(change.kind);
+      const QRegularExpressionMatch m = kind.start.match(text);
+      if (!m.hasMatch()) continue;
+      // Titled and untitled in turn.
+      const bool titled = tried[change.kind]++ % 2 == 0;
+      SCOPED_TRACE(QStringLiteral("%1 at %2 of %3%4").arg(QLatin1String(change.kind)).arg(m.capturedStart()).arg(path,
+                                                                                             titled ? QString() : QStringLiteral(" (untitled)")).toStdString());
+      ExpectSame(Run(text, kind, m.capturedStart(), titled, {change.action}), change.expected);
+      if (HasFailure()) return;
+    }
+  }
+  for (const Change& change : changes) EXPECT_GT(tried[change.kind], 0) << change.kind;
+}
 
 // The animation wizard with its effect changed, on the first SPAN of each
 // page: the call names the new effect, and the page is otherwise as an
@@ -458,6 +530,7 @@ TEST_F(PageRoundTrip, ListedCasesKeepWhatThePageSays) {
       const qsizetype at = text.indexOf(QLatin1String(c.at), QLatin1String(c.at) == QLatin1String("<body") ? 0 : text.indexOf(QLatin1String("<body")) + 1);
       ASSERT_GE(at, 0);
       const TResult r = Run(text, kind, at, titled, kind.actions);
+      EXPECT_GT(r.shown, 0) << "no dialog opened";
       EXPECT_EQ(r.after, r.before);
     }
   }
