@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tabrix::test {
 
@@ -58,18 +59,27 @@ inline QStringList ParsedHtml(const QString& html) {
   return out;
 }
 
-// The manuals: every HTML page of the packages the set-up installs, in name
-// order, every few taken so the run stays short.
-inline QStringList CorpusPages() {
+// Every HTML page of the manuals of the packages the set-up installs, in
+// name order, package by package.
+inline std::vector<QStringList> AllCorpusPages() {
   static const char* const folders[] = {"bc", "ccache", "libffi8", "libxslt1-dev", "libvorbis-dev", "libogg-dev", "libsecret-1"};
-  QStringList all;
+  std::vector<QStringList> all;
   for (const char* folder : folders) {
     QDirIterator it(QStringLiteral("/usr/share/doc/") + QLatin1String(folder), {QStringLiteral("*.html"), QStringLiteral("*.htm")},
                     QDir::Files, QDirIterator::Subdirectories);
     QStringList pages;
     while (it.hasNext()) pages << it.next();
     pages.sort();
-    // Up to twelve pages of each package, spread over its manual.
+    all.push_back(pages);
+  }
+  return all;
+}
+
+// The manuals' pages, every few taken so the run stays short: up to twelve
+// pages of each package, spread over its manual.
+inline QStringList CorpusPages() {
+  QStringList all;
+  for (const QStringList& pages : AllCorpusPages()) {
     const qsizetype step = std::max<qsizetype>(1, pages.size() / 12);
     for (qsizetype i = 0; i < pages.size(); i += step) all << pages[i];
   }

@@ -355,9 +355,17 @@ TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
     GTEST_SKIP() << "the HTML manuals are missing";
   }
   std::map<std::string, int> tried;
-  for (const QString& path : pages) {
+  // The sampled pages, then for a kind none of them holds the first pages
+  // of the whole manuals that do.
+  QStringList order = pages;
+  for (const QStringList& manual : AllCorpusPages())
+    for (const QString& path : manual)
+      if (!pages.contains(path)) order << path;
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    const QString& path = order[i];
     const QString text = ReadPage(path);
     for (const TKind& kind : Kinds()) {
+      if (i >= pages.size() && tried[kind.label] > 0) continue;
       int n = 0;
       for (auto it = kind.start.globalMatch(text); it.hasNext() && n < 3; ++n) {
         const qsizetype start = it.next().capturedStart();
@@ -373,8 +381,8 @@ TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
     }
   }
   // The manuals hold links, images, rules, lists of each kind, fonts and heads.
-  for (const char* kind : {"A through the dialog", "IMG through the dialog", "UL", "OL", "DL", "HEAD", "BODY",
-                           "SPAN through the animation wizard"})
+  for (const char* kind : {"A through the dialog", "IMG through the dialog", "HR", "UL", "OL", "DL", "HEAD", "BODY", "FONT",
+                           "SPAN through the animation wizard", "INPUT text"})
     EXPECT_GT(tried[kind], 0) << kind;
 }
 
