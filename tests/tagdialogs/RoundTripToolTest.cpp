@@ -49,9 +49,19 @@ TEST_F(RoundTripTool, AnUntouchedDialogGivesThePageBackAsItWas) {
       {"textarea", {"--select", "<textarea name=\"t\" rows=\"2\" cols=\"20\" class=\"c\">line\nline</textarea>", "InsertFormTextArea", "--press", "OK"}},
       {"body whose handler holds =>", {"--caret", "<BODY onload", "EditTagAtCaret", "--press", "OK"}},
   };
+  // A picture taken before the first step shows the dialog opened: a
+  // command that opened none would give the page back too.
+  const QString shown = TempPath(QStringLiteral("shown.png"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Run(c.arguments), 0) << errors.toStdString();
+    QStringList arguments = c.arguments;
+    qsizetype step = 1;
+    while (step < arguments.size() && !QStringList{"--press", "--click", "--set"}.contains(arguments[step])) ++step;
+    arguments.insert(step, shown);
+    arguments.insert(step, QStringLiteral("--grab"));
+    QFile::remove(shown);
+    ASSERT_EQ(Run(arguments), 0) << errors.toStdString();
+    EXPECT_TRUE(QFile::exists(shown)) << "no dialog opened";
     EXPECT_EQ(output, fixture_);
   }
 }
