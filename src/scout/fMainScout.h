@@ -179,14 +179,17 @@ class TfrmMainScout : public TfrmMain {
   void DrawSeparatorLine();
   void RunPendingPush();
   bool PreviewBusy() const;
-  /// One push: the text written, the file opened, positions put back.
-  bool DoPush(const TPendingPush::TPush& push, QString& error);
+  /// One push: the text written (and let go), the file opened, positions
+  /// put back.
+  bool DoPush(TPendingPush::TPush& push, QString& error);
   void ShowError(const QString& error);
   void EndSizeMove();
   void EnableViewPage(QObject* menu);
 
   TPendingPush pending_;
   QTimer pushRetry_;
+  // Pushes run once the command that asked for them has returned.
+  QTimer pushSoon_;
   QTimer sizeMove_;
   bool pushing_ = false;
   bool placed_ = false;
