@@ -73,14 +73,21 @@ class TStretchWatch : public QObject {
   void Tick() {
     const qint64 now = clock_.nsecsElapsed();
     longest_ = std::max(longest_, now - last_);
+    sinceMark_ = std::max(sinceMark_, now - last_);
     last_ = now;
   }
+  /// From here on the longest stretch is also kept apart.
+  void Mark() {
+    Tick();
+    sinceMark_ = 0;
+  }
   double LongestMs() const { return longest_ / 1e6; }
+  double LongestSinceMarkMs() const { return sinceMark_ / 1e6; }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
-  qint64 last_ = 0, longest_ = 0;
+  qint64 last_ = 0, longest_ = 0, sinceMark_ = 0;
 };
 
 }  // namespace
@@ -130,6 +137,7 @@ int main(int argc, char** argv) {
     openSeconds = clock.nsecsElapsed() / 1e9;
     openPeak = StatusMegabytes("VmHWM");
     openResident = StatusMegabytes("VmRSS");
+    watch.Mark();
   });
   // Asked of the view's own state, without finishing its layout.
   const auto shown = [&] {
@@ -157,6 +165,8 @@ int main(int argc, char** argv) {
   std::printf("preview shows the page   %8.2f s   ratio to the 3 s target %.2f\n", showSeconds, showSeconds / 3.0);
   std::printf("whole page laid out      %8.2f s\n", laidSeconds);
   std::printf("longest stretch          %8.0f ms  ratio to the 200 ms target %.2f\n", longest, longest / 200.0);
+  std::printf("  of them after the open %8.0f ms  (the push, the reading's hand-over, the layout)\n",
+              watch.LongestSinceMarkMs());
   std::printf("peak resident memory     %8.0f MB  ratio to the 250 MB target %.2f\n", peak, peak / 250.0);
   std::printf("readings of the page     %8d     (target 1)\n", reads);
   std::printf("the open itself          %8.2f s   peak by then %.0f MB, resident after it %.0f MB\n", openSeconds,

@@ -21,6 +21,9 @@
 #include <QUrl>
 #include <exception>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unordered_set>
 
 namespace tabrix::scout {
@@ -121,6 +124,20 @@ class TWebScout::TRelayMeasurer : public TTextMeasurer {
   int TextWidth(const TFontSpec& font, QStringView text) override { return Target->TextWidth(font, text); }
   TTextMeasurer* Target = nullptr;
 };
+
+namespace {
+
+/// Gives the memory the program has freed back to the system. The worker
+/// builds its document in memory of its own thread, where what the view's
+/// thread freed just before (the preview's copies of the text) could not be
+/// used again; handed back, it does not add to the program's peak.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 /// A page read on the worker thread into a document of its own. Nothing of
 /// it is touched by the view's thread until the worker has ended; then the
@@ -238,6 +255,7 @@ void TWebScout::StartReading(const QString& fileName, const QString& oldName, co
   PrepareDocument(*r->Document, {defFontName_, defPreFontName_, defBackground_, defHotSpotColor_, defFontColor_,
                                  defFontSize_});
   r->Relay->Target = nullptr;
+  ReturnFreedMemory();
   r->Worker = std::thread([r, view = this, fileName] {
     {
       // Fonts are measured on this thread with a measurer of its own.
