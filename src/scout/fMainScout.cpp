@@ -760,14 +760,30 @@ void TfrmMainScout::SetPreviewDeferredPaint(bool value) {
 // Pushing documents
 
 void TfrmMainScout::LoadPreviewText(const QString& fileName, const QString& text) {
+  docPushed_ = nullptr;
   pending_.Queue({fileName, text, false, false, true});
   pushSoon_.start();
 }
 
-void TfrmMainScout::RefreshPreview(const QString& fileName, const QString& text, bool report) {
-  if (DocumentCount() == 0 || !IsPreviewVisible()) return;
+bool TfrmMainScout::RefreshPreview(const QString& fileName, const QString& text, bool report) {
+  if (DocumentCount() == 0 || !IsPreviewVisible()) return false;
+  docPushed_ = nullptr;
   pending_.Queue({fileName, text, true, report, true});
   pushSoon_.start();
+  return true;
+}
+
+bool TfrmMainScout::RefreshDocument(TfrmDoc& doc) {
+  if (DocumentCount() == 0 || !IsPreviewVisible()) return false;
+  const QString file = doc.PreviewFileName();
+  // Unchanged since its text last went to the preview, which still holds
+  // (or is about to get) it: nothing to send, and no copy of the text made.
+  const QString holding = pending_.Waiting() ? pending_.Next()->FileName : ctlScout ? ctlScout->GetDocumentName() : QString();
+  if (!doc.ScoutDirty() && docPushed_ == &doc && !holding.isEmpty() && QFileInfo(holding) == QFileInfo(file))
+    return true;
+  RefreshPreview(file, doc.Text());
+  docPushed_ = &doc;
+  return true;
 }
 
 void TfrmMainScout::RunPendingPush() {
@@ -846,7 +862,9 @@ void TfrmMainScout::UpdatePreview() {
   if (!ShouldPushDocument(query)) return;
   const QString file = doc->PreviewFileName();
   const QString text = doc->Text();
-  Guarded([&] { RefreshPreview(file, text); });
+  Guarded([&] {
+    if (RefreshPreview(file, text)) docPushed_ = doc;
+  });
   if (settings && TScout::Visible()) settings->UpdateDisplay(file, text);
   doc->SetScoutDirty(false);
 }
@@ -864,6 +882,7 @@ void TfrmMainScout::btnRefreshClick() {
 
 void TfrmMainScout::popScoutRefreshClick() {
   if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0) {
+    docPushed_ = nullptr;
     pending_.Queue({doc->PreviewFileName(), doc->Text(), false, true, true});
     pushSoon_.start();
   }

@@ -259,14 +259,25 @@ TEST_F(MainScoutTest, ALongPageIsReadOnceAfterTheOpenFromItsOwnFolder) {
   QDir().mkpath(TempPath(QStringLiteral("site")));
   const QString beside = QDir(TempPath(QStringLiteral("site"))).filePath(QStringLiteral("~txprev.htm"));
   bool pushedInsideTheOpen = false;
+  bool sentMarkedAfterTheOpen = false;
+  TfrmDoc* doc = nullptr;
   QTimer::singleShot(0, main_.get(), [&] {
-    test::OpenTestPage(TempPath(QStringLiteral("site/long.html")), LongPage("Long"));
+    doc = test::OpenTestPage(TempPath(QStringLiteral("site/long.html")), LongPage("Long"));
     pushedInsideTheOpen = !loads.empty();
+    sentMarkedAfterTheOpen = doc && !doc->ScoutDirty();
   });
   ASSERT_TRUE(test::WaitFor([&] { return Showing(beside); }, 60000));
   Settle(500);
   EXPECT_FALSE(pushedInsideTheOpen) << "the preview is pushed once the open has returned";
   EXPECT_EQ(loads.size(), 1u);
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(sentMarkedAfterTheOpen) << "the text the open queued is not copied and sent again on activation";
+  // A change is pushed by the preview's update as before.
+  doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
+  EXPECT_TRUE(doc->ScoutDirty());
+  main_->UpdatePreview();
+  EXPECT_FALSE(doc->ScoutDirty());
+  ASSERT_TRUE(test::WaitFor([&] { return Read(beside).contains("<P>more</P>") && Showing(beside); }, 60000));
   TWebScout* view = Browser()->GetActiveView();
   ASSERT_TRUE(view);
   EXPECT_EQ(view->GetTitle(), QStringLiteral("Long"));
