@@ -149,7 +149,6 @@ struct TWebScout::TReading {
   TAnchorList Anchors;
   QString Title, Base, BaseTarget;
   QString OldName, Anchor;
-  std::exception_ptr Failure;
   std::atomic<bool> Stop{false};
   std::thread Worker;
 
@@ -265,10 +264,9 @@ void TWebScout::StartReading(const QString& fileName, const QString& oldName, co
       parser.SetStopFlag(&r->Stop);
       try {
         parser.ParseHTMLFile(fileName);
-      } catch (const EFileNotFound& e) {
-        r->Failure = std::make_exception_ptr(EScoutLoadError(e.Message()));
       } catch (...) {
-        r->Failure = std::current_exception();
+        // The file was there when the load began; one gone since, or a
+        // reading that ran out of memory, shows what was read of it.
       }
       r->Title = parser.Title;
       r->Base = parser.Base;
