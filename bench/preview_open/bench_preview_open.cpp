@@ -6,7 +6,7 @@
 // whole page (the open's own stretch counted too), how many times the
 // preview read the page, and the program's peak resident memory. Targets:
 // within 3 s, no stretch over 200 ms, peak at most 250 MB, one reading.
-// Run alone: build/bench/preview_open/bench_preview_open
+// Run alone: QT_QPA_PLATFORM=offscreen build/bench/bench_preview_open
 
 #include "../support/BenchHome.h"
 #include "../support/BenchPages.h"
@@ -45,6 +45,17 @@ double PeakMegabytes() {
   return usage.ru_maxrss / 1024.0;
 }
 
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
+double StatusMegabytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray key = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
 // The longest time between two turns of the event loop, seen by a timer
 // that asks to run every few milliseconds.
 class TStretchWatch : public QObject {
@@ -62,14 +73,21 @@ class TStretchWatch : public QObject {
   void Tick() {
     const qint64 now = clock_.nsecsElapsed();
     longest_ = std::max(longest_, now - last_);
+    sinceMark_ = std::max(sinceMark_, now - last_);
     last_ = now;
   }
+  /// From here on the longest stretch is also kept apart.
+  void Mark() {
+    Tick();
+    sinceMark_ = 0;
+  }
   double LongestMs() const { return longest_ / 1e6; }
+  double LongestSinceMarkMs() const { return sinceMark_ / 1e6; }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
-  qint64 last_ = 0, longest_ = 0;
+  qint64 last_ = 0, longest_ = 0, sinceMark_ = 0;
 };
 
 }  // namespace
@@ -110,11 +128,16 @@ int main(int argc, char** argv) {
   watch.Start();
   clock.start();
   TfrmDoc* doc = nullptr;
+  double openSeconds = 0, openPeak = 0, openResident = 0;
   // The open runs from the event loop, as a menu command does.
   QTimer::singleShot(0, main, [&] {
     watch.Tick();
     OpenDocument(page);
     doc = MDI()->ActiveDocument();
+    openSeconds = clock.nsecsElapsed() / 1e9;
+    openPeak = StatusMegabytes("VmHWM");
+    openResident = StatusMegabytes("VmRSS");
+    watch.Mark();
   });
   // Asked of the view's own state, without finishing its layout.
   const auto shown = [&] {
@@ -142,8 +165,13 @@ int main(int argc, char** argv) {
   std::printf("preview shows the page   %8.2f s   ratio to the 3 s target %.2f\n", showSeconds, showSeconds / 3.0);
   std::printf("whole page laid out      %8.2f s\n", laidSeconds);
   std::printf("longest stretch          %8.0f ms  ratio to the 200 ms target %.2f\n", longest, longest / 200.0);
+  std::printf("  of them after the open %8.0f ms  (the push, the reading's hand-over, the layout)\n",
+              watch.LongestSinceMarkMs());
   std::printf("peak resident memory     %8.0f MB  ratio to the 250 MB target %.2f\n", peak, peak / 250.0);
   std::printf("readings of the page     %8d     (target 1)\n", reads);
+  std::printf("the open itself          %8.2f s   peak by then %.0f MB, resident after it %.0f MB\n", openSeconds,
+              openPeak, openResident);
+  std::printf("resident at the end      %8.0f MB\n", StatusMegabytes("VmRSS"));
   std::fflush(stdout);
   for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
   std::_Exit(0);

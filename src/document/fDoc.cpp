@@ -409,11 +409,13 @@ void TfrmDoc::UpdateCommandStates(bool skipRefresh) {
 }
 
 void TfrmDoc::DocumentChanged() {
+  // Marked before the push: a preview that takes the text as it now is
+  // takes the mark off.
+  scoutDirty_ = true;
   if (previewPending_ && DocLength() > 0) {
     DocumentNeighbours().RefreshPreview(*this);
     previewPending_ = false;
   }
-  scoutDirty_ = true;
   SetDirty(true);
 }
 

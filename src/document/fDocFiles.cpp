@@ -127,7 +127,6 @@ void TfrmDoc::AfterLoad(const QString& caption, const QString& tabCaption) {
   SetCaption(caption);
   if (TMDI* mdi = MDI()) mdi->AddTab(tabCaption, this);
   SetDirty(false);
-  scoutDirty_ = true;
 }
 
 bool TfrmDoc::LoadFromFile(const QString& name) {

@@ -93,6 +93,9 @@ TfrmMainScout::TfrmMainScout(const QStringList& params, QWidget* parent) : TfrmM
   pushRetry_.setSingleShot(true);
   pushRetry_.setInterval(kPushRetryMs);
   connect(&pushRetry_, &QTimer::timeout, this, &TfrmMainScout::RunPendingPush);
+  pushSoon_.setSingleShot(true);
+  pushSoon_.setInterval(0);
+  connect(&pushSoon_, &QTimer::timeout, this, &TfrmMainScout::RunPendingPush);
   sizeMove_.setSingleShot(true);
   sizeMove_.setInterval(kSizeMoveQuietMs);
   connect(&sizeMove_, &QTimer::timeout, this, &TfrmMainScout::EndSizeMove);
@@ -757,36 +760,64 @@ void TfrmMainScout::SetPreviewDeferredPaint(bool value) {
 // Pushing documents
 
 void TfrmMainScout::LoadPreviewText(const QString& fileName, const QString& text) {
+  docPushed_ = nullptr;
   pending_.Queue({fileName, text, false, false, true});
-  RunPendingPush();
+  pushSoon_.start();
 }
 
-void TfrmMainScout::RefreshPreview(const QString& fileName, const QString& text, bool report) {
-  if (DocumentCount() == 0 || !IsPreviewVisible()) return;
+bool TfrmMainScout::RefreshPreview(const QString& fileName, const QString& text, bool report) {
+  if (DocumentCount() == 0 || !IsPreviewVisible()) return false;
+  docPushed_ = nullptr;
   pending_.Queue({fileName, text, true, report, true});
-  RunPendingPush();
+  pushSoon_.start();
+  return true;
+}
+
+bool TfrmMainScout::RefreshDocument(TfrmDoc& doc) {
+  if (DocumentCount() == 0 || !IsPreviewVisible()) return false;
+  const QString file = doc.PreviewFileName();
+  // Unchanged since its text last went to the preview, which still holds
+  // (or is about to get) it: nothing to send, and no copy of the text made.
+  const QString holding = pending_.Waiting() ? pending_.Next()->FileName : ctlScout ? ctlScout->GetDocumentName() : QString();
+  if (!doc.ScoutDirty() && docPushed_ == &doc && !holding.isEmpty() && QFileInfo(holding) == QFileInfo(file))
+    return true;
+  RefreshPreview(file, doc.Text());
+  docPushed_ = &doc;
+  return true;
 }
 
 void TfrmMainScout::RunPendingPush() {
   if (!pending_.Waiting()) return;
+  if (!pushing_ && ctlScout && ctlScout->Reading()) {
+    // A page still being read: the same text again waits for it (no
+    // second reading); newer text or another page ends it unseen.
+    const TPendingPush::TPush& next = *pending_.Next();
+    if (!next.Report && pending_.Repeats(next, ctlScout->GetDocumentName())) {
+      pending_.Take();
+      return;
+    }
+    ctlScout->CancelReading();
+    pending_.Forget();
+  }
   if (PreviewBusy()) {
     pushRetry_.start();
     return;
   }
-  const std::optional<TPendingPush::TPush> push = pending_.Take();
+  std::optional<TPendingPush::TPush> push = pending_.Take();
   if (!push->Report && pending_.Repeats(*push, ctlScout->GetDocumentName())) {
     if (pending_.Waiting()) pushRetry_.start();
     return;
   }
+  // Noted before the push lets its text go.
+  pending_.Shown(*push);
   QString error;
   const bool pushed = DoPush(*push, error);
-  if (pushed) pending_.Shown(*push);
-  else pending_.Forget();
+  if (!pushed) pending_.Forget();
   if (!pushed && push->Report && !error.isEmpty()) ShowError(error);
   if (pending_.Waiting()) pushRetry_.start();
 }
 
-bool TfrmMainScout::DoPush(const TPendingPush::TPush& push, QString& error) {
+bool TfrmMainScout::DoPush(TPendingPush::TPush& push, QString& error) {
   pushing_ = true;
   struct TDone {
     bool& flag;
@@ -801,6 +832,8 @@ bool TfrmMainScout::DoPush(const TPendingPush::TPush& push, QString& error) {
     for (int i = 0; i < ctlScout->ViewCount(); ++i)
       if (TWebScout* view = ctlScout->GetView(i)) positions.push_back(view->GetPosition());
   if (push.HasText && !SaveTextFile(push.FileName, push.Text, &error)) return false;
+  // The preview reads the file; this copy of the text goes before it does.
+  push.Text = QString();
   bool opened = false;
   {
     // The pane repaints once, after the new page is in.
@@ -829,7 +862,9 @@ void TfrmMainScout::UpdatePreview() {
   if (!ShouldPushDocument(query)) return;
   const QString file = doc->PreviewFileName();
   const QString text = doc->Text();
-  Guarded([&] { RefreshPreview(file, text); });
+  Guarded([&] {
+    if (RefreshPreview(file, text)) docPushed_ = doc;
+  });
   if (settings && TScout::Visible()) settings->UpdateDisplay(file, text);
   doc->SetScoutDirty(false);
 }
@@ -847,8 +882,9 @@ void TfrmMainScout::btnRefreshClick() {
 
 void TfrmMainScout::popScoutRefreshClick() {
   if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0) {
+    docPushed_ = nullptr;
     pending_.Queue({doc->PreviewFileName(), doc->Text(), false, true, true});
-    RunPendingPush();
+    pushSoon_.start();
   }
 }
 

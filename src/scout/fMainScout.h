@@ -79,7 +79,12 @@ class TfrmMainScout : public TfrmMain {
   /// Pushes a text to the preview, keeping the views' positions unless a
   /// link was followed meanwhile. Behind a busy browser it waits and runs
   /// once with the latest text. report: errors are shown (the user asked).
-  void RefreshPreview(const QString& fileName, const QString& text, bool report = false);
+  /// False when nothing was queued (no document, or the pane is hidden).
+  bool RefreshPreview(const QString& fileName, const QString& text, bool report = false);
+  /// Pushes a document window's text, unless it is unchanged since that
+  /// window's last push and the preview still holds it. False when nothing
+  /// could be queued (no document, or the pane is hidden).
+  bool RefreshDocument(TfrmDoc& doc);
   /// Pushes the active document when it changed since the last push.
   void UpdatePreview();
   void ShowPlaceholderIfNoDocuments(bool closing);
@@ -179,14 +184,20 @@ class TfrmMainScout : public TfrmMain {
   void DrawSeparatorLine();
   void RunPendingPush();
   bool PreviewBusy() const;
-  /// One push: the text written, the file opened, positions put back.
-  bool DoPush(const TPendingPush::TPush& push, QString& error);
+  /// One push: the text written (and let go), the file opened, positions
+  /// put back.
+  bool DoPush(TPendingPush::TPush& push, QString& error);
   void ShowError(const QString& error);
   void EndSizeMove();
   void EnableViewPage(QObject* menu);
 
   TPendingPush pending_;
+  // The document window whose text the last push carried; none when it
+  // carried some other text.
+  QPointer<TfrmDoc> docPushed_;
   QTimer pushRetry_;
+  // Pushes run once the command that asked for them has returned.
+  QTimer pushSoon_;
   QTimer sizeMove_;
   bool pushing_ = false;
   bool placed_ = false;

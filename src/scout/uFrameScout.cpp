@@ -212,6 +212,18 @@ void TFrameScout::Abort() {
   }
 }
 
+bool TFrameScout::Reading() const {
+  return std::any_of(busyViews_.begin(), busyViews_.end(),
+                     [](const QPointer<TWebScout>& view) { return view && view->Reading(); });
+}
+
+void TFrameScout::CancelReading() {
+  const std::vector<QPointer<TWebScout>> busy = busyViews_;
+  for (const QPointer<TWebScout>& view : busy) {
+    if (view) view->CancelReading();
+  }
+}
+
 bool TFrameScout::FetchURLToString(const QString& url, QString& text) {
   if (!fetch_->WebActive) return false;
   const TBusyCursor wait;

@@ -63,8 +63,14 @@ class TFrameScout : public QWidget {
   /// Every frame of the current set again, at its position.
   bool Reload();
   bool ClearDocument();
-  /// Stops the browser's request and every busy view's.
+  /// Stops the browser's request and every busy view's; a page being read
+  /// shows what was read of it.
   void Abort();
+  /// True while a view of the current set reads its page in the background.
+  bool Reading() const;
+  /// Gives up the readings under way, showing nothing of them: a newer page
+  /// is on its way.
+  void CancelReading();
 
   bool FetchURLToString(const QString& url, QString& text);
   bool FetchURLToFile(const QString& url, const QString& fileName);

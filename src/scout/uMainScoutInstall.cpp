@@ -49,8 +49,11 @@ class TScoutNeighbours final : public TForwardingDocumentNeighbours {
   void RefreshPreview(TfrmDoc& doc) override {
     // The size limit holds for every push a document window makes, as for
     // the timer's and the save's.
-    if (main_ && WithinPushLimit(TScout::DisableSize(), TScout::FileSizeLimit(), doc.DocLength()))
-      main_->RefreshPreview(doc.PreviewFileName(), doc.Text());
+    // A document whose text is on its way to the preview is no longer
+    // changed since its last push: its activation sends it no second time.
+    if (main_ && WithinPushLimit(TScout::DisableSize(), TScout::FileSizeLimit(), doc.DocLength()) &&
+        main_->RefreshDocument(doc))
+      doc.SetScoutDirty(false);
     Others().RefreshPreview(doc);
   }
   void UpdatePreview() override {

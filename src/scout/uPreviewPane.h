@@ -145,6 +145,8 @@ class TPendingPush {
     pending_ = std::move(push);
   }
   bool Waiting() const { return pending_.has_value(); }
+  /// The push waiting; nullptr when none.
+  const TPush* Next() const { return pending_ ? &*pending_ : nullptr; }
   std::optional<TPush> Take() {
     std::optional<TPush> push = std::move(pending_);
     pending_.reset();

@@ -173,6 +173,11 @@ void THtmlLexer::SkipBlanks() {
 void THtmlLexer::GetSymbol() {
   // Emptied, not freed: the next token fills the same buffer.
   TokenText.resize(0);
+  if (StopFlag && StopFlag->load(std::memory_order_relaxed) && !AtEnd()) {
+    position_ = int(source_.size());
+    hasPushed_ = false;
+    SetCurrent(QChar(kEndOfInput));
+  }
   if (AtEnd()) {
     CurrentSymbol = EofSy;
   } else if (CurrentChar == u'<') {

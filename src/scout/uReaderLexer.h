@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <stdexcept>
 
 namespace tabrix::scout {
@@ -70,6 +71,9 @@ class THtmlLexer {
   TAttributeList Attributes;
   /// Set by the parser inside PRE and for text files: white space is kept.
   bool InPre = false;
+  /// When set and raised (from any thread), the input ends at the next
+  /// symbol: a reading that is no longer wanted stops early.
+  const std::atomic<bool>* StopFlag = nullptr;
 
   /// The next raw character of the source; kEndOfInput at the end.
   QChar ReadSourceChar();

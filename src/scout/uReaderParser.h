@@ -71,6 +71,9 @@ class THtmlParser {
   void ParseHTMLFile(const QString& fileName);
   void ParseTextFile(const QString& fileName);
   void ParseTextStrings(const QStringList& lines);
+  /// A flag that, once raised, ends the parse under way as if the input
+  /// ended there (what was read is kept).
+  void SetStopFlag(const std::atomic<bool>* flag) { Lexer.StopFlag = flag; }
 
   /// The TITLE text and BASE's HREF and TARGET of the last parse.
   QString Title;

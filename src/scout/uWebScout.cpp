@@ -20,6 +20,10 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <exception>
+#include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unordered_set>
 
 namespace tabrix::scout {
@@ -104,12 +108,55 @@ class TProcessingScope {
  public:
   explicit TProcessingScope(TWebScout& view) : view_(view), previous_(view.Processing()) { view_.SetProcessing(true); }
   ~TProcessingScope() { view_.SetProcessing(previous_); }
+  /// Processing stays on past the scope (a reading goes on in the background).
+  void KeepOn() { previous_ = true; }
   TProcessingScope(const TProcessingScope&) = delete;
   TProcessingScope& operator=(const TProcessingScope&) = delete;
 
  private:
   TWebScout& view_;
   bool previous_;
+};
+
+class TWebScout::TRelayMeasurer : public TTextMeasurer {
+ public:
+  TFontMetricsInfo Metrics(const TFontSpec& font) override { return Target->Metrics(font); }
+  int TextWidth(const TFontSpec& font, QStringView text) override { return Target->TextWidth(font, text); }
+  TTextMeasurer* Target = nullptr;
+};
+
+namespace {
+
+/// Gives the memory the program has freed back to the system. The worker
+/// builds its document in memory of its own thread, where what the view's
+/// thread freed just before (the preview's copies of the text) could not be
+/// used again; handed back, it does not add to the program's peak.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
+/// A page read on the worker thread into a document of its own. Nothing of
+/// it is touched by the view's thread until the worker has ended; then the
+/// view takes the document over.
+struct TWebScout::TReading {
+  uint64_t Serial = 0;
+  std::unique_ptr<TRelayMeasurer> Relay;
+  std::unique_ptr<TSectionList> Document;
+  TAnchorList Anchors;
+  QString Title, Base, BaseTarget;
+  QString OldName, Anchor;
+  std::atomic<bool> Stop{false};
+  std::thread Worker;
+
+  ~TReading() {
+    Stop = true;
+    if (Worker.joinable()) Worker.join();
+    Document.reset();
+  }
 };
 
 // --- construction ----------------------------------------------------------
@@ -159,8 +206,10 @@ TWebScout::TWebScout(QWidget* parent)
 }
 
 TWebScout::~TWebScout() {
-  // The document's controls are children of the panel: free the document
-  // while the panel still stands.
+  // Workers still reading end first; the document's controls are children
+  // of the panel: free the document while the panel still stands.
+  reading_.reset();
+  dropped_.clear();
   document_.reset();
 }
 
@@ -192,6 +241,92 @@ void TWebScout::TakeParseResults(const THtmlParser& parser) {
   LayoutInSlices();
 }
 
+void TWebScout::StartReading(const QString& fileName, const QString& oldName, const QString& anchor) {
+  auto reading = std::make_unique<TReading>();
+  TReading* r = reading.get();
+  r->Serial = ++readingSerial_;
+  r->OldName = oldName;
+  r->Anchor = anchor;
+  r->Relay = std::make_unique<TRelayMeasurer>();
+  r->Relay->Target = measurer_.get();
+  r->Document = std::make_unique<TSectionList>(nullptr, r->Relay.get());
+  r->Document->ViewImages = document_->ViewImages;
+  PrepareDocument(*r->Document, {defFontName_, defPreFontName_, defBackground_, defHotSpotColor_, defFontColor_,
+                                 defFontSize_});
+  r->Relay->Target = nullptr;
+  ReturnFreedMemory();
+  r->Worker = std::thread([r, view = this, fileName] {
+    {
+      // Fonts are measured on this thread with a measurer of its own.
+      TQtTextMeasurer measurer;
+      r->Relay->Target = &measurer;
+      THtmlParser parser(*r->Document, r->Anchors);
+      parser.SetStopFlag(&r->Stop);
+      try {
+        parser.ParseHTMLFile(fileName);
+      } catch (...) {
+        // The file was there when the load began; one gone since, or a
+        // reading that ran out of memory, shows what was read of it.
+      }
+      r->Title = parser.Title;
+      r->Base = parser.Base;
+      r->BaseTarget = parser.BaseTarget;
+      r->Relay->Target = nullptr;
+    }
+    // The view outlives the worker: its destructor waits for it.
+    QMetaObject::invokeMethod(view, [view, serial = r->Serial] { view->ReadingEnded(serial); }, Qt::QueuedConnection);
+  });
+  reading_ = std::move(reading);
+}
+
+void TWebScout::ReadingEnded(uint64_t serial) {
+  std::erase_if(dropped_, [serial](const std::unique_ptr<TReading>& r) { return r->Serial == serial; });
+  if (reading_ && reading_->Serial == serial) ShowRead(std::move(reading_));
+}
+
+void TWebScout::FinishReading() const {
+  auto* self = const_cast<TWebScout*>(this);
+  if (self->reading_) self->ShowRead(std::move(self->reading_));
+}
+
+void TWebScout::CancelReading() {
+  if (!reading_) return;
+  reading_->Stop = true;
+  dropped_.push_back(std::move(reading_));
+  pendingPosition_.reset();
+  SetProcessing(false);
+}
+
+void TWebScout::ShowRead(std::unique_ptr<TReading> reading) {
+  if (reading->Worker.joinable()) reading->Worker.join();
+  TSectionList& read = *reading->Document;
+  TSectionList& shown = *document_;
+  read.View = this;
+  read.PaintPanel = shown.PaintPanel;
+  read.OnBackgroundChange = shown.OnBackgroundChange;
+  read.OnSubmit = shown.OnSubmit;
+  read.OnBitmapRequest = shown.OnBitmapRequest;
+  read.ErrorSink = shown.ErrorSink;
+  read.SelectionReceiver = shown.SelectionReceiver;
+  read.ViewImages = shown.ViewImages;
+  std::swap(read.ImageCache, shown.ImageCache);
+  reading->Relay->Target = measurer_.get();
+  // The emptied document goes before the relay it measured through.
+  document_ = std::move(reading->Document);
+  relay_ = std::move(reading->Relay);
+  anchorNames_ = std::move(reading->Anchors);
+  title_ = reading->Title;
+  // A BASE the page names wins over one a frame set gave meanwhile.
+  if (!reading->Base.isEmpty()) base_ = reading->Base;
+  baseTarget_ = reading->BaseTarget;
+  if (!history_.isEmpty() && history_[historyIndex_] == documentName_) titleHistory_[historyIndex_] = title_;
+  document_->GetBackgroundImage();
+  LayoutInSlices();
+  ShowLoaded(reading->OldName, reading->Anchor);
+  if (pendingPosition_) SetPosition(*std::exchange(pendingPosition_, std::nullopt));
+  SetProcessing(false);
+}
+
 void TWebScout::ShowLoaded(const QString& oldName, const QString& anchor) {
   const bool jumped = !anchor.isEmpty() && JumpToAnchor(anchor);
   if (jumped) {
@@ -216,12 +351,31 @@ bool TWebScout::Open(const QString& name, int fileType, TSource source, const QS
     anchor = name.mid(hash + 1).left(kMaxAnchor);
     fileName = name.left(hash);
   }
-  const TProcessingScope processing(*this);
+  TProcessingScope processing(*this);
   QString content;
   QString loadedName = fileName;
   if (source == TSource::File) {
     if (!QFileInfo(fileName).isFile()) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
     loadedName = QFileInfo(fileName).absoluteFilePath();
+    if (fileType == 0 && QFileInfo(loadedName).size() >= kBackgroundReadBytes) {
+      // A long page is read on the worker; the view shows it when it is in.
+      PrepareForParse();
+      const QString oldName = documentName_;
+      documentName_ = loadedName;
+      fileType_ = fileType;
+      fromString_ = false;
+      stringText_.clear();
+      title_.clear();
+      base_.clear();
+      baseTarget_.clear();
+      docHeight_ = docWidth_ = 0;
+      document_->SetScrollTop(0);
+      ArrangeScrollBars();
+      panel_->update();
+      StartReading(loadedName, oldName, anchor);
+      processing.KeepOn();
+      return true;
+    }
   } else if (source == TSource::Url) {
     QString finalUrl;
     if (fetch_->FetchURLToString(fileName, content, &finalUrl)) {
@@ -371,6 +525,8 @@ bool TWebScout::FetchURLToFile(const QString& url, const QString& fileName) {
 }
 
 void TWebScout::Abort() {
+  // A page being read ends where the reading has got to, and shows that.
+  if (reading_) reading_->Stop = true;
   if (fetch_->HttpState() == hsReady) return;
   fetch_->Failed = true;
   fetch_->Aborted = true;
@@ -699,6 +855,10 @@ qint64 TWebScout::GetPosition() const {
 }
 
 void TWebScout::SetPosition(qint64 position) {
+  if (reading_) {
+    pendingPosition_ = position;
+    return;
+  }
   const qint64 index = position >> 32;
   if (index < 0 || index >= document_->Count()) return;
   const int32_t offset = int32_t(position & 0xFFFFFFFF);

@@ -24,8 +24,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -132,6 +134,18 @@ class TWebScout : public QWidget, public TScoutHost {
   bool Processing() const { return processing_; }
   void SetProcessing(bool on);
 
+  /// An HTML file from this size up is read on a worker thread: the view
+  /// stays processing (and the program responsive) until the page is read
+  /// and handed over, then shows it. Smaller pages are read at once.
+  static constexpr qint64 kBackgroundReadBytes = 1024 * 1024;
+  /// True while a page is being read on the worker thread.
+  bool Reading() const { return reading_ != nullptr; }
+  /// Ends the reading under way without showing what it read: a newer page
+  /// is on its way. The view is free at once; the worker ends on its own.
+  void CancelReading();
+  /// Waits for the reading under way and shows its page.
+  void FinishReading() const;
+
   // --- Display
   virtual void ClearDocument();
   /// Lays the whole document out at once.
@@ -142,7 +156,7 @@ class TWebScout : public QWidget, public TScoutHost {
   void LayoutInSlices();
   /// Lays out at once whatever a layout in slices has left.
   void FinishLayout() const;
-  bool LayoutComplete() const { return document_->LayoutComplete(); }
+  bool LayoutComplete() const { return !reading_ && document_->LayoutComplete(); }
   void ArrangeScrollBars();
   void Relayout();
   /// The section at the top of the view in the high 32 bits, the distance
@@ -154,8 +168,9 @@ class TWebScout : public QWidget, public TScoutHost {
   void SetDeferredPaint(bool on);
   bool DeferredPaint() const { return deferredPaint_; }
 
-  /// The document, laid out whole.
+  /// The document, read and laid out whole.
   TSectionList& Document() const {
+    FinishReading();
     FinishLayout();
     return *document_;
   }
@@ -163,10 +178,12 @@ class TWebScout : public QWidget, public TScoutHost {
   QScrollBar* VScrollBar() const { return vBar_; }
   QScrollBar* HScrollBar() const { return hBar_; }
   int DocWidth() const {
+    FinishReading();
     FinishLayout();
     return docWidth_;
   }
   int DocHeight() const {
+    FinishReading();
     FinishLayout();
     return docHeight_;
   }
@@ -297,7 +314,21 @@ class TWebScout : public QWidget, public TScoutHost {
   void DeferredPaintFired();
 
   std::unique_ptr<TQtTextMeasurer> measurer_;
+  // A document read on the worker measures through a relay of its own: the
+  // worker's measurer while it is read, the view's once it is handed over.
+  class TRelayMeasurer;
+  std::unique_ptr<TRelayMeasurer> relay_;
   std::unique_ptr<TSectionList> document_;
+  struct TReading;
+  std::unique_ptr<TReading> reading_;
+  // Readings given up: their workers still end, and are joined as they do.
+  std::vector<std::unique_ptr<TReading>> dropped_;
+  uint64_t readingSerial_ = 0;
+  // Where the view goes once the page being read is shown.
+  std::optional<qint64> pendingPosition_;
+  void StartReading(const QString& fileName, const QString& oldName, const QString& anchor);
+  void ReadingEnded(uint64_t serial);
+  void ShowRead(std::unique_ptr<TReading> reading);
   TScoutFetch* fetch_;
   TPaintPanel* panel_;
   QScrollBar* vBar_;

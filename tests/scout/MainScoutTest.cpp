@@ -83,6 +83,15 @@ class MainScoutTest : public test::MainWindowTest {
     EXPECT_TRUE(doc && test::WaitFor([&] { return Showing(doc->PreviewFileName()); }));
     return doc;
   }
+  // Records the name the preview shows as each of its loads starts, while
+  // the answer lives.
+  auto RecordLoads(std::vector<QString>& loads) {
+    const QMetaObject::Connection counting =
+        QObject::connect(Browser(), &TFrameScout::OnProcessing, main_.get(), [this, &loads](QObject*, bool on) {
+          if (on) loads.push_back(Browser()->GetDocumentName());
+        });
+    return qScopeGuard([counting] { QObject::disconnect(counting); });
+  }
   void Settle(int ms = 300) {
     QElapsedTimer clock;
     clock.start();
@@ -214,11 +223,7 @@ TEST_F(MainScoutTest, RefreshBehindABusyBrowserWaitsAndRunsOnceWithTheLatestText
 TEST_F(MainScoutTest, OpeningAPageShowsItOnceFromItsOwnFolder) {
   Browser()->SetHistoryMaxCount(10);
   std::vector<QString> loads;
-  const QMetaObject::Connection counting = QObject::connect(
-      Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) {
-        if (on) loads.push_back(Browser()->GetDocumentName());
-      });
-  const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counting); });
+  const auto stopCounting = RecordLoads(loads);
   QDir().mkpath(TempPath(QStringLiteral("site")));
   TfrmDoc* doc = Open(QStringLiteral("site/page.html"), "<P>Page <A HREF=\"other.html\">other</A></P>\r\n");
   ASSERT_TRUE(doc);
@@ -237,6 +242,79 @@ TEST_F(MainScoutTest, OpeningAPageShowsItOnceFromItsOwnFolder) {
   doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
   main_->RefreshPreview(doc->PreviewFileName(), doc->Text());
   ASSERT_TRUE(test::WaitFor([&] { return Read(beside).contains("more") && Showing(beside); }));
+}
+
+// A page long enough for the preview to read it in the background.
+QByteArray LongPage(const QByteArray& title) {
+  QByteArray page = "<TITLE>" + title + "</TITLE>\r\n";
+  for (int i = 0; page.size() <= TWebScout::kBackgroundReadBytes; ++i)
+    page += "<P>Paragraph " + QByteArray::number(i) + " of the page, <A HREF=\"other.html\">other</A></P>\r\n";
+  return page;
+}
+
+TEST_F(MainScoutTest, ALongPageIsReadOnceAfterTheOpenFromItsOwnFolder) {
+  Browser()->SetHistoryMaxCount(10);
+  std::vector<QString> loads;
+  const auto stopCounting = RecordLoads(loads);
+  QDir().mkpath(TempPath(QStringLiteral("site")));
+  const QString beside = QDir(TempPath(QStringLiteral("site"))).filePath(QStringLiteral("~txprev.htm"));
+  bool pushedInsideTheOpen = false;
+  bool sentMarkedAfterTheOpen = false;
+  TfrmDoc* doc = nullptr;
+  QTimer::singleShot(0, main_.get(), [&] {
+    doc = test::OpenTestPage(TempPath(QStringLiteral("site/long.html")), LongPage("Long"));
+    pushedInsideTheOpen = !loads.empty();
+    sentMarkedAfterTheOpen = doc && !doc->ScoutDirty();
+  });
+  ASSERT_TRUE(test::WaitFor([&] { return Showing(beside); }, 60000));
+  Settle(500);
+  EXPECT_FALSE(pushedInsideTheOpen) << "the preview is pushed once the open has returned";
+  EXPECT_EQ(loads.size(), 1u);
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(sentMarkedAfterTheOpen) << "the text the open queued is not copied and sent again on activation";
+  // A change is pushed by the preview's update as before.
+  doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
+  EXPECT_TRUE(doc->ScoutDirty());
+  main_->UpdatePreview();
+  EXPECT_FALSE(doc->ScoutDirty());
+  ASSERT_TRUE(test::WaitFor([&] { return Read(beside).contains("<P>more</P>") && Showing(beside); }, 60000));
+  TWebScout* view = Browser()->GetActiveView();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->GetTitle(), QStringLiteral("Long"));
+  EXPECT_EQ(QFileInfo(view->ResolveLink(QStringLiteral("other.html"))).absoluteFilePath(),
+            QFileInfo(TempPath(QStringLiteral("site/other.html"))).absoluteFilePath());
+  EXPECT_EQ(Browser()->HistoryNames().count(Browser()->GetDocumentName()), 1);
+}
+
+TEST_F(MainScoutTest, APushWhileALongPageIsReadShowsOnlyTheNewerPageAndStopEndsAReading) {
+  TfrmDoc* doc = Open(QStringLiteral("page.html"), "<TITLE>Start</TITLE><P>Start</P>\r\n");
+  ASSERT_TRUE(doc);
+  Settle();
+  const QString preview = doc->PreviewFileName();
+  QStringList shown;
+  const QMetaObject::Connection recording =
+      QObject::connect(Browser(), &TFrameScout::OnProcessing, main_.get(), [&](QObject*, bool on) {
+        TWebScout* view = Browser()->GetActiveView();
+        if (!on && view) shown << view->GetTitle();
+      });
+  const auto stopRecording = qScopeGuard([&] { QObject::disconnect(recording); });
+  main_->RefreshPreview(preview, QString::fromUtf8(LongPage("Older")));
+  ASSERT_TRUE(test::WaitFor([&] { return Browser()->Reading(); }));
+  main_->RefreshPreview(preview, QStringLiteral("<TITLE>Newer</TITLE><P>newer</P>"));
+  ASSERT_TRUE(test::WaitFor([&] { return Showing(preview) && shown.contains(QStringLiteral("Newer")); }, 60000));
+  Settle();
+  EXPECT_FALSE(shown.contains(QStringLiteral("Older"))) << shown.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(Browser()->GetActiveView()->GetTitle(), QStringLiteral("Newer"));
+  EXPECT_EQ(Read(preview), QByteArray("<TITLE>Newer</TITLE><P>newer</P>"));
+
+  // Stop ends a reading under way; the preview is free again.
+  QByteArray longer;
+  for (int i = 0; i < 6; ++i) longer += LongPage("Stopped");
+  main_->RefreshPreview(preview, QString::fromUtf8(longer));
+  ASSERT_TRUE(test::WaitFor([&] { return Browser()->Reading(); }));
+  main_->StopPreview();
+  EXPECT_TRUE(test::WaitFor([&] { return !Browser()->IsProcessing(); }, 10000));
+  EXPECT_LT(Browser()->GetActiveView()->Document().Count(), int(longer.count("<P>") / 2));
 }
 
 TEST_F(MainScoutTest, TheSizeLimitHoldsForEveryPushOfALargeDocument) {

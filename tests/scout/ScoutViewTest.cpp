@@ -456,3 +456,83 @@ TEST_F(ScoutViewTest, FailedFetchesAreReportedAndAnAbortIsClearedByTheNextLoad) 
 }
 
 }  // namespace
+
+namespace {
+
+/// A page long enough to be read in the background: paragraphs with a
+/// link each, a title, and an anchor at its end.
+QString LongPage(const QString& title, qint64 atLeast) {
+  QString page = QStringLiteral("<title>%1</title>").arg(title);
+  for (int i = 0; page.size() < atLeast; ++i)
+    page += QStringLiteral("<p>Paragraph %1 with <b>bold</b> words and <a href=\"x%1.htm\">a link</a></p>\n").arg(i);
+  return page + QStringLiteral("<a name=last>Last</a>");
+}
+
+bool WaitIdle(const TWebScout& view, int ms = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (view.Processing() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return !view.Processing();
+}
+
+}  // namespace
+
+TEST_F(ScoutViewTest, ALongPageIsReadInTheBackgroundAndShownAsIfReadAtOnce) {
+  const QString page = LongPage(QStringLiteral("Long"), TWebScout::kBackgroundReadBytes + 4096);
+  Write("background.htm", page);
+  ASSERT_TRUE(view_.LoadFile(Path("third.htm")));
+  ASSERT_TRUE(view_.LoadFile(Path("background.htm#last")));
+  EXPECT_TRUE(view_.Reading());
+  EXPECT_TRUE(view_.Processing());
+  EXPECT_FALSE(view_.LoadFile(Path("fourth.htm"))) << "loads wait for the reading";
+  ASSERT_TRUE(WaitIdle(view_));
+  EXPECT_FALSE(view_.Reading());
+  EXPECT_EQ(view_.GetTitle(), QStringLiteral("Long"));
+  EXPECT_EQ(view_.GetDocumentName(), Path("background.htm"));
+  EXPECT_EQ(view_.ResolveLink(QStringLiteral("x7.htm")), Path("x7.htm")) << "links resolve from the page's folder";
+  EXPECT_GT(view_.ScrollTop(), 0) << "the anchor was jumped to once the page was in";
+  EXPECT_EQ(view_.TitleHistory().value(0), QStringLiteral("Long"));
+  EXPECT_EQ(view_.History().value(1), Path("third.htm"));
+
+  // The same text read at once gives the same document, laid out the same.
+  TWebScout atOnce;
+  atOnce.resize(400, 300);
+  ASSERT_TRUE(atOnce.OpenString(Path("background.htm"), page));
+  EXPECT_EQ(view_.Document().Count(), atOnce.Document().Count());
+  EXPECT_EQ(view_.DocHeight(), atOnce.DocHeight());
+  EXPECT_EQ(view_.DocWidth(), atOnce.DocWidth());
+  EXPECT_EQ(view_.AnchorNames().size(), atOnce.AnchorNames().size());
+
+  // Asked for before it is in, the document is waited for.
+  ASSERT_TRUE(view_.Reload());
+  EXPECT_TRUE(view_.Reading());
+  EXPECT_EQ(view_.Document().Count(), atOnce.Document().Count());
+  EXPECT_FALSE(view_.Processing());
+}
+
+TEST_F(ScoutViewTest, StopEndsABackgroundReadingAndACancelledOneShowsNothing) {
+  const QString page = LongPage(QStringLiteral("Stopped"), 6 * TWebScout::kBackgroundReadBytes);
+  Write("stopped.htm", page);
+  const int paragraphs = int(page.count(QStringLiteral("<p>")));
+  // Stop: the reading ends early and what it read is shown.
+  ASSERT_TRUE(view_.LoadFile(Path("stopped.htm")));
+  view_.Abort();
+  ASSERT_TRUE(WaitIdle(view_, 10000));
+  EXPECT_LT(view_.Document().Count(), paragraphs / 2);
+  EXPECT_EQ(view_.GetDocumentName(), Path("stopped.htm"));
+
+  // Cancelled: the view is free at once, and the page read after it stays
+  // when the given-up worker ends.
+  ASSERT_TRUE(view_.LoadFile(Path("stopped.htm")));
+  view_.CancelReading();
+  EXPECT_FALSE(view_.Processing());
+  ASSERT_TRUE(view_.LoadFile(Path("third.htm")));
+  QTest::qWait(300);
+  EXPECT_EQ(view_.GetTitle(), QStringLiteral("Third"));
+  EXPECT_EQ(view_.GetDocumentName(), Path("third.htm"));
+
+  // A view freed in the middle of a reading waits for its worker.
+  auto* other = new TWebScout;
+  ASSERT_TRUE(other->LoadFile(Path("stopped.htm")));
+  delete other;
+}
