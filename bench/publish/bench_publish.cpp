@@ -4,14 +4,21 @@
 // empty server folder; then, with 50 pages touched, an only-newer publish;
 // then, with one picture touched that only unchanged pages link to, another.
 // Each only-newer publish of ours runs in a fresh process of this program
-// (--publish-child), as a user's first publish after starting it does: no
-// link read by the first publish is remembered. Ours and lftp publish the
-// same changes. Prints the files sent and the time ratios against lftp at
-// the end. Run alone: build/bench/publish/bench_publish
+// (--publish-child), as a user's first publish after starting it does:
+// nothing read by an earlier publish is held in memory; what the program
+// keeps on disk between sessions (the links each page held, in the cache
+// folder, which the run's own temporary folder stands in for) is there as
+// it would be for a user. A last publish, with another picture touched,
+// runs with that cache removed, as the first publish after it was cleared
+// (for information). Ours and lftp publish the same changes. Prints the
+// files sent, the load average and the time ratios against lftp at the end.
+// Run alone: build/bench/publish/bench_publish
 
 #include "PyFtpd.h"
 #include "platform/MessageDlg.h"
+#include "../support/BenchHome.h"
 #include "../support/BenchSite.h"
+#include "platform/AppPaths.h"
 #include "website/fProgress.h"
 #include "website/uPublisher.h"
 #include "website/uWebSiteFile.h"
@@ -46,6 +53,7 @@ struct Setup {
   std::map<std::string, double> seconds;
   std::map<std::string, qint64> sent;
   std::map<std::string, QStringList> sentNames;
+  QString loadBefore;
 };
 Setup* setup = nullptr;
 
@@ -191,6 +199,18 @@ void BM_OursOnlyNewerPicture(benchmark::State& state) {
 }
 void BM_LftpOnlyNewerPicture(benchmark::State& state) { LftpOnlyNewer(state, "lftp_picture"); }
 
+// Another picture touched, and the links kept on disk gone: every page is
+// read.
+void BM_OursOnlyNewerPictureNoCache(benchmark::State& state) {
+  OursOnlyNewer(state, "ours_nocache", [] {
+    QFile picture(setup->base + QStringLiteral("/images/img%1.gif").arg(kTouchedPicture + 1));
+    picture.open(QIODevice::Append);
+    picture.write("touched");
+    QDir(CacheDir()).removeRecursively();
+  });
+}
+void BM_LftpOnlyNewerPictureNoCache(benchmark::State& state) { LftpOnlyNewer(state, "lftp_nocache"); }
+
 #define PUBLISH_BENCHMARK(fn) BENCHMARK(fn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
 PUBLISH_BENCHMARK(BM_OursFirstPublish);
 PUBLISH_BENCHMARK(BM_LftpFirstMirror);
@@ -198,6 +218,8 @@ PUBLISH_BENCHMARK(BM_OursOnlyNewer);
 PUBLISH_BENCHMARK(BM_LftpOnlyNewer);
 PUBLISH_BENCHMARK(BM_OursOnlyNewerPicture);
 PUBLISH_BENCHMARK(BM_LftpOnlyNewerPicture);
+PUBLISH_BENCHMARK(BM_OursOnlyNewerPictureNoCache);
+PUBLISH_BENCHMARK(BM_LftpOnlyNewerPictureNoCache);
 
 bool Prepare() {
   if (!setup->root.isValid()) return false;
@@ -225,9 +247,15 @@ bool Prepare() {
   return true;
 }
 
+QString LoadAverage() {
+  QFile load(QStringLiteral("/proc/loadavg"));
+  return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
 void PrintRatios() {
   auto& s = setup->seconds;
-  std::printf("\nPublishing %lld pages to pyftpdlib on loopback (active mode):\n", qlonglong(setup->pages.size()));
+  std::printf("\nPublishing %lld pages to pyftpdlib on loopback (active mode); load average %s before, %s after:\n",
+              qlonglong(setup->pages.size()), qPrintable(setup->loadBefore), qPrintable(LoadAverage()));
   if (s["ours_first"] && s["lftp_first"])
     std::printf("first publish   ours %8.1f s (%lld files)   lftp mirror -R %8.1f s   ratio %.2f (target <= 1.2)\n",
                 s["ours_first"], qlonglong(setup->sent["ours_first"]), s["lftp_first"],
@@ -245,6 +273,14 @@ void PrintRatios() {
                 s["ours_picture"], qlonglong(setup->sent["ours_picture"]), qPrintable(picture),
                 sent ? "sent" : "NOT SENT", s["lftp_picture"], s["ours_picture"] / s["lftp_picture"]);
   }
+  if (s["ours_nocache"] && s["lftp_nocache"]) {
+    const QString picture = QStringLiteral("images/img%1.gif").arg(kTouchedPicture + 1);
+    const bool sent = setup->sentNames["ours_nocache"].contains(picture);
+    std::printf("no link cache   ours %8.2f s (%lld files, %s %s)   lftp --only-newer %8.2f s   ratio %.2f "
+                "(for information: every page read)\n",
+                s["ours_nocache"], qlonglong(setup->sent["ours_nocache"]), qPrintable(picture),
+                sent ? "sent" : "NOT SENT", s["lftp_nocache"], s["ours_nocache"] / s["lftp_nocache"]);
+  }
 }
 
 }  // namespace
@@ -261,12 +297,19 @@ int PublishChild(const QString& siteFile, const QString& folder, int option) {
 }
 
 int main(int argc, char** argv) {
+  const bool child = argc == 5 && QByteArray(argv[1]) == "--publish-child";
+  // The program's folders, the cache among them, in a temporary folder the
+  // children share with this process.
+  std::optional<bench::TDesktopBenchHome> home;
+  if (!child) home.emplace();
+  bench::UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
-  if (argc == 5 && QByteArray(argv[1]) == "--publish-child")
+  if (child)
     return PublishChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
   benchmark::Initialize(&argc, argv);
   Setup state;
   setup = &state;
+  state.loadBefore = LoadAverage();
   int rc = 0;
   QTimer::singleShot(0, [&] {
     if (Prepare()) {

@@ -8,6 +8,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
+#include "website/uPageLinkCache.h"
 #include "website/uPageTags.h"
 #include "website/uProject.h"
 #include "website/uProjectLocks.h"
@@ -175,13 +176,18 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   uploadOption_ = file_.UploadOption();
   uploadTags_.clear();
   uploadTagNames_.clear();
+  uploadTagNamesUtf8_.clear();
   linkRules_ = base_;
   for (const TUploadTag& tag : file_.UploadTags()) {
     uploadTags_.insert(tag.Tag.toUpper(), tag);
-    if (!uploadTagNames_.contains(tag.Tag.toUpper())) uploadTagNames_.append(tag.Tag.toUpper());
+    if (!uploadTagNames_.contains(tag.Tag.toUpper())) {
+      uploadTagNames_.append(tag.Tag.toUpper());
+      uploadTagNamesUtf8_.append(tag.Tag.toUpper().toUtf8());
+    }
     linkRules_ += QStringLiteral("|%1 %2 %3")
                       .arg(tag.Tag.toUpper(), tag.Attribute, tag.Checked ? QStringLiteral("1") : QStringLiteral("0"));
   }
+  links_ = std::make_unique<TPageLinkCache>(CacheDir(), base_, linkRules_);
   extensions_ = site.LoadExtensions();
   if (rules_.Publish && (entry != TEntry::Document || IsHTML(path))) {
     TPublishTarget chosen = ptServer;
@@ -209,6 +215,8 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
     log_.reset();
     operation_ = nullptr;
   }
+  // A cache that cannot be written only costs the next run its reading.
+  if (links_) links_->Save();
   Summarise(result_);
   return result_;
 }
@@ -357,49 +365,21 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (source != file) QFile::remove(source);
 }
 
-namespace {
-
-// The files a page links through its checked upload tags, as read last time,
-// kept for the rest of the session: an only-newer publish of a large site
-// then reads only the pages that changed. A page is read again when its size
-// or date differs, or when the site's folder or its upload tags do.
-struct TPageLinks {
-  qint64 Size = -1;
-  QDateTime Modified;
-  QString Rules;  // the base folder and the upload tags the links were read with
-  QStringList Links;
-};
-
-QHash<QString, TPageLinks>& PageLinksCache() {
-  static QHash<QString, TPageLinks> cache;
-  return cache;
-}
-
-}  // namespace
-
 QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QString& source) {
   // A published copy is made afresh each run: only a page read as it is
   // stored can be remembered.
-  const bool remember = source == file;
-  const QFileInfo info(file);
+  const bool remember = source == file && links_;
+  TPageStamp stamp;
   if (remember) {
-    const auto it = PageLinksCache().constFind(file);
-    if (it != PageLinksCache().constEnd() && it->Size == info.size() && it->Modified == info.lastModified() &&
-        it->Rules == linkRules_)
-      return it->Links;
+    stamp = TPageStamp::Of(file);
+    if (std::optional<QStringList> known = links_->Find(file, stamp)) return *std::move(known);
   }
   Status(QStringLiteral("Parsing HTML Tags..."));
-  TPageTags& page = *page_;
-  if (!page.Load(source)) return {};
   QStringList links;
   QSet<QString> linked;
   bool stopped = Stopped();
   int visited = 0;
-  // Most tags are no upload tag: only those are copied out and read.
-  page.ForEachTag([&](int, QStringView tag) {
-    if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
-    if (!IsUploadTagName(tag)) return;
-    const QString tagText = tag.toString();
+  const auto take = [&](const QString& tagText) {
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
@@ -409,13 +389,25 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
         links << local;
       }
     }
-  });
-  if (stopped || Stopped()) return links;  // read part of the way: not remembered
-  if (remember) {
-    // Bounded: a session that publishes many large sites starts afresh.
-    if (PageLinksCache().size() > 100000) PageLinksCache().clear();
-    PageLinksCache().insert(file, {info.size(), info.lastModified(), linkRules_, links});
+  };
+  // Most tags are no upload tag: only those are decoded and read.
+  TPageTags& page = *page_;
+  bool needsLoad = false;
+  if (page.LoadBytes(source, needsLoad)) {
+    page.ForEachTagInBytes([&](QByteArrayView tag) {
+      if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
+      if (IsUploadTagName(tag)) take(TPageTags::DecodeTag(tag));
+    });
+  } else if (needsLoad && page.Load(source)) {
+    page.ForEachTag([&](int, QStringView tag) {
+      if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
+      if (IsUploadTagName(tag)) take(tag.toString());
+    });
+  } else {
+    return {};
   }
+  if (stopped || Stopped()) return links;  // read part of the way: not remembered
+  if (remember) links_->Store(file, stamp, links);
   return links;
 }
 
@@ -575,6 +567,20 @@ bool TWebSitePublisher::IsUploadTagName(QStringView tagText) const {
   const QStringView key(upper, name.size());
   for (const QString& tag : uploadTagNames_)
     if (key == tag) return true;
+  return false;
+}
+
+bool TWebSitePublisher::IsUploadTagName(QByteArrayView tagText) const {
+  qsizetype end = 1;
+  for (; end < tagText.size(); ++end) {
+    const char c = tagText.at(end);
+    // A name with other than ASCII in it is read as text.
+    if (static_cast<unsigned char>(c) >= 0x80) return IsUploadTagName(TPageTags::DecodeTag(tagText));
+    if (c == ' ' || (c >= '\t' && c <= '\r') || c == '>' || c == '/') break;
+  }
+  const QByteArrayView name = tagText.sliced(qMin<qsizetype>(1, tagText.size()), qMax<qsizetype>(0, end - 1));
+  for (const QByteArray& tag : uploadTagNamesUtf8_)
+    if (name.size() == tag.size() && qstrnicmp(name.data(), tag.constData(), size_t(tag.size())) == 0) return true;
   return false;
 }
 

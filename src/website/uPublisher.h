@@ -28,6 +28,7 @@ namespace tabrix {
 class HTMLTextDocument;
 class TBrindleFTP;
 class TLongOperation;
+class TPageLinkCache;
 class TPageTags;
 class TWebSiteFile;
 class TWebSiteLocks;
@@ -158,6 +159,8 @@ class TWebSitePublisher {
   QString UploadTagAttribute(const QString& tagText) const;
   /// Whether a tag's name is one of the upload tags, read in place.
   bool IsUploadTagName(QStringView tagText) const;
+  /// The same for a tag's UTF-8 bytes.
+  bool IsUploadTagName(QByteArrayView tagText) const;
   void FtpInfo(int info, const QString& text);
   QString FtpReason() const;
   bool IsHTML(const QString& file) const;
@@ -186,8 +189,11 @@ class TWebSitePublisher {
   // that a link would still send; unknown (every page read) otherwise.
   std::optional<QSet<QString>> waiting_;
   std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
+  // The links read from pages, kept from run to run and session to session.
+  std::unique_ptr<TPageLinkCache> links_;
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
   QStringList uploadTagNames_;             // their upper-case names
+  QList<QByteArray> uploadTagNamesUtf8_;   // the same, as bytes
   QString linkRules_;  // the base folder and the upload tags, as one text
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;
