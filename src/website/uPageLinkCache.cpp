@@ -93,6 +93,7 @@ TPageLinkCache::TPageLinkCache(const QString& folder, const QString& base, const
 }
 
 std::optional<QStringList> TPageLinkCache::Find(const QString& page, const TPageStamp& stamp) {
+  if (const auto it = pending_.constFind(page); it != pending_.constEnd() && it->Stamp == stamp) return it->Links;
   Load();
   const auto it = entries_.find(page);
   if (it == entries_.end() || !stamp.Exists() || it->Stamp != stamp) return std::nullopt;
@@ -101,17 +102,12 @@ std::optional<QStringList> TPageLinkCache::Find(const QString& page, const TPage
 }
 
 void TPageLinkCache::Store(const QString& page, const TPageStamp& stamp, const QStringList& links) {
-  Load();
   // An entry kept from before has another stamp: it is never trusted for
   // this version of the page, and stays until a settled version replaces it.
   if (!stamp.Exists() || stamp.ModifiedNs > NowNs() - kSettledNs) return;
-  TEntry& entry = entries_[page];
-  if (entry.Stamp == stamp && entry.Links == links) {
-    entry.Used = true;
-    return;
-  }
-  entry = {stamp, links, true};
-  changed_ = true;
+  // Merged when the cache is saved: a run that only stores (the pages it
+  // reads have all changed) need not read the file first.
+  pending_.insert(page, {stamp, links, true});
 }
 
 void TPageLinkCache::Load() {
@@ -198,6 +194,15 @@ QByteArray TPageLinkCache::Serialise() const {
 }
 
 bool TPageLinkCache::Save(QString* error) {
+  if (!pending_.isEmpty()) {
+    Load();
+    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
+      TEntry& entry = entries_[it.key()];
+      if (entry.Stamp != it->Stamp || entry.Links != it->Links) changed_ = true;
+      entry = *it;
+    }
+    pending_.clear();
+  }
   if (!loaded_ || !changed_) return true;
   // Pages removed since they were read are forgotten.
   for (auto it = entries_.begin(); it != entries_.end();) {

@@ -69,6 +69,7 @@ class TPageLinkCache {
   QString fileName_;
   QString rules_;
   QHash<QString, TEntry> entries_;
+  QHash<QString, TEntry> pending_;  // stored in this run, not yet merged
   bool loaded_ = false;
   bool changed_ = false;
   bool rejected_ = false;

@@ -21,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace tabrix {
 
 struct TWebSitePublisher::TRemoteFolder {
@@ -86,6 +88,22 @@ QString TagName(const QString& tagText) {
   return tagText.mid(1, end - 1).toUpper();
 }
 
+// A file's modification time in UTC; invalid when there is nothing at path.
+// Read without the local time zone: a local time asks the system for the
+// zone (a look at its file) at every conversion, and a publish of a large
+// site compares thousands of times.
+QDateTime ModifiedUtc(const QString& path) {
+  struct stat st{};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+}
+
+// Whether a copy at target is missing or older than the file it copies.
+bool CopyIsOlder(const QString& target, const QString& origin) {
+  const QDateTime there = ModifiedUtc(target);
+  return !there.isValid() || there < ModifiedUtc(origin);
+}
+
 QString Relative(const QString& base, const QString& path) {
   return path.size() > base.size() ? path.mid(base.size() + 1) : QString();
 }
@@ -130,8 +148,9 @@ TPublishResult TWebSitePublisher::CopySelectedDocumentsToLocalDir(const QString&
 }
 
 bool TWebSitePublisher::CheckServer(TEntry entry) {
-  const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
-  if (!server.Server.isEmpty() && !server.User.isEmpty()) return true;
+  // Read once a run: the password comes from the keyring.
+  server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
+  if (!server_->Server.isEmpty() && !server_->User.isEmpty()) return true;
   if (MessageDlg(QStringLiteral("You don't currently have a Web Server configured for this WebSite. Would you like "
                                 "to add those details now?"),
                  mtConfirmation, mbYes | mbNo) == mrYes) {
@@ -166,8 +185,12 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   result_ = {};
   sent_.clear();
   kept_.clear();
+  settled_.clear();
+  server_.reset();
   waiting_.reset();
   listings_.clear();
+  listedDates_.clear();
+  now_ = {};
   const TWebSiteProperties site(&file_);
   base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
   if (!local && !CheckServer(entry)) return {};
@@ -215,6 +238,7 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
     log_.reset();
     operation_ = nullptr;
   }
+  server_.reset();
   // A cache that cannot be written only costs the next run its reading.
   if (links_) links_->Save();
   Summarise(result_);
@@ -222,7 +246,8 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
 }
 
 void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
-  const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
+  if (!server_) server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
+  const tWWWServerType& server = *server_;
   ftp_ = std::make_unique<TBrindleFTP>();
   ftp_->SetServer(server.Server);
   ftp_->SetUserName(server.User);
@@ -384,7 +409,8 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
       const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      if (!linked.contains(local)) {
+      // Only files inside the site are ever sent.
+      if (!linked.contains(local) && !IsOutsideWebSite(base_, local)) {
         linked.insert(local);
         links << local;
       }
@@ -442,8 +468,7 @@ void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) 
       if (relative.isEmpty() || IsSent(relative, path) || IsKept(relative, path)) continue;
       bool newer = true;
       if (localCopy) {
-        const QFileInfo there(CleanPath(JoinPath(uploadFolder, relative)));
-        newer = !there.exists() || there.lastModified() < info.lastModified();
+        newer = CopyIsOlder(CleanPath(JoinPath(uploadFolder, relative)), path);
       } else {
         newer = IsLocalFileNewer(path, relative);
       }
@@ -457,8 +482,7 @@ bool TWebSitePublisher::NeedsLinkScan(const QString& file, const QString& relati
   if (!waiting_ || !waiting_->isEmpty()) return true;
   // The page itself goes out: what it links now is followed.
   if (localCopy) {
-    const QFileInfo there(CleanPath(JoinPath(CleanPath(file_.UploadDirectory()), RemotePath(relative))));
-    return !there.exists() || there.lastModified() < QFileInfo(file).lastModified();
+    return CopyIsOlder(CleanPath(JoinPath(CleanPath(file_.UploadDirectory()), RemotePath(relative))), file);
   }
   return IsLocalFileNewer(file, RemotePath(relative));
 }
@@ -473,17 +497,20 @@ void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
     const QString& local = links.at(i);
     // Most pages link the same few files: one already settled in this run
     // is not looked at again.
-    if (!IsOutsideWebSite(base_, local) && !IsSettled(local) && QFileInfo(local).isFile())
+    if (!IsSettled(local) && QFileInfo(local).isFile())
       SendLinkedFile(local, localCopy);
     if (operation_) operation_->SetBar(int(i + 1), int(links.size()));
   }
 }
 
-bool TWebSitePublisher::IsSettled(const QString& local) const {
-  const QString relative = Relative(base_, local);
-  if (relative.isEmpty()) return false;
-  const QString remote = RemotePath(relative);
-  return IsSent(remote, local) || IsKept(remote, local);
+bool TWebSitePublisher::IsSettled(const QString& local) const { return settled_.contains(local); }
+
+void TWebSitePublisher::Note(QHash<QString, QString>& copies, const QString& key, const QString& origin) {
+  copies.insert(key, origin);
+  // A file sent under its own path within the site is settled for every
+  // page that links it.
+  if (const QString relative = Relative(base_, origin); !relative.isEmpty() && RemotePath(relative) == key)
+    settled_.insert(origin);
 }
 
 bool TWebSitePublisher::IsKept(const QString& key, const QString& origin) const {
@@ -649,7 +676,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
       send = IsLocalFileNewer(origin, remote);
       // Not newer now, not newer when the next page links it.
       if (!send) {
-        kept_.insert(remote, origin);
+        Note(kept_, remote, origin);
         Settle(origin);
       }
       break;
@@ -660,7 +687,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   Status(QStringLiteral("Uploading File..."));
   ftp_->SetTransferMode(ttBinaryTransfer);
   if (ftp_->PutFile(local, remote)) {
-    sent_.insert(remote, origin);
+    Note(sent_, remote, origin);
     Settle(origin);
     NoteRemote(remote, false);
     Sent(remote);
@@ -670,7 +697,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     // A transfer cancelled once the server had begun writing the file leaves
     // part of it behind: that goes, so no later run takes it for a good copy.
     // Cancelled before that, the server's copy is untouched and stays.
-    sent_.insert(remote, origin);
+    Note(sent_, remote, origin);
     const bool partial = ftp_->StoreReached();
     ftp_->ClearError();
     if (partial) ftp_->DeleteFile(remote);
@@ -714,10 +741,9 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
       copy = yesToAll_ || ConfirmLocalOverwrite(target);
       break;
     case 2: {
-      const QFileInfo there(target);
-      copy = !there.exists() || there.lastModified() < QFileInfo(origin).lastModified();
+      copy = CopyIsOlder(target, origin);
       if (!copy) {
-        kept_.insert(rel, origin);
+        Note(kept_, rel, origin);
         Settle(origin);
       }
       break;
@@ -732,7 +758,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
     Failed(rel, copied == TCopyResult::Same ? QStringLiteral("the file is its own upload copy") : error);
     return false;
   }
-  sent_.insert(rel, origin);
+  Note(sent_, rel, origin);
   Settle(origin);
   Sent(rel);
   return true;
@@ -896,14 +922,22 @@ std::optional<QDateTime> TWebSitePublisher::GetRemoteFileDate(const QString& rem
   // Linked files are asked for once per page that links them: the date is
   // read once per run.
   if (!it->DateRead) {
-    it->When = ParseListingDate(it->Date, ftp_->GetServerType() == stNT, QDateTime::currentDateTime());
+    // Most files of a folder share a few listed minutes: each is read once.
+    auto known = listedDates_.constFind(it->Date);
+    if (known == listedDates_.constEnd()) {
+      if (!now_.isValid()) now_ = QDateTime::currentDateTime();
+      std::optional<QDateTime> when = ParseListingDate(it->Date, ftp_->GetServerType() == stNT, now_);
+      if (when) when = when->toUTC();
+      known = listedDates_.insert(it->Date, when);
+    }
+    it->When = *known;
     it->DateRead = true;
   }
   return it->When;
 }
 
 bool TWebSitePublisher::IsLocalFileNewer(const QString& local, const QString& remote) {
-  return IsNewerThanListed(QFileInfo(local).lastModified(), GetRemoteFileDate(remote), offset_);
+  return IsNewerThanListed(ModifiedUtc(local), GetRemoteFileDate(remote), offset_);
 }
 
 // ---------------------------------------------------------------------------

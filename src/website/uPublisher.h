@@ -153,6 +153,8 @@ class TWebSitePublisher {
   bool IsKept(const QString& key, const QString& origin) const;
   /// Whether a linked file inside the site was sent or kept already.
   bool IsSettled(const QString& local) const;
+  /// Records a copy sent or left as it was (key: its remote or relative path).
+  void Note(QHash<QString, QString>& copies, const QString& key, const QString& origin);
   TRemoteFolder& Listing(const QString& folder);
   bool RemoteDirExists(const QString& folder);
   void NoteRemote(const QString& remote, bool folder);
@@ -185,6 +187,7 @@ class TWebSitePublisher {
   qint64 offset_ = 0;
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
   QHash<QString, QString> kept_;  // the same for copies left as they were
+  QSet<QString> settled_;         // local files in either, under their own paths
   // Only newer over a folder: the local files, outside the walk's own pages,
   // that a link would still send; unknown (every page read) otherwise.
   std::optional<QSet<QString>> waiting_;
@@ -197,8 +200,11 @@ class TWebSitePublisher {
   QString linkRules_;  // the base folder and the upload tags, as one text
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;
+  std::unique_ptr<tWWWServerType> server_;  // the server details, for the run
   std::unique_ptr<QFile> log_;
   QHash<QString, std::shared_ptr<TRemoteFolder>> listings_;
+  QHash<QString, std::optional<QDateTime>> listedDates_;  // a listing's date text, read (in UTC)
+  QDateTime now_;  // when the run read its first listed date: the year of dates listed without one
   TLongOperation* operation_ = nullptr;
   TPublishResult result_;
   qint64 lastPump_ = 0;
