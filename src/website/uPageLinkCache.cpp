@@ -164,14 +164,24 @@ QByteArray TPageLinkCache::Serialise() const {
   // Every path once, in a table the pages point into: most pages link the
   // same few files.
   QHash<QString, quint32> index;
+  // The links read back from the file share their text: most are found by
+  // where it lies, without hashing it.
+  QHash<const void*, quint32> byData;
   QStringList table;
+  index.reserve(entries_.size() * 2);
+  byData.reserve(entries_.size() * 2);
   const auto indexOf = [&](const QString& path) {
-    if (const auto it = index.constFind(path); it != index.constEnd()) return *it;
-    index.insert(path, quint32(table.size()));
-    table.append(path);
-    return quint32(table.size() - 1);
+    if (const auto it = byData.constFind(path.constData()); it != byData.constEnd()) return *it;
+    auto it = index.constFind(path);
+    if (it == index.constEnd()) {
+      it = index.insert(path, quint32(table.size()));
+      table.append(path);
+    }
+    byData.insert(path.constData(), *it);
+    return *it;
   };
   QByteArray pages;
+  pages.reserve(entries_.size() * 160);
   quint32 count = 0;
   for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
     PutU32(pages, indexOf(it.key()));
