@@ -16,7 +16,8 @@
 // included, is printed beside it); lftp's whole process is timed. Ours and
 // lftp publish the same changes. Prints the files sent, the load average
 // and the time ratios against lftp at the end.
-// Run alone: build/bench/publish/bench_publish
+// Run alone: build/bench/publish/bench_publish (BENCH_PUBLISH_NAMES=1 also
+// prints the files each of our only-newer publishes sent).
 
 #include "PyFtpd.h"
 #include "platform/MessageDlg.h"
