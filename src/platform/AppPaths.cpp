@@ -139,6 +139,12 @@ QString ConfigDir() {
   return base + QStringLiteral("/tabrix");
 }
 
+QString CacheDir() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
+  return base + QStringLiteral("/tabrix");
+}
+
 QString PrivateTempDir() {
   Cache& cache = TheCache();
   if (!cache.temp) {

@@ -26,6 +26,10 @@ int SeedFolderFromShippedData(const QString& folder);
 /// The user's configuration folder for the program ($XDG_CONFIG_HOME/tabrix).
 QString ConfigDir();
 
+/// The user's cache folder for the program ($XDG_CACHE_HOME/tabrix): what
+/// can be rebuilt at any time and speeds up the next session.
+QString CacheDir();
+
 /// A folder private to this process (mode 0700), made at first use and
 /// removed when the program ends. Ends without "/". When it cannot be made,
 /// that is reported once and an absolute path that can never exist is

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 namespace tabrix {
 
@@ -59,6 +60,102 @@ bool TPageTags::Read(const QString& fileName, bool useServer, bool& needsLoad) {
   }
   Split();
   return true;
+}
+
+bool TPageTags::LoadBytes(const QString& fileName, bool& needsLoad) {
+  needsLoad = false;
+  text_.resize(0);
+  elements_.clear();
+  bytesStart_ = 0;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  const bool read = !file.isSequential() && ReadBytes(file);
+  if (!read || !QByteArrayView(bytes_).isValidUtf8()) {
+    bytes_.resize(0);
+    // What is not plain UTF-8 on disk is read as the document server reads it.
+    needsLoad = read || file.isSequential();
+    return false;
+  }
+  if (bytes_.startsWith("\xEF\xBB\xBF")) bytesStart_ = 3;  // the byte-order mark is no text
+  return true;
+}
+
+namespace {
+
+bool IsMarkupStartByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/' || c == '!' || c == '?';
+}
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+}  // namespace
+
+// The element split of ScanHTMLElement, on bytes: every character it looks
+// at is ASCII, and no byte of a longer UTF-8 character is, so the elements
+// end at the same characters and no text needs decoding.
+bool TPageTags::NextTagInBytes(qsizetype& pos, QByteArrayView& tag) const {
+  const char* d = bytes_.constData();
+  const qsizetype n = bytes_.size();
+  while (pos < n) {
+    if (d[pos] != '<' || pos + 1 >= n || !IsMarkupStartByte(d[pos + 1])) {
+      // A text run, up to the next "<" that starts markup.
+      qsizetype from = pos + 1;
+      pos = n;
+      while (from < n) {
+        const void* lt = std::memchr(d + from, '<', size_t(n - from));
+        if (!lt) break;
+        const qsizetype at = static_cast<const char*>(lt) - d;
+        if (at + 1 < n && IsMarkupStartByte(d[at + 1])) {
+          pos = at;
+          break;
+        }
+        from = at + 1;
+      }
+      continue;
+    }
+    if (d[pos + 1] == '!' && n - pos >= 4 && std::memcmp(d + pos, "<!--", 4) == 0) {
+      const qsizetype close = QByteArrayView(d, n).indexOf("-->", pos + 4);
+      if (close < 0) return false;  // the rest is one unclosed comment
+      pos = close + 3;
+      continue;
+    }
+    // A tag: up to the first ">" outside a quoted value; a "<" first ends it
+    // as markup that cannot be parsed.
+    char quote = 0;
+    char lastSignificant = 0;
+    qsizetype i = pos + 1;
+    for (; i < n; ++i) {
+      const char c = d[i];
+      if (quote != 0) {
+        if (c == quote) {
+          quote = 0;
+          lastSignificant = c;
+        }
+        continue;
+      }
+      if (c == '>' || c == '<') break;
+      if ((c == '"' || c == '\'') && lastSignificant == '=') quote = c;
+      if (!IsBlankByte(c)) lastSignificant = c;
+    }
+    if (i >= n) return false;  // never closed: the rest cannot be parsed
+    if (d[i] == '<') {
+      pos = i;
+      continue;
+    }
+    tag = QByteArrayView(d + pos, i + 1 - pos);
+    pos = i + 1;
+    return true;
+  }
+  return false;
+}
+
+QString TPageTags::DecodeTag(QByteArrayView tag) {
+  QString text(2 * tag.size(), Qt::Uninitialized);
+  TLineEndCounts counts;
+  const qsizetype written =
+      DecodeUtf8WithWindowsLineEnds(tag.data(), tag.size(), reinterpret_cast<char16_t*>(text.data()), counts);
+  text.resize(written < 0 ? 0 : written);
+  return text;
 }
 
 bool TPageTags::ReadBytes(QFile& file) {

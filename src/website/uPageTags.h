@@ -11,6 +11,7 @@
 #include "components/uHTMLElements.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -26,6 +27,21 @@ class TPageTags {
   /// the document server, which is not for other threads; it is left
   /// unread (false) with needsLoad set, for Load on the main thread.
   bool LoadUtf8(const QString& fileName, bool& needsLoad);
+
+  /// Reads the file's bytes for a walk of its tags on the bytes themselves,
+  /// as the link reading of many pages wants: no text is decoded and no
+  /// element list is built. False when the file cannot be read, or, with
+  /// needsLoad set, when it is not well-formed UTF-8 (Load reads it then).
+  bool LoadBytes(const QString& fileName, bool& needsLoad);
+  /// The tags of the bytes LoadBytes read, as ForEachTag finds them in the
+  /// text Load would hold: visit(tag) with each tag's UTF-8 bytes.
+  template <typename Visit>
+  void ForEachTagInBytes(Visit&& visit) const {
+    QByteArrayView tag;
+    for (qsizetype pos = bytesStart_; NextTagInBytes(pos, tag);) visit(tag);
+  }
+  /// A tag's bytes as the text Load holds them (line ends as CR LF).
+  static QString DecodeTag(QByteArrayView tag);
 
   const QString& Text() const { return text_; }
   int Length() const { return int(text_.size()); }
@@ -56,9 +72,13 @@ class TPageTags {
   };
   bool Read(const QString& fileName, bool useServer, bool& needsLoad);
   bool ReadBytes(QFile& file);
+  /// From the element starting at pos, the next tag element of the bytes:
+  /// tag set and pos moved past it; false when there is none.
+  bool NextTagInBytes(qsizetype& pos, QByteArrayView& tag) const;
   void Split();
 
   QByteArray bytes_;
+  qsizetype bytesStart_ = 0;  // past a byte-order mark
   QString text_;
   std::vector<TPlacedElement> elements_;
 };

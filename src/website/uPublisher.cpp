@@ -8,6 +8,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
+#include "website/uPageLinkCache.h"
 #include "website/uPageTags.h"
 #include "website/uProject.h"
 #include "website/uProjectLocks.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace tabrix {
 
@@ -85,6 +88,22 @@ QString TagName(const QString& tagText) {
   return tagText.mid(1, end - 1).toUpper();
 }
 
+// A file's modification time in UTC; invalid when there is nothing at path.
+// Read without the local time zone: a local time asks the system for the
+// zone (a look at its file) at every conversion, and a publish of a large
+// site compares thousands of times.
+QDateTime ModifiedUtc(const QString& path) {
+  struct stat st{};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+}
+
+// Whether a copy at target is missing or older than the file it copies.
+bool CopyIsOlder(const QString& target, const QString& origin) {
+  const QDateTime there = ModifiedUtc(target);
+  return !there.isValid() || there < ModifiedUtc(origin);
+}
+
 QString Relative(const QString& base, const QString& path) {
   return path.size() > base.size() ? path.mid(base.size() + 1) : QString();
 }
@@ -129,8 +148,9 @@ TPublishResult TWebSitePublisher::CopySelectedDocumentsToLocalDir(const QString&
 }
 
 bool TWebSitePublisher::CheckServer(TEntry entry) {
-  const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
-  if (!server.Server.isEmpty() && !server.User.isEmpty()) return true;
+  // Read once a run: the password comes from the keyring.
+  server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
+  if (!server_->Server.isEmpty() && !server_->User.isEmpty()) return true;
   if (MessageDlg(QStringLiteral("You don't currently have a Web Server configured for this WebSite. Would you like "
                                 "to add those details now?"),
                  mtConfirmation, mbYes | mbNo) == mrYes) {
@@ -165,8 +185,12 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   result_ = {};
   sent_.clear();
   kept_.clear();
+  settled_.clear();
+  server_.reset();
   waiting_.reset();
   listings_.clear();
+  listedDates_.clear();
+  now_ = {};
   const TWebSiteProperties site(&file_);
   base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
   if (!local && !CheckServer(entry)) return {};
@@ -175,13 +199,18 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   uploadOption_ = file_.UploadOption();
   uploadTags_.clear();
   uploadTagNames_.clear();
+  uploadTagNamesUtf8_.clear();
   linkRules_ = base_;
   for (const TUploadTag& tag : file_.UploadTags()) {
     uploadTags_.insert(tag.Tag.toUpper(), tag);
-    if (!uploadTagNames_.contains(tag.Tag.toUpper())) uploadTagNames_.append(tag.Tag.toUpper());
+    if (!uploadTagNames_.contains(tag.Tag.toUpper())) {
+      uploadTagNames_.append(tag.Tag.toUpper());
+      uploadTagNamesUtf8_.append(tag.Tag.toUpper().toUtf8());
+    }
     linkRules_ += QStringLiteral("|%1 %2 %3")
                       .arg(tag.Tag.toUpper(), tag.Attribute, tag.Checked ? QStringLiteral("1") : QStringLiteral("0"));
   }
+  links_ = std::make_unique<TPageLinkCache>(CacheDir(), base_, linkRules_);
   extensions_ = site.LoadExtensions();
   if (rules_.Publish && (entry != TEntry::Document || IsHTML(path))) {
     TPublishTarget chosen = ptServer;
@@ -209,12 +238,16 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
     log_.reset();
     operation_ = nullptr;
   }
+  server_.reset();
+  // A cache that cannot be written only costs the next run its reading.
+  if (links_) links_->Save();
   Summarise(result_);
   return result_;
 }
 
 void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
-  const tWWWServerType server = TWebSiteProperties(&file_).GetServerDetails();
+  if (!server_) server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
+  const tWWWServerType& server = *server_;
   ftp_ = std::make_unique<TBrindleFTP>();
   ftp_->SetServer(server.Server);
   ftp_->SetUserName(server.User);
@@ -357,65 +390,50 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (source != file) QFile::remove(source);
 }
 
-namespace {
-
-// The files a page links through its checked upload tags, as read last time,
-// kept for the rest of the session: an only-newer publish of a large site
-// then reads only the pages that changed. A page is read again when its size
-// or date differs, or when the site's folder or its upload tags do.
-struct TPageLinks {
-  qint64 Size = -1;
-  QDateTime Modified;
-  QString Rules;  // the base folder and the upload tags the links were read with
-  QStringList Links;
-};
-
-QHash<QString, TPageLinks>& PageLinksCache() {
-  static QHash<QString, TPageLinks> cache;
-  return cache;
-}
-
-}  // namespace
-
 QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QString& source) {
   // A published copy is made afresh each run: only a page read as it is
   // stored can be remembered.
-  const bool remember = source == file;
-  const QFileInfo info(file);
+  const bool remember = source == file && links_;
+  TPageStamp stamp;
   if (remember) {
-    const auto it = PageLinksCache().constFind(file);
-    if (it != PageLinksCache().constEnd() && it->Size == info.size() && it->Modified == info.lastModified() &&
-        it->Rules == linkRules_)
-      return it->Links;
+    stamp = TPageStamp::Of(file);
+    if (std::optional<QStringList> known = links_->Find(file, stamp)) return *std::move(known);
   }
   Status(QStringLiteral("Parsing HTML Tags..."));
-  TPageTags& page = *page_;
-  if (!page.Load(source)) return {};
   QStringList links;
   QSet<QString> linked;
   bool stopped = Stopped();
   int visited = 0;
-  // Most tags are no upload tag: only those are copied out and read.
-  page.ForEachTag([&](int, QStringView tag) {
-    if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
-    if (!IsUploadTagName(tag)) return;
-    const QString tagText = tag.toString();
+  const auto take = [&](const QString& tagText) {
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
       const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      if (!linked.contains(local)) {
+      // Only files inside the site are ever sent.
+      if (!linked.contains(local) && !IsOutsideWebSite(base_, local)) {
         linked.insert(local);
         links << local;
       }
     }
-  });
-  if (stopped || Stopped()) return links;  // read part of the way: not remembered
-  if (remember) {
-    // Bounded: a session that publishes many large sites starts afresh.
-    if (PageLinksCache().size() > 100000) PageLinksCache().clear();
-    PageLinksCache().insert(file, {info.size(), info.lastModified(), linkRules_, links});
+  };
+  // Most tags are no upload tag: only those are decoded and read.
+  TPageTags& page = *page_;
+  bool needsLoad = false;
+  if (page.LoadBytes(source, needsLoad)) {
+    page.ForEachTagInBytes([&](QByteArrayView tag) {
+      if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
+      if (IsUploadTagName(tag)) take(TPageTags::DecodeTag(tag));
+    });
+  } else if (needsLoad && page.Load(source)) {
+    page.ForEachTag([&](int, QStringView tag) {
+      if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
+      if (IsUploadTagName(tag)) take(tag.toString());
+    });
+  } else {
+    return {};
   }
+  if (stopped || Stopped()) return links;  // read part of the way: not remembered
+  if (remember) links_->Store(file, stamp, links);
   return links;
 }
 
@@ -450,8 +468,7 @@ void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) 
       if (relative.isEmpty() || IsSent(relative, path) || IsKept(relative, path)) continue;
       bool newer = true;
       if (localCopy) {
-        const QFileInfo there(CleanPath(JoinPath(uploadFolder, relative)));
-        newer = !there.exists() || there.lastModified() < info.lastModified();
+        newer = CopyIsOlder(CleanPath(JoinPath(uploadFolder, relative)), path);
       } else {
         newer = IsLocalFileNewer(path, relative);
       }
@@ -465,8 +482,7 @@ bool TWebSitePublisher::NeedsLinkScan(const QString& file, const QString& relati
   if (!waiting_ || !waiting_->isEmpty()) return true;
   // The page itself goes out: what it links now is followed.
   if (localCopy) {
-    const QFileInfo there(CleanPath(JoinPath(CleanPath(file_.UploadDirectory()), RemotePath(relative))));
-    return !there.exists() || there.lastModified() < QFileInfo(file).lastModified();
+    return CopyIsOlder(CleanPath(JoinPath(CleanPath(file_.UploadDirectory()), RemotePath(relative))), file);
   }
   return IsLocalFileNewer(file, RemotePath(relative));
 }
@@ -481,17 +497,20 @@ void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
     const QString& local = links.at(i);
     // Most pages link the same few files: one already settled in this run
     // is not looked at again.
-    if (!IsOutsideWebSite(base_, local) && !IsSettled(local) && QFileInfo(local).isFile())
+    if (!IsSettled(local) && QFileInfo(local).isFile())
       SendLinkedFile(local, localCopy);
     if (operation_) operation_->SetBar(int(i + 1), int(links.size()));
   }
 }
 
-bool TWebSitePublisher::IsSettled(const QString& local) const {
-  const QString relative = Relative(base_, local);
-  if (relative.isEmpty()) return false;
-  const QString remote = RemotePath(relative);
-  return IsSent(remote, local) || IsKept(remote, local);
+bool TWebSitePublisher::IsSettled(const QString& local) const { return settled_.contains(local); }
+
+void TWebSitePublisher::Note(QHash<QString, QString>& copies, const QString& key, const QString& origin) {
+  copies.insert(key, origin);
+  // A file sent under its own path within the site is settled for every
+  // page that links it.
+  if (const QString relative = Relative(base_, origin); !relative.isEmpty() && RemotePath(relative) == key)
+    settled_.insert(origin);
 }
 
 bool TWebSitePublisher::IsKept(const QString& key, const QString& origin) const {
@@ -578,6 +597,20 @@ bool TWebSitePublisher::IsUploadTagName(QStringView tagText) const {
   return false;
 }
 
+bool TWebSitePublisher::IsUploadTagName(QByteArrayView tagText) const {
+  qsizetype end = 1;
+  for (; end < tagText.size(); ++end) {
+    const char c = tagText.at(end);
+    // A name with other than ASCII in it is read as text.
+    if (static_cast<unsigned char>(c) >= 0x80) return IsUploadTagName(TPageTags::DecodeTag(tagText));
+    if (c == ' ' || (c >= '\t' && c <= '\r') || c == '>' || c == '/') break;
+  }
+  const QByteArrayView name = tagText.sliced(qMin<qsizetype>(1, tagText.size()), qMax<qsizetype>(0, end - 1));
+  for (const QByteArray& tag : uploadTagNamesUtf8_)
+    if (name.size() == tag.size() && qstrnicmp(name.data(), tag.constData(), size_t(tag.size())) == 0) return true;
+  return false;
+}
+
 QString TWebSitePublisher::UploadTagAttribute(const QString& tagText) const {
   const auto it = uploadTags_.constFind(TagName(tagText));
   return it == uploadTags_.constEnd() ? QString() : it->Attribute;
@@ -643,7 +676,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
       send = IsLocalFileNewer(origin, remote);
       // Not newer now, not newer when the next page links it.
       if (!send) {
-        kept_.insert(remote, origin);
+        Note(kept_, remote, origin);
         Settle(origin);
       }
       break;
@@ -654,7 +687,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   Status(QStringLiteral("Uploading File..."));
   ftp_->SetTransferMode(ttBinaryTransfer);
   if (ftp_->PutFile(local, remote)) {
-    sent_.insert(remote, origin);
+    Note(sent_, remote, origin);
     Settle(origin);
     NoteRemote(remote, false);
     Sent(remote);
@@ -664,7 +697,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     // A transfer cancelled once the server had begun writing the file leaves
     // part of it behind: that goes, so no later run takes it for a good copy.
     // Cancelled before that, the server's copy is untouched and stays.
-    sent_.insert(remote, origin);
+    Note(sent_, remote, origin);
     const bool partial = ftp_->StoreReached();
     ftp_->ClearError();
     if (partial) ftp_->DeleteFile(remote);
@@ -708,10 +741,9 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
       copy = yesToAll_ || ConfirmLocalOverwrite(target);
       break;
     case 2: {
-      const QFileInfo there(target);
-      copy = !there.exists() || there.lastModified() < QFileInfo(origin).lastModified();
+      copy = CopyIsOlder(target, origin);
       if (!copy) {
-        kept_.insert(rel, origin);
+        Note(kept_, rel, origin);
         Settle(origin);
       }
       break;
@@ -726,7 +758,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
     Failed(rel, copied == TCopyResult::Same ? QStringLiteral("the file is its own upload copy") : error);
     return false;
   }
-  sent_.insert(rel, origin);
+  Note(sent_, rel, origin);
   Settle(origin);
   Sent(rel);
   return true;
@@ -890,14 +922,22 @@ std::optional<QDateTime> TWebSitePublisher::GetRemoteFileDate(const QString& rem
   // Linked files are asked for once per page that links them: the date is
   // read once per run.
   if (!it->DateRead) {
-    it->When = ParseListingDate(it->Date, ftp_->GetServerType() == stNT, QDateTime::currentDateTime());
+    // Most files of a folder share a few listed minutes: each is read once.
+    auto known = listedDates_.constFind(it->Date);
+    if (known == listedDates_.constEnd()) {
+      if (!now_.isValid()) now_ = QDateTime::currentDateTime();
+      std::optional<QDateTime> when = ParseListingDate(it->Date, ftp_->GetServerType() == stNT, now_);
+      if (when) when = when->toUTC();
+      known = listedDates_.insert(it->Date, when);
+    }
+    it->When = *known;
     it->DateRead = true;
   }
   return it->When;
 }
 
 bool TWebSitePublisher::IsLocalFileNewer(const QString& local, const QString& remote) {
-  return IsNewerThanListed(QFileInfo(local).lastModified(), GetRemoteFileDate(remote), offset_);
+  return IsNewerThanListed(ModifiedUtc(local), GetRemoteFileDate(remote), offset_);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@ namespace tabrix {
 class HTMLTextDocument;
 class TBrindleFTP;
 class TLongOperation;
+class TPageLinkCache;
 class TPageTags;
 class TWebSiteFile;
 class TWebSiteLocks;
@@ -152,12 +153,16 @@ class TWebSitePublisher {
   bool IsKept(const QString& key, const QString& origin) const;
   /// Whether a linked file inside the site was sent or kept already.
   bool IsSettled(const QString& local) const;
+  /// Records a copy sent or left as it was (key: its remote or relative path).
+  void Note(QHash<QString, QString>& copies, const QString& key, const QString& origin);
   TRemoteFolder& Listing(const QString& folder);
   bool RemoteDirExists(const QString& folder);
   void NoteRemote(const QString& remote, bool folder);
   QString UploadTagAttribute(const QString& tagText) const;
   /// Whether a tag's name is one of the upload tags, read in place.
   bool IsUploadTagName(QStringView tagText) const;
+  /// The same for a tag's UTF-8 bytes.
+  bool IsUploadTagName(QByteArrayView tagText) const;
   void FtpInfo(int info, const QString& text);
   QString FtpReason() const;
   bool IsHTML(const QString& file) const;
@@ -182,17 +187,24 @@ class TWebSitePublisher {
   qint64 offset_ = 0;
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
   QHash<QString, QString> kept_;  // the same for copies left as they were
+  QSet<QString> settled_;         // local files in either, under their own paths
   // Only newer over a folder: the local files, outside the walk's own pages,
   // that a link would still send; unknown (every page read) otherwise.
   std::optional<QSet<QString>> waiting_;
   std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
+  // The links read from pages, kept from run to run and session to session.
+  std::unique_ptr<TPageLinkCache> links_;
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name
   QStringList uploadTagNames_;             // their upper-case names
+  QList<QByteArray> uploadTagNamesUtf8_;   // the same, as bytes
   QString linkRules_;  // the base folder and the upload tags, as one text
   QStringList extensions_;
   std::unique_ptr<TBrindleFTP> ftp_;
+  std::unique_ptr<tWWWServerType> server_;  // the server details, for the run
   std::unique_ptr<QFile> log_;
   QHash<QString, std::shared_ptr<TRemoteFolder>> listings_;
+  QHash<QString, std::optional<QDateTime>> listedDates_;  // a listing's date text, read (in UTC)
+  QDateTime now_;  // when the run read its first listed date: the year of dates listed without one
   TLongOperation* operation_ = nullptr;
   TPublishResult result_;
   qint64 lastPump_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/Keyring.h"
 #include "support/TestSupport.h"
 #include "website/fProgress.h"
+#include "website/uPageLinkCache.h"
 #include "website/uProjectLocks.h"
 #include "website/uPublisher.h"
 
@@ -19,6 +20,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tabrix::test {
 namespace {
@@ -329,6 +333,95 @@ TEST_F(PublisherTest, OnlyNewerWithEveryFileLinkedStillSendsWhatChangedUnderUnch
   WriteFile(base_ + QStringLiteral("/a/page.html"), "<p><img src=\"../images/new.gif\"></p>\n");
   EXPECT_EQ(publish(site), (QStringList{QStringLiteral("a/page.html"), QStringLiteral("images/new.gif")}));
   EXPECT_EQ(publish(site), QStringList());
+}
+
+// Sets a file's modification time to the nanosecond.
+void SetModifiedNs(const QString& path, qint64 ns) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {ns / 1'000'000'000, ns % 1'000'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+TEST_F(PublisherTest, AFreshPublisherTakesLinksFromTheDiskCacheOnlyForTheSamePageUnderTheSameRules) {
+  UseServer(QString());
+  ScopedMessageAnswer answers(mrYes);
+  const QString index = base_ + QStringLiteral("/index.html");
+  const QByteArray original = Read(index);
+  const QByteArray swapped = QByteArray(original).replace("images/nl.gif", "images/nx.gif");
+  const QString cacheFile = TPageLinkCache(CacheDir(), base_, QString()).FileName();
+  const auto tags = TWebSiteFile::DefaultUploadTags(true, true, true, true, true);
+  qint64 readAt = 0;  // the time index.html had when its links were read
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    QStringList sent;
+  } cases[] = {
+      // Trusted: the links as read, though the page now says otherwise.
+      {"the cache as written", [] {}, {QStringLiteral("images/nl.gif")}},
+      // Read again: the page's new link is followed.
+      {"the page's time differs", [&] { SetModifiedNs(index, readAt + 1'000'000'000); },
+       {QStringLiteral("images/nx.gif")}},
+      {"the page's size differs",
+       [&] {
+         QFile f(index);
+         ASSERT_TRUE(f.open(QIODevice::Append));
+         f.write("\n");
+         f.close();
+         SetModifiedNs(index, readAt);
+       },
+       {QStringLiteral("images/nx.gif")}},
+      {"the cache damaged",
+       [&] {
+         QFile f(cacheFile);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.seek(f.size() / 2);
+         const char c = f.peek(1).at(0);
+         f.write(QByteArray(1, char(c ^ 0x01)));
+       },
+       {QStringLiteral("images/nx.gif")}},
+      {"another site's cache",
+       [&] {
+         const QString other = root_ + QStringLiteral("/other");
+         WriteFile(other + QStringLiteral("/index.html"), original);
+         SetAge(other + QStringLiteral("/index.html"), 7200);
+         TPageLinkCache cache(CacheDir(), other, other + QStringLiteral("|IMG SRC 1"));
+         cache.Store(other + QStringLiteral("/index.html"), TPageStamp::Of(other + QStringLiteral("/index.html")),
+                     {other + QStringLiteral("/images/nl.gif")});
+         ASSERT_TRUE(cache.Save());
+         ASSERT_TRUE(QFile::remove(cacheFile));
+         ASSERT_TRUE(QFile::copy(cache.FileName(), cacheFile));
+       },
+       {QStringLiteral("images/nx.gif")}},
+      {"other upload tags", [&] { file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(true, true, true, true, false)); },
+       {QStringLiteral("images/nx.gif")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A publish of every file reads every page: its links go to the cache.
+    file_->SetUploadTags(tags);
+    file_->SetUploadOption(0);
+    WriteFile(index, original);
+    for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+    ASSERT_TRUE(Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Failed.isEmpty());
+    for (const QString& f : FilesBelow(Served())) SetAge(Served() + u'/' + f, 3600);
+    const TPageStamp stamp = TPageStamp::Of(index);
+    readAt = stamp.ModifiedNs;
+    // Behind the cache's back the page links another picture, in place,
+    // with its size and time as they were.
+    {
+      QFile f(index);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.write(swapped);
+    }
+    SetModifiedNs(index, readAt);
+    ASSERT_EQ(TPageStamp::Of(index), stamp);
+    WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-changed");
+    WriteFile(base_ + QStringLiteral("/images/nx.gif"), "GIF89a-new");
+    c.change();
+    file_->SetUploadOption(2);
+    QStringList sent = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Sent;
+    sent.sort();
+    EXPECT_EQ(sent, c.sent);
+  }
 }
 
 TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
