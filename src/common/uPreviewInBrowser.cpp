@@ -65,12 +65,22 @@ bool StartBrowser(const QString& program, const QString& target) {
 }
 
 bool PreviewInBrowser(const QString& address) {
-  const QString program = BrowserProgramPath(PreviewBrowserProgram());
+  const QString browser = PreviewBrowserProgram();
+  const QString program = BrowserProgramPath(browser);
   if (program.isEmpty()) {
     OfferBrowserChoice(kNoBrowserToView);
     return false;
   }
-  return StartBrowser(program, address);
+  if (!StartBrowser(program, address)) return false;
+  // Kept as the entry names it, as a document's preview keeps it: the next
+  // preview reads it back before the list's first browser.
+  try {
+    TabrixOptions().SetLastBrowserUsed(browser);
+  } catch (const std::exception&) {
+    // A settings file that cannot take it leaves the next preview on the
+    // list's first browser.
+  }
+  return true;
 }
 
 }  // namespace tabrix

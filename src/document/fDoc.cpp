@@ -375,6 +375,10 @@ void TfrmDoc::FormActivate() {
   if (mdi && setup_) mdi->SelectTab(this);
 }
 
+void TfrmDoc::FocusEditor() {
+  if (!closed_ && rtfDoc_) rtfDoc_->setFocus(Qt::OtherFocusReason);
+}
+
 // The refresh is deferred; another document activated meanwhile (two files
 // opened in quick succession) keeps the focus, and this one stays quiet.
 void TfrmDoc::timActivateTimer() {

@@ -512,6 +512,8 @@ class TfrmDoc : public QWidget {
 
   /// The window became the active one (its sub-window was activated).
   void FormActivate();
+  /// Gives the editor the focus at once, as the window is activated.
+  void FocusEditor();
   /// Closes the window (and its sub-window) the way the user would; false
   /// when the user or a failed save kept it open.
   bool CloseDocument();

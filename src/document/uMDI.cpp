@@ -56,6 +56,10 @@ TMDI::TMDI(QMdiArea* area, QTabBar* tabPages, QObject* parent) : QObject(parent)
     if (TfrmDoc* doc = DocOf(sub)) {
       doc->FormActivate();
       activated_ = doc;
+      // The keys typed now go to its editor: the window's own choice of a
+      // control would be the first button of its bar, and the deferred
+      // refresh comes too late for the first keys.
+      if (!ClosingAll()) doc->FocusEditor();
     }
   });
 }

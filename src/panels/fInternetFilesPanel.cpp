@@ -284,6 +284,8 @@ void TInternetFilesPanel::BuildControls() {
 
   tvInternet->setCurrentIndex(IndexOf(model_->RootNode()));
   tvInternet->expand(IndexOf(model_->RootNode()));
+  // A node chosen by keys sets the buttons as one pressed with the mouse.
+  connect(tvInternet->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { tvInternetMouseDown(); });
   // The panel is built small and takes its room in the dock later: the
   // default splits follow its size until the user moves a bar.
   splitFTPLog->installEventFilter(this);

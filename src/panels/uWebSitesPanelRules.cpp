@@ -242,8 +242,16 @@ TWalkOutcome RunReplaceWalk(qsizetype count, const std::function<bool()>& cancel
       }
       if (decision == TReplaceQuestion::TDecision::Skip) continue;
     }
-    if (transfer(i, *name)) ++outcome.Count;
-    else outcome.Failed << *name;
+    if (transfer(i, *name)) {
+      ++outcome.Count;
+    } else if (cancelled && cancelled()) {
+      // The progress window's Cancel broke off this very file: the user
+      // stopped it, nothing failed.
+      outcome.Cancelled = true;
+      break;
+    } else {
+      outcome.Failed << *name;
+    }
   }
   return outcome;
 }

@@ -103,6 +103,16 @@ bool TShellListRules::ValidName(const QString& name) {
          name != QLatin1String("..") && !name.contains(QChar(0));
 }
 
+bool TShellListRules::ListTakesKey(int key, Qt::KeyboardModifiers modifiers, bool renames, bool deletes) {
+  if (modifiers & ~Qt::KeypadModifier) return false;
+  switch (key) {
+    case Qt::Key_F2: return renames;
+    case Qt::Key_F5: return true;
+    case Qt::Key_Delete: return deletes;
+    default: return false;
+  }
+}
+
 QMimeData* TShellListRules::FileMime(const QStringList& paths, bool cut) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
@@ -402,6 +412,7 @@ TPTShellList::TPTShellList(QWidget* parent) : QWidget(parent) {
     view->setItemDelegate(new TStateDelegate(view));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
     view->setFrameShape(QFrame::NoFrame);
     connect(view, &QAbstractItemView::doubleClicked, this, &TPTShellList::Activated);
     connect(view, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
@@ -683,6 +694,18 @@ void TPTShellList::keyPressEvent(QKeyEvent* event) {
 
 bool TPTShellList::eventFilter(QObject* watched, QEvent* event) {
   static QPoint pressAt;
+  if (event->type() == QEvent::ShortcutOverride && (watched == list_ || watched == details_)) {
+    // Accepted here, the key comes to the list as a key press instead of
+    // running the window's shortcut of the same key.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto* view = static_cast<QAbstractItemView*>(watched);
+    const bool renames = view->editTriggers() & QAbstractItemView::EditKeyPressed;
+    if (TShellListRules::ListTakesKey(key->key(), key->modifiers(), renames, bool(OnKey))) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
   } else if (event->type() == QEvent::MouseMove) {

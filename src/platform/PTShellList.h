@@ -41,6 +41,11 @@ class TShellListRules {
   /// A name the user may give a file: not empty, no "/", not "." or "..".
   static bool ValidName(const QString& name);
 
+  /// Whether a list with the focus keeps a key from the window's shortcuts
+  /// that share it (F2 is also Format > Font): F2 renames where names can be
+  /// edited, F5 refreshes, and Delete goes where the owner handles it.
+  static bool ListTakesKey(int key, Qt::KeyboardModifiers modifiers, bool renames, bool deletes);
+
   /// The clipboard data of a cut or copy: the files as a URI list, with the
   /// desktop's mark of a cut beside it.
   static QMimeData* FileMime(const QStringList& paths, bool cut);

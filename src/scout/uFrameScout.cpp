@@ -230,6 +230,8 @@ bool TFrameScout::FetchURLToString(const QString& url, QString& text) {
   return fetch_->FetchURLToString(url, text);
 }
 
+QString TFrameScout::FetchFailureText(const QString& url) const { return fetch_->FailureText(url); }
+
 bool TFrameScout::FetchURLToFile(const QString& url, const QString& fileName) {
   if (!fetch_->WebActive) return false;
   const TBusyCursor wait;

@@ -73,6 +73,8 @@ class TFrameScout : public QWidget {
   void CancelReading();
 
   bool FetchURLToString(const QString& url, QString& text);
+  /// What a fetch that failed says: the address, then why it failed.
+  QString FetchFailureText(const QString& url) const;
   bool FetchURLToFile(const QString& url, const QString& fileName);
 
   /// The absolute name of a link or frame source, against the active view's

@@ -53,9 +53,11 @@ QString ResolveSource(const QString& value, const QString& baseFolder, const QSt
 
 /// The page a frame shows when its document cannot be shown; the name is
 /// escaped so that it cannot change the markup.
-QByteArray ErrorPage(const QString& name) {
-  const QString page = QStringLiteral("<p><img src=\"qw%&.bmp\" alt=\"Error\"> Can't load ") + name.toHtmlEscaped();
-  return page.left(255).toUtf8();
+QByteArray ErrorPage(const QString& name, const QString& why = {}) {
+  QString page = QStringLiteral("<p><img src=\"qw%&.bmp\" alt=\"Error\"> Can't load ") + name.toHtmlEscaped();
+  page = page.left(255);
+  if (!why.isEmpty()) page += QStringLiteral("<p>") + why.left(255).toHtmlEscaped();
+  return page.toUtf8();
 }
 
 TFrameBase* AsNode(QWidget* widget) { return qobject_cast<TFrameBase*>(widget); }
@@ -284,7 +286,7 @@ bool TFrame::BeginLoad(TFrameScout*) {
   return true;
 }
 
-void TFrame::ShowErrorPage(const QString& name) {
+void TFrame::ShowErrorPage(const QString& name, const QString& why) {
   if (NestedSet) {
     NestedSet->Detach();
     delete NestedSet;
@@ -292,7 +294,7 @@ void TFrame::ShowErrorPage(const QString& name) {
   }
   CreateView();
   try {
-    View->LoadBuffer(ErrorPage(name));
+    View->LoadBuffer(ErrorPage(name, why));
   } catch (const std::exception&) {
     // The error page itself has nothing that can fail to load.
   }
@@ -318,7 +320,7 @@ void TFrame::LoadFrameSource(TFrameScout* viewer) {
     } else if (!local && !image) {
       // A page that could not be fetched shows the viewer's error page, not
       // an empty frame.
-      if (!viewer->FetchURLToString(name, fetched)) throw EScoutLoadError(QStringLiteral("GetRemoteURL Failed on: ") + name);
+      if (!viewer->FetchURLToString(name, fetched)) throw EScoutLoadError(viewer->FetchFailureText(name));
       isFrameSet = !text && IsFrameSetBuffer(fetched);
     }
     if (isFrameSet) {
@@ -339,6 +341,9 @@ void TFrame::LoadFrameSource(TFrameScout* viewer) {
       else View->LoadFile(name + anchor);
       View->SetBase(MasterSet->Base);
     }
+  } catch (const EScoutLoadError& e) {
+    // The page says why, as the viewer's own message does.
+    ShowErrorPage(name, e.Message);
   } catch (const std::exception&) {
     ShowErrorPage(name);
   }

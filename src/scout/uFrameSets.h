@@ -148,7 +148,8 @@ class TFrame : public TFrameBase {
 
  private:
   bool BeginLoad(TFrameScout* viewer);
-  void ShowErrorPage(const QString& name);
+  /// The error page for name, with why it could not be shown when known.
+  void ShowErrorPage(const QString& name, const QString& why = {});
   void SetLoadedBevel();
   bool detached_ = false;
 };

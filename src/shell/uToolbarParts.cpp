@@ -26,8 +26,11 @@ class TToolbarParts final : public TForwardingParts {
     With([](TMainToolbars& bars) { bars.Colours()->LoadCustomColours(false); });
     TForwardingParts::PrepareColourToolbar();
   }
+  // The welcome's restore writes the toolbars' captions and places on a
+  // first start; with the welcome shown before, that restore never comes,
+  // and the records are written whole here.
   void ResetDefaultToolbars() override {
-    With([](TMainToolbars& bars) { bars.ResetDefaultToolbars(false); });
+    With([](TMainToolbars& bars) { bars.ResetDefaultToolbars(TabrixOptions().WelcomeMessageShown()); });
     TForwardingParts::ResetDefaultToolbars();
   }
   void LoadSpecialGlyphs() override {

@@ -17,6 +17,7 @@
 #include "shell/uGuarded.h"
 #include "shell/uMainCommands.h"
 #include "shell/uShellServices.h"
+#include "shell/uToolbarRecords.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,31 +40,6 @@ const QString kToolbarsBase = QString(rkProduct) + QStringLiteral("\\") + QStrin
 const QString kTabIndexBase = QStringLiteral("\\Config\\Toolbars\\");
 const QString kTabBar = QStringLiteral("Tab Bar");
 constexpr int kDefaultTabPanePosition = 265;
-
-// The default toolbars: their placement and their buttons ("-" a separator).
-struct TDefaultToolbar {
-  const char* Caption;
-  const char* DockedTo;
-  const char* DockRow;
-  const char* FloatBottom;
-  const char* FloatLeft;
-  const char* FloatRight;
-  const char* FloatTop;
-  const char* Buttons;
-};
-constexpr TDefaultToolbar kDefaults[] = {
-    {"File", "d97Top", "0", "222", "0", "775", "0",
-     "New Open Save SaveAs - OpenRemote SaveRemote - OpenWebsite CloseWebsite - Preview Print"},
-    {"Edit", "d97Top", "1", "280", "0", "660", "0",
-     "Cut Copy Paste - Find Replace - Undo UndoDown Redo RedoDown - Spell Thes"},
-    {"Insert", "dockToolbar", "0", "420", "375", "810", "152",
-     "Image - Link Target - Comment - Line List DefList Form - Embed - Frame Table - QTable - TabrixLink"},
-    {"Format", "dockToolbar", "0", "90", "541", "621", "198",
-     "Background Information - DHTML - Font - Bold Italic Underline - Heading Centre - Para Break NOBR"},
-    {"Navigation", "dockToolbar", "0", "209", "468", "539", "259",
-     "Bookmark - LineNo - Matching - Top Bottom Head Body - Tag - Error"},
-    {"Styles", "dockToolbar", "0", "313", "562", "703", "57", "Create Insert Combo"},
-};
 
 // The designed toolbars' placement written by the full reset.
 struct TDesignedPlacement {
@@ -405,7 +381,8 @@ void TMainToolbars::BuildUserToolbars(const QString& caption) {
   for (int n = 1; n <= total; ++n) {
     const int buttons = options.GetToolbarButtonCount(n);
     if (buttons <= 0) continue;
-    const QString title = options.GetToolbarCaption(n);
+    const TToolbarPlacement placement = StoredToolbarPlacement(options, n);
+    const QString& title = placement.Caption;
     if (!caption.isEmpty() && title != caption) continue;
     auto* bar = new TToolbar97(&main_);
     bar->setObjectName(QStringLiteral("Toolbar%1").arg(n));
@@ -431,17 +408,17 @@ void TMainToolbars::BuildUserToolbars(const QString& caption) {
       });
     }
     // Docked last, so that a tab made for it takes its caption and buttons.
-    const QString dockedTo = options.GetToolbarDockedTo(n);
+    const QString& dockedTo = placement.DockedTo;
     TDock97* dock = nullptr;
     for (TDock97* candidate : {frame_.d97Top, frame_.tabToolbar->dockToolbar, frame_.d97Left, frame_.d97Right})
       if (candidate->objectName() == dockedTo) {
         dock = candidate;
         break;
       }
-    const int row = PlacementNumber(options.GetToolbarDockRow(n));
+    const int row = PlacementNumber(placement.DockRow);
     if (row >= 0) bar->DockRow = row;
     // A position applies only as a number 0 or more; else the dock decides.
-    const int pos = PlacementNumber(options.GetToolbarDockPos(n));
+    const int pos = PlacementNumber(placement.DockPos);
     if (dock) bar->DockTo(dock, bar->DockRow, pos);
     else bar->FloatAt(main_.mapToGlobal(QPoint(100, 100)));
   }
@@ -490,7 +467,7 @@ void TMainToolbars::RemoveUserToolbars(const QString& caption) {
 void TMainToolbars::ResetDefaultToolbars(bool full) {
   TTabrixOptions& options = TabrixOptions();
   int n = 0;
-  for (const TDefaultToolbar& record : kDefaults) {
+  for (const TDefaultToolbar& record : DefaultToolbars()) {
     ++n;
     const QStringList buttons = QString::fromLatin1(record.Buttons).split(QLatin1Char(' '));
     for (int m = 0; m < buttons.size(); ++m) {

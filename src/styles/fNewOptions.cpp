@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QShortcutEvent>
 #include <QComboBox>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -190,6 +192,11 @@ TfrmNewOptions::TfrmNewOptions(QWidget* parent) : QDialog(parent), pages_(Tabrix
   tvOptions->setMinimumWidth(std::max(150, treeWidth));
   tvOptions->setMaximumWidth(std::max(170, treeWidth));
   tvOptions->setCurrentItem(tvOptions->topLevelItem(0));
+  // A box ticked by its letter takes its state at once: the button's own
+  // handling clicks it a moment later, after a Return typed straight after
+  // would already have closed the dialog with the old state.
+  for (QAbstractButton* box : findChildren<QAbstractButton*>())
+    if (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box)) box->installEventFilter(this);
 }
 
 TfrmNewOptions::~TfrmNewOptions() { ResumeOnce(); }
@@ -385,8 +392,8 @@ void TfrmNewOptions::BuildPages() {
   check(page, l, "chkIndent", QStringLiteral("Auto &Indent"));
   check(page, l, "chkWordWrap", QStringLiteral("&Word Wrap"));
   labelled(page, l, QStringLiteral("&Tab Size"), number(page, "spinTabSize", 100));
-  check(page, l, "chkMaxDoc", QStringLiteral(" &Open Documents Maximized"));
-  check(page, l, "chkPContainer", QStringLiteral("Insert <&P> as container"));
+  check(page, l, "chkMaxDoc", QStringLiteral(" Open Documents Ma&ximized"));
+  check(page, l, "chkPContainer", QStringLiteral("Insert <P> as co&ntainer"));
   check(page, l, "chkGutter", QStringLiteral("Show &Gutter"));
   {
     auto* group = new QGroupBox(QStringLiteral("Line Numbers"), page);
@@ -504,7 +511,7 @@ void TfrmNewOptions::BuildPages() {
   check(page, l, "chkHighLight", QStringLiteral("&Syntax Highlighting"));
   check(page, l, "chkTagColour", QStringLiteral("&Tag Coloring"));
   check(page, l, "chkErrorTips", QStringLiteral("&Error Tooltips"));
-  check(page, l, "chkCoolTips", QStringLiteral("&HTML Tooltips"));
+  check(page, l, "chkCoolTips", QStringLiteral("HT&ML Tooltips"));
   check(page, l, "chkImageTips", QStringLiteral("Ima&ges as Tooltips"));
   check(page, l, "chkColorTips", QStringLiteral("Colors as Tooltips"));
   check(page, l, "chkEM", QStringLiteral("Use Emphasis Tag instead of Italic Tag"));
@@ -591,7 +598,7 @@ void TfrmNewOptions::BuildPages() {
     sizeRow->addWidget(new QLabel(QStringLiteral("KB"), group));
     sizeRow->addStretch();
     inner->addLayout(sizeRow);
-    check(group, inner, "chkScout", QStringLiteral("SCOUT &Activated on Startup"));
+    check(group, inner, "chkScout", QStringLiteral("SCOUT Acti&vated on Startup"));
     check(group, inner, "chkScoutRuler", QStringLiteral("Display &Ruler by default"));
     auto* viewer = new QComboBox(group);
     Named(viewer, "cmbIE");
@@ -1111,6 +1118,14 @@ void TfrmNewOptions::StyleButtonClick(int bit, bool down) {
 }
 
 bool TfrmNewOptions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+    auto* box = qobject_cast<QAbstractButton*>(watched);
+    if (box && box->isEnabled()) {
+      box->setFocus(Qt::ShortcutFocusReason);
+      box->click();
+      return true;
+    }
+  }
   if (watched == htmlSample->viewport() && event->type() == QEvent::MouseButtonRelease && colours_) {
     // After the view has placed the caret.
     QMetaObject::invokeMethod(

@@ -487,6 +487,19 @@ void TfrmStyles::ShowEditMode(bool editing) {
   btnSave->setDefault(editing);
   btnOk->setDefault(!editing);
   if (editing) ShowTab(QStringLiteral("Text"));
+  GrowToFitLayout();
+}
+
+// The dialog's least height leaves out the lines its wrapped help text
+// takes at the width it has; without them the rows of the pages below
+// would be squeezed, the colour boxes first, their text cut through.
+void TfrmStyles::GrowToFitLayout() {
+  QLayout* top = layout();
+  if (!top) return;
+  top->activate();
+  if (!top->hasHeightForWidth()) return;
+  const int needed = top->totalHeightForWidth(width());
+  if (needed > height()) resize(width(), needed);
 }
 
 void TfrmStyles::ShowTab(const QString& panel) {
@@ -496,6 +509,7 @@ void TfrmStyles::ShowTab(const QString& panel) {
 void TfrmStyles::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!activated_) FormActivate();
+  GrowToFitLayout();
 }
 
 void TfrmStyles::FormActivate() {

@@ -46,6 +46,8 @@ class TfrmStyles : public QDialog {
   QMenu* popHelp;
 
   void FormActivate();
+  /// Grows the dialog to the height its wrapped texts need at its width.
+  void GrowToFitLayout();
   void btnNewClick();
   void btnEditClick();
   void btnRemoveClick();

@@ -3,6 +3,7 @@
 #include "common/uRegistry.h"
 #include "platform/AtomicSave.h"
 #include "platform/IniFile.h"
+#include "platform/MessageDlg.h"
 #include "website/uFileLock.h"
 
 #include <QCoreApplication>
@@ -82,16 +83,26 @@ TWebSiteLocks::TWebSiteLocks(const QString& webSiteFile, const QString& id)
       markerFile_(SidePath(webSiteFile, QStringLiteral(".dsk"))),
       id_(id) {}
 
+// A shared file whose lock another copy holds past the wait: the change is
+// not made, and the user is told, as every other lock that fails tells.
+static void TellLockFailed(const QString& path, const QString& why) {
+  MessageDlg(QStringLiteral("\"%1\" cannot be written: %2").arg(path, why), mtError, mbOK);
+}
+
 bool TWebSiteLocks::Change(const std::function<void(TIniFile&)>& change) const {
   TFileWriteLock lock(lockFile_);
-  if (!lock.Locked()) return false;
+  if (!lock.Locked()) {
+    TellLockFailed(lockFile_, lock.Error());
+    return false;
+  }
   try {
     TIniFile ini(lockFile_);
     ini.SetAutoSave(false);
     change(ini);
     ini.UpdateFile();
     return true;
-  } catch (const EIniFileException&) {
+  } catch (const EIniFileException& error) {
+    TellLockFailed(lockFile_, error.Message());
     return false;
   }
 }
@@ -275,7 +286,10 @@ QString TWebSiteLocks::MarkerText() const {
 
 void TWebSiteLocks::TouchMarkerFile() {
   TFileWriteLock lock(markerFile_);
-  if (!lock.Locked()) return;
+  if (!lock.Locked()) {
+    TellLockFailed(markerFile_, lock.Error());
+    return;
+  }
   const QString now = MarkerText();
   const qint64 counter = now.section(QLatin1Char(' '), -1).trimmed().toLongLong() + 1;
   const QString next = QStringLiteral("Shared web site change %1\n").arg(counter);

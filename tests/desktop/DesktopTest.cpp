@@ -4,7 +4,7 @@
 // The pictures are kept in the "pictures" folder beside the suite (or in
 // TABRIX_DESKTOP_PICTURES) for a reviewer to look at.
 
-#include "XDesktop.h"
+#include "DesktopFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,94 +17,7 @@ using namespace tabrix::desktop;
 
 namespace {
 
-bool UnderCI() { return !qEnvironmentVariableIsEmpty("CI"); }
-
-QString& DesktopProblem() {
-  static QString problem;
-  return problem;
-}
-
-class DesktopTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    QString error;
-    if (!QFileInfo(TProgram::Path()).isExecutable()) DesktopProblem() = TProgram::Path() + QStringLiteral(" is missing");
-    else if (!StartWindowManager(error)) DesktopProblem() = error;
-  }
-  static void TearDownTestSuite() { StopWindowManager(); }
-
-  void SetUp() override {
-    if (DesktopProblem().isEmpty()) return;
-    if (UnderCI()) FAIL() << "the desktop did not start under CI: " << DesktopProblem().toStdString();
-    GTEST_SKIP() << "the desktop did not start: " << DesktopProblem().toStdString();
-  }
-
-  // The editor's background is a colour no other part of the screen shows,
-  // so that the editor can be found in the screen's picture.
-  static constexpr QRgb kEditorBack = 0xFFF200;
-  static QByteArray Page() { return "<html>\n<body>\n<p>first</p>\n<p>second</p>\n<p>third</p>\n</body>\n</html>\n"; }
-  // Settings for a run with the page alone: no blank page beside it.
-  static void PageAlone(TSandbox& box) {
-    box.AddSettings(QStringLiteral("[Options\\Appearance]\n\"Back Colour\"=\"FFF200\"\n"
-                                   "[Options\\Save]\n\"NewDocAtStartup\"=dword:00000000\n"));
-  }
-
-  // The program started on page.html, with that page alone.
-  static std::unique_ptr<TProgram> StartOnPage(TSandbox& box) {
-    PageAlone(box);
-    box.Write(QStringLiteral("page.html"), Page());
-    return Start(box, {box.File(QStringLiteral("page.html"))});
-  }
-
-  // Starts the program on the arguments; MainWindow() is empty when it did
-  // not come up.
-  static std::unique_ptr<TProgram> Start(const TSandbox& box, const QStringList& args) {
-    auto program = std::make_unique<TProgram>(box, args);
-    EXPECT_TRUE(program->WaitStarted()) << "the program did not start: " << program->Output().toStdString()
-                                        << "\nsettings:\n" << box.Settings().toStdString();
-    return program;
-  }
-
-  // The editor's area on the screen: where its background colour shows.
-  static QRect EditorArea(const QImage& screen) {
-    QRect area;
-    for (int y = 0; y < screen.height(); y += 2)
-      for (int x = 0; x < screen.width(); x += 2)
-        if ((screen.pixel(x, y) & 0xFFFFFF) == kEditorBack) area |= QRect(x, y, 2, 2);
-    return area;
-  }
-
-  // Saves the active document with its key and waits until the file holds
-  // what check wants.
-  static bool SaveAndCheck(const TSandbox& box, const QString& name, const std::function<bool(const QByteArray&)>& check) {
-    Key(QStringLiteral("ctrl+s"));
-    return WaitUntil([&] { return check(box.Read(name)); }, 5000);
-  }
-  static bool SaveAndWaitFor(const TSandbox& box, const QString& name, const QByteArray& wanted) {
-    return SaveAndCheck(box, name, [&](const QByteArray& text) { return text.contains(wanted); });
-  }
-
-  // Closes what a key opened over the main window (a dialog, a menu, a
-  // message) and gives the main window the focus again.
-  static void CloseOpened(TProgram& program, int shown) {
-    for (int i = 0; i < 3 && program.Windows().size() > shown; ++i) {
-      Key(QStringLiteral("Escape"));
-      if (program.WaitWindows(shown, 3000)) break;
-    }
-    if (program.Windows().size() > shown) Key(QStringLiteral("alt+F4"));
-    program.WaitWindows(shown, 3000);
-    ActivateWindow(program.MainWindow());
-    // A menu closed by Escape leaves the menu bar taking the keys until a
-    // second Escape; in the editor that key does nothing.
-    Key(QStringLiteral("Escape"));
-  }
-
-  // The name of the window with the focus, once a window of that name has
-  // it.
-  static bool WaitActive(const QString& name, int timeoutMs = 10000) {
-    return WaitUntil([&] { return WindowName(ActiveWindow()).contains(name); }, timeoutMs);
-  }
-};
+class DesktopTest : public DesktopFixture {};
 
 // After Preferences > OK, unchanged or with a setting of the editing
 // window changed, the editor still paints what is typed, and a click moves
@@ -117,11 +30,11 @@ TEST_F(DesktopTest, EditorPaintsAfterPreferencesOk) {
   } cases[] = {
       {"unchanged", {}, {}},
       {"word-wrap-off", {QStringLiteral("alt+w")}, QStringLiteral("\"WordWrap\"=dword:00000000")},
-      // The print margin's check box shares its letter: the first Alt+P
-      // only reaches it.
+      // Each letter reaches its one control: Alt+P ticks the print margin's
+      // box, Alt+M goes to its width.
       {"print-margin-60",
-       {QStringLiteral("alt+p"), QStringLiteral("space"), QStringLiteral("alt+m"), QStringLiteral("ctrl+a"),
-        QStringLiteral("6"), QStringLiteral("0")},
+       {QStringLiteral("alt+p"), QStringLiteral("alt+m"), QStringLiteral("ctrl+a"), QStringLiteral("6"),
+        QStringLiteral("0")},
        QStringLiteral("\"RightMarginSize\"=dword:0000003c")},
   };
   for (const Case& c : cases) {
@@ -135,15 +48,10 @@ TEST_F(DesktopTest, EditorPaintsAfterPreferencesOk) {
     ASSERT_TRUE(program->WaitMoreWindows(shown)) << "Alt+E opens the Edit menu";
     Key(QStringLiteral("s"));
     ASSERT_TRUE(WaitActive(QStringLiteral("Preferences")));
-    // The dialog fills its pages once it shows; keys come at a person's
-    // speed, not in the same instant.
-    QThread::msleep(500);
+    // The keys come at once, OK straight after them.
     if (!c.keys.isEmpty()) {
       Type(QStringLiteral("Editing"));  // the page tree finds the page as it is typed
       Key(c.keys);
-      // A check box toggled by its letter takes its new state in the
-      // dialog's next turn; OK comes after it, as a person's would.
-      QThread::msleep(500);
     }
     Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Preferences closes";
@@ -329,9 +237,8 @@ TEST_F(DesktopTest, AFurtherCopyHandsItsFileOverByKind) {
   Key(QStringLiteral("ctrl+w"));
   EXPECT_TRUE(WaitUntil([&] { return WindowName(program->MainWindow()).contains(QStringLiteral("A.html")); }, 5000))
       << "the page before is in front again, no picture as text";
-  // The page brought forward by the close settles (its preview refreshes)
-  // before the keys come, as they do at a person's speed.
-  QThread::msleep(500);
+  // Typed at once: keys that come while the page brought forward refreshes
+  // its preview reach it all the same.
   Type(QStringLiteral("after"));
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("A.html"), "after"));
   EXPECT_EQ(box.Read(QStringLiteral("photo.png")), photoBytes);

@@ -503,6 +503,27 @@ TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) 
   EXPECT_EQ(Site(panel, "test")->child(0)->text(), "Dummy");
 }
 
+// A site chosen with the keys sets the buttons as a press on it does.
+TEST_F(InternetFilesPanelTest, ASiteChosenByKeysSetsTheButtons) {
+  WriteSite("nowhere", 1);
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  panel.tvInternet->setCurrentIndex(panel.IndexOf(panel.Model()->RootNode()));
+  panel.tvInternet->setFocus();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QTest::keyClick(panel.tvInternet, Qt::Key_Down);
+    ASSERT_EQ(panel.SelectedNode(), Site(panel, "nowhere"));
+    EXPECT_TRUE(panel.spdFTPConnect->isEnabled());
+    EXPECT_FALSE(panel.spdFTPDisconnect->isEnabled());
+    EXPECT_TRUE(panel.spdFTPDelete->isEnabled());
+    EXPECT_TRUE(panel.spdFTPProperties->isEnabled());
+    QTest::keyClick(panel.tvInternet, Qt::Key_Up);
+    EXPECT_FALSE(panel.spdFTPConnect->isEnabled()) << "the root is no site";
+    EXPECT_FALSE(panel.spdFTPDelete->isEnabled());
+  }
+}
+
 TEST_F(InternetFilesPanelTest, DropsAreRefusedWhileNotConnected) {
   WriteSite("test", server_.Port());
   WriteFile(local_.path() + "/a.htm");

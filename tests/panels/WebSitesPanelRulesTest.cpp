@@ -266,6 +266,23 @@ TEST_F(FolderWalkTest, ProgressCancelEndsTheWalk) {
   EXPECT_EQ(Read("to/c.htm"), "old");
 }
 
+// A file whose transfer the progress window's Cancel broke off is no failure.
+TEST_F(FolderWalkTest, AFileCancelledWhileCopiedIsNoFailure) {
+  TFolderWalk walk;
+  bool cancelled = false;
+  walk.Transfer = [&](const QString&, const QString&) {
+    cancelled = true;  // Cancel pressed while this file goes
+    return false;
+  };
+  walk.Cancelled = [&] { return cancelled; };
+  test::ScopedMessageAnswer yes(mrYes);
+  const TFolderWalk::TOutcome outcome = walk.Run(Sources(), dir_.path() + "/to");
+  EXPECT_TRUE(outcome.Cancelled);
+  EXPECT_EQ(outcome.Count, 0);
+  EXPECT_TRUE(outcome.Failed.isEmpty()) << outcome.Failed.join(", ").toStdString();
+  EXPECT_TRUE(WalkFailureMessage(outcome.Failed).isEmpty());
+}
+
 TEST_F(FolderWalkTest, RemoteNamesThatAreNoPlainNameFailAndTheWalkGoesOn) {
   QStringList fetched;
   TFolderWalk walk;

@@ -11,6 +11,10 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QLineEdit>
+#include <QAction>
 #include <QDir>
 #include <QMap>
 #include <QFile>
@@ -45,6 +49,28 @@ TEST(ShellListRulesTest, PatternsMatchWithExtensionsIgnoringCase) {
     EXPECT_EQ(TShellListRules::Matches(QString::fromUtf8(c.name), TShellListRules::SplitPatterns(QString::fromUtf8(c.filter))),
               c.matches)
         << c.name << " / " << c.filter;
+}
+
+// A list with the focus keeps the keys it handles from the window's
+// shortcuts that share them (F2 is also Format > Font).
+TEST(ShellListRulesTest, TheListKeepsItsOwnKeysFromTheWindowsShortcuts) {
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool renames, deletes, taken;
+  } cases[] = {
+      {Qt::Key_F2, Qt::NoModifier, true, false, true},
+      {Qt::Key_F2, Qt::NoModifier, false, false, false},  // names are not edited there
+      {Qt::Key_F2, Qt::ControlModifier, true, false, false},
+      {Qt::Key_F5, Qt::NoModifier, false, false, true},
+      {Qt::Key_Delete, Qt::NoModifier, true, true, true},
+      {Qt::Key_Delete, Qt::KeypadModifier, true, true, true},
+      {Qt::Key_Delete, Qt::NoModifier, true, false, false},  // the owner does not delete
+      {Qt::Key_F7, Qt::NoModifier, true, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TShellListRules::ListTakesKey(c.key, c.modifiers, c.renames, c.deletes), c.taken)
+        << c.key << " " << int(c.modifiers) << " " << c.renames << c.deletes;
 }
 
 TEST(ShellListRulesTest, CutAndCopyCarryUriListsAndTheCutMark) {
@@ -251,6 +277,44 @@ TEST_F(ShellListWidgetTest, RenameRefusesBadNamesAndKeepsTheOldOne) {
   EXPECT_TRUE(list.Rename(Path("index.htm"), "home.htm"));
   EXPECT_TRUE(QFile::exists(Path("home.htm")));
   EXPECT_EQ(renamed, 1);
+}
+
+// F2 with the focus in the list renames there, though the window holding
+// the list has F2 as a shortcut of its own (Format > Font in the program).
+TEST_F(ShellListWidgetTest, F2InTheListRenamesThoughTheWindowHasItsOwnF2) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* list = new TPTShellList(&window);
+  layout->addWidget(list);
+  int fonts = 0;
+  auto* font = new QAction(&window);
+  font->setShortcut(QKeySequence(Qt::Key_F2));
+  font->setShortcutContext(Qt::WindowShortcut);
+  window.addAction(font);
+  QObject::connect(font, &QAction::triggered, [&fonts] { ++fonts; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  Show(*list);
+  list->SelectPaths({Path("index.htm")});
+  QAbstractItemView* view = list->View();
+  view->setCurrentIndex(view->selectionModel()->selectedIndexes().value(0));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_F2);
+  EXPECT_EQ(fonts, 0) << "the window's F2 did not run";
+  const auto editing = [view] {
+    for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+      if (editor->isVisible()) return true;
+    return false;
+  };
+  EXPECT_TRUE(editing()) << "the name is being edited";
+  // Elsewhere in the window F2 is the window's.
+  auto* other = new QLineEdit(&window);
+  layout->addWidget(other);
+  other->show();
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_F2);
+  EXPECT_EQ(fonts, 1);
 }
 
 TEST_F(ShellListWidgetTest, SelectionKeepsViewOrderAndADragCarriesIt) {

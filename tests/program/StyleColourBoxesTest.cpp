@@ -4,8 +4,10 @@
 #include "common/uColourControls.h"
 #include "imaging/uColourControlsInstall.h"
 #include "shell/ShellTestSupport.h"
+#include "shell/uInitialise.h"
 #include "styles/fStyles.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QString>
 #include <gtest/gtest.h>
@@ -44,6 +46,23 @@ TEST_F(StyleColourBoxes, TakeTripletsWhenTheEditorOpensAndWhenItsFieldsAreCleare
     EXPECT_TRUE(box(name)->DecimalMode()) << name << " after clearing";
     EXPECT_TRUE(box(name)->Text().isEmpty()) << name;
   }
+}
+
+// Named and themed as the program is, the editor still gives each colour
+// box the height of its drop-down: its text is never cut through.
+TEST_F(StyleColourBoxes, KeepTheirHeightInTheNamedProgram) {
+  NameApplication();
+  TfrmStyles form;
+  form.show();
+  form.btnNewClick();  // the editor's pages, the text's first
+  QCoreApplication::processEvents();
+  QWidget* box = form.Control(QStringLiteral("pnlFontColour"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isVisible());
+  auto* value = box->findChild<QComboBox*>(QStringLiteral("cmbValue"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_GE(value->height(), value->fontMetrics().height() + 2) << "squeezed to " << value->height() << " pixels";
+  EXPECT_GE(box->height(), box->minimumSizeHint().height());
 }
 
 }  // namespace

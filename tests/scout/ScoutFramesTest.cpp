@@ -334,6 +334,9 @@ TEST_F(ScoutFrames, ARemoteFrameThatCannotBeFetchedShowsTheErrorPage) {
   ASSERT_EQ(browser_.ViewCount(), 2);
   const QString shown = Text(browser_.GetView(1));
   EXPECT_TRUE(shown.contains(QStringLiteral("Can't load ") + remote)) << shown.toStdString();
+  // And why: the fetch's own reason after the address.
+  EXPECT_TRUE(shown.contains(QStringLiteral("GetRemoteURL Failed on: ") + remote)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << shown.toStdString();
 }
 
 TEST_F(ScoutFrames, BackInFrameToAFileThatHasGoneSaysSoAndKeepsThePlace) {

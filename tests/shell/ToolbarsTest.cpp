@@ -177,6 +177,28 @@ TEST_F(ToolbarsTest, FirstRunGivesTheDefaultToolbarsAndTabs) {
   EXPECT_NEAR(Toolbars().SplitPosition(), 265, 2);
 }
 
+// The welcome shown before but no toolbar records: the start-up's defaults
+// are whole, docked where they belong, and no toolbar is named after the
+// store's mark of a missing value; a second start builds the same.
+TEST_F(ToolbarsTest, ALaterStartWithoutToolbarRecordsGivesTheDefaults) {
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    main_.reset();
+    StartLaterRun();
+    QStringList captions;
+    for (TToolbar97* bar : Toolbars().Toolbars()) {
+      captions << bar->Caption();
+      EXPECT_FALSE(bar->Floating()) << bar->Caption().toStdString();
+    }
+    EXPECT_FALSE(captions.contains(QStringLiteral("KeyNotExist"))) << captions.join(", ").toStdString();
+    for (const char* caption : {"File", "Edit", "Insert", "Format", "Navigation", "Styles"})
+      EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+    ASSERT_TRUE(Bar(*main_, "File"));
+    EXPECT_EQ(Bar(*main_, "File")->DockedTo(), main_->Frame.d97Top);
+    EXPECT_EQ(TabrixOptions().GetToolbarCaption(3), "Insert") << "the record is written whole";
+  }
+}
+
 TEST_F(ToolbarsTest, WizardChoicesSurviveTheFirstRunRestore) {
   // What the welcome wizard writes before the first start-up finishes.
   TabrixOptions().SetToolbarVisible(2, "0");

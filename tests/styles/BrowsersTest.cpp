@@ -187,6 +187,17 @@ TEST_F(BrowsersTest, LauncherStartsOneBrowserWithTheTargetAsOneArgument) {
   EXPECT_EQ(started, (QStringList{other, QStringLiteral("x.html")}));
 }
 
+// The browser a preview started is the one the next preview starts.
+TEST_F(BrowsersTest, APreviewKeepsTheBrowserItStartedAsTheLastOne) {
+  const QString first = Program(QStringLiteral("first"));
+  Store(QStringLiteral("First"), first);
+  Store(QStringLiteral("Second"), Program(QStringLiteral("second")));
+  TScopedDialogHook<TBrowserStartHook> hook(BrowserStartHook(), [](const QStringList&) { return true; });
+  ASSERT_TRUE(PreviewInBrowser(QStringLiteral("x.html")));
+  EXPECT_EQ(TabrixOptions().LastBrowserUsed(), first);
+  EXPECT_EQ(PreviewBrowserProgram(), first);
+}
+
 // A listed browser that will not start is said, not only logged.
 TEST_F(BrowsersTest, ABrowserThatDoesNotStartIsReported) {
   const QString browser = Program(QStringLiteral("broken"));

@@ -15,6 +15,12 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QStackedWidget>
+#include <QMap>
+#include <QLabel>
+#include <QGroupBox>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -282,6 +288,56 @@ TEST_F(PreferencesTest, TreeSelectsEveryPageAndUnknownTextsNone) {
   }
   dialog.SelectPage(QStringLiteral("Nowhere"));
   EXPECT_EQ(dialog.ActivePage(), QStringLiteral("tabDictionary"));
+}
+
+// Each page with the dialog's own buttons: no two controls a user sees
+// together share a mnemonic, so that Alt and its letter reach the one
+// control at once instead of moving between two.
+TEST_F(PreferencesTest, EveryPageGivesEachMnemonicToOneControl) {
+  TfrmNewOptions dialog;
+  dialog.show();
+  const auto letter = [](const QString& text) -> QChar {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != QLatin1Char('&')) continue;
+      if (text[i + 1] == QLatin1Char('&')) {
+        ++i;
+        continue;
+      }
+      return text[i + 1].toLower();
+    }
+    return {};
+  };
+  for (int page = 0; page < dialog.pageOptions->count(); ++page) {
+    dialog.pageOptions->setCurrentIndex(page);
+    QMap<QChar, QStringList> owners;
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+      if (!control->isVisibleTo(&dialog)) continue;
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+      else if (auto* label = qobject_cast<QLabel*>(control); label && label->buddy()) text = label->text();
+      else if (auto* group = qobject_cast<QGroupBox*>(control)) text = group->title();
+      if (const QChar key = letter(text); !key.isNull()) owners[key] << control->objectName() + QLatin1Char(' ') + text;
+    }
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+      EXPECT_EQ(it->size(), 1) << dialog.ActivePage().toStdString() << ": Alt+" << QString(it.key()).toStdString()
+                               << " is shared by " << it->join(QStringLiteral(", ")).toStdString();
+  }
+}
+
+// A box ticked by its letter has its new state at once, before the Return
+// that may follow in the same instant.
+TEST_F(PreferencesTest, ABoxTickedByItsLetterTakesItsStateAtOnce) {
+  TfrmNewOptions dialog;
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.SelectPage(QStringLiteral("Editing Window"));
+  auto* wrap = dialog.findChild<QCheckBox*>(QStringLiteral("chkWordWrap"));
+  ASSERT_NE(wrap, nullptr);
+  const bool before = wrap->isChecked();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_W, Qt::AltModifier);
+  EXPECT_EQ(wrap->isChecked(), !before) << "no later turn of the dialog needed";
+  EXPECT_TRUE(wrap->hasFocus());
 }
 
 TEST_F(PreferencesTest, PreviewSettingsReachTheRunningRefreshTimer) {

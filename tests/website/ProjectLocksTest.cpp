@@ -3,10 +3,16 @@
 // change marker's counter.
 #include "WebSiteTestSupport.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
+#include "website/uFileLock.h"
 #include "website/uProjectLocks.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tabrix;
 
@@ -57,6 +63,36 @@ TEST(ProjectLocksTest, EveryTouchOfTheMarkerIsSeen) {
   TWebSiteLocks nowhere(dir.path() + QStringLiteral("/none/Site.tws"), QStringLiteral("{X}"));
   EXPECT_FALSE(nowhere.IsUploadPrevented(site));
   EXPECT_EQ(nowhere.GetFileStateIndex(site), -1) << "a lock file that cannot be read holds nothing";
+}
+
+// A lock file or change marker another copy keeps locked past the wait:
+// nothing is written, and the user is told which file and why.
+TEST(ProjectLocksTest, ALockHeldElsewhereIsToldToTheUser) {
+  QTemporaryDir dir;
+  const QString site = dir.path() + QStringLiteral("/Site.tws");
+  TWebSiteLocks mine(site, QStringLiteral("{MINE}"));
+  const int saved = TFileWriteLock::WaitMs;
+  TFileWriteLock::WaitMs = 200;
+  for (const QString& held : {mine.LockFileName(), mine.MarkerFileName()}) {
+    SCOPED_TRACE(held.toStdString());
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    test::ScopedMessageAnswer answers;
+    if (held == mine.LockFileName()) {
+      mine.MarkProcessActive();
+      EXPECT_FALSE(mine.IsProcessActive(mine.Id()));
+    } else {
+      mine.TouchMarkerFile();
+      EXPECT_TRUE(QFile(held).size() == 0) << "the marker is left";
+    }
+    ::close(holder);
+    ASSERT_EQ(answers.Asked().size(), 1u);
+    EXPECT_EQ(answers.Asked()[0].type, mtError);
+    EXPECT_TRUE(answers.Asked()[0].text.contains(held)) << answers.Asked()[0].text.toStdString();
+    EXPECT_TRUE(answers.Asked()[0].text.contains(QStringLiteral("locked"))) << answers.Asked()[0].text.toStdString();
+  }
+  TFileWriteLock::WaitMs = saved;
 }
 
 }  // namespace

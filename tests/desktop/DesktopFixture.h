@@ -1,0 +1,104 @@
+#pragma once
+// The desktop suites' fixture: the window manager started once per suite,
+// and the steps a user's hands take in the real program.
+
+#include "XDesktop.h"
+
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tabrix::desktop {
+
+inline bool UnderCI() { return !qEnvironmentVariableIsEmpty("CI"); }
+
+inline QString& DesktopProblem() {
+  static QString problem;
+  return problem;
+}
+
+class DesktopFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DesktopProblem().clear();
+    QString error;
+    if (!QFileInfo(TProgram::Path()).isExecutable()) DesktopProblem() = TProgram::Path() + QStringLiteral(" is missing");
+    else if (!StartWindowManager(error)) DesktopProblem() = error;
+  }
+  static void TearDownTestSuite() { StopWindowManager(); }
+
+  void SetUp() override {
+    if (DesktopProblem().isEmpty()) return;
+    if (UnderCI()) FAIL() << "the desktop did not start under CI: " << DesktopProblem().toStdString();
+    GTEST_SKIP() << "the desktop did not start: " << DesktopProblem().toStdString();
+  }
+
+  // The editor's background is a colour no other part of the screen shows,
+  // so that the editor can be found in the screen's picture.
+  static constexpr QRgb kEditorBack = 0xFFF200;
+  static QByteArray Page() { return "<html>\n<body>\n<p>first</p>\n<p>second</p>\n<p>third</p>\n</body>\n</html>\n"; }
+  // Settings for a run with the page alone: no blank page beside it.
+  static void PageAlone(TSandbox& box) {
+    box.AddSettings(QStringLiteral("[Options\\Appearance]\n\"Back Colour\"=\"FFF200\"\n"
+                                   "[Options\\Save]\n\"NewDocAtStartup\"=dword:00000000\n"));
+  }
+
+  // The program started on page.html, with that page alone.
+  static std::unique_ptr<TProgram> StartOnPage(TSandbox& box) {
+    PageAlone(box);
+    box.Write(QStringLiteral("page.html"), Page());
+    return Start(box, {box.File(QStringLiteral("page.html"))});
+  }
+
+  // Starts the program on the arguments; MainWindow() is empty when it did
+  // not come up.
+  static std::unique_ptr<TProgram> Start(const TSandbox& box, const QStringList& args) {
+    auto program = std::make_unique<TProgram>(box, args);
+    EXPECT_TRUE(program->WaitStarted()) << "the program did not start: " << program->Output().toStdString()
+                                        << "\nsettings:\n" << box.Settings().toStdString();
+    return program;
+  }
+
+  // The editor's area on the screen: where its background colour shows.
+  static QRect EditorArea(const QImage& screen) {
+    QRect area;
+    for (int y = 0; y < screen.height(); y += 2)
+      for (int x = 0; x < screen.width(); x += 2)
+        if ((screen.pixel(x, y) & 0xFFFFFF) == kEditorBack) area |= QRect(x, y, 2, 2);
+    return area;
+  }
+
+  // Saves the active document with its key and waits until the file holds
+  // what check wants.
+  static bool SaveAndCheck(const TSandbox& box, const QString& name, const std::function<bool(const QByteArray&)>& check) {
+    Key(QStringLiteral("ctrl+s"));
+    return WaitUntil([&] { return check(box.Read(name)); }, 5000);
+  }
+  static bool SaveAndWaitFor(const TSandbox& box, const QString& name, const QByteArray& wanted) {
+    return SaveAndCheck(box, name, [&](const QByteArray& text) { return text.contains(wanted); });
+  }
+
+  // Closes what a key opened over the main window (a dialog, a menu, a
+  // message) and gives the main window the focus again.
+  static void CloseOpened(TProgram& program, int shown) {
+    for (int i = 0; i < 3 && program.Windows().size() > shown; ++i) {
+      Key(QStringLiteral("Escape"));
+      if (program.WaitWindows(shown, 3000)) break;
+    }
+    if (program.Windows().size() > shown) Key(QStringLiteral("alt+F4"));
+    program.WaitWindows(shown, 3000);
+    ActivateWindow(program.MainWindow());
+    // A menu closed by Escape leaves the menu bar taking the keys until a
+    // second Escape; in the editor that key does nothing.
+    Key(QStringLiteral("Escape"));
+  }
+
+  // The name of the window with the focus, once a window of that name has
+  // it.
+  static bool WaitActive(const QString& name, int timeoutMs = 10000) {
+    return WaitUntil([&] { return WindowName(ActiveWindow()).contains(name); }, timeoutMs);
+  }
+};
+
+}  // namespace tabrix::desktop
