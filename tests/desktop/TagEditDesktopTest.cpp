@@ -4,7 +4,7 @@
 // Ctrl+S; the file on disk is then compared byte for byte. The pictures are
 // kept with the suite's others.
 
-#include "XDesktop.h"
+#include "DesktopFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,26 +15,8 @@ using namespace tabrix::desktop;
 
 namespace {
 
-QString& TagEditProblem() {
-  static QString problem;
-  return problem;
-}
-
-class TagEditDesktopTest : public ::testing::Test {
+class TagEditDesktopTest : public DesktopFixture {
  protected:
-  static void SetUpTestSuite() {
-    QString error;
-    if (!QFileInfo(TProgram::Path()).isExecutable()) TagEditProblem() = TProgram::Path() + QStringLiteral(" is missing");
-    else if (!StartWindowManager(error)) TagEditProblem() = error;
-  }
-  static void TearDownTestSuite() { StopWindowManager(); }
-
-  void SetUp() override {
-    if (TagEditProblem().isEmpty()) return;
-    if (!qEnvironmentVariableIsEmpty("CI")) FAIL() << "the desktop did not start under CI: " << TagEditProblem().toStdString();
-    GTEST_SKIP() << "the desktop did not start: " << TagEditProblem().toStdString();
-  }
-
   // A page holding a link, an image, a nested list, a form field and a BODY
   // whose handler holds "=>", each written as pages are, not as the
   // dialogs write.
