@@ -156,14 +156,21 @@ QString TTextStore::Text() const { return Range(0, Length()); }
 bool TTextStore::WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,
                               bool& unfit) const {
   unfit = false;
-  // Pieces are gathered into chunks of this many characters, small enough
-  // to stay in the cache, large enough for few writes.
-  constexpr qsizetype kChunk = 65536;
+  // Pieces are gathered into chunks of this many characters: small enough
+  // that the chunk and its bytes stay in the cache and the allocator hands
+  // the same memory back for each.
+  constexpr qsizetype kChunk = 16384;
   const bool convert = eolType == eolUnix || eolType == eolMac;
   const QChar lineEnd = eolType == eolUnix ? QChar(u'\n') : QChar(u'\r');
   QString chunk;
   chunk.reserve(kChunk + kMaxBlock + 2);
-  TextEncoding chunkEncoding = encoding;
+  if (encoding == TextEncoding::Utf8Bom && !write(QByteArrayView("\xEF\xBB\xBF"))) return false;
+  const TextEncoding chunkEncoding = encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : encoding;
+  // The bytes go out in writes of about this size: each write costs a
+  // system call, and the buffer is used again for the next.
+  constexpr qsizetype kWrite = 1 << 20;
+  QByteArray out;
+  out.reserve(kWrite + 3 * (kChunk + kMaxBlock + 2));
   // The last chunk may end in the first half of a surrogate pair only when
   // the text does: the two halves are encoded together.
   const auto flush = [&](bool last) {
@@ -173,16 +180,16 @@ bool TTextStore::WriteEncoded(TextEncoding encoding, int eolType, const std::fun
       chunk.chop(1);
     }
     std::vector<qsizetype> unfitAt;
-    const QByteArray bytes = EncodeText(chunk, chunkEncoding, &unfitAt);
-    // The byte-order mark goes before the first chunk only.
-    if (chunkEncoding == TextEncoding::Utf8Bom) chunkEncoding = TextEncoding::Utf8;
+    out += EncodeText(chunk, chunkEncoding, &unfitAt);
+    unfit = !unfitAt.empty();
+    bool written = !unfit;
+    if (written && (last || out.size() >= kWrite)) {
+      written = write(out);
+      out.resize(0);
+    }
     chunk.clear();
     if (!held.isNull()) chunk.append(held);
-    if (!unfitAt.empty()) {
-      unfit = true;
-      return false;
-    }
-    return write(bytes);
+    return written;
   };
   // A CR that ended the last piece: the LF that may begin the next makes
   // the two one line end.

@@ -330,14 +330,15 @@ TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
 }
 
 // A save encodes the text on its way to the file, block by block of the
-// store: line ends split between two blocks, surrogate pairs and long texts
-// come out as the whole text encoded at once would.
+// store: line ends split between two blocks, surrogate pairs, lone halves of
+// pairs and long texts come out as the whole text encoded at once would.
 TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
   const QString common[] = {"a", "<P>", "\r\n", "\r", "\n", QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xe2\x82\xac")};
   const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+  const QString loneHalves[] = {QString(QChar(0xD83D)), QString(QChar(0xDE00))};
   for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
     std::vector<QString> pieces(std::begin(common), std::end(common));
-    if (encoding != TextEncoding::Windows1252) pieces.push_back(emoji);
+    if (encoding != TextEncoding::Windows1252) pieces.insert(pieces.end(), {emoji, loneHalves[0], loneHalves[1]});
     QRandomGenerator random(78);
     const auto piece = [&] { return pieces[random.bounded(static_cast<int>(pieces.size()))]; };
     QString text;
