@@ -123,10 +123,13 @@ void BM_QSaveFileSameBytes(benchmark::State& state) {
   });
   QFile::remove(target);
 }
-BENCHMARK(BM_QSaveFileSameBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QSaveFileSameBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Argument 1: with the backup copy a new installation makes; 0: without.
+// The peer writes no backup: the plain save is what compares with it, and
+// the one with the backup shows what the copy of the file on disk adds.
 void BM_DocumentSave(benchmark::State& state) {
+  state.SetLabel(state.range(0) != 0 ? "with backup" : "plain");
   TabrixOptions().SetEditWordWrap(false);
   TabrixOptions().SetBackupFiles(state.range(0) != 0);
   TDocumentArea centre;
@@ -145,7 +148,7 @@ void BM_DocumentSave(benchmark::State& state) {
   });
   if (gSaveFileSeconds > 0) state.counters["ratio_to_qsavefile"] = mean / gSaveFileSeconds;
 }
-BENCHMARK(BM_DocumentSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DocumentSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -167,12 +167,26 @@ HTMLTextDocument::TEncoded HTMLTextDocument::Encode(const QString& kindName) con
 bool HTMLTextDocument::NeedsUnicodeToSave(const QString& kindName) const { return !Encode(kindName).complete; }
 
 void HTMLTextDocument::SaveToFile(const QString& fileName, const QString& kindName) const {
+  // The text goes to the file straight from the store, encoded on the way.
+  // Only a text holding characters its encoding cannot hold is built whole,
+  // to be looked at again below; its partial file is then gone.
+  bool unfit = false;
+  QString error;
+  const bool saved = SaveFileAtomically(
+      fileName,
+      [&](int fd) {
+        return store_.WriteEncoded(encoding_, eolType_,
+                                   [fd](QByteArrayView bytes) { return WriteAll(fd, bytes.data(), bytes.size()); },
+                                   unfit);
+      },
+      &error);
+  if (saved) return;
+  if (!unfit) throw EDocumentError(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
   const TEncoded encoded = Encode(kindName.isEmpty() ? fileName : kindName);
   if (!encoded.complete) {
     throw EDocumentError(QStringLiteral("Cannot save \"%1\": it holds characters its encoding cannot hold.").arg(fileName));
   }
   const QByteArray& bytes = encoded.bytes;
-  QString error;
   if (!SaveFileAtomically(fileName, bytes, &error)) {
     throw EDocumentError(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
   }

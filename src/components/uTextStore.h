@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <QStringView>
 #include <vector>
@@ -39,6 +40,14 @@ class TTextStore {
   /// the kind of line end the file uses most (Windows when none). False,
   /// with the text unchanged, when the device cannot be read.
   bool ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType);
+  /// Hands write the whole text as bytes in encoding, every CR LF written as
+  /// the line end of eolType (as FromWindowsLineEnds gives it), piece by
+  /// piece, without ever building the text as one string: the same bytes as
+  /// EncodeText(FromWindowsLineEnds(Text(), eolType), encoding). Stops with
+  /// false when write does, or when a character the encoding cannot hold
+  /// comes (then unfit is set, and nothing after that piece was handed on).
+  bool WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,
+                    bool& unfit) const;
   /// The characters in [start, end), both clamped to the text.
   QString Range(int start, int end) const;
   /// Copies [start, end) into buffer, reusing its memory.

@@ -130,6 +130,11 @@ bool WriteAll(int fd, const char* p, qint64 left) {
 }
 
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error, int mode) {
+  return SaveFileAtomically(
+      path, [&data](int fd) { return WriteAll(fd, data.constData(), data.size()); }, error, mode);
+}
+
+bool SaveFileAtomically(const QString& path, const std::function<bool(int fd)>& fill, QString* error, int mode) {
   const QString target = ResolveSaveTarget(path);
   int perms = NewFileMode();
   struct stat st {};
@@ -138,8 +143,7 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* er
   } else if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
     perms = int(st.st_mode & 07777);
   }
-  return ReplaceThroughTemporary(
-      target, perms, [&data](int fd) { return WriteAll(fd, data.constData(), data.size()); }, error);
+  return ReplaceThroughTemporary(target, perms, fill, error);
 }
 
 }  // namespace tabrix

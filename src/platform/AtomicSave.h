@@ -18,6 +18,11 @@ namespace tabrix {
 /// IsReadOnlyFile). Returns false with a reason in error on failure, and the
 /// old file is then untouched.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = -1);
+/// The same with the data written by fill, through the temporary file's
+/// descriptor (false when that failed: the old file is then untouched), so
+/// that the data need not be held whole first.
+bool SaveFileAtomically(const QString& path, const std::function<bool(int fd)>& fill, QString* error = nullptr,
+                        int mode = -1);
 
 /// Creates a temporary file beside target, lets fill write it (through its
 /// descriptor; false when that failed, with errno set), gives it the

@@ -240,6 +240,7 @@ void THtmlParser::EnsureSection(int level) {
 void THtmlParser::CloseSection() {
   if (!section_) return;
   if (cell_) {
+    section_->Compact();
     cell_->AddSection(std::move(section_));
   } else {
     section_.reset();

@@ -19,32 +19,29 @@ void TMyFont::ApplyDocumentFont(const TSectionList& document, TColor color) {
 
 // ---------------------------------------------------------------------------
 
-TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos)
-    : Pos(pos), document_(&document), font_(font) {
-  Measure();
+size_t qHash(const TMyFont& font, size_t seed) noexcept {
+  return qHashMulti(seed, static_cast<const TFontSpec&>(font), font.Scale, font.UsePreFont);
 }
+
+TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos) : Pos(pos), face_(document.Face(font)) {}
 
 TFontObj::TFontObj(TSectionList& document, const TFontObj& source)
-    : Pos(source.Pos), Script(source.Script), Link(source.Link), document_(&document), font_(source.font_) {
-  Measure();
+    : Pos(source.Pos), Script(source.Script), face_(document.Face(source.Font())) {
+  if (source.link_) link_ = document.SharedLink(*source.link_);
 }
 
-void TFontObj::SetFont(const TMyFont& font) {
-  font_ = font;
-  Measure();
+const TUrlTarget& TFontObj::Link() const {
+  static const TUrlTarget kNoLink;
+  return link_ ? *link_ : kNoLink;
 }
 
-void TFontObj::Measure() {
-  const TFontMetricsInfo& info = document_->Metrics(font_);
-  LineHeight = info.LineHeight;
-  TextHeight = info.TextHeight;
-  Overhang = info.Overhang;
-  Descent = info.Descent;
-}
+void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->SharedLink(link); }
+
+void TFontObj::SetFont(const TMyFont& font) { face_ = face_->Document->Face(font); }
 
 void TFontObj::RefreshFont(const TSectionList& document) {
-  TMyFont font = font_;
-  font.ApplyDocumentFont(document, Link.URL.isEmpty() ? document.DefFontColor : document.DefHotSpotColor);
+  TMyFont font = Font();
+  font.ApplyDocumentFont(document, Link().URL.isEmpty() ? document.DefFontColor : document.DefHotSpotColor);
   SetFont(font);
 }
 
@@ -70,7 +67,7 @@ TFontObj* TFontList::RunAt(int32_t offset, int& index) const {
 const TMyFont* TFontList::FontAt(int32_t offset, int32_t& overhang) const {
   int index = 0;
   const TFontObj* run = RunAt(offset, index);
-  overhang = run ? run->Overhang : 0;
+  overhang = run ? run->Overhang() : 0;
   return run ? &run->Font() : nullptr;
 }
 
@@ -200,7 +197,7 @@ void TImageObj::Measure(TSectionList& document, const TFontObj* run) {
   }
   Height = ShownHeight;
   Width = ShownWidth;
-  const bool isLink = run && !run->Link.URL.isEmpty();
+  const bool isLink = run && !run->Link().URL.isEmpty();
   const bool placeholder = PlaceholderShown();
   Framed = (document.ViewImages && isLink && !NoBorder) || (placeholder && (!AltText.isEmpty() || isLink));
   if (Framed) {
@@ -209,7 +206,7 @@ void TImageObj::Measure(TSectionList& document, const TFontObj* run) {
   }
   if (!AltText.isEmpty() && placeholder && run) {
     Width += document.Measurer().TextWidth(run->Font(), AltText) + 4;
-    Height = qMax(Height, run->TextHeight);
+    Height = qMax(Height, run->TextHeight());
   }
   if (document.View) document.View->RepaintPanel();
 }
@@ -222,8 +219,8 @@ void TImageObj::Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, c
   const bool useBitmap = Document->ViewImages && !Bitmap.isNull();
   const QImage& bitmap = useBitmap ? Bitmap : ImagesOffPlaceholder();
   const QImage mask = useBitmap ? Mask : QImage();
-  const int descent = run ? run->Descent : 0;
-  const int textHeight = run ? run->TextHeight : 0;
+  const int descent = run ? run->Descent() : 0;
+  const int textHeight = run ? run->TextHeight() : 0;
   canvas.SetBrush(clNone);
   const int middle = baseline + descent - textHeight / 2 - Height / 2;
   int px = x;
@@ -249,7 +246,7 @@ void TImageObj::Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, c
     DrawDIB(canvas, px, py, bitmap, ShownHeight, ShownWidth);
   }
   if (Document->View) Document->View->RepaintPanel();
-  const bool isLink = run && !run->Link.URL.isEmpty();
+  const bool isLink = run && !run->Link().URL.isEmpty();
   const TColor fontColor = run ? run->Font().Color : clBlack;
   if (!AltText.isEmpty() && PlaceholderShown() && run) {
     canvas.SetPen(fontColor);

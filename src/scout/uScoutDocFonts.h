@@ -24,6 +24,8 @@ struct TMyFont : TFontSpec {
   /// Takes the document's preformatted font name instead of the normal one.
   bool UsePreFont = false;
 
+  bool operator==(const TMyFont&) const = default;
+
   /// Scale := scale; the point size follows from the document's default size.
   void SetScaledSize(const TSectionList& document, int32_t scale);
   /// The document's name for the font's kind, the size from Scale and the
@@ -31,35 +33,54 @@ struct TMyFont : TFontSpec {
   void ApplyDocumentFont(const TSectionList& document, TColor color);
 };
 
+/// A font the runs of a document use, with its measures: kept once per
+/// document and font, however many runs are set in it.
+struct TRunFace {
+  TSectionList* Document = nullptr;
+  TMyFont Font;
+  int32_t LineHeight = 0;
+  int32_t TextHeight = 0;
+  int32_t Overhang = 0;
+  int32_t Descent = 0;
+};
+
+size_t qHash(const TMyFont& font, size_t seed = 0) noexcept;
+
 /// One font run: where it starts in the section's text, its font, the
-/// font's measures, its script position and its link.
+/// font's measures, its script position and its link. A document reads a
+/// long page into hundreds of thousands of runs: the font and the link are
+/// the document's shared records, so a run holds little more than its
+/// position.
 class TFontObj : public TArenaObject {
  public:
-  /// Measures the font with the document's measurer.
+  /// The run in the font, measured by the document's measurer.
   TFontObj(TSectionList& document, const TMyFont& font, int32_t pos);
   /// A copy for another document, measured there.
   TFontObj(TSectionList& document, const TFontObj& source);
 
   int32_t Pos = 0;
-  const TMyFont& Font() const { return font_; }
-  int32_t LineHeight = 0;
-  int32_t TextHeight = 0;
-  int32_t Overhang = 0;
-  int32_t Descent = 0;
   /// 0 normal, 1 subscript, 2 superscript.
   uint8_t Script = 0;
-  /// An empty URL means the run is not a link.
-  TUrlTarget Link;
+  const TMyFont& Font() const { return face_->Font; }
+  int32_t LineHeight() const { return face_->LineHeight; }
+  int32_t TextHeight() const { return face_->TextHeight; }
+  int32_t Overhang() const { return face_->Overhang; }
+  int32_t Descent() const { return face_->Descent; }
+  /// The document's record of the run's font.
+  const TRunFace* SharedFace() const { return face_; }
+  /// The link; an empty URL means the run is not a link.
+  const TUrlTarget& Link() const;
+  /// Replaces the link; an empty one leaves the run without.
+  void SetLink(const TUrlTarget& link);
 
-  /// Changes the font and measures it again.
+  /// Changes the font (measured in the document).
   void SetFont(const TMyFont& font);
   /// The document's default font and the colour of links or of text.
   void RefreshFont(const TSectionList& document);
 
  private:
-  void Measure();
-  TSectionList* document_;
-  TMyFont font_;
+  const TRunFace* face_;
+  const TUrlTarget* link_ = nullptr;
 };
 
 class TFontList : public TFreeList<TFontObj> {

@@ -26,8 +26,8 @@ QString RunLine(const TSection& section, int index) {
   if (run->Script == 1) line += QStringLiteral(" sub");
   if (run->Script == 2) line += QStringLiteral(" sup");
   line += QStringLiteral(" color=") + ColorName(font.Color < 0 ? font.Color : (font.Color & ~kPaletteRelative));
-  if (!run->Link.URL.isEmpty()) line += QStringLiteral(" link=") + Quoted(run->Link.URL);
-  if (!run->Link.Target.isEmpty()) line += QStringLiteral(" target=") + Quoted(run->Link.Target);
+  if (!run->Link().URL.isEmpty()) line += QStringLiteral(" link=") + Quoted(run->Link().URL);
+  if (!run->Link().Target.isEmpty()) line += QStringLiteral(" target=") + Quoted(run->Link().Target);
   return line;
 }
 

@@ -51,7 +51,7 @@ const auto kControlOf = [](const TFormControlList& list, int i) { return list[st
 const auto kRunOf = [](const TFontList& list, int i) { return list[i]; };
 
 int32_t TextWidthIn(TSectionList& document, const TFontObj& run, QStringView text) {
-  return document.Measurer().TextWidth(run.Font(), text) - run.Overhang;
+  return document.Measurer().TextWidth(run.Font(), text) - run.Overhang();
 }
 
 // A bullet's colour on a plain page: the first level red, the second navy,
@@ -262,9 +262,9 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
       int index = 0;
       FontRuns.RunAt(s, index);
       for (int r = qMax(index, 0); r < FontRuns.Count() && FontRuns[r]->Pos < s + n; ++r) {
-        if (FontRuns[r]->LineHeight > line.LineHeight) {
-          line.LineHeight = FontRuns[r]->LineHeight;
-          line.Descent = FontRuns[r]->Descent;
+        if (FontRuns[r]->LineHeight() > line.LineHeight) {
+          line.LineHeight = FontRuns[r]->LineHeight();
+          line.Descent = FontRuns[r]->Descent();
         }
       }
     }
@@ -422,8 +422,8 @@ void TSection::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, 
   const int32_t x0 = LineLeft + x;
   if (ItemKind == kNumberedItem) {
     const QString number = (QString::number(ItemNumber) + QLatin1Char('.')).left(7);
-    const int32_t w = document.Measurer().TextWidth(MarkerFont, number);
-    canvas.SetFont(MarkerFont);
+    const int32_t w = document.Measurer().TextWidth(MarkerFont(), number);
+    canvas.SetFont(MarkerFont());
     canvas.SetTextBackground(clNone);
     canvas.TextOut(x0 - 5 - w, y - line.Descent - document.ScrollTop, number);
   } else if (ItemKind == kBulletedItem) {
@@ -505,9 +505,9 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, const Line
     }
     canvas.SetFont(font);
     int32_t offset = 0;
-    if (run.Script == 1 && !pre) offset = run.Descent / 2 + 1;
-    else if (run.Script == 2) offset = -(run.LineHeight / 3);
-    const int32_t tx = x - run.Overhang / 2;
+    if (run.Script == 1 && !pre) offset = run.Descent() / 2 + 1;
+    else if (run.Script == 2) offset = -(run.LineHeight() / 3);
+    const int32_t tx = x - run.Overhang() / 2;
     const int32_t ty = baseline + offset - scrollTop;
     if (pre) {
       const QRect rect(QPoint(x0, lineTop - scrollTop), QPoint(x0 + indents.ClipWidth - 1, y - scrollTop - 1));
@@ -541,8 +541,8 @@ int TSection::LineAtY(int32_t y, int32_t& lineTop, int32_t& firstOffset) const {
 bool TSection::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) {
   auto linkOf = [&](int32_t offset) {
     const TFontObj* run = RunAtOffset(offset);
-    if (run->Link.URL.isEmpty()) return false;
-    link = std::make_unique<TUrlTarget>(run->Link);
+    if (run->Link().URL.isEmpty()) return false;
+    link = std::make_unique<TUrlTarget>(run->Link());
     return true;
   };
   if (ImageList.Count() > 0) {

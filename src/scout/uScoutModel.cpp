@@ -399,12 +399,34 @@ const TFontMetricsInfo& TSectionList::Metrics(const TFontSpec& font) {
   return it.value();
 }
 
+const TRunFace* TSectionList::Face(const TMyFont& font) {
+  auto it = faceIndex_.constFind(font);
+  if (it != faceIndex_.constEnd()) return it.value();
+  const TFontMetricsInfo& info = Metrics(font);
+  faces_.push_back(TRunFace{this, font, info.LineHeight, info.TextHeight, info.Overhang, info.Descent});
+  return faceIndex_.insert(font, &faces_.back()).value();
+}
+
+const TUrlTarget* TSectionList::SharedLink(const TUrlTarget& link) {
+  if (link.URL.isEmpty() && link.Target.isEmpty()) return nullptr;
+  const std::pair<QString, QString> key(link.URL, link.Target);
+  auto it = linkIndex_.constFind(key);
+  if (it != linkIndex_.constEnd()) return it.value();
+  links_.push_back(link);
+  return linkIndex_.insert(key, &links_.back()).value();
+}
+
 void TSectionList::ClearContent() {
   slicing_.reset();
   placements_.clear();
   BackgroundBitmap = QImage();
   BackgroundName.clear();
   FreeAll();
+  // Only runs point at the shared fonts and links, and they are gone.
+  faceIndex_.clear();
+  faces_.clear();
+  linkIndex_.clear();
+  links_.clear();
   FormList.FreeAll();
   SelStart = SelEnd = 0;
   MapList.FreeAll();

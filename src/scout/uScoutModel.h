@@ -13,10 +13,12 @@
 #include "scout/uScoutTypes.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -177,6 +179,7 @@ class TPage : public TSectionBase {
 class TCell : public TFreeList<TSectionBase>, public TArenaObject {
  public:
   explicit TCell(TSectionList* document);
+  virtual ~TCell() = default;
 
   TSectionList* Document;
   int32_t LaidTopY = 0;
@@ -305,6 +308,12 @@ class TSectionList : public TCell {
   TScoutArena& Arena() { return arena_; }
   /// The measures of a font, kept per font.
   const TFontMetricsInfo& Metrics(const TFontSpec& font);
+  /// The record runs in the font share, measured when first asked for; it
+  /// stays while the document's content does.
+  const TRunFace* Face(const TMyFont& font);
+  /// The record runs with the link share; nullptr when URL and target are
+  /// both empty. It stays while the document's content does.
+  const TUrlTarget* SharedLink(const TUrlTarget& link);
 
   void ClearContent();
   void SetDefaults(const QString& fontName, const QString& preFontName, TColor background, TColor hotSpotColor,
@@ -347,6 +356,10 @@ class TSectionList : public TCell {
   TTextMeasurer* measurer_;
   TScoutArena arena_;
   QHash<TFontSpec, TFontMetricsInfo> metrics_;
+  std::deque<TRunFace> faces_;
+  QHash<TMyFont, const TRunFace*> faceIndex_;
+  std::deque<TUrlTarget> links_;
+  QHash<std::pair<QString, QString>, const TUrlTarget*> linkIndex_;
   struct TPlacement {
     TFormControlObj* Control;
     int32_t X, Y;
@@ -380,6 +393,7 @@ class TSectionList : public TCell {
 /// A new object of the document, taken from its arena.
 template <typename T, typename... Args>
 std::unique_ptr<T> MakeInDocument(TSectionList& document, Args&&... args) {
+  static_assert(alignof(T) <= TScoutArena::kAlignment, "an arena aligns objects to a pointer's width");
   return std::unique_ptr<T>(new (document.Arena()) T(std::forward<Args>(args)...));
 }
 /// The same where the document may be missing; then from the heap.

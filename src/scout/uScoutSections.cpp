@@ -37,8 +37,8 @@ TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, con
   Document = &document;
   const TMyFont first = Styled(font, document.Reading);
   TFontObj* run = FontRuns.Add(MakeInDocument<TFontObj>(document, document, first, 0));
-  if (link) run->Link = *link;
-  MarkerFont = first;
+  if (link) run->SetLink(*link);
+  markerFace_ = run->SharedFace();
   document.Reading.Script = 0;
 }
 
@@ -47,11 +47,11 @@ TSection::TSection(TSectionList& document, const TSection& source)
       ListLevel(source.ListLevel),
       LevelIndent(source.LevelIndent),
       ItemNumber(source.ItemNumber),
-      MarkerFont(source.MarkerFont),
       ItemKind(source.ItemKind),
       Alignment(source.Alignment),
       ClearMode(source.ClearMode) {
   Document = &document;
+  markerFace_ = document.Face(source.MarkerFont());
   CopyBaseFrom(source);
   FontRuns.CreateFrom(document, source.FontRuns);
   ImageList.CreateFrom(source.ImageList);
@@ -84,6 +84,11 @@ uint8_t TSection::EnsureNotEmpty() {
   return Alignment;
 }
 
+void TSection::Compact() {
+  Text.squeeze();
+  FontRuns.ShrinkToFit();
+}
+
 void TSection::SetClear(const TAttributeList& attributes) {
   const TAttribute* clear = FindAttribute(attributes, AttClear);
   if (!clear) return;
@@ -101,7 +106,7 @@ void TSection::ChangeFont(const TMyFont& font) {
   if (last->Pos != at) {
     // A new run is measured once, in its final font.
     run = FontRuns.Add(MakeInDocument<TFontObj>(document, document, styled, at));
-    run->Link = last->Link;
+    run->SetLink(last->Link());
   } else {
     run->SetFont(styled);
   }
@@ -111,8 +116,9 @@ void TSection::ChangeFont(const TMyFont& font) {
 void TSection::ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget* link) {
   ChangeFont(font);
   TFontObj* run = FontRuns[FontRuns.Count() - 1];
-  run->Link.ClearLink();
-  if (symbol == AttHref && link) run->Link.SetLink(link->URL, link->Target);
+  TUrlTarget changed;
+  if (symbol == AttHref && link) changed.SetLink(link->URL, link->Target);
+  run->SetLink(changed);
 }
 
 void TSection::AddImage(const TAttributeList& attributes) {
@@ -139,7 +145,9 @@ int32_t TSection::FindText(int32_t from, const QString& text, bool matchCase) {
 
 void TSection::RefreshFonts() {
   FontRuns.RefreshFonts(*Document);
-  MarkerFont.ApplyDocumentFont(*Document, Document->DefFontColor);
+  TMyFont marker = MarkerFont();
+  marker.ApplyDocumentFont(*Document, Document->DefFontColor);
+  markerFace_ = Document->Face(marker);
   UpdateHeight();
 }
 

@@ -56,7 +56,8 @@ class TSection : public TSectionBase {
   int32_t LevelIndent = 0;
   int32_t ItemNumber = 0;
   std::vector<LineRec> LineList;
-  TMyFont MarkerFont;
+  /// The font of a list item's marker: the section's first font.
+  const TMyFont& MarkerFont() const { return markerFace_->Font; }
   uint8_t ItemKind = kPlainText;
   uint8_t Alignment = 1;
   uint8_t ClearMode = 0;
@@ -67,6 +68,9 @@ class TSection : public TSectionBase {
   /// Appends a piece of text; a space at the start of the piece is dropped
   /// after a space, at the start, and after nothing but floating images.
   virtual void AddText(const QString& piece);
+  /// Gives back the room kept for more text and runs, once the section is
+  /// read whole: a long page holds hundreds of thousands of sections.
+  void Compact();
   /// One space when the section is empty; returns the alignment.
   uint8_t EnsureNotEmpty();
   /// Takes the CLEAR attribute of a BR.
@@ -120,6 +124,9 @@ class TSection : public TSectionBase {
   void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y);
   bool IsPreformatted() const;
   void Append(const QString& piece) { Text += piece; }
+
+ private:
+  const TRunFace* markerFace_;
 };
 
 /// One line of preformatted text: spaces are kept.

@@ -16,8 +16,9 @@ namespace tabrix::scout {
 namespace {
 
 // Each object's memory starts with the pool it came from (nullptr for the
-// heap); the header's size keeps the object aligned for any type.
-constexpr std::size_t kHeaderSize = alignof(std::max_align_t);
+// heap). The header is one pointer wide, since a long page holds a million
+// objects: objects are aligned to it (static_assert in MakeInDocument).
+constexpr std::size_t kHeaderSize = TScoutArena::kAlignment;
 // Blocks double from the first size to the largest, so a short page holds
 // little and a long one few blocks.
 constexpr std::size_t kFirstBlock = 8 * 1024;

@@ -30,7 +30,11 @@ class TScoutArena {
   TScoutArena(const TScoutArena&) = delete;
   TScoutArena& operator=(const TScoutArena&) = delete;
 
-  /// Memory for one object of `size` bytes, aligned for any type.
+  /// The alignment every object gets; types that need more cannot come
+  /// from an arena.
+  static constexpr std::size_t kAlignment = alignof(void*);
+
+  /// Memory for one object of `size` bytes, aligned to kAlignment.
   void* Allocate(std::size_t size);
   /// Memory for one object outside any arena, freed the same way.
   static void* AllocateOnHeap(std::size_t size);
@@ -68,7 +72,9 @@ class TFreeList {
   TFreeList& operator=(const TFreeList&) = delete;
   TFreeList(TFreeList&&) noexcept = default;
   TFreeList& operator=(TFreeList&&) noexcept = default;
-  virtual ~TFreeList() { FreeAll(); }
+  // Not virtual: every section holds lists, and none is deleted through
+  // this base.
+  ~TFreeList() { FreeAll(); }
 
   /// Frees every object in index order, then empties the list.
   void FreeAll() {
@@ -89,6 +95,8 @@ class TFreeList {
     return item;
   }
   int Count() const { return static_cast<int>(items_.size()); }
+  /// Gives back the room kept for objects not yet added.
+  void ShrinkToFit() { items_.shrink_to_fit(); }
   T* operator[](int index) const { return items_[index].get(); }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }

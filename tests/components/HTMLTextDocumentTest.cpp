@@ -329,6 +329,37 @@ TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
   EXPECT_EQ(saved.readAll(), test::ReadFixture("textstore/page-crlf.html"));
 }
 
+// A save encodes the text on its way to the file, block by block of the
+// store: line ends split between two blocks, surrogate pairs, lone halves of
+// pairs and long texts come out as the whole text encoded at once would.
+TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
+  const QString common[] = {"a", "<P>", "\r\n", "\r", "\n", QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xe2\x82\xac")};
+  const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+  const QString loneHalves[] = {QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+  for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
+    std::vector<QString> pieces(std::begin(common), std::end(common));
+    if (encoding != TextEncoding::Windows1252) pieces.insert(pieces.end(), {emoji, loneHalves[0], loneHalves[1]});
+    QRandomGenerator random(78);
+    const auto piece = [&] { return pieces[random.bounded(static_cast<int>(pieces.size()))]; };
+    QString text;
+    while (text.size() < 150000) text += piece();
+    HTMLTextDocument doc;
+    doc.SetText(text);
+    doc.SetEncoding(encoding);
+    // Edits split the store's blocks anywhere, a CR LF or a pair included.
+    for (int i = 0; i < 400; ++i) doc.InsertText(piece(), random.bounded(doc.Length() + 1));
+    for (const int eol : {eolWindows, eolUnix, eolMac}) {
+      doc.SetEOLType(eol);
+      const QString path = TempPath("page.html");
+      doc.SaveToFile(path);
+      QFile saved(path);
+      ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+      EXPECT_EQ(saved.readAll(), EncodeText(FromWindowsLineEnds(doc.Text(), eol), encoding))
+          << "encoding " << static_cast<int>(encoding) << ", line ends " << eol;
+    }
+  }
+}
+
 TEST_F(HTMLTextDocumentTest, CharactersOutsideTheCodePageSaveAsReferences) {
   // A page read as Windows-1252 keeps its encoding and every byte it had;
   // what the code page lacks is written as references where those read back.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tabrix::scout;
 using tabrix::test::TScoutDoc;
@@ -278,6 +279,36 @@ TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {
   source.doc.ClearContent();
   EXPECT_EQ(target.Dump(), want);
   EXPECT_EQ(source.doc.Count(), 0);
+}
+
+// A long page holds hundreds of thousands of runs: runs in one font, or
+// with one link, share the document's record of it, and a copy for another
+// document shares that document's records, so it outlives the source.
+TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
+  TScoutDoc source;
+  source.Read("<P>a <B>b</B> c <B>d</B> <A HREF=x.htm>e</A> f <A HREF=x.htm>g</A><P><B>h</B>");
+  std::vector<const TFontObj*> runs;
+  for (const TSection* section : source.All<TSection>()) {
+    for (const auto& run : section->FontRuns) runs.push_back(run.get());
+  }
+  std::set<const TRunFace*> faces;
+  std::set<const TUrlTarget*> links;
+  for (const TFontObj* run : runs) {
+    faces.insert(run->SharedFace());
+    if (!run->Link().URL.isEmpty()) links.insert(&run->Link());
+    EXPECT_EQ(run->SharedFace()->Document, &source.doc);
+  }
+  EXPECT_EQ(faces.size(), 3u) << "plain, bold, and the link's colour";
+  EXPECT_EQ(links.size(), 1u);
+
+  TScoutDoc target;
+  for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
+  const QStringList want = source.Dump();
+  for (const TSection* section : target.All<TSection>()) {
+    for (const auto& run : section->FontRuns) EXPECT_EQ(run->SharedFace()->Document, &target.doc);
+  }
+  source.doc.ClearContent();
+  EXPECT_EQ(target.Dump(), want);
 }
 
 // Sections, runs and cells come from the document's arena; emptying the

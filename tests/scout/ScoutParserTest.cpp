@@ -145,7 +145,7 @@ TEST(ScoutParser, EndTagsPopOnlyTheFontsTheirStartTagsPushed) {
     EXPECT_EQ(run->Font().Color, e.color) << e.text;
     EXPECT_EQ(run->Font().Scale, e.scale) << e.text;
     EXPECT_EQ(run->Font().Underline, QString(e.link) != "") << e.text;
-    EXPECT_EQ(run->Link.URL, e.link) << e.text;
+    EXPECT_EQ(run->Link().URL, e.link) << e.text;
   }
 }
 
