@@ -83,9 +83,13 @@ bool TfrmDoc::LoadServerFrom(const QString& fileName) {
     MessageDlg(error.Message(), mtError, mbOK);
     return false;
   } catch (const std::bad_alloc&) {
-    // What was read goes with the window; the other documents stay.
+    // What was read goes with the window; the other documents stay. The
+    // server is replaced rather than emptied: emptying it would copy the
+    // text for its undo, the very memory that ran out.
     rtfDoc_->SetDocument(nullptr);
-    server_->SetText(QString());
+    HTMLSyntaxManager* syntax = server_->SyntaxManager();
+    server_ = std::make_unique<HTMLTextDocument>();
+    server_->SetSyntaxManager(syntax);
     rtfDoc_->SetDocument(server_.get());
     MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)),
                mtError, mbOK);
