@@ -17,6 +17,7 @@
 #include "document/uContextMenu.h"
 #include "document/uDocumentServices.h"
 #include "document/uMarkupInserts.h"
+#include "platform/AtomicSave.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -592,6 +593,11 @@ class TfrmDoc : public QWidget {
   void SetDirty(bool dirty);
   void RecordForReopening();
   void ReleaseFiles();
+  // Notes the file as it is now: a later save compares against it.
+  void RememberFileStamp(const QString& fileName);
+  // Whether another program replaced or wrote the file since it was loaded
+  // or last saved here. A file gone since holds nothing a save could lose.
+  bool ChangedOnDisk(const QString& fileName) const;
 
   std::unique_ptr<HTMLTextDocument> server_;
   THTMLEditView* rtfDoc_ = nullptr;
@@ -604,6 +610,8 @@ class TfrmDoc : public QWidget {
   bool activating_ = false;
   QString fileName_;
   QString tempCopyName_;
+  // The file as it was loaded or last saved.
+  TFileStamp fileStamp_;
   QString internetFileName_;
   bool internetFile_ = false;
   TSiteInfo siteInfo_;

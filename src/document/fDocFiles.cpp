@@ -25,8 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
-#include <QVariant>
 #include <new>
 
 namespace tabrix {
@@ -36,24 +34,6 @@ namespace {
 const QString kUntitled = QStringLiteral("Untitled");
 
 QString BareName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
-
-// The window's file as it was loaded or last saved, kept with the window.
-const char* const kFileStamp = "tabrixFileStamp";
-
-void RememberFileStamp(QObject& doc, const QString& fileName) {
-  const TFileStamp stamp = ReadFileStamp(fileName);
-  doc.setProperty(kFileStamp, QVariant::fromValue(QList<qint64>{stamp.Device, stamp.Inode, stamp.Size, stamp.ModifiedNs}));
-}
-
-// Whether another program replaced or wrote the file since it was loaded or
-// last saved here. A file gone since holds nothing a save could lose.
-bool ChangedOnDisk(const QObject& doc, const QString& fileName) {
-  const QList<qint64> known = doc.property(kFileStamp).value<QList<qint64>>();
-  if (known.size() != 4) return false;
-  const TFileStamp then{known[0], known[1], known[2], known[3]};
-  const TFileStamp now = ReadFileStamp(fileName);
-  return then.Exists() && now.Exists() && now != then;
-}
 
 }  // namespace
 
@@ -83,6 +63,13 @@ QString CleanTypedName(const QString& fileName) {
 // ---------------------------------------------------------------------------
 // Loading
 
+void TfrmDoc::RememberFileStamp(const QString& fileName) { fileStamp_ = ReadFileStamp(fileName); }
+
+bool TfrmDoc::ChangedOnDisk(const QString& fileName) const {
+  const TFileStamp now = ReadFileStamp(fileName);
+  return fileStamp_.Exists() && now.Exists() && now != fileStamp_;
+}
+
 // The view lets go of the server while it loads and then takes the new text
 // piece by piece, as for a new view, instead of as one change the server
 // would have to spell out as a single string.
@@ -96,9 +83,13 @@ bool TfrmDoc::LoadServerFrom(const QString& fileName) {
     MessageDlg(error.Message(), mtError, mbOK);
     return false;
   } catch (const std::bad_alloc&) {
-    // What was read goes with the window; the other documents stay.
+    // What was read goes with the window; the other documents stay. The
+    // server is replaced rather than emptied: emptying it would copy the
+    // text for its undo, the very memory that ran out.
     rtfDoc_->SetDocument(nullptr);
-    server_->SetText(QString());
+    HTMLSyntaxManager* syntax = server_->SyntaxManager();
+    server_ = std::make_unique<HTMLTextDocument>();
+    server_->SetSyntaxManager(syntax);
     rtfDoc_->SetDocument(server_.get());
     MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)),
                mtError, mbOK);
@@ -135,7 +126,7 @@ bool TfrmDoc::LoadFromFile(const QString& name) {
   if (fileName.endsWith(QLatin1String(".txe"))) return ConvertExpressFile(fileName);
   if (!QFileInfo(fileName).isFile()) return false;
   // Taken before the read: a change made while it reads is a change too.
-  RememberFileStamp(*this, fileName);
+  RememberFileStamp(fileName);
   // Named before the text arrives: the preview it shows at once is written
   // beside the page, so the page's relative links resolve there.
   const QString before = fileName_;
@@ -195,7 +186,7 @@ bool TfrmDoc::ConvertExpressFile(const QString& name) {
     return false;
   }
   fileName_ = target;
-  RememberFileStamp(*this, target);
+  RememberFileStamp(target);
   NewTempCopy();
   const int end = FindTextFrom(QStringLiteral("</BODY>"), 0, false, false);
   if (end >= 0) SetCaretPos(end - 2);
@@ -303,7 +294,7 @@ bool TfrmDoc::SaveLocal() {
       return SaveAs();
     return false;
   }
-  if (ChangedOnDisk(*this, fileName_) &&
+  if (ChangedOnDisk(fileName_) &&
       MessageDlg(QStringLiteral("%1 has been changed by another program. Save anyway?").arg(shown), mtConfirmation,
                  mbYes | mbNo) != mrYes)
     return false;
@@ -320,7 +311,7 @@ bool TfrmDoc::SaveLocal() {
       return false;
   }
   if (!WriteTo(fileName_)) return false;
-  RememberFileStamp(*this, fileName_);
+  RememberFileStamp(fileName_);
   SetDirty(false);
   AfterSave();
   DocumentNeighbours().DocumentSaved(fileName_);
@@ -357,7 +348,7 @@ bool TfrmDoc::SaveAs() {
   internetFile_ = false;
   TabrixOptions().SetLastHTMLDir(QFileInfo(chosen).path());
   fileName_ = chosen;
-  RememberFileStamp(*this, chosen);
+  RememberFileStamp(chosen);
   SetDirty(false);
   SetCaption(fileName_);
   if (TMDI* mdi = MDI()) mdi->RenameTab(this, BareName(fileName_));
@@ -416,7 +407,7 @@ void TfrmDoc::AutoSaveNow() {
   if (!dirty_ || fileName_.isEmpty() || !QFileInfo(fileName_).isFile()) return;
   // A file a save would refuse or ask about waits for the user's own Save:
   // unasked, nothing is replaced and no question pops up.
-  if (!internetFile_ && (IsReadOnlyFile(fileName_) || ChangedOnDisk(*this, fileName_))) return;
+  if (!internetFile_ && (IsReadOnlyFile(fileName_) || ChangedOnDisk(fileName_))) return;
   ShowStatusText(QStringLiteral("AutoSaving Document..."));
   Save();
   ShowStatusText(QStringLiteral("None"));

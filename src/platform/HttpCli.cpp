@@ -4,12 +4,12 @@
 
 #include <QEventLoop>
 #include <QIODevice>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSslError>
+#include <QSslSocket>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tabrix {
 
@@ -19,6 +19,8 @@ bool IsHttpScheme(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
+
+bool IsSecure(const QUrl& url) { return url.scheme().toLower() == QLatin1String("https"); }
 
 bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -33,27 +35,34 @@ QStringList SplitLines(const QString& text) {
   return lines;
 }
 
+// Bytes read from the socket at a time, and most it buffers unread.
+constexpr qint64 kReadSize = 64 * 1024;
+
+// Most bytes a chunk's size line may take (extensions included).
+constexpr qsizetype kChunkLineLimit = 1024;
+
+// Where the header ends in bytes: just past its empty line, or -1 while it
+// has not come. A header's lines end in CR LF, or in LF alone.
+qsizetype HeaderEnd(const QByteArray& bytes) {
+  const qsizetype crlf = bytes.indexOf("\n\r\n");
+  const qsizetype lf = bytes.indexOf("\n\n");
+  if (crlf < 0) return lf < 0 ? -1 : lf + 2;
+  if (lf < 0) return crlf + 3;
+  return std::min(crlf + 3, lf + 2);
+}
+
 }  // namespace
 
 THttpCli::THttpCli(QObject* parent)
-    : QObject(parent),
-      manager_(new QNetworkAccessManager(this)),
-      idleTimer_(new QTimer(this)),
-      timeOutTimer_(new QTimer(this)),
-      headerTimer_(new QTimer(this)) {
+    : QObject(parent), idleTimer_(new QTimer(this)), timeOutTimer_(new QTimer(this)) {
   idleTimer_->setSingleShot(true);
   timeOutTimer_->setSingleShot(true);
-  headerTimer_->setSingleShot(true);
-  connect(headerTimer_, &QTimer::timeout, this, &THttpCli::HeaderLate);
   connect(idleTimer_, &QTimer::timeout, this, &THttpCli::Idle);
   connect(timeOutTimer_, &QTimer::timeout, this, &THttpCli::TimedOut);
 }
 
 THttpCli::~THttpCli() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
+  if (socket_) socket_->disconnect(this);
   if (loop_) loop_->quit();
 }
 
@@ -86,8 +95,7 @@ void THttpCli::Abort() {
   if (!running_ || aborted_) return;
   aborted_ = true;
   SetState(hsAborting);
-  if (reply_) reply_->abort();
-  else if (loop_) loop_->quit();
+  Finish();
 }
 
 void THttpCli::SetState(TMyHttpState state) {
@@ -105,6 +113,7 @@ void THttpCli::Run(THttpRequest kind) {
   kind_ = kind;
   running_ = true;
   aborted_ = false;
+  finished_ = false;
   redirects_ = 0;
   errorCode_ = hceNone;
   errorMessage_.clear();
@@ -123,12 +132,13 @@ void THttpCli::Run(THttpRequest kind) {
   const int limitMs = TimeOut > 0 ? TimeOut * 1000 : RequestLimitMs;
   if (limitMs > 0) timeOutTimer_->start(limitMs);
   StartRequest(url);
-  if (reply_) loop.exec();
+  if (!self) return;
+  if (!finished_) loop.exec();
   if (!self) return;  // freed by a handler while waiting
   loop_ = nullptr;
   idleTimer_->stop();
   timeOutTimer_->stop();
-  headerTimer_->stop();
+  DropSocket();
   running_ = false;
 
   if (docBegun_) emit OnDocEnd();
@@ -148,104 +158,270 @@ void THttpCli::Run(THttpRequest kind) {
 }
 
 void THttpCli::StartRequest(const QUrl& url) {
+  DropSocket();
   currentUrl_ = url;
   finalUrl_ = url;
-  redirecting_ = false;
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  if (!Agent.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-  const QString method = kind_ == httpHEAD ? QStringLiteral("HEAD") : QStringLiteral("GET");
+  statusCode_ = 0;
+  reasonPhrase_.clear();
+  contentType_.clear();
+  location_.clear();
+  certificateErrors_.clear();
+  read_ = TRead::Header;
+  in_.clear();
+  headerBytes_ = 0;
+  contentLength_ = -1;
+  chunkLeft_ = 0;
   SetState(hsDnsLookup);
+  const QString method = kind_ == httpHEAD ? QStringLiteral("HEAD") : QStringLiteral("GET");
   emit OnCommand(method + QLatin1Char(' ') + QString::fromLatin1(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)) +
                  QStringLiteral(" HTTP/1.1"));
-  QNetworkReply* reply = kind_ == httpHEAD ? manager_->head(request) : manager_->get(request);
-  reply_ = reply;
-  connect(reply, &QNetworkReply::socketStartedConnecting, this, [this, reply] {
-    if (reply == reply_) SetState(hsNotConnected);
+  if (aborted_ || errorCode_ != hceNone) return Finish();
+
+  auto* socket = new QSslSocket(this);
+  socket_ = socket;
+  socket->setReadBufferSize(kReadSize);
+  connect(socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+    if (state == QAbstractSocket::ConnectingState) SetState(hsNotConnected);
   });
-  connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
-    if (reply != reply_) return;
-    emit OnSendBegin();
-    emit OnSendEnd();
-    SetState(hsWaitingHeader);
-    idleTimer_->start(IdleLimitMs);
-  });
-  connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-    if (reply == reply_) ReplyMetaData();
-  });
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-    if (reply == reply_) ReplyReadyRead();
-  });
-  connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
-    if (reply != reply_) return;
+  if (IsSecure(url))
+    connect(socket, &QSslSocket::encrypted, this, &THttpCli::SocketConnected);
+  else
+    connect(socket, &QAbstractSocket::connected, this, &THttpCli::SocketConnected);
+  connect(socket, &QIODevice::readyRead, this, &THttpCli::SocketReadyRead);
+  connect(socket, &QAbstractSocket::disconnected, this, &THttpCli::SocketClosed);
+  connect(socket, &QAbstractSocket::errorOccurred, this, &THttpCli::SocketError);
+  connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
     QStringList texts;
     for (const QSslError& e : errors) texts << e.errorString();
-    // Not ignored: the handshake fails and the reply finishes with it.
-    errorMessage_ = QStringLiteral("The certificate of %1 was not accepted: %2").arg(reply->url().host(), texts.join(QStringLiteral("; ")));
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
-    if (reply == reply_) ReplyFinished();
-    reply->deleteLater();
+    // Not ignored: the handshake fails with them.
+    certificateErrors_ = texts.join(QStringLiteral("; "));
   });
   idleTimer_->start(IdleLimitMs);
-  if (HeaderLimitMs > 0) headerTimer_->start(HeaderLimitMs);
+  const quint16 port = quint16(url.port(IsSecure(url) ? 443 : 80));
+  if (IsSecure(url))
+    socket->connectToHostEncrypted(url.host(), port);
+  else
+    socket->connectToHost(url.host(), port);
 }
 
-void THttpCli::ReplyMetaData() {
-  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status == 0) return;
-  // A header beyond Qt Network's own limits comes through as a status with
-  // no fields, and the reply then never ends: the wait for it goes on
-  // until the reply ends.
-  if (!reply_->rawHeaderPairs().isEmpty()) headerTimer_->stop();
+void THttpCli::DropSocket() {
+  if (!socket_) return;
+  QSslSocket* socket = socket_;
+  socket_ = nullptr;
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+}
+
+void THttpCli::SocketConnected() {
+  QByteArray path = currentUrl_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+  if (!path.startsWith('/')) path.prepend('/');
+  QByteArray request = (kind_ == httpHEAD ? "HEAD " : "GET ") + path + " HTTP/1.1\r\n";
+  request += "Host: " + currentUrl_.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+  if (!Agent.isEmpty()) request += "User-Agent: " + Agent.toUtf8().replace('\r', ' ').replace('\n', ' ') + "\r\n";
+  request += "Accept: */*\r\nConnection: close\r\n\r\n";
+  QPointer<THttpCli> self(this);
+  emit OnSendBegin();
+  if (!self || finished_) return;
+  socket_->write(request);
+  emit OnSendEnd();
+  if (!self || finished_) return;
+  SetState(hsWaitingHeader);
   idleTimer_->start(IdleLimitMs);
-  statusCode_ = status;
-  reasonPhrase_ = QString::fromLatin1(reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-  contentType_ = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
-  qint64 headerBytes = 0;
-  for (const auto& [name, value] : reply_->rawHeaderPairs()) headerBytes += name.size() + value.size() + 4;
-  if (headerBytes > MaxHeaderBytes) {
-    Fail(hceHeader, QStringLiteral("The response header of %1 is larger than %2 KB")
-                        .arg(currentUrl_.host())
-                        .arg(MaxHeaderBytes / 1024));
+}
+
+void THttpCli::SocketReadyRead() {
+  QPointer<THttpCli> self(this);
+  QSslSocket* const socket = socket_;
+  while (self && socket_ == socket && !finished_ && socket->bytesAvailable() > 0) {
+    in_ += socket->read(kReadSize);
+    idleTimer_->start(IdleLimitMs);
+    bool more = true;
+    while (more && self && socket_ == socket && !finished_) {
+      switch (read_) {
+        case TRead::Header: more = ReadHeader(); break;
+        case TRead::ChunkSize: more = ReadChunkSize(); break;
+        case TRead::Trailer: more = ReadTrailer(); break;
+        case TRead::ChunkEnd:
+          if (in_.startsWith("\r\n") || in_.startsWith('\n')) {
+            in_.remove(0, in_.startsWith('\n') ? 1 : 2);
+            read_ = TRead::ChunkSize;
+          } else if (in_.size() >= 2) {
+            Fail(hceConnection, QStringLiteral("The reply of %1 is not read as HTTP: a chunk does not end as it should").arg(currentUrl_.host()));
+          } else {
+            more = false;
+          }
+          break;
+        case TRead::ChunkData:
+        case TRead::Body: {
+          qint64 take = in_.size();
+          if (read_ == TRead::ChunkData) take = std::min(take, chunkLeft_);
+          else if (contentLength_ >= 0) take = std::min(take, contentLength_ - received_);
+          if (take > 0) {
+            const QByteArray data = in_.left(take);
+            in_.remove(0, take);
+            if (read_ == TRead::ChunkData && (chunkLeft_ -= take) == 0) read_ = TRead::ChunkEnd;
+            TakeBody(data);
+            if (!self) return;
+          }
+          if (read_ == TRead::Body && contentLength_ >= 0 && received_ >= contentLength_) Finish();
+          more = take > 0 && !in_.isEmpty();
+          break;
+        }
+        case TRead::Done: more = false; break;
+      }
+    }
+  }
+}
+
+bool THttpCli::ReadHeader() {
+  const qsizetype end = HeaderEnd(in_);
+  if ((end < 0 ? headerBytes_ + in_.size() : headerBytes_ + end) > MaxHeaderBytes) {
+    Fail(hceHeader, QStringLiteral("The response header of %1 is larger than %2 KB").arg(currentUrl_.host()).arg(MaxHeaderBytes / 1024));
+    return false;
+  }
+  if (end < 0) return false;
+  const QByteArray head = in_.left(end);
+  in_.remove(0, end);
+  headerBytes_ += end;
+  QList<QByteArray> lines;
+  for (QByteArray line : head.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty()) continue;
+    // A field continued on the next line (an old form) joins its field.
+    if ((line.startsWith(' ') || line.startsWith('\t')) && lines.size() > 1) lines.last() += ' ' + line.trimmed();
+    else lines << line;
+  }
+  HeaderDone(lines);
+  return true;
+}
+
+void THttpCli::HeaderDone(const QList<QByteArray>& lines) {
+  static const QRegularExpression statusLine(QStringLiteral("^HTTP/\\d\\.\\d +(\\d\\d\\d)(?: (.*))?$"));
+  const QRegularExpressionMatch status = lines.isEmpty() ? QRegularExpressionMatch() : statusLine.match(QString::fromLatin1(lines.first()));
+  if (!status.hasMatch()) {
+    Fail(hceConnection, QStringLiteral("The reply of %1 is not read as HTTP").arg(currentUrl_.host()));
     return;
   }
-  redirecting_ = FollowRelocation && IsRedirect(status) && reply_->hasRawHeader("Location");
+  const int code = status.captured(1).toInt();
+  // An interim reply (100 Continue and the like): the real one follows.
+  if (code >= 100 && code < 200 && code != 101) {
+    read_ = TRead::Header;
+    return;
+  }
+  statusCode_ = code;
+  reasonPhrase_ = status.captured(2).trimmed();
+  bool chunked = false;
+  QList<QPair<QString, QString>> fields;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype colon = lines[i].indexOf(':');
+    if (colon <= 0) continue;
+    const QString name = QString::fromLatin1(lines[i].left(colon).trimmed());
+    const QString value = QString::fromLatin1(lines[i].mid(colon + 1).trimmed());
+    fields.append({name, value});
+    if (name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) {
+      contentType_ = value;
+    } else if (name.compare(QLatin1String("Location"), Qt::CaseInsensitive) == 0) {
+      location_ = value;
+    } else if (name.compare(QLatin1String("Transfer-Encoding"), Qt::CaseInsensitive) == 0) {
+      chunked = value.split(QLatin1Char(',')).last().trimmed().compare(QLatin1String("chunked"), Qt::CaseInsensitive) == 0;
+    } else if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) {
+      bool ok = false;
+      const qint64 length = value.toLongLong(&ok);
+      if (!ok || length < 0 || (contentLength_ >= 0 && length != contentLength_)) {
+        Fail(hceConnection, QStringLiteral("The reply of %1 gives no valid length: %2").arg(currentUrl_.host(), value));
+        return;
+      }
+      contentLength_ = length;
+    }
+  }
+  // A chunked body says its own length.
+  if (chunked) contentLength_ = -1;
+  QPointer<THttpCli> self(this);
   emit OnHeaderBegin();
-  for (const auto& [name, value] : reply_->rawHeaderPairs())
-    emit OnHeaderData(QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromLatin1(value));
+  for (const auto& [name, value] : fields) {
+    if (!self || finished_) return;
+    emit OnHeaderData(name + QStringLiteral(": ") + value);
+  }
+  if (!self || finished_) return;
   emit OnHeaderEnd();
+  if (!self || finished_) return;
   SetState(hsWaitingBody);
-  if (redirecting_) return;
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > MaxBodyBytes) {
+  if (FollowRelocation && IsRedirect(code) && !location_.isEmpty()) {
+    FollowRedirect();
+    return;
+  }
+  if (kind_ == httpHEAD || code == 204 || code == 304 || code == 101) {
+    Finish();
+    return;
+  }
+  if (contentLength_ > MaxBodyBytes) {
     Fail(hceTooLarge, QStringLiteral("The document is larger than %1 MB").arg(MaxBodyBytes / (1024 * 1024)));
     return;
   }
   // The whole body goes into one buffer: make its room once.
-  if ((rcvdLines_ || rcvdBody_) && length.isValid() && length.toLongLong() > body_.size())
-    body_.reserve(length.toLongLong());
-  if (kind_ == httpGET && !docBegun_) {
+  if ((rcvdLines_ || rcvdBody_) && contentLength_ > body_.size()) body_.reserve(contentLength_);
+  if (!docBegun_) {
     docBegun_ = true;
     emit OnDocBegin();
+    if (!self || finished_) return;
+  }
+  read_ = chunked ? TRead::ChunkSize : TRead::Body;
+  if (!chunked && contentLength_ == 0) Finish();
+}
+
+bool THttpCli::ReadChunkSize() {
+  const qsizetype end = in_.indexOf('\n');
+  if (end < 0 || end > kChunkLineLimit) {
+    if (end >= 0 || in_.size() > kChunkLineLimit)
+      Fail(hceConnection, QStringLiteral("The reply of %1 is not read as HTTP: a chunk's size line is too long").arg(currentUrl_.host()));
+    return false;
+  }
+  QByteArray line = in_.left(end).trimmed();
+  in_.remove(0, end + 1);
+  if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0) line.truncate(semicolon);
+  bool ok = false;
+  const qint64 size = line.trimmed().toLongLong(&ok, 16);
+  if (!ok || size < 0) {
+    Fail(hceConnection, QStringLiteral("The reply of %1 is not read as HTTP: a chunk has no valid size").arg(currentUrl_.host()));
+    return false;
+  }
+  if (size == 0) {
+    read_ = TRead::Trailer;
+  } else {
+    chunkLeft_ = size;
+    read_ = TRead::ChunkData;
+  }
+  return true;
+}
+
+bool THttpCli::ReadTrailer() {
+  for (;;) {
+    const qsizetype end = in_.indexOf('\n');
+    if ((end < 0 ? headerBytes_ + in_.size() : headerBytes_ + end + 1) > MaxHeaderBytes) {
+      Fail(hceHeader, QStringLiteral("The response header of %1 is larger than %2 KB").arg(currentUrl_.host()).arg(MaxHeaderBytes / 1024));
+      return false;
+    }
+    if (end < 0) return false;
+    const bool last = in_.left(end).trimmed().isEmpty();
+    in_.remove(0, end + 1);
+    headerBytes_ += end + 1;
+    if (last) {
+      Finish();
+      return false;
+    }
   }
 }
 
-void THttpCli::ReplyReadyRead() {
-  const QByteArray data = reply_->readAll();
-  idleTimer_->start(IdleLimitMs);
-  if (redirecting_ || data.isEmpty()) return;
+void THttpCli::TakeBody(const QByteArray& data) {
   received_ += data.size();
   if (received_ > MaxBodyBytes) {
     Fail(hceTooLarge, QStringLiteral("The document is larger than %1 MB").arg(MaxBodyBytes / (1024 * 1024)));
     return;
   }
-  if (!docBegun_) {
-    docBegun_ = true;
-    emit OnDocBegin();
-  }
+  QPointer<THttpCli> self(this);
   emit OnDocData(data);
-  if (!reply_) return;  // a handler ended the request
+  if (!self || finished_) return;  // a handler ended the request
   if (rcvdStream_) {
     if (rcvdStream_->write(data) != data.size())
       Fail(hceWrite, QStringLiteral("The received data could not be written: ") + rcvdStream_->errorString());
@@ -254,85 +430,70 @@ void THttpCli::ReplyReadyRead() {
   }
 }
 
-void THttpCli::ReplyFinished() {
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  headerTimer_->stop();
-  if (aborted_ || errorCode_ != hceNone) {
-    if (loop_) loop_->quit();
-    return;
+void THttpCli::FollowRedirect() {
+  const QUrl target = currentUrl_.resolved(QUrl(location_));
+  if (!IsHttpScheme(target)) {
+    Fail(hceRedirect, QStringLiteral("A redirect to an address that is not http or https was refused: ") + target.toString());
+  } else if (IsSecure(currentUrl_) && !IsSecure(target)) {
+    Fail(hceRedirect, QStringLiteral("A redirect from https to http was refused: ") + target.toString());
+  } else if (++redirects_ > MaxRedirects) {
+    Fail(hceRedirect, QStringLiteral("More than %1 redirects; the last was to %2").arg(MaxRedirects).arg(target.toString()));
+  } else {
+    QPointer<THttpCli> self(this);
+    emit OnTrace(QStringLiteral("Redirected to ") + target.toString());
+    if (!self || finished_) return;
+    StartRequest(target);
   }
-  if (reply->bytesAvailable() > 0) {
-    reply_ = reply;
-    ReplyReadyRead();
-    reply_ = nullptr;
-    if (errorCode_ != hceNone) {
-      if (loop_) loop_->quit();
-      return;
-    }
-  }
-  const QNetworkReply::NetworkError error = reply->error();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
 
-  if (redirecting_ && error == QNetworkReply::NoError) {
-    const QUrl target = currentUrl_.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-    if (!IsHttpScheme(target)) {
-      Fail(hceRedirect, QStringLiteral("A redirect to an address that is not http or https was refused: ") + target.toString());
-    } else if (currentUrl_.scheme().toLower() == QLatin1String("https") && target.scheme().toLower() == QLatin1String("http")) {
-      Fail(hceRedirect, QStringLiteral("A redirect from https to http was refused: ") + target.toString());
-    } else if (++redirects_ > MaxRedirects) {
-      Fail(hceRedirect, QStringLiteral("More than %1 redirects; the last was to %2").arg(MaxRedirects).arg(target.toString()));
-    } else {
-      emit OnTrace(QStringLiteral("Redirected to ") + target.toString());
-      if (aborted_ || errorCode_ != hceNone) {
-        if (loop_) loop_->quit();
-        return;
-      }
-      StartRequest(target);
-      return;
-    }
-    if (loop_) loop_->quit();
-    return;
+void THttpCli::SocketClosed() {
+  if (finished_) return;
+  QPointer<THttpCli> self(this);
+  SocketReadyRead();  // what came before the close
+  if (!self || finished_) return;
+  if (read_ == TRead::Body && contentLength_ < 0) {
+    Finish();  // a body that ends with the connection
+  } else if (read_ == TRead::Body || read_ == TRead::ChunkData || read_ == TRead::ChunkSize || read_ == TRead::ChunkEnd) {
+    Fail(hceConnection, contentLength_ >= 0 ? QStringLiteral("The transfer was cut short after %1 of %2 bytes").arg(received_).arg(contentLength_)
+                                            : QStringLiteral("The transfer was cut short after %1 bytes").arg(received_));
+  } else {
+    Fail(hceConnection, QStringLiteral("%1 closed the connection before its reply was whole").arg(currentUrl_.host()));
   }
+}
 
-  if (status == 0 || (status < 400 && error != QNetworkReply::NoError)) {
-    if (error == QNetworkReply::SslHandshakeFailedError) {
-      errorCode_ = hceCertificate;
-      if (errorMessage_.isEmpty()) errorMessage_ = reply->errorString();
-    } else {
-      errorCode_ = hceConnection;
-      errorMessage_ = reply->errorString();
-    }
-  } else if (status < 400 && kind_ == httpGET && !reply->hasRawHeader("Content-Encoding")) {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != received_) {
-      errorCode_ = hceConnection;
-      errorMessage_ = QStringLiteral("The transfer was cut short after %1 of %2 bytes").arg(received_).arg(length.toLongLong());
-    }
+void THttpCli::SocketError() {
+  if (finished_ || !socket_) return;
+  const QAbstractSocket::SocketError error = socket_->error();
+  if (error == QAbstractSocket::RemoteHostClosedError) {
+    SocketClosed();
+  } else if (!certificateErrors_.isEmpty()) {
+    Fail(hceCertificate, QStringLiteral("The certificate of %1 was not accepted: %2").arg(currentUrl_.host(), certificateErrors_));
+  } else if (error == QAbstractSocket::SslHandshakeFailedError) {
+    Fail(hceCertificate, socket_->errorString());
+  } else {
+    Fail(hceConnection, socket_->errorString());
   }
-  if (errorCode_ == hceNone) errorMessage_.clear();
+}
+
+void THttpCli::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  read_ = TRead::Done;
+  idleTimer_->stop();
+  timeOutTimer_->stop();
+  DropSocket();
   if (loop_) loop_->quit();
 }
 
 void THttpCli::Fail(quint16 code, const QString& message) {
-  if (aborted_ || errorCode_ != hceNone) return;
+  if (aborted_ || errorCode_ != hceNone || finished_) return;
   errorCode_ = code;
   errorMessage_ = message;
-  idleTimer_->stop();
-  timeOutTimer_->stop();
-  headerTimer_->stop();
-  if (reply_) reply_->abort();  // finishes the reply, which ends the wait
-  else if (loop_) loop_->quit();
+  Finish();
 }
 
 void THttpCli::Idle() {
   Fail(hceIdle, QStringLiteral("Nothing was received from %1 for %2 seconds").arg(currentUrl_.host()).arg(IdleLimitMs / 1000.0));
-}
-
-void THttpCli::HeaderLate() {
-  Fail(hceHeader, QStringLiteral("No response came from %1 within %2 seconds; its header may be too large")
-                      .arg(currentUrl_.host())
-                      .arg(HeaderLimitMs / 1000.0));
 }
 
 void THttpCli::TimedOut() {

@@ -1,14 +1,16 @@
 #pragma once
-// A blocking HTTP client over Qt Network. A request waits in a local event
-// loop, so the program keeps serving its events (input, timers, other views)
-// while it runs; callers keep a second load out with their own busy flags,
-// and the client itself refuses a second request while one runs.
+// A blocking HTTP/1.1 client over Qt Network's sockets. A request waits in a
+// local event loop, so the program keeps serving its events (input, timers,
+// other views) while it runs; callers keep a second load out with their own
+// busy flags, and the client itself refuses a second request while one runs.
 //
 // Only http and https are ever requested, redirects included; certificate
 // failures end the request; a transfer that receives nothing for a minute
 // ends, and so does a request still running after five minutes, however
-// its bytes trickle in; a response header must be whole within half a
-// minute and hold no more than 256 KB; a body over 64 MB is refused.
+// its bytes trickle in; a response header over 256 KB ends the request as
+// soon as that much has come, and a body over 64 MB is refused. The client
+// reads the response itself rather than through QNetworkAccessManager,
+// which holds a header of any size in memory before it hands any over.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -22,8 +24,7 @@
 
 class QEventLoop;
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSslSocket;
 class QTimer;
 
 namespace tabrix {
@@ -77,14 +78,9 @@ class THttpCli : public QObject {
   /// A request ends when nothing arrives for this long.
   int IdleLimitMs = 60000;
   qint64 MaxBodyBytes = 64LL * 1024 * 1024;
-  /// Most bytes a response header may take, all its fields together.
+  /// Most bytes a response header may take, status line and all its fields
+  /// together (a chunked body's trailer counts against it too).
   qint64 MaxHeaderBytes = 256 * 1024;
-  /// How long after a request starts its response header must be whole
-  /// (milliseconds; 0: no limit). Qt Network hands a header over only once
-  /// it has all of it, and one beyond its own limits never (a status with
-  /// no fields, and a reply that never ends): this is what ends such a
-  /// wait, and says so.
-  int HeaderLimitMs = 30000;
   static constexpr int MaxRedirects = 10;
 
   /// Where the body goes: decoded text split into lines (UTF-8 when valid,
@@ -130,22 +126,34 @@ class THttpCli : public QObject {
   void OnRequestDone(tabrix::THttpRequest kind, int error);
 
  private:
+  // Where the response stands: its header, a chunk's size line, a chunk's
+  // bytes, the line ending a chunk, the trailer, a body up to the close.
+  enum class TRead { Header, ChunkSize, ChunkData, ChunkEnd, Trailer, Body, Done };
+
   void Run(THttpRequest kind);
   void StartRequest(const QUrl& url);
+  void DropSocket();
   void SetState(TMyHttpState state);
   void Fail(quint16 code, const QString& message);
-  void ReplyMetaData();
-  void ReplyReadyRead();
-  void ReplyFinished();
+  void Finish();
+  void SocketConnected();
+  void SocketReadyRead();
+  void SocketClosed();
+  void SocketError();
+  // Each takes what it can from in_; false when the request ended or waits
+  // for more.
+  bool ReadHeader();
+  bool ReadChunkSize();
+  bool ReadTrailer();
+  void HeaderDone(const QList<QByteArray>& lines);
+  void TakeBody(const QByteArray& data);
+  void FollowRedirect();
   void Idle();
   void TimedOut();
-  void HeaderLate();
 
-  QNetworkAccessManager* manager_;
+  QSslSocket* socket_ = nullptr;
   QTimer* idleTimer_;
   QTimer* timeOutTimer_;
-  QTimer* headerTimer_;
-  QPointer<QNetworkReply> reply_;
   QEventLoop* loop_ = nullptr;
   QStringList* rcvdLines_ = nullptr;
   QByteArray* rcvdBody_ = nullptr;
@@ -158,16 +166,24 @@ class THttpCli : public QObject {
   int redirects_ = 0;
   bool running_ = false;
   bool aborted_ = false;
-  bool headerSeen_ = false;
+  bool finished_ = false;
   bool docBegun_ = false;
-  bool redirecting_ = false;
   quint16 errorCode_ = hceNone;
   QString errorMessage_;
+  QString certificateErrors_;
   int statusCode_ = 0;
   QString reasonPhrase_;
   QString contentType_;
+  QString location_;
   QByteArray body_;
   qint64 received_ = 0;
+
+  // The response being read.
+  TRead read_ = TRead::Header;
+  QByteArray in_;              // bytes read from the socket, not yet taken
+  qint64 headerBytes_ = 0;     // header and trailer bytes so far
+  qint64 contentLength_ = -1;  // -1: none given
+  qint64 chunkLeft_ = 0;
 };
 
 }  // namespace tabrix

@@ -426,20 +426,6 @@ int ParseInto(RegKeyNode& user, const QString& text) {
 
 // ---- merging one copy's changes into what the file holds now
 
-// The user's root as a store first read it, with the changes it wrote
-// since (base: a value it writes back as it holds it there is not its
-// change), and as the file held it at the last load or write (disk).
-struct TStoreTrees {
-  std::unique_ptr<RegKeyNode> base, disk;
-};
-
-// Never freed: the shared store may be destroyed after every other static.
-std::map<const TRegStore*, TStoreTrees>& StoreTrees() {
-  static auto* trees = new std::map<const TRegStore*, TStoreTrees>;
-  return *trees;
-}
-
-
 QString FoldedPath(const QString& parent, const QString& name) {
   return parent.isEmpty() ? name.toCaseFolded() : parent + QLatin1Char('\\') + name.toCaseFolded();
 }
@@ -524,7 +510,6 @@ TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_
 
 TRegStore::~TRegStore() {
   Flush();
-  StoreTrees().erase(this);
 }
 
 TRegStore& TRegStore::Instance() {
@@ -735,9 +720,8 @@ bool TRegStore::LoadFromFile(bool replayJournal) {
   damagedOnDisk_ = lastSkipped_ > 0;
   stamp_ = before;
   const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
-  TStoreTrees& trees = StoreTrees()[this];
-  trees.disk = user.Clone(user.Name());
-  if (!trees.base) trees.base = user.Clone(user.Name());
+  disk_ = user.Clone(user.Name());
+  if (!base_) base_ = user.Clone(user.Name());
   if (lastSkipped_ > 0)
     std::fprintf(stderr, "tabrix: %s: skipped %d damaged line(s) of the settings file\n",
                  qPrintable(QDir::toNativeSeparators(fileName_)), lastSkipped_);
@@ -836,9 +820,8 @@ bool TRegStore::WritePendingLocked(QString* error) {
   // Values this copy holds only as it read them are not written back over
   // what another copy changed meanwhile: the tree written is what the file
   // holds now with what this copy changed since it read it put in.
-  TStoreTrees& trees = StoreTrees()[this];
   const RegKeyNode empty(RegRootName(RegRoot::CurrentUser));
-  RegKeyNode ours = trees.base ? std::move(*trees.base->Clone(empty.Name())) : RegKeyNode(empty.Name());
+  RegKeyNode ours = base_ ? std::move(*base_->Clone(empty.Name())) : RegKeyNode(empty.Name());
   std::swap(ours, RootNode(RegRoot::CurrentUser));
   for (const Change& c : journal_) Apply(c);
   std::swap(ours, RootNode(RegRoot::CurrentUser));
@@ -854,12 +837,12 @@ bool TRegStore::WritePendingLocked(QString* error) {
     if (c.kind == Change::DeleteValue) touched.deletedValues.insert(path + QLatin1Char('\\') + c.value.name.toCaseFolded());
   }
   RootNode(RegRoot::CurrentUser) =
-      std::move(*MergeKey(touched, QString(), trees.base ? trees.base.get() : &empty, &ours, trees.disk ? trees.disk.get() : &empty));
+      std::move(*MergeKey(touched, QString(), base_ ? base_.get() : &empty, &ours, disk_ ? disk_.get() : &empty));
   generation_ = NextGeneration();
   if (!WriteFile(error)) return false;
   const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
-  trees.disk = user.Clone(user.Name());
-  trees.base = ours.Clone(ours.Name());
+  disk_ = user.Clone(user.Name());
+  base_ = ours.Clone(ours.Name());
   damagedOnDisk_ = false;
   stamp_ = ReadStamp();
   journal_.clear();

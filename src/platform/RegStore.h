@@ -177,6 +177,10 @@ class TRegStore : public QObject {
   RegKeyNode roots_[3]{RegKeyNode("HKEY_CLASSES_ROOT"), RegKeyNode("HKEY_CURRENT_USER"),
                        RegKeyNode("HKEY_LOCAL_MACHINE")};
   std::vector<Change> journal_;
+  // The user's root as this store first read it, with the changes it wrote
+  // since (a value it writes back as it holds it there is not its change),
+  // and as the file held it at the last load or write.
+  std::unique_ptr<RegKeyNode> base_, disk_;
   Stamp stamp_;
   int fileWrites_ = 0;
   int lastSkipped_ = 0;

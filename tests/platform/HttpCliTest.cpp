@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QCoreApplication>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -67,6 +68,8 @@ TEST_F(HttpCliTest, BodiesArriveAsDecodedLines) {
       {"/cp1252.txt", {QStringLiteral("caf\u00e9 \u20ac")}},
       {"/page.htm", {page0, QStringLiteral("<body><h1>Hello</h1><p>A <a href=\"other.htm\">link</a>.</p></body></html>")}},
       {"/chain?n=10", {page0, QStringLiteral("<body><h1>Hello</h1><p>A <a href=\"other.htm\">link</a>.</p></body></html>")}},
+      {"/chunked?kb=3", {QString(3072, QLatin1Char('y'))}},
+      {"/close", {"first", "second"}},
   };
   for (const Case& c : cases) {
     THttpCli cli;
@@ -103,7 +106,6 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
     int timeOut = 0;
     qint64 maxBody = 64LL * 1024 * 1024;
     int requestLimitMs = 5 * 60 * 1000;
-    int headerLimitMs = 30000;
   };
   const std::vector<Case> cases = {
       {server_->Url("/missing"), 404},
@@ -120,8 +122,10 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
       // Without a time-out of its own a request still ends, however its
       // bytes trickle in.
       {server_->Url("/drip?n=40&ms=100"), hceTimeOut, 60000, 0, 64LL * 1024 * 1024, 1000},
-      // A header beyond what Qt Network takes never comes: the wait for it ends.
-      {server_->Url("/bigheader?kb=320"), hceHeader, 60000, 0, 64LL * 1024 * 1024, 5 * 60 * 1000, 1000},
+      {server_->Url("/bigheader?kb=320"), hceHeader},
+      // A header that comes a byte every two seconds never idles: the
+      // request's deadline ends it.
+      {server_->Url("/driphead?ms=2000"), hceTimeOut, 60000, 0, 64LL * 1024 * 1024, 3000},
       {server_->SecureUrl("/page.htm"), hceCertificate},
       {QStringLiteral("http://127.0.0.1:1/page.htm"), hceConnection},
   };
@@ -131,7 +135,6 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
     cli.TimeOut = c.timeOut;
     cli.MaxBodyBytes = c.maxBody;
     cli.RequestLimitMs = c.requestLimitMs;
-    cli.HeaderLimitMs = c.headerLimitMs;
     QStringList lines;
     cli.SetRcvdLines(&lines);
     std::vector<std::pair<THttpRequest, int>> done;
@@ -146,6 +149,47 @@ TEST_F(HttpCliTest, FailuresRaiseWithTheirCodes) {
     if (c.code != 404) {
       EXPECT_TRUE(lines.isEmpty()) << c.url.toStdString();
     }
+  }
+}
+
+// Peak and present memory of this process, in kilobytes.
+qint64 StatusKb(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// A header that never ends (200 MB of fields) ends the request once it is
+// over the cap, with a message saying so, long before the server is done,
+// and the client holds no more of it than the cap and a read's worth.
+TEST_F(HttpCliTest, AHeaderThatNeverEndsEndsAtTheCapWithLittleMemory) {
+  const tabrix::test::Watchdog watchdog(30, "endless header");
+  for (const bool secure : {false, true}) {
+    SCOPED_TRACE(secure ? "https" : "http");
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificates(TPyHttpd::CertificatePath());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    // The peak so far is forgotten: what follows is measured alone.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+    clear.write("5");
+    clear.close();
+    const qint64 before = StatusKb("VmRSS:");
+    THttpCli cli;
+    QStringList lines;
+    cli.SetRcvdLines(&lines);
+    QString message;
+    const QString path = QStringLiteral("/endlessheader?mb=200");
+    EXPECT_EQ(Fetch(cli, secure ? server_->SecureUrl(path) : server_->Url(path), &message), std::optional<quint16>(hceHeader));
+    QSslConfiguration::setDefaultConfiguration(saved);
+    EXPECT_EQ(message.toStdString(), "The response header of 127.0.0.1 is larger than 256 KB");
+    const qint64 peak = StatusKb("VmHWM:");
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 16 * 1024) << "grew from " << before << " KB to " << peak << " KB";
+    EXPECT_TRUE(lines.isEmpty());
   }
 }
 

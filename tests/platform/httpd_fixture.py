@@ -15,6 +15,9 @@ addresses are made up here:
   /stall               headers, then nothing
   /drip?n=N&ms=M       N bytes, one every M milliseconds
   /bigheader?kb=N      a page whose header carries about N kilobytes of fields
+  /endlessheader?mb=N  header fields for N megabytes, the header never ended
+  /driphead?ms=M       a header that comes a byte every M milliseconds
+  /close               a body without a length, ended by closing the connection
   /cut                 announces 1000 bytes, sends 10 and closes
   /big                 announces a body larger than 64 MB
   /chunked?kb=N        N kilobytes, chunked, without a length
@@ -124,6 +127,29 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(PAGE)))
             self.end_headers()
             self.wfile.write(PAGE)
+        elif path == "/endlessheader":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            line = b"X-Filler: " + b"f" * 4085 + b"\r\n"
+            try:
+                for _ in range(int(query.get("mb", "1")) * 256):
+                    self.wfile.write(line)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif path == "/driphead":
+            pause = int(query.get("ms", "2000")) / 1000.0
+            try:
+                for byte in b"HTTP/1.1 200 OK\r\nX-Slow: " + b"s" * 10000:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(pause)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif path == "/close":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"
+                             b"first\r\nsecond\r\n")
+            self.close_connection = True
         elif path == "/cut":
             self.send_response(200)
             self.send_header("Content-Length", "1000")

@@ -241,4 +241,110 @@ TEST_F(FileSizeLimitTest, WritesPastTheLimitFailWithAMessageAndNothingIsLost) {
   Discard(other);
 }
 
+// Pages written by the test itself, which lives longer than any copy of the
+// suite it starts: a copy ended by a signal leaves nothing behind.
+const char* const kBigPages = "TABRIX_TEST_BIG_PAGES";
+
+// A page of ordinary markup of about megabytes MB.
+void WriteBigPage(const QString& path, int megabytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QByteArray block;
+  for (int i = 0; block.size() < 1024 * 1024; ++i)
+    block += "<P>Line " + QByteArray::number(i) + " with <B>bold</B> and <A HREF=\"x.html\">a link</A>.</P>\r\n";
+  file.write("<HTML><BODY>\r\n");
+  for (int i = 0; i < megabytes; ++i) ASSERT_EQ(file.write(block), block.size());
+  file.write("</BODY></HTML>\r\n");
+}
+
+// The address space this process has mapped now, in bytes.
+rlim_t MappedBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmSize:")) return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+  return 0;
+}
+
+using LargePageTest = DocumentSafetyTest;
+
+// A page too large for the memory left ends its load with a message, not
+// an abort, and the page already open stays as it was; a page over 50 MB is
+// asked about first; a 20 MB page opens unasked.
+TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
+  if (!InChildRun()) {
+    const QString folder = TempPath(QStringLiteral("big"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteBigPage(folder + QStringLiteral("/twenty.html"), 20);
+    WriteBigPage(folder + QStringLiteral("/thirty.html"), 30);
+    WriteBigPage(folder + QStringLiteral("/sixty.html"), 60);
+    RunCaseInChild({}, {QString::fromLatin1(kBigPages) + QLatin1Char('=') + folder}, 600000);
+    QDir(folder).removeRecursively();
+    return;
+  }
+  const QString folder = qEnvironmentVariable(kBigPages);
+  ASSERT_FALSE(folder.isEmpty());
+  const QString twenty = folder + QStringLiteral("/twenty.html");
+  const QString thirty = folder + QStringLiteral("/thirty.html");
+  const QString sixty = folder + QStringLiteral("/sixty.html");
+  TfrmDoc* other = Open(QStringLiteral("other.html"), "<P>other</P>\r\n");
+  ASSERT_NE(other, nullptr);
+  other->InsertTextAt(QStringLiteral("unsaved "), 0);
+  const QString otherText = other->Text();
+  const int open = MDI()->Count();
+  {
+    SCOPED_TRACE("a 20 MB page");
+    ScopedMessageAnswer no(mrNo);
+    ASSERT_TRUE(OpenDocument(twenty));
+    EXPECT_EQ(Texts(no), QStringList{});
+    EXPECT_EQ(MDI()->Count(), open + 1);
+    Discard(MDI()->ActiveDocument());
+  }
+  {
+    SCOPED_TRACE("a page over 50 MB, declined");
+    ScopedMessageAnswer no(mrNo);
+    EXPECT_FALSE(OpenDocument(sixty));
+    EXPECT_EQ(Texts(no), QStringList{sixty + QStringLiteral(" is 60 MB large. Opening it may take a long time and a lot of memory.\n\n"
+                                                            "Open it anyway?")});
+    EXPECT_EQ(MDI()->Count(), open);
+  }
+  // Room for the program to go on, none for either page: each takes
+  // several times its size.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
+  const rlimit saved = limit;
+  limit.rlim_cur = MappedBytes() + 192ULL * 1024 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+  {
+    SCOPED_TRACE("a 30 MB page under the limit");
+    ScopedMessageAnswer ok(mrOk);
+    EXPECT_FALSE(OpenDocument(thirty));
+    EXPECT_EQ(Texts(ok), QStringList{QStringLiteral("There is not enough memory to open %1.").arg(thirty)});
+    EXPECT_EQ(MDI()->Count(), open);
+  }
+  {
+    SCOPED_TRACE("a page over 50 MB, accepted, under the limit");
+    ScopedMessageAnswer yes(mrYes);
+    const bool opened = OpenDocument(sixty);
+    const QStringList texts = Texts(yes);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().endsWith(QStringLiteral("Open it anyway?")));
+    if (opened) {
+      EXPECT_EQ(texts.size(), 1);
+      EXPECT_EQ(MDI()->Count(), open + 1);
+      Discard(MDI()->ActiveDocument());
+    } else {
+      EXPECT_EQ(texts.mid(1), QStringList{QStringLiteral("There is not enough memory to open %1.").arg(sixty)});
+      EXPECT_EQ(MDI()->Count(), open);
+    }
+  }
+  ::setrlimit(RLIMIT_AS, &saved);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(MDI()->Count(), open);
+  EXPECT_EQ(MDI()->FindByFileName(TempPath(QStringLiteral("other.html"))), other);
+  EXPECT_TRUE(other->Dirty());
+  EXPECT_EQ(other->Text(), otherText);
+  Discard(other);
+}
+
 }  // namespace

@@ -282,6 +282,7 @@ TEST_F(ScoutBrowser, AFailedFetchSaysWhy) {
       {"/loop", "More than 10 redirects"},
       {"/redirect?to=file:///etc/passwd", "A redirect to an address that is not http or https was refused"},
       {"/missing", "404"},
+      {"/endlessheader?mb=50", "The response header of 127.0.0.1 is larger than 256 KB"},
   };
   ASSERT_TRUE(browser_.Navigate(Path("a.htm")));
   for (const auto& c : cases) {
