@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -166,12 +167,17 @@ class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
       else job->fail(QWebEngineUrlRequestJob::RequestDenied);
       return;
     }
-    auto* file = new QFile(path, job);
-    if (!file->open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    job->reply(QMimeDatabase().mimeTypeForFile(path).name().toUtf8(), file);
+    // Without a character set the engine would read the editor's UTF-8 as
+    // Latin-1 on every page that declares none.
+    auto* body = new QBuffer(job);
+    body->setData(file.readAll());
+    body->open(QIODevice::ReadOnly);
+    job->reply(PreviewContentType(QMimeDatabase().mimeTypeForFile(path).name(), body->data()), body);
   }
 
  private:

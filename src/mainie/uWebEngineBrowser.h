@@ -64,6 +64,13 @@ QStringList PreviewRoots(const QString& page, const QString& siteFolder);
 bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
                            const QString& siteFolder);
 
+/// The content type a local document of that type is sent to the engine
+/// with. Text names its character set as the program reads it (UTF-8 when
+/// the bytes are valid UTF-8, else Windows-1252), so the preview shows the
+/// editor's UTF-8 text as written whether or not the page declares one;
+/// other types are sent as they are.
+QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes);
+
 /// The addresses a page's markup names as documents to show in it: the SRC
 /// of FRAME, IFRAME and EMBED, the DATA of OBJECT. A link's address is no
 /// frame's source; what scripts, style sheets and comments hold is not

@@ -2,6 +2,7 @@
 #include "mainie/uWebEngineBrowser.h"
 
 #include "common/uTagAttributes.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,13 @@ QString TPreviewDocuments::Serve(const QUrl& url, QUrl& redirect) {
   const QString real = RealPath(path);
   if (!BelowAnyRoot(real, it->roots) || !QFileInfo(real).isFile()) return {};
   return real;
+}
+
+QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes) {
+  const QByteArray type = mimeName.toUtf8();
+  if (!mimeName.startsWith(QLatin1String("text/"))) return type;
+  const bool utf8 = DecodeText(bytes).encoding != TextEncoding::Windows1252;
+  return type + (utf8 ? QByteArrayLiteral("; charset=utf-8") : QByteArrayLiteral("; charset=windows-1252"));
 }
 
 QStringList MarkupDocumentAddresses(const QString& html) {

@@ -28,6 +28,10 @@
 #include <QTcpServer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#ifdef TABRIX_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#endif
 
 using namespace tabrix;
 using namespace tabrix::mainie;
@@ -116,6 +120,46 @@ TEST_F(MainIEEngineTest, ScriptRecolouredLocalPageShowsItsWebPicture) {
   }));
   EXPECT_EQ(shot.pixelColor(150, 30), QColor(0, 128, 0));
 }
+
+#ifdef TABRIX_WEBENGINE
+// The editor's text reaches the engine as UTF-8: a page's accented letters
+// show as the same letters whether or not the page names its character set,
+// and a page in the 8-bit code page still shows as written.
+TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
+  struct TCase {
+    const char* name;
+    QByteArray head;
+  };
+  const TCase cases[] = {
+      {"plain.htm", ""},
+      {"meta.htm", "<meta charset=\"utf-8\">"},
+      {"latin.htm", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"},
+  };
+  auto* view = qobject_cast<QWebEngineView*>(main_->ctlIE()->Widget());
+  ASSERT_TRUE(view);
+  const QString words = QStringLiteral(u"caf\u00E9 cr\u00E8me");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // About 5 KB, as an ordinary page.
+    QByteArray page = "<html><head>" + c.head + "<title>caf\xC3\xA9 cr\xC3\xA8me " + c.name + "</title></head><body>\n";
+    while (page.size() < 5000) page += "<p>" + QByteArray(70, 'x') + "</p>\n";
+    page += "<p id=\"w\">caf\xC3\xA9 cr\xC3\xA8me</p></body></html>\n";
+    const QString path = site_ + QLatin1Char('/') + QString::fromLatin1(c.name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
+    file.close();
+    ASSERT_TRUE(OpenDocument(path));
+    const QString name = QString::fromLatin1(c.name);
+    ASSERT_TRUE(Wait([&] { return main_->PreviewSettled() && view->page()->title().endsWith(name); }))
+        << view->page()->title().toStdString();
+    EXPECT_EQ(view->page()->title(), words + QLatin1Char(' ') + name);
+    QString text;
+    view->page()->toPlainText([&text](const QString& t) { text = t.isEmpty() ? QStringLiteral(" ") : t; });
+    ASSERT_TRUE(Wait([&] { return !text.isEmpty(); }));
+    EXPECT_TRUE(text.contains(words)) << text.right(60).toStdString();
+  }
+}
+#endif
 
 TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
   const QString base = httpd_.Url(QStringLiteral("/typed/"));

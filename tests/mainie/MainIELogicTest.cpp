@@ -438,3 +438,10 @@ TEST(MainIERequestRules, EachLocalDocumentIsServedOnceFromAHostOfItsOwn) {
 }
 
 }  // namespace
+
+TEST(MainIERequestRules, LocalTextIsSentWithTheCharacterSetItIsReadIn) {
+  EXPECT_EQ(PreviewContentType(QStringLiteral("text/html"), "caf\xC3\xA9"), "text/html; charset=utf-8");
+  EXPECT_EQ(PreviewContentType(QStringLiteral("text/html"), "plain"), "text/html; charset=utf-8");
+  EXPECT_EQ(PreviewContentType(QStringLiteral("text/css"), "caf\xE9"), "text/css; charset=windows-1252");
+  EXPECT_EQ(PreviewContentType(QStringLiteral("image/png"), "\x89PNG\xE9"), "image/png");
+}

@@ -1,6 +1,7 @@
 // The main window with the preview, offscreen, as a user drives it: the
 // placeholder at start and after the last close, a tag inserted reaching the
-// preview, frames keeping their places across a refresh, Download with No, a
+// preview, a page named on the command line showing its address, frames
+// keeping their places across a refresh, Download with No, a
 // refresh waiting behind a busy browser, the address box's errors, the
 // separator dragged with the mouse, the width box, the ruler and the pause
 // of the preview's painting.
@@ -242,6 +243,27 @@ TEST_F(MainScoutTest, OpeningAPageShowsItOnceFromItsOwnFolder) {
   doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
   main_->RefreshPreview(doc->PreviewFileName(), doc->Text());
   ASSERT_TRUE(test::WaitFor([&] { return Read(beside).contains("more") && Showing(beside); }));
+}
+
+// A page named on the command line shows its address in the preview's box,
+// as one opened from the menu does.
+TEST_F(MainScoutTest, APageOpenedFromTheCommandLineShowsItsAddress) {
+  CloseAllDocuments();
+  main_->FormClose();
+  main_.reset();
+  const QString page = TempPath(QStringLiteral("named.html"));
+  test::WriteTestFile(page, "<P>Named</P>\r\n");
+  main_ = std::make_unique<TfrmMainScout>(QStringList{page});
+  main_->FormCreate();
+  InstallDocumentWindows(*main_);
+  main_->resize(900, 700);
+  RunDeferredStartup(*main_);
+  TfrmDoc* doc = nullptr;
+  ASSERT_TRUE(test::WaitFor([&] {
+    doc = MDI()->ActiveDocument();
+    return doc && Showing(doc->PreviewFileName());
+  }));
+  EXPECT_EQ(QFileInfo(main_->cmbURL->currentText()).absoluteFilePath(), QFileInfo(page).absoluteFilePath());
 }
 
 // A page long enough for the preview to read it in the background.
