@@ -11,6 +11,7 @@
 #include "shell/uShellServices.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@ namespace {
 class TDocumentParts final : public TForwardingParts {
  public:
   TDocumentParts(std::unique_ptr<TMainWindowParts> others, TfrmMain& main)
-      : TForwardingParts(std::move(others)), main_(main) {}
+      : TForwardingParts(std::move(others)), main_(&main) {}
 
   int DocumentCount() override { return MDI() ? MDI()->Count() : 0; }
   bool OpenDocument(const QString& fileName) override { return tabrix::OpenDocument(fileName); }
@@ -43,10 +44,14 @@ class TDocumentParts final : public TForwardingParts {
   void PreviewExternal() override {
     if (TfrmDoc* doc = ActiveDocument()) PreviewExternalByKey(*doc);
   }
-  void CreateFindReplace() override { tabrix::CreateFindReplace(&main_); }
+  // A main window made after this one was closed runs its creation while
+  // these parts are still installed: the closed window is no owner then.
+  void CreateFindReplace() override {
+    if (main_) tabrix::CreateFindReplace(main_.data());
+  }
 
  private:
-  TfrmMain& main_;
+  QPointer<TfrmMain> main_;
   static TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
 };
 
