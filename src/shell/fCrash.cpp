@@ -75,7 +75,9 @@ void TCrashDialog::FormClose(bool ok) {
   // The driver form offers nothing to change: its OK writes nothing.
   if (!ok || DriverForm) return;
   options.SetLowMemDoc(!chkLowMem);
-  options.SetIEScout(cmbSCOUTIndex >= 0 && cmbSCOUTItems.value(cmbSCOUTIndex) == kBrowser);
+  // With the preview turned off the viewer choice is greyed out: what it
+  // happens to show was not chosen, and the viewer used stays as it was.
+  if (chkLowMem) options.SetIEScout(cmbSCOUTIndex >= 0 && cmbSCOUTItems.value(cmbSCOUTIndex) == kBrowser);
 }
 
 const QString& TCrashDialog::VideoDriverHelp() {

@@ -276,13 +276,19 @@ TEST_F(StartupDialogsTest, CrashDialogWritesOnlyWhatItOffers) {
     EXPECT_FALSE(options.LowMemDoc());
     EXPECT_FALSE(options.IEScout());
   }
-  {
-    TCrashDialog off(false, false);
+  // Turning the preview off greys out the viewer choice, which offers the
+  // other viewer: the viewer in use stays.
+  for (const bool useIE : {false, true}) {
+    SCOPED_TRACE(useIE ? "system browser in use" : "built-in viewer in use");
+    options.SetLowMemDoc(false);
+    options.SetIEScout(useIE);
+    TCrashDialog off(false, useIE, true);
     off.chkLowMem = false;
     off.chkLowMemClick();
     EXPECT_FALSE(off.groupScoutEnabled);
     off.FormClose(true);
     EXPECT_TRUE(options.LowMemDoc());
+    EXPECT_EQ(options.IEScout(), useIE);
   }
   {
     options.SetLowMemDoc(false);
