@@ -855,6 +855,7 @@ bool TWebSitePublisher::ConnectToServer() {
 
 void TWebSitePublisher::ProbeServerClock() {
   offset_ = 0;
+  exactOffsetMs_.reset();
   if (!ftp_ || !ftp_->Connected() || uploadOption_ != 2) return;
   // A name of the probe's own, which no file on the server has: the probe
   // never writes over, nor removes, a file it did not make.
@@ -894,6 +895,7 @@ void TWebSitePublisher::ProbeServerClock() {
     }
     if (listedAt) {
       offset_ = written.secsTo(*listedAt);
+      if (const std::optional<QDateTime> exact = GetExactRemoteTime(probe)) exactOffsetMs_ = written.msecsTo(*exact);
     } else {
       Failed(probe, QStringLiteral("the server's clock could not be read"));
     }
@@ -936,8 +938,30 @@ std::optional<QDateTime> TWebSitePublisher::GetRemoteFileDate(const QString& rem
   return it->When;
 }
 
+std::optional<QDateTime> TWebSitePublisher::GetExactRemoteTime(const QString& remote) {
+  if (!ftp_ || !ftp_->Connected()) return std::nullopt;
+  const bool answered = ftp_->SendCommand(QStringLiteral("MDTM ") + RemotePath(remote));
+  const QString reply = ftp_->LastReply();
+  // A server without the command refuses it: that is no error of the run.
+  ftp_->ClearError();
+  return answered ? ParseExactTime(reply) : std::nullopt;
+}
+
 bool TWebSitePublisher::IsLocalFileNewer(const QString& local, const QString& remote) {
-  return IsNewerThanListed(ModifiedUtc(local), GetRemoteFileDate(remote), offset_);
+  const QDateTime changed = ModifiedUtc(local);
+  switch (CompareWithListed(changed, GetRemoteFileDate(remote), offset_)) {
+    case TListedVerdict::Newer:
+      return true;
+    case TListedVerdict::NotNewer:
+      return false;
+    case TListedVerdict::Unsure:
+      break;
+  }
+  // Sent within a minute of its last change (most often saved, then
+  // published): the server's exact time tells, else it goes again.
+  if (!exactOffsetMs_) return true;
+  const std::optional<QDateTime> exact = GetExactRemoteTime(remote);
+  return !exact || IsNewerThanExact(changed, *exact, *exactOffsetMs_);
 }
 
 // ---------------------------------------------------------------------------

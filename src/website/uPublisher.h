@@ -97,6 +97,9 @@ class TWebSitePublisher {
   /// The listed time of a remote file; nothing when it is not listed or its
   /// date does not read.
   std::optional<QDateTime> GetRemoteFileDate(const QString& remote);
+  /// The server's time of a remote file to the second (UTC, the server's
+  /// clock); nothing when the server does not tell it.
+  std::optional<QDateTime> GetExactRemoteTime(const QString& remote);
   bool ConfirmRemoteOverwrite(const QString& remote);
   bool ConfirmLocalOverwrite(const QString& target);
   /// Shows the box for the client's error, stops the run when there is an
@@ -185,6 +188,9 @@ class TWebSitePublisher {
   TPublishTarget target_ = ptServer;
   bool uploading_ = false;
   qint64 offset_ = 0;
+  // The same offset measured to the second, where the server tells a file's
+  // exact time: it decides what a listing's minutes leave open.
+  std::optional<qint64> exactOffsetMs_;
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
   QHash<QString, QString> kept_;  // the same for copies left as they were
   QSet<QString> settled_;         // local files in either, under their own paths

@@ -85,10 +85,41 @@ std::optional<QDateTime> ParseListingDate(const QString& text, bool nt, const QD
   return when;
 }
 
-bool IsNewerThanListed(const QDateTime& local, const std::optional<QDateTime>& remote, qint64 offsetSeconds) {
-  if (!remote || !local.isValid()) return true;
+TListedVerdict CompareWithListed(const QDateTime& local, const std::optional<QDateTime>& remote, qint64 offsetSeconds) {
+  if (!remote || !local.isValid()) return TListedVerdict::Newer;
   const QDateTime remoteInOurClock = remote->addSecs(-offsetSeconds);
-  return local.addSecs(60) > remoteInOurClock;
+  if (local.addSecs(60) <= remoteInOurClock) return TListedVerdict::NotNewer;
+  if (local >= remoteInOurClock.addSecs(60)) return TListedVerdict::Newer;
+  return TListedVerdict::Unsure;
+}
+
+std::optional<QDateTime> ParseExactTime(const QString& reply) {
+  const QString text = reply.trimmed();
+  if (!text.startsWith(QLatin1String("213 "))) return std::nullopt;
+  const QString stamp = text.mid(4).trimmed();
+  const QString whole = stamp.section(u'.', 0, 0);
+  if (whole.size() != 14) return std::nullopt;
+  for (const QChar c : whole)
+    if (!c.isDigit()) return std::nullopt;
+  const QDate date = QDate::fromString(whole.left(8), QStringLiteral("yyyyMMdd"));
+  const QTime time = QTime::fromString(whole.mid(8), QStringLiteral("HHmmss"));
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  QDateTime when(date, time, Qt::UTC);
+  const QString fraction = stamp.section(u'.', 1);
+  if (!fraction.isEmpty()) {
+    bool ok = false;
+    const int ms = (fraction + QStringLiteral("00")).left(3).toInt(&ok);
+    if (!ok) return std::nullopt;
+    when = when.addMSecs(ms);
+  }
+  return when;
+}
+
+bool IsNewerThanExact(const QDateTime& local, const QDateTime& remote, qint64 offsetMs) {
+  if (!local.isValid() || !remote.isValid()) return true;
+  // The stamps are cut to the second on both sides of the offset.
+  constexpr qint64 kSameMomentMs = 2000;
+  return local.addMSecs(kSameMomentMs) > remote.addMSecs(-offsetMs);
 }
 
 }  // namespace tabrix

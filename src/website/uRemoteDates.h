@@ -20,11 +20,27 @@ namespace tabrix {
 /// puts it nearest to now, never more than a year ahead).
 std::optional<QDateTime> ParseListingDate(const QString& text, bool nt, const QDateTime& now);
 
-/// Whether a local file changed at local goes to a server that lists it at
-/// remote, the server's clock running offsetSeconds ahead of ours. Listings
-/// show minutes, so a local time less than a minute before the server's
-/// counts as newer: sending once too often is harmless, missing a change
-/// is not. No listed time: always newer.
-bool IsNewerThanListed(const QDateTime& local, const std::optional<QDateTime>& remote, qint64 offsetSeconds);
+/// What a listed time tells of a local file against the server's copy.
+enum class TListedVerdict {
+  Newer,     // changed after the copy was sent, or no copy listed
+  NotNewer,  // the copy was sent after the last change
+  Unsure,    // within a minute either way: the listing cannot tell
+};
+
+/// Compares a local file changed at local with a server that lists it at
+/// remote, the server's clock running offsetSeconds ahead of ours. A listed
+/// time is cut to the minute, and so is the offset measured through one:
+/// only a difference of a minute or more decides.
+TListedVerdict CompareWithListed(const QDateTime& local, const std::optional<QDateTime>& remote, qint64 offsetSeconds);
+
+/// The time of a reply to a modification-time request ("213 YYYYMMDDhhmmss",
+/// fractions of a second allowed), as UTC; nothing when it is no such reply.
+std::optional<QDateTime> ParseExactTime(const QString& reply);
+
+/// Whether a local file changed at local goes to a server whose copy it
+/// stamped at remote, to the second, its clock offsetMs ahead of ours. A
+/// change that may have come in the same moment as the sending counts as
+/// newer: sending once too often is harmless, missing a change is not.
+bool IsNewerThanExact(const QDateTime& local, const QDateTime& remote, qint64 offsetMs);
 
 }  // namespace tabrix

@@ -36,23 +36,42 @@ TEST(ListingDates, BothFormsWithCenturyYearAndHour) {
     EXPECT_EQ(ParseListingDate(QString::fromLatin1(c.text), c.nt, now), c.expected) << c.text;
 }
 
-TEST(ListingDates, OnlyNewerAfterTheOffset) {
+TEST(ListingDates, OnlyNewerAfterTheOffsetAndUnsureWithinAMinute) {
   const QDateTime local = At(2026, 1, 10, 12, 0);
+  using V = TListedVerdict;
   const struct {
     std::optional<QDateTime> listed;
     qint64 offset;
-    bool newer;
+    V verdict;
     const char* why;
   } cases[] = {
-      {std::nullopt, 0, true, "not on the server"},
-      {At(2026, 1, 11, 0, 0), 0, false, "listed a day later"},
-      {At(2026, 1, 9, 23, 59), 0, true, "listed the day before"},
-      {At(2026, 1, 10, 12, 5), 0, false, "listed later the same day"},
-      {At(2026, 1, 10, 12, 0), 0, true, "same minute: listings show no seconds"},
-      {At(2026, 1, 10, 12, 30), 3600, true, "the server's clock an hour ahead"},
-      {At(2026, 1, 10, 12, 30), 0, false, "the same listing without the offset"},
+      {std::nullopt, 0, V::Newer, "not on the server"},
+      {At(2026, 1, 11, 0, 0), 0, V::NotNewer, "listed a day later"},
+      {At(2026, 1, 9, 23, 59), 0, V::Newer, "listed the day before"},
+      {At(2026, 1, 10, 12, 5), 0, V::NotNewer, "listed later the same day"},
+      {At(2026, 1, 10, 12, 1), 0, V::NotNewer, "a whole minute later"},
+      {At(2026, 1, 10, 12, 0), 0, V::Unsure, "same minute: listings show no seconds"},
+      {At(2026, 1, 10, 12, 0).addSecs(30), 0, V::Unsure, "an offset off the whole minute"},
+      {At(2026, 1, 10, 11, 59), 0, V::Newer, "a whole minute earlier"},
+      {At(2026, 1, 10, 12, 30), 3600, V::Newer, "the server's clock an hour ahead"},
+      {At(2026, 1, 10, 12, 30), 0, V::NotNewer, "the same listing without the offset"},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsNewerThanListed(local, c.listed, c.offset), c.newer) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(CompareWithListed(local, c.listed, c.offset), c.verdict) << c.why;
+}
+
+TEST(ListingDates, ExactTimesReadAndDecideWithinTheMinute) {
+  const QDateTime utc(QDate(2026, 12, 16), QTime(5, 45, 7), Qt::UTC);
+  EXPECT_EQ(ParseExactTime(QStringLiteral("213 20261216054507")), utc);
+  EXPECT_EQ(ParseExactTime(QStringLiteral("213 20261216054507.25\r\n")), utc.addMSecs(250));
+  for (const char* bad : {"550 No such file", "213 2026121605450", "213 20261316054507", "213 2026121605450x", ""})
+    EXPECT_EQ(ParseExactTime(QString::fromLatin1(bad)), std::nullopt) << bad;
+
+  // The server stamped its copy at 05:45:07 on a clock 10 s ahead of ours.
+  const qint64 offsetMs = 10'000;
+  const QDateTime sentAt = utc.addSecs(-10);
+  EXPECT_FALSE(IsNewerThanExact(sentAt.addSecs(-5), utc, offsetMs)) << "changed, then sent";
+  EXPECT_TRUE(IsNewerThanExact(sentAt, utc, offsetMs)) << "changed as it was sent";
+  EXPECT_TRUE(IsNewerThanExact(sentAt.addMSecs(100), utc, offsetMs)) << "changed just after";
 }
 
 TEST(PublishRules, CountingReplaceNeverSearchesWhatItInserted) {

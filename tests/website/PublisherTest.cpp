@@ -257,6 +257,36 @@ TEST_F(PublisherTest, FtpOnlyNewerSendsTheTouchedFilesAndRefusalsAreCounted) {
   EXPECT_TRUE(again.Failed[0].startsWith(QStringLiteral("images/logo.gif: "))) << again.Failed[0].toStdString();
 }
 
+// Listings show minutes: within the minute of its sending, the server's
+// exact time of the copy tells whether the file changed since.
+TEST_F(PublisherTest, FtpOnlyNewerLeavesAFileSentAfterItsLastChangeAndSendsOneChangedRightAfter) {
+  UseServer(QString());
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  ScopedMessageAnswer answers(mrYes);
+  const auto publish = [this] {
+    QStringList sent = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Sent;
+    sent.sort();
+    return sent;
+  };
+  ASSERT_EQ(publish(), kDelivered);
+  for (const QString& f : FilesBelow(Served())) SetAge(Served() + u'/' + f, 3600);
+  const QString page = base_ + QStringLiteral("/a/page.html");
+  const QStringList justPage{QStringLiteral("a/page.html")};
+
+  // Saved a few seconds before the publish.
+  WriteFile(page, "<p>saved</p>\n");
+  SetAge(page, 5);
+  EXPECT_EQ(publish(), justPage);
+  EXPECT_EQ(publish(), QStringList());
+  EXPECT_EQ(publish(), QStringList());
+
+  // Changed the moment after it was sent.
+  WriteFile(page, "<p>saved again</p>\n");
+  EXPECT_EQ(publish(), justPage);
+  EXPECT_EQ(Read(Served() + QStringLiteral("/a/page.html")), QByteArray("<p>saved again</p>\n"));
+}
+
 TEST_F(PublisherTest, FtpOnlyNewerSendsAPictureChangedUnderUnchangedPagesAndFollowsChangedPages) {
   UseServer(QString());
   file_->SetUploadOption(2);
