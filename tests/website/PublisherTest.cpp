@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
@@ -451,6 +452,40 @@ TEST_F(PublisherTest, AFreshPublisherTakesLinksFromTheDiskCacheOnlyForTheSamePag
     QStringList sent = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Sent;
     sent.sort();
     EXPECT_EQ(sent, c.sent);
+  }
+}
+
+// The cache file is written only when a page's links or version changed.
+TEST_F(PublisherTest, APublishWithNothingChangedLeavesTheLinkCacheFileAsItWas) {
+  UseServer(QString());
+  ScopedMessageAnswer answers(mrYes);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  const QString cacheFile = TPageLinkCache(CacheDir(), base_, QString()).FileName();
+  const auto written = [&] {
+    const QFileInfo info(cacheFile);
+    return std::pair(info.fileTime(QFileDevice::FileModificationTime), info.metadataChangeTime());
+  };
+  const QString folderA = base_ + QStringLiteral("/a");
+  const QString index = base_ + QStringLiteral("/index.html");
+  file_->SetUploadDirectory(root_ + QStringLiteral("/up"));
+  const std::function<TPublishResult(TWebSitePublisher&)> runs[] = {
+      [](TWebSitePublisher& p) { return p.UploadWebSite(); },
+      [&](TWebSitePublisher& p) { return p.UploadFolder(folderA); },
+      [&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); },
+      [](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); },
+      [&](TWebSitePublisher& p) { return p.CopyFolderToLocalDir(folderA); },
+  };
+  for (const int option : {0, 2}) {
+    for (const auto& run : runs) {
+    SCOPED_TRACE(option);
+    file_->SetUploadOption(option);
+    ASSERT_TRUE(Run(run).Failed.isEmpty());
+    ASSERT_TRUE(QFile::exists(cacheFile));
+    const auto before = written();
+    QThread::msleep(20);
+    ASSERT_TRUE(Run(run).Failed.isEmpty());
+    EXPECT_EQ(written(), before);
+    }
   }
 }
 
