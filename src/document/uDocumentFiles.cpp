@@ -24,9 +24,17 @@ namespace tabrix {
 
 namespace {
 
-// Throws away a window that received nothing; it holds no work.
+// Throws away a window that received nothing; it holds no work. The area
+// would then activate a window of its own choice: the one focused before it,
+// the one the user was on, is brought back.
 void Discard(TfrmDoc* doc) {
+  TMDI* mdi = MDI();
+  QPointer<TfrmDoc> before;
+  if (mdi) before = mdi->Documents(mdi->Documents(0) == doc ? 1 : 0);
   if (doc) doc->CloseDocument();
+  if (!mdi || !before || before->Closed()) return;
+  mdi->BringToFront(before);
+  mdi->SelectTab(before);
 }
 
 bool IsAspFile(const QString& fileName) {

@@ -36,6 +36,35 @@ class DocumentSafetyTest : public StartedProgramTest {
   }
 };
 
+// A page that cannot be read ends its load with a message; the page the
+// user was on, not another, is the active one after it.
+TEST_F(DocumentSafetyTest, APageThatCannotBeReadLeavesTheUserOnThePageTheyWereOn) {
+  if (RerunWithoutPermissionOverride()) return;
+  TfrmDoc* first = Open(QStringLiteral("first.html"), "<P>first</P>\r\n");
+  TfrmDoc* second = Open(QStringLiteral("second.html"), "<P>second</P>\r\n");
+  TfrmDoc* third = Open(QStringLiteral("third.html"), "<P>third</P>\r\n");
+  ASSERT_TRUE(first && second && third);
+  const QString locked = TempPath(QStringLiteral("locked.html"));
+  WriteTestFile(locked, "<P>locked</P>\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+  const int open = MDI()->Count();
+  for (TfrmDoc* on : {first, second, third}) {
+    SCOPED_TRACE(on->FileName().toStdString());
+    MDI()->BringToFront(on);
+    MDI()->SelectTab(on);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MDI()->ActiveDocument(), on);
+    ScopedMessageAnswer ok(mrOk);
+    EXPECT_FALSE(OpenDocument(locked));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texts(ok).size(), 1);
+    EXPECT_EQ(MDI()->Count(), open);
+    EXPECT_EQ(MDI()->ActiveDocument(), on);
+    EXPECT_EQ(MDI()->Documents(0), on);
+  }
+  for (TfrmDoc* doc : {first, second, third}) Discard(doc);
+}
+
 struct stat StatOf(const QString& path) {
   struct stat st {};
   ::stat(QFile::encodeName(path).constData(), &st);
