@@ -368,7 +368,14 @@ void TfrmDoc::EditTagAtCaret() {
     ShowTableWizard();
     return;
   }
-  SelectRange(CaretElementStart, CaretElementEnd - CaretElementStart);
+  int end = CaretElementEnd;
+  if (kind.endsWith(QLatin1String(" Link"))) {
+    // The link's text goes with it, so the dialog shows it as the
+    // description and a new description takes its place.
+    const QString rest = GetTextBetween(CaretElementStart, DocLength());
+    end = CaretElementStart + static_cast<int>(LinkElementEnd(rest, CaretElementEnd - CaretElementStart));
+  }
+  SelectRange(CaretElementStart, end - CaretElementStart);
   if (kind == QLatin1String("Image")) InsertImage();
   else if (kind == QLatin1String("Hypertext Link")) InsertLink(1);
   else if (kind == QLatin1String("Email Link")) InsertLink(2);

@@ -585,6 +585,20 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "href=\"a.html\"", "href=\"javascript:go(2)\""},
+      {"a link's description", "A through the dialog", "<a href=\"a.html\" class=\"c\">old words</a>", "<a",
+       {[](QDialog& f) {
+         EXPECT_EQ(Named<QLineEdit>(f, "txtDesc")->text(), QStringLiteral("old words"));
+         SetField(f, "txtDesc", QStringLiteral("new"));
+         PressOk(f);
+       }},
+       ">old words</a>", ">new</A>"},
+      {"an address holding &amp;", "A through the dialog", "<a class=\"c\" href=\"a.cgi?x=1&amp;y=2\">x</a>", "<a",
+       {[](QDialog& f) {
+         EXPECT_EQ(Named<QComboBox>(f, "txtURL")->currentText(), QStringLiteral("a.cgi?x=1&y=2"));
+         SetField(f, "txtURL", QStringLiteral("a.cgi?x=1&y=3"));
+         PressOk(f);
+       }},
+       "y=2", "y=3"},
       {"a list's type", "UL", "<ul class=\"c\">\r\n<li id=\"a\">one\r\n<li>two</li>\r\n</ul>", "<ul",
        {[](QDialog& f) {
          SetField(f, "radgrpType", QStringLiteral("Numbered"));
