@@ -112,6 +112,12 @@ const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, cons
 TTagSpan FindTagNamed(const QString& text, const QString& name) { return name.isEmpty() ? TTagSpan{} : FindTag(text, name); }
 TTagSpan FindFirstTag(const QString& text, qsizetype from) { return FindTag(text, QString(), from); }
 
+TTagSpan FindLinkTag(const QString& text) {
+  for (TTagSpan span = FindTag(text, QStringLiteral("a")); span.found(); span = FindTag(text, QStringLiteral("a"), span.end))
+    if (HasWholeTagAttribute(text.mid(span.start, span.length()), QStringLiteral("href"))) return span;
+  return {};
+}
+
 QString GetWholeTagAttribute(const QString& text, const QString& name) {
   const TParsedTag tag = ParseFirstTag(text);
   const TAttribute* a = FindAttribute(text, tag, name);

@@ -28,6 +28,10 @@ TTagSpan FindTagNamed(const QString& text, const QString& name);
 /// The first tag of any kind (a "<" followed by a letter) that starts at or
 /// after from.
 TTagSpan FindFirstTag(const QString& text, qsizetype from = 0);
+/// The first link of the text: an A tag that carries an HREF, wherever the
+/// HREF stands among its attributes ("<a class=x href=y>" is a link,
+/// "<a name=x>" is not).
+TTagSpan FindLinkTag(const QString& text);
 
 /// The value of the attribute name in the first tag of text, without quotes;
 /// empty when absent.

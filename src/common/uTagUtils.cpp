@@ -1,5 +1,6 @@
 #include "common/uTagUtils.h"
 
+#include "common/uTagAttributes.h"
 #include "common/uTextSearch.h"
 #include "common/uTextUtils.h"
 
@@ -188,27 +189,40 @@ bool MarkerBeforeClose(const QString& folded, const QString& marker) {
   return at >= 0 && folded.indexOf(QLatin1Char('>'), at + marker.size()) >= 0;
 }
 
+// The kind of a link by the markers of its address; a link none of them
+// names is a hypertext link, whose dialog reads the address itself.
 QString LinkKind(const QString& folded) {
   static const std::pair<const char*, const char*> kinds[] = {
       {"http://", "Hypertext Link"}, {"href=", "Hypertext Link"}, {"mailto:", "Email Link"},
       {"ftp://", "FTP Link"},        {"news://", "News Link"}};
   for (const auto& [marker, kind] : kinds)
     if (MarkerBeforeClose(folded, QLatin1String(marker))) return QLatin1String(kind);
-  return QString();
+  return QStringLiteral("Hypertext Link");
+}
+
+// The text holds a link tag closed by its ">": an A tag with an HREF among
+// its attributes, wherever it stands.
+bool HoldsClosedLink(const QString& text) {
+  const TTagSpan link = FindLinkTag(text);
+  return link.found() && text[link.end - 1] == QLatin1Char('>');
 }
 
 }  // namespace
 
 QString ElementKindOfTag(const QString& text) {
+  // A null kind stands for the link test.
   static const std::pair<const char*, const char*> kinds[] = {
-      {"<img", "Image"},  {"<a href", nullptr},       {"<hr", "Line"},
+      {"<img", "Image"},  {nullptr, nullptr},          {"<hr", "Line"},
       {"<table", "Table"}, {"<font", "Font"},          {"<body", "Body"},
       {"<p", "Paragraph"}, {"<ul", "Bulleted List"},   {"<ol", "Numbered List"},
       {"<dl", "Definition List"}};
   const QString folded = AsciiLowerCase(text);
   for (const auto& [marker, kind] : kinds) {
-    if (!MarkerBeforeClose(folded, QLatin1String(marker))) continue;
-    return kind ? QString(QLatin1String(kind)) : LinkKind(folded);
+    if (!kind) {
+      if (HoldsClosedLink(text)) return LinkKind(folded);
+      continue;
+    }
+    if (MarkerBeforeClose(folded, QLatin1String(marker))) return QLatin1String(kind);
   }
   return QString();
 }

@@ -46,7 +46,9 @@ int SplitTags(const QString& text, QStringList& list, bool withOffsets, bool wit
 /// The kind of element the text holds: "Image", "Hypertext Link", "Email
 /// Link", "FTP Link", "News Link", "Line", "Table", "Font", "Body",
 /// "Paragraph", "Bulleted List", "Numbered List", "Definition List", or
-/// empty. The first marker found (with a ">" after it) decides.
+/// empty. The first marker found (with a ">" after it) decides; a link is
+/// an A tag with an HREF among its attributes, closed by its ">", whose kind
+/// follows the markers of its address ("Hypertext Link" when none is there).
 QString ElementKindOfTag(const QString& text);
 /// True when the text's element kind has a properties dialog (every kind
 /// but "Table" and the empty one).

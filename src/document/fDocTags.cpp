@@ -40,24 +40,18 @@ struct TSelectedLink {
 
 TSelectedLink SplitAtLink(const QString& selection) {
   TSelectedLink found;
-  for (qsizetype from = 0;;) {
-    const TTagSpan span = FindTagNamed(selection.mid(from), QStringLiteral("a"));
-    if (!span.found()) break;
-    const qsizetype start = from + span.start, end = from + span.end;
-    if (!HasWholeTagAttribute(selection.mid(start, end - start), QStringLiteral("href"))) {
-      from = end;
-      continue;
-    }
-    const qsizetype close = selection.indexOf(QStringLiteral("</a>"), end, Qt::CaseInsensitive);
-    const qsizetype stop = close < 0 ? end : close + 4;
-    found.before = selection.left(start);
-    found.link = selection.mid(start, stop - start);
-    found.after = selection.mid(stop);
-    found.openEnd = end - start;
-    found.closed = close >= 0;
+  const TTagSpan span = FindLinkTag(selection);
+  if (!span.found()) {
+    found.before = selection;
     return found;
   }
-  found.before = selection;
+  const qsizetype close = selection.indexOf(QStringLiteral("</a>"), span.end, Qt::CaseInsensitive);
+  const qsizetype stop = close < 0 ? span.end : close + 4;
+  found.before = selection.left(span.start);
+  found.link = selection.mid(span.start, stop - span.start);
+  found.after = selection.mid(stop);
+  found.openEnd = span.length();
+  found.closed = close >= 0;
   return found;
 }
 
@@ -374,7 +368,14 @@ void TfrmDoc::EditTagAtCaret() {
     ShowTableWizard();
     return;
   }
-  SelectRange(CaretElementStart, CaretElementEnd - CaretElementStart);
+  int end = CaretElementEnd;
+  if (kind.endsWith(QLatin1String(" Link"))) {
+    // The link's text goes with it, so the dialog shows it as the
+    // description and a new description takes its place.
+    const QString rest = GetTextBetween(CaretElementStart, DocLength());
+    end = CaretElementStart + static_cast<int>(LinkElementEnd(rest, CaretElementEnd - CaretElementStart));
+  }
+  SelectRange(CaretElementStart, end - CaretElementStart);
   if (kind == QLatin1String("Image")) InsertImage();
   else if (kind == QLatin1String("Hypertext Link")) InsertLink(1);
   else if (kind == QLatin1String("Email Link")) InsertLink(2);

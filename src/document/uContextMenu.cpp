@@ -1,8 +1,8 @@
 #include "document/uContextMenu.h"
 
 #include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
-#include "common/uTextUtils.h"
 #include "components/uHTMLElements.h"
 
 #include <QFileInfo>
@@ -44,11 +44,10 @@ bool IsPlainWord(const QString& word) {
 }
 
 QString LinkedLocalFile(const QString& tagText, const QString& documentFile, const QString& siteFolder) {
-  QString tag = ExtractSpan(tagText, QStringLiteral("<a href"), QStringLiteral(">"));
-  if (tag.isEmpty()) return {};
-  tag.replace(QStringLiteral("<a href ="), QStringLiteral("<a href="), Qt::CaseInsensitive);
-  tag.replace(QStringLiteral("<a href= "), QStringLiteral("<a href="), Qt::CaseInsensitive);
-  QString link = FileUrlToPath(GetTagAttribute(tag, QStringLiteral("HREF")));
+  const TTagSpan tag = FindLinkTag(tagText);
+  if (!tag.found() || tagText[tag.end - 1] != QLatin1Char('>')) return {};
+  // The address as the page means it: "&amp;" in a file's name is "&".
+  QString link = FileUrlToPath(MarkupValuePlain(GetWholeTagAttribute(tagText.mid(tag.start, tag.length()), QStringLiteral("HREF"))));
   const qsizetype hash = link.indexOf(QLatin1Char('#'));
   if (hash >= 0) link.truncate(hash);
   if (link.trimmed().isEmpty()) return {};
@@ -73,7 +72,7 @@ TContextMenuPlan PlanContextMenu(const TContextPoint& point, IContextSpelling& s
         const QString kind = ElementKindOfTag(point.ElementText);
         record(kind);
         plan.EditTag = true;
-        plan.EditTagCaption = QStringLiteral("Edit ") + kind + QStringLiteral(" Tag");
+        plan.EditTagCaption = QStringLiteral("Edit ") + kind + QStringLiteral(" &Tag");
         plan.PreviewImage = kind == QLatin1String("Image");
       }
       plan.OpenFileHint = LinkedLocalFile(point.ElementText, point.DocumentFile, point.SiteFolder);
@@ -82,7 +81,7 @@ TContextMenuPlan PlanContextMenu(const TContextPoint& point, IContextSpelling& s
     case etComment:
       record(QStringLiteral("Remove Comment Tags"));
       plan.EditTag = true;
-      plan.EditTagCaption = QStringLiteral("Remove Comment Tags");
+      plan.EditTagCaption = QStringLiteral("Remove Comment &Tags");
       break;
     case etText:
       if (spelling.IsOpen() && IsPlainWord(point.Word) && !spelling.IsIgnored(point.Word)) {

@@ -50,6 +50,7 @@ struct TContextPoint {
 struct TContextMenuPlan {
   bool EditColor = false;
   bool EditTag = false;
+  /// With its access key on "Tag", which no other item of the menu uses.
   QString EditTagCaption;
   bool PreviewImage = false;
   bool OpenFile = false;
@@ -69,7 +70,7 @@ TContextMenuPlan PlanContextMenu(const TContextPoint& point, IContextSpelling& s
 bool IsPlainWord(const QString& word);
 
 /// The local file a link tag's HREF points to when that file exists, else
-/// empty.
+/// empty; the HREF may stand anywhere among the tag's attributes.
 QString LinkedLocalFile(const QString& tagText, const QString& documentFile, const QString& siteFolder);
 
 }  // namespace tabrix

@@ -69,6 +69,13 @@ qsizetype MatchingEndTagEnd(const QString& text, qsizetype start, const QString&
   return -1;
 }
 
+qsizetype LinkElementEnd(const QString& text, qsizetype tagEnd) {
+  const QString closer = QStringLiteral("</a>");
+  const qsizetype close = text.indexOf(closer, tagEnd, Qt::CaseInsensitive);
+  if (close < 0 || FindTagNamed(text.mid(tagEnd, close - tagEnd), QStringLiteral("a")).found()) return tagEnd;
+  return close + closer.size();
+}
+
 int FontColourOf(const QString& value) {
   TColor named = 0;
   if (HtmlColourName(value, named)) return named;

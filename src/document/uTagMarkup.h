@@ -13,6 +13,10 @@ namespace tabrix {
 /// of its matching end tag "</name>", nested elements of the same name
 /// counted (ASCII case ignored); -1 when it is never closed.
 qsizetype MatchingEndTagEnd(const QString& text, qsizetype start, const QString& name);
+/// Where the link whose start tag ends at tagEnd ends: just past the "</a>"
+/// that closes it; tagEnd for a link left open (another A tag, or none,
+/// comes before the next "</a>").
+qsizetype LinkElementEnd(const QString& text, qsizetype tagEnd);
 
 /// A COLOR value written "#RRGGBB" or "RRGGBB" as a THTMLFont colour; -1
 /// (no colour) when the value is absent or no such colour.

@@ -91,11 +91,17 @@ void TfrmLink::ShowBoxes() {
   cmbTarget->setEditText(Model.FrameTarget);
   cmbType->setCurrentIndex(Model.TypeIndex);
   cmbJump->setEditText(Model.Jump);
+  shownURL_ = txtURL->currentText();
+  shownDescription_ = txtDesc->text();
 }
 
 void TfrmLink::ReadBoxes() {
-  Model.URL = txtURL->currentText();
-  Model.Description = txtDesc->text();
+  // A box holds at most 32767 characters: one the user left as it was shown
+  // hands back the model's own text, so a long link text or data: address
+  // comes back whole.
+  const auto kept = [](const QString& now, const QString& shown, const QString& own) { return now == shown ? own : now; };
+  Model.URL = kept(txtURL->currentText(), shownURL_, Model.URL);
+  Model.Description = kept(txtDesc->text(), shownDescription_, Model.Description);
   Model.FrameTarget = cmbTarget->currentText();
   Model.Jump = cmbJump->currentText();
 }

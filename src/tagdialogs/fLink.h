@@ -33,6 +33,7 @@ class TfrmLink : public TTagDialog {
   QToolButton* spdWizard;
 
  private:
+  QString shownURL_, shownDescription_;  ///< what the boxes showed when filled
   void ReadBoxes();
   void ShowBoxes();
   void spdWizardClick();

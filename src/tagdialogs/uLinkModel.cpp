@@ -28,10 +28,17 @@ QString AfterScheme(const QString& url) {
   return colon >= 0 ? url.mid(colon + 1) : url;
 }
 
+// The boxes show an attribute as the page means it ("&amp;" is "&"), and
+// what they hold goes back written fit for the page.
+QString ShownAttribute(const QString& tag, const QString& name) { return MarkupValuePlain(GetWholeTagAttribute(tag, name)); }
+void SetShownAttribute(QString& tag, const QString& name, const QString& shown) {
+  SetWholeTagAttribute(tag, name, AttributeValueText(shown));
+}
+
 // Sets TARGET on the link's opening tag, or takes it off for an empty value.
 void SetTarget(QString& tag, const QString& target) {
   if (target.isEmpty()) RemoveWholeTagAttribute(tag, QStringLiteral("TARGET"));
-  else SetWholeTagAttribute(tag, QStringLiteral("TARGET"), target);
+  else SetShownAttribute(tag, QStringLiteral("TARGET"), target);
 }
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
@@ -94,7 +101,7 @@ void TLinkModel::ParseLink() {
     parsed_ = true;
   }
   if (const qsizetype close = folded.indexOf(QLatin1String("</a>")); close >= 0) SourceTag.truncate(close);
-  URL = GetWholeTagAttribute(SourceTag, QStringLiteral("HREF"));
+  URL = ShownAttribute(SourceTag, QStringLiteral("HREF"));
   // A link that has an HREF keeps it, even an empty one; only a new link
   // starts with its kind's prefix.
   if (URL.isEmpty() && Blank(JumpTarget) && !HasWholeTagAttribute(SourceTag, QStringLiteral("HREF"))) {
@@ -102,14 +109,14 @@ void TLinkModel::ParseLink() {
     if (LinkKind >= 1 && LinkKind <= 4) URL = QLatin1String(prefixes[LinkKind - 1]);
   }
   if (!SourceTag.isEmpty()) TypeIndex = LinkKindOfHref(GetWholeTagAttribute(SourceTag, QStringLiteral("HREF")));
-  FrameTarget = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
+  FrameTarget = ShownAttribute(SourceTag, QStringLiteral("TARGET"));
   Description = LinkText;
   Jump = JumpTarget;
 }
 
 QString TLinkModel::CurrentLink() const {
   QString tag = SourceTag.isEmpty() ? kEmptyLink : SourceTag;
-  SetWholeTagAttribute(tag, QStringLiteral("HREF"), URL);
+  SetShownAttribute(tag, QStringLiteral("HREF"), URL);
   SetTarget(tag, FrameTarget);
   return tag;
 }
@@ -120,7 +127,7 @@ void TLinkModel::Close(bool ok) {
   QString url = URL;
   if (url.trimmed().toLower() == QLatin1String("http://") && !Blank(Jump)) url.clear();
   if (!Jump.isEmpty()) url += Jump.startsWith(QLatin1Char('#')) ? Jump : QLatin1Char('#') + Jump;
-  SetWholeTagAttribute(TagText, QStringLiteral("HREF"), url);
+  SetShownAttribute(TagText, QStringLiteral("HREF"), url);
   SetTarget(TagText, FrameTarget);
   const TTagSpan open = FindFirstTag(TagText);
   if (open.found()) TagText.truncate(open.end);
@@ -191,7 +198,7 @@ TLinkWizLayout TLinkWizModel::LayoutForKind(int kind) {
 }
 
 void TLinkWizModel::ParseLink() {
-  const QString url = GetWholeTagAttribute(SourceTag, QStringLiteral("HREF"));
+  const QString url = ShownAttribute(SourceTag, QStringLiteral("HREF"));
   opaqueScheme_.clear();
   KindIndex = LinkKindOfHref(url);
   Description = LinkText;
@@ -218,7 +225,7 @@ void TLinkWizModel::ParseLink() {
         if (!DocumentFile.isEmpty()) file = MakeRelativePath(DocumentFile, file);
       }
       BoxA = file;
-      Frame = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
+      Frame = ShownAttribute(SourceTag, QStringLiteral("TARGET"));
       break;
     }
     case lkTelnet: {
@@ -259,7 +266,7 @@ void TLinkWizModel::ParseLink() {
       if (KindIndex == lkWeb && !scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         opaqueScheme_ = url.left(url.indexOf(QLatin1Char(':')) + 1).trimmed();
         BoxA = url.mid(url.indexOf(QLatin1Char(':')) + 1);
-        Frame = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
+        Frame = ShownAttribute(SourceTag, QStringLiteral("TARGET"));
         break;
       }
       QString target;
@@ -268,7 +275,7 @@ void TLinkWizModel::ParseLink() {
         Target = target;
         readUrl_.chop(target.size() + 1);
       }
-      Frame = GetWholeTagAttribute(SourceTag, QStringLiteral("TARGET"));
+      Frame = ShownAttribute(SourceTag, QStringLiteral("TARGET"));
       break;
     }
   }
@@ -333,7 +340,7 @@ QString TLinkWizModel::BuildURL() const {
 
 void TLinkWizModel::BuildLink() {
   QString tag = SourceTag.isEmpty() ? kEmptyLink : SourceTag;
-  SetWholeTagAttribute(tag, QStringLiteral("HREF"), BuildURL());
+  SetShownAttribute(tag, QStringLiteral("HREF"), BuildURL());
   if (KindIndex == lkWeb || KindIndex == lkFile || KindIndex == lkFtp) JumpTarget = Target;
   if (KindIndex != lkMail && KindIndex != lkTelnet) SetTarget(tag, Frame);
   if (!Description.isEmpty()) LinkText = Description;

@@ -122,7 +122,7 @@ TEST(HtmlFragmentTest, ElementKindFollowsTheOrderOfTests) {
       {"<a href =\"ftp://host\">", "FTP Link", true},
       {"<a href =\"news://group\">", "News Link", true},
       {"<a href =\"http://host\">", "Hypertext Link", true},
-      {"<a href =\"page.htm\">", "", false},
+      {"<a href =\"page.htm\">", "Hypertext Link", true},
       {"<a name=x>", "", false},
       {"<hr>", "Line", true},
       {"<table>", "Table", false},
@@ -142,6 +142,24 @@ TEST(HtmlFragmentTest, ElementKindFollowsTheOrderOfTests) {
   EXPECT_TRUE(IsTagText("<b>"));
   EXPECT_FALSE(IsTagText(" <b>"));
   EXPECT_FALSE(IsTagText(""));
+}
+
+TEST(HtmlFragmentTest, ALinkIsAnATagWithAnHrefWhereverItStands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a class=x href=\"p.html\">", "Hypertext Link"},
+      {"<A TARGET=_top HREF=p.html>", "Hypertext Link"},
+      {"<a\r\n  href=\"p.html\">", "Hypertext Link"},
+      {"<a title=\"t\" href = \"mailto:x@y\">", "Email Link"},
+      {"<a id=n href>", "Hypertext Link"},
+      {"<a name=x>", ""},
+      {"<a name=x title=\"href=y\">", ""},
+      {"<abbr href=x>", ""},
+      {"<a class=x href=\"p.html\"", ""},
+  };
+  for (const auto& [text, kind] : cases) {
+    EXPECT_EQ(ElementKindOfTag(QString::fromLatin1(text)), QString::fromLatin1(kind)) << text;
+    EXPECT_EQ(HasTagDialog(QString::fromLatin1(text)), *kind != 0) << text;
+  }
 }
 
 TEST(HtmlFragmentTest, RemoveInnerTagPairTogglesARepeatedPairOff) {

@@ -41,9 +41,9 @@ class TagEditDesktopTest : public DesktopFixture {
   }
 
   // The program on a copy of the page, with the page alone.
-  static std::unique_ptr<TProgram> StartOnPage(TSandbox& box) {
+  static std::unique_ptr<TProgram> StartOnPage(TSandbox& box, const QByteArray& page = Page()) {
     box.AddSettings(QStringLiteral("[Options\\Save]\n\"NewDocAtStartup\"=dword:00000000\n"));
-    box.Write(QStringLiteral("page.html"), Page());
+    box.Write(QStringLiteral("page.html"), page);
     auto program = std::make_unique<TProgram>(box, QStringList{box.File(QStringLiteral("page.html"))});
     EXPECT_TRUE(program->WaitStarted()) << "the program did not start: " << program->Output().toStdString();
     return program;
@@ -146,6 +146,40 @@ TEST_F(TagEditDesktopTest, AnAltTypedInTheImageDialogChangesOnlyTheAlt) {
   ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
   QByteArray expected = Page() + "Z";
   expected.replace("alt=\"old\"", "alt=\"new words\"");
+  EXPECT_EQ(SaveWithMarker(box), expected);
+}
+
+// A link whose HREF follows other attributes, edited from the pop-up menu
+// by the item's letter: the dialog shows the address as the page means it
+// and the link's text, and the saved page differs in those two alone.
+TEST_F(TagEditDesktopTest, ALinkWithItsHrefLastIsEditedByTheMenuItemsLetter) {
+  const QByteArray page = "<html>\n<body>\n<p><a class=\"ext\" target=\"_top\" href=\"a.cgi?x=1&amp;y=2\">old words</a></p>\n"
+                          "</body>\n</html>\n";
+  TSandbox box;
+  auto program = StartOnPage(box, page);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  PutCaret(3, 6);
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("Menu"));
+  ASSERT_TRUE(program->WaitMoreWindows(shown)) << "the Menu key shows no pop-up menu";
+  Screen(QStringLiteral("edit-link-href-last-menu"));
+  Key(QStringLiteral("t"));
+  ASSERT_TRUE(WaitUntil([&] { return WindowName(ActiveWindow()).contains(QLatin1String("Hyperlink")); }, 10000))
+      << "the menu's T opens no link dialog; the active window is " << WindowName(ActiveWindow()).toStdString();
+  QThread::msleep(500);
+  Screen(QStringLiteral("edit-link-href-last-dialog"));
+  // Five characters off the address's end: "1&y=2" as the page means it.
+  Key({QStringLiteral("alt+u"), QStringLiteral("End"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace"),
+       QStringLiteral("BackSpace"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")});
+  Type(QStringLiteral("5&z=6"));
+  Key({QStringLiteral("alt+d"), QStringLiteral("End")});
+  Type(QStringLiteral(" more"));
+  Screen(QStringLiteral("edit-link-href-last-typed"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
+  QByteArray expected = page + "Z";
+  expected.replace("x=1&amp;y=2", "x=5&amp;z=6");
+  expected.replace("old words</a>", "old words more</A>");
   EXPECT_EQ(SaveWithMarker(box), expected);
 }
 

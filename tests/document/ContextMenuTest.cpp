@@ -2,6 +2,8 @@
 #include "document/uContextMenu.h"
 #include "document/uMarkupInserts.h"
 
+#include <QKeySequence>
+#include <QMap>
 #include <QMenu>
 
 using namespace tabrix;
@@ -45,6 +47,7 @@ class ContextMenuTest : public DocumentTest {
 
   const QString kPage = QStringLiteral(
       "<BODY><IMG SRC=\"a.gif\"> <A HREF= \"exists.htm#top\">x</A> <A HREF=\"missing.htm\">y</A> "
+      "<a class=\"k\" target=_top href=\"exists.htm\">z</a> "
       "<TABLE BORDER=1> <!-- note --> helo wrld ab12 FF8000</BODY>");
   FakeSpelling spelling_;
   TfrmDoc* doc_ = nullptr;
@@ -59,11 +62,12 @@ TEST_F(ContextMenuTest, ItemsFollowTheElementUnderTheClick) {
     bool preview;
     QString openFile;
   } cases[] = {
-      {"image", At("<IMG"), "Edit Image Tag", true, {}},
-      {"link to an existing file", At("<A HREF= "), "Edit Hypertext Link Tag", false, exists},
-      {"link to a missing file", At("<A HREF=\"missing"), "Edit Hypertext Link Tag", false, {}},
+      {"image", At("<IMG"), "Edit Image &Tag", true, {}},
+      {"link to an existing file", At("<A HREF= "), "Edit Hypertext Link &Tag", false, exists},
+      {"link to a missing file", At("<A HREF=\"missing"), "Edit Hypertext Link &Tag", false, {}},
+      {"link whose HREF follows other attributes", At("<a class"), "Edit Hypertext Link &Tag", false, exists},
       {"table", At("<TABLE"), nullptr, false, {}},
-      {"comment", At("<!--"), "Remove Comment Tags", false, {}},
+      {"comment", At("<!--"), "Remove Comment &Tags", false, {}},
       {"plain text", At("helo"), nullptr, false, {}},
       {"past the end", static_cast<int>(kPage.size()), nullptr, false, {}},
   };
@@ -124,12 +128,12 @@ const QStringList kFixedItems{"&Undo", "&Redo", "-", "&Convert", "&Macros", "-",
 
 TEST_F(ContextMenuTest, BuiltMenuShowsTheElementItemsBeforeTheFixedOnes) {
   doc_->BuildContextMenuAt(At("<IMG"));
-  EXPECT_EQ(Shown(doc_->popViewMain()), QStringList({"Edit Image Tag", "Preview &Image", "-"}) + kFixedItems);
+  EXPECT_EQ(Shown(doc_->popViewMain()), QStringList({"Edit Image &Tag", "Preview &Image", "-"}) + kFixedItems);
   EXPECT_EQ(doc_->CaretElementName, QStringLiteral("Image"));
 
   doc_->BuildContextMenuAt(At("<A HREF= "));
   EXPECT_EQ(Shown(doc_->popViewMain()),
-            QStringList({"Edit Hypertext Link Tag", "Open &File\t" + TempPath(QStringLiteral("exists.htm")), "-"}) +
+            QStringList({"Edit Hypertext Link &Tag", "Open &File\t" + TempPath(QStringLiteral("exists.htm")), "-"}) +
                 kFixedItems);
 
   doc_->BuildContextMenuAt(At("<TABLE"));
@@ -141,6 +145,31 @@ TEST_F(ContextMenuTest, BuiltMenuShowsTheElementItemsBeforeTheFixedOnes) {
                                          "&Convert Selection to Lowercase", "Convert &Selection to Uppercase", "-",
                                          "Convert Selection to &Table", "Convert Selection To &Bulleted List", "-",
                                          "Stri&p Tags"}));
+}
+
+// Alt and a letter reach each item: the edit item has a letter, and no two
+// items shown together share one.
+TEST_F(ContextMenuTest, EveryAccessKeyOfTheShownItemsIsItsOwn) {
+  spelling_.open = true;
+  const int colour = static_cast<int>(kPage.indexOf(QLatin1String("FF8000")));
+  doc_->ReplaceRange(colour, 0, QStringLiteral("#"));
+  doc_->SelectRange(colour, 7);
+  for (const char* at : {"<IMG", "<A HREF= ", "<a class", "<!--", "helo"}) {
+    SCOPED_TRACE(at);
+    doc_->BuildContextMenuAt(At(at));
+    QMenu* menu = doc_->popViewMain();
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("popMainEdit"))->isVisible(), QByteArray(at) != "helo");
+    QMap<int, QString> keys;
+    for (QAction* action : menu->actions()) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      // The letter alone, as the menu matches a key pressed in it.
+      const int key = QKeySequence::mnemonic(action->text())[0].toCombined() & 0xffff;
+      if (action->objectName() == QLatin1String("popMainEdit")) EXPECT_EQ(key, int(Qt::Key_T)) << action->text().toStdString();
+      if (!key) continue;
+      EXPECT_FALSE(keys.contains(key)) << action->text().toStdString() << " and " << keys.value(key).toStdString();
+      keys.insert(key, action->text());
+    }
+  }
 }
 
 TEST_F(ContextMenuTest, SuggestionsAreReplacedByTheNextClickAndClearedByAChoice) {

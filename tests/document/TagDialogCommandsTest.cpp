@@ -210,7 +210,10 @@ struct CaretCase {
 TEST_F(TagDialogCommandsTest, EditTagAtCaretOpensTheElementsDialog) {
   const CaretCase cases[] = {
       {"image", "a <IMG SRC=\"p.gif\"> b", "<IMG", "Image", "<IMG SRC=\"p.gif\">"},
-      {"mail link", "<a href=\"mailto:x@y\">x</a>", "<a", "Link", "<a href=\"mailto:x@y\">"},
+      // A link goes with its text, so the dialog shows it; one left open
+      // goes alone.
+      {"mail link", "<a href=\"mailto:x@y\">x</a>", "<a", "Link", "<a href=\"mailto:x@y\">x</a>"},
+      {"link left open", "<A class=k HREF=p.htm>x <a href=q.htm>y</a>", "<A", "Link", "<A class=k HREF=p.htm>"},
       {"rule", "<p><hr width=50%></p>", "<hr", "InsRule", "<hr width=50%>"},
       {"nested list selects through its own end", "<ul><li>a<ul><li>b</ul><li>c</ul>tail", "<ul>", "DocList",
        "<ul><li>a<ul><li>b</ul><li>c</ul>"},

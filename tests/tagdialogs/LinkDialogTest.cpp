@@ -73,6 +73,14 @@ TEST(LinkDialog, ReadsAndBuildsLinks) {
        nullptr, "_top", nullptr, "<a data-target=\"d\" href=\"x\" TARGET=\"_top\">t</A>"},
       {"unterminated quote", "<a href=\"x.htm>t</a>", "t", 1, "x.htm", "t", "", "y.htm", nullptr, nullptr, nullptr,
        "<a href=\"y.htm\">t</A>"},
+      // The boxes show what the page means; what they hold goes back written
+      // fit for an attribute.
+      {"references read in the boxes", "<a href=\"a.html?x=1&amp;y=2\" target=\"f&amp;g\">t</a>", "t", 1, "a.html?x=1&y=2",
+       "t", "f&g", nullptr, nullptr, nullptr, nullptr, "<a href=\"a.html?x=1&amp;y=2\" target=\"f&amp;g\">t</A>"},
+      {"typed address written fit for the page", "<a href=\"a.html\">t</a>", "t", 1, "a.html", "t", "",
+       "b.html?q=\"x\"&r=1", nullptr, nullptr, nullptr, "<a href=\"b.html?q=&quot;x&quot;&amp;r=1\">t</A>"},
+      {"HREF after other attributes", "<A TARGET=_top class=k HREF=\"p.html\">t</A>", "t", 1, "p.html", "t", "_top",
+       nullptr, nullptr, nullptr, nullptr, "<A TARGET=\"_top\" class=k HREF=\"p.html\">t</A>"},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +239,15 @@ TEST(LinkWizard, AnAddressLeftAloneComesBackAsThePageWroteIt) {
     (m.KindIndex == lkFile ? m.BoxA : m.BoxC) = QStringLiteral("y.htm");
     EXPECT_EQ(m.BuildURL(), QString::fromUtf8(c.edited));
   }
+  // The boxes show what the page means: "&amp;" is "&", and goes back as
+  // "&amp;".
+  TLinkWizModel query;
+  query.SourceTag = QStringLiteral("<A HREF=\"http://srv/a.cgi?x=1&amp;y=2\">");
+  query.ParseLink();
+  EXPECT_EQ(query.BoxC, QStringLiteral("a.cgi?x=1&y=2"));
+  query.BoxC = QStringLiteral("b.cgi?x=1&y=3");
+  query.BuildLink();
+  EXPECT_EQ(query.TagText, QStringLiteral("<A HREF=\"http://srv/b.cgi?x=1&amp;y=3\">"));
   // The file box shows the file's own name, decoded.
   TLinkWizModel file;
   file.SourceTag = QStringLiteral("<A HREF=\"file:///site/my%20page%231.htm\">");
@@ -308,6 +325,19 @@ TEST_F(LinkRoundTrip, CancelKeepsWhatWasTypedBeforeTheWizard) {
   const QString result = RunLink(QStringLiteral("<a href=\"http://old.example\">text</a>"), QStringLiteral("http://typed.example"));
   EXPECT_EQ(urlAfterWizard, QStringLiteral("http://typed.example"));
   EXPECT_EQ(result, QStringLiteral("<a href=\"http://typed.example\">text</A>"));
+}
+
+// A box holds at most 32767 characters; left alone it still hands back the
+// whole address and link text.
+TEST_F(LinkRoundTrip, BoxesLeftAloneHandBackTextsLongerThanTheyHold) {
+  const QString address = QStringLiteral("data:text/plain,") + QString(40000, QLatin1Char('a'));
+  const QString text = QString(40000, QLatin1Char('b'));
+  TfrmLink link{QString()};
+  link.Model.SourceTag = QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + text + QStringLiteral("</a>");
+  link.Model.LinkText = text;
+  link.FormShow();
+  link.done(QDialog::Accepted);
+  EXPECT_EQ(link.Model.TagText, QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + text + QStringLiteral("</A>"));
 }
 
 }  // namespace

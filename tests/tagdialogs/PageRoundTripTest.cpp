@@ -156,10 +156,10 @@ QRegularExpression Starts(const char* pattern) {
 
 const std::vector<TKind>& Kinds() {
   static const std::vector<TKind> kinds = {
-      // Edit Tag at the caret knows a link by "<a href" (any case), as the
-      // pop-up menu offers it.
-      {"A through the dialog", Starts("<a href"), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
-      {"A through the wizard", Starts("<a href"), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); },
+      // Edit Tag at the caret knows a link by its HREF wherever that stands
+      // among the attributes, as the pop-up menu offers it.
+      {"A through the dialog", Starts("<a\\s[^>]*href\\s*="), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); }, {}},
+      {"A through the wizard", Starts("<a\\s[^>]*href\\s*="), "a", TReach::Caret, [](TfrmDoc& d) { d.EditTagAtCaret(); },
        {[](QDialog& f) {
           Click(f, "spdWizard");
           PressOk(f);
@@ -527,6 +527,10 @@ TEST_F(PageRoundTrip, ListedCasesKeepWhatThePageSays) {
       {"textarea", "TEXTAREA", "<textarea name=\"t\" rows=\"2\" cols=\"20\" class=\"c\">line\r\nline</textarea>", "<textarea"},
       {"rule", "HR", "<hr class=\"sep\" noshade>", "<hr"},
       {"named anchor", "A NAME", "<a name=\"x\" class=\"k\">there</a>", "<a"},
+      {"HREF after other attributes", "A through the dialog", "<A TARGET=_top class=k HREF=\"a.html?x=1&amp;y=2\">x</A>", "<A"},
+      {"HREF after other attributes, wizard", "A through the wizard", "<a class=\"k\" href=\"http://host/a.cgi?x=1&y=2\">x</a>",
+       "<a"},
+      {"link text over lines", "A through the dialog", "<a href=\"a.html\" id=\"i\">two\r\nlines <b>x</b></a>", "<a"},
   };
   for (const Case& c : cases) {
     for (const bool titled : {true, false}) {
@@ -581,6 +585,20 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "href=\"a.html\"", "href=\"javascript:go(2)\""},
+      {"a link's description", "A through the dialog", "<a href=\"a.html\" class=\"c\">old words</a>", "<a",
+       {[](QDialog& f) {
+         EXPECT_EQ(Named<QLineEdit>(f, "txtDesc")->text(), QStringLiteral("old words"));
+         SetField(f, "txtDesc", QStringLiteral("new"));
+         PressOk(f);
+       }},
+       ">old words</a>", ">new</A>"},
+      {"an address holding &amp;", "A through the dialog", "<a class=\"c\" href=\"a.cgi?x=1&amp;y=2\">x</a>", "<a",
+       {[](QDialog& f) {
+         EXPECT_EQ(Named<QComboBox>(f, "txtURL")->currentText(), QStringLiteral("a.cgi?x=1&y=2"));
+         SetField(f, "txtURL", QStringLiteral("a.cgi?x=1&y=3"));
+         PressOk(f);
+       }},
+       "y=2", "y=3"},
       {"a list's type", "UL", "<ul class=\"c\">\r\n<li id=\"a\">one\r\n<li>two</li>\r\n</ul>", "<ul",
        {[](QDialog& f) {
          SetField(f, "radgrpType", QStringLiteral("Numbered"));
