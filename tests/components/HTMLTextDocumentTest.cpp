@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -383,6 +384,20 @@ TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
   const QString common[] = {"a", "<P>", "\r\n", "\r", "\n", QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xe2\x82\xac")};
   const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
   const QString loneHalves[] = {QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+  // Pages no one here wrote: installed HTML manuals, in the encoding and
+  // with the line ends they were read with, and in the others.
+  QDirIterator manuals(QStringLiteral("/usr/share/doc"), {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+  for (int pages = 0; manuals.hasNext() && pages < 40; ++pages) {
+    const QString path = manuals.next();
+    HTMLTextDocument doc;
+    doc.LoadFromFile(path);
+    const QByteArray original = test::ReadTestFile(path);
+    doc.SaveToFile(TempPath("page.html"));
+    if (!original.contains('\r'))  // one kind of line end: the file comes back as it was
+      EXPECT_EQ(test::ReadTestFile(TempPath("page.html")), original) << path.toStdString();
+    expectSavedAsWhole(doc, path.toStdString());
+  }
   for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
     std::vector<QString> pieces(std::begin(common), std::end(common));
     if (encoding != TextEncoding::Windows1252) pieces.insert(pieces.end(), {emoji, loneHalves[0], loneHalves[1]});
