@@ -74,6 +74,13 @@ TFileStamp ReadFileStamp(const QString& path) {
                     qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+void SyncFolder(const QString& dir) {
+  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 bool RenameLettingGo(const char* from, const char* to) {
   // Held open, the file that had the name outlives the rename; it is let go
   // on a thread of its own, where dropping its pages and freeing its blocks
@@ -130,11 +137,7 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
     return Fail(error, QStringLiteral("cannot replace ") + target);
   }
   // Make the rename itself durable.
-  const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  SyncFolder(dir);
   return true;
 }
 

@@ -39,6 +39,10 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
 /// is let go after the rename returns, without waiting for it.
 bool RenameLettingGo(const char* from, const char* to);
 
+/// Flushes the folder's names to disk, so that a link, rename or new file
+/// made in it lasts through a crash.
+void SyncFolder(const QString& dir);
+
 /// Writes all of the bytes to the descriptor (false with errno set when a
 /// write fails).
 bool WriteAll(int fd, const char* data, qint64 size);

@@ -222,11 +222,7 @@ TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* 
       }
       // The new name is made durable before the save's rename can take the
       // old one away.
-      const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-      }
+      SyncFolder(dir);
       return TCopyResult::Copied;
     }
   }
