@@ -175,9 +175,10 @@ void HTMLTextDocument::SaveToFile(const QString& fileName, const QString& kindNa
   const bool saved = SaveFileAtomically(
       fileName,
       [&](int fd) {
-        return store_.WriteEncoded(encoding_, eolType_,
-                                   [fd](QByteArrayView bytes) { return WriteAll(fd, bytes.data(), bytes.size()); },
-                                   unfit);
+        TFileFiller file(fd);
+        return store_.WriteEncoded(
+            encoding_, eolType_, [&file](QByteArrayView bytes) { return file.Write(bytes.data(), bytes.size()); },
+            unfit);
       },
       &error);
   if (saved) return;

@@ -1,6 +1,7 @@
 #include "components/uTextStore.h"
 
 #include "components/uLargeMemory.h"
+#include "components/uTextEncoder.h"
 
 #include <QFileDevice>
 #include <algorithm>
@@ -156,85 +157,30 @@ QString TTextStore::Text() const { return Range(0, Length()); }
 bool TTextStore::WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,
                               bool& unfit) const {
   unfit = false;
-  // Pieces are gathered into chunks of this many characters: small enough
-  // that the chunk and its bytes stay in the cache and the allocator hands
-  // the same memory back for each.
-  constexpr qsizetype kChunk = 16384;
-  const bool convert = eolType == eolUnix || eolType == eolMac;
-  const QChar lineEnd = eolType == eolUnix ? QChar(u'\n') : QChar(u'\r');
-  QString chunk;
-  chunk.reserve(kChunk + kMaxBlock + 2);
-  if (encoding == TextEncoding::Utf8Bom && !write(QByteArrayView("\xEF\xBB\xBF"))) return false;
-  const TextEncoding chunkEncoding = encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : encoding;
+  TTextEncoder encoder(encoding, eolType);
   // The bytes go out in writes of about this size: each write costs a
   // system call, and the buffer is used again for the next.
   constexpr qsizetype kWrite = 1 << 20;
-  QByteArray out;
-  out.reserve(kWrite + 3 * (kChunk + kMaxBlock + 2));
-  // The last chunk may end in the first half of a surrogate pair only when
-  // the text does: the two halves are encoded together.
-  const auto flush = [&](bool last) {
-    QChar held;
-    if (!last && !chunk.isEmpty() && chunk.back().isHighSurrogate()) {
-      held = chunk.back();
-      chunk.chop(1);
-    }
-    std::vector<qsizetype> unfitAt;
-    out += EncodeText(chunk, chunkEncoding, &unfitAt);
-    unfit = !unfitAt.empty();
-    bool written = !unfit;
-    if (written && (last || out.size() >= kWrite)) {
-      written = write(out);
-      out.resize(0);
-    }
-    chunk.clear();
-    if (!held.isNull()) chunk.append(held);
-    return written;
-  };
-  // A CR that ended the last piece: the LF that may begin the next makes
-  // the two one line end.
-  bool heldCr = false;
+  const std::unique_ptr<char[]> buffer(new char[kWrite + TTextEncoder::MaxBytes(kMaxBlock)]);
+  char* const first = buffer.get();
+  char* out = first;
   bool ok = true;
   ForEachPiece(0, Length(), [&](QStringView piece, int) {
-    if (!convert) {
-      chunk.append(piece);
-    } else {
-      qsizetype from = 0;
-      if (heldCr) {
-        heldCr = false;
-        if (piece.front() == u'\n') {
-          chunk.append(lineEnd);
-          from = 1;
-        } else {
-          chunk.append(u'\r');
-        }
-      }
-      for (;;) {
-        const qsizetype cr = piece.indexOf(u'\r', from);
-        if (cr < 0) {
-          chunk.append(piece.mid(from));
-          break;
-        }
-        chunk.append(piece.mid(from, cr - from));
-        if (cr + 1 == piece.size()) {
-          heldCr = true;
-          break;
-        }
-        if (piece[cr + 1] == u'\n') {
-          chunk.append(lineEnd);
-          from = cr + 2;
-        } else {
-          chunk.append(u'\r');
-          from = cr + 1;
-        }
+    for (qsizetype at = 0; ok && at < piece.size(); at += kMaxBlock) {
+      out = encoder.Add(piece.mid(at, kMaxBlock), out);
+      if (!out) {
+        unfit = true;
+        ok = false;
+      } else if (out - first >= kWrite) {
+        ok = write(QByteArrayView(first, out - first));
+        out = first;
       }
     }
-    if (chunk.size() >= kChunk) ok = flush(false);
     return ok;
   });
   if (!ok) return false;
-  if (heldCr) chunk.append(u'\r');
-  return flush(true);
+  out = encoder.Finish(out);
+  return out == first || write(QByteArrayView(first, out - first));
 }
 
 QString TTextStore::Range(int start, int end) const {

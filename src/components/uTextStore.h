@@ -45,7 +45,7 @@ class TTextStore {
   /// piece, without ever building the text as one string: the same bytes as
   /// EncodeText(FromWindowsLineEnds(Text(), eolType), encoding). Stops with
   /// false when write does, or when a character the encoding cannot hold
-  /// comes (then unfit is set, and nothing after that piece was handed on).
+  /// comes (then unfit is set, and what came with it is not handed on).
   bool WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,
                     bool& unfit) const;
   /// The characters in [start, end), both clamped to the text.

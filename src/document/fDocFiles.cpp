@@ -304,7 +304,7 @@ bool TfrmDoc::SaveLocal() {
   if (options.BackupFiles() && QFileInfo(fileName_).isFile()) {
     const QString backup = BackupFileName(fileName_, options.BackupExt());
     QString why;
-    if (CopyFileSafely(fileName_, backup, &why) == TCopyResult::Failed &&
+    if (KeepBackupCopy(fileName_, backup, &why) == TCopyResult::Failed &&
         MessageDlg(QStringLiteral("The backup copy %1 could not be written: %2\n\nSave %3 without a backup?")
                        .arg(QDir::toNativeSeparators(backup), why, shown),
                    mtWarning, mbYes | mbNo) != mrYes)

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace tabrix {
@@ -72,6 +74,33 @@ TFileStamp ReadFileStamp(const QString& path) {
                     qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+void SyncFolder(const QString& dir) {
+  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool RenameLettingGo(const char* from, const char* to) {
+  // Held open, the file that had the name outlives the rename; it is let go
+  // on a thread of its own, where dropping its pages and freeing its blocks
+  // keeps no one waiting.
+  const int old = ::open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const bool renamed = ::rename(from, to) == 0;
+  const int saved = errno;
+  if (old >= 0 && renamed) {
+    try {
+      std::thread([old] { ::close(old); }).detach();
+    } catch (const std::system_error&) {
+      ::close(old);  // no thread to be had: let go here
+    }
+  } else if (old >= 0) {
+    ::close(old);
+  }
+  errno = saved;
+  return renamed;
+}
+
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error) {
   if (CannotWrite(QFile::encodeName(target))) {
@@ -101,18 +130,14 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
     errno = saved;
     return Fail(error, QStringLiteral("cannot write ") + target);
   }
-  if (::rename(tmpl.constData(), QFile::encodeName(target).constData()) != 0) {
+  if (!RenameLettingGo(tmpl.constData(), QFile::encodeName(target).constData())) {
     const int saved = errno;
     ::unlink(tmpl.constData());
     errno = saved;
     return Fail(error, QStringLiteral("cannot replace ") + target);
   }
   // Make the rename itself durable.
-  const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  SyncFolder(dir);
   return true;
 }
 
@@ -126,6 +151,15 @@ bool WriteAll(int fd, const char* p, qint64 left) {
     p += n;
     left -= n;
   }
+  return true;
+}
+
+bool TFileFiller::Write(const char* data, qint64 size) {
+  if (!WriteAll(fd_, data, size)) return false;
+  // Only a hint: whatever it cannot do, the flush at the end does, and
+  // reports.
+  ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
+  written_ += size;
   return true;
 }
 

@@ -34,9 +34,33 @@ bool SaveFileAtomically(const QString& path, const std::function<bool(int fd)>& 
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error = nullptr);
 
+/// Renames from to to, replacing what to named (false with errno set when
+/// that failed). The file that had the name, when this was its last name,
+/// is let go after the rename returns, without waiting for it.
+bool RenameLettingGo(const char* from, const char* to);
+
+/// Flushes the folder's names to disk, so that a link, rename or new file
+/// made in it lasts through a crash.
+void SyncFolder(const QString& dir);
+
 /// Writes all of the bytes to the descriptor (false with errno set when a
 /// write fails).
 bool WriteAll(int fd, const char* data, qint64 size);
+
+/// Writes a file that is filled piece after piece (a fill of
+/// ReplaceThroughTemporary), asking the kernel after each piece to start
+/// writing it to disk: the flush that ends the save then has less left to
+/// wait for.
+class TFileFiller {
+ public:
+  explicit TFileFiller(int fd) : fd_(fd) {}
+  /// Writes all of the bytes (false with errno set when that failed).
+  bool Write(const char* data, qint64 size);
+
+ private:
+  int fd_;
+  qint64 written_ = 0;
+};
 
 /// The permission bits a file the program creates gets, as open() would give
 /// it: 0666 less the process's umask.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -159,6 +160,22 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
   }
   bool readFailed = false;
   const auto fill = [in, &readFailed](int out) {
+    // In the kernel, where the file system can share or copy the blocks
+    // itself; by hand where it cannot.
+    for (bool copied = false;;) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+      if (n > 0) {
+        copied = true;
+        continue;
+      }
+      // Nothing at all copied: a file whose size says nothing of its
+      // content reads as empty here; the loop below finds out.
+      if (n == 0 && copied) return true;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (copied || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)))
+        return false;
+      break;
+    }
     char buf[65536];
     for (;;) {
       const ssize_t n = ::read(in, buf, sizeof buf);
@@ -179,6 +196,37 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
   if (ok) return TCopyResult::Copied;
   if (readFailed) return Failed(error, QStringLiteral("cannot read ") + source);
   return Failed(error, why, false);
+}
+
+TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* error) {
+  const QString source = ResolveSaveTarget(file);
+  const QByteArray sourceName = QFile::encodeName(source);
+  struct stat st {};
+  // A file that has other names could be written in place through them,
+  // and the backup with it.
+  if (::stat(sourceName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && !IsRealFolder(backup) &&
+      !IsSameFile(source, backup)) {
+    const QFileInfo info(backup);
+    const QString dir = info.absolutePath();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const QByteArray temporary = QFile::encodeName(
+          dir + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+          QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36));
+      if (::link(sourceName.constData(), temporary.constData()) != 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      if (!RenameLettingGo(temporary.constData(), QFile::encodeName(backup).constData())) {
+        ::unlink(temporary.constData());
+        break;
+      }
+      // The new name is made durable before the save's rename can take the
+      // old one away.
+      SyncFolder(dir);
+      return TCopyResult::Copied;
+    }
+  }
+  return CopyFileSafely(source, backup, error);
 }
 
 TCopyResult MoveSafely(const QString& source, const QString& target, QString* error) {

@@ -43,6 +43,15 @@ enum class TCopyResult {
 /// written through.
 TCopyResult CopyFileSafely(const QString& source, const QString& target, QString* error = nullptr);
 
+/// Keeps the file as it is on disk under the name backup, just before a save
+/// replaces it through a rename (as every save here does). Where it can,
+/// backup becomes a second name of that same file, so nothing is copied:
+/// the rename then leaves the old content under backup alone. A file with
+/// other names, or one whose folder cannot hold such a name, is copied as
+/// CopyFileSafely copies it. Until the save's rename the two names are one
+/// file. Links at file are followed; a link at backup is replaced.
+TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* error = nullptr);
+
 /// Moves a file or folder to target: a rename where both lie on one file
 /// system, else a safe copy (a folder merged) and then the source removed.
 /// A folder moved onto an existing folder merges into it; what could not

@@ -43,25 +43,28 @@ QString DecodeWindows1252(const QByteArray& bytes) {
   return out;
 }
 
+bool ToWindows1252(char16_t c, char& byte) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    byte = char(c);
+    return true;
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (kCp1252High[i] == c || (kCp1252High[i] == 0 && c == 0x80 + i)) {
+      byte = char(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 QByteArray EncodeWindows1252(const QString& text, std::vector<qsizetype>* unfit) {
   QByteArray out;
   out.reserve(text.size());
   for (const QChar& qc : text) {
-    const char16_t c = qc.unicode();
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out.append(char(c));
-      continue;
-    }
     char mapped = '?';
-    for (int i = 0; i < 32; ++i) {
-      if (kCp1252High[i] == c || (kCp1252High[i] == 0 && c == 0x80 + i)) {
-        mapped = char(0x80 + i);
-        break;
-      }
-    }
-    if (mapped == '?' && unfit) unfit->push_back(&qc - text.constData());
+    if (!ToWindows1252(qc.unicode(), mapped) && unfit) unfit->push_back(&qc - text.constData());
     out.append(mapped);
   }
   return out;

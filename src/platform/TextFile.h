@@ -22,6 +22,9 @@ TextFileContents DecodeText(const QByteArray& bytes);
 /// surrogate pair).
 QByteArray EncodeText(const QString& text, TextEncoding encoding, std::vector<qsizetype>* unfit = nullptr);
 
+/// The Windows-1252 byte of c; false when the code page lacks c.
+bool ToWindows1252(char16_t c, char& byte);
+
 QString DecodeWindows1252(const QByteArray& bytes);
 QByteArray EncodeWindows1252(const QString& text);
 

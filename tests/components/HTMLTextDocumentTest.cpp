@@ -1,9 +1,14 @@
 #include "components/uHTMLTextDocument.h"
+#include "support/ChildRun.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -333,9 +338,66 @@ TEST_F(HTMLTextDocumentTest, FilesRoundTripByteForByte) {
 // store: line ends split between two blocks, surrogate pairs, lone halves of
 // pairs and long texts come out as the whole text encoded at once would.
 TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
+  const auto expectSavedAsWhole = [this](HTMLTextDocument& doc, const std::string& what) {
+    for (const int eol : {eolWindows, eolUnix, eolMac}) {
+      doc.SetEOLType(eol);
+      const QString path = TempPath("page.html");
+      doc.SaveToFile(path);
+      QFile saved(path);
+      ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+      ASSERT_EQ(saved.readAll(), EncodeText(FromWindowsLineEnds(doc.Text(), eol), doc.Encoding()))
+          << what << ", encoding " << static_cast<int>(doc.Encoding()) << ", line ends " << eol;
+    }
+  };
+  // A long text is held in blocks of 8192 characters, cut anywhere: each of
+  // these lands on the cut after the first block, in its first or second
+  // half, or just after it where 15, 16 or 17 plain characters come first.
+  const QString eAcute = QString::fromUtf8("\xc3\xa9"), euro = QString::fromUtf8("\xe2\x82\xac");
+  const QString grin = QString::fromUtf8("\xf0\x9f\x98\x80");
+  struct TEdge {
+    QString text;
+    qsizetype at;  // where it starts, against the cut
+  };
+  const TEdge edges[] = {{"\r\n", -1}, {grin, -1}, {"\r", -1},   {"\r\r\n", -1}, {"\r", 0},
+                         {eAcute, 15}, {euro, 16},  {grin, 17},   {"\r\n", 15},  {"\r\n", 16}};
+  constexpr qsizetype kCut = 8192;
+  for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
+    for (const TEdge& edge : edges) {
+      if (encoding == TextEncoding::Windows1252 && edge.text == grin) continue;
+      HTMLTextDocument doc;
+      doc.SetText(QString(kCut + edge.at, u'a') + edge.text + QString(kCut, u'b') + "\r");
+      doc.SetEncoding(encoding);
+      expectSavedAsWhole(doc, "edge " + edge.text.toUtf8().toHex().toStdString() + " at " + std::to_string(edge.at));
+    }
+    // A CR LF that an edit split: the LF typed at the start of the next block.
+    HTMLTextDocument doc;
+    doc.SetText(QString(kCut - 1, u'a') + "\rb" + QString(kCut, u'c'));
+    doc.SetEncoding(encoding);
+    doc.InsertText("\n", kCut);
+    expectSavedAsWhole(doc, "CR LF split by an edit");
+    // More than one write's worth.
+    QString big;
+    while (big.size() < (3 << 19)) big += "<P>caf" + eAcute + " \r\n" + euro + "\r";
+    doc.SetText(big);
+    expectSavedAsWhole(doc, "several writes");
+  }
   const QString common[] = {"a", "<P>", "\r\n", "\r", "\n", QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xe2\x82\xac")};
   const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
   const QString loneHalves[] = {QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+  // Pages no one here wrote: installed HTML manuals, in the encoding and
+  // with the line ends they were read with, and in the others.
+  QDirIterator manuals(QStringLiteral("/usr/share/doc"), {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+  for (int pages = 0; manuals.hasNext() && pages < 40; ++pages) {
+    const QString path = manuals.next();
+    HTMLTextDocument doc;
+    doc.LoadFromFile(path);
+    const QByteArray original = test::ReadTestFile(path);
+    doc.SaveToFile(TempPath("page.html"));
+    if (!original.contains('\r'))  // one kind of line end: the file comes back as it was
+      EXPECT_EQ(test::ReadTestFile(TempPath("page.html")), original) << path.toStdString();
+    expectSavedAsWhole(doc, path.toStdString());
+  }
   for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
     std::vector<QString> pieces(std::begin(common), std::end(common));
     if (encoding != TextEncoding::Windows1252) pieces.insert(pieces.end(), {emoji, loneHalves[0], loneHalves[1]});
@@ -348,16 +410,38 @@ TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
     doc.SetEncoding(encoding);
     // Edits split the store's blocks anywhere, a CR LF or a pair included.
     for (int i = 0; i < 400; ++i) doc.InsertText(piece(), random.bounded(doc.Length() + 1));
-    for (const int eol : {eolWindows, eolUnix, eolMac}) {
-      doc.SetEOLType(eol);
-      const QString path = TempPath("page.html");
-      doc.SaveToFile(path);
-      QFile saved(path);
-      ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-      EXPECT_EQ(saved.readAll(), EncodeText(FromWindowsLineEnds(doc.Text(), eol), encoding))
-          << "encoding " << static_cast<int>(encoding) << ", line ends " << eol;
-    }
+    expectSavedAsWhole(doc, "random pieces");
   }
+}
+
+// A save that cannot be written leaves the old file as it was, leaves no
+// temporary file beside it, and says why: a folder this user may not write
+// in, and a write cut short after its first pieces went out.
+TEST_F(HTMLTextDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFileAndSaysWhy) {
+  if (test::RerunWithoutPermissionOverride()) return;
+  HTMLTextDocument doc;
+  QString text;
+  while (text.size() < (3 << 20)) text += QString::fromUtf8("<P>caf\xc3\xa9</P>\r\n");
+  doc.SetText(text);
+  const QString folder = TempPath("site");
+  const QString page = folder + "/page.html";
+  test::WriteTestFile(page, "old");
+  const auto expectRefused = [&](const QString& reason) {
+    try {
+      doc.SaveToFile(page);
+      ADD_FAILURE() << "saved";
+    } catch (const EDocumentError& error) {
+      EXPECT_TRUE(error.Message().startsWith("Cannot save \"" + page + "\": ")) << error.Message().toStdString();
+      EXPECT_TRUE(error.Message().endsWith(reason)) << error.Message().toStdString();
+    }
+    EXPECT_EQ(test::ReadTestFile(page), "old");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"page.html"});
+  };
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  expectRefused(QString::fromLocal8Bit(std::strerror(EACCES)));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const test::ScopedFileSizeLimit limit(1 << 20);
+  expectRefused(QString::fromLocal8Bit(std::strerror(EFBIG)));
 }
 
 TEST_F(HTMLTextDocumentTest, CharactersOutsideTheCodePageSaveAsReferences) {

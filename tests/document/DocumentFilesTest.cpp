@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -69,6 +71,8 @@ TEST_F(DocumentFilesTest, BackupHoldsTheTextAsLoadedThenAsLastSaved) {
   TabrixOptions().SetBackupExt("old");
   const QString original = QString::fromLatin1(ReadFixture("documents/crlf.htm"));
   TfrmDoc* doc = OpenCopy("crlf.htm", "page.HTML");
+  const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(TempPath("page.HTML"), bits));
   EditAtCaret(doc, "first ");
   ASSERT_TRUE(doc->Save());
   EXPECT_EQ(QString::fromLatin1(FileBytes(TempPath("page.old"))), original);
@@ -78,6 +82,15 @@ TEST_F(DocumentFilesTest, BackupHoldsTheTextAsLoadedThenAsLastSaved) {
   EditAtCaret(doc, "second ");
   ASSERT_TRUE(doc->Save());
   EXPECT_EQ(FileBytes(TempPath("page.old")), firstSave);
+  EXPECT_TRUE(FileBytes(TempPath("page.HTML")).contains("second first "));
+  // Both keep the page's protection, and they are two files.
+  struct stat page {}, backup {};
+  ASSERT_EQ(::stat(QFile::encodeName(TempPath("page.HTML")).constData(), &page), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(TempPath("page.old")).constData(), &backup), 0);
+  EXPECT_EQ(page.st_mode & 07777, 0640u);
+  EXPECT_EQ(backup.st_mode & 07777, 0640u);
+  EXPECT_NE(page.st_ino, backup.st_ino);
+  EXPECT_EQ(backup.st_nlink, 1u);
 }
 
 TEST_F(DocumentFilesTest, ABackupThatCannotBeWrittenLeavesTheOldBackupWhole) {
@@ -86,6 +99,9 @@ TEST_F(DocumentFilesTest, ABackupThatCannotBeWrittenLeavesTheOldBackupWhole) {
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
   page.write("<html><body>" + QByteArray(20000, 'w') + "</body></html>");
   page.close();
+  // A page with a second name is backed up by a copy of its own, which the
+  // limit below cuts short.
+  ASSERT_EQ(::link(QFile::encodeName(TempPath("page.htm")).constData(), QFile::encodeName(TempPath("alias.htm")).constData()), 0);
   QFile older(TempPath("page.bak"));
   ASSERT_TRUE(older.open(QIODevice::WriteOnly));
   older.write("the backup from before");

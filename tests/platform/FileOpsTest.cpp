@@ -137,6 +137,43 @@ TEST(FileOpsTest, EveryCopyLeavesTheOldTargetWholeOrSkipsItself) {
        QStringLiteral("failed"),
        {{"locked/page.htm", "locked page"}, {"site/page.htm", "page"}},
        true},
+      {"a backup of a file that a save then replaces",
+       [&](const QString& r) {
+         const TCopyResult result = KeepBackupCopy(at(r, "site/page.htm"), at(r, "other/page.htm"));
+         return Describe(result) + (SaveFileAtomically(at(r, "site/page.htm"), "new page") ? "" : " unsaved");
+       },
+       QStringLiteral("copied"),
+       {{"site/page.htm", "new page"}, {"other/page.htm", "page"}}},
+      {"a backup reached through a link, a save through it",
+       [&](const QString& r) {
+         const TCopyResult result = KeepBackupCopy(at(r, "pagelink"), at(r, "site/page.bak"));
+         return Describe(result) + (SaveFileAtomically(at(r, "pagelink"), "new page") ? "" : " unsaved");
+       },
+       QStringLiteral("copied"),
+       {{"site/page.htm", "new page"}, {"site/page.bak", "page"}, {"pagelink", "new page"}}},
+      {"a backup of a file with a second name, then written through that name",
+       [&](const QString& r) {
+         if (::link(QFile::encodeName(at(r, "site/page.htm")).constData(), QFile::encodeName(at(r, "second.htm")).constData()) != 0)
+           return QStringLiteral("<no second name>");
+         const TCopyResult result = KeepBackupCopy(at(r, "site/page.htm"), at(r, "other/page.htm"));
+         Write(at(r, "second.htm"), "written in place");
+         return Describe(result);
+       },
+       QStringLiteral("copied"),
+       {{"site/page.htm", "written in place"}, {"other/page.htm", "page"}}},
+      {"a backup onto the file itself",
+       [&](const QString& r) { return Describe(KeepBackupCopy(at(r, "site/page.htm"), at(r, "pagelink"))); },
+       QStringLiteral("same"),
+       {{"site/page.htm", "page"}, {"pagelink", "page"}}},
+      {"a backup onto a folder",
+       [&](const QString& r) { return Describe(KeepBackupCopy(at(r, "site/page.htm"), at(r, "site/img"))); },
+       QStringLiteral("failed"),
+       {{"site/page.htm", "page"}, {"site/img/a.gif", "gif"}}},
+      {"a backup in a folder that refuses writing",
+       [&](const QString& r) { return Describe(KeepBackupCopy(at(r, "site/page.htm"), at(r, "locked/page.htm"))); },
+       QStringLiteral("failed"),
+       {{"locked/page.htm", "locked page"}, {"site/page.htm", "page"}},
+       true},
       {"a copy cut short by the file-size limit",
        [&](const QString& r) {
          const test::ScopedFileSizeLimit limit(1000);
