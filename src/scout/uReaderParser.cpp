@@ -737,7 +737,7 @@ void THtmlParser::TableLoop() {
         if (const TAttribute* align = FindAttribute(Lexer.Attributes, AttAlign)) {
           table->CaptionOnTop = align->Text.toLower() != QLatin1String("bottom");
         }
-        cell_ = table->Caption->Cell.get();
+        cell_ = &table->CaptionCell();
         alignment_ = 2;
         GetSymbol();
         BodyLoop(kCellStop);

@@ -185,7 +185,6 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   int32_t LaidTopY = 0;
   int32_t FirstPos = 0;
   int32_t CharCount = 0;
-  IndentManager Indents;
   /// The width, height and widest line of the last layout (-1: none yet).
   int32_t LaidWidth = -1;
   int32_t LaidHeight = 0;
@@ -199,9 +198,10 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   /// Lays the sections out one below the other; returns the cell's height.
   /// A section that raises EProcessError is reported and dropped.
   virtual int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
-  /// Lays out the section at index i below height (from y) and moves i on;
-  /// a section that raises EProcessError is reported and dropped instead.
-  void LayoutSection(int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos);
+  /// Lays out the section at index i below height (from y) within the
+  /// indents and moves i on; a section that raises EProcessError is
+  /// reported and dropped instead.
+  void LayoutSection(IndentManager& indents, int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos);
   /// Layout again: at the width of the last layout the sections keep their
   /// lines and only move to y and the position.
   int32_t LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
@@ -219,6 +219,18 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;
   /// Copies every section of the source for this cell's document.
   void CopyFrom(const TCell& source);
+
+ protected:
+  /// Layout with the limits of the flow in `indents`, which the layout
+  /// starts afresh.
+  int32_t LayoutWithin(IndentManager& indents, int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+
+ private:
+  // The floats and list levels the last layout left, kept only by the cells
+  // that had any: a long page holds tens of thousands of cells, nearly all
+  // without. The limits are needed only while a layout runs, and by the
+  // drawing of what stands beside a float.
+  std::unique_ptr<IndentManager> floats_;
 };
 
 /// Reads a cell's or table's WIDTH: with "%" a percentage, kept only from 1
@@ -266,6 +278,9 @@ class TSectionList : public TCell {
   TSectionList(TScoutHost* host, TTextMeasurer* measurer);
   ~TSectionList() override;
 
+  /// The limits of the document's flow while it is laid out (in slices,
+  /// too) and drawn.
+  IndentManager Indents;
   int32_t DefFontSize = 12;
   bool ViewImages = true;
   int32_t ScrollTop = 0;
