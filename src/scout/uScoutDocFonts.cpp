@@ -23,19 +23,22 @@ size_t qHash(const TMyFont& font, size_t seed) noexcept {
   return qHashMulti(seed, static_cast<const TFontSpec&>(font), font.Scale, font.UsePreFont);
 }
 
-TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos) : Pos(pos), face_(document.Face(font)) {}
+// A long page holds hundreds of thousands of runs.
+static_assert(sizeof(TFontObj) <= 16);
+
+TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos) : face_(document.Face(font)), Pos(pos) {}
 
 TFontObj::TFontObj(TSectionList& document, const TFontObj& source)
-    : Pos(source.Pos), Script(source.Script), face_(document.Face(source.Font())) {
-  if (source.link_) link_ = document.SharedLink(*source.link_);
+    : face_(document.Face(source.Font())), Pos(source.Pos), Script(source.Script) {
+  if (source.link_) link_ = document.LinkNumber(source.Link());
 }
 
 const TUrlTarget& TFontObj::Link() const {
   static const TUrlTarget kNoLink;
-  return link_ ? *link_ : kNoLink;
+  return link_ ? face_->Document->NumberedLink(link_) : kNoLink;
 }
 
-void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->SharedLink(link); }
+void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->LinkNumber(link); }
 
 void TFontObj::SetFont(const TMyFont& font) { face_ = face_->Document->Face(font); }
 
@@ -45,12 +48,17 @@ void TFontObj::RefreshFont(const TSectionList& document) {
   SetFont(font);
 }
 
+TFontObj* TFontList::Add(TSectionList& document, const TMyFont& font, int32_t pos) {
+  return &runs_.emplace_back(document, font, pos);
+}
+
 void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
-  for (const auto& run : source) Add(MakeInDocument<TFontObj>(document, document, *run));
+  runs_.reserve(runs_.size() + source.runs_.size());
+  for (const TFontObj& run : source) runs_.emplace_back(document, run);
 }
 
 void TFontList::RefreshFonts(const TSectionList& document) {
-  for (const auto& run : *this) run->RefreshFont(document);
+  for (TFontObj& run : runs_) run.RefreshFont(document);
 }
 
 TFontObj* TFontList::RunAt(int32_t offset, int& index) const {
@@ -72,8 +80,8 @@ const TMyFont* TFontList::FontAt(int32_t offset, int32_t& overhang) const {
 }
 
 int32_t TFontList::CharsToNextRun(int32_t offset, int32_t textLength) const {
-  for (const auto& run : *this) {
-    if (run->Pos > offset) return run->Pos - offset;
+  for (const TFontObj& run : runs_) {
+    if (run.Pos > offset) return run.Pos - offset;
   }
   return textLength - offset;
 }

@@ -425,13 +425,13 @@ const TRunFace* TSectionList::Face(const TMyFont& font) {
   return faceIndex_.insert(font, &faces_.back()).value();
 }
 
-const TUrlTarget* TSectionList::SharedLink(const TUrlTarget& link) {
-  if (link.URL.isEmpty() && link.Target.isEmpty()) return nullptr;
+uint32_t TSectionList::LinkNumber(const TUrlTarget& link) {
+  if (link.URL.isEmpty() && link.Target.isEmpty()) return 0;
   const std::pair<QString, QString> key(link.URL, link.Target);
   auto it = linkIndex_.constFind(key);
   if (it != linkIndex_.constEnd()) return it.value();
   links_.push_back(link);
-  return linkIndex_.insert(key, &links_.back()).value();
+  return linkIndex_.insert(key, static_cast<uint32_t>(links_.size())).value();
 }
 
 void TSectionList::ClearContent() {

@@ -326,9 +326,11 @@ class TSectionList : public TCell {
   /// The record runs in the font share, measured when first asked for; it
   /// stays while the document's content does.
   const TRunFace* Face(const TMyFont& font);
-  /// The record runs with the link share; nullptr when URL and target are
-  /// both empty. It stays while the document's content does.
-  const TUrlTarget* SharedLink(const TUrlTarget& link);
+  /// The number of the record runs with the link share, from 1; 0 when URL
+  /// and target are both empty. It stays while the document's content does.
+  uint32_t LinkNumber(const TUrlTarget& link);
+  /// The record of a link number LinkNumber gave.
+  const TUrlTarget& NumberedLink(uint32_t number) const { return links_[number - 1]; }
 
   void ClearContent();
   void SetDefaults(const QString& fontName, const QString& preFontName, TColor background, TColor hotSpotColor,
@@ -374,7 +376,7 @@ class TSectionList : public TCell {
   std::deque<TRunFace> faces_;
   QHash<TMyFont, const TRunFace*> faceIndex_;
   std::deque<TUrlTarget> links_;
-  QHash<std::pair<QString, QString>, const TUrlTarget*> linkIndex_;
+  QHash<std::pair<QString, QString>, uint32_t> linkIndex_;
   struct TPlacement {
     TFormControlObj* Control;
     int32_t X, Y;
