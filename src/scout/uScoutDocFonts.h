@@ -91,22 +91,25 @@ class TFontObj {
   uint32_t link_ : 30 = 0;
 };
 
-/// The runs of a section in text order, held by value. A pointer to a run
-/// stays valid until the next run is added.
+/// The runs of a section in text order, held by value: a single run (as
+/// most sections have) in the list itself, more in an array of their exact
+/// number once the section is read. A pointer to a run stays valid until the
+/// next run is added or the list is shrunk.
 class TFontList {
  public:
-  TFontList() = default;
+  TFontList() : many_(nullptr) {}
   TFontList(const TFontList&) = delete;
   TFontList& operator=(const TFontList&) = delete;
+  ~TFontList();
 
   /// Appends a run in the font at the position; returns it.
   TFontObj* Add(TSectionList& document, const TMyFont& font, int32_t pos);
-  int Count() const { return static_cast<int>(runs_.size()); }
-  TFontObj* operator[](int index) const { return const_cast<TFontObj*>(&runs_[static_cast<size_t>(index)]); }
-  auto begin() const { return runs_.begin(); }
-  auto end() const { return runs_.end(); }
+  int Count() const { return count_; }
+  TFontObj* operator[](int index) const { return Runs() + index; }
+  const TFontObj* begin() const { return Runs(); }
+  const TFontObj* end() const { return Runs() + count_; }
   /// Gives back the room kept for runs not yet added.
-  void ShrinkToFit() { runs_.shrink_to_fit(); }
+  void ShrinkToFit();
 
   void CreateFrom(TSectionList& document, const TFontList& source);
   void RefreshFonts(const TSectionList& document);
@@ -119,7 +122,18 @@ class TFontList {
   TFontObj* RunAt(int32_t offset, int& index) const;
 
  private:
-  std::vector<TFontObj> runs_;
+  // While capacity_ is 1 the run (if any) is one_; beyond, many_ has room
+  // for capacity_ runs.
+  union {
+    TFontObj one_;
+    TFontObj* many_;
+  };
+  int32_t count_ = 0;
+  int32_t capacity_ = 1;
+
+  TFontObj* Runs() const { return capacity_ == 1 ? const_cast<TFontObj*>(&one_) : many_; }
+  // Moves the runs to room for `capacity` of them (at least count_).
+  void Move(int capacity);
 };
 
 /// Image alignments.
