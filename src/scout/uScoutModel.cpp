@@ -188,7 +188,7 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   TSectionBase* added = Add(std::move(section));
   added->Document = Document;
   added->UpdateHeight();
-  ++Generation;
+  if (Document) ++Document->Generation;
 }
 
 int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
@@ -204,7 +204,7 @@ int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curP
 }
 
 int32_t TCell::LayoutWithin(IndentManager& indents, int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
-  ++Generation;
+  if (Document) ++Document->Generation;
   indents.Clear();
   indents.Reset(0, width);
   indents.Width = width;
@@ -340,7 +340,7 @@ void TCell::CopySelection() {
 }
 
 void TCell::RefreshFonts() {
-  ++Generation;
+  if (Document) ++Document->Generation;
   for (const auto& section : *this) section->RefreshFonts();
 }
 
@@ -391,8 +391,8 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uin
 TCellObj::TCellObj(TSectionList* document, const TCellObj& source)
     : ColSpan(source.ColSpan),
       RowSpan(source.RowSpan),
-      VAlign(source.VAlign),
       SpecWidth(source.SpecWidth),
+      VAlign(source.VAlign),
       SpecWidthIsPercent(source.SpecWidthIsPercent),
       Cell(MakeInDocument<TCell>(document, document)) {
   Cell->CopyFrom(*source.Cell);

@@ -189,9 +189,6 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   int32_t LaidWidth = -1;
   int32_t LaidHeight = 0;
   int32_t LaidMax = 0;
-  /// Moves on whenever the sections' heights may have changed (layout,
-  /// added sections, new fonts), so what was worked out from them is redone.
-  uint32_t Generation = 0;
 
   /// Appends the section (nullptr is ignored) and gives it the document.
   void AddSection(std::unique_ptr<TSectionBase> section);
@@ -248,18 +245,19 @@ class TCellObj : public TArenaObject {
   /// Spans are kept to this many columns: more than a table may have.
   static constexpr int32_t kMaxSpan = 31;
 
+  // In an order that leaves no gaps: a long page holds tens of thousands.
   int32_t ColSpan = 1;
   int32_t RowSpan = 1;
   int32_t CellWidth = 0;
   int32_t CellHeight = 0;
   int32_t ContentHeight = 0;
   int32_t VOffset = 0;
-  uint8_t VAlign = 1;
   int32_t SpecWidth = 0;
-  bool SpecWidthIsPercent = false;
-  std::unique_ptr<TCell> Cell;
-  bool HasBgColor = false;
   TColor BgColor = 0;
+  uint8_t VAlign = 1;
+  bool SpecWidthIsPercent = false;
+  bool HasBgColor = false;
+  std::unique_ptr<TCell> Cell;
 };
 
 /// What the reader is in the middle of while it fills a document: the
@@ -281,6 +279,10 @@ class TSectionList : public TCell {
   /// The limits of the document's flow while it is laid out (in slices,
   /// too) and drawn.
   IndentManager Indents;
+  /// Moves on whenever the heights of sections, in the document or in its
+  /// cells, may have changed (layout, added sections, new fonts), so what
+  /// was worked out from them is redone.
+  uint32_t Generation = 0;
   int32_t DefFontSize = 12;
   bool ViewImages = true;
   int32_t ScrollTop = 0;
