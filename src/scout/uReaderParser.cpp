@@ -185,6 +185,8 @@ void THtmlParser::FinishParse() {
   fonts_.clear();
   link_.ClearLink();
   document_.Reading = TReaderStyle();
+  // A long page's list of sections gives back the room kept for more.
+  document_.ShrinkToFit();
 }
 
 // --- steps -----------------------------------------------------------------
