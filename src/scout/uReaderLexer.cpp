@@ -3,6 +3,9 @@
 #include "common/uTextUtils.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
+#include <QStringDecoder>
+
 namespace tabrix::scout {
 
 namespace {
@@ -45,10 +48,69 @@ QChar NumericEntityChar(int n) {
   return QChar(static_cast<char16_t>(n));
 }
 
+// A file read in pieces and decoded as DecodeText decodes it whole: UTF-8
+// (without its byte-order mark) when all of it is valid UTF-8, else
+// Windows-1252. Deciding reads the file once without keeping it; a long
+// page then never lies in memory as bytes and text at once.
+class TSourceFile {
+ public:
+  bool Open(const QString& fileName) {
+    file_.setFileName(fileName);
+    if (!file_.open(QIODevice::ReadOnly)) return false;
+    const bool utf8 = IsValidUtf8();
+    if (!file_.seek(0)) return false;
+    if (utf8) {
+      if (file_.peek(3) == "\xEF\xBB\xBF") file_.skip(3);
+      // Only the mark at the start goes; one further in is a character.
+      decoder_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    }
+    return true;
+  }
+
+  /// The next piece of the text; empty at the end.
+  QString ReadPiece() {
+    for (;;) {
+      const QByteArray bytes = file_.read(kPiece);
+      if (bytes.isEmpty()) return {};
+      QString piece = decoder_.isValid() ? decoder_.decode(bytes) : DecodeWindows1252(bytes);
+      if (!piece.isEmpty()) return piece;
+    }
+  }
+
+ private:
+  static constexpr qint64 kPiece = 256 * 1024;
+
+  // Whole sequences are checked a piece at a time: the bytes of one cut by
+  // the piece's end go over to the next piece.
+  bool IsValidUtf8() {
+    QByteArray carried;
+    for (;;) {
+      QByteArray bytes = file_.read(kPiece);
+      if (bytes.isEmpty()) return QByteArrayView(carried).isValidUtf8();
+      if (!carried.isEmpty()) bytes.prepend(carried);
+      qsizetype cut = bytes.size();
+      // Back over continuation bytes to the lead byte of the last sequence.
+      while (cut > 0 && bytes.size() - cut < 3 && (quint8(bytes[cut - 1]) & 0xC0) == 0x80) --cut;
+      if (cut > 0 && quint8(bytes[cut - 1]) >= 0xC0) --cut;
+      else cut = bytes.size();
+      if (!QByteArrayView(bytes.constData(), cut).isValidUtf8()) return false;
+      carried = bytes.mid(cut);
+    }
+  }
+
+  QFile file_;
+  // Invalid while the file is read as Windows-1252.
+  QStringDecoder decoder_;
+};
+
+THtmlLexer::THtmlLexer() = default;
+THtmlLexer::~THtmlLexer() = default;
+
 void THtmlLexer::OpenFile(const QString& fileName, TInputMode mode) {
-  TextFileContents contents;
-  if (!ReadTextFile(fileName, contents)) throw EInOutError(fileName);
-  Start(contents.text, TSourceKind::File, mode);
+  auto file = std::make_unique<TSourceFile>();
+  if (!file->Open(fileName)) throw EInOutError(fileName);
+  Start(QString(), TSourceKind::File, mode);
+  file_ = std::move(file);
 }
 
 void THtmlLexer::OpenBuffer(const QString& text, TInputMode mode) { Start(text, TSourceKind::Buffer, mode); }
@@ -64,6 +126,7 @@ void THtmlLexer::OpenStrings(const QStringList& lines, TInputMode mode) {
 }
 
 void THtmlLexer::Start(const QString& text, TSourceKind kind, TInputMode mode) {
+  file_.reset();
   source_ = text;
   position_ = 0;
   mode_ = mode;
@@ -81,14 +144,32 @@ void THtmlLexer::Start(const QString& text, TSourceKind kind, TInputMode mode) {
 }
 
 QChar THtmlLexer::ReadSourceChar() {
-  if (position_ >= source_.size()) return QChar(kEndOfInput);
+  if (position_ >= source_.size() && !NextPiece()) return QChar(kEndOfInput);
   const QChar c = source_.at(position_);
   if (c.unicode() == kEndOfInput) {
-    position_ = source_.size();
+    EndSource();
     return c;
   }
   ++position_;
   return c;
+}
+
+bool THtmlLexer::NextPiece() {
+  if (!file_) return false;
+  source_ = file_->ReadPiece();
+  position_ = 0;
+  if (source_.isEmpty()) {
+    file_.reset();
+    return false;
+  }
+  if (mode_ == TInputMode::PlainText) source_.replace(QChar(kEndOfInput), QChar::ReplacementCharacter);
+  return true;
+}
+
+void THtmlLexer::EndSource() {
+  file_.reset();
+  source_.clear();
+  position_ = 0;
 }
 
 void THtmlLexer::SetCurrent(QChar c) {
@@ -174,7 +255,7 @@ void THtmlLexer::GetSymbol() {
   // Emptied, not freed: the next token fills the same buffer.
   TokenText.resize(0);
   if (StopFlag && StopFlag->load(std::memory_order_relaxed) && !AtEnd()) {
-    position_ = int(source_.size());
+    EndSource();
     hasPushed_ = false;
     SetCurrent(QChar(kEndOfInput));
   }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace tabrix::scout {
@@ -37,14 +38,22 @@ class EInOutError : public std::runtime_error {
 /// of code 26 in the input ends it too.
 inline constexpr char16_t kEndOfInput = 26;
 
+class TSourceFile;
+
 class THtmlLexer {
  public:
+  THtmlLexer();
+  ~THtmlLexer();
+  THtmlLexer(const THtmlLexer&) = delete;
+  THtmlLexer& operator=(const THtmlLexer&) = delete;
+
   enum class TSourceKind { File, Buffer, Strings };
   /// How the input is read: HTML skips comments and declarations and stops
   /// at a character 26; plain text keeps every character as written.
   enum class TInputMode { Html, PlainText };
 
-  /// Starts reading a file. Raises EInOutError when it cannot be read.
+  /// Starts reading a file. Raises EInOutError when it cannot be read. A
+  /// long file is decoded piece by piece as it is read, never held whole.
   void OpenFile(const QString& fileName, TInputMode mode = TInputMode::Html);
   /// Starts reading a text.
   void OpenBuffer(const QString& text, TInputMode mode = TInputMode::Html);
@@ -127,9 +136,17 @@ class THtmlLexer {
   void ReadTextAreaTag();
   void ReadTextAreaText();
 
+  // Ends the input here.
+  void EndSource();
+  // The next piece of a file into source_; false at the end of the input.
+  bool NextPiece();
+
   QString letters_;
+  // The text, or the piece of the file being read.
   QString source_;
   int position_ = 0;
+  // The file the pieces come from; nullptr once it is read or for a text.
+  std::unique_ptr<TSourceFile> file_;
   TInputMode mode_ = TInputMode::Html;
   bool hasPushed_ = false;
   QChar pushedChar_;

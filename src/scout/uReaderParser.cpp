@@ -185,6 +185,8 @@ void THtmlParser::FinishParse() {
   fonts_.clear();
   link_.ClearLink();
   document_.Reading = TReaderStyle();
+  // A long page's list of sections gives back the room kept for more.
+  document_.ShrinkToFit();
 }
 
 // --- steps -----------------------------------------------------------------
@@ -737,7 +739,7 @@ void THtmlParser::TableLoop() {
         if (const TAttribute* align = FindAttribute(Lexer.Attributes, AttAlign)) {
           table->CaptionOnTop = align->Text.toLower() != QLatin1String("bottom");
         }
-        cell_ = table->Caption->Cell.get();
+        cell_ = &table->CaptionCell();
         alignment_ = 2;
         GetSymbol();
         BodyLoop(kCellStop);

@@ -3,6 +3,10 @@
 #include "scout/uScoutModel.h"
 
 #include <QPainter>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace tabrix::scout {
 
@@ -23,19 +27,22 @@ size_t qHash(const TMyFont& font, size_t seed) noexcept {
   return qHashMulti(seed, static_cast<const TFontSpec&>(font), font.Scale, font.UsePreFont);
 }
 
-TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos) : Pos(pos), face_(document.Face(font)) {}
+// A long page holds hundreds of thousands of runs.
+static_assert(sizeof(TFontObj) <= 16);
+
+TFontObj::TFontObj(TSectionList& document, const TMyFont& font, int32_t pos) : face_(document.Face(font)), Pos(pos) {}
 
 TFontObj::TFontObj(TSectionList& document, const TFontObj& source)
-    : Pos(source.Pos), Script(source.Script), face_(document.Face(source.Font())) {
-  if (source.link_) link_ = document.SharedLink(*source.link_);
+    : face_(document.Face(source.Font())), Pos(source.Pos), Script(source.Script) {
+  if (source.link_) link_ = document.LinkNumber(source.Link());
 }
 
 const TUrlTarget& TFontObj::Link() const {
   static const TUrlTarget kNoLink;
-  return link_ ? *link_ : kNoLink;
+  return link_ ? face_->Document->NumberedLink(link_) : kNoLink;
 }
 
-void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->SharedLink(link); }
+void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->LinkNumber(link); }
 
 void TFontObj::SetFont(const TMyFont& font) { face_ = face_->Document->Face(font); }
 
@@ -45,12 +52,60 @@ void TFontObj::RefreshFont(const TSectionList& document) {
   SetFont(font);
 }
 
+static_assert(std::is_trivially_copyable_v<TFontObj> && std::is_trivially_destructible_v<TFontObj>,
+              "runs are moved as bytes");
+
+TFontList::~TFontList() {
+  if (capacity_ > 1) std::free(many_);
+}
+
+void TFontList::Move(int capacity) {
+  if (capacity <= 1) {
+    if (capacity_ == 1) return;
+    TFontObj* array = many_;
+    if (count_ == 1) std::memcpy(static_cast<void*>(&one_), array, sizeof(TFontObj));
+    std::free(array);
+    capacity_ = 1;
+    return;
+  }
+  void* moved = nullptr;
+  if (capacity_ == 1) {
+    moved = std::malloc(sizeof(TFontObj) * std::size_t(capacity));
+    if (moved && count_ == 1) std::memcpy(moved, static_cast<const void*>(&one_), sizeof(TFontObj));
+  } else {
+    moved = std::realloc(static_cast<void*>(many_), sizeof(TFontObj) * std::size_t(capacity));
+  }
+  if (!moved) throw std::bad_alloc();
+  many_ = static_cast<TFontObj*>(moved);
+  capacity_ = capacity;
+}
+
+TFontObj* TFontList::Add(TSectionList& document, const TMyFont& font, int32_t pos) {
+  // The run is made first: measuring it may throw, and then nothing moved.
+  const TFontObj run(document, font, pos);
+  if (count_ == capacity_) Move(2 * count_);
+  TFontObj* slot = Runs() + count_;
+  std::memcpy(static_cast<void*>(slot), static_cast<const void*>(&run), sizeof run);
+  ++count_;
+  return slot;
+}
+
+void TFontList::ShrinkToFit() {
+  if (count_ < capacity_) Move(count_);
+}
+
 void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
-  for (const auto& run : source) Add(MakeInDocument<TFontObj>(document, document, *run));
+  for (const TFontObj& run : source) {
+    const TFontObj copy(document, run);
+    if (count_ == capacity_) Move(qMax(2 * count_, source.Count()));
+    std::memcpy(static_cast<void*>(Runs() + count_), static_cast<const void*>(&copy), sizeof copy);
+    ++count_;
+  }
 }
 
 void TFontList::RefreshFonts(const TSectionList& document) {
-  for (const auto& run : *this) run->RefreshFont(document);
+  TFontObj* runs = Runs();
+  for (int i = 0; i < count_; ++i) runs[i].RefreshFont(document);
 }
 
 TFontObj* TFontList::RunAt(int32_t offset, int& index) const {
@@ -72,8 +127,8 @@ const TMyFont* TFontList::FontAt(int32_t offset, int32_t& overhang) const {
 }
 
 int32_t TFontList::CharsToNextRun(int32_t offset, int32_t textLength) const {
-  for (const auto& run : *this) {
-    if (run->Pos > offset) return run->Pos - offset;
+  for (const TFontObj& run : *this) {
+    if (run.Pos > offset) return run.Pos - offset;
   }
   return textLength - offset;
 }

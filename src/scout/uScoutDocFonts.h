@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QString>
+#include <vector>
 
 namespace tabrix::scout {
 
@@ -50,17 +51,22 @@ size_t qHash(const TMyFont& font, size_t seed = 0) noexcept;
 /// font's measures, its script position and its link. A document reads a
 /// long page into hundreds of thousands of runs: the font and the link are
 /// the document's shared records, so a run holds little more than its
-/// position.
-class TFontObj : public TArenaObject {
+/// position, and the runs of a section lie side by side in its list.
+class TFontObj {
  public:
   /// The run in the font, measured by the document's measurer.
   TFontObj(TSectionList& document, const TMyFont& font, int32_t pos);
   /// A copy for another document, measured there.
   TFontObj(TSectionList& document, const TFontObj& source);
 
+ private:
+  const TRunFace* face_;
+
+ public:
   int32_t Pos = 0;
   /// 0 normal, 1 subscript, 2 superscript.
-  uint8_t Script = 0;
+  uint32_t Script : 2 = 0;
+
   const TMyFont& Font() const { return face_->Font; }
   int32_t LineHeight() const { return face_->LineHeight; }
   int32_t TextHeight() const { return face_->TextHeight; }
@@ -68,7 +74,8 @@ class TFontObj : public TArenaObject {
   int32_t Descent() const { return face_->Descent; }
   /// The document's record of the run's font.
   const TRunFace* SharedFace() const { return face_; }
-  /// The link; an empty URL means the run is not a link.
+  /// The link; an empty URL means the run is not a link. The record is the
+  /// document's and outlives the run.
   const TUrlTarget& Link() const;
   /// Replaces the link; an empty one leaves the run without.
   void SetLink(const TUrlTarget& link);
@@ -79,12 +86,31 @@ class TFontObj : public TArenaObject {
   void RefreshFont(const TSectionList& document);
 
  private:
-  const TRunFace* face_;
-  const TUrlTarget* link_ = nullptr;
+  // The document's number for the link, 0 for none: fewer links than
+  // characters fit in a document, far below this field's limit.
+  uint32_t link_ : 30 = 0;
 };
 
-class TFontList : public TFreeList<TFontObj> {
+/// The runs of a section in text order, held by value: a single run (as
+/// most sections have) in the list itself, more in an array of their exact
+/// number once the section is read. A pointer to a run stays valid until the
+/// next run is added or the list is shrunk.
+class TFontList {
  public:
+  TFontList() : many_(nullptr) {}
+  TFontList(const TFontList&) = delete;
+  TFontList& operator=(const TFontList&) = delete;
+  ~TFontList();
+
+  /// Appends a run in the font at the position; returns it.
+  TFontObj* Add(TSectionList& document, const TMyFont& font, int32_t pos);
+  int Count() const { return count_; }
+  TFontObj* operator[](int index) const { return Runs() + index; }
+  const TFontObj* begin() const { return Runs(); }
+  const TFontObj* end() const { return Runs() + count_; }
+  /// Gives back the room kept for runs not yet added.
+  void ShrinkToFit();
+
   void CreateFrom(TSectionList& document, const TFontList& source);
   void RefreshFonts(const TSectionList& document);
   /// The run of the last run starting at or before the offset, with its
@@ -94,6 +120,20 @@ class TFontList : public TFreeList<TFontObj> {
   int32_t CharsToNextRun(int32_t offset, int32_t textLength) const;
   /// The last run starting at or before the offset, and its index.
   TFontObj* RunAt(int32_t offset, int& index) const;
+
+ private:
+  // While capacity_ is 1 the run (if any) is one_; beyond, many_ has room
+  // for capacity_ runs.
+  union {
+    TFontObj one_;
+    TFontObj* many_;
+  };
+  int32_t count_ = 0;
+  int32_t capacity_ = 1;
+
+  TFontObj* Runs() const { return capacity_ == 1 ? const_cast<TFontObj*>(&one_) : many_; }
+  // Moves the runs to room for `capacity` of them (at least count_).
+  void Move(int capacity);
 };
 
 /// Image alignments.

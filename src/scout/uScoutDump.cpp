@@ -97,7 +97,7 @@ void DumpSection(const TSectionBase& section, int depth, QStringList& lines) {
       line += QStringLiteral(" width=%1%2").arg(table->SpecWidth).arg(table->SpecWidthIsPercent ? "%" : "");
     }
     lines << line;
-    if (table->Caption->Cell->Count() > 0) {
+    if (table->Caption && table->Caption->Cell->Count() > 0) {
       lines << Indent(depth + 1) + (table->CaptionOnTop ? QStringLiteral("caption") : QStringLiteral("caption bottom"));
       DumpCell(*table->Caption->Cell, depth + 2, lines);
     }

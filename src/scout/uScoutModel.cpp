@@ -188,30 +188,43 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   TSectionBase* added = Add(std::move(section));
   added->Document = Document;
   added->UpdateHeight();
-  ++Generation;
+  if (Document) ++Document->Generation;
 }
 
 int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
-  ++Generation;
-  Indents.Clear();
-  Indents.Reset(0, width);
-  Indents.Width = width;
+  IndentManager indents;
+  const int32_t height = LayoutWithin(indents, y, width, maxWidth, curPos);
+  if (indents.LeftList.empty() && indents.RightList.empty()) {
+    floats_.reset();
+  } else {
+    if (!floats_) floats_ = std::make_unique<IndentManager>();
+    *floats_ = std::move(indents);
+  }
+  return height;
+}
+
+int32_t TCell::LayoutWithin(IndentManager& indents, int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
+  if (Document) ++Document->Generation;
+  indents.Clear();
+  indents.Reset(0, width);
+  indents.Width = width;
   LaidTopY = y;
   FirstPos = curPos;
   int32_t height = 0;
   maxWidth = 0;
-  for (int i = 0; i < Count();) LayoutSection(i, y, height, maxWidth, curPos);
+  for (int i = 0; i < Count();) LayoutSection(indents, i, y, height, maxWidth, curPos);
   CharCount = curPos - FirstPos;
   LaidWidth = width;
-  LaidHeight = qMax(height, Indents.LowestFloat() - y);
+  LaidHeight = qMax(height, indents.LowestFloat() - y);
   LaidMax = maxWidth;
   return LaidHeight;
 }
 
-void TCell::LayoutSection(int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos) {
+void TCell::LayoutSection(IndentManager& indents, int& i, int32_t y, int32_t& height, int32_t& maxWidth,
+                          int32_t& curPos) {
   int32_t w = 0;
   try {
-    height += (*this)[i]->Layout(y + height, Indents, w, curPos);
+    height += (*this)[i]->Layout(y + height, indents, w, curPos);
   } catch (const EProcessError& error) {
     Document->LayoutErrors.push_back({this, i, error.Message()});
     (Document->ErrorSink ? *Document->ErrorSink : DefaultErrorSink()).ShowError(error.Message());
@@ -233,10 +246,12 @@ int32_t TCell::LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t&
 void TCell::MoveBy(int32_t dy, int32_t dpos) {
   LaidTopY += dy;
   FirstPos += dpos;
-  for (auto* list : {&Indents.LeftList, &Indents.RightList}) {
-    for (IndentRec& rec : *list) {
-      rec.TopY += dy;
-      if (rec.BottomY != 9999999) rec.BottomY += dy;
+  if (floats_) {
+    for (auto* list : {&floats_->LeftList, &floats_->RightList}) {
+      for (IndentRec& rec : *list) {
+        rec.TopY += dy;
+        if (rec.BottomY != 9999999) rec.BottomY += dy;
+      }
     }
   }
   for (const auto& section : *this) section->MoveBy(dy, dpos);
@@ -254,10 +269,13 @@ void TCell::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
 }
 
 int32_t TCell::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) {
-  Indents.LeftEdge = x;
-  Indents.RightEdge = x + Indents.Width;
-  Indents.ClipWidth = clipWidth;
-  for (const auto& section : *this) y = section->Draw(canvas, clip, Indents, x, y);
+  IndentManager none;
+  IndentManager& indents = floats_ ? *floats_ : none;
+  indents.Width = qMax(LaidWidth, 0);
+  indents.LeftEdge = x;
+  indents.RightEdge = x + indents.Width;
+  indents.ClipWidth = clipWidth;
+  for (const auto& section : *this) y = section->Draw(canvas, clip, indents, x, y);
   return y;
 }
 
@@ -322,7 +340,7 @@ void TCell::CopySelection() {
 }
 
 void TCell::RefreshFonts() {
-  ++Generation;
+  if (Document) ++Document->Generation;
   for (const auto& section : *this) section->RefreshFonts();
 }
 
@@ -373,8 +391,8 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uin
 TCellObj::TCellObj(TSectionList* document, const TCellObj& source)
     : ColSpan(source.ColSpan),
       RowSpan(source.RowSpan),
-      VAlign(source.VAlign),
       SpecWidth(source.SpecWidth),
+      VAlign(source.VAlign),
       SpecWidthIsPercent(source.SpecWidthIsPercent),
       Cell(MakeInDocument<TCell>(document, document)) {
   Cell->CopyFrom(*source.Cell);
@@ -407,13 +425,13 @@ const TRunFace* TSectionList::Face(const TMyFont& font) {
   return faceIndex_.insert(font, &faces_.back()).value();
 }
 
-const TUrlTarget* TSectionList::SharedLink(const TUrlTarget& link) {
-  if (link.URL.isEmpty() && link.Target.isEmpty()) return nullptr;
+uint32_t TSectionList::LinkNumber(const TUrlTarget& link) {
+  if (link.URL.isEmpty() && link.Target.isEmpty()) return 0;
   const std::pair<QString, QString> key(link.URL, link.Target);
   auto it = linkIndex_.constFind(key);
   if (it != linkIndex_.constEnd()) return it.value();
   links_.push_back(link);
-  return linkIndex_.insert(key, &links_.back()).value();
+  return linkIndex_.insert(key, static_cast<uint32_t>(links_.size())).value();
 }
 
 void TSectionList::ClearContent() {
@@ -524,7 +542,7 @@ bool TSectionList::ContinueLayout(const QDeadlineTimer& deadline, int32_t untilY
     // The clock is read every few sections: most take microseconds.
     int sinceCheck = 0;
     while (s.Next < Count()) {
-      LayoutSection(s.Next, 0, s.Height, s.MaxWidth, s.Pos);
+      LayoutSection(Indents, s.Next, 0, s.Height, s.MaxWidth, s.Pos);
       if (++sinceCheck < 16) continue;
       sinceCheck = 0;
       if (s.Height > untilY && s.Next > untilIndex && deadline.hasExpired()) break;
@@ -561,7 +579,7 @@ int32_t TSectionList::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_
   LayoutErrors.clear();
   try {
     PrepareControls();
-    const int32_t height = TCell::Layout(y, width, maxWidth, curPos);
+    const int32_t height = LayoutWithin(Indents, y, width, maxWidth, curPos);
     LaidMaxWidth = maxWidth;
     return height;
   } catch (...) {
@@ -600,17 +618,13 @@ int32_t TSectionList::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clip
   // scroll range shows them.
   const int32_t width = LaidMaxWidth > 0 ? LaidMaxWidth : clipWidth;
   UpdateDrawIndex();
-  if (!drawIndex_.Usable && LayoutComplete()) return TCell::Draw(canvas, clip, width, x, y);
-  if (!drawIndex_.Usable) {
-    Indents.LeftEdge = x;
-    Indents.RightEdge = x + Indents.Width;
-    Indents.ClipWidth = width;
-    for (int i = 0; i < LaidCount(); ++i) y = (*this)[i]->Draw(canvas, clip, Indents, x, y);
-    return y;
-  }
   Indents.LeftEdge = x;
   Indents.RightEdge = x + Indents.Width;
   Indents.ClipWidth = width;
+  if (!drawIndex_.Usable) {
+    for (int i = 0; i < LaidCount(); ++i) y = (*this)[i]->Draw(canvas, clip, Indents, x, y);
+    return y;
+  }
   // The clip in the sections' own terms: below the document's top.
   const int64_t clipTop = int64_t(clip.top()) + ScrollTop - y;
   const int64_t clipBottom = clipTop + clip.height();

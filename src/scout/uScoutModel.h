@@ -185,23 +185,20 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   int32_t LaidTopY = 0;
   int32_t FirstPos = 0;
   int32_t CharCount = 0;
-  IndentManager Indents;
   /// The width, height and widest line of the last layout (-1: none yet).
   int32_t LaidWidth = -1;
   int32_t LaidHeight = 0;
   int32_t LaidMax = 0;
-  /// Moves on whenever the sections' heights may have changed (layout,
-  /// added sections, new fonts), so what was worked out from them is redone.
-  uint32_t Generation = 0;
 
   /// Appends the section (nullptr is ignored) and gives it the document.
   void AddSection(std::unique_ptr<TSectionBase> section);
   /// Lays the sections out one below the other; returns the cell's height.
   /// A section that raises EProcessError is reported and dropped.
   virtual int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
-  /// Lays out the section at index i below height (from y) and moves i on;
-  /// a section that raises EProcessError is reported and dropped instead.
-  void LayoutSection(int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos);
+  /// Lays out the section at index i below height (from y) within the
+  /// indents and moves i on; a section that raises EProcessError is
+  /// reported and dropped instead.
+  void LayoutSection(IndentManager& indents, int& i, int32_t y, int32_t& height, int32_t& maxWidth, int32_t& curPos);
   /// Layout again: at the width of the last layout the sections keep their
   /// lines and only move to y and the position.
   int32_t LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
@@ -219,6 +216,18 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;
   /// Copies every section of the source for this cell's document.
   void CopyFrom(const TCell& source);
+
+ protected:
+  /// Layout with the limits of the flow in `indents`, which the layout
+  /// starts afresh.
+  int32_t LayoutWithin(IndentManager& indents, int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+
+ private:
+  // The floats and list levels the last layout left, kept only by the cells
+  // that had any: a long page holds tens of thousands of cells, nearly all
+  // without. The limits are needed only while a layout runs, and by the
+  // drawing of what stands beside a float.
+  std::unique_ptr<IndentManager> floats_;
 };
 
 /// Reads a cell's or table's WIDTH: with "%" a percentage, kept only from 1
@@ -236,18 +245,19 @@ class TCellObj : public TArenaObject {
   /// Spans are kept to this many columns: more than a table may have.
   static constexpr int32_t kMaxSpan = 31;
 
+  // In an order that leaves no gaps: a long page holds tens of thousands.
   int32_t ColSpan = 1;
   int32_t RowSpan = 1;
   int32_t CellWidth = 0;
   int32_t CellHeight = 0;
   int32_t ContentHeight = 0;
   int32_t VOffset = 0;
-  uint8_t VAlign = 1;
   int32_t SpecWidth = 0;
-  bool SpecWidthIsPercent = false;
-  std::unique_ptr<TCell> Cell;
-  bool HasBgColor = false;
   TColor BgColor = 0;
+  uint8_t VAlign = 1;
+  bool SpecWidthIsPercent = false;
+  bool HasBgColor = false;
+  std::unique_ptr<TCell> Cell;
 };
 
 /// What the reader is in the middle of while it fills a document: the
@@ -266,6 +276,13 @@ class TSectionList : public TCell {
   TSectionList(TScoutHost* host, TTextMeasurer* measurer);
   ~TSectionList() override;
 
+  /// The limits of the document's flow while it is laid out (in slices,
+  /// too) and drawn.
+  IndentManager Indents;
+  /// Moves on whenever the heights of sections, in the document or in its
+  /// cells, may have changed (layout, added sections, new fonts), so what
+  /// was worked out from them is redone.
+  uint32_t Generation = 0;
   int32_t DefFontSize = 12;
   bool ViewImages = true;
   int32_t ScrollTop = 0;
@@ -311,9 +328,11 @@ class TSectionList : public TCell {
   /// The record runs in the font share, measured when first asked for; it
   /// stays while the document's content does.
   const TRunFace* Face(const TMyFont& font);
-  /// The record runs with the link share; nullptr when URL and target are
-  /// both empty. It stays while the document's content does.
-  const TUrlTarget* SharedLink(const TUrlTarget& link);
+  /// The number of the record runs with the link share, from 1; 0 when URL
+  /// and target are both empty. It stays while the document's content does.
+  uint32_t LinkNumber(const TUrlTarget& link);
+  /// The record of a link number LinkNumber gave.
+  const TUrlTarget& NumberedLink(uint32_t number) const { return links_[number - 1]; }
 
   void ClearContent();
   void SetDefaults(const QString& fontName, const QString& preFontName, TColor background, TColor hotSpotColor,
@@ -359,7 +378,7 @@ class TSectionList : public TCell {
   std::deque<TRunFace> faces_;
   QHash<TMyFont, const TRunFace*> faceIndex_;
   std::deque<TUrlTarget> links_;
-  QHash<std::pair<QString, QString>, const TUrlTarget*> linkIndex_;
+  QHash<std::pair<QString, QString>, uint32_t> linkIndex_;
   struct TPlacement {
     TFormControlObj* Control;
     int32_t X, Y;

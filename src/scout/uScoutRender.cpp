@@ -67,7 +67,7 @@ void LayoutOfSection(const TSectionList& document, const TSectionBase& section, 
   if (const auto* table = dynamic_cast<const ThtmlTable*>(&section)) {
     lines << Indent(depth) + QStringLiteral("ThtmlTable") + Box(section) +
                  QStringLiteral(" w=%1 cols=%2").arg(table->TotalWidth).arg(table->ColumnCount);
-    if (table->CaptionOnTop && table->Caption->Cell->Count() > 0) {
+    if (table->CaptionOnTop && table->Caption && table->Caption->Cell->Count() > 0) {
       lines << Indent(depth + 1) + QStringLiteral("caption");
       LayoutOfCell(document, *table->Caption->Cell, depth + 2, lines);
     }
@@ -82,11 +82,11 @@ void LayoutOfSection(const TSectionList& document, const TSectionBase& section, 
                        QStringLiteral("TCellObj x=%1 y=%2 w=%3 h=%4").arg(x).arg(rowTop).arg(cell->CellWidth).arg(cell->CellHeight);
           LayoutOfCell(document, *cell->Cell, depth + 3, lines);
         }
-        if (k < table->ColumnCount) x += table->ColumnWidths[k];
+        if (k < table->ColumnCount) x += table->ColumnWidth(k);
       }
       rowTop += row->RowHeight;
     }
-    if (!table->CaptionOnTop && table->Caption->Cell->Count() > 0) {
+    if (!table->CaptionOnTop && table->Caption && table->Caption->Cell->Count() > 0) {
       lines << Indent(depth + 1) + QStringLiteral("caption bottom");
       LayoutOfCell(document, *table->Caption->Cell, depth + 2, lines);
     }

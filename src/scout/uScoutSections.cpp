@@ -36,7 +36,7 @@ TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, con
     : ListLevel(level), LevelIndent(35 * level), Alignment(alignment) {
   Document = &document;
   const TMyFont first = Styled(font, document.Reading);
-  TFontObj* run = FontRuns.Add(MakeInDocument<TFontObj>(document, document, first, 0));
+  TFontObj* run = FontRuns.Add(document, first, 0);
   if (link) run->SetLink(*link);
   markerFace_ = run->SharedFace();
   document.Reading.Script = 0;
@@ -105,8 +105,9 @@ void TSection::ChangeFont(const TMyFont& font) {
   TFontObj* run = last;
   if (last->Pos != at) {
     // A new run is measured once, in its final font.
-    run = FontRuns.Add(MakeInDocument<TFontObj>(document, document, styled, at));
-    run->SetLink(last->Link());
+    const TUrlTarget& link = last->Link();
+    run = FontRuns.Add(document, styled, at);
+    run->SetLink(link);
   } else {
     run->SetFont(styled);
   }

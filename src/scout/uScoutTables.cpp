@@ -18,7 +18,7 @@ void TCellList::Insert(int index, std::unique_ptr<TCellObj> cell) {
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttributeList& attributes)
-    : Caption(MakeInDocument<TCellObj>(document, &document, nullptr, 1)), Alignment(alignment) {
+    : Alignment(alignment) {
   Document = &document;
   for (const auto& attribute : attributes) {
     switch (attribute->Symbol) {
@@ -61,8 +61,7 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
-    : Caption(MakeInDocument<TCellObj>(document, &document, *source.Caption)),
-      Normalized(source.Normalized),
+    : Normalized(source.Normalized),
       HasBorder(source.HasBorder),
       CaptionOnTop(source.CaptionOnTop),
       BodyX(source.BodyX),
@@ -78,13 +77,13 @@ ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
       BodyHeight(source.BodyHeight),
       Padding(source.Padding),
       Spacing(source.Spacing),
-      CaptionMinWidth(source.CaptionMinWidth) {
+      CaptionMinWidth(source.CaptionMinWidth),
+      ColumnWidths(source.ColumnWidths) {
   Document = &document;
   CopyBaseFrom(source);
+  if (source.Caption) Caption = MakeInDocument<TCellObj>(document, &document, *source.Caption);
   // A normalised grid is copied with its placeholders, so it is not
   // normalised again.
-  std::copy(std::begin(source.ColumnWidths), std::end(source.ColumnWidths), std::begin(ColumnWidths));
-  std::copy(std::begin(source.ColumnPercents), std::end(source.ColumnPercents), std::begin(ColumnPercents));
   for (const auto& row : source.Rows) {
     auto copy = MakeInDocument<TCellList>(document);
     for (const auto& cell : *row) copy->Add(MakeInDocument<TCellObj>(document, &document, *cell));
@@ -106,6 +105,11 @@ std::unique_ptr<TCellObj> Placeholder(TSectionList* document, int32_t rowSpan) {
 }
 
 }  // namespace
+
+TCell& ThtmlTable::CaptionCell() {
+  if (!Caption) Caption = MakeInDocument<TCellObj>(*Document, Document, nullptr, 1);
+  return *Caption->Cell;
+}
 
 void ThtmlTable::Normalize() {
   if (Normalized) return;
@@ -152,19 +156,20 @@ void ThtmlTable::Normalize() {
   ColumnCount = 0;
   for (const auto& row : Rows) ColumnCount = qMax(ColumnCount, row->Count());
   if (ColumnCount > kMaxColumns) throw tooMany();
+  ColumnWidths.assign(static_cast<size_t>(ColumnCount) + 1, 0);
   Normalized = true;
 }
 
 void ThtmlTable::CopySelection() {
-  if (CaptionOnTop) Caption->Cell->CopySelection();
+  if (Caption && CaptionOnTop) Caption->Cell->CopySelection();
   for (const auto& row : Rows) {
     for (const auto& cell : *row) cell->Cell->CopySelection();
   }
-  if (!CaptionOnTop) Caption->Cell->CopySelection();
+  if (Caption && !CaptionOnTop) Caption->Cell->CopySelection();
 }
 
 int32_t ThtmlTable::FindText(int32_t from, const QString& text, bool matchCase) {
-  if (CaptionOnTop) {
+  if (Caption && CaptionOnTop) {
     const int32_t found = Caption->Cell->FindText(from, text, matchCase);
     if (found >= 0) return found;
   }
@@ -174,14 +179,14 @@ int32_t ThtmlTable::FindText(int32_t from, const QString& text, bool matchCase) 
       if (found >= 0) return found;
     }
   }
-  return CaptionOnTop ? -1 : Caption->Cell->FindText(from, text, matchCase);
+  return Caption && !CaptionOnTop ? Caption->Cell->FindText(from, text, matchCase) : -1;
 }
 
 void ThtmlTable::RefreshFonts() {
   for (const auto& row : Rows) {
     for (const auto& cell : *row) cell->Cell->RefreshFonts();
   }
-  Caption->Cell->RefreshFonts();
+  if (Caption) Caption->Cell->RefreshFonts();
 }
 
 }  // namespace tabrix::scout
@@ -209,12 +214,10 @@ void Spread(int32_t* widths, int first, int count, int64_t sum, int64_t extra) {
 
 }  // namespace
 
-void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, int64_t& totalMax) {
-  for (int k = 0; k <= kMaxColumns; ++k) minW[k] = maxW[k] = 0;
+void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int32_t* percents, int64_t& totalMin,
+                              int64_t& totalMax) {
+  for (int k = 0; k <= kMaxColumns; ++k) minW[k] = maxW[k] = percents[k] = 0;
   const int32_t e = AllAbsolute ? 2 * Padding + Spacing : CellExtra();
-  if (!AllAbsolute) {
-    for (int32_t& percent : ColumnPercents) percent = 0;
-  }
   int32_t widestSpan = 1;
   for (const auto& row : Rows) {
     for (const auto& cell : *row) widestSpan = qMax(widestSpan, cell->ColSpan);
@@ -250,13 +253,13 @@ void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, i
         if (n == 1) {
           minW[k] = qMax(minW[k], mn);
           maxW[k] = qMax(maxW[k], mx);
-          ColumnPercents[k] = qMax(ColumnPercents[k], cell->SpecWidth);
+          percents[k] = qMax(percents[k], cell->SpecWidth);
           continue;
         }
         int64_t p = 0;
         int z = 0;
         for (int j = k; j < k + span; ++j) {
-          if (ColumnPercents[j] > 0) p += ColumnPercents[j];
+          if (percents[j] > 0) p += percents[j];
           else ++z;
         }
         if (cell->SpecWidth > 0 || p > 0) {
@@ -264,12 +267,12 @@ void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, i
           const int32_t share = z > 0 ? Clamp32(qMax<int64_t>(0, (wanted - p) / z)) : 0;
           const int32_t d = Clamp32(qMax<int64_t>(wanted, p));
           if (z == 0 && p < wanted) {
-            for (int j = k; j < k + span; ++j) ColumnPercents[j] = qMax(0, MulDiv(ColumnPercents[j], wanted, Clamp32(p)));
+            for (int j = k; j < k + span; ++j) percents[j] = qMax(0, MulDiv(percents[j], wanted, Clamp32(p)));
           }
           for (int j = k; j < k + span; ++j) {
-            if (ColumnPercents[j] <= 0) ColumnPercents[j] = share;
-            maxW[j] = qMax(maxW[j], MulDiv(mx, ColumnPercents[j], d));
-            minW[j] = qMax(minW[j], MulDiv(mn, ColumnPercents[j], d));
+            if (percents[j] <= 0) percents[j] = share;
+            maxW[j] = qMax(maxW[j], MulDiv(mx, percents[j], d));
+            minW[j] = qMax(minW[j], MulDiv(mn, percents[j], d));
           }
         } else if (sMax == 0 || sMin == 0) {
           for (int j = k; j < k + span; ++j) {
@@ -297,9 +300,10 @@ void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, i
 void ThtmlTable::ComputeColumnWidths(int32_t w) {
   int32_t minW[kMaxColumns + 1];
   int32_t maxW[kMaxColumns + 1];
+  int32_t percents[kMaxColumns + 1];
   int64_t totalMin = 0;
   int64_t totalMax = 0;
-  ColumnMinMax(minW, maxW, totalMin, totalMax);
+  ColumnMinMax(minW, maxW, percents, totalMin, totalMax);
   const int columns = ColumnCount;
   auto take = [&](const int32_t* from) {
     for (int k = 0; k < columns; ++k) ColumnWidths[k] = from[k];
@@ -313,7 +317,7 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
       ColumnWidths[k] = minW[k] + qMax(0, MulDiv(maxW[k] - minW[k], Clamp32(w - totalMin), Clamp32(totalMax - totalMin)));
     }
   };
-  for (int k = 0; k <= kMaxColumns; ++k) ColumnWidths[k] = 0;
+  ColumnWidths.assign(static_cast<size_t>(ColumnCount) + 1, 0);
   if (AllAbsolute) {
     if (totalMin >= w) take(minW);
     else if (totalMax <= w) take(maxW);
@@ -325,14 +329,14 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
     return;
   }
   int64_t ps = 0;
-  for (int k = 0; k < columns; ++k) ps += qMax(0, ColumnPercents[k]);
+  for (int k = 0; k < columns; ++k) ps += qMax(0, percents[k]);
   if ((ps > 0 && ps <= 100) || SpecWidth > 0) {
     int64_t pn = 0;
     int64_t np = 0;
     int plainColumns = 0;
     for (int k = 0; k < columns; ++k) {
-      if (ColumnPercents[k] > 0) {
-        pn = qMax<int64_t>(pn, MulDiv(maxW[k], 100, ColumnPercents[k]));
+      if (percents[k] > 0) {
+        pn = qMax<int64_t>(pn, MulDiv(maxW[k], 100, percents[k]));
       } else {
         np += maxW[k];
         ++plainColumns;
@@ -344,7 +348,7 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
       if (SpecWidth > 0) ideal = w;
       const int32_t rest = qMax(0, MulDiv(Clamp32(ideal), Clamp32(100 - ps), 100));
       for (int k = 0; k < columns; ++k) {
-        if (ColumnPercents[k] > 0) ColumnWidths[k] = qMax(0, MulDiv(Clamp32(ideal), ColumnPercents[k], 100));
+        if (percents[k] > 0) ColumnWidths[k] = qMax(0, MulDiv(Clamp32(ideal), percents[k], 100));
         else if (np > 0) ColumnWidths[k] = qMax(0, MulDiv(maxW[k], rest, Clamp32(np)));
         else ColumnWidths[k] = rest / plainColumns;
       }
@@ -357,20 +361,20 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
       int64_t ms = 0;
       bool anyPercent = false;
       for (int k = 0; k < columns; ++k) {
-        if (ColumnPercents[k] <= 0) continue;
-        const int32_t share = MulDiv(w, ColumnPercents[k], 100) - 1;
-        if (minW[k] > share) ColumnPercents[k] = 0;
+        if (percents[k] <= 0) continue;
+        const int32_t share = MulDiv(w, percents[k], 100) - 1;
+        if (minW[k] > share) percents[k] = 0;
         else pt += share;
       }
       for (int k = 0; k < columns; ++k) {
-        if (ColumnPercents[k] > 0) anyPercent = true;
+        if (percents[k] > 0) anyPercent = true;
         else ms += minW[k];
       }
       if (!anyPercent) break;
       if (w >= pt + ms) {
         totalMin = totalMax = 0;
         for (int k = 0; k < columns; ++k) {
-          if (ColumnPercents[k] > 0) minW[k] = maxW[k] = qMax(0, MulDiv(w, ColumnPercents[k], 100));
+          if (percents[k] > 0) minW[k] = maxW[k] = qMax(0, MulDiv(w, percents[k], 100));
           totalMin += minW[k];
           totalMax += maxW[k];
         }
@@ -378,7 +382,7 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
       }
       if (pt <= 0) break;
       for (int k = 0; k < columns; ++k) {
-        if (ColumnPercents[k] > 0) ColumnPercents[k] = Clamp32(qMax<int64_t>(0, ColumnPercents[k] * (w - ms) / pt));
+        if (percents[k] > 0) percents[k] = Clamp32(qMax<int64_t>(0, percents[k] * (w - ms) / pt));
       }
     }
   }
@@ -400,7 +404,8 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   for (int k = 0; k < ColumnCount; ++k) body += ColumnWidths[k];
   BodyWidth = static_cast<int32_t>(qMin<int64_t>(body, INT32_MAX));
   int32_t captionMax = 0;
-  Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
+  CaptionMinWidth = 0;
+  if (Caption) Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
   TotalWidth = qMax(BodyWidth, CaptionMinWidth);
 
   const int rows = Rows.Count();
@@ -452,7 +457,7 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   int32_t cellMax = 0;
   FlowHeight = 0;
   CaptionHeight = 0;
-  if (CaptionOnTop) {
+  if (Caption && CaptionOnTop) {
     CaptionHeight = Caption->Cell->Layout(y, TotalWidth, cellMax, curPos);
     FlowHeight = CaptionHeight;
     y += CaptionHeight;
@@ -477,7 +482,7 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   }
   FlowHeight += Spacing;
   BodyHeight = y - bodyTop + Spacing;
-  if (!CaptionOnTop) {
+  if (Caption && !CaptionOnTop) {
     CaptionHeight = Caption->Cell->Layout(TopY + BodyHeight, TotalWidth, cellMax, curPos);
     FlowHeight += CaptionHeight;
   }
@@ -497,9 +502,10 @@ void ThtmlTable::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
   Normalize();
   int32_t minW[kMaxColumns + 1];
   int32_t maxW[kMaxColumns + 1];
+  int32_t percents[kMaxColumns + 1];
   int64_t totalMin = 0;
   int64_t totalMax = 0;
-  ColumnMinMax(minW, maxW, totalMin, totalMax);
+  ColumnMinMax(minW, maxW, percents, totalMin, totalMax);
   int64_t least = totalMin + Spacing;
   int64_t most = totalMax + Spacing;
   if (SpecWidth > 0 && !SpecWidthIsPercent) {
@@ -507,7 +513,8 @@ void ThtmlTable::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
     most = qMax<int64_t>(most, SpecWidth);
   }
   int32_t captionMax = 0;
-  Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
+  CaptionMinWidth = 0;
+  if (Caption) Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
   minWidth = Clamp32(qMax<int64_t>(CaptionMinWidth, least));
   maxWidth = Clamp32(qMax<int64_t>(CaptionMinWidth, most));
 }
@@ -517,7 +524,7 @@ void ThtmlTable::MoveBy(int32_t dy, int32_t dpos) {
   for (const auto& row : Rows) {
     for (const auto& cell : *row) cell->Cell->MoveBy(dy, dpos);
   }
-  Caption->Cell->MoveBy(dy, dpos);
+  if (Caption) Caption->Cell->MoveBy(dy, dpos);
 }
 
 // --- drawing -------------------------------------------------------------------
@@ -546,7 +553,7 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
   const int32_t l = indents.LeftLimit(y);
   PaintX = l + BodyX;
   int32_t g = y;
-  if (CaptionOnTop) g = Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, y);
+  if (Caption && CaptionOnTop) g = Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, y);
   const bool useRegion = HasBorderColor;
   QRegion region;
   if (useRegion) {
@@ -575,7 +582,7 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
             region -= QRegion(box.adjusted(0, 0, grow, grow));
           }
         }
-        if (k < ColumnCount) x += ColumnWidths[k];
+        if (k < ColumnCount) x += ColumnWidth(k);
       }
     }
     rowTop += row->RowHeight;
@@ -584,7 +591,7 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
   if (HasBorder) {
     Bevel(canvas, PaintX, g - scrollTop, PaintX + BodyWidth, rowTop + Spacing - scrollTop, light, clBtnShadow);
   }
-  if (!CaptionOnTop) Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, g + BodyHeight);
+  if (Caption && !CaptionOnTop) Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, g + BodyHeight);
   return result;
 }
 
@@ -600,7 +607,7 @@ TCellObj* ThtmlTable::GridCellAt(int32_t x, int32_t y, int32_t& rowTopOut) const
         rowTopOut = rowTop;
         return cell;
       }
-      if (k < ColumnCount) cx += ColumnWidths[k];
+      if (k < ColumnCount) cx += ColumnWidth(k);
     }
     rowTop += row->RowHeight;
   }
@@ -614,10 +621,10 @@ bool ThtmlTable::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t
   const bool inGrid = x >= PaintX && x <= PaintX + BodyWidth;
   int32_t gridY = y;
   if (CaptionOnTop) {
-    if (y < CaptionHeight) return inCaption && Caption->Cell->HotSpotAt(x, link, y);
+    if (y < CaptionHeight) return inCaption && Caption && Caption->Cell->HotSpotAt(x, link, y);
     gridY = y - CaptionHeight;
   } else if (y >= BodyHeight) {
-    return inCaption && Caption->Cell->HotSpotAt(x, link, y - BodyHeight);
+    return inCaption && Caption && Caption->Cell->HotSpotAt(x, link, y - BodyHeight);
   }
   if (!inGrid) return false;
   int32_t rowTop = 0;
@@ -634,11 +641,11 @@ int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, i
   int32_t gridY = y;
   int32_t gridTop = 0;
   if (CaptionOnTop) {
-    if (y < CaptionHeight) return inCaption ? Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y) : -1;
+    if (y < CaptionHeight) return inCaption && Caption ? Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y) : -1;
     gridY = y - CaptionHeight;
     gridTop = CaptionHeight;
   } else if (y >= BodyHeight) {
-    if (!inCaption) return -1;
+    if (!inCaption || !Caption) return -1;
     const int32_t pos = Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y - BodyHeight);
     caretY += BodyHeight;
     return pos;
@@ -655,13 +662,13 @@ int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, i
 
 bool ThtmlTable::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
   if (CharCount == 0 || pos > StartPos + CharCount) return false;
-  if (CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x)) return true;
+  if (Caption && CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x)) return true;
   for (const auto& row : Rows) {
     for (const auto& cell : *row) {
       if (cell->Cell->PositionToPoint(pos, y, x)) return true;
     }
   }
-  return !CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x);
+  return Caption && !CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x);
 }
 
 }  // namespace tabrix::scout

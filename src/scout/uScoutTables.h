@@ -4,6 +4,8 @@
 
 #include "scout/uScoutModel.h"
 
+#include <vector>
+
 namespace tabrix::scout {
 
 /// One row of a table.
@@ -23,6 +25,7 @@ class ThtmlTable : public TSectionBase {
   static constexpr int32_t kMaxColumns = 30;
 
   TFreeList<TCellList> Rows;
+  /// The caption; nullptr for a table without one.
   std::unique_ptr<TCellObj> Caption;
   bool Normalized = false;
   bool HasBorder = false;
@@ -41,8 +44,9 @@ class ThtmlTable : public TSectionBase {
   int32_t Padding = 2;
   int32_t Spacing = 3;
   int32_t CaptionMinWidth = 0;
-  int32_t ColumnWidths[kMaxColumns + 1] = {};
-  int32_t ColumnPercents[kMaxColumns + 1] = {};
+  /// The width of each column from the last layout; one entry a column,
+  /// zeros until the first layout.
+  std::vector<int32_t> ColumnWidths;
   int32_t PaintX = 0;
   bool HasBgColor = false;
   bool HasBorderColor = false;
@@ -52,6 +56,12 @@ class ThtmlTable : public TSectionBase {
   /// Fills spans with placeholders so that the k-th entry of every row is
   /// column k. Raises EProcessError for more than kMaxColumns columns.
   void Normalize();
+  /// The caption's cell, made when the reader first meets a caption.
+  TCell& CaptionCell();
+  /// The width of column k (0 past the last column).
+  int32_t ColumnWidth(int k) const {
+    return k >= 0 && k < static_cast<int>(ColumnWidths.size()) ? ColumnWidths[static_cast<size_t>(k)] : 0;
+  }
 
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   void CopySelection() override;
@@ -71,8 +81,9 @@ class ThtmlTable : public TSectionBase {
 
  private:
   ThtmlTable(TSectionList& document, const ThtmlTable& source);
-  /// The least and the most every column needs, by the table's algorithm.
-  void ColumnMinMax(int32_t* minW, int32_t* maxW, int64_t& totalMin, int64_t& totalMax);
+  /// The least and the most every column needs, by the table's algorithm,
+  /// and the percentages the cells ask of each column.
+  void ColumnMinMax(int32_t* minW, int32_t* maxW, int32_t* percents, int64_t& totalMin, int64_t& totalMax);
   /// The column widths for W pixels to share.
   void ComputeColumnWidths(int32_t w);
   /// The grid cell at (x view, y from the grid's top), with its row top.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tabrix::scout {
@@ -63,46 +64,130 @@ class TArenaObject {
 };
 
 /// A list that owns what it holds. Destroying it, or FreeAll, frees the
-/// objects in index order.
+/// objects in index order. A long page holds tens of thousands of lists
+/// (every table cell's sections, every row's cells), most with one entry:
+/// the list takes 16 bytes and keeps a single object in place, so only a
+/// list of more has an array of its own.
 template <typename T>
 class TFreeList {
  public:
-  TFreeList() = default;
+  TFreeList() noexcept : one_() {}
   TFreeList(const TFreeList&) = delete;
   TFreeList& operator=(const TFreeList&) = delete;
-  TFreeList(TFreeList&&) noexcept = default;
-  TFreeList& operator=(TFreeList&&) noexcept = default;
+  TFreeList(TFreeList&& other) noexcept : one_() { TakeFrom(other); }
+  TFreeList& operator=(TFreeList&& other) noexcept {
+    if (this != &other) {
+      FreeAll();
+      TakeFrom(other);
+    }
+    return *this;
+  }
   // Not virtual: every section holds lists, and none is deleted through
   // this base.
   ~TFreeList() { FreeAll(); }
 
   /// Frees every object in index order, then empties the list.
   void FreeAll() {
-    for (auto& item : items_) item.reset();
-    items_.clear();
+    std::unique_ptr<T>* items = Items();
+    for (int i = 0; i < count_; ++i) items[i].reset();
+    Release();
   }
   /// Takes ownership of the object and appends it; returns it.
   T* Add(std::unique_ptr<T> item) {
-    items_.push_back(std::move(item));
-    return items_.back().get();
+    if (InPlace() && count_ == 0) {
+      one_ = std::move(item);
+      count_ = 1;
+      return one_.get();
+    }
+    if (count_ == capacity_) Move(2 * count_);
+    std::unique_ptr<T>* slot = new (many_ + count_) std::unique_ptr<T>(std::move(item));
+    ++count_;
+    return slot->get();
   }
   /// Frees the object at the index and closes the gap.
-  void Delete(int index) { items_.erase(items_.begin() + index); }
+  void Delete(int index) { Extract(index).reset(); }
   /// Hands the object at the index to the caller and closes the gap.
   std::unique_ptr<T> Extract(int index) {
-    std::unique_ptr<T> item = std::move(items_[index]);
-    items_.erase(items_.begin() + index);
+    std::unique_ptr<T>* items = Items();
+    std::unique_ptr<T> item = std::move(items[index]);
+    for (int i = index + 1; i < count_; ++i) items[i - 1] = std::move(items[i]);
+    --count_;
+    if (!InPlace()) many_[count_].~unique_ptr();
     return item;
   }
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return count_; }
   /// Gives back the room kept for objects not yet added.
-  void ShrinkToFit() { items_.shrink_to_fit(); }
-  T* operator[](int index) const { return items_[index].get(); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  void ShrinkToFit() {
+    if (count_ < capacity_) Move(count_);
+  }
+  T* operator[](int index) const { return Items()[index].get(); }
+  const std::unique_ptr<T>* begin() const { return Items(); }
+  const std::unique_ptr<T>* end() const { return Items() + count_; }
 
  private:
-  std::vector<std::unique_ptr<T>> items_;
+  // While capacity_ is 1 the list is in place: one_ lives (empty or holding
+  // the one object). Beyond, many_ has capacity_ slots, the first count_ of
+  // them live.
+  union {
+    std::unique_ptr<T> one_;
+    std::unique_ptr<T>* many_;
+  };
+  int32_t count_ = 0;
+  int32_t capacity_ = 1;
+
+  bool InPlace() const { return capacity_ == 1; }
+  std::unique_ptr<T>* Items() const { return InPlace() ? const_cast<std::unique_ptr<T>*>(&one_) : many_; }
+  // Moves the objects to room for `capacity` of them (at least count_);
+  // room for one or none is the place in the list.
+  void Move(int capacity) {
+    if (capacity <= 1) {
+      if (InPlace()) return;
+      std::unique_ptr<T>* array = many_;
+      new (&one_) std::unique_ptr<T>();
+      if (count_ == 1) one_ = std::move(array[0]);
+      for (int i = 0; i < count_; ++i) array[i].~unique_ptr();
+      ::operator delete(array);
+      capacity_ = 1;
+      return;
+    }
+    auto* array = static_cast<std::unique_ptr<T>*>(::operator new(sizeof(std::unique_ptr<T>) * std::size_t(capacity)));
+    std::unique_ptr<T>* from = Items();
+    for (int i = 0; i < count_; ++i) new (array + i) std::unique_ptr<T>(std::move(from[i]));
+    if (InPlace()) {
+      one_.~unique_ptr();
+    } else {
+      for (int i = 0; i < count_; ++i) from[i].~unique_ptr();
+      ::operator delete(from);
+    }
+    many_ = array;
+    capacity_ = capacity;
+  }
+  // Empties a list whose objects are freed, back in place.
+  void Release() {
+    if (InPlace()) {
+      one_.reset();
+    } else {
+      for (int i = 0; i < count_; ++i) many_[i].~unique_ptr();
+      ::operator delete(many_);
+      new (&one_) std::unique_ptr<T>();
+    }
+    count_ = 0;
+    capacity_ = 1;
+  }
+  // Takes the other's objects into this list, empty and in place.
+  void TakeFrom(TFreeList& other) noexcept {
+    if (other.InPlace()) {
+      one_ = std::move(other.one_);
+    } else {
+      one_.~unique_ptr();
+      many_ = other.many_;
+      new (&other.one_) std::unique_ptr<T>();
+    }
+    count_ = other.count_;
+    capacity_ = other.capacity_;
+    other.count_ = 0;
+    other.capacity_ = 1;
+  }
 };
 
 /// One attribute of one tag, as the reader found it.

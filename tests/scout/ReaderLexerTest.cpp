@@ -1,5 +1,6 @@
 // The viewer reader's lexical layer: symbols, attributes, entities, line
 // ends, comments, colours and TEXTAREA content.
+#include "platform/TextFile.h"
 #include "scout/uReaderLexer.h"
 #include "scout/uReaderTables.h"
 #include "ScoutTestSupport.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tabrix::scout;
@@ -163,6 +166,44 @@ TEST(ReaderLexer, SourcesReadTheSameSymbols) {
   EXPECT_EQ(ReadSymbolStream(bytes).join(" | "), QString::fromUtf8("Text \"caf\xC3\xA9\" | EOF"));
   THtmlLexer file;
   EXPECT_THROW(file.OpenFile(tabrix::test::FixturePath("scout/lexer/missing.htm")), EInOutError);
+}
+
+// A long file is decoded piece by piece: the characters must be those of
+// the whole file decoded at once, whichever way its encoding goes and
+// wherever a piece ends (inside a sequence, late invalid bytes, a code 26).
+TEST(ReaderLexer, AFileReadInPiecesGivesTheTextOfTheWholeFile) {
+  QByteArray longUtf8;
+  // One more byte each round moves the four-byte sequence across every
+  // place a piece can end.
+  while (longUtf8.size() < 600 * 1024) longUtf8 += QByteArray("ab \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") + QByteArray(longUtf8.size() % 7, 'x');
+  struct FileCase {
+    const char* name;
+    QByteArray bytes;
+    THtmlLexer::TInputMode mode;
+  };
+  const FileCase cases[] = {
+      {"utf8", longUtf8, THtmlLexer::TInputMode::PlainText},
+      {"marked", "\xEF\xBB\xBF" + longUtf8 + "\xEF\xBB\xBF", THtmlLexer::TInputMode::PlainText},
+      {"invalid late", longUtf8 + "caf\xE9\x80", THtmlLexer::TInputMode::PlainText},
+      {"cut at the end", longUtf8 + "\xE2\x82", THtmlLexer::TInputMode::PlainText},
+      {"code 26", longUtf8 + QByteArray(1, 26) + "after", THtmlLexer::TInputMode::Html},
+  };
+  QTemporaryDir dir;
+  for (const FileCase& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("page.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(c.bytes) == c.bytes.size());
+    file.close();
+    QString expected = tabrix::DecodeText(c.bytes).text;
+    if (c.mode == THtmlLexer::TInputMode::Html) expected.truncate(expected.indexOf(QChar(26)));
+    else expected.replace(QChar(26), QChar(QChar::ReplacementCharacter));
+    THtmlLexer lexer;
+    lexer.OpenFile(path, c.mode);
+    QString text;
+    for (QChar ch = lexer.ReadSourceChar(); ch.unicode() != kEndOfInput; ch = lexer.ReadSourceChar()) text += ch;
+    EXPECT_EQ(text.size(), expected.size()) << c.name;
+    EXPECT_TRUE(text == expected) << c.name;
+  }
 }
 
 TEST(ReaderLexer, ColoursByNameAndByHex) {

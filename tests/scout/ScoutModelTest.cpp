@@ -289,7 +289,7 @@ TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
   source.Read("<P>a <B>b</B> c <B>d</B> <A HREF=x.htm>e</A> f <A HREF=x.htm>g</A><P><B>h</B>");
   std::vector<const TFontObj*> runs;
   for (const TSection* section : source.All<TSection>()) {
-    for (const auto& run : section->FontRuns) runs.push_back(run.get());
+    for (const TFontObj& run : section->FontRuns) runs.push_back(&run);
   }
   std::set<const TRunFace*> faces;
   std::set<const TUrlTarget*> links;
@@ -305,7 +305,7 @@ TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
   for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
   const QStringList want = source.Dump();
   for (const TSection* section : target.All<TSection>()) {
-    for (const auto& run : section->FontRuns) EXPECT_EQ(run->SharedFace()->Document, &target.doc);
+    for (const TFontObj& run : section->FontRuns) EXPECT_EQ(run.SharedFace()->Document, &target.doc);
   }
   source.doc.ClearContent();
   EXPECT_EQ(target.Dump(), want);

@@ -1,10 +1,12 @@
 // Table layout with the fake measurer (characters 8 pixels wide, lines 16
 // pixels tall), and the border colour painted into a picture.
 #include "ScoutModelSupport.h"
+#include "scout/uScoutRender.h"
 #include "scout/uScoutSections.h"
 #include "scout/uScoutTables.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tabrix::scout;
@@ -278,6 +280,58 @@ TEST(ScoutTables, NestedTablesReportTheirWidths) {
   EXPECT_EQ(d.Table(0)->TotalWidth, 1 + least + 0);
   TTableDoc fixed("<TABLE CELLPADDING=0 CELLSPACING=0><TR><TD><TABLE WIDTH=300><TR><TD>a</TABLE></TABLE>");
   EXPECT_EQ(fixed.Table()->TotalWidth, 1 + 300);
+}
+
+// A cell keeps the limits of its flow (floats, list levels) past its layout
+// only when it has any, for what is drawn beside them: a page laid out again
+// at another width, and a copy of it in another document, give what a fresh
+// layout gives, and a rule beside a floating image in a cell starts past it.
+TEST(ScoutTables, RelaidAndCopiedTablesMatchAFreshLayout) {
+  const QString page =
+      "<TABLE><TR><TD><IMG ALIGN=LEFT SRC=x.gif><HR>beside"
+      "<TABLE BORDER><CAPTION ALIGN=bottom>under</CAPTION><TR><TD><UL><LI>one<HR><LI>two</UL><TD>inner</TABLE>"
+      "<TD>right</TABLE><TABLE BORDER><TR><TD>plain<TD ROWSPAN=2>tall<TR><TD>low</TABLE>";
+  struct TShown {
+    QStringList Boxes, Calls;
+  };
+  const auto show = [](TScoutDoc& d, int32_t width) {
+    int32_t maxWidth = 0;
+    const int32_t height = LayoutDocument(d.doc, width, maxWidth);
+    TRecordingCanvas canvas;
+    d.doc.Draw(canvas, QRect(0, 0, width, height), width, 0, 0);
+    return TShown{DumpLayout(d.doc, height, maxWidth), canvas.Calls};
+  };
+  for (const int32_t width : {260, 520}) {
+    TScoutDoc fresh;
+    fresh.doc.ViewImages = false;
+    fresh.Read(page);
+    const TShown want = show(fresh, width);
+
+    TScoutDoc again;
+    again.doc.ViewImages = false;
+    again.Read(page);
+    show(again, 780 - width);
+    const TShown relaid = show(again, width);
+    EXPECT_EQ(relaid.Boxes, want.Boxes) << width;
+    EXPECT_EQ(relaid.Calls, want.Calls) << width;
+
+    TScoutDoc copy;
+    copy.doc.ViewImages = false;
+    for (const auto& section : fresh.doc) copy.doc.AddSection(section->CreateFrom(copy.doc));
+    const TShown copied = show(copy, width);
+    EXPECT_EQ(copied.Boxes, want.Boxes) << width;
+    EXPECT_EQ(copied.Calls, want.Calls) << width;
+
+    // The first line drawn is the rule's left end, past the placeholder
+    // (32 pixels and 5 of space) and the rule's own 10.
+    ASSERT_FALSE(fresh.All<ThtmlTable>().empty());
+    const ThtmlTable* outer = fresh.All<ThtmlTable>()[0];
+    const int32_t contentX = outer->PaintX + outer->Spacing + outer->Padding;
+    const auto firstLine = std::find_if(want.Calls.begin(), want.Calls.end(),
+                                        [](const QString& call) { return call.startsWith("Line "); });
+    ASSERT_NE(firstLine, want.Calls.end());
+    EXPECT_EQ(firstLine->mid(5).section(',', 0, 0).toInt(), contentX + 32 + 5 + 10) << width;
+  }
 }
 
 TEST(ScoutTables, NestingDoesNotDoubleTheWork) {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace tabrix::scout;
 
@@ -97,6 +99,57 @@ TEST(ScoutUrls, TemporaryFilesArePrivateAndNotReused) {
             QFileDevice::Permissions());
   QFile::remove(first);
   QFile::remove(second);
+}
+
+// A list keeps one object in place and more in an array of their own: every
+// step between the two keeps the objects in order and frees each once, in
+// index order.
+TEST(ScoutTypes, OwningListsKeepOrderAcrossTheirTwoForms) {
+  std::vector<int> freed;
+  struct TItem {
+    TItem(int value, std::vector<int>& freed) : Value(value), Freed(freed) {}
+    ~TItem() { Freed.push_back(Value); }
+    int Value;
+    std::vector<int>& Freed;
+  };
+  const auto values = [](const TFreeList<TItem>& list) {
+    std::vector<int> out;
+    for (const auto& item : list) out.push_back(item->Value);
+    return out;
+  };
+  TFreeList<TItem> list;
+  EXPECT_EQ(list.begin(), list.end());
+  list.Add(std::make_unique<TItem>(1, freed));
+  list.ShrinkToFit();
+  EXPECT_EQ(list[0]->Value, 1);
+  for (int v = 2; v <= 5; ++v) list.Add(std::make_unique<TItem>(v, freed));
+  EXPECT_EQ(values(list), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(list.Extract(0)->Value, 1);
+  list.Delete(1);
+  EXPECT_EQ(freed, (std::vector<int>{1, 3}));
+  list.Delete(2);
+  list.Delete(0);
+  list.ShrinkToFit();
+  EXPECT_EQ(values(list), (std::vector<int>{4}));
+  list.Add(std::make_unique<TItem>(6, freed));
+
+  TFreeList<TItem> moved(std::move(list));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(values(moved), (std::vector<int>{4, 6}));
+  TFreeList<TItem> single;
+  single.Add(std::make_unique<TItem>(7, freed));
+  list = std::move(single);
+  moved.Extract(1).reset();
+  moved.ShrinkToFit();
+  EXPECT_EQ(values(moved), (std::vector<int>{4}));
+  freed.clear();
+  moved = std::move(list);
+  EXPECT_EQ(freed, (std::vector<int>{4}));
+  EXPECT_EQ(values(moved), (std::vector<int>{7}));
+  moved.FreeAll();
+  moved.FreeAll();
+  EXPECT_EQ(freed, (std::vector<int>{4, 7}));
+  EXPECT_EQ(moved.Count(), 0);
 }
 
 TEST(ScoutTypes, LinksKeepWhatIsNotGiven) {
