@@ -8,6 +8,9 @@
 #include "scout/uScoutModel.h"
 
 #include <QString>
+#include <QStringView>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace tabrix::scout {
@@ -37,39 +40,92 @@ struct LineRec {
   int32_t PaintX = 0;
 };
 
+/// The lines of a section's last layout, in one block of their exact size:
+/// a long page is laid out into hundreds of thousands of them.
+class TLineList {
+ public:
+  TLineList() = default;
+  TLineList(const TLineList&) = delete;
+  TLineList& operator=(const TLineList&) = delete;
+  ~TLineList() { clear(); }
+
+  std::size_t size() const { return lines_ ? Header()->Count : 0; }
+  bool empty() const { return size() == 0; }
+  LineRec& operator[](std::size_t index) { return lines_[index]; }
+  const LineRec& operator[](std::size_t index) const { return lines_[index]; }
+  /// The line at the index; throws std::out_of_range past the last.
+  const LineRec& at(std::size_t index) const;
+  LineRec* begin() { return lines_; }
+  LineRec* end() { return lines_ + size(); }
+  const LineRec* begin() const { return lines_; }
+  const LineRec* end() const { return lines_ + size(); }
+  void clear();
+  /// Replaces the lines with copies of these.
+  void Assign(const std::vector<LineRec>& lines);
+
+ private:
+  struct THeader {
+    std::size_t Count;
+  };
+  THeader* Header() const { return reinterpret_cast<THeader*>(lines_) - 1; }
+  LineRec* lines_ = nullptr;
+};
+
 /// Item kinds of text sections.
 enum : uint8_t { kPlainText = 0, kNumberedItem = 1, kBulletedItem = 2, kDefinitionItem = 3 };
 
-/// A run of text with its fonts, images and controls.
+/// A run of text with its fonts, images and controls. A long page holds
+/// hundreds of thousands of sections, so a section keeps little of its own:
+/// its characters in one block of their exact size from the document's
+/// arena once it is read whole, its images and controls in a record made
+/// only for a section that has some, its lines in one exact-size block.
 class TSection : public TSectionBase {
  public:
   /// An empty section whose first run is a copy of the font with the
   /// reader's current style added, linked like `link` (nullptr for none).
   TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font);
+  ~TSection() override;
 
-  /// The characters; code 4 marks an image and code 2 a form control.
-  QString Text;
+ private:
+  // The images and controls of a section that has any.
+  struct TObjects {
+    TImageList Images;
+    TFormControlList Controls;
+  };
+  // First, so that it fills the room the base leaves after its fields: the
+  // length, kGrowing while the characters have room to grow on the heap,
+  // kHasObjects when a pointer to the section's TObjects lies just before
+  // the characters.
+  uint32_t textSize_ = 0;
+  QChar* text_ = nullptr;
+  static constexpr uint32_t kGrowing = 0x80000000u;
+  static constexpr uint32_t kHasObjects = 0x40000000u;
+  static constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
+  static const TObjects kNoObjects;
+
+ public:
+  /// The characters; code 4 marks an image and code 2 a form control. The
+  /// view lasts until the text changes.
+  QStringView Text() const { return QStringView(text_, static_cast<qsizetype>(textSize_ & kLengthMask)); }
   TFontList FontRuns;
-  TImageList ImageList;
-  TFormControlList ControlList;
-  int32_t ListLevel = 0;
-  int32_t LevelIndent = 0;
-  int32_t ItemNumber = 0;
-  std::vector<LineRec> LineList;
-  /// The font of a list item's marker: the section's first font.
-  const TMyFont& MarkerFont() const { return markerFace_->Font; }
+  TLineList LineList;
+  int32_t LineLeft = 0;
+  uint8_t ListLevel = 0;
   uint8_t ItemKind = kPlainText;
   uint8_t Alignment = 1;
   uint8_t ClearMode = 0;
-  int32_t LineLeft = 0;
+  /// How far the list level indents: 35 pixels a level.
+  int32_t LevelIndent() const { return 35 * ListLevel; }
+  const TImageList& ImageList() const { return ObjectsOrNone().Images; }
+  const TFormControlList& ControlList() const { return ObjectsOrNone().Controls; }
 
   /// The class name, for dumps.
   virtual const char* ClassName() const { return "TSection"; }
   /// Appends a piece of text; a space at the start of the piece is dropped
   /// after a space, at the start, and after nothing but floating images.
-  virtual void AddText(const QString& piece);
+  virtual void AddText(QStringView piece);
   /// Gives back the room kept for more text and runs, once the section is
-  /// read whole: a long page holds hundreds of thousands of sections.
+  /// read whole: the text moves to the document's arena at its exact size.
   void Compact();
   /// One space when the section is empty; returns the alignment.
   uint8_t EnsureNotEmpty();
@@ -120,13 +176,21 @@ class TSection : public TSectionBase {
   /// The line band holding y (relative to the section's top); -1 below the last.
   int LineAtY(int32_t y, int32_t& lineTop, int32_t& firstOffset) const;
   /// Draws the chunks of one line whose text bottom is at y.
-  void DrawLine(TScoutCanvas& canvas, IndentManager& indents, const LineRec& line, int32_t x, int32_t y);
-  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y);
+  void DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& line, int32_t x, int32_t y);
+  /// A list item's number or bullet; nothing for other sections.
+  virtual void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y);
   bool IsPreformatted() const;
-  void Append(const QString& piece) { Text += piece; }
+  /// Appends the piece as it is.
+  void Append(QStringView piece);
 
  private:
-  const TRunFace* markerFace_;
+  TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(text_) - 1; }
+  const TObjects& ObjectsOrNone() const { return (textSize_ & kHasObjects) ? **ObjectsSlot() : kNoObjects; }
+  /// The section's record of images and controls, made on first use.
+  TObjects& Objects();
+  /// Moves the characters to new memory with room for `room` of them: on
+  /// the heap while growing, else from the document's arena at their size.
+  void MoveText(std::size_t room, bool growing, TObjects* objects);
 };
 
 /// One line of preformatted text: spaces are kept.
@@ -135,7 +199,7 @@ class TPreFormated : public TSection {
   TPreFormated(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font)
       : TSection(document, level, alignment, link, font) {}
   const char* ClassName() const override { return "TPreFormated"; }
-  void AddText(const QString& piece) override;
+  void AddText(QStringView piece) override;
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
   void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) override;
@@ -150,10 +214,17 @@ class TUListItem : public TSection {
   TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font);
   const char* ClassName() const override { return "TUListItem"; }
   bool NoMarker = false;
+  /// The font of the marker: the item's first font.
+  const TMyFont& MarkerFont() const { return markerFace_->Font; }
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void RefreshFonts() override;
 
  protected:
-  TUListItem(TSectionList& document, const TUListItem& source) : TSection(document, source), NoMarker(source.NoMarker) {}
+  TUListItem(TSectionList& document, const TUListItem& source);
+  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) override;
+
+ private:
+  const TRunFace* markerFace_;
 };
 
 /// A numbered list item.
@@ -161,10 +232,15 @@ class TOListItem : public TUListItem {
  public:
   TOListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font, int32_t number);
   const char* ClassName() const override { return "TOListItem"; }
+  int32_t ItemNumber = 0;
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
 
+ protected:
+  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) override;
+
  private:
-  TOListItem(TSectionList& document, const TOListItem& source) : TUListItem(document, source) {}
+  TOListItem(TSectionList& document, const TOListItem& source)
+      : TUListItem(document, source), ItemNumber(source.ItemNumber) {}
 };
 
 /// A DT or DD item: indented, no marker.

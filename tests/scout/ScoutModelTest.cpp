@@ -223,7 +223,7 @@ TEST(ScoutModel, TextSectionsFindTextFromAPosition) {
   d.Read("Hello <IMG SRC=x.gif>world, hello again");
   TSection* section = d.All<TSection>().at(0);
   section->StartPos = 10;
-  section->CharCount = static_cast<int32_t>(section->Text.size());
+  section->CharCount = static_cast<int32_t>(section->Text().size());
   struct Case {
     int32_t from;
     const char* text;
