@@ -184,7 +184,6 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   if (!section) return;
   if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text().isEmpty()) {
     pre->AddText(u" ");
-    pre->Compact();
   }
   TSectionBase* added = Add(std::move(section));
   added->Document = Document;

@@ -3,7 +3,6 @@
 #include "scout/uScoutForms.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -72,62 +71,48 @@ TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, con
 TSection::TSection(TSectionList& document, const TSection& source)
     : ListLevel(source.ListLevel), ItemKind(source.ItemKind), Alignment(source.Alignment), ClearMode(source.ClearMode) {
   Document = &document;
-  const QStringView text = source.Text();
-  if (!text.isEmpty()) {
-    MoveText(static_cast<std::size_t>(text.size()), false, nullptr);
-    std::copy(text.begin(), text.end(), text_);
-    textSize_ = static_cast<uint32_t>(text.size());
-  }
+  Append(source.Text());
   CopyBaseFrom(source);
   FontRuns.CreateFrom(document, source.FontRuns);
   if (source.ImageList().Count() > 0) Objects().Images.CreateFrom(source.ImageList());
 }
 
 TSection::~TSection() {
-  if (!text_) return;
-  if (textSize_ & kHasObjects) {
-    delete *ObjectsSlot();
-    TScoutArena::Free(ObjectsSlot());
-  } else {
-    TScoutArena::Free(text_);
-  }
+  if (textSize_ & kHasObjects) delete *ObjectsSlot();
+  TTextStore::Release(TextMemory());
 }
 
 std::unique_ptr<TSectionBase> TSection::CreateFrom(TSectionList& document) const {
   return std::unique_ptr<TSectionBase>(new (document.Arena()) TSection(document, *this));
 }
 
-namespace {
-
-// Room for a growing text: the next power of two, from 16 characters on.
-std::size_t GrowingRoom(std::size_t length) { return std::bit_ceil(std::max<std::size_t>(length, 16)); }
-
-}  // namespace
-
 const TSection::TObjects TSection::kNoObjects;
 
 TSection::TObjects& TSection::Objects() {
-  if (!(textSize_ & kHasObjects)) {
-    const std::size_t length = textSize_ & kLengthMask;
-    const bool growing = (textSize_ & kGrowing) != 0;
-    MoveText(growing ? GrowingRoom(length) : length, growing, new TObjects);
-  }
+  if (!(textSize_ & kHasObjects)) MoveText(textSize_ & kLengthMask, new TObjects);
   return **ObjectsSlot();
 }
 
-void TSection::MoveText(std::size_t room, bool growing, TObjects* objects) {
+const void* TSection::TextMemory() const {
+  if (textSize_ & kHasObjects) return ObjectsSlot();
+  return text_;
+}
+
+std::size_t TSection::TextBytes(std::size_t length) const {
+  return ((textSize_ & kHasObjects) ? sizeof(TObjects*) : 0) + length * sizeof(QChar);
+}
+
+void TSection::MoveText(std::size_t room, TObjects* objects) {
   const std::size_t length = textSize_ & kLengthMask;
   const std::size_t prefix = objects ? sizeof(TObjects*) : 0;
   const std::size_t bytes = prefix + room * sizeof(QChar);
-  char* memory = static_cast<char*>(growing ? TScoutArena::AllocateOnHeap(bytes) : Document->Arena().Allocate(bytes));
+  char* memory = bytes > 0 ? static_cast<char*>(Document->Texts().Take(bytes)) : nullptr;
   if (objects) std::memcpy(memory, &objects, sizeof objects);
-  auto* moved = reinterpret_cast<QChar*>(memory + prefix);
-  if (text_) {
-    std::copy_n(text_, length, moved);
-    TScoutArena::Free((textSize_ & kHasObjects) ? static_cast<void*>(ObjectsSlot()) : static_cast<void*>(text_));
-  }
+  QChar* moved = memory ? reinterpret_cast<QChar*>(memory + prefix) : nullptr;
+  if (length > 0) std::copy_n(text_, length, moved);
+  TTextStore::Release(TextMemory());
   text_ = moved;
-  textSize_ = static_cast<uint32_t>(length) | (growing ? kGrowing : 0) | (objects ? kHasObjects : 0);
+  textSize_ = static_cast<uint32_t>(length) | (objects ? kHasObjects : 0);
 }
 
 void TSection::Append(QStringView piece) {
@@ -135,10 +120,10 @@ void TSection::Append(QStringView piece) {
   const std::size_t length = textSize_ & kLengthMask;
   const std::size_t need = length + static_cast<std::size_t>(piece.size());
   if (need > kLengthMask) throw std::length_error("a text section cannot hold more characters");
-  if (!(textSize_ & kGrowing) || need > GrowingRoom(length)) {
-    // Text read piece by piece grows on the heap, doubling; Compact moves it
-    // to the arena at its size.
-    MoveText(GrowingRoom(need), true, (textSize_ & kHasObjects) ? *ObjectsSlot() : nullptr);
+  // Text read piece by piece grows where it lies while it is the last the
+  // document's store gave.
+  if (!text_ || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
+    MoveText(need, (textSize_ & kHasObjects) ? *ObjectsSlot() : nullptr);
   }
   std::copy(piece.begin(), piece.end(), text_ + length);
   textSize_ = (textSize_ & ~kLengthMask) | static_cast<uint32_t>(need);
@@ -167,10 +152,7 @@ uint8_t TSection::EnsureNotEmpty() {
   return Alignment;
 }
 
-void TSection::Compact() {
-  FontRuns.ShrinkToFit();
-  if (textSize_ & kGrowing) MoveText(textSize_ & kLengthMask, false, (textSize_ & kHasObjects) ? *ObjectsSlot() : nullptr);
-}
+void TSection::Compact() { FontRuns.ShrinkToFit(); }
 
 void TSection::SetClear(const TAttributeList& attributes) {
   const TAttribute* clear = FindAttribute(attributes, AttClear);

@@ -93,14 +93,12 @@ class TSection : public TSectionBase {
     TFormControlList Controls;
   };
   // First, so that it fills the room the base leaves after its fields: the
-  // length, kGrowing while the characters have room to grow on the heap,
-  // kHasObjects when a pointer to the section's TObjects lies just before
-  // the characters.
+  // length, and kHasObjects when a pointer to the section's TObjects lies
+  // just before the characters, in memory from the document's text store.
   uint32_t textSize_ = 0;
   QChar* text_ = nullptr;
-  static constexpr uint32_t kGrowing = 0x80000000u;
-  static constexpr uint32_t kHasObjects = 0x40000000u;
-  static constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
+  static constexpr uint32_t kHasObjects = 0x80000000u;
+  static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
   static const TObjects kNoObjects;
 
  public:
@@ -124,8 +122,7 @@ class TSection : public TSectionBase {
   /// Appends a piece of text; a space at the start of the piece is dropped
   /// after a space, at the start, and after nothing but floating images.
   virtual void AddText(QStringView piece);
-  /// Gives back the room kept for more text and runs, once the section is
-  /// read whole: the text moves to the document's arena at its exact size.
+  /// Gives back the room kept for more runs, once the section is read whole.
   void Compact();
   /// One space when the section is empty; returns the alignment.
   uint8_t EnsureNotEmpty();
@@ -188,9 +185,12 @@ class TSection : public TSectionBase {
   const TObjects& ObjectsOrNone() const { return (textSize_ & kHasObjects) ? **ObjectsSlot() : kNoObjects; }
   /// The section's record of images and controls, made on first use.
   TObjects& Objects();
-  /// Moves the characters to new memory with room for `room` of them: on
-  /// the heap while growing, else from the document's arena at their size.
-  void MoveText(std::size_t room, bool growing, TObjects* objects);
+  /// Where the memory of the characters starts, and its size for `length`.
+  const void* TextMemory() const;
+  std::size_t TextBytes(std::size_t length) const;
+  /// Moves the characters to new memory with room for `room` of them, with
+  /// the objects' pointer before them when there are objects.
+  void MoveText(std::size_t room, TObjects* objects);
 };
 
 /// One line of preformatted text: spaces are kept.
