@@ -35,12 +35,12 @@ void TLineList::clear() {
   lines_ = nullptr;
 }
 
-void TLineList::Assign(const std::vector<LineRec>& lines) {
+void TLineList::Assign(const std::vector<LineRec>& lines, int32_t lineLeft) {
   clear();
   if (lines.empty()) return;
   void* block = ::operator new(sizeof(THeader) + lines.size() * sizeof(LineRec));
   static_assert(sizeof(THeader) % alignof(LineRec) == 0, "the lines follow the header aligned");
-  auto* header = new (block) THeader{lines.size()};
+  auto* header = new (block) THeader{static_cast<uint32_t>(lines.size()), lineLeft};
   lines_ = reinterpret_cast<LineRec*>(header + 1);
   std::uninitialized_copy(lines.begin(), lines.end(), lines_);
 }
@@ -78,7 +78,7 @@ TSection::TSection(TSectionList& document, const TSection& source)
 }
 
 TSection::~TSection() {
-  if (textSize_ & kHasObjects) delete *ObjectsSlot();
+  if (HasObjects()) delete *ObjectsSlot();
   TTextStore::Release(TextMemory());
 }
 
@@ -89,44 +89,44 @@ std::unique_ptr<TSectionBase> TSection::CreateFrom(TSectionList& document) const
 const TSection::TObjects TSection::kNoObjects;
 
 TSection::TObjects& TSection::Objects() {
-  if (!(textSize_ & kHasObjects)) MoveText(textSize_ & kLengthMask, new TObjects);
+  if (!HasObjects()) MoveText(Length(), new TObjects);
   return **ObjectsSlot();
 }
 
 const void* TSection::TextMemory() const {
-  if (textSize_ & kHasObjects) return ObjectsSlot();
-  return text_;
+  if (!text_) return nullptr;
+  if (HasObjects()) return ObjectsSlot();
+  return &SizeWord();
 }
 
 std::size_t TSection::TextBytes(std::size_t length) const {
-  return ((textSize_ & kHasObjects) ? sizeof(TObjects*) : 0) + length * sizeof(QChar);
+  return (HasObjects() ? sizeof(TObjects*) : 0) + sizeof(uint32_t) + length * sizeof(QChar);
 }
 
 void TSection::MoveText(std::size_t room, TObjects* objects) {
-  const std::size_t length = textSize_ & kLengthMask;
-  const std::size_t prefix = objects ? sizeof(TObjects*) : 0;
-  const std::size_t bytes = prefix + room * sizeof(QChar);
-  char* memory = bytes > 0 ? static_cast<char*>(Document->Texts().Take(bytes)) : nullptr;
+  const std::size_t length = Length();
+  const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + sizeof(uint32_t);
+  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * sizeof(QChar)));
   if (objects) std::memcpy(memory, &objects, sizeof objects);
-  QChar* moved = memory ? reinterpret_cast<QChar*>(memory + prefix) : nullptr;
+  auto* moved = reinterpret_cast<QChar*>(memory + prefix);
   if (length > 0) std::copy_n(text_, length, moved);
   TTextStore::Release(TextMemory());
   text_ = moved;
-  textSize_ = static_cast<uint32_t>(length) | (objects ? kHasObjects : 0);
+  SizeWord() = static_cast<uint32_t>(length) | (objects ? kHasObjects : 0);
 }
 
 void TSection::Append(QStringView piece) {
   if (piece.isEmpty()) return;
-  const std::size_t length = textSize_ & kLengthMask;
+  const std::size_t length = Length();
   const std::size_t need = length + static_cast<std::size_t>(piece.size());
   if (need > kLengthMask) throw std::length_error("a text section cannot hold more characters");
   // Text read piece by piece grows where it lies while it is the last the
   // document's store gave.
   if (!text_ || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
-    MoveText(need, (textSize_ & kHasObjects) ? *ObjectsSlot() : nullptr);
+    MoveText(need, HasObjects() ? *ObjectsSlot() : nullptr);
   }
   std::copy(piece.begin(), piece.end(), text_ + length);
-  textSize_ = (textSize_ & ~kLengthMask) | static_cast<uint32_t>(need);
+  SizeWord() = (SizeWord() & kHasObjects) | static_cast<uint32_t>(need);
 }
 
 void TSection::AddText(QStringView piece) {

@@ -50,6 +50,9 @@ class TLineList {
   ~TLineList() { clear(); }
 
   std::size_t size() const { return lines_ ? Header()->Count : 0; }
+  /// Where the lines' flow began at the left (list markers go before it);
+  /// 0 without lines.
+  int32_t LineLeft() const { return lines_ ? Header()->LineLeft : 0; }
   bool empty() const { return size() == 0; }
   LineRec& operator[](std::size_t index) { return lines_[index]; }
   const LineRec& operator[](std::size_t index) const { return lines_[index]; }
@@ -60,12 +63,13 @@ class TLineList {
   const LineRec* begin() const { return lines_; }
   const LineRec* end() const { return lines_ + size(); }
   void clear();
-  /// Replaces the lines with copies of these.
-  void Assign(const std::vector<LineRec>& lines);
+  /// Replaces the lines with copies of these, which began at lineLeft.
+  void Assign(const std::vector<LineRec>& lines, int32_t lineLeft);
 
  private:
   struct THeader {
-    std::size_t Count;
+    uint32_t Count;
+    int32_t LineLeft;
   };
   THeader* Header() const { return reinterpret_cast<THeader*>(lines_) - 1; }
   LineRec* lines_ = nullptr;
@@ -76,9 +80,9 @@ enum : uint8_t { kPlainText = 0, kNumberedItem = 1, kBulletedItem = 2, kDefiniti
 
 /// A run of text with its fonts, images and controls. A long page holds
 /// hundreds of thousands of sections, so a section keeps little of its own:
-/// its characters in one block of their exact size from the document's
-/// arena once it is read whole, its images and controls in a record made
-/// only for a section that has some, its lines in one exact-size block.
+/// its characters with their length in the document's text store, its
+/// images and controls in a record made only for a section that has some,
+/// its lines in one exact-size block.
 class TSection : public TSectionBase {
  public:
   /// An empty section whose first run is a copy of the font with the
@@ -86,32 +90,38 @@ class TSection : public TSectionBase {
   TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font);
   ~TSection() override;
 
+  // First, so that they fill the room the base leaves after its fields.
+  uint8_t ListLevel = 0;
+  uint8_t ItemKind = kPlainText;
+  uint8_t Alignment = 1;
+  uint8_t ClearMode = 0;
+
  private:
   // The images and controls of a section that has any.
   struct TObjects {
     TImageList Images;
     TFormControlList Controls;
   };
-  // First, so that it fills the room the base leaves after its fields: the
-  // length, and kHasObjects when a pointer to the section's TObjects lies
-  // just before the characters, in memory from the document's text store.
-  uint32_t textSize_ = 0;
+  // The characters, in memory from the document's text store: just before
+  // them a word of their length, with kHasObjects when a pointer to the
+  // section's TObjects lies before that word. nullptr while there is none.
   QChar* text_ = nullptr;
   static constexpr uint32_t kHasObjects = 0x80000000u;
   static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
   static const TObjects kNoObjects;
+  uint32_t& SizeWord() const { return *(reinterpret_cast<uint32_t*>(text_) - 1); }
+  std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
+  bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
 
  public:
   /// The characters; code 4 marks an image and code 2 a form control. The
   /// view lasts until the text changes.
-  QStringView Text() const { return QStringView(text_, static_cast<qsizetype>(textSize_ & kLengthMask)); }
+  QStringView Text() const { return QStringView(text_, static_cast<qsizetype>(Length())); }
   TFontList FontRuns;
   TLineList LineList;
-  int32_t LineLeft = 0;
-  uint8_t ListLevel = 0;
-  uint8_t ItemKind = kPlainText;
-  uint8_t Alignment = 1;
-  uint8_t ClearMode = 0;
+  /// Where the first line's flow began at the left (list markers go before
+  /// it); 0 before a layout.
+  int32_t LineLeft() const { return LineList.LineLeft(); }
   /// How far the list level indents: 35 pixels a level.
   int32_t LevelIndent() const { return 35 * ListLevel; }
   const TImageList& ImageList() const { return ObjectsOrNone().Images; }
@@ -181,11 +191,12 @@ class TSection : public TSectionBase {
   void Append(QStringView piece);
 
  private:
-  TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(text_) - 1; }
-  const TObjects& ObjectsOrNone() const { return (textSize_ & kHasObjects) ? **ObjectsSlot() : kNoObjects; }
+  TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(&SizeWord()) - 1; }
+  const TObjects& ObjectsOrNone() const { return HasObjects() ? **ObjectsSlot() : kNoObjects; }
   /// The section's record of images and controls, made on first use.
   TObjects& Objects();
-  /// Where the memory of the characters starts, and its size for `length`.
+  /// Where the memory of the characters starts (nullptr for none), and its
+  /// size for `length` characters.
   const void* TextMemory() const;
   std::size_t TextBytes(std::size_t length) const;
   /// Moves the characters to new memory with room for `room` of them, with

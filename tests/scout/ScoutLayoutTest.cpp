@@ -126,7 +126,7 @@ TEST(ScoutLayout, ClearStartsBelowFloatsAndNeverMovesUp) {
 TEST(ScoutLayout, ListMarkers) {
   TLaidDoc numbered("<OL START=12><LI>abc</OL>");
   TSection* item = numbered.Text(0);
-  EXPECT_EQ(item->LineLeft, 35);
+  EXPECT_EQ(item->LineLeft(), 35);
   // "12." is 24 pixels wide and ends 5 pixels left of the text.
   EXPECT_TRUE(numbered.Draw().contains(QString("TextOut %1,%2 \"12.\"").arg(35 - 5 - 24).arg(item->TopY + 12)));
 
