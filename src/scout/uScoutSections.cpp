@@ -24,6 +24,9 @@ int32_t TFormControlList::CharsToNextControl(int32_t offset) const {
   return 9999;
 }
 
+// A long page holds hundreds of thousands of text sections.
+static_assert(sizeof(TSection) <= 80);
+
 const LineRec& TLineList::at(std::size_t index) const {
   if (index >= size()) throw std::out_of_range("TLineList::at");
   return lines_[index];
