@@ -3,6 +3,7 @@
 #include "scout/uScoutForms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -121,6 +122,13 @@ void TSection::MoveText(std::size_t room, TObjects* objects) {
 void TSection::Append(QStringView piece) {
   if (piece.isEmpty()) return;
   const std::size_t length = Length();
+  const auto from = reinterpret_cast<std::uintptr_t>(piece.data());
+  const auto own = reinterpret_cast<std::uintptr_t>(text_);
+  if (text_ && from >= own && from < own + length * sizeof(QChar)) {
+    // The section's own characters may move before they are copied.
+    Append(piece.toString());
+    return;
+  }
   const std::size_t need = length + static_cast<std::size_t>(piece.size());
   if (need > kLengthMask) throw std::length_error("a text section cannot hold more characters");
   // Text read piece by piece grows where it lies while it is the last the

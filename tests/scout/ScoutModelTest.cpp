@@ -354,8 +354,9 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
 }
 
 // The characters of text sections lie side by side in the document's store:
-// texts that grow in turn, one longer than a block of the store, and a
-// section's images stay each its own, and outlive the document.
+// texts that grow in turn, one longer than a block of the store, one given a
+// piece of itself, and a section's images stay each its own, and outlive
+// the document.
 TEST(ScoutModel, SectionTextsGrowApartAndOutliveTheirDocument) {
   auto maker = std::make_unique<TScoutDoc>();
   auto first = std::make_unique<TSection>(maker->doc, 0, 1, nullptr, TMyFont());
@@ -382,6 +383,10 @@ TEST(ScoutModel, SectionTextsGrowApartAndOutliveTheirDocument) {
   second->AddText(longLine);
   two += longLine;
   auto copy = first->CreateFrom(maker->doc);
+  // The long line's block is no longer filled: a piece of the section's own
+  // text moves with it.
+  second->AddText(second->Text().left(4));
+  two += two.left(4);
   maker.reset();
   EXPECT_EQ(first->Text(), one);
   EXPECT_EQ(second->Text(), two);
