@@ -15,10 +15,10 @@ QString Quoted(const QString& text) { return QuotedText(text); }
 QString RunLine(const TSection& section, int index) {
   const TFontObj* run = section.FontRuns[index];
   const int32_t end =
-      index + 1 < section.FontRuns.Count() ? section.FontRuns[index + 1]->Pos : static_cast<int32_t>(section.Text.size());
+      index + 1 < section.FontRuns.Count() ? section.FontRuns[index + 1]->Pos : static_cast<int32_t>(section.Text().size());
   const TMyFont& font = run->Font();
   QString line = QStringLiteral("TFontObj %1 face=%2 size=%3")
-                     .arg(Quoted(section.Text.mid(run->Pos, qMax(0, end - run->Pos))), Quoted(font.Name))
+                     .arg(Quoted(section.Text().mid(run->Pos, qMax(0, end - run->Pos)).toString()), Quoted(font.Name))
                      .arg(font.Size);
   if (font.Bold) line += QStringLiteral(" bold");
   if (font.Italic) line += QStringLiteral(" italic");
@@ -37,15 +37,17 @@ void DumpCell(const TCell& cell, int depth, QStringList& lines) {
 
 void DumpTextSection(const TSection& section, int depth, QStringList& lines) {
   QString line = Indent(depth) + QLatin1String(section.ClassName()) +
-                 QStringLiteral(" level=%1 align=%2").arg(section.ListLevel).arg(section.Alignment);
-  if (section.ItemKind == kNumberedItem) line += QStringLiteral(" number=%1").arg(section.ItemNumber);
+                 QStringLiteral(" level=%1 align=%2").arg(int(section.ListLevel)).arg(section.Alignment);
+  if (const auto* item = dynamic_cast<const TOListItem*>(&section)) {
+    line += QStringLiteral(" number=%1").arg(item->ItemNumber);
+  }
   if (const auto* item = dynamic_cast<const TUListItem*>(&section); item && item->NoMarker) {
     line += QStringLiteral(" nomarker");
   }
   if (section.ClearMode != 0) line += QStringLiteral(" clear=%1").arg(section.ClearMode);
-  lines << line + QLatin1Char(' ') + Quoted(section.Text);
+  lines << line + QLatin1Char(' ') + Quoted(section.Text().toString());
   for (int i = 0; i < section.FontRuns.Count(); ++i) lines << Indent(depth + 1) + RunLine(section, i);
-  for (const auto& image : section.ImageList) {
+  for (const auto& image : section.ImageList()) {
     lines << Indent(depth + 1) + QStringLiteral("TImageObj src=") + Quoted(image->Source);
   }
 }

@@ -76,16 +76,17 @@ TFontObj* TSection::RunAtOffset(int32_t offset) const {
 }
 
 TImageObj* TSection::ImageAtOffset(int32_t offset) const {
-  TImageObj* image = LastAtOrBefore(ImageList, offset, kImageOf);
+  TImageObj* image = LastAtOrBefore(ImageList(), offset, kImageOf);
   return image && image->Pos == offset ? image : nullptr;
 }
 
 TFormControlObj* TSection::ControlAtOffset(int32_t offset) const {
-  TFormControlObj* control = LastAtOrBefore(ControlList, offset, kControlOf);
+  TFormControlObj* control = LastAtOrBefore(ControlList(), offset, kControlOf);
   return control && control->Pos == offset ? control : nullptr;
 }
 
 int32_t TSection::ChunkEnd(int32_t offset, int32_t end) const {
+  const QStringView chars = Text();
   int32_t stop = end;
   const TFontObj* next = nullptr;
   {
@@ -99,11 +100,13 @@ int32_t TSection::ChunkEnd(int32_t offset, int32_t end) const {
     if (lo < FontRuns.Count()) next = FontRuns[lo];
   }
   if (next) stop = qMin(stop, next->Pos);
-  stop = qMin(stop, FirstPosFrom(ImageList, offset, end, kImageOf));
-  stop = qMin(stop, FirstPosFrom(ControlList, offset, end, kControlOf));
+  if (HasObjects()) {
+    stop = qMin(stop, FirstPosFrom(ImageList(), offset, end, kImageOf));
+    stop = qMin(stop, FirstPosFrom(ControlList(), offset, end, kControlOf));
+  }
   // A marker without its object is not text either.
   for (int32_t i = offset; i < stop; ++i) {
-    if (IsMarker(Text.at(i))) return i == offset ? offset + 1 : i;
+    if (IsMarker(chars.at(i))) return i == offset ? offset + 1 : i;
   }
   return qMax(stop, offset + 1);
 }
@@ -113,17 +116,18 @@ bool TSection::IsPreformatted() const { return dynamic_cast<const TPreFormated*>
 // --- measuring -----------------------------------------------------------------
 
 int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
-  const int32_t length = static_cast<int32_t>(Text.size());
+  const QStringView chars = Text();
+  const int32_t length = static_cast<int32_t>(chars.size());
   start = qBound(0, start, length);
   count = qBound(0, count, length - start);
   if (trim) {
-    while (count > 1 && Text.at(start + count - 1) == u' ') --count;
+    while (count > 1 && chars.at(start + count - 1) == u' ') --count;
   }
   TSectionList& document = *Document;
   int64_t width = 0;
   const int32_t end = start + count;
   for (int32_t i = start; i < end;) {
-    const QChar c = Text.at(i);
+    const QChar c = chars.at(i);
     if (c.unicode() == kImageMarker) {
       if (const TImageObj* image = ImageAtOffset(i); image && !image->Floats()) width += image->Width;
       ++i;
@@ -132,7 +136,7 @@ int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
       ++i;
     } else {
       const int32_t stop = qMin(ChunkEnd(i, end), end);
-      width += TextWidthIn(document, *RunAtOffset(i), QStringView(Text).mid(i, stop - i));
+      width += TextWidthIn(document, *RunAtOffset(i), chars.mid(i, stop - i));
       i = stop;
     }
   }
@@ -141,14 +145,15 @@ int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
 
 int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager* indents, int32_t y,
                       std::vector<TImageObj*>* later) const {
+  const QStringView chars = Text();
   TSectionList& document = *Document;
-  const int32_t length = static_cast<int32_t>(Text.size());
+  const int32_t length = static_cast<int32_t>(chars.size());
   const int32_t end = qMin<int64_t>(length, int64_t(start) + limit);
   int64_t used = 0;
   bool lineEmpty = true;
   int32_t i = start;
   while (i < end) {
-    const QChar c = Text.at(i);
+    const QChar c = chars.at(i);
     if (c.unicode() == kImageMarker || c.unicode() == kFormControlMarker) {
       TImageObj* image = c.unicode() == kImageMarker ? ImageAtOffset(i) : nullptr;
       if (image && image->Floats()) {
@@ -178,7 +183,7 @@ int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager
     const int32_t stop = qMin(ChunkEnd(i, end), end);
     const TFontObj& run = *RunAtOffset(i);
     const int64_t room = int64_t(width) - used;
-    const QStringView chunk = QStringView(Text).mid(i, stop - i);
+    const QStringView chunk = chars.mid(i, stop - i);
     const int32_t whole = TextWidthIn(document, run, chunk);
     if (whole <= room) {
       used += whole;
@@ -225,12 +230,17 @@ int32_t ClearSpace(uint8_t mode, const IndentManager& indents, int32_t y) {
 }  // namespace
 
 int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
+  const QStringView chars = Text();
   TopY = y;
   StartPos = curPos;
   FlowHeight = 0;
   LineList.clear();
+  // The lines are gathered here and kept at their exact number. A section
+  // lays out no other section, so one list per thread serves every layout.
+  thread_local std::vector<LineRec> lines;
+  lines.clear();
   indents.EnterLevel(y, ListLevel);
-  const int32_t length = static_cast<int32_t>(Text.size());
+  const int32_t length = static_cast<int32_t>(chars.size());
   CharCount = length;
   if (length == 0) {
     FlowHeight = ExtentHeight = ClearSpace(ClearMode, indents, y);
@@ -238,13 +248,13 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     return FlowHeight;
   }
   TSectionList& document = *Document;
-  LineLeft = indents.LeftLimit(y);
+  const int32_t lineLeft = indents.LeftLimit(y);
   maxWidth = indents.Width;
-  for (const auto& image : ImageList) {
+  for (const auto& image : ImageList()) {
     image->Measure(document, RunAtOffset(image->Pos));
-    maxWidth = qMax(maxWidth, image->Width + LevelIndent);
+    maxWidth = qMax(maxWidth, image->Width + LevelIndent());
   }
-  for (const TFormControlObj* control : ControlList) maxWidth = qMax(maxWidth, control->Width + LevelIndent);
+  for (const TFormControlObj* control : ControlList()) maxWidth = qMax(maxWidth, control->Width + LevelIndent());
 
   const bool pre = IsPreformatted();
   int32_t s = 0;
@@ -256,7 +266,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     line.GapAbove = gapAbove;
     line.CharCount = n;
     bool onlyObjects = true;
-    for (int32_t i = s; i < s + n && onlyObjects; ++i) onlyObjects = IsMarker(Text.at(i));
+    for (int32_t i = s; i < s + n && onlyObjects; ++i) onlyObjects = IsMarker(chars.at(i));
     if (!onlyObjects) {
       // The tallest run the line touches gives its height and descent.
       int index = 0;
@@ -272,7 +282,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     int32_t above = 0;
     int32_t below = 0;
     for (int32_t i = s; i < s + n; ++i) {
-      const QChar c = Text.at(i);
+      const QChar c = chars.at(i);
       if (c.unicode() == kImageMarker) {
         const TImageObj* image = ImageAtOffset(i);
         if (!image) continue;
@@ -303,7 +313,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     else line.LeftX = right - w;
     line.GapAbove += above;
     line.GapBelow = below;
-    LineList.push_back(line);
+    lines.push_back(line);
     FlowHeight += line.GapAbove + h0 + line.GapBelow;
     y += above + h0 + below;
     // Floats met inside the line go below it; those beyond the break come
@@ -329,27 +339,29 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
       closeLine(r, gapAbove);
       break;
     }
-    if (Text.at(s + n - 1) == u' ') {
-      while (n < r && Text.at(s + n) == u' ') ++n;
+    if (chars.at(s + n - 1) == u' ') {
+      while (n < r && chars.at(s + n) == u' ') ++n;
       closeLine(n, gapAbove);
       continue;
     }
-    if (IsMarker(Text.at(s + n))) {
+    if (IsMarker(chars.at(s + n))) {
       closeLine(n, gapAbove);
       continue;
     }
     int32_t k = s + n - 1;
-    while (k > s && !IsBreak(Text.at(k))) --k;
+    while (k > s && !IsBreak(chars.at(k))) --k;
     if (k > s) {
       closeLine(k - s + 1, gapAbove);
       continue;
     }
     // A word longer than the line: it stays whole and overflows.
     int32_t e = s + n;
-    while (e < length && !IsBreak(Text.at(e))) ++e;
-    while (e < length && Text.at(e) == u' ') ++e;
+    while (e < length && !IsBreak(chars.at(e))) ++e;
+    while (e < length && chars.at(e) == u' ') ++e;
     closeLine(e - s, gapAbove);
   }
+  LineList.Assign(lines, lineLeft);
+  if (lines.capacity() > 4096) lines = std::vector<LineRec>();
   curPos = StartPos + length;
   if (ListLevel > 0) FlowHeight = qMax(FlowHeight, indents.LevelFloatBottom() - TopY);
   ExtentHeight = qMax(FlowHeight, indents.LowestFloat() - TopY);
@@ -357,27 +369,28 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
 }
 
 void TSection::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
+  const QStringView chars = Text();
   minWidth = maxWidth = 0;
-  if (Text.isEmpty()) return;
+  if (chars.isEmpty()) return;
   TSectionList& document = *Document;
   int32_t inlineWidest = 0;
   int64_t floats = 0;
-  for (const auto& image : ImageList) {
+  for (const auto& image : ImageList()) {
     image->Measure(document, RunAtOffset(image->Pos));
     if (image->Floats()) floats += image->Width + image->HSpace;
     else inlineWidest = qMax(inlineWidest, image->Width);
   }
-  const int32_t length = static_cast<int32_t>(Text.size());
+  const int32_t length = static_cast<int32_t>(chars.size());
   int32_t widestWord = 0;
   for (int32_t i = 0; i < length;) {
-    while (i < length && (Text.at(i) == u' ' || Text.at(i).unicode() == kImageMarker)) ++i;
+    while (i < length && (chars.at(i) == u' ' || chars.at(i).unicode() == kImageMarker)) ++i;
     int32_t j = i;
-    while (j < length && Text.at(j) != u' ' && Text.at(j).unicode() != kImageMarker) ++j;
+    while (j < length && chars.at(j) != u' ' && chars.at(j).unicode() != kImageMarker) ++j;
     if (j > i) widestWord = qMax(widestWord, MeasureRange(i, j - i, false));
     i = j;
   }
-  const int64_t most = floats + MeasureRange(0, length, false) + LevelIndent;
-  const int64_t least = qMax(inlineWidest, widestWord) + floats + LevelIndent;
+  const int64_t most = floats + MeasureRange(0, length, false) + LevelIndent();
+  const int64_t least = qMax(inlineWidest, widestWord) + floats + LevelIndent();
   maxWidth = static_cast<int32_t>(qMin<int64_t>(most, INT32_MAX));
   minWidth = static_cast<int32_t>(qMin<int64_t>(least, INT32_MAX));
 }
@@ -394,8 +407,8 @@ int32_t TPreFormated::Layout(int32_t y, IndentManager& indents, int32_t& maxWidt
 
 void TPreFormated::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
   minWidth = maxWidth = 0;
-  if (Text.isEmpty()) return;
-  maxWidth = MeasureRange(0, static_cast<int32_t>(Text.size()), false) + LevelIndent;
+  if (Text().isEmpty()) return;
+  maxWidth = MeasureRange(0, static_cast<int32_t>(Text().size()), false) + LevelIndent();
   minWidth = qMin(500, maxWidth);
 }
 
@@ -410,45 +423,46 @@ int32_t TSection::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& i
   for (size_t i = 0; i < LineList.size(); ++i) {
     const LineRec& line = LineList[i];
     y += line.GapAbove + line.LineHeight;
-    if (i == 0 && ItemKind != kPlainText) DrawMarker(canvas, line, x, y);
+    if (i == 0) DrawMarker(canvas, line, x, y);
     DrawLine(canvas, indents, LineList[i], x, y);
     y += line.GapBelow;
   }
   return result;
 }
 
-void TSection::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) {
+void TSection::DrawMarker(TScoutCanvas&, const LineRec&, int32_t, int32_t) {}
+
+void TOListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) {
   TSectionList& document = *Document;
-  const int32_t x0 = LineLeft + x;
-  if (ItemKind == kNumberedItem) {
-    const QString number = (QString::number(ItemNumber) + QLatin1Char('.')).left(7);
-    const int32_t w = document.Measurer().TextWidth(MarkerFont(), number);
-    canvas.SetFont(MarkerFont());
-    canvas.SetTextBackground(clNone);
-    canvas.TextOut(x0 - 5 - w, y - line.Descent - document.ScrollTop, number);
-  } else if (ItemKind == kBulletedItem) {
-    const auto* item = dynamic_cast<const TUListItem*>(this);
-    if (item && item->NoMarker) return;
-    const int32_t cx = x0 - 8;
-    const int32_t cy = y - line.LineHeight / 2 - document.ScrollTop;
-    if (PlainBackground(document.Background)) {
-      const TColor color = BulletColor(ListLevel);
-      canvas.SetPen(color);
-      canvas.SetBrush(color);
-    } else {
-      canvas.SetPen(document.DefFontColor);
-      canvas.SetBrush(clNone);
-    }
-    canvas.Ellipse(cx - 2, cy - 2, cx + 3, cy + 3);
-    canvas.SetBrush(document.Background);
-    canvas.SetPen(document.DefFontColor);
-  }
+  const int32_t x0 = LineLeft() + x;
+  const QString number = (QString::number(ItemNumber) + QLatin1Char('.')).left(7);
+  const int32_t w = document.Measurer().TextWidth(MarkerFont(), number);
+  canvas.SetFont(MarkerFont());
+  canvas.SetTextBackground(clNone);
+  canvas.TextOut(x0 - 5 - w, y - line.Descent - document.ScrollTop, number);
 }
 
-void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, const LineRec& constLine, int32_t x0,
-                        int32_t y) {
+void TUListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) {
+  if (ItemKind != kBulletedItem || NoMarker) return;
   TSectionList& document = *Document;
-  LineRec& line = const_cast<LineRec&>(constLine);
+  const int32_t cx = LineLeft() + x - 8;
+  const int32_t cy = y - line.LineHeight / 2 - document.ScrollTop;
+  if (PlainBackground(document.Background)) {
+    const TColor color = BulletColor(ListLevel);
+    canvas.SetPen(color);
+    canvas.SetBrush(color);
+  } else {
+    canvas.SetPen(document.DefFontColor);
+    canvas.SetBrush(clNone);
+  }
+  canvas.Ellipse(cx - 2, cy - 2, cx + 3, cy + 3);
+  canvas.SetBrush(document.Background);
+  canvas.SetPen(document.DefFontColor);
+}
+
+void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& line, int32_t x0, int32_t y) {
+  const QStringView chars = Text();
+  TSectionList& document = *Document;
   const int32_t scrollTop = document.ScrollTop;
   int32_t x = x0 + line.LeftX;
   line.PaintX = x;
@@ -461,7 +475,7 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, const Line
   const int32_t end = line.FirstChar + line.CharCount;
   bool onlyFloats = true;
   for (int32_t i = line.FirstChar; i < end;) {
-    const QChar c = Text.at(i);
+    const QChar c = chars.at(i);
     if (c.unicode() == kImageMarker) {
       if (TImageObj* image = ImageAtOffset(i)) {
         const TFontObj* run = RunAtOffset(i);
@@ -494,7 +508,7 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, const Line
       if (i < s1 && s1 < stop) stop = s1;
     }
     const TFontObj& run = *RunAtOffset(i);
-    const QString text = Text.mid(i, stop - i);
+    const QString text = chars.mid(i, stop - i).toString();
     const bool selected = selecting && i >= s0 && i < s1;
     TFontSpec font = run.Font();
     if (selected) {
@@ -545,9 +559,9 @@ bool TSection::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y
     link = std::make_unique<TUrlTarget>(run->Link());
     return true;
   };
-  if (ImageList.Count() > 0) {
+  if (ImageList().Count() > 0) {
     TImageHit hit;
-    if (ImageList.ImageAtPoint(x, y + TopY, hit)) {
+    if (ImageList().ImageAtPoint(x, y + TopY, hit)) {
       if (hit.Map) {
         link = hit.Map->LinkAt(hit.X, hit.Y);
         return link != nullptr;
@@ -592,7 +606,7 @@ int32_t TSection::CursorAt(int32_t x, TCell*&, int32_t& caretHeight, int32_t& ca
 }
 
 bool TSection::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
-  if (Text.isEmpty() || pos < StartPos || pos > StartPos + CharCount) return false;
+  if (Text().isEmpty() || pos < StartPos || pos > StartPos + CharCount) return false;
   int32_t offset = pos - StartPos;
   int32_t top = TopY;
   for (const LineRec& line : LineList) {
@@ -623,7 +637,7 @@ void TSection::CopySelection() {
     }
     const int32_t from = qMax(first, s0);
     const int32_t to = qMin(last, s1);
-    if (to > from) receiver->AddText(Text.constData() + from, to - from);
+    if (to > from) receiver->AddText(Text().constData() + from, to - from);
     if (s1 >= last) AddTextLine(*receiver, nullptr, 0);
   }
 }

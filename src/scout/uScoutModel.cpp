@@ -182,8 +182,8 @@ TCell::TCell(TSectionList* document) : Document(document) {}
 
 void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   if (!section) return;
-  if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text.isEmpty()) {
-    pre->AddText(QStringLiteral(" "));
+  if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text().isEmpty()) {
+    pre->AddText(u" ");
   }
   TSectionBase* added = Add(std::move(section));
   added->Document = Document;

@@ -10,6 +10,7 @@
 #include "scout/uScoutCanvas.h"
 #include "scout/uScoutDocFonts.h"
 #include "scout/uScoutFonts.h"
+#include "scout/uScoutTextStore.h"
 #include "scout/uScoutTypes.h"
 
 #include <QDeadlineTimer>
@@ -323,6 +324,8 @@ class TSectionList : public TCell {
   TTextMeasurer& Measurer() const { return *measurer_; }
   /// Where the document's sections, runs and cells are taken from.
   TScoutArena& Arena() { return arena_; }
+  /// Where the text sections keep their characters.
+  TTextStore& Texts() { return texts_; }
   /// The measures of a font, kept per font.
   const TFontMetricsInfo& Metrics(const TFontSpec& font);
   /// The record runs in the font share, measured when first asked for; it
@@ -374,6 +377,7 @@ class TSectionList : public TCell {
  private:
   TTextMeasurer* measurer_;
   TScoutArena arena_;
+  TTextStore texts_;
   QHash<TFontSpec, TFontMetricsInfo> metrics_;
   std::deque<TRunFace> faces_;
   QHash<TMyFont, const TRunFace*> faceIndex_;

@@ -59,7 +59,7 @@ void LayoutOfSection(const TSectionList& document, const TSectionBase& section, 
       const int32_t h = line.GapAbove + line.LineHeight + line.GapBelow;
       const int32_t w = text->MeasureRange(line.FirstChar, line.CharCount, true);
       lines << Indent(depth + 1) + QStringLiteral("line x=%1 y=%2 w=%3 h=%4 ").arg(line.PaintX).arg(y).arg(w).arg(h) +
-                   QuotedText(text->Text.mid(line.FirstChar, line.CharCount));
+                   QuotedText(text->Text().mid(line.FirstChar, line.CharCount).toString());
       y += h;
     }
     return;

@@ -8,6 +8,9 @@
 #include "scout/uScoutModel.h"
 
 #include <QString>
+#include <QStringView>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace tabrix::scout {
@@ -37,39 +40,99 @@ struct LineRec {
   int32_t PaintX = 0;
 };
 
+/// The lines of a section's last layout, in one block of their exact size:
+/// a long page is laid out into hundreds of thousands of them.
+class TLineList {
+ public:
+  TLineList() = default;
+  TLineList(const TLineList&) = delete;
+  TLineList& operator=(const TLineList&) = delete;
+  ~TLineList() { clear(); }
+
+  std::size_t size() const { return lines_ ? Header()->Count : 0; }
+  /// Where the lines' flow began at the left (list markers go before it);
+  /// 0 without lines.
+  int32_t LineLeft() const { return lines_ ? Header()->LineLeft : 0; }
+  bool empty() const { return size() == 0; }
+  LineRec& operator[](std::size_t index) { return lines_[index]; }
+  const LineRec& operator[](std::size_t index) const { return lines_[index]; }
+  /// The line at the index; throws std::out_of_range past the last.
+  const LineRec& at(std::size_t index) const;
+  LineRec* begin() { return lines_; }
+  LineRec* end() { return lines_ + size(); }
+  const LineRec* begin() const { return lines_; }
+  const LineRec* end() const { return lines_ + size(); }
+  void clear();
+  /// Replaces the lines with copies of these, which began at lineLeft.
+  void Assign(const std::vector<LineRec>& lines, int32_t lineLeft);
+
+ private:
+  struct THeader {
+    uint32_t Count;
+    int32_t LineLeft;
+  };
+  THeader* Header() const { return reinterpret_cast<THeader*>(lines_) - 1; }
+  LineRec* lines_ = nullptr;
+};
+
 /// Item kinds of text sections.
 enum : uint8_t { kPlainText = 0, kNumberedItem = 1, kBulletedItem = 2, kDefinitionItem = 3 };
 
-/// A run of text with its fonts, images and controls.
+/// A run of text with its fonts, images and controls. A long page holds
+/// hundreds of thousands of sections, so a section keeps little of its own:
+/// its characters with their length in the document's text store, its
+/// images and controls in a record made only for a section that has some,
+/// its lines in one exact-size block.
 class TSection : public TSectionBase {
  public:
   /// An empty section whose first run is a copy of the font with the
   /// reader's current style added, linked like `link` (nullptr for none).
   TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font);
+  ~TSection() override;
 
-  /// The characters; code 4 marks an image and code 2 a form control.
-  QString Text;
-  TFontList FontRuns;
-  TImageList ImageList;
-  TFormControlList ControlList;
-  int32_t ListLevel = 0;
-  int32_t LevelIndent = 0;
-  int32_t ItemNumber = 0;
-  std::vector<LineRec> LineList;
-  /// The font of a list item's marker: the section's first font.
-  const TMyFont& MarkerFont() const { return markerFace_->Font; }
+  // First, so that they fill the room the base leaves after its fields.
+  uint8_t ListLevel = 0;
   uint8_t ItemKind = kPlainText;
   uint8_t Alignment = 1;
   uint8_t ClearMode = 0;
-  int32_t LineLeft = 0;
+
+ private:
+  // The images and controls of a section that has any.
+  struct TObjects {
+    TImageList Images;
+    TFormControlList Controls;
+  };
+  // The characters, in memory from the document's text store: just before
+  // them a word of their length, with kHasObjects when a pointer to the
+  // section's TObjects lies before that word. nullptr while there is none.
+  QChar* text_ = nullptr;
+  static constexpr uint32_t kHasObjects = 0x80000000u;
+  static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
+  static const TObjects kNoObjects;
+  uint32_t& SizeWord() const { return *(reinterpret_cast<uint32_t*>(text_) - 1); }
+  std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
+  bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
+
+ public:
+  /// The characters; code 4 marks an image and code 2 a form control. The
+  /// view lasts until the text changes.
+  QStringView Text() const { return QStringView(text_, static_cast<qsizetype>(Length())); }
+  TFontList FontRuns;
+  TLineList LineList;
+  /// Where the first line's flow began at the left (list markers go before
+  /// it); 0 before a layout.
+  int32_t LineLeft() const { return LineList.LineLeft(); }
+  /// How far the list level indents: 35 pixels a level.
+  int32_t LevelIndent() const { return 35 * ListLevel; }
+  const TImageList& ImageList() const { return ObjectsOrNone().Images; }
+  const TFormControlList& ControlList() const { return ObjectsOrNone().Controls; }
 
   /// The class name, for dumps.
   virtual const char* ClassName() const { return "TSection"; }
   /// Appends a piece of text; a space at the start of the piece is dropped
   /// after a space, at the start, and after nothing but floating images.
-  virtual void AddText(const QString& piece);
-  /// Gives back the room kept for more text and runs, once the section is
-  /// read whole: a long page holds hundreds of thousands of sections.
+  virtual void AddText(QStringView piece);
+  /// Gives back the room kept for more runs, once the section is read whole.
   void Compact();
   /// One space when the section is empty; returns the alignment.
   uint8_t EnsureNotEmpty();
@@ -120,13 +183,25 @@ class TSection : public TSectionBase {
   /// The line band holding y (relative to the section's top); -1 below the last.
   int LineAtY(int32_t y, int32_t& lineTop, int32_t& firstOffset) const;
   /// Draws the chunks of one line whose text bottom is at y.
-  void DrawLine(TScoutCanvas& canvas, IndentManager& indents, const LineRec& line, int32_t x, int32_t y);
-  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y);
+  void DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& line, int32_t x, int32_t y);
+  /// A list item's number or bullet; nothing for other sections.
+  virtual void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y);
   bool IsPreformatted() const;
-  void Append(const QString& piece) { Text += piece; }
+  /// Appends the piece as it is.
+  void Append(QStringView piece);
 
  private:
-  const TRunFace* markerFace_;
+  TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(&SizeWord()) - 1; }
+  const TObjects& ObjectsOrNone() const { return HasObjects() ? **ObjectsSlot() : kNoObjects; }
+  /// The section's record of images and controls, made on first use.
+  TObjects& Objects();
+  /// Where the memory of the characters starts (nullptr for none), and its
+  /// size for `length` characters.
+  const void* TextMemory() const;
+  std::size_t TextBytes(std::size_t length) const;
+  /// Moves the characters to new memory with room for `room` of them, with
+  /// the objects' pointer before them when there are objects.
+  void MoveText(std::size_t room, TObjects* objects);
 };
 
 /// One line of preformatted text: spaces are kept.
@@ -135,7 +210,7 @@ class TPreFormated : public TSection {
   TPreFormated(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font)
       : TSection(document, level, alignment, link, font) {}
   const char* ClassName() const override { return "TPreFormated"; }
-  void AddText(const QString& piece) override;
+  void AddText(QStringView piece) override;
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
   void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) override;
@@ -150,10 +225,17 @@ class TUListItem : public TSection {
   TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font);
   const char* ClassName() const override { return "TUListItem"; }
   bool NoMarker = false;
+  /// The font of the marker: the item's first font.
+  const TMyFont& MarkerFont() const { return markerFace_->Font; }
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void RefreshFonts() override;
 
  protected:
-  TUListItem(TSectionList& document, const TUListItem& source) : TSection(document, source), NoMarker(source.NoMarker) {}
+  TUListItem(TSectionList& document, const TUListItem& source);
+  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) override;
+
+ private:
+  const TRunFace* markerFace_;
 };
 
 /// A numbered list item.
@@ -161,10 +243,15 @@ class TOListItem : public TUListItem {
  public:
   TOListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font, int32_t number);
   const char* ClassName() const override { return "TOListItem"; }
+  int32_t ItemNumber = 0;
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
 
+ protected:
+  void DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) override;
+
  private:
-  TOListItem(TSectionList& document, const TOListItem& source) : TUListItem(document, source) {}
+  TOListItem(TSectionList& document, const TOListItem& source)
+      : TUListItem(document, source), ItemNumber(source.ItemNumber) {}
 };
 
 /// A DT or DD item: indented, no marker.

@@ -23,13 +23,13 @@ struct TImagePage : TScoutDoc {
     Read(html);
   }
   TSection* Section() const { return All<TSection>().at(0); }
-  TImageObj* Image(int i) const { return Section()->ImageList[i]; }
+  TImageObj* Image(int i) const { return Section()->ImageList()[i]; }
   // Measures every image with the run at it, as a layout does.
   void MeasureAll() {
     for (const auto& section : doc) {
       auto* text = dynamic_cast<TSection*>(section.get());
       if (!text) continue;
-      for (const auto& image : text->ImageList) {
+      for (const auto& image : text->ImageList()) {
         int index = 0;
         image->Measure(doc, text->FontRuns.RunAt(image->Pos, index));
       }
@@ -67,7 +67,7 @@ TEST(ScoutDocImages, AttributesGiveSourceAlignmentSpaceAndMap) {
   for (const Case& c : cases) {
     TScoutDoc d;
     d.Read(c.tag);
-    const TImageObj* image = d.All<TSection>().at(0)->ImageList[0];
+    const TImageObj* image = d.All<TSection>().at(0)->ImageList()[0];
     EXPECT_EQ(image->Align, c.align) << c.tag;
     EXPECT_EQ(image->HSpace, c.hspace) << c.tag;
     EXPECT_EQ(image->SpecWidth, c.specWidth) << c.tag;
@@ -210,19 +210,19 @@ TEST(ScoutDocImages, RunsFindTheirFontsAndImagesTheirOffsets) {
   TScoutDoc d;
   d.Read("ab<B>cd<IMG SRC=x>e</B><IMG SRC=y ALIGN=left>");
   const TSection* section = d.All<TSection>().at(0);
-  ASSERT_EQ(section->Text, QString("abcd") + QChar(kImageMarker) + "e" + QChar(kImageMarker));
+  ASSERT_EQ(section->Text(), QString("abcd") + QChar(kImageMarker) + "e" + QChar(kImageMarker));
   int32_t overhang = -1;
   EXPECT_FALSE(section->FontRuns.FontAt(1, overhang)->Bold);
   EXPECT_TRUE(section->FontRuns.FontAt(2, overhang)->Bold);
   EXPECT_EQ(overhang, 0);
-  EXPECT_EQ(section->FontRuns.CharsToNextRun(0, section->Text.size()), 2);
-  EXPECT_EQ(section->FontRuns.CharsToNextRun(3, section->Text.size()), 3);
-  EXPECT_EQ(section->ImageList.CharsToNextImage(0), 4);
-  EXPECT_EQ(section->ImageList.CharsToNextImage(4), 0);
-  EXPECT_EQ(section->ImageList.CharsToNextImage(7), 9999);
+  EXPECT_EQ(section->FontRuns.CharsToNextRun(0, section->Text().size()), 2);
+  EXPECT_EQ(section->FontRuns.CharsToNextRun(3, section->Text().size()), 3);
+  EXPECT_EQ(section->ImageList().CharsToNextImage(0), 4);
+  EXPECT_EQ(section->ImageList().CharsToNextImage(4), 0);
+  EXPECT_EQ(section->ImageList().CharsToNextImage(7), 9999);
   uint8_t align = 0;
-  EXPECT_EQ(section->ImageList.ImageWidthAt(3, align), -1);
-  EXPECT_EQ(section->ImageList.ImageAt(6)->Source, "y");
+  EXPECT_EQ(section->ImageList().ImageWidthAt(3, align), -1);
+  EXPECT_EQ(section->ImageList().ImageAt(6)->Source, "y");
 }
 
 }  // namespace

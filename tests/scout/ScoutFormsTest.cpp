@@ -174,7 +174,7 @@ TEST(ScoutForms, PaintsPlaceControlsAndScrollsHideThoseNotPainted) {
   ASSERT_TRUE(edit->isVisible());
   const TSection* s = nullptr;
   for (TSection* text : d.All<TSection>()) {
-    if (!text->ControlList.empty()) s = text;
+    if (!text->ControlList().empty()) s = text;
   }
   ASSERT_NE(s, nullptr);
   const LineRec& line = s->LineList.at(0);

@@ -22,14 +22,14 @@ struct TLaidDoc : TScoutDoc {
   std::vector<TSection*> Texts() const {
     std::vector<TSection*> found;
     for (TSection* s : All<TSection>()) {
-      if (!s->Text.trimmed().isEmpty() || s->Text.contains(QChar(kImageMarker))) found.push_back(s);
+      if (!s->Text().trimmed().isEmpty() || s->Text().contains(QChar(kImageMarker))) found.push_back(s);
     }
     return found;
   }
   TSection* Text(int index) const { return Texts().at(static_cast<size_t>(index)); }
   QStringList Lines(const TSection* s) const {
     QStringList lines;
-    for (const LineRec& line : s->LineList) lines << s->Text.mid(line.FirstChar, line.CharCount);
+    for (const LineRec& line : s->LineList) lines << s->Text().mid(line.FirstChar, line.CharCount).toString();
     return lines;
   }
   QStringList Draw(int32_t x = 0) {
@@ -55,7 +55,7 @@ TEST(ScoutLayout, SpacesBetweenPiecesAndAfterLeadingFloatsAreKeptOnce) {
   };
   for (const auto& c : cases) {
     TLaidDoc d(c.html);
-    EXPECT_EQ(d.Text(0)->Text, c.text) << c.html;
+    EXPECT_EQ(d.Text(0)->Text(), c.text) << c.html;
   }
 }
 
@@ -126,7 +126,7 @@ TEST(ScoutLayout, ClearStartsBelowFloatsAndNeverMovesUp) {
 TEST(ScoutLayout, ListMarkers) {
   TLaidDoc numbered("<OL START=12><LI>abc</OL>");
   TSection* item = numbered.Text(0);
-  EXPECT_EQ(item->LineLeft, 35);
+  EXPECT_EQ(item->LineLeft(), 35);
   // "12." is 24 pixels wide and ends 5 pixels left of the text.
   EXPECT_TRUE(numbered.Draw().contains(QString("TextOut %1,%2 \"12.\"").arg(35 - 5 - 24).arg(item->TopY + 12)));
 
@@ -187,7 +187,7 @@ TEST(ScoutLayout, LongPreformattedLinesBreakAt32000AndClipAtTheDocumentWidth) {
   auto pres = d.All<TPreFormated>();
   ASSERT_FALSE(pres.empty());
   TPreFormated* pre = pres.front();
-  const int32_t total = pre->MeasureRange(0, static_cast<int32_t>(pre->Text.size()), false);
+  const int32_t total = pre->MeasureRange(0, static_cast<int32_t>(pre->Text().size()), false);
   ASSERT_GT(total, 40000);
   ASSERT_EQ(pre->LineList.size(), 2u);
   const LineRec& first = pre->LineList[0];
@@ -214,14 +214,14 @@ TEST(ScoutLayout, LinksUnderThePoint) {
 
   TLaidDoc map("<MAP NAME=m><AREA SHAPE=circle COORDS=\"16,16,10\" HREF=\"c.htm\"></MAP><P><IMG SRC=x.gif USEMAP=#m>");
   map.Draw();
-  const TImageObj* image = map.Text(0)->ImageList[0];
+  const TImageObj* image = map.Text(0)->ImageList()[0];
   EXPECT_TRUE(map.doc.HotSpotAt(image->PaintX + 16, link, image->PaintY + 16));
   EXPECT_EQ(link->URL, "c.htm");
   EXPECT_FALSE(map.doc.HotSpotAt(image->PaintX + 1, link, image->PaintY + 1));
 
   TLaidDoc ismap("<P><A HREF=\"map.cgi\"><IMG SRC=x.gif ISMAP></A>");
   ismap.Draw();
-  image = ismap.Text(0)->ImageList[0];
+  image = ismap.Text(0)->ImageList()[0];
   EXPECT_TRUE(ismap.doc.HotSpotAt(image->PaintX + 10, link, image->PaintY + 5));
   EXPECT_EQ(link->URL, "map.cgi?10,5");
 
@@ -295,7 +295,7 @@ TEST(ScoutLayout, HostileInputLaysOutWithoutLosingText) {
     for (TSection* s : d.All<TSection>()) {
       int32_t laid = 0;
       for (const LineRec& line : s->LineList) laid += line.CharCount;
-      EXPECT_EQ(laid, s->Text.size()) << c.html.left(60).toStdString();
+      EXPECT_EQ(laid, s->Text().size()) << c.html.left(60).toStdString();
     }
     d.Draw();
   }

@@ -223,7 +223,7 @@ TEST(ScoutModel, TextSectionsFindTextFromAPosition) {
   d.Read("Hello <IMG SRC=x.gif>world, hello again");
   TSection* section = d.All<TSection>().at(0);
   section->StartPos = 10;
-  section->CharCount = static_cast<int32_t>(section->Text.size());
+  section->CharCount = static_cast<int32_t>(section->Text().size());
   struct Case {
     int32_t from;
     const char* text;
@@ -351,6 +351,51 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   EXPECT_TRUE(dump.join('\n').contains("cell")) << dump.join('\n').toStdString();
   keeper.doc.ClearContent();
   EXPECT_EQ(keeper.doc.Count(), 0);
+}
+
+// The characters of text sections lie side by side in the document's store:
+// texts that grow in turn, one longer than a block of the store, one given a
+// piece of itself, and a section's images stay each its own, and outlive
+// the document.
+TEST(ScoutModel, SectionTextsGrowApartAndOutliveTheirDocument) {
+  auto maker = std::make_unique<TScoutDoc>();
+  auto first = std::make_unique<TSection>(maker->doc, 0, 1, nullptr, TMyFont());
+  auto second = std::make_unique<TPreFormated>(maker->doc, 0, 1, nullptr, TMyFont());
+  auto image = [](const QString& source) {
+    TAttributeList attributes;
+    attributes.Add(std::make_unique<TAttribute>(AttSrc, 0, source));
+    return attributes;
+  };
+  QString one;
+  QString two;
+  for (int i = 0; i < 3000; ++i) {
+    const QString piece = QString("w%1 ").arg(i);
+    first->AddText(piece);
+    one += piece;
+    second->AddText(piece.toUpper());
+    two += piece.toUpper();
+    if (i % 1000 == 0) {
+      first->AddImage(image(QString("p%1.gif").arg(i)));
+      one += QChar(kImageMarker);
+    }
+  }
+  const QString longLine(100000, QChar(u'\u00e9'));
+  second->AddText(longLine);
+  two += longLine;
+  auto copy = first->CreateFrom(maker->doc);
+  // The long line's block is no longer filled: a piece of the section's own
+  // text moves with it.
+  second->AddText(second->Text().left(4));
+  two += two.left(4);
+  maker.reset();
+  EXPECT_EQ(first->Text(), one);
+  EXPECT_EQ(second->Text(), two);
+  EXPECT_EQ(dynamic_cast<TSection&>(*copy).Text(), one);
+  QStringList sources;
+  for (const auto& each : dynamic_cast<TSection&>(*copy).ImageList()) sources << each->Source;
+  EXPECT_EQ(sources, (QStringList{"p0.gif", "p1000.gif", "p2000.gif"}));
+  EXPECT_EQ(first->ImageList().Count(), 3);
+  EXPECT_EQ(first->ImageList()[2]->Pos, one.indexOf(QChar(kImageMarker), one.indexOf("w2000 ")));
 }
 
 TEST(ScoutModel, ScrollingMarksControlsUnplaced) {

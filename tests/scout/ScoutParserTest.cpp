@@ -23,7 +23,7 @@ namespace {
 QStringList Texts(const TCell& cell) {
   QStringList texts;
   for (const auto& section : cell) {
-    if (auto* text = dynamic_cast<TSection*>(section.get()); text && !text->Text.isEmpty()) texts << text->Text;
+    if (auto* text = dynamic_cast<TSection*>(section.get()); text && !text->Text().isEmpty()) texts << text->Text().toString();
   }
   return texts;
 }
@@ -31,14 +31,14 @@ QStringList Texts(const TCell& cell) {
 // The first text section holding the text.
 TSection* SectionWith(const TCell& cell, const QString& text) {
   for (const auto& section : cell) {
-    if (auto* s = dynamic_cast<TSection*>(section.get()); s && s->Text.contains(text)) return s;
+    if (auto* s = dynamic_cast<TSection*>(section.get()); s && s->Text().contains(text)) return s;
   }
   return nullptr;
 }
 
 const TFontObj* RunOf(const TSection* section, const QString& text) {
   if (!section) return nullptr;
-  const int at = section->Text.indexOf(text);
+  const int at = section->Text().indexOf(text);
   int index = 0;
   return at < 0 ? nullptr : section->FontRuns.RunAt(at, index);
 }
@@ -155,9 +155,10 @@ TEST(ScoutParser, ListsNumberNestAndQuote) {
          "<DL><DT>term<DD>def</DL><BLOCKQUOTE>quoted</BLOCKQUOTE>after");
   auto item = [&](const QString& text) { return SectionWith(d.doc, text); };
   ASSERT_TRUE(item("zero") && item("one") && item("a") && item("b") && item("c"));
-  EXPECT_EQ(item("zero")->ItemNumber, 0);
-  EXPECT_EQ(item("one")->ItemNumber, 1);
-  EXPECT_EQ(item("a")->ItemNumber, 1);
+  auto number = [&](const QString& text) { return dynamic_cast<TOListItem*>(item(text))->ItemNumber; };
+  EXPECT_EQ(number("zero"), 0);
+  EXPECT_EQ(number("one"), 1);
+  EXPECT_EQ(number("a"), 1);
   EXPECT_EQ(item("zero")->ItemKind, kNumberedItem);
   EXPECT_TRUE(dynamic_cast<TUListItem*>(item("b"))->NoMarker);
   EXPECT_EQ(item("c")->ListLevel, 2);
@@ -207,8 +208,8 @@ TEST(ScoutParser, PreformattedLinesKeepTheirText) {
   d.Read("<PRE>one  <SUB>two</SUB><TT>x</TT><H1>y</H1><B>bold</B><BR>\nnext<A NAME=here>z</PRE>after");
   const auto lines = d.All<TPreFormated>();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0]->Text, "one  twoxybold");
-  EXPECT_EQ(lines[1]->Text, "nextz");
+  EXPECT_EQ(lines[0]->Text(), u"one  twoxybold");
+  EXPECT_EQ(lines[1]->Text(), u"nextz");
   EXPECT_EQ(lines[0]->FontRuns[0]->Font().Name, "Courier New");
   EXPECT_EQ(lines[0]->FontRuns[0]->Font().Scale, 10);
   EXPECT_EQ(lines[0]->FontRuns[0]->Script, 0);
@@ -275,7 +276,7 @@ TEST(ScoutParser, FormControlsTakeTheirKindAndForm) {
   // The hidden field takes no place in the text; the others one marker each.
   const TSection* section = SectionWith(d.doc, QString(QChar(kFormControlMarker)));
   ASSERT_TRUE(section);
-  EXPECT_EQ(section->Text.count(QChar(kFormControlMarker)), 11);
+  EXPECT_EQ(section->Text().count(QChar(kFormControlMarker)), 11);
 }
 
 TEST(ScoutParser, MapsAnchorsTitleAndBase) {
@@ -323,7 +324,7 @@ TEST(ScoutParser, ControlCharactersNeverPoseAsMarkers) {
   for (const QString& text : Texts(d.doc)) {
     EXPECT_FALSE(text.contains(QChar(kImageMarker)) || text.contains(QChar(kFormControlMarker))) << text.toStdString();
   }
-  EXPECT_EQ(d.All<TPreFormated>()[0]->Text, QString("a\uFFFDb\uFFFD&#4;&#2;"));
+  EXPECT_EQ(d.All<TPreFormated>()[0]->Text(), QString("a\uFFFDb\uFFFD&#4;&#2;"));
 }
 
 TEST(ScoutParser, DeepNestingIsCutAndReadsAsIfTheTagsWereAbsent) {
@@ -390,7 +391,7 @@ TEST(ScoutParser, TextStringsAreReadAsWritten) {
   THtmlParser parser(d.doc, d.anchors);
   parser.ParseTextStrings({"a <B>&amp;</B> <!-- not a comment", QString("end") + QChar(26) + "more"});
   QStringList lines;
-  for (const TPreFormated* line : d.All<TPreFormated>()) lines << line->Text;
+  for (const TPreFormated* line : d.All<TPreFormated>()) lines << line->Text().toString();
   EXPECT_EQ(lines, (QStringList{"a <B>&amp;</B> <!-- not a comment", "end\uFFFDmore", " "}));
 }
 

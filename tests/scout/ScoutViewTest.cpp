@@ -103,7 +103,7 @@ class ScoutViewTest : public ::testing::Test {
     std::vector<const TImageObj*> images;
     for (const auto& section : view_.Document()) {
       if (const auto* text = dynamic_cast<const TSection*>(section.get())) {
-        for (const auto& image : text->ImageList) images.push_back(image.get());
+        for (const auto& image : text->ImageList()) images.push_back(image.get());
       }
     }
     return images;

@@ -1,0 +1,84 @@
+#include "scout/uScoutTextStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace tabrix::scout {
+
+namespace {
+
+// Blocks are aligned to their smallest size, so that the block of any memory
+// taken is found from its address: memory is always taken within the first
+// kBlockSize bytes of its block.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+constexpr std::size_t RoundedUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+}  // namespace
+
+struct TTextStore::TBlock {
+  // What lies in the block, and one more while the store fills it.
+  std::size_t Users;
+  std::size_t Size;
+};
+
+namespace {
+
+constexpr std::size_t kHeaderSize = RoundedUp(sizeof(std::size_t) * 2, TTextStore::kAlignment);
+
+}  // namespace
+
+TTextStore::~TTextStore() {
+  if (current_) Release(reinterpret_cast<char*>(current_) + kHeaderSize);
+}
+
+void* TTextStore::Take(std::size_t bytes) {
+  const std::size_t need = RoundedUp(bytes, kAlignment);
+  if (current_ && current_->Users == 1) {
+    // Nothing taken from the block is left: it is filled again.
+    cursor_ = reinterpret_cast<char*>(current_) + kHeaderSize;
+  }
+  // Memory never starts beyond the first kBlockSize bytes of a block, even
+  // of one made longer for long memory.
+  const bool fits = current_ && static_cast<std::size_t>(end_ - cursor_) >= need &&
+                    cursor_ < reinterpret_cast<char*>(current_) + kBlockSize;
+  if (!fits) {
+    // Memory longer than a block gets a block of twice its length, so that
+    // growing it piece by piece moves it only a few times.
+    const std::size_t size =
+        need + kHeaderSize <= kBlockSize ? kBlockSize : RoundedUp(kHeaderSize + 2 * need, kBlockSize);
+    void* memory = std::aligned_alloc(kBlockSize, size);
+    if (!memory) throw std::bad_alloc();
+    if (current_) Release(reinterpret_cast<char*>(current_) + kHeaderSize);
+    current_ = new (memory) TBlock{1, size};
+    cursor_ = static_cast<char*>(memory) + kHeaderSize;
+    end_ = static_cast<char*>(memory) + size;
+  }
+  char* taken = cursor_;
+  cursor_ += need;
+  ++current_->Users;
+  return taken;
+}
+
+bool TTextStore::Grow(const void* memory, std::size_t bytes, std::size_t grown) {
+  const char* start = static_cast<const char*>(memory);
+  if (!current_ || start + RoundedUp(bytes, kAlignment) != cursor_) return false;
+  const std::size_t need = RoundedUp(grown, kAlignment);
+  if (static_cast<std::size_t>(end_ - start) < need) return false;
+  cursor_ = const_cast<char*>(start) + need;
+  return true;
+}
+
+void TTextStore::Release(const void* memory) noexcept {
+  if (!memory) return;
+  const auto address = reinterpret_cast<std::uintptr_t>(memory) - 1;
+  auto* block = reinterpret_cast<TBlock*>(address & ~static_cast<std::uintptr_t>(kBlockSize - 1));
+  if (--block->Users == 0) {
+    block->~TBlock();
+    std::free(block);
+  }
+}
+
+}  // namespace tabrix::scout
