@@ -36,7 +36,6 @@ namespace tabrix {
 class HTMLTextDocument;
 class TDocViewButtons;
 struct TReadAhead;
-struct TReadDocumentText;
 class THTMLEditView;
 
 /// The answers CheckSave and closing give (the message box's codes).

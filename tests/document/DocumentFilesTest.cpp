@@ -475,11 +475,20 @@ class LongOpenTest : public DocumentFilesTest {
 TEST_F(LongOpenTest, ALongFileOpensAsAShortOneDoes) {
   const QByteArray bytes = LongLatinPage("au lait");
   const QString path = WriteLong(QStringLiteral("long.htm"), bytes);
-  bool ranMeanwhile = false;
-  DuringTheOpen([&] { ranMeanwhile = true; });
+  // Every turn of the event loop while it opens: no window shows part of it.
+  int turns = 0;
+  int windowsMeanwhile = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++turns;
+    windowsMeanwhile = std::max(windowsMeanwhile, MDI()->Count());
+  });
+  watch.start(0);
   TfrmDoc* doc = FindOrOpenDocument(path);
+  watch.stop();
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(ranMeanwhile) << "the event loop ran while the file was read";
+  EXPECT_GT(turns, 1) << "the event loop ran while the file was read and shown";
+  EXPECT_EQ(windowsMeanwhile, 0);
   QString expected = QString::fromLatin1(bytes);
   expected.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   EXPECT_EQ(doc->Text(), expected);
