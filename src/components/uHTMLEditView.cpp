@@ -246,14 +246,14 @@ THTMLEditView::~THTMLEditView() {
 
 // ---------------------------------------------------------------- document
 
-void THTMLEditView::SetDocument(HTMLTextDocument* document) {
+void THTMLEditView::SetDocument(HTMLTextDocument* document, TViewText* prepared) {
   EndTypingRun();
   if (document_) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
   lexer_->SetDocument(document);
   lexer_->SetSyntaxManager(SyntaxManager());
   if (document) connect(document, &HTMLTextDocument::Replaced, this, &THTMLEditView::OnServerReplaced);
-  PushWholeText();
+  PushWholeText(prepared);
   bookmarks_.clear();
   ResetView();
 }
@@ -269,21 +269,31 @@ const HTMLSyntaxManager* THTMLEditView::SyntaxManager() const {
   return document_ ? document_->SyntaxManager() : nullptr;
 }
 
-void THTMLEditView::PushWholeText() {
+TViewText MakeViewText(int length, const std::function<QString(int, int)>& piece) {
   // Converted piece by piece: the whole text is never one string here, and
   // the marks come with the conversion.
-  const int length = document_ ? document_->Length() : 0;
-  QByteArray bytes;
-  bytes.reserve(length);
-  std::vector<TPositionMark> marks;
+  TViewText text;
+  text.Length = length;
+  text.Bytes.reserve(length);
   for (int from = 0; from < length;) {
-    QString piece = document_->GetTextRange(from, std::min(length, from + PushPiece));
-    if (from + piece.size() < length && piece.back().isHighSurrogate()) piece.chop(1);
-    AppendMarkedUtf8(bytes, piece, {static_cast<int>(bytes.size()), from}, marks);
-    from += static_cast<int>(piece.size());
+    QString part = piece(from, std::min(length, from + PushPiece));
+    if (from + part.size() < length && part.back().isHighSurrogate()) part.chop(1);
+    AppendMarkedUtf8(text.Bytes, part, {static_cast<int>(text.Bytes.size()), from}, text.Marks);
+    from += static_cast<int>(part.size());
   }
+  return text;
+}
+
+void THTMLEditView::PushWholeText(TViewText* prepared) {
+  const int length = document_ ? document_->Length() : 0;
+  TViewText made;
+  if (!prepared || prepared->Length != length) {
+    made = MakeViewText(length, [this](int from, int to) { return document_->GetTextRange(from, to); });
+    prepared = &made;
+  }
+  const QByteArray& bytes = prepared->Bytes;
   marks_.Reset();
-  for (const TPositionMark& mark : marks) marks_.Append(mark);
+  for (const TPositionMark& mark : prepared->Marks) marks_.Append(mark);
   asciiOnly_ = bytes.size() == length;
   Quietly([&] {
     applyingServer_ = true;

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,18 @@ class HTMLSyntaxManager;
 class HTMLTextDocument;
 class THTMLUndoAction;
 class THTMLEditLexer;
+/// A text as the edit view hands it to its control: its UTF-8 bytes, with
+/// marks that tie bytes to characters. Made apart from any view, so a worker
+/// may make it for a long text.
+struct TViewText {
+  QByteArray Bytes;
+  std::vector<TPositionMark> Marks;
+  int Length = 0;  // in characters
+};
+/// The view's form of a text of length characters, piece(from, to) giving
+/// the characters [from, to).
+TViewText MakeViewText(int length, const std::function<QString(int, int)>& piece);
+
 class THTMLEditView;
 
 /// What the view hands the property sheet: the document, the two ends of
@@ -61,7 +74,9 @@ class THTMLEditView : public QsciScintilla {
 
   // --- The document ---
   /// Shows document (or nothing when null); the view keeps no text of its own.
-  void SetDocument(HTMLTextDocument* document);
+  /// With prepared, the text as MakeViewText made it for this document's
+  /// text, which the view then need not convert itself.
+  void SetDocument(HTMLTextDocument* document, TViewText* prepared = nullptr);
   HTMLTextDocument* Document() const { return document_; }
   /// The tag definitions for colours and completion; by default the
   /// document's own.
@@ -308,7 +323,7 @@ class THTMLEditView : public QsciScintilla {
   void OnUpdateUI(int updated);
   void CheckSelection();
   void CheckSyntaxObject();
-  void PushWholeText();
+  void PushWholeText(TViewText* prepared);
   // Puts bytes in place of QScintilla's bytes from startByte to endByte.
   void ReplaceBytes(int startByte, int endByte, const QByteArray& bytes);
   // Runs a user action of QScintilla as one step of the server's history.

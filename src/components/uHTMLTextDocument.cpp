@@ -135,16 +135,26 @@ HTMLTextDocument::HTMLTextDocument(QObject* parent) : QObject(parent), undo_(*th
 HTMLTextDocument::~HTMLTextDocument() = default;
 
 void HTMLTextDocument::LoadFromFile(const QString& fileName) {
+  const std::unique_ptr<TReadDocumentText> read = ReadText(fileName);
+  Adopt(*read);
+}
+
+std::unique_ptr<TReadDocumentText> HTMLTextDocument::ReadText(const QString& fileName) {
+  auto read = std::make_unique<TReadDocumentText>();
   QFile file(fileName);
-  const int oldLength = Length();
-  TextEncoding encoding = encoding_;
-  int eolType = eolType_;
-  if (!file.open(QIODevice::ReadOnly) || !store_.ReadEncodedText(file, encoding, eolType)) {
+  if (!file.open(QIODevice::ReadOnly) || !read->Store.ReadEncodedText(file, read->Encoding, read->EOLType)) {
     throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
   }
-  encoding_ = encoding;
-  eolType_ = eolType;
-  elements_.Build(store_);
+  read->Elements.Build(read->Store);
+  return read;
+}
+
+void HTMLTextDocument::Adopt(TReadDocumentText& read) {
+  const int oldLength = Length();
+  std::swap(store_, read.Store);
+  std::swap(elements_, read.Elements);
+  encoding_ = read.Encoding;
+  eolType_ = read.EOLType;
   undo_.Reset();
   ++revision_;
   if (Listened()) emit Changed(0, oldLength, Text());

@@ -17,10 +17,19 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace tabrix {
 
 class HTMLSyntaxManager;
+
+/// A file's text as the document server reads it, before a document takes it.
+struct TReadDocumentText {
+  TTextStore Store;
+  THTMLElementList Elements;
+  TextEncoding Encoding = TextEncoding::Utf8;
+  int EOLType = eolWindows;
+};
 
 class HTMLTextDocument : public QObject {
   Q_OBJECT
@@ -37,6 +46,13 @@ class HTMLTextDocument : public QObject {
   /// text with CR LF, and forgets the editing history. Raises EDocumentError
   /// when the file cannot be read; the text is then unchanged.
   void LoadFromFile(const QString& fileName);
+  /// Reads and splits the file as LoadFromFile does, apart from any
+  /// document, so that a worker thread may do it for a long file. Raises
+  /// EDocumentError when the file cannot be read.
+  static std::unique_ptr<TReadDocumentText> ReadText(const QString& fileName);
+  /// Takes in what ReadText read, as LoadFromFile does; read is left with
+  /// the text it replaced.
+  void Adopt(TReadDocumentText& read);
   /// Writes the whole text with EOLType's line ends in the encoding the text
   /// was read in (UTF-8 for a new document), atomically. Characters that
   /// encoding cannot hold are written as numeric character references in
@@ -53,6 +69,9 @@ class HTMLTextDocument : public QObject {
   bool NeedsUnicodeToSave(const QString& kindName) const;
 
   int Length() const { return store_.Length(); }
+  /// The text as held; a copy shares its memory and stays as it is when
+  /// the document changes, so another thread may read the copy.
+  const TTextStore& Store() const { return store_; }
   /// The whole text.
   QString Text() const { return store_.Text(); }
   /// Replaces the whole text as one undoable step.

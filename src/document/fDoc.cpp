@@ -251,6 +251,10 @@ void TfrmDoc::SetSelText(const QString& text) {
 
 QString TfrmDoc::Text() const { return server_ ? server_->Text() : QString(); }
 
+std::shared_ptr<const TTextStore> TfrmDoc::TextSnapshot() const {
+  return std::make_shared<const TTextStore>(server_ ? server_->Store() : TTextStore());
+}
+
 void TfrmDoc::SetText(const QString& text) {
   if (server_) server_->ReplaceText(0, server_->Length(), text);
 }

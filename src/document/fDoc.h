@@ -35,6 +35,7 @@ namespace tabrix {
 
 class HTMLTextDocument;
 class TDocViewButtons;
+struct TReadAhead;
 class THTMLEditView;
 
 /// The answers CheckSave and closing give (the message box's codes).
@@ -70,6 +71,9 @@ class TfrmDoc : public QWidget {
   QString SelText() const;
   /// Replaces the selection by text, then selects the new text.
   void SetSelText(const QString& text);
+  /// The text as it stands now, for a reader on another thread (see
+  /// HTMLTextDocument::Store).
+  std::shared_ptr<const TTextStore> TextSnapshot() const;
   QString Text() const;
   /// Replaces the whole text (one undoable step).
   void SetText(const QString& text);
@@ -481,8 +485,9 @@ class TfrmDoc : public QWidget {
 
   // --- loading and saving
   /// Loads a local file; a name ending in ".txe" is converted first. A
-  /// missing file loads nothing. False when nothing was loaded.
-  bool LoadFromFile(const QString& fileName);
+  /// missing file loads nothing. False when nothing was loaded. With ahead,
+  /// the file's text was read already (TReadAhead, uDocumentFiles.h).
+  bool LoadFromFile(const QString& fileName, TReadAhead* ahead = nullptr);
   /// Loads the downloaded working copy of a remote file.
   bool LoadRemoteFile(const QString& localFile, const QString& remotePath, const TSiteInfo& site);
   /// Converts a page of the lighter edition into an HTML file and loads it.
@@ -579,7 +584,7 @@ class TfrmDoc : public QWidget {
   bool WritePreviewAndLaunch(const QString& browser);
 
   // Loading and saving helpers.
-  bool LoadServerFrom(const QString& fileName);
+  bool LoadServerFrom(const QString& fileName, TReadAhead* ahead = nullptr);
   void AfterLoad(const QString& caption, const QString& tabCaption);
   void NewTempCopy();
   void WriteTempCopy();

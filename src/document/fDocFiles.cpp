@@ -73,11 +73,12 @@ bool TfrmDoc::ChangedOnDisk(const QString& fileName) const {
 // The view lets go of the server while it loads and then takes the new text
 // piece by piece, as for a new view, instead of as one change the server
 // would have to spell out as a single string.
-bool TfrmDoc::LoadServerFrom(const QString& fileName) {
+bool TfrmDoc::LoadServerFrom(const QString& fileName, TReadAhead* ahead) {
   rtfDoc_->SetDocument(nullptr);
   try {
-    server_->LoadFromFile(fileName);
-    rtfDoc_->SetDocument(server_.get());
+    if (ahead) server_->Adopt(*ahead->Text);
+    else server_->LoadFromFile(fileName);
+    rtfDoc_->SetDocument(server_.get(), ahead ? ahead->View.get() : nullptr);
   } catch (const EDocumentError& error) {
     rtfDoc_->SetDocument(server_.get());
     MessageDlg(error.Message(), mtError, mbOK);
@@ -120,18 +121,20 @@ void TfrmDoc::AfterLoad(const QString& caption, const QString& tabCaption) {
   SetDirty(false);
 }
 
-bool TfrmDoc::LoadFromFile(const QString& name) {
+bool TfrmDoc::LoadFromFile(const QString& name, TReadAhead* ahead) {
   if (!setup_) return false;
   const QString fileName = CleanTypedName(name);
-  if (fileName.endsWith(QLatin1String(".txe"))) return ConvertExpressFile(fileName);
-  if (!QFileInfo(fileName).isFile()) return false;
+  if (ahead && (!ahead->Text || ahead->FileName != fileName)) ahead = nullptr;
+  if (!ahead && fileName.endsWith(QLatin1String(".txe"))) return ConvertExpressFile(fileName);
+  if (!ahead && !QFileInfo(fileName).isFile()) return false;
   // Taken before the read: a change made while it reads is a change too.
-  RememberFileStamp(fileName);
+  if (ahead) fileStamp_ = ahead->Stamp;
+  else RememberFileStamp(fileName);
   // Named before the text arrives: the preview it shows at once is written
   // beside the page, so the page's relative links resolve there.
   const QString before = fileName_;
   fileName_ = fileName;
-  if (!LoadServerFrom(fileName)) {
+  if (!LoadServerFrom(fileName, ahead)) {
     fileName_ = before;
     return false;
   }

@@ -6,6 +6,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "common/MainWindowServices.h"
 #include "common/uIntegration.h"
+#include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/fImportText.h"
 #include "document/fNew.h"
@@ -15,10 +16,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace tabrix {
 
@@ -60,7 +65,96 @@ bool ConfirmLargePage(const QString& fileName) {
                     mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
+// Files from this size on are read on a worker: reading, decoding and
+// splitting them would hold the window still for longer than a user notices.
+constexpr qint64 kReadAheadBytes = 1LL << 20;
+
+// The opens waiting for their readings, innermost last.
+struct TOpenings {
+  std::vector<QEventLoop*> Waiting;
+  int Cancels = 0;
+};
+
+TOpenings& Openings() {
+  static TOpenings openings;
+  return openings;
+}
+
+enum class TReadOutcome { Read, Failed, Cancelled };
+
+// Reads the file on a worker while the event loop runs on, under the busy
+// cursor. A failure is shown as a load in the window would show it.
+TReadOutcome ReadInBackground(const QString& fileName, TReadAhead& ahead) {
+  struct TShared {
+    std::unique_ptr<TReadDocumentText> Text;
+    std::unique_ptr<TViewText> View;
+    QString Error;
+    bool OutOfMemory = false;
+    bool Done = false;
+    QEventLoop* Loop = nullptr;
+  };
+  auto shared = std::make_shared<TShared>();
+  ahead.FileName = fileName;
+  ahead.Stamp = ReadFileStamp(fileName);
+  QThreadPool::globalInstance()->start([shared, fileName] {
+    // The program's thread looks at what the worker wrote only once the
+    // hand-over below has reached it.
+    try {
+      shared->Text = HTMLTextDocument::ReadText(fileName);
+      const TTextStore& store = shared->Text->Store;
+      shared->View = std::make_unique<TViewText>(
+          MakeViewText(store.Length(), [&store](int from, int to) { return store.Range(from, to); }));
+    } catch (const EDocumentError& e) {
+      shared->Error = e.Message();
+    } catch (const std::bad_alloc&) {
+      shared->Text.reset();
+      shared->View.reset();
+      shared->OutOfMemory = true;
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [shared] {
+          shared->Done = true;
+          if (shared->Loop) shared->Loop->quit();
+        },
+        Qt::QueuedConnection);
+  });
+  const int cancels = Openings().Cancels;
+  {
+    const TBusyCursor busy;
+    QEventLoop loop;
+    shared->Loop = &loop;
+    Openings().Waiting.push_back(&loop);
+    while (!shared->Done && Openings().Cancels == cancels) loop.exec();
+    std::erase(Openings().Waiting, &loop);
+    shared->Loop = nullptr;
+  }
+  if (Openings().Cancels != cancels) return TReadOutcome::Cancelled;
+  if (shared->OutOfMemory) {
+    MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)),
+               mtError, mbOK);
+    return TReadOutcome::Failed;
+  }
+  if (!shared->Text) {
+    MessageDlg(shared->Error, mtError, mbOK);
+    return TReadOutcome::Failed;
+  }
+  ahead.Text = std::move(shared->Text);
+  ahead.View = std::move(shared->View);
+  return TReadOutcome::Read;
+}
+
 }  // namespace
+
+TReadAhead::TReadAhead() = default;
+TReadAhead::~TReadAhead() = default;
+
+bool DocumentOpening() { return !Openings().Waiting.empty(); }
+
+void CancelDocumentOpenings() {
+  ++Openings().Cancels;
+  for (QEventLoop* loop : Openings().Waiting) loop->quit();
+}
 
 TfrmDoc* CreateDocumentWindow() {
   TMDI* mdi = MDI();
@@ -104,14 +198,23 @@ TfrmDoc* FindOrOpenDocument(const QString& fileName) {
   if (!mdi) return nullptr;
   const QString name = CleanTypedName(fileName);
   TfrmDoc* doc = mdi->FindByFileName(name);
+  TReadAhead ahead;
+  if (!(doc && doc->Setup())) {
+    if (!ConfirmLargePage(name)) return nullptr;
+    const QFileInfo info(name);
+    if (info.isFile() && info.size() >= kReadAheadBytes && !name.endsWith(QLatin1String(".txe"))) {
+      if (ReadInBackground(name, ahead) != TReadOutcome::Read) return nullptr;
+      // Another open may have brought the same file in meanwhile.
+      doc = mdi->FindByFileName(name);
+    }
+  }
   if (doc && doc->Setup()) {
     mdi->BringToFront(doc);
   } else {
-    if (!ConfirmLargePage(name)) return nullptr;
     doc = CreateDocumentWindow();
     if (!doc) return nullptr;
     // A file that cannot be loaded leaves no empty window behind.
-    if (!doc->Setup() || !doc->LoadFromFile(name)) {
+    if (!doc->Setup() || !doc->LoadFromFile(name, ahead.Text ? &ahead : nullptr)) {
       Discard(doc);
       return nullptr;
     }
@@ -126,7 +229,9 @@ bool OpenDocument(const QString& fileName) { return FindOrOpenDocument(fileName)
 void OpenDocuments(const QStringList& fileNames) {
   // The turn of the event loop after each opening may close the window.
   QPointer<TfrmDoc> last;
+  const int cancels = Openings().Cancels;
   for (const QString& name : fileNames) {
+    if (Openings().Cancels != cancels) return;
     last = FindOrOpenDocument(name);
     QCoreApplication::processEvents();
   }

@@ -4,13 +4,30 @@
 // (uMDI.h); without one they create nothing.
 
 #include "document/uDocumentServices.h"
+#include "platform/AtomicSave.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace tabrix {
 
 class TfrmDoc;
+struct TReadDocumentText;
+struct TViewText;
+
+/// A file's text read before its window is made (a long file is read on a
+/// worker while the program goes on answering the user), with the file's
+/// stamp as it was before the reading began.
+struct TReadAhead {
+  TReadAhead();
+  ~TReadAhead();
+  QString FileName;
+  TFileStamp Stamp;
+  std::unique_ptr<TReadDocumentText> Text;
+  /// The same text as the edit view takes it.
+  std::unique_ptr<TViewText> View;
+};
 
 /// A new, empty document window in the MDI area; null when it could not be
 /// made (the reason has been shown).
@@ -35,6 +52,11 @@ void OpenDocuments(const QStringList& fileNames);
 TfrmDoc* FindOrOpenDocument(const QString& fileName);
 /// As FindOrOpenDocument; true when the file is open afterwards.
 bool OpenDocument(const QString& fileName);
+/// Whether an open is waiting for its file to be read.
+bool DocumentOpening();
+/// Ends every open that waits for its reading: they open nothing, and
+/// OpenDocuments opens no further file.
+void CancelDocumentOpenings();
 
 /// The remote "Open" dialog, then OpenRemoteDocument.
 void OpenRemoteDocumentDialog();

@@ -11,6 +11,7 @@
 #include "document/uDocumentServices.h"
 #include "document/uMDI.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
 #include "scout/CBrinRuler.h"
 #include "scout/fGrabPage.h"
@@ -38,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -726,7 +728,7 @@ void TfrmMainScout::GetPreviewURL(QString& url) { url = ctlScout ? ctlScout->Get
 void TfrmMainScout::GetPreviewSource(QString& text) { text = ctlScout ? ctlScout->GetHTMLSource() : QString(); }
 
 bool TfrmMainScout::PreviewBusy() const {
-  return pushing_ || !ctlScout || ctlScout->IsProcessing() || MainWindowParts().HelpViewerBusy();
+  return pushing_ || writing_ || !ctlScout || ctlScout->IsProcessing() || MainWindowParts().HelpViewerBusy();
 }
 
 bool TfrmMainScout::NavigatePreview(const QString& url, QString* error) {
@@ -781,14 +783,23 @@ bool TfrmMainScout::RefreshDocument(TfrmDoc& doc) {
   const QString holding = pending_.Waiting() ? pending_.Next()->FileName : ctlScout ? ctlScout->GetDocumentName() : QString();
   if (!doc.ScoutDirty() && docPushed_ == &doc && !holding.isEmpty() && QFileInfo(holding) == QFileInfo(file))
     return true;
-  RefreshPreview(file, doc.Text());
-  docPushed_ = &doc;
+  QueueDocument(file, doc);
   return true;
+}
+
+void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc) {
+  // The text goes as it stands, without a copy: a long page would take the
+  // window's time to copy.
+  TPendingPush::TPush push{fileName, QString(), true, false, true};
+  push.Store = doc.TextSnapshot();
+  pending_.Queue(std::move(push));
+  docPushed_ = &doc;
+  pushSoon_.start();
 }
 
 void TfrmMainScout::RunPendingPush() {
   if (!pending_.Waiting()) return;
-  if (!pushing_ && ctlScout && ctlScout->Reading()) {
+  if (!pushing_ && !writing_ && ctlScout && ctlScout->Reading()) {
     // A page still being read: the same text again waits for it (no
     // second reading); newer text or another page ends it unseen.
     const TPendingPush::TPush& next = *pending_.Next();
@@ -810,42 +821,75 @@ void TfrmMainScout::RunPendingPush() {
   }
   // Noted before the push lets its text go.
   pending_.Shown(*push);
-  QString error;
-  const bool pushed = DoPush(*push, error);
-  if (!pushed) pending_.Forget();
-  if (!pushed && push->Report && !error.isEmpty()) ShowError(error);
-  if (pending_.Waiting()) pushRetry_.start();
+  StartPush(std::move(*push));
 }
 
-bool TfrmMainScout::DoPush(TPendingPush::TPush& push, QString& error) {
-  pushing_ = true;
-  struct TDone {
-    bool& flag;
-    ~TDone() { flag = false; }
-  } done{pushing_};
+void TfrmMainScout::StartPush(TPendingPush::TPush push) {
   // The views' places are the built-in viewer's own; a window that previews
   // through another browser leaves it hidden and keeps none.
   const bool keep = push.KeepPositions && ctlScout->parentWidget() == panScout;
-  const QString oldClicked = ctlScout->GetClickedURL();
-  std::vector<qint64> positions;
+  TPlaces places;
+  places.Clicked = ctlScout->GetClickedURL();
   if (keep)
     for (int i = 0; i < ctlScout->ViewCount(); ++i)
-      if (TWebScout* view = ctlScout->GetView(i)) positions.push_back(view->GetPosition());
-  if (push.HasText && !SaveTextFile(push.FileName, push.Text, &error)) return false;
-  // The preview reads the file; this copy of the text goes before it does.
-  push.Text = QString();
+      if (TWebScout* view = ctlScout->GetView(i)) places.Positions.push_back(view->GetPosition());
+  if (!push.HasText) {
+    FinishPush(push, places, QString(), true);
+    return;
+  }
+  // A long page takes its time to encode and write (and to reach the disk):
+  // a worker does it while the window goes on answering the user. Pushes
+  // that come meanwhile wait for it.
+  writing_ = true;
+  QPointer<TfrmMainScout> self(this);
+  QThreadPool::globalInstance()->start([self, push = std::move(push), places = std::move(places)]() mutable {
+    QString error;
+    bool written = false;
+    if (push.Store) {
+      // Written as SaveTextFile writes a text, piece by piece.
+      written = SaveFileAtomically(
+          push.FileName,
+          [&](int fd) {
+            bool unfit = false;
+            return push.Store->WriteEncoded(
+                TextEncoding::Utf8, eolWindows,
+                [fd](QByteArrayView bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }, unfit);
+          },
+          &error);
+    } else {
+      written = SaveTextFile(push.FileName, push.Text, &error);
+    }
+    // The preview reads the file; this copy of the text goes before it does.
+    push.Text = QString();
+    push.Store.reset();
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, push = std::move(push), places = std::move(places), error, written] {
+          if (!self) return;
+          self->writing_ = false;
+          self->FinishPush(push, places, error, written);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TfrmMainScout::FinishPush(const TPendingPush::TPush& push, const TPlaces& places, QString error, bool written) {
   bool opened = false;
-  {
+  if (written && ctlScout) {
+    pushing_ = true;
     // The pane repaints once, after the new page is in.
     panBack->setUpdatesEnabled(false);
     opened = NavigatePreview(push.FileName, &error);
     panBack->setUpdatesEnabled(true);
+    pushing_ = false;
+    if (opened && ctlScout->GetClickedURL() == places.Clicked) {
+      for (int i = 0; i < int(places.Positions.size()) && i < ctlScout->ViewCount(); ++i)
+        if (TWebScout* view = ctlScout->GetView(i)) view->SetPosition(places.Positions[size_t(i)]);
+    }
   }
-  if (opened && keep && ctlScout->GetClickedURL() == oldClicked) {
-    for (int i = 0; i < int(positions.size()) && i < ctlScout->ViewCount(); ++i)
-      if (TWebScout* view = ctlScout->GetView(i)) view->SetPosition(positions[size_t(i)]);
-  }
-  return opened;
+  if (!opened) pending_.Forget();
+  if (!opened && push.Report && !error.isEmpty()) ShowError(error);
+  if (pending_.Waiting()) pushRetry_.start();
 }
 
 void TfrmMainScout::UpdatePreview() {
@@ -861,11 +905,10 @@ void TfrmMainScout::UpdatePreview() {
   query.ScoutDirty = doc && doc->ScoutDirty();
   if (!ShouldPushDocument(query)) return;
   const QString file = doc->PreviewFileName();
-  const QString text = doc->Text();
   Guarded([&] {
-    if (RefreshPreview(file, text)) docPushed_ = doc;
+    if (DocumentCount() > 0 && IsPreviewVisible()) QueueDocument(file, *doc);
   });
-  if (settings && TScout::Visible()) settings->UpdateDisplay(file, text);
+  if (settings && TScout::Visible()) settings->UpdateDisplay(file, doc->Text());
   doc->SetScoutDirty(false);
 }
 

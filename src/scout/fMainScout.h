@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -94,7 +95,7 @@ class TfrmMainScout : public TfrmMain {
   void SetPreviewDeferredPaint(bool value);
   TFrameScout* PreviewBrowser() const;
   /// True while a push waits for the browser.
-  bool PreviewPushWaiting() const { return pending_.Waiting(); }
+  bool PreviewPushWaiting() const { return pending_.Waiting() || writing_; }
   /// The placeholder page's file.
   static QString PlaceholderFile();
 
@@ -184,9 +185,18 @@ class TfrmMainScout : public TfrmMain {
   void DrawSeparatorLine();
   void RunPendingPush();
   bool PreviewBusy() const;
-  /// One push: the text written (and let go), the file opened, positions
-  /// put back.
-  bool DoPush(TPendingPush::TPush& push, QString& error);
+  // Where the views stood before a push, put back after it unless a link
+  // was followed meanwhile.
+  struct TPlaces {
+    QString Clicked;
+    std::vector<qint64> Positions;
+  };
+  /// Queues a push of the document's text as it stands.
+  void QueueDocument(const QString& fileName, TfrmDoc& doc);
+  /// One push: the text written (and let go) on a worker, then FinishPush.
+  void StartPush(TPendingPush::TPush push);
+  /// The file opened, positions put back; a failure shown when asked for.
+  void FinishPush(const TPendingPush::TPush& push, const TPlaces& places, QString error, bool written);
   void ShowError(const QString& error);
   void EndSizeMove();
   void EnableViewPage(QObject* menu);
@@ -200,6 +210,8 @@ class TfrmMainScout : public TfrmMain {
   QTimer pushSoon_;
   QTimer sizeMove_;
   bool pushing_ = false;
+  // A push's text is being written to its file.
+  bool writing_ = false;
   bool placed_ = false;
   TToolbarForm form_;
   int splitterDragX_ = -1;

@@ -1,11 +1,24 @@
 #include "scout/uFrameSetReader.h"
 
+#include "platform/TextFile.h"
 #include "scout/uFrameSets.h"
 #include "scout/uReaderLexer.h"
+
+#include <QFile>
 
 namespace tabrix::scout {
 
 namespace {
+
+// Whether a page is a frames document shows near its start: the first
+// element of a body settles it. A long page is first read only this far.
+constexpr qint64 kPrefixBytes = 64 * 1024;
+
+bool IsAscii(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
 
 bool StartsBody(TSymbol symbol) {
   switch (symbol) {
@@ -23,19 +36,27 @@ class TFrameSetReader {
   TFrameSetReader(TSubFrameSet* set, const QString& documentName) : set_(set), documentName_(documentName) {}
 
   THtmlLexer Lexer;
+  /// Whether the reading stopped at the first element of a body.
+  bool ReachedBody = false;
 
   /// Reads to the end or the first body element; true when a FRAMESET came.
-  bool Read() {
+  /// Reading a head only, the first FRAMESET ends it unread.
+  bool Read(bool headOnly = false) {
     bool result = false;
+    ReachedBody = false;
     if (set_) set_->MasterSet->Reading = TFrameSetReading();
     try {
       Lexer.NextChar();
       GetSymbol();
       while (Sym() != EofSy) {
         const TSymbol symbol = Sym();
-        if (StartsBody(symbol)) break;
+        if (StartsBody(symbol)) {
+          ReachedBody = true;
+          break;
+        }
         if (symbol == TagFrameSet) {
           if (!set_) return true;
+          if (headOnly) break;
           FrameSetLoop(*set_, 1);
           result = true;
           GetSymbol();
@@ -116,7 +137,32 @@ class TFrameSetReader {
   QString documentName_;
 };
 
+// The head of a long page, cut before its last "<" so that no tag name is
+// cut short; empty when the file is no longer than the head or unreadable.
+QByteArray ReadHead(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly) || file.size() <= kPrefixBytes) return QByteArray();
+  QByteArray head = file.read(kPrefixBytes);
+  const qsizetype cut = head.lastIndexOf('<');
+  if (cut > 0) head.truncate(cut);
+  return head;
+}
+
 bool ReadFile(TSubFrameSet* set, const QString& fileName) {
+  // A long page is settled by its head when a body starts there: the rest
+  // is neither read nor decoded. What the head read is kept only where its
+  // encoding cannot matter (the head is UTF-8 while the whole file may not be).
+  if (const QByteArray head = ReadHead(fileName); !head.isEmpty()) {
+    TFrameSetReader reader(set, fileName);
+    reader.Lexer.OpenBytes(head);
+    const bool frames = reader.Read(true);
+    if (frames) return true;
+    if (reader.ReachedBody) {
+      if (!set) return false;
+      const TFrameSetReading& reading = set->MasterSet->Reading;
+      if (IsAscii(reading.Title) && IsAscii(reading.Base) && IsAscii(reading.BaseTarget)) return false;
+    }
+  }
   TFrameSetReader reader(set, fileName);
   try {
     reader.Lexer.OpenFile(fileName);

@@ -178,18 +178,38 @@ bool SameFile(const QString& a, const QString& b) { return !a.isEmpty() && AsPat
 
 }  // namespace
 
+qsizetype TPendingPush::TextLength(const TPush& push) { return push.Store ? push.Store->Length() : push.Text.size(); }
+
+size_t TPendingPush::TextHash(const TPush& push) {
+  // Hashed in windows of a fixed size whatever the pieces the text is held
+  // in, so that the same text hashes the same as one string or as a store.
+  constexpr qsizetype kWindow = 1 << 16;
+  size_t hash = 0;
+  if (!push.Store) {
+    const QStringView text(push.Text);
+    for (qsizetype at = 0; at < text.size(); at += kWindow) hash = qHashMulti(hash, qHash(text.mid(at, kWindow)));
+    return hash;
+  }
+  QString window;
+  for (int at = 0; at < push.Store->Length(); at += kWindow) {
+    push.Store->CopyRange(at, std::min<int>(push.Store->Length(), at + kWindow), window);
+    hash = qHashMulti(hash, qHash(QStringView(window)));
+  }
+  return hash;
+}
+
 void TPendingPush::Shown(const TPush& push) {
   if (!push.HasText) {
     shown_.reset();
     return;
   }
-  shown_ = TShown{AsPath(push.FileName), push.Text.size(), qHash(push.Text)};
+  shown_ = TShown{AsPath(push.FileName), TextLength(push), TextHash(push)};
 }
 
 bool TPendingPush::Repeats(const TPush& push, const QString& shownName) const {
   if (!shown_ || !push.HasText || !SameFile(shownName, shown_->FileName)) return false;
-  return AsPath(push.FileName) == shown_->FileName && push.Text.size() == shown_->Length &&
-         qHash(push.Text) == shown_->Hash;
+  return AsPath(push.FileName) == shown_->FileName && TextLength(push) == shown_->Length &&
+         TextHash(push) == shown_->Hash;
 }
 
 QString AddressAfterHistoryChange(const TAddressQuery& query) {

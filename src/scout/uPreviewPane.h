@@ -8,8 +8,11 @@
 // Coordinates are those of the main window's centre: RoomTop is where the
 // document area begins, RoomBottom where the bottom toolbar dock begins.
 
+#include "components/uTextStore.h"
+
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace tabrix::scout {
@@ -139,6 +142,9 @@ class TPendingPush {
     bool Report = false;
     /// The text is written to the file first; else the file is only opened.
     bool HasText = true;
+    /// A document's text taken as it stood (sharing its memory), in place
+    /// of Text: nothing of it is copied until the file is written.
+    std::shared_ptr<const TTextStore> Store;
   };
   void Queue(TPush push) {
     if (pending_) push.Report = push.Report || pending_->Report;
@@ -163,6 +169,10 @@ class TPendingPush {
   bool Repeats(const TPush& push, const QString& shownName) const;
 
  private:
+  /// The length of the push's text, and a hash of it that does not depend
+  /// on how the text is held.
+  static qsizetype TextLength(const TPush& push);
+  static size_t TextHash(const TPush& push);
   struct TShown {
     QString FileName;
     qsizetype Length = 0;

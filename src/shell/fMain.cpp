@@ -11,6 +11,7 @@
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "components/uHTMLSyntaxManager.h"
+#include "document/uDocumentFiles.h"
 #include "document/uSpelling.h"
 #include "platform/AppPaths.h"
 #include "platform/CopyPresence.h"
@@ -739,6 +740,13 @@ bool TfrmMain::FormClose() {
   // dialog is open would take the dialog's window from under it: refused,
   // the program runs on, and the user closes the dialog and asks again.
   if (!StartupComplete || QApplication::activeModalWidget()) return false;
+  // An open still waiting for its file to be read gives up, opening
+  // nothing, and the close comes again once it has returned.
+  if (DocumentOpening()) {
+    CancelDocumentOpenings();
+    QTimer::singleShot(0, this, [this] { close(); });
+    return false;
+  }
   closeHooked_ = false;
   Closing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);

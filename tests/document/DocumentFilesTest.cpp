@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -461,6 +462,103 @@ TEST_F(DocumentFilesTest, ImportWithNoDocumentOpenFillsANewOne) {
   const QString imported = mdi_->ActiveDocument()->Text();
   EXPECT_TRUE(imported.contains("a<BR>\r\n<P>\r\nb<BR>\r\n")) << imported.toStdString();
   EXPECT_FALSE(imported.contains("Type_Document_Title_Here"));
+}
+
+}  // namespace
+
+namespace {
+
+// A page long enough to be read on a worker while the window goes on.
+QByteArray LongLatinPage(const QByteArray& word) {
+  QByteArray page = "<html><body>\n";
+  while (page.size() < (3 << 19)) page += "<p>caf\xe9 " + word + "</p>\n";
+  return page + "</body></html>\n";
+}
+
+class LongOpenTest : public DocumentFilesTest {
+ protected:
+  QString WriteLong(const QString& name, const QByteArray& bytes) {
+    QFile file(TempPath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  // Runs action at the first turn of the event loop, which comes only
+  // while an open waits for its reading.
+  static void DuringTheOpen(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+};
+
+TEST_F(LongOpenTest, ALongFileOpensAsAShortOneDoes) {
+  const QByteArray bytes = LongLatinPage("au lait");
+  const QString path = WriteLong(QStringLiteral("long.htm"), bytes);
+  // Every turn of the event loop while it opens: no window shows part of it.
+  int turns = 0;
+  int windowsMeanwhile = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++turns;
+    windowsMeanwhile = std::max(windowsMeanwhile, MDI()->Count());
+  });
+  watch.start(0);
+  TfrmDoc* doc = FindOrOpenDocument(path);
+  watch.stop();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_GT(turns, 1) << "the event loop ran while the file was read and shown";
+  EXPECT_EQ(windowsMeanwhile, 0);
+  QString expected = QString::fromLatin1(bytes);
+  expected.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  EXPECT_EQ(doc->Text(), expected);
+  EXPECT_EQ(doc->rtfDoc()->text(), expected) << "the view shows the same text";
+  EXPECT_EQ(doc->DocumentServer()->Encoding(), TextEncoding::Windows1252);
+  EXPECT_EQ(doc->EOLType(), int(eolUnix));
+  EXPECT_FALSE(doc->Dirty());
+  EXPECT_FALSE(doc->DocumentServer()->UndoManager().CanUndo());
+  EXPECT_EQ(doc->GetSelStart(), 12) << "behind the BODY tag";
+  EXPECT_EQ(doc->FileName(), path);
+  // Saved unchanged, the file comes back byte for byte; changed on disk
+  // since it was read, it is not replaced unasked.
+  ASSERT_TRUE(doc->Save());
+  EXPECT_EQ(FileBytes(path), bytes);
+  WriteLong(QStringLiteral("long.htm"), bytes + "<!-- another program -->\n");
+  ScopedMessageSequence no({mrNo});
+  EXPECT_FALSE(doc->Save());
+  ASSERT_EQ(no.asked.size(), 1u);
+  EXPECT_TRUE(no.asked[0].contains(QStringLiteral("changed by another program")));
+}
+
+// Commands that come while an open waits for its reading: another open
+// runs to its end first, the same file opened again gives one window, and
+// a cancel (the main window closing) opens nothing, here or in the opens
+// still to come.
+TEST_F(LongOpenTest, CommandsDuringAnOpenAreSafe) {
+  const QString first = WriteLong(QStringLiteral("first.htm"), LongLatinPage("first"));
+  const QString second = WriteLong(QStringLiteral("second.htm"), LongLatinPage("second"));
+  TfrmDoc* nested = nullptr;
+  TfrmDoc* again = nullptr;
+  DuringTheOpen([&] {
+    EXPECT_TRUE(DocumentOpening());
+    nested = FindOrOpenDocument(second);
+    again = FindOrOpenDocument(first);
+  });
+  TfrmDoc* outer = FindOrOpenDocument(first);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(again, outer) << "one window for the file";
+  EXPECT_TRUE(nested->Text().contains(QStringLiteral("second")));
+  EXPECT_TRUE(outer->Text().contains(QStringLiteral("first")));
+  EXPECT_EQ(MDI()->Count(), 2);
+  EXPECT_FALSE(DocumentOpening());
+
+  const QString third = WriteLong(QStringLiteral("third.htm"), LongLatinPage("third"));
+  const QString fourth = WriteLong(QStringLiteral("fourth.htm"), LongLatinPage("fourth"));
+  DuringTheOpen([] { CancelDocumentOpenings(); });
+  OpenDocuments({third, fourth});
+  EXPECT_EQ(MDI()->Count(), 2);
+  EXPECT_EQ(MDI()->FindByFileName(third), nullptr);
+  EXPECT_EQ(MDI()->FindByFileName(fourth), nullptr);
+  EXPECT_FALSE(DocumentOpening());
+  // Later opens are not touched by the cancel.
+  EXPECT_NE(FindOrOpenDocument(third), nullptr);
 }
 
 }  // namespace

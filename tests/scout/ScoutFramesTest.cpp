@@ -367,3 +367,54 @@ TEST_F(ScoutFrames, BackInFrameToAFileThatHasGoneSaysSoAndKeepsThePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A head far longer than the part of a page first read to tell a frames
+// document: what comes late still decides, and what the head reads stands.
+TEST_F(ScoutFrames, ALongHeadIsReadToItsEnd) {
+  QString metas;
+  for (int i = 0; metas.size() < 100 * 1024; ++i)
+    metas += QStringLiteral("<meta name=\"k%1\" content=\"a value of some length for the head\">\n").arg(i);
+  const QString frames = QStringLiteral("<frameset cols=\"50%,*\"><frame src=a.htm><frame src=b.htm></frameset>");
+  struct TCase {
+    const char* name;
+    QString text;
+    bool frameSet;
+  };
+  // A comment that begins before the first 64 KB end and hides a BODY
+  // behind them.
+  QString comment = QStringLiteral("<title>C</title>");
+  for (int i = 0; comment.size() < 64 * 1024 - 40; ++i) comment += QStringLiteral("<meta name=\"m%1\">\n").arg(i);
+  comment += "<!-- <b> " + QString(80, QLatin1Char('x')) + " <body> <p> -->";
+  const TCase cases[] = {
+      {"late.htm", "<title>Late</title>" + metas + frames, true},
+      {"comment.htm", comment + metas + frames, true},
+      {"page.htm", "<title>Page</title>" + metas + "<body>" + Lines(3000, "text") + frames, false},
+  };
+  for (const TCase& c : cases) {
+    Write(c.name, c.text);
+    EXPECT_EQ(IsFrameSetFile(Path(c.name)), c.frameSet) << c.name;
+  }
+  ASSERT_TRUE(browser_.Load(Path("late.htm")));
+  ASSERT_EQ(Top().Frames.size(), 2u);
+  EXPECT_EQ(FrameAt(Top(), 1)->Source, Path("b.htm"));
+  EXPECT_EQ(browser_.GetDocumentTitle(), QStringLiteral("Late"));
+}
+
+// The first part of a long page may read as UTF-8 while the whole file does
+// not: a title it holds is taken from the whole file, in the file's encoding.
+TEST_F(ScoutFrames, ALongPagesTitleKeepsTheWholeFilesEncoding) {
+  QByteArray page = "<title>caf\xc3\xa9</title>\n<body>\n";
+  while (page.size() < 200 * 1024) page += "<p>plain words in a paragraph</p>\n";
+  page += "<p>na\xefve</p>\n";  // Windows-1252: the file is no UTF-8
+  QFile file(Path("latin.htm"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(page);
+  file.close();
+  TFrameSet set(&browser_);
+  EXPECT_FALSE(ParseFrameSetFile(set, Path("latin.htm")));
+  EXPECT_EQ(set.Reading.Title, QStringLiteral("caf\u00c3\u00a9"));
+}
+
+}  // namespace
