@@ -72,7 +72,7 @@ TContextMenuPlan PlanContextMenu(const TContextPoint& point, IContextSpelling& s
         const QString kind = ElementKindOfTag(point.ElementText);
         record(kind);
         plan.EditTag = true;
-        plan.EditTagCaption = QStringLiteral("Edit ") + kind + QStringLiteral(" &Tag");
+        plan.EditTagCaption = QStringLiteral("Edit ") + kind + QStringLiteral(" Tag");
         plan.PreviewImage = kind == QLatin1String("Image");
       }
       plan.OpenFileHint = LinkedLocalFile(point.ElementText, point.DocumentFile, point.SiteFolder);
@@ -81,7 +81,7 @@ TContextMenuPlan PlanContextMenu(const TContextPoint& point, IContextSpelling& s
     case etComment:
       record(QStringLiteral("Remove Comment Tags"));
       plan.EditTag = true;
-      plan.EditTagCaption = QStringLiteral("Remove Comment &Tags");
+      plan.EditTagCaption = QStringLiteral("Remove Comment Tags");
       break;
     case etText:
       if (spelling.IsOpen() && IsPlainWord(point.Word) && !spelling.IsIgnored(point.Word)) {

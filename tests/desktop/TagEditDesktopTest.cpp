@@ -150,24 +150,16 @@ TEST_F(TagEditDesktopTest, AnAltTypedInTheImageDialogChangesOnlyTheAlt) {
 }
 
 // A link whose HREF follows other attributes, edited from the pop-up menu
-// by the item's letter: the dialog shows the address as the page means it
+// the Menu key shows: the dialog shows the address as the page means it
 // and the link's text, and the saved page differs in those two alone.
-TEST_F(TagEditDesktopTest, ALinkWithItsHrefLastIsEditedByTheMenuItemsLetter) {
+TEST_F(TagEditDesktopTest, ALinkWithItsHrefLastIsEditedFromThePopUpMenu) {
   const QByteArray page = "<html>\n<body>\n<p><a class=\"ext\" target=\"_top\" href=\"a.cgi?x=1&amp;y=2\">old words</a></p>\n"
                           "</body>\n</html>\n";
   TSandbox box;
   auto program = StartOnPage(box, page);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   PutCaret(3, 6);
-  const int shown = program->Windows().size();
-  Key(QStringLiteral("Menu"));
-  ASSERT_TRUE(program->WaitMoreWindows(shown)) << "the Menu key shows no pop-up menu";
-  Screen(QStringLiteral("edit-link-href-last-menu"));
-  Key(QStringLiteral("t"));
-  ASSERT_TRUE(WaitUntil([&] { return WindowName(ActiveWindow()).contains(QLatin1String("Hyperlink")); }, 10000))
-      << "the menu's T opens no link dialog; the active window is " << WindowName(ActiveWindow()).toStdString();
-  QThread::msleep(500);
-  Screen(QStringLiteral("edit-link-href-last-dialog"));
+  ASSERT_TRUE(OpenEditTag(*program, QStringLiteral("Hyperlink"), QStringLiteral("edit-link-href-last")));
   // Five characters off the address's end: "1&y=2" as the page means it.
   Key({QStringLiteral("alt+u"), QStringLiteral("End"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace"),
        QStringLiteral("BackSpace"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")});

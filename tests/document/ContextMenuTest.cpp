@@ -62,12 +62,12 @@ TEST_F(ContextMenuTest, ItemsFollowTheElementUnderTheClick) {
     bool preview;
     QString openFile;
   } cases[] = {
-      {"image", At("<IMG"), "Edit Image &Tag", true, {}},
-      {"link to an existing file", At("<A HREF= "), "Edit Hypertext Link &Tag", false, exists},
-      {"link to a missing file", At("<A HREF=\"missing"), "Edit Hypertext Link &Tag", false, {}},
-      {"link whose HREF follows other attributes", At("<a class"), "Edit Hypertext Link &Tag", false, exists},
+      {"image", At("<IMG"), "Edit Image Tag", true, {}},
+      {"link to an existing file", At("<A HREF= "), "Edit Hypertext Link Tag", false, exists},
+      {"link to a missing file", At("<A HREF=\"missing"), "Edit Hypertext Link Tag", false, {}},
+      {"link whose HREF follows other attributes", At("<a class"), "Edit Hypertext Link Tag", false, exists},
       {"table", At("<TABLE"), nullptr, false, {}},
-      {"comment", At("<!--"), "Remove Comment &Tags", false, {}},
+      {"comment", At("<!--"), "Remove Comment Tags", false, {}},
       {"plain text", At("helo"), nullptr, false, {}},
       {"past the end", static_cast<int>(kPage.size()), nullptr, false, {}},
   };
@@ -128,12 +128,12 @@ const QStringList kFixedItems{"&Undo", "&Redo", "-", "&Convert", "&Macros", "-",
 
 TEST_F(ContextMenuTest, BuiltMenuShowsTheElementItemsBeforeTheFixedOnes) {
   doc_->BuildContextMenuAt(At("<IMG"));
-  EXPECT_EQ(Shown(doc_->popViewMain()), QStringList({"Edit Image &Tag", "Preview &Image", "-"}) + kFixedItems);
+  EXPECT_EQ(Shown(doc_->popViewMain()), QStringList({"Edit Image Tag", "Preview &Image", "-"}) + kFixedItems);
   EXPECT_EQ(doc_->CaretElementName, QStringLiteral("Image"));
 
   doc_->BuildContextMenuAt(At("<A HREF= "));
   EXPECT_EQ(Shown(doc_->popViewMain()),
-            QStringList({"Edit Hypertext Link &Tag", "Open &File\t" + TempPath(QStringLiteral("exists.htm")), "-"}) +
+            QStringList({"Edit Hypertext Link Tag", "Open &File\t" + TempPath(QStringLiteral("exists.htm")), "-"}) +
                 kFixedItems);
 
   doc_->BuildContextMenuAt(At("<TABLE"));
@@ -164,7 +164,6 @@ TEST_F(ContextMenuTest, EveryAccessKeyOfTheShownItemsIsItsOwn) {
       if (!action->isVisible() || action->isSeparator()) continue;
       // The letter alone, as the menu matches a key pressed in it.
       const int key = QKeySequence::mnemonic(action->text())[0].toCombined() & 0xffff;
-      if (action->objectName() == QLatin1String("popMainEdit")) EXPECT_EQ(key, int(Qt::Key_T)) << action->text().toStdString();
       if (!key) continue;
       EXPECT_FALSE(keys.contains(key)) << action->text().toStdString() << " and " << keys.value(key).toStdString();
       keys.insert(key, action->text());

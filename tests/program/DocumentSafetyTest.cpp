@@ -337,12 +337,12 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
                                                             "Open it anyway?")});
     EXPECT_EQ(MDI()->Count(), open);
   }
-  // Room for the program to go on, none for either page: each takes
-  // several times its size.
+  // Room for the program to go on, none for either page: the 30 MB page's
+  // bytes and its text alone take three times its size.
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
   const rlimit saved = limit;
-  limit.rlim_cur = MappedBytes() + 192ULL * 1024 * 1024;
+  limit.rlim_cur = MappedBytes() + 64ULL * 1024 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
   {
     SCOPED_TRACE("a 30 MB page under the limit");

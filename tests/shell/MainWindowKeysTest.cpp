@@ -394,7 +394,7 @@ TEST_F(MainWindowKeysTest, RightClickOnAnImageOffersItsItemsAndAMacroRunsFromThe
   QMenu* menu = doc->popViewMain();
   ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
   const QStringList shown = ShownItems(menu);
-  EXPECT_EQ(shown.mid(0, 2), (QStringList{"Edit Image &Tag", "Preview &Image"}));
+  EXPECT_EQ(shown.mid(0, 2), (QStringList{"Edit Image Tag", "Preview &Image"}));
   EXPECT_TRUE(shown.contains(QStringLiteral("&Macros")));
   menu->hide();
 
@@ -422,7 +422,7 @@ TEST_F(MainWindowKeysTest, ContextMenuKeyInTheFocusedEditorOpensThePopUpAtTheCar
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
   QMenu* menu = doc->popViewMain();
   ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-  EXPECT_EQ(ShownItems(menu).front(), QStringLiteral("Remove Comment &Tags"));
+  EXPECT_EQ(ShownItems(menu).front(), QStringLiteral("Remove Comment Tags"));
   EXPECT_EQ(QApplication::activePopupWidget(), menu) << "the editor's own menu stays shut";
   menu->hide();
   EXPECT_EQ(doc->Text(), QString::fromLatin1(page));
