@@ -297,7 +297,11 @@ void THTMLEditView::PushWholeText(TViewText* prepared) {
   asciiOnly_ = bytes.size() == length;
   Quietly([&] {
     applyingServer_ = true;
-    SendScintilla(SCI_SETTEXT, bytes.constData());
+    // By length, not up to a NUL as SCI_SETTEXT reads: a page may hold one,
+    // and the view must hold the server's whole text. The caret starts at
+    // the top, as after SCI_SETTEXT.
+    ReplaceBytes(0, static_cast<int>(SendScintilla(SCI_GETLENGTH)), bytes);
+    SendScintilla(SCI_SETEMPTYSELECTION, 0);
     applyingServer_ = false;
     textChangedQuietly_ = true;
   });

@@ -120,6 +120,20 @@ TEST_F(HTMLEditViewTest, TypingMirrorsIntoTheServerWithNonAsciiText) {
   EXPECT_EQ(view_->text(), document_.Text());
 }
 
+// A NUL in a page is one more character: the view holds the whole text
+// past it, so its positions stay the server's.
+TEST_F(HTMLEditViewTest, AWholeTextWithANulReachesTheViewWhole) {
+  const QString text = QStringLiteral("<P>a") + QChar(0) + QStringLiteral("b</P>\r\nzwei");
+  document_.SetText(text);
+  EXPECT_EQ(view_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH), text.size());
+  // A view given a document that already holds the text, as an open does.
+  THTMLEditView fresh;
+  fresh.SetDocument(&document_);
+  EXPECT_EQ(fresh.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), text.size());
+  EXPECT_EQ(fresh.SelectionEnd(), 0);
+  fresh.SetDocument(nullptr);
+}
+
 TEST_F(HTMLEditViewTest, ServerEditsMirrorIntoTheView) {
   document_.SetText(QStringLiteral("<P>Straße</P>\r\nzwei"));
   EXPECT_EQ(view_->text(), document_.Text());
