@@ -39,7 +39,7 @@ TFontObj::TFontObj(TSectionList& document, const TFontObj& source)
 
 const TUrlTarget& TFontObj::Link() const {
   static const TUrlTarget kNoLink;
-  return link_ ? face_->Document->NumberedLink(link_) : kNoLink;
+  return link_ ? face_->Records->Links[link_ - 1] : kNoLink;
 }
 
 void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->LinkNumber(link); }
@@ -101,6 +101,11 @@ void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
     std::memcpy(static_cast<void*>(Runs() + count_), static_cast<const void*>(&copy), sizeof copy);
     ++count_;
   }
+}
+
+void TFontList::MoveTo(TSectionList& document) {
+  TFontObj* runs = Runs();
+  for (int i = 0; i < count_; ++i) runs[i] = TFontObj(document, runs[i]);
 }
 
 void TFontList::RefreshFonts(const TSectionList& document) {

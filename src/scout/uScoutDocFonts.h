@@ -9,8 +9,11 @@
 #include "scout/uScoutFonts.h"
 #include "scout/uScoutTypes.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace tabrix::scout {
@@ -34,10 +37,15 @@ struct TMyFont : TFontSpec {
   void ApplyDocumentFont(const TSectionList& document, TColor color);
 };
 
+struct TRunRecords;
+
 /// A font the runs of a document use, with its measures: kept once per
 /// document and font, however many runs are set in it.
 struct TRunFace {
   TSectionList* Document = nullptr;
+  /// Where the face is kept with the document's links; it outlives the
+  /// document while sections taken out of it do.
+  const TRunRecords* Records = nullptr;
   TMyFont Font;
   int32_t LineHeight = 0;
   int32_t TextHeight = 0;
@@ -46,6 +54,14 @@ struct TRunFace {
 };
 
 size_t qHash(const TMyFont& font, size_t seed = 0) noexcept;
+
+/// The fonts and links the runs of a document share.
+struct TRunRecords {
+  std::deque<TRunFace> Faces;
+  QHash<TMyFont, const TRunFace*> FaceIndex;
+  std::deque<TUrlTarget> Links;
+  QHash<std::pair<QString, QString>, uint32_t> LinkIndex;
+};
 
 /// One font run: where it starts in the section's text, its font, the
 /// font's measures, its script position and its link. A document reads a
@@ -112,6 +128,8 @@ class TFontList {
   void ShrinkToFit();
 
   void CreateFrom(TSectionList& document, const TFontList& source);
+  /// Sets the runs in the document's own records, for a section moved there.
+  void MoveTo(TSectionList& document);
   void RefreshFonts(const TSectionList& document);
   /// The run of the last run starting at or before the offset, with its
   /// overhang; nullptr for an empty list.

@@ -126,6 +126,8 @@ void IndentManager::EnterLevel(int32_t y, int32_t level) {
 
 // --- TSectionBase ----------------------------------------------------------
 
+void TSectionBase::MoveTo(TSectionList& document) { Document = &document; }
+
 std::unique_ptr<TSectionBase> TSectionBase::CreateFrom(TSectionList& document) const {
   auto copy = std::make_unique<TSectionBase>();
   copy->Document = &document;
@@ -185,6 +187,7 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text().isEmpty()) {
     pre->AddText(u" ");
   }
+  if (Document && section->Document != Document) section->MoveTo(*Document);
   TSectionBase* added = Add(std::move(section));
   added->Document = Document;
   added->UpdateHeight();
@@ -348,6 +351,11 @@ void TCell::CopyFrom(const TCell& source) {
   for (const auto& section : source) AddSection(section->CreateFrom(*Document));
 }
 
+void TCell::MoveTo(TSectionList& document) {
+  Document = &document;
+  for (const auto& section : *this) section->MoveTo(document);
+}
+
 // --- TCellObj --------------------------------------------------------------
 
 void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent) {
@@ -401,7 +409,14 @@ TCellObj::TCellObj(TSectionList* document, const TCellObj& source)
 // --- TSectionList ----------------------------------------------------------
 
 TSectionList::TSectionList(TScoutHost* host, TTextMeasurer* measurer)
-    : TCell(this), View(host), ErrorSink(&DefaultErrorSink()), measurer_(measurer) {}
+    : TCell(this), View(host), ErrorSink(&DefaultErrorSink()), measurer_(measurer) {
+  NewRecords();
+}
+
+void TSectionList::NewRecords() {
+  records_ = std::make_shared<TRunRecords>();
+  arena_.Keep(records_);
+}
 
 TSectionList::~TSectionList() {
   // Sections point at form controls, and controls at their forms: free the
@@ -418,20 +433,21 @@ const TFontMetricsInfo& TSectionList::Metrics(const TFontSpec& font) {
 }
 
 const TRunFace* TSectionList::Face(const TMyFont& font) {
-  auto it = faceIndex_.constFind(font);
-  if (it != faceIndex_.constEnd()) return it.value();
+  auto it = records_->FaceIndex.constFind(font);
+  if (it != records_->FaceIndex.constEnd()) return it.value();
   const TFontMetricsInfo& info = Metrics(font);
-  faces_.push_back(TRunFace{this, font, info.LineHeight, info.TextHeight, info.Overhang, info.Descent});
-  return faceIndex_.insert(font, &faces_.back()).value();
+  records_->Faces.push_back(
+      TRunFace{this, records_.get(), font, info.LineHeight, info.TextHeight, info.Overhang, info.Descent});
+  return records_->FaceIndex.insert(font, &records_->Faces.back()).value();
 }
 
 uint32_t TSectionList::LinkNumber(const TUrlTarget& link) {
   if (link.URL.isEmpty() && link.Target.isEmpty()) return 0;
   const std::pair<QString, QString> key(link.URL, link.Target);
-  auto it = linkIndex_.constFind(key);
-  if (it != linkIndex_.constEnd()) return it.value();
-  links_.push_back(link);
-  return linkIndex_.insert(key, static_cast<uint32_t>(links_.size())).value();
+  auto it = records_->LinkIndex.constFind(key);
+  if (it != records_->LinkIndex.constEnd()) return it.value();
+  records_->Links.push_back(link);
+  return records_->LinkIndex.insert(key, static_cast<uint32_t>(records_->Links.size())).value();
 }
 
 void TSectionList::ClearContent() {
@@ -440,14 +456,13 @@ void TSectionList::ClearContent() {
   BackgroundBitmap = QImage();
   BackgroundName.clear();
   FreeAll();
-  // Only runs point at the shared fonts and links, and they are gone.
-  faceIndex_.clear();
-  faces_.clear();
-  linkIndex_.clear();
-  links_.clear();
   FormList.FreeAll();
   SelStart = SelEnd = 0;
   MapList.FreeAll();
+  // Only runs point at the shared fonts and links. Sections taken out
+  // before may still hold runs: then their records stay, and new ones start.
+  if (arena_.LiveObjects() == 0) arena_.ForgetKept();
+  NewRecords();
   Reading = TReaderStyle();
 }
 

@@ -146,6 +146,11 @@ class TSectionBase : public TArenaObject {
 
   /// A deep copy for another document.
   virtual std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const;
+  /// Makes the section the document's, with everything in it, when it was
+  /// taken out of another one: the runs take this document's fonts and
+  /// links, and form controls, which stay with the forms of the document
+  /// they were read in, are let go (their markers stay, as in a copy).
+  virtual void MoveTo(TSectionList& document);
   /// Hands the selected part to the document's selection receiver.
   virtual void CopySelection();
   /// Lays the section out with its top at document y; returns the flow height.
@@ -217,6 +222,8 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;
   /// Copies every section of the source for this cell's document.
   void CopyFrom(const TCell& source);
+  /// Makes the cell and its sections the document's (see TSectionBase::MoveTo).
+  void MoveTo(TSectionList& document);
 
  protected:
   /// Layout with the limits of the flow in `indents`, which the layout
@@ -335,7 +342,7 @@ class TSectionList : public TCell {
   /// and target are both empty. It stays while the document's content does.
   uint32_t LinkNumber(const TUrlTarget& link);
   /// The record of a link number LinkNumber gave.
-  const TUrlTarget& NumberedLink(uint32_t number) const { return links_[number - 1]; }
+  const TUrlTarget& NumberedLink(uint32_t number) const { return records_->Links[number - 1]; }
 
   void ClearContent();
   void SetDefaults(const QString& fontName, const QString& preFontName, TColor background, TColor hotSpotColor,
@@ -379,10 +386,10 @@ class TSectionList : public TCell {
   TScoutArena arena_;
   TTextStore texts_;
   QHash<TFontSpec, TFontMetricsInfo> metrics_;
-  std::deque<TRunFace> faces_;
-  QHash<TMyFont, const TRunFace*> faceIndex_;
-  std::deque<TUrlTarget> links_;
-  QHash<std::pair<QString, QString>, uint32_t> linkIndex_;
+  // Kept by the arena as well, so sections taken out of the document keep
+  // their fonts and links after it is gone.
+  std::shared_ptr<TRunRecords> records_;
+  void NewRecords();
   struct TPlacement {
     TFormControlObj* Control;
     int32_t X, Y;

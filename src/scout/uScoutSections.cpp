@@ -92,6 +92,15 @@ std::unique_ptr<TSectionBase> TSection::CreateFrom(TSectionList& document) const
 
 const TSection::TObjects TSection::kNoObjects;
 
+void TSection::MoveTo(TSectionList& document) {
+  TSectionBase::MoveTo(document);
+  FontRuns.MoveTo(document);
+  if (!HasObjects()) return;
+  TObjects& objects = Objects();
+  for (const auto& image : objects.Images) image->Document = &document;
+  objects.Controls.clear();
+}
+
 TSection::TObjects& TSection::Objects() {
   if (!HasObjects()) MoveText(Length(), new TObjects);
   return **ObjectsSlot();
@@ -242,6 +251,11 @@ TUListItem::TUListItem(TSectionList& document, int32_t level, const TUrlTarget* 
 
 TUListItem::TUListItem(TSectionList& document, const TUListItem& source)
     : TSection(document, source), NoMarker(source.NoMarker), markerFace_(document.Face(source.MarkerFont())) {}
+
+void TUListItem::MoveTo(TSectionList& document) {
+  markerFace_ = document.Face(MarkerFont());
+  TSection::MoveTo(document);
+}
 
 std::unique_ptr<TSectionBase> TUListItem::CreateFrom(TSectionList& document) const {
   return std::unique_ptr<TSectionBase>(new (document.Arena()) TUListItem(document, *this));

@@ -148,6 +148,7 @@ class TSection : public TSectionBase {
   TFormControlObj* AddFormControl(TSymbol symbol, const TAttributeList& attributes);
 
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void MoveTo(TSectionList& document) override;
   int32_t FindText(int32_t from, const QString& text, bool matchCase) override;
   void RefreshFonts() override;
   void CopySelection() override;
@@ -228,6 +229,7 @@ class TUListItem : public TSection {
   /// The font of the marker: the item's first font.
   const TMyFont& MarkerFont() const { return markerFace_->Font; }
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void MoveTo(TSectionList& document) override;
   void RefreshFonts() override;
 
  protected:

@@ -95,6 +95,16 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateFrom(TSectionList& document) con
   return std::unique_ptr<TSectionBase>(new (document.Arena()) ThtmlTable(document, *this));
 }
 
+void ThtmlTable::MoveTo(TSectionList& document) {
+  TSectionBase::MoveTo(document);
+  for (const auto& row : Rows) {
+    for (const auto& cell : *row) {
+      if (cell && cell->Cell) cell->Cell->MoveTo(document);
+    }
+  }
+  if (Caption && Caption->Cell) Caption->Cell->MoveTo(document);
+}
+
 namespace {
 
 std::unique_ptr<TCellObj> Placeholder(TSectionList* document, int32_t rowSpan) {

@@ -64,6 +64,7 @@ class ThtmlTable : public TSectionBase {
   }
 
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
+  void MoveTo(TSectionList& document) override;
   void CopySelection() override;
   int32_t Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) override;
   int32_t Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& indents, int32_t x, int32_t y) override;

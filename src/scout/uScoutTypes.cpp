@@ -112,6 +112,7 @@ struct TScoutArena::TPool {
   int64_t Live = 0;
   // False once the arena is gone: the last object frees the pool.
   bool Owned = true;
+  std::vector<std::shared_ptr<const void>> Kept;
 
   TPool() = default;
   TPool(const TPool&) = delete;
@@ -179,6 +180,12 @@ TScoutArena::~TScoutArena() {
 }
 
 void* TScoutArena::Allocate(std::size_t size) { return pool_->Take(size); }
+
+void TScoutArena::Keep(std::shared_ptr<const void> record) { pool_->Kept.push_back(std::move(record)); }
+
+void TScoutArena::ForgetKept() {
+  if (pool_->Live == 0) pool_->Kept.clear();
+}
 
 void* TScoutArena::AllocateOnHeap(std::size_t size) {
   char* start = static_cast<char*>(::operator new(kHeaderSize + size));

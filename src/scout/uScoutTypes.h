@@ -46,6 +46,11 @@ class TScoutArena {
   int64_t LiveObjects() const;
   /// Bytes of blocks held.
   std::size_t HeldBytes() const;
+  /// Keeps the record alive while the arena or any object taken from it is:
+  /// what the objects point at outlives the arena with them.
+  void Keep(std::shared_ptr<const void> record);
+  /// Lets go of every record kept; only while no object taken is left.
+  void ForgetKept();
 
  private:
   struct TPool;

@@ -334,10 +334,63 @@ TEST(ScoutModel, ADocumentReadAgainReusesItsArena) {
 
 // Objects from an arena and from the heap mix in one document, and an object
 // that outlives the document it was made for stays usable.
+namespace {
+
+// Every link a hit test finds down the laid-out document, in order.
+QStringList LinksDown(TSectionList& doc, int32_t height) {
+  QStringList found;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < 400; x += 4) {
+      std::unique_ptr<TUrlTarget> link;
+      if (doc.HotSpotAt(x, link, y) && link && !found.contains(link->URL)) found << link->URL;
+    }
+  }
+  return found;
+}
+
+// Lays the document out, draws it with its controls placed and tries the
+// caret across its top; returns the drawing calls and every link a hit test
+// finds down it.
+QStringList ShowAndHitTest(TSectionList& doc, QStringList& links) {
+  const int32_t height = LayOut(doc);
+  EXPECT_GT(height, 0);
+  TRecordingCanvas canvas;
+  doc.Draw(canvas, QRect(0, 0, 600, height), 1300, 0, 0);
+  doc.ApplyControlPlacements();
+  TCell* cell = nullptr;
+  int32_t h = 0, cy = 0, cx = 0;
+  for (int32_t x = 0; x < 200; x += 3) doc.CursorAt(x, cell, h, cy, cx, 5);
+  links = LinksDown(doc, height);
+  return canvas.Calls;
+}
+
+// Every cell of every table in the cell, nested ones too.
+void CellsOf(const TCell& cell, std::vector<const TCell*>& cells) {
+  for (const auto& section : cell) {
+    const auto* table = dynamic_cast<const ThtmlTable*>(section.get());
+    if (!table) continue;
+    for (const auto& row : table->Rows) {
+      for (const auto& each : *row) {
+        if (!each->Cell) continue;
+        cells.push_back(each->Cell.get());
+        CellsOf(*each->Cell, cells);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Sections taken out of a document and given to another after the first is
+// gone keep their fonts, links, cells and nested tables, and become the
+// receiver's: laid out, drawn, hit-tested and restyled there.
 TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   auto maker = std::make_unique<TScoutDoc>();
   TScoutDoc keeper;
-  maker->Read("<P>kept <B>text</B><TABLE><TR><TD>cell</TABLE>");
+  maker->Read(
+      "<P>kept <B>text</B> <A HREF=\"top.htm\">top</A><UL><LI><FONT SIZE=6>item</FONT></UL>"
+      "<TABLE><TR><TD>cell <A HREF=\"cell.htm\">in</A><TD><TABLE><TR><TD><I>deep</I> "
+      "<A HREF=\"deep.htm\">n</A></TABLE></TABLE><FORM><INPUT NAME=q></FORM>");
   const int count = maker->doc.Count();
   std::vector<std::unique_ptr<TSectionBase>> moved;
   while (maker->doc.Count() > 0) moved.push_back(maker->doc.Extract(0));
@@ -348,9 +401,77 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   ASSERT_EQ(keeper.doc.Count(), count + 2);
   const QStringList dump = keeper.Dump();
   EXPECT_TRUE(dump.join('\n').contains("kept")) << dump.join('\n').toStdString();
-  EXPECT_TRUE(dump.join('\n').contains("cell")) << dump.join('\n').toStdString();
+  EXPECT_TRUE(dump.join('\n').contains("deep")) << dump.join('\n').toStdString();
+
+  std::vector<const TCell*> cells;
+  CellsOf(keeper.doc, cells);
+  ASSERT_EQ(cells.size(), 3u);
+  for (const TCell* cell : cells) {
+    EXPECT_EQ(cell->Document, &keeper.doc);
+    for (const auto& section : *cell) EXPECT_EQ(section->Document, &keeper.doc);
+  }
+  for (TSection* section : keeper.All<TSection>()) {
+    for (const TFontObj& run : section->FontRuns) EXPECT_EQ(run.SharedFace()->Document, &keeper.doc);
+  }
+
+  QStringList links;
+  EXPECT_TRUE(ShowAndHitTest(keeper.doc, links).join('\n').contains("deep"));
+  EXPECT_EQ(links, (QStringList{"top.htm", "cell.htm", "deep.htm"}));
+  EXPECT_GE(keeper.doc.FindText(0, "deep", false), 0);
+
+  // The moved runs take new fonts and links from the receiver.
+  TSection* first = keeper.At<TSection>(0);
+  ASSERT_NE(first, nullptr);
+  first->FontRuns[0]->SetLink(TUrlTarget{QStringLiteral("again.htm"), QString()});
+  TMyFont big = first->FontRuns[0]->Font();
+  big.Scale = 24;
+  first->FontRuns[0]->SetFont(big);
+  EXPECT_EQ(first->FontRuns[0]->Link().URL, QStringLiteral("again.htm"));
+  EXPECT_EQ(first->FontRuns[0]->Font().Scale, 24);
   keeper.doc.ClearContent();
   EXPECT_EQ(keeper.doc.Count(), 0);
+}
+
+// A section taken out keeps its fonts and links when its document is
+// emptied for the next page, and the next page's runs have records of
+// their own.
+TEST(ScoutModel, ASectionTakenOutSurvivesItsDocumentBeingEmptied) {
+  TScoutDoc d;
+  d.Read("<P><B>bold</B> <A HREF=\"old.htm\">old</A>");
+  int index = 0;
+  while (index < d.doc.Count() && !(d.At<TSection>(index) && d.At<TSection>(index)->Text().contains(u"bold"))) ++index;
+  ASSERT_LT(index, d.doc.Count());
+  std::unique_ptr<TSectionBase> taken = d.doc.Extract(index);
+  d.doc.ClearContent();
+  d.Read("<P><I>new</I> <A HREF=\"new.htm\">new</A>");
+  auto& section = dynamic_cast<TSection&>(*taken);
+  QStringList links;
+  for (const TFontObj& run : section.FontRuns) {
+    if (!run.Link().URL.isEmpty()) links << run.Link().URL;
+  }
+  EXPECT_EQ(links, QStringList{"old.htm"});
+  EXPECT_TRUE(section.FontRuns[0]->Font().Bold);
+  d.doc.AddSection(std::move(taken));
+  QStringList found;
+  ShowAndHitTest(d.doc, found);
+  EXPECT_EQ(found, (QStringList{"new.htm", "old.htm"}));
+}
+
+// A copy of a section keeps the markers of its form controls but not the
+// controls: laid out, drawn and hit-tested, it passes them by.
+TEST(ScoutModel, ACopiedSectionWithControlMarkersIsShownWithoutThem) {
+  TScoutDoc source;
+  source.Read("<FORM>a <INPUT NAME=q> b <SELECT NAME=s><OPTION>o</SELECT> c</FORM>");
+  TScoutDoc target;
+  for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
+  std::vector<TSection*> texts = target.All<TSection>();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_TRUE(texts[0]->Text().contains(QChar(kFormControlMarker)));
+  EXPECT_TRUE(texts[0]->ControlList().empty());
+  QStringList links;
+  EXPECT_TRUE(ShowAndHitTest(target.doc, links).join('\n').contains(" c\""));
+  EXPECT_TRUE(links.isEmpty());
+  EXPECT_GE(target.doc.FindText(0, "c", false), 0);
 }
 
 // The characters of text sections lie side by side in the document's store:

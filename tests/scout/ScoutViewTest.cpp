@@ -510,6 +510,35 @@ TEST_F(ScoutViewTest, ALongPageIsReadInTheBackgroundAndShownAsIfReadAtOnce) {
   EXPECT_FALSE(view_.Processing());
 }
 
+// The document a background reading fills is handed to the view whole: with
+// the reading gone, its fonts, links, tables and controls are laid out
+// again, drawn and hit-tested, until the next page replaces it.
+TEST_F(ScoutViewTest, APageReadInTheBackgroundServesTheViewOnceItsReadingIsGone) {
+  QString page = QStringLiteral("<title>Handed</title>");
+  for (int i = 0; page.size() < TWebScout::kBackgroundReadBytes; ++i)
+    page += QStringLiteral("<p><font size=6 color=red>Big</font> <a href=\"top%1.htm\">top</a>"
+                           "<table border=1><tr><td><b>cell</b> <a href=\"cell%1.htm\">in</a><td><table><tr><td>"
+                           "<i>deep</i> <a href=\"deep%1.htm\">n</a></table></table><form><input name=q%1></form>\n")
+                .arg(i);
+  Write("handed.htm", page);
+  ASSERT_TRUE(view_.LoadFile(Path("handed.htm")));
+  EXPECT_TRUE(view_.Reading());
+  ASSERT_TRUE(WaitIdle(view_));
+  view_.resize(300, 200);
+  view_.FinishLayout();
+  EXPECT_FALSE(view_.PaintPanel()->grab().isNull());
+  QStringList links;
+  for (int32_t y = 0; y < 120; ++y) {
+    for (int32_t x = 0; x < 300; x += 3) {
+      std::unique_ptr<TUrlTarget> link;
+      if (view_.Document().HotSpotAt(x, link, y) && link && !links.contains(link->URL)) links << link->URL;
+    }
+  }
+  EXPECT_EQ(links.mid(0, 3), (QStringList{"top0.htm", "cell0.htm", "deep0.htm"}));
+  ASSERT_TRUE(view_.LoadFile(Path("third.htm")));
+  EXPECT_EQ(view_.GetTitle(), QStringLiteral("Third"));
+}
+
 TEST_F(ScoutViewTest, StopEndsABackgroundReadingAndACancelledOneShowsNothing) {
   const QString page = LongPage(QStringLiteral("Stopped"), 6 * TWebScout::kBackgroundReadBytes);
   Write("stopped.htm", page);
