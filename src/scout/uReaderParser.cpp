@@ -673,7 +673,7 @@ void THtmlParser::TableLoop() {
   auto closeCell = [&] {
     if (!cell_) return;
     CloseSection();
-    if (cellObj && cell_ == cellObj->Cell.get()) row->Add(std::move(cellObj));
+    if (cellObj && cell_ == &cellObj->Cell) row->Add(std::move(cellObj));
     cellObj.reset();
     cell_ = nullptr;
   };
@@ -718,7 +718,7 @@ void THtmlParser::TableLoop() {
           }
         }
         cellObj = MakeInDocument<TCellObj>(document_, &document_, &Lexer.Attributes, static_cast<uint8_t>(vAlign));
-        cell_ = cellObj->Cell.get();
+        cell_ = &cellObj->Cell;
         GetSymbol();
         BodyLoop(kCellStop);
       } else if (symbol == TagTR) {
