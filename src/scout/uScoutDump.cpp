@@ -48,7 +48,7 @@ void DumpTextSection(const TSection& section, int depth, QStringList& lines) {
   lines << line + QLatin1Char(' ') + Quoted(section.Text().toString());
   for (int i = 0; i < section.FontRuns.Count(); ++i) lines << Indent(depth + 1) + RunLine(section, i);
   for (const auto& image : section.ImageList()) {
-    lines << Indent(depth + 1) + QStringLiteral("TImageObj src=") + Quoted(image->Source);
+    lines << Indent(depth + 1) + QStringLiteral("TImageObj src=") + Quoted(image->Source());
   }
 }
 
