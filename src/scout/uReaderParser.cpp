@@ -683,7 +683,11 @@ void THtmlParser::TableLoop() {
     if (cell_) CloseSection();
     closeCell();
     cell_ = nullptr;
+    // A page holds thousands of tables: they keep no room for rows or cells
+    // that will not come.
+    row->ShrinkToFit();
     table->Rows.Add(std::move(row));
+    table->Rows.ShrinkToFit();
     cell_ = enclosing;
     if (enclosing) enclosing->AddSection(std::move(table));
     document_.Reading.Bold = savedStyle.Bold;
@@ -726,6 +730,7 @@ void THtmlParser::TableLoop() {
           firstRow = false;
         } else {
           closeCell();
+          row->ShrinkToFit();
           table->Rows.Add(std::move(row));
           row = MakeInDocument<TCellList>(document_);
         }

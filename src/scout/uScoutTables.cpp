@@ -61,24 +61,24 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
-    : Normalized(source.Normalized),
-      HasBorder(source.HasBorder),
-      CaptionOnTop(source.CaptionOnTop),
+    : ColumnWidths(source.ColumnWidths),
       BodyX(source.BodyX),
       AlignOffset(source.AlignOffset),
-      Alignment(source.Alignment),
       ColumnCount(source.ColumnCount),
       BodyWidth(source.BodyWidth),
       TotalWidth(source.TotalWidth),
       SpecWidth(source.SpecWidth),
-      SpecWidthIsPercent(source.SpecWidthIsPercent),
-      AllAbsolute(source.AllAbsolute),
       CaptionHeight(source.CaptionHeight),
       BodyHeight(source.BodyHeight),
       Padding(source.Padding),
       Spacing(source.Spacing),
       CaptionMinWidth(source.CaptionMinWidth),
-      ColumnWidths(source.ColumnWidths) {
+      Normalized(source.Normalized),
+      HasBorder(source.HasBorder),
+      CaptionOnTop(source.CaptionOnTop),
+      Alignment(source.Alignment),
+      SpecWidthIsPercent(source.SpecWidthIsPercent),
+      AllAbsolute(source.AllAbsolute) {
   Document = &document;
   CopyBaseFrom(source);
   if (source.Caption) Caption = MakeInDocument<TCellObj>(document, &document, *source.Caption);
