@@ -673,7 +673,7 @@ void THtmlParser::TableLoop() {
   auto closeCell = [&] {
     if (!cell_) return;
     CloseSection();
-    if (cellObj && cell_ == cellObj->Cell.get()) row->Add(std::move(cellObj));
+    if (cellObj && cell_ == &cellObj->Cell) row->Add(std::move(cellObj));
     cellObj.reset();
     cell_ = nullptr;
   };
@@ -683,7 +683,11 @@ void THtmlParser::TableLoop() {
     if (cell_) CloseSection();
     closeCell();
     cell_ = nullptr;
+    // A page holds thousands of tables: they keep no room for rows or cells
+    // that will not come.
+    row->ShrinkToFit();
     table->Rows.Add(std::move(row));
+    table->Rows.ShrinkToFit();
     cell_ = enclosing;
     if (enclosing) enclosing->AddSection(std::move(table));
     document_.Reading.Bold = savedStyle.Bold;
@@ -718,7 +722,7 @@ void THtmlParser::TableLoop() {
           }
         }
         cellObj = MakeInDocument<TCellObj>(document_, &document_, &Lexer.Attributes, static_cast<uint8_t>(vAlign));
-        cell_ = cellObj->Cell.get();
+        cell_ = &cellObj->Cell;
         GetSymbol();
         BodyLoop(kCellStop);
       } else if (symbol == TagTR) {
@@ -726,6 +730,7 @@ void THtmlParser::TableLoop() {
           firstRow = false;
         } else {
           closeCell();
+          row->ShrinkToFit();
           table->Rows.Add(std::move(row));
           row = MakeInDocument<TCellList>(document_);
         }

@@ -182,10 +182,13 @@ const QImage& NotFoundPlaceholder() {
 }
 
 TImageObj::TImageObj(int32_t pos, const TAttributeList& attributes) : Pos(pos) {
+  QString source;
+  QString altText;
+  QString mapName;
   for (const auto& attribute : attributes) {
     switch (attribute->Symbol) {
-      case AttSrc: Source = attribute->Text; break;
-      case AttAlt: AltText = attribute->Text; break;
+      case AttSrc: source = attribute->Text; break;
+      case AttAlt: altText = attribute->Text; break;
       case AttAlign: {
         const QString align = attribute->Text.toUpper();
         if (align == QLatin1String("TOP")) Align = kAlignTop;
@@ -201,19 +204,20 @@ TImageObj::TImageObj(int32_t pos, const TAttributeList& attributes) : Pos(pos) {
       case AttIsMap: IsMap = true; break;
       case AttUseMap: {
         UseMap = true;
-        MapName = HtmlTrim(attribute->Text.toUpper());
-        if (MapName.size() > 1 && MapName.startsWith(QLatin1Char('#'))) MapName.remove(0, 1);
+        mapName = HtmlTrim(attribute->Text.toUpper());
+        if (mapName.size() > 1 && mapName.startsWith(QLatin1Char('#'))) mapName.remove(0, 1);
         break;
       }
       case AttHSpace: {
         const int64_t magnitude = attribute->Number < 0 ? -int64_t(attribute->Number) : attribute->Number;
-        HSpace = static_cast<int32_t>(qMin<int64_t>(20, magnitude));
+        HSpace = static_cast<uint8_t>(qMin<int64_t>(20, magnitude));
         break;
       }
       default: break;
     }
   }
   if (SpecHeight <= 0 || SpecWidth <= 0) SpecHeight = SpecWidth = 0;
+  SetTexts(source, altText, mapName);
 }
 
 TImageObj::TImageObj(const TImageObj& source)
@@ -222,17 +226,44 @@ TImageObj::TImageObj(const TImageObj& source)
       Width(source.Width),
       SpecHeight(source.SpecHeight),
       SpecWidth(source.SpecWidth),
-      Source(source.Source),
-      AltText(source.AltText),
+      Bitmap(source.Bitmap),
       Align(source.Align),
       NoBorder(source.NoBorder),
-      Bitmap(source.Bitmap),
-      Mask(source.Mask),
       Transparent(source.Transparent),
       IsMap(source.IsMap),
       HSpace(source.HSpace),
       tried_(source.tried_),
-      notFound_(source.notFound_) {}
+      notFound_(source.notFound_),
+      mask_(source.mask_ ? std::make_unique<QImage>(*source.mask_) : nullptr) {
+  // The copy leaves the map out, as it leaves out the rest of the layout.
+  SetTexts(source.Text(0), source.Text(1), QStringView());
+}
+
+namespace {
+constexpr int kImageTextHeader = 3 * sizeof(int32_t) / sizeof(char16_t);
+}  // namespace
+
+void TImageObj::SetTexts(QStringView source, QStringView altText, QStringView mapName) {
+  texts_.reset();
+  if (source.isEmpty() && altText.isEmpty() && mapName.isEmpty()) return;
+  const QStringView texts[3] = {source, altText, mapName};
+  const int32_t lengths[3] = {static_cast<int32_t>(source.size()), static_cast<int32_t>(altText.size()),
+                              static_cast<int32_t>(mapName.size())};
+  texts_ = std::make_unique_for_overwrite<char16_t[]>(
+      static_cast<size_t>(kImageTextHeader + lengths[0] + lengths[1] + lengths[2]));
+  std::memcpy(texts_.get(), lengths, sizeof lengths);
+  char16_t* at = texts_.get() + kImageTextHeader;
+  for (const QStringView text : texts) at = std::copy(text.utf16(), text.utf16() + text.size(), at);
+}
+
+QStringView TImageObj::Text(int which) const {
+  if (!texts_) return {};
+  int32_t lengths[3];
+  std::memcpy(lengths, texts_.get(), sizeof lengths);
+  const char16_t* at = texts_.get() + kImageTextHeader;
+  for (int i = 0; i < which; ++i) at += lengths[i];
+  return QStringView(at, lengths[which]);
+}
 
 bool TImageObj::PlaceholderShown() const { return !Document || !Document->ViewImages || notFound_; }
 
@@ -240,12 +271,14 @@ void TImageObj::Measure(TSectionList& document, const TFontObj* run) {
   Document = &document;
   if (document.ViewImages && !tried_) {
     tried_ = true;
-    Bitmap = document.ObtainBitmap(Source, Transparent, Mask);
+    QImage mask;
+    Bitmap = document.ObtainBitmap(Source(), Transparent, mask);
     if (Bitmap.isNull()) {
       Bitmap = NotFoundPlaceholder();
-      Mask = QImage();
+      mask = QImage();
       notFound_ = true;
     }
+    mask_ = mask.isNull() ? nullptr : std::make_unique<QImage>(std::move(mask));
   }
   const QImage& shown = document.ViewImages ? Bitmap : ImagesOffPlaceholder();
   if (!document.ViewImages || notFound_ || SpecWidth == 0) {
@@ -259,13 +292,14 @@ void TImageObj::Measure(TSectionList& document, const TFontObj* run) {
   Width = ShownWidth;
   const bool isLink = run && !run->Link().URL.isEmpty();
   const bool placeholder = PlaceholderShown();
-  Framed = (document.ViewImages && isLink && !NoBorder) || (placeholder && (!AltText.isEmpty() || isLink));
+  const QStringView altText = Text(1);
+  Framed = (document.ViewImages && isLink && !NoBorder) || (placeholder && (!altText.isEmpty() || isLink));
   if (Framed) {
     Height += 2;
     Width += 2;
   }
-  if (!AltText.isEmpty() && placeholder && run) {
-    Width += document.Measurer().TextWidth(run->Font(), AltText) + 4;
+  if (!altText.isEmpty() && placeholder && run) {
+    Width += document.Measurer().TextWidth(run->Font(), altText.toString()) + 4;
     Height = qMax(Height, run->TextHeight());
   }
   if (document.View) document.View->RepaintPanel();
@@ -278,7 +312,7 @@ void TImageObj::Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, c
   const int baseline = baselineY - scrollTop;
   const bool useBitmap = Document->ViewImages && !Bitmap.isNull();
   const QImage& bitmap = useBitmap ? Bitmap : ImagesOffPlaceholder();
-  const QImage mask = useBitmap ? Mask : QImage();
+  const QImage mask = useBitmap && mask_ ? *mask_ : QImage();
   const int descent = run ? run->Descent() : 0;
   const int textHeight = run ? run->TextHeight() : 0;
   canvas.SetBrush(clNone);
@@ -308,14 +342,15 @@ void TImageObj::Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, c
   if (Document->View) Document->View->RepaintPanel();
   const bool isLink = run && !run->Link().URL.isEmpty();
   const TColor fontColor = run ? run->Font().Color : clBlack;
-  if (!AltText.isEmpty() && PlaceholderShown() && run) {
+  const QStringView altText = Text(1);
+  if (!altText.isEmpty() && PlaceholderShown() && run) {
     canvas.SetPen(fontColor);
     TFontSpec font = run->Font();
     canvas.SetFont(font);
     canvas.SetTextBackground(clNone);
     const int d = Height / 2 - textHeight / 2 + descent;
     const int altBaseline = Align == kAlignBottom ? baseline - d : boxTop + Height - d;
-    canvas.TextOut(x + bitmap.width() + 2, altBaseline, AltText);
+    canvas.TextOut(x + bitmap.width() + 2, altBaseline, altText.toString());
     if (Align == kAlignBottom) {
       canvas.Rectangle(x, baseline - Height + 1, x + Width, baseline + 1);
     } else {
@@ -376,7 +411,7 @@ bool TImageList::ImageAtPoint(int32_t x, int32_t y, TImageHit& hit) const {
     hit.Y = dy;
     if (image->UseMap && image->Document) {
       for (const auto& map : image->Document->MapList) {
-        if (map->Name == image->MapName) {
+        if (map->Name == image->MapName()) {
           hit.Map = map.get();
           break;
         }

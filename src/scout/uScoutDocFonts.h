@@ -162,7 +162,9 @@ const QImage& ImagesOffPlaceholder();
 /// The picture an image shows when it could not be obtained (27 × 30).
 const QImage& NotFoundPlaceholder();
 
-/// One inline or floating image.
+/// One inline or floating image. A page holds thousands: what the tag gave
+/// as text lies in one block, and the mask only with the images that have
+/// one.
 class TImageObj {
  public:
   /// From the IMG tag's attributes, standing at the offset.
@@ -175,24 +177,29 @@ class TImageObj {
   int32_t Height = 0, Width = 0;
   int32_t SpecHeight = 0, SpecWidth = 0;
   int32_t ShownHeight = 0, ShownWidth = 0;
-  QString Source;
-  QString AltText;
-  uint8_t Align = kAlignBottom;
-  bool NoBorder = false;
+  int32_t PaintX = 0;
+  int32_t FloatX = 0;
+  int32_t PaintY = 0;
   /// The bitmap obtained, or the not-found placeholder; null until the
   /// first measurement with images shown.
   QImage Bitmap;
-  QImage Mask;
   TSectionList* Document = nullptr;
+  uint8_t Align = kAlignBottom;
+  bool NoBorder = false;
   uint8_t Transparent = 0;
   bool IsMap = false;
   bool UseMap = false;
   bool Framed = false;
-  int32_t PaintX = 0;
-  int32_t FloatX = 0;
-  int32_t PaintY = 0;
-  QString MapName;
-  int32_t HSpace = 5;
+  uint8_t HSpace = 5;
+
+  /// SRC as written.
+  QString Source() const { return Text(0).toString(); }
+  /// ALT as written.
+  QString AltText() const { return Text(1).toString(); }
+  /// The map USEMAP names, in capitals and without its "#".
+  QString MapName() const { return Text(2).toString(); }
+  /// The mask of a transparent bitmap; null for the others.
+  QImage Mask() const { return mask_ ? *mask_ : QImage(); }
 
   /// Obtains the bitmap once, then decides the box and the frame. `run` is
   /// the font run at the image (nullptr counts as no link).
@@ -205,8 +212,16 @@ class TImageObj {
 
  private:
   bool PlaceholderShown() const;
-  bool tried_ = false;
-  bool notFound_ = false;
+  /// Keeps the source, the alternative text and the map name.
+  void SetTexts(QStringView source, QStringView altText, QStringView mapName);
+  /// The source (0), the alternative text (1) or the map name (2).
+  QStringView Text(int which) const;
+  bool tried_ : 1 = false;
+  bool notFound_ : 1 = false;
+  // The three lengths, then the characters of the three texts; nullptr when
+  // all are empty.
+  std::unique_ptr<char16_t[]> texts_;
+  std::unique_ptr<QImage> mask_;
 };
 
 /// What an image answers at a point.

@@ -48,7 +48,7 @@ void DumpTextSection(const TSection& section, int depth, QStringList& lines) {
   lines << line + QLatin1Char(' ') + Quoted(section.Text().toString());
   for (int i = 0; i < section.FontRuns.Count(); ++i) lines << Indent(depth + 1) + RunLine(section, i);
   for (const auto& image : section.ImageList()) {
-    lines << Indent(depth + 1) + QStringLiteral("TImageObj src=") + Quoted(image->Source);
+    lines << Indent(depth + 1) + QStringLiteral("TImageObj src=") + Quoted(image->Source());
   }
 }
 
@@ -99,15 +99,15 @@ void DumpSection(const TSectionBase& section, int depth, QStringList& lines) {
       line += QStringLiteral(" width=%1%2").arg(table->SpecWidth).arg(table->SpecWidthIsPercent ? "%" : "");
     }
     lines << line;
-    if (table->Caption && table->Caption->Cell->Count() > 0) {
+    if (table->Caption && table->Caption->Cell.Count() > 0) {
       lines << Indent(depth + 1) + (table->CaptionOnTop ? QStringLiteral("caption") : QStringLiteral("caption bottom"));
-      DumpCell(*table->Caption->Cell, depth + 2, lines);
+      DumpCell(table->Caption->Cell, depth + 2, lines);
     }
     for (const auto& row : table->Rows) {
       lines << Indent(depth + 1) + QStringLiteral("TCellList");
       for (const auto& cell : *row) {
         QString cellLine = Indent(depth + 2) + QStringLiteral("TCellObj colspan=%1 rowspan=%2 valign=%3")
-                                                   .arg(cell->ColSpan)
+                                                   .arg(int{cell->ColSpan})
                                                    .arg(cell->RowSpan)
                                                    .arg(cell->VAlign);
         if (cell->SpecWidth > 0) {
@@ -115,7 +115,7 @@ void DumpSection(const TSectionBase& section, int depth, QStringList& lines) {
         }
         if (cell->HasBgColor) cellLine += QStringLiteral(" bgcolor=") + ColorName(cell->BgColor);
         lines << cellLine;
-        DumpCell(*cell->Cell, depth + 3, lines);
+        DumpCell(cell->Cell, depth + 3, lines);
       }
     }
   } else if (const auto* heading = dynamic_cast<const THeadingSpace*>(&section)) {

@@ -368,7 +368,7 @@ void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent)
 }
 
 TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uint8_t vAlign)
-    : VAlign(vAlign), Cell(MakeInDocument<TCell>(document, document)) {
+    : Cell(document), VAlign(vAlign) {
   if (!attributes) return;
   for (const auto& attribute : *attributes) {
     switch (attribute->Symbol) {
@@ -383,7 +383,7 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uin
       // Spans wider than a table may be are kept to one column more than
       // that, so an absurd span still meets the column limit at once.
       case AttColSpan:
-        if (attribute->Number > 1) ColSpan = qMin(attribute->Number, kMaxSpan);
+        if (attribute->Number > 1) ColSpan = static_cast<int8_t>(qMin(attribute->Number, kMaxSpan));
         break;
       case AttRowSpan:
         if (attribute->Number > 1) RowSpan = attribute->Number;
@@ -397,13 +397,13 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, uin
 }
 
 TCellObj::TCellObj(TSectionList* document, const TCellObj& source)
-    : ColSpan(source.ColSpan),
-      RowSpan(source.RowSpan),
+    : Cell(document),
       SpecWidth(source.SpecWidth),
+      RowSpan(source.RowSpan),
+      ColSpan(source.ColSpan),
       VAlign(source.VAlign),
-      SpecWidthIsPercent(source.SpecWidthIsPercent),
-      Cell(MakeInDocument<TCell>(document, document)) {
-  Cell->CopyFrom(*source.Cell);
+      SpecWidthIsPercent(source.SpecWidthIsPercent) {
+  Cell.CopyFrom(source.Cell);
 }
 
 // --- TSectionList ----------------------------------------------------------

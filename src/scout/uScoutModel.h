@@ -242,7 +242,8 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
 /// to 100; otherwise pixels.
 void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent);
 
-/// One table cell.
+/// One table cell: its sections and what the table worked out for it, in
+/// one object (a long page holds tens of thousands).
 class TCellObj : public TArenaObject {
  public:
   /// From the TD or TH attributes (nullptr for captions and placeholders).
@@ -253,19 +254,20 @@ class TCellObj : public TArenaObject {
   /// Spans are kept to this many columns: more than a table may have.
   static constexpr int32_t kMaxSpan = 31;
 
-  // In an order that leaves no gaps: a long page holds tens of thousands.
-  int32_t ColSpan = 1;
-  int32_t RowSpan = 1;
+  // In an order that leaves no gaps.
+  TCell Cell;
   int32_t CellWidth = 0;
   int32_t CellHeight = 0;
   int32_t ContentHeight = 0;
   int32_t VOffset = 0;
   int32_t SpecWidth = 0;
+  int32_t RowSpan = 1;
   TColor BgColor = 0;
+  /// 0 for the placeholders that fill a span; never above kMaxSpan.
+  int8_t ColSpan = 1;
   uint8_t VAlign = 1;
   bool SpecWidthIsPercent = false;
   bool HasBgColor = false;
-  std::unique_ptr<TCell> Cell;
 };
 
 /// What the reader is in the middle of while it fills a document: the

@@ -67,9 +67,9 @@ void LayoutOfSection(const TSectionList& document, const TSectionBase& section, 
   if (const auto* table = dynamic_cast<const ThtmlTable*>(&section)) {
     lines << Indent(depth) + QStringLiteral("ThtmlTable") + Box(section) +
                  QStringLiteral(" w=%1 cols=%2").arg(table->TotalWidth).arg(table->ColumnCount);
-    if (table->CaptionOnTop && table->Caption && table->Caption->Cell->Count() > 0) {
+    if (table->CaptionOnTop && table->Caption && table->Caption->Cell.Count() > 0) {
       lines << Indent(depth + 1) + QStringLiteral("caption");
-      LayoutOfCell(document, *table->Caption->Cell, depth + 2, lines);
+      LayoutOfCell(document, table->Caption->Cell, depth + 2, lines);
     }
     int32_t rowTop = table->TopY + (table->CaptionOnTop ? table->CaptionHeight : 0);
     for (const auto& row : table->Rows) {
@@ -80,15 +80,15 @@ void LayoutOfSection(const TSectionList& document, const TSectionBase& section, 
         if (cell->ColSpan > 0) {
           lines << Indent(depth + 2) +
                        QStringLiteral("TCellObj x=%1 y=%2 w=%3 h=%4").arg(x).arg(rowTop).arg(cell->CellWidth).arg(cell->CellHeight);
-          LayoutOfCell(document, *cell->Cell, depth + 3, lines);
+          LayoutOfCell(document, cell->Cell, depth + 3, lines);
         }
         if (k < table->ColumnCount) x += table->ColumnWidth(k);
       }
       rowTop += row->RowHeight;
     }
-    if (!table->CaptionOnTop && table->Caption && table->Caption->Cell->Count() > 0) {
+    if (!table->CaptionOnTop && table->Caption && table->Caption->Cell.Count() > 0) {
       lines << Indent(depth + 1) + QStringLiteral("caption bottom");
-      LayoutOfCell(document, *table->Caption->Cell, depth + 2, lines);
+      LayoutOfCell(document, table->Caption->Cell, depth + 2, lines);
     }
     return;
   }

@@ -61,24 +61,24 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
-    : Normalized(source.Normalized),
-      HasBorder(source.HasBorder),
-      CaptionOnTop(source.CaptionOnTop),
+    : ColumnWidths(source.ColumnWidths),
       BodyX(source.BodyX),
       AlignOffset(source.AlignOffset),
-      Alignment(source.Alignment),
       ColumnCount(source.ColumnCount),
       BodyWidth(source.BodyWidth),
       TotalWidth(source.TotalWidth),
       SpecWidth(source.SpecWidth),
-      SpecWidthIsPercent(source.SpecWidthIsPercent),
-      AllAbsolute(source.AllAbsolute),
       CaptionHeight(source.CaptionHeight),
       BodyHeight(source.BodyHeight),
       Padding(source.Padding),
       Spacing(source.Spacing),
       CaptionMinWidth(source.CaptionMinWidth),
-      ColumnWidths(source.ColumnWidths) {
+      Normalized(source.Normalized),
+      HasBorder(source.HasBorder),
+      CaptionOnTop(source.CaptionOnTop),
+      Alignment(source.Alignment),
+      SpecWidthIsPercent(source.SpecWidthIsPercent),
+      AllAbsolute(source.AllAbsolute) {
   Document = &document;
   CopyBaseFrom(source);
   if (source.Caption) Caption = MakeInDocument<TCellObj>(document, &document, *source.Caption);
@@ -118,7 +118,7 @@ std::unique_ptr<TCellObj> Placeholder(TSectionList* document, int32_t rowSpan) {
 
 TCell& ThtmlTable::CaptionCell() {
   if (!Caption) Caption = MakeInDocument<TCellObj>(*Document, Document, nullptr, 1);
-  return *Caption->Cell;
+  return Caption->Cell;
 }
 
 void ThtmlTable::Normalize() {
@@ -171,32 +171,32 @@ void ThtmlTable::Normalize() {
 }
 
 void ThtmlTable::CopySelection() {
-  if (Caption && CaptionOnTop) Caption->Cell->CopySelection();
+  if (Caption && CaptionOnTop) Caption->Cell.CopySelection();
   for (const auto& row : Rows) {
-    for (const auto& cell : *row) cell->Cell->CopySelection();
+    for (const auto& cell : *row) cell->Cell.CopySelection();
   }
-  if (Caption && !CaptionOnTop) Caption->Cell->CopySelection();
+  if (Caption && !CaptionOnTop) Caption->Cell.CopySelection();
 }
 
 int32_t ThtmlTable::FindText(int32_t from, const QString& text, bool matchCase) {
   if (Caption && CaptionOnTop) {
-    const int32_t found = Caption->Cell->FindText(from, text, matchCase);
+    const int32_t found = Caption->Cell.FindText(from, text, matchCase);
     if (found >= 0) return found;
   }
   for (const auto& row : Rows) {
     for (const auto& cell : *row) {
-      const int32_t found = cell->Cell->FindText(from, text, matchCase);
+      const int32_t found = cell->Cell.FindText(from, text, matchCase);
       if (found >= 0) return found;
     }
   }
-  return Caption && !CaptionOnTop ? Caption->Cell->FindText(from, text, matchCase) : -1;
+  return Caption && !CaptionOnTop ? Caption->Cell.FindText(from, text, matchCase) : -1;
 }
 
 void ThtmlTable::RefreshFonts() {
   for (const auto& row : Rows) {
-    for (const auto& cell : *row) cell->Cell->RefreshFonts();
+    for (const auto& cell : *row) cell->Cell.RefreshFonts();
   }
-  if (Caption) Caption->Cell->RefreshFonts();
+  if (Caption) Caption->Cell.RefreshFonts();
 }
 
 }  // namespace tabrix::scout
@@ -230,7 +230,7 @@ void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int32_t* percents, i
   const int32_t e = AllAbsolute ? 2 * Padding + Spacing : CellExtra();
   int32_t widestSpan = 1;
   for (const auto& row : Rows) {
-    for (const auto& cell : *row) widestSpan = qMax(widestSpan, cell->ColSpan);
+    for (const auto& cell : *row) widestSpan = qMax(widestSpan, int32_t{cell->ColSpan});
   }
   for (int32_t n = 1; n <= widestSpan; ++n) {
     for (const auto& row : Rows) {
@@ -239,7 +239,7 @@ void ThtmlTable::ColumnMinMax(int32_t* minW, int32_t* maxW, int32_t* percents, i
         if (cell->ColSpan != n) continue;
         int32_t mn = 0;
         int32_t mx = 0;
-        cell->Cell->GetMinMaxWidth(mn, mx);
+        cell->Cell.GetMinMaxWidth(mn, mx);
         mn = Clamp32(int64_t(mn) + e);
         mx = Clamp32(int64_t(mx) + e);
         const int span = qMin<int>(n, ColumnCount - k);
@@ -415,7 +415,7 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   BodyWidth = static_cast<int32_t>(qMin<int64_t>(body, INT32_MAX));
   int32_t captionMax = 0;
   CaptionMinWidth = 0;
-  if (Caption) Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
+  if (Caption) Caption->Cell.GetMinMaxWidth(CaptionMinWidth, captionMax);
   TotalWidth = qMax(BodyWidth, CaptionMinWidth);
 
   const int rows = Rows.Count();
@@ -446,7 +446,7 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
       if (cell->ColSpan <= 0 || cell->RowSpan != span) continue;
       int32_t scratch = 0;
       int32_t cellMax = 0;
-      cell->ContentHeight = cell->Cell->Layout(0, cell->CellWidth - e, cellMax, scratch);
+      cell->ContentHeight = cell->Cell.Layout(0, cell->CellWidth - e, cellMax, scratch);
       tallest = qMax(tallest, cell->ContentHeight);
     }
     return tallest;
@@ -468,7 +468,7 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   FlowHeight = 0;
   CaptionHeight = 0;
   if (Caption && CaptionOnTop) {
-    CaptionHeight = Caption->Cell->Layout(y, TotalWidth, cellMax, curPos);
+    CaptionHeight = Caption->Cell.Layout(y, TotalWidth, cellMax, curPos);
     FlowHeight = CaptionHeight;
     y += CaptionHeight;
   }
@@ -482,18 +482,18 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
       int64_t spanned = 0;
       for (int i = r; i < qMin(rows, r + cell->RowSpan); ++i) spanned += heights[static_cast<size_t>(i)];
       cell->CellHeight = static_cast<int32_t>(qMin<int64_t>(spanned, INT32_MAX));
-      if (cell->Cell->Count() == 0) continue;
+      if (cell->Cell.Count() == 0) continue;
       if (cell->VAlign == 0) cell->VOffset = 0;
       else if (cell->VAlign == 1) cell->VOffset = (cell->CellHeight - cell->ContentHeight - e) / 2;
       else if (cell->VAlign == 2) cell->VOffset = cell->CellHeight - cell->ContentHeight - e;
-      cell->Cell->LayoutAgain(y + Spacing + Padding + cell->VOffset, cell->CellWidth - e, cellMax, curPos);
+      cell->Cell.LayoutAgain(y + Spacing + Padding + cell->VOffset, cell->CellWidth - e, cellMax, curPos);
     }
     y += h;
   }
   FlowHeight += Spacing;
   BodyHeight = y - bodyTop + Spacing;
   if (Caption && !CaptionOnTop) {
-    CaptionHeight = Caption->Cell->Layout(TopY + BodyHeight, TotalWidth, cellMax, curPos);
+    CaptionHeight = Caption->Cell.Layout(TopY + BodyHeight, TotalWidth, cellMax, curPos);
     FlowHeight += CaptionHeight;
   }
   AlignOffset = 0;
@@ -524,7 +524,7 @@ void ThtmlTable::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
   }
   int32_t captionMax = 0;
   CaptionMinWidth = 0;
-  if (Caption) Caption->Cell->GetMinMaxWidth(CaptionMinWidth, captionMax);
+  if (Caption) Caption->Cell.GetMinMaxWidth(CaptionMinWidth, captionMax);
   minWidth = Clamp32(qMax<int64_t>(CaptionMinWidth, least));
   maxWidth = Clamp32(qMax<int64_t>(CaptionMinWidth, most));
 }
@@ -532,9 +532,9 @@ void ThtmlTable::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
 void ThtmlTable::MoveBy(int32_t dy, int32_t dpos) {
   TSectionBase::MoveBy(dy, dpos);
   for (const auto& row : Rows) {
-    for (const auto& cell : *row) cell->Cell->MoveBy(dy, dpos);
+    for (const auto& cell : *row) cell->Cell.MoveBy(dy, dpos);
   }
-  if (Caption) Caption->Cell->MoveBy(dy, dpos);
+  if (Caption) Caption->Cell.MoveBy(dy, dpos);
 }
 
 // --- drawing -------------------------------------------------------------------
@@ -563,7 +563,7 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
   const int32_t l = indents.LeftLimit(y);
   PaintX = l + BodyX;
   int32_t g = y;
-  if (Caption && CaptionOnTop) g = Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, y);
+  if (Caption && CaptionOnTop) g = Caption->Cell.Draw(canvas, clip, TotalWidth, l + AlignOffset, y);
   const bool useRegion = HasBorderColor;
   QRegion region;
   if (useRegion) {
@@ -579,10 +579,10 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
       int32_t x = PaintX;
       for (int k = 0; k < row->Count(); ++k) {
         TCellObj* cell = (*row)[k];
-        if (cell->ColSpan > 0 && cell->Cell->Count() > 0) {
+        if (cell->ColSpan > 0 && cell->Cell.Count() > 0) {
           const QRect box(QPoint(x + Spacing, c + Spacing), QPoint(x + cell->CellWidth - 1, c + cell->CellHeight - 1));
           if (cell->HasBgColor) canvas.FillRect(box, cell->BgColor);
-          cell->Cell->Draw(canvas, clip, cell->CellWidth - Spacing - 2 * Padding, x + Spacing + Padding,
+          cell->Cell.Draw(canvas, clip, cell->CellWidth - Spacing - 2 * Padding, x + Spacing + Padding,
                            rowTop + Spacing + Padding + cell->VOffset);
           if (HasBorder) {
             Bevel(canvas, x + Spacing, c + Spacing, x + cell->CellWidth, c + cell->CellHeight, clBtnShadow, light);
@@ -601,7 +601,7 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
   if (HasBorder) {
     Bevel(canvas, PaintX, g - scrollTop, PaintX + BodyWidth, rowTop + Spacing - scrollTop, light, clBtnShadow);
   }
-  if (Caption && !CaptionOnTop) Caption->Cell->Draw(canvas, clip, TotalWidth, l + AlignOffset, g + BodyHeight);
+  if (Caption && !CaptionOnTop) Caption->Cell.Draw(canvas, clip, TotalWidth, l + AlignOffset, g + BodyHeight);
   return result;
 }
 
@@ -631,15 +631,15 @@ bool ThtmlTable::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t
   const bool inGrid = x >= PaintX && x <= PaintX + BodyWidth;
   int32_t gridY = y;
   if (CaptionOnTop) {
-    if (y < CaptionHeight) return inCaption && Caption && Caption->Cell->HotSpotAt(x, link, y);
+    if (y < CaptionHeight) return inCaption && Caption && Caption->Cell.HotSpotAt(x, link, y);
     gridY = y - CaptionHeight;
   } else if (y >= BodyHeight) {
-    return inCaption && Caption && Caption->Cell->HotSpotAt(x, link, y - BodyHeight);
+    return inCaption && Caption && Caption->Cell.HotSpotAt(x, link, y - BodyHeight);
   }
   if (!inGrid) return false;
   int32_t rowTop = 0;
   TCellObj* cell = GridCellAt(x, gridY, rowTop);
-  return cell && cell->Cell->HotSpotAt(x, link, gridY - rowTop - Spacing - Padding - cell->VOffset);
+  return cell && cell->Cell.HotSpotAt(x, link, gridY - rowTop - Spacing - Padding - cell->VOffset);
 }
 
 int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, int32_t& caretY, int32_t& caretX,
@@ -651,12 +651,12 @@ int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, i
   int32_t gridY = y;
   int32_t gridTop = 0;
   if (CaptionOnTop) {
-    if (y < CaptionHeight) return inCaption && Caption ? Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y) : -1;
+    if (y < CaptionHeight) return inCaption && Caption ? Caption->Cell.CursorAt(x, cellOut, caretHeight, caretY, caretX, y) : -1;
     gridY = y - CaptionHeight;
     gridTop = CaptionHeight;
   } else if (y >= BodyHeight) {
     if (!inCaption || !Caption) return -1;
-    const int32_t pos = Caption->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, y - BodyHeight);
+    const int32_t pos = Caption->Cell.CursorAt(x, cellOut, caretHeight, caretY, caretX, y - BodyHeight);
     caretY += BodyHeight;
     return pos;
   }
@@ -665,20 +665,20 @@ int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, i
   TCellObj* cell = GridCellAt(x, gridY, rowTop);
   if (!cell) return -1;
   const int32_t inset = rowTop + Spacing + Padding + cell->VOffset;
-  const int32_t pos = cell->Cell->CursorAt(x, cellOut, caretHeight, caretY, caretX, gridY - inset);
+  const int32_t pos = cell->Cell.CursorAt(x, cellOut, caretHeight, caretY, caretX, gridY - inset);
   caretY += inset + gridTop;
   return pos;
 }
 
 bool ThtmlTable::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
   if (CharCount == 0 || pos > StartPos + CharCount) return false;
-  if (Caption && CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x)) return true;
+  if (Caption && CaptionOnTop && Caption->Cell.PositionToPoint(pos, y, x)) return true;
   for (const auto& row : Rows) {
     for (const auto& cell : *row) {
-      if (cell->Cell->PositionToPoint(pos, y, x)) return true;
+      if (cell->Cell.PositionToPoint(pos, y, x)) return true;
     }
   }
-  return Caption && !CaptionOnTop && Caption->Cell->PositionToPoint(pos, y, x);
+  return Caption && !CaptionOnTop && Caption->Cell.PositionToPoint(pos, y, x);
 }
 
 }  // namespace tabrix::scout

@@ -24,34 +24,35 @@ class ThtmlTable : public TSectionBase {
   /// More columns than this cannot be shown.
   static constexpr int32_t kMaxColumns = 30;
 
+  // In an order that leaves no gaps: a long page holds thousands of tables.
   TFreeList<TCellList> Rows;
   /// The caption; nullptr for a table without one.
   std::unique_ptr<TCellObj> Caption;
-  bool Normalized = false;
-  bool HasBorder = false;
-  bool CaptionOnTop = true;
+  /// The width of each column from the last layout; one entry a column,
+  /// zeros until the first layout.
+  std::vector<int32_t> ColumnWidths;
   int32_t BodyX = 0;
   int32_t AlignOffset = 0;
-  uint8_t Alignment = 1;
   int32_t ColumnCount = 0;
   int32_t BodyWidth = 0;
   int32_t TotalWidth = 0;
   int32_t SpecWidth = 0;
-  bool SpecWidthIsPercent = false;
-  bool AllAbsolute = false;
   int32_t CaptionHeight = 0;
   int32_t BodyHeight = 0;
   int32_t Padding = 2;
   int32_t Spacing = 3;
   int32_t CaptionMinWidth = 0;
-  /// The width of each column from the last layout; one entry a column,
-  /// zeros until the first layout.
-  std::vector<int32_t> ColumnWidths;
   int32_t PaintX = 0;
-  bool HasBgColor = false;
-  bool HasBorderColor = false;
   TColor BgColor = 0;
   TColor BorderColor = 0;
+  bool Normalized = false;
+  bool HasBorder = false;
+  bool CaptionOnTop = true;
+  uint8_t Alignment = 1;
+  bool SpecWidthIsPercent = false;
+  bool AllAbsolute = false;
+  bool HasBgColor = false;
+  bool HasBorderColor = false;
 
   /// Fills spans with placeholders so that the k-th entry of every row is
   /// column k. Raises EProcessError for more than kMaxColumns columns.

@@ -75,10 +75,10 @@ void CollectSections(const TCell& cell, std::unordered_set<const TSectionBase*>&
   for (const auto& section : cell) {
     into.insert(section.get());
     if (const auto* table = dynamic_cast<const ThtmlTable*>(section.get())) {
-      if (table->Caption && table->Caption->Cell) CollectSections(*table->Caption->Cell, into);
+      if (table->Caption) CollectSections(table->Caption->Cell, into);
       for (const auto& row : table->Rows) {
         for (const auto& cellObj : *row) {
-          if (cellObj && cellObj->Cell) CollectSections(*cellObj->Cell, into);
+          if (cellObj) CollectSections(cellObj->Cell, into);
         }
       }
     }

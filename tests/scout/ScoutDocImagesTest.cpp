@@ -72,9 +72,27 @@ TEST(ScoutDocImages, AttributesGiveSourceAlignmentSpaceAndMap) {
     EXPECT_EQ(image->HSpace, c.hspace) << c.tag;
     EXPECT_EQ(image->SpecWidth, c.specWidth) << c.tag;
     EXPECT_EQ(image->SpecHeight, c.specHeight) << c.tag;
-    EXPECT_EQ(image->MapName, c.mapName) << c.tag;
+    EXPECT_EQ(image->MapName(), c.mapName) << c.tag;
     EXPECT_EQ(image->NoBorder, c.noBorder) << c.tag;
   }
+}
+
+TEST(ScoutDocImages, TheTagsTextsKeepEveryCharacterAndACopyLeavesTheMapOut) {
+  const QString source = QStringLiteral("dir/caf\u00e9 ") + QString(70000, QChar(u'x')) + QStringLiteral(".gif");
+  TScoutDoc d;
+  d.Read("<IMG SRC=\"" + source + "\" ALT=\"\u00c4 \U0001F600\" USEMAP=#m><IMG ALT=only><IMG>");
+  const TImageList& images = d.All<TSection>().at(0)->ImageList();
+  ASSERT_EQ(images.Count(), 3);
+  EXPECT_EQ(images[0]->Source(), source);
+  EXPECT_EQ(images[0]->AltText(), QStringLiteral("\u00c4 \U0001F600"));
+  EXPECT_EQ(images[0]->MapName(), "M");
+  EXPECT_EQ(images[1]->Source(), "");
+  EXPECT_EQ(images[1]->AltText(), "only");
+  EXPECT_EQ(images[2]->Source() + images[2]->AltText() + images[2]->MapName(), "");
+  const TImageObj copy(*images[0]);
+  EXPECT_EQ(copy.Source(), source);
+  EXPECT_EQ(copy.AltText(), images[0]->AltText());
+  EXPECT_EQ(copy.MapName(), "");
 }
 
 TEST(ScoutDocImages, BoxesAndFrames) {
@@ -130,8 +148,8 @@ TEST(ScoutDocImages, ImagesOfOneSourceShareTheCachedBitmap) {
   ASSERT_EQ(page.doc.ImageCache.Count(), 1);
   EXPECT_EQ(page.doc.ImageCache.Strings(0), ImagesFolder() + "/image.png");
   EXPECT_EQ(page.Image(0)->Bitmap.cacheKey(), page.Image(1)->Bitmap.cacheKey());
-  EXPECT_TRUE(page.Image(0)->Mask.isNull());
-  EXPECT_FALSE(page.Image(1)->Mask.isNull());
+  EXPECT_TRUE(page.Image(0)->Mask().isNull());
+  EXPECT_FALSE(page.Image(1)->Mask().isNull());
   EXPECT_EQ(page.doc.ImageCache.Objects(0)->Transparency, kTransparencyCorner);
   EXPECT_FALSE(page.doc.ImageCache.Objects(0)->Mask.isNull());
   EXPECT_FALSE(page.Image(0)->ShowsNotFound());
@@ -152,7 +170,7 @@ TEST(ScoutDocImages, TheViewsHandlerIsAskedBeforeTheReaders) {
   EXPECT_EQ(asked, (QStringList{"image.png", "other.png", "nothing.png"}));
   EXPECT_EQ(page.Image(0)->Width, 4);
   EXPECT_EQ(page.Image(1)->Transparent, kTransparencyGif);
-  EXPECT_FALSE(page.Image(1)->Mask.isNull());
+  EXPECT_FALSE(page.Image(1)->Mask().isNull());
   EXPECT_TRUE(page.Image(3)->ShowsNotFound());
   EXPECT_EQ(page.doc.ImageCache.Count(), 2);
   // A failed image is not tried again.
@@ -222,7 +240,7 @@ TEST(ScoutDocImages, RunsFindTheirFontsAndImagesTheirOffsets) {
   EXPECT_EQ(section->ImageList().CharsToNextImage(7), 9999);
   uint8_t align = 0;
   EXPECT_EQ(section->ImageList().ImageWidthAt(3, align), -1);
-  EXPECT_EQ(section->ImageList().ImageAt(6)->Source, "y");
+  EXPECT_EQ(section->ImageList().ImageAt(6)->Source(), "y");
 }
 
 }  // namespace

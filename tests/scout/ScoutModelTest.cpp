@@ -513,7 +513,7 @@ TEST(ScoutModel, SectionTextsGrowApartAndOutliveTheirDocument) {
   EXPECT_EQ(second->Text(), two);
   EXPECT_EQ(dynamic_cast<TSection&>(*copy).Text(), one);
   QStringList sources;
-  for (const auto& each : dynamic_cast<TSection&>(*copy).ImageList()) sources << each->Source;
+  for (const auto& each : dynamic_cast<TSection&>(*copy).ImageList()) sources << each->Source();
   EXPECT_EQ(sources, (QStringList{"p0.gif", "p1000.gif", "p2000.gif"}));
   EXPECT_EQ(first->ImageList().Count(), 3);
   EXPECT_EQ(first->ImageList()[2]->Pos, one.indexOf(QChar(kImageMarker), one.indexOf("w2000 ")));

@@ -84,7 +84,7 @@ TEST(ScoutParser, ParagraphsAndBreaksSetAlignment) {
     TScoutDoc d;
     d.Read(c.html);
     const TCell* cell = &d.doc;
-    if (ThtmlTable* table = FirstTable(d.doc)) cell = (*table->Rows[0])[0]->Cell.get();
+    if (ThtmlTable* table = FirstTable(d.doc)) cell = &(*table->Rows[0])[0]->Cell;
     const TSection* section = SectionWith(*cell, c.text);
     ASSERT_TRUE(section) << c.html;
     EXPECT_EQ(section->Alignment, c.alignment) << c.html;
@@ -187,17 +187,17 @@ TEST(ScoutParser, TableRowsCellsAndCaptions) {
   EXPECT_EQ(t.SpecWidth, 50);
   EXPECT_TRUE(t.SpecWidthIsPercent);
   EXPECT_FALSE(t.CaptionOnTop);
-  EXPECT_EQ(Texts(*t.Caption->Cell), QStringList{"cap"});
+  EXPECT_EQ(Texts(t.Caption->Cell), QStringList{"cap"});
   ASSERT_EQ(t.Rows.Count(), 2);
   ASSERT_EQ(t.Rows[0]->Count(), 2);
   EXPECT_EQ((*t.Rows[0])[1]->ColSpan, 2);
   EXPECT_EQ((*t.Rows[0])[1]->RowSpan, 3);
   ASSERT_EQ(t.Rows[1]->Count(), 2);
-  const TSection* th = SectionWith(*(*t.Rows[1])[0]->Cell, "c");
+  const TSection* th = SectionWith((*t.Rows[1])[0]->Cell, "c");
   ASSERT_TRUE(th);
   EXPECT_TRUE(th->FontRuns[0]->Font().Bold);
   EXPECT_EQ((*t.Rows[1])[1]->VAlign, 0);
-  EXPECT_FALSE(SectionWith(*(*t.Rows[1])[1]->Cell, "d")->FontRuns[0]->Font().Bold);
+  EXPECT_FALSE(SectionWith((*t.Rows[1])[1]->Cell, "d")->FontRuns[0]->Font().Bold);
   // Cells before the first TR and after it make one row; no empty row.
   ASSERT_EQ(tables[1]->Rows.Count(), 2);
   EXPECT_EQ(tables[1]->Rows[0]->Count(), 1);
@@ -339,13 +339,13 @@ TEST(ScoutParser, DeepNestingIsCutAndReadsAsIfTheTagsWereAbsent) {
   while (const ThtmlTable* table = FirstTable(*cell)) {
     ++depth;
     deepest = table;
-    cell = (*table->Rows[0])[0]->Cell.get();
+    cell = &(*table->Rows[0])[0]->Cell;
   }
   EXPECT_EQ(depth, THtmlParser::kMaxTableDepth);
   // The cells of the tables left out are cells of the deepest one.
   ASSERT_TRUE(deepest);
   const TCellList& lastRow = *deepest->Rows[deepest->Rows.Count() - 1];
-  EXPECT_TRUE(SectionWith(*lastRow[lastRow.Count() - 1]->Cell, "deep"));
+  EXPECT_TRUE(SectionWith(lastRow[lastRow.Count() - 1]->Cell, "deep"));
   const TSection* inner = SectionWith(d.doc, "inner");
   ASSERT_TRUE(inner);
   EXPECT_EQ(inner->ListLevel, THtmlParser::kMaxListDepth);
@@ -369,7 +369,7 @@ TEST(ScoutParser, UnterminatedCommentsKeepWhatCameBefore) {
   EXPECT_NO_THROW(parser.ParseHTMLFile(page));
   const ThtmlTable* table = FirstTable(d.doc);
   ASSERT_TRUE(table);
-  EXPECT_EQ(Texts(*(*table->Rows[0])[0]->Cell), QStringList{"cellbold"});
+  EXPECT_EQ(Texts((*table->Rows[0])[0]->Cell), QStringList{"cellbold"});
 }
 
 TEST(ScoutParser, UnreadableFilesSayWhichFile) {

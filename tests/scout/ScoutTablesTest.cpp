@@ -224,10 +224,10 @@ TEST(ScoutTables, PositionsRunRowByRowAndCaptionFirst) {
   ThtmlTable* t = d.Table();
   ASSERT_NE(t, nullptr);
   auto first = [&](TCell& cell) { return dynamic_cast<TSection*>(cell[0])->StartPos; };
-  EXPECT_EQ(first(*t->Caption->Cell), t->StartPos);
-  EXPECT_EQ(first(*d.Cell(0, 0)->Cell), t->StartPos + 3);
-  EXPECT_EQ(first(*d.Cell(0, 1)->Cell), t->StartPos + 5);
-  EXPECT_EQ(first(*d.Cell(1, 0)->Cell), t->StartPos + 7);
+  EXPECT_EQ(first(t->Caption->Cell), t->StartPos);
+  EXPECT_EQ(first(d.Cell(0, 0)->Cell), t->StartPos + 3);
+  EXPECT_EQ(first(d.Cell(0, 1)->Cell), t->StartPos + 5);
+  EXPECT_EQ(first(d.Cell(1, 0)->Cell), t->StartPos + 7);
   EXPECT_EQ(t->CharCount, 9);
   // The caret and search find cell text through the table.
   TRecordingCanvas canvas;
@@ -242,7 +242,7 @@ TEST(ScoutTables, PositionsRunRowByRowAndCaptionFirst) {
   const int32_t pos = d.doc.CursorAt(t->PaintX + d.Table()->ColumnWidths[0] + t->Spacing + t->Padding + 1, cell,
                                      h, cy, cx, rowTop + t->Spacing + t->Padding + ef->VOffset + 2);
   EXPECT_EQ(pos, t->StartPos + 5);
-  EXPECT_EQ(cell, ef->Cell.get());
+  EXPECT_EQ(cell, &ef->Cell);
   EXPECT_EQ(cy, rowTop + t->Spacing + t->Padding + ef->VOffset);
 }
 
@@ -267,7 +267,7 @@ TEST(ScoutTables, NestedTablesReportTheirWidths) {
   TTableDoc d("<TABLE CELLPADDING=0 CELLSPACING=0><TR><TD>"
               "<TABLE BORDER CELLPADDING=0 CELLSPACING=0><TR><TD>aaaa<TD>bb</TABLE></TABLE>");
   ThtmlTable* inner = nullptr;
-  for (const auto& section : *d.Cell(0, 0)->Cell) {
+  for (const auto& section : d.Cell(0, 0)->Cell) {
     if (auto* t = dynamic_cast<ThtmlTable*>(section.get())) inner = t;
   }
   ASSERT_NE(inner, nullptr);
