@@ -99,10 +99,10 @@ void ThtmlTable::MoveTo(TSectionList& document) {
   TSectionBase::MoveTo(document);
   for (const auto& row : Rows) {
     for (const auto& cell : *row) {
-      if (cell && cell->Cell) cell->Cell->MoveTo(document);
+      if (cell) cell->Cell.MoveTo(document);
     }
   }
-  if (Caption && Caption->Cell) Caption->Cell->MoveTo(document);
+  if (Caption) Caption->Cell.MoveTo(document);
 }
 
 namespace {

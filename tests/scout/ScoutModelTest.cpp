@@ -371,9 +371,9 @@ void CellsOf(const TCell& cell, std::vector<const TCell*>& cells) {
     if (!table) continue;
     for (const auto& row : table->Rows) {
       for (const auto& each : *row) {
-        if (!each->Cell) continue;
-        cells.push_back(each->Cell.get());
-        CellsOf(*each->Cell, cells);
+        if (!each) continue;
+        cells.push_back(&each->Cell);
+        CellsOf(each->Cell, cells);
       }
     }
   }
