@@ -7,6 +7,7 @@
 #include "scout/uScoutTables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -330,6 +331,50 @@ TEST(ScoutModel, ADocumentReadAgainReusesItsArena) {
   d.Read(page);
   EXPECT_EQ(d.Dump(), first);
   EXPECT_LE(d.doc.Arena().HeldBytes(), held);
+}
+
+// Objects of every size, from an arena and from the heap, keep their bytes
+// apart, free in any order, and may outlive the arena: whatever is freed
+// last gives the arena's memory back.
+TEST(ScoutModel, ArenaObjectsOfAnySizeKeepApartAndFreeInAnyOrder) {
+  struct TBlob : TArenaObject {
+    explicit TBlob(std::size_t size, unsigned char fill) : Bytes(size, fill) {}
+    std::vector<unsigned char> Bytes;
+  };
+  struct TSized : TArenaObject {
+    unsigned char Bytes[5000];
+  };
+  auto arena = std::make_unique<TScoutArena>();
+  std::vector<std::unique_ptr<TBlob>> kept;
+  std::vector<std::unique_ptr<TSized>> sized;
+  std::vector<std::pair<unsigned char*, std::size_t>> spans;
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t size = std::size_t(1 + (i * 37) % 400);
+    const unsigned char fill = static_cast<unsigned char>(i);
+    // Raw memory of odd sizes, written to its last byte.
+    auto* memory = static_cast<unsigned char*>(i % 7 == 0 ? TScoutArena::AllocateOnHeap(size) : arena->Allocate(size));
+    std::memset(memory, fill, size);
+    spans.emplace_back(memory, size);
+    if (i % 500 == 0) sized.push_back(std::unique_ptr<TSized>(new (*arena) TSized));
+    if (i % 3 == 0) kept.push_back(std::unique_ptr<TBlob>(new (*arena) TBlob(8, fill)));
+  }
+  auto large = std::unique_ptr<TSized>(new (*arena) TSized);
+  std::memset(large->Bytes, 0xAB, sizeof large->Bytes);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const auto [memory, size] = spans[i];
+    for (std::size_t at = 0; at < size; ++at) ASSERT_EQ(memory[at], static_cast<unsigned char>(i)) << i;
+  }
+  EXPECT_EQ(arena->LiveObjects(), int64_t(3000 - 3000 / 7 - 1 + kept.size() + sized.size() + 1));
+  for (std::size_t i = 0; i < spans.size(); i += 2) TScoutArena::Free(spans[i].first);
+  kept.erase(kept.begin(), kept.begin() + long(kept.size() / 2));
+  sized.pop_back();
+  arena.reset();
+  for (std::size_t i = 1; i < spans.size(); i += 2) TScoutArena::Free(spans[i].first);
+  for (unsigned char byte : large->Bytes) ASSERT_EQ(byte, 0xAB);
+  for (const auto& blob : kept) EXPECT_EQ(blob->Bytes.size(), 8u);
+  kept.clear();
+  sized.clear();
+  large.reset();
 }
 
 // Objects from an arena and from the heap mix in one document, and an object
