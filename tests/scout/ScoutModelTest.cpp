@@ -377,6 +377,47 @@ TEST(ScoutModel, ArenaObjectsOfAnySizeKeepApartAndFreeInAnyOrder) {
   large.reset();
 }
 
+// A section's runs, none, one in place or many in a block, answer the same
+// before and after the list is shrunk and in a copy for another document.
+TEST(ScoutModel, FontRunsOfAnyCountAnswerAlikeShrunkAndCopied) {
+  TScoutDoc d;
+  TScoutDoc other;
+  for (int count : {0, 1, 2, 3, 5, 9}) {
+    TFontList runs;
+    for (int i = 0; i < count; ++i) {
+      TMyFont font;
+      font.Scale = 12 + i;
+      TFontObj* run = runs.Add(d.doc, font, 10 * i);
+      run->Script = uint32_t(i % 3);
+      if (i % 2) run->SetLink(TUrlTarget{QString("u%1.htm").arg(i), QString()});
+    }
+    const auto check = [count](const TFontList& list, const TSectionList& document) {
+      ASSERT_EQ(list.Count(), count);
+      ASSERT_EQ(list.end() - list.begin(), count);
+      for (int i = 0; i < count; ++i) {
+        const TFontObj* run = list[i];
+        EXPECT_EQ(run->Pos, 10 * i);
+        EXPECT_EQ(run->Font().Scale, 12 + i);
+        EXPECT_EQ(int(run->Script), i % 3);
+        EXPECT_EQ(run->Link().URL, i % 2 ? QString("u%1.htm").arg(i) : QString());
+        EXPECT_EQ(run->SharedFace()->Document, &document);
+        int index = -1;
+        EXPECT_EQ(list.RunAt(10 * i + 5, index), run);
+        EXPECT_EQ(index, i);
+        EXPECT_EQ(list.CharsToNextRun(10 * i + 5, 1000), i + 1 < count ? 5 : 1000 - 10 * i - 5);
+      }
+      int index = 0;
+      EXPECT_EQ(list.RunAt(-1, index), nullptr);
+    };
+    check(runs, d.doc);
+    runs.ShrinkToFit();
+    check(runs, d.doc);
+    TFontList copy;
+    copy.CreateFrom(other.doc, runs);
+    check(copy, other.doc);
+  }
+}
+
 // Objects from an arena and from the heap mix in one document, and an object
 // that outlives the document it was made for stays usable.
 TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
