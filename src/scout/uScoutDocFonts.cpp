@@ -55,70 +55,77 @@ void TFontObj::RefreshFont(const TSectionList& document) {
 static_assert(std::is_trivially_copyable_v<TFontObj> && std::is_trivially_destructible_v<TFontObj>,
               "runs are moved as bytes");
 
-TFontList::~TFontList() {
-  if (capacity_ > 1) std::free(many_);
-}
+static_assert(sizeof(TFontObj) % sizeof(std::uintptr_t) == 0 && alignof(TFontObj) >= 2,
+              "a block's address fits in the first word of a run");
+
+TFontList::~TFontList() { std::free(Block()); }
 
 void TFontList::Move(int capacity) {
+  TRunBlock* block = Block();
+  const int count = Count();
   if (capacity <= 1) {
-    if (capacity_ == 1) return;
-    TFontObj* array = many_;
-    if (count_ == 1) std::memcpy(static_cast<void*>(&one_), array, sizeof(TFontObj));
-    std::free(array);
-    capacity_ = 1;
+    if (!block) return;
+    unsigned char kept[sizeof raw_] = {};
+    if (count == 1) std::memcpy(kept, static_cast<const void*>(RunsOf(block)), sizeof(TFontObj));
+    std::free(block);
+    std::memcpy(raw_, kept, sizeof raw_);
     return;
   }
-  void* moved = nullptr;
-  if (capacity_ == 1) {
-    moved = std::malloc(sizeof(TFontObj) * std::size_t(capacity));
-    if (moved && count_ == 1) std::memcpy(moved, static_cast<const void*>(&one_), sizeof(TFontObj));
-  } else {
-    moved = std::realloc(static_cast<void*>(many_), sizeof(TFontObj) * std::size_t(capacity));
-  }
+  const std::size_t bytes = sizeof(TRunBlock) + sizeof(TFontObj) * std::size_t(capacity);
+  auto* moved = static_cast<TRunBlock*>(block ? std::realloc(block, bytes) : std::malloc(bytes));
   if (!moved) throw std::bad_alloc();
-  many_ = static_cast<TFontObj*>(moved);
-  capacity_ = capacity;
+  if (!block) {
+    moved->Count = count;
+    if (count == 1) std::memcpy(static_cast<void*>(RunsOf(moved)), raw_, sizeof(TFontObj));
+  }
+  moved->Capacity = capacity;
+  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(moved) | 1;
+  std::memset(raw_, 0, sizeof raw_);
+  std::memcpy(raw_, &word, sizeof word);
+}
+
+TFontObj* TFontList::Append(const TFontObj& run, int room) {
+  const int count = Count();
+  if (count == Capacity()) Move(qMax(room, 2 * count));
+  TFontObj* slot = Runs() + count;
+  std::memcpy(static_cast<void*>(slot), static_cast<const void*>(&run), sizeof run);
+  if (TRunBlock* block = Block()) ++block->Count;
+  return slot;
 }
 
 TFontObj* TFontList::Add(TSectionList& document, const TMyFont& font, int32_t pos) {
   // The run is made first: measuring it may throw, and then nothing moved.
-  const TFontObj run(document, font, pos);
-  if (count_ == capacity_) Move(2 * count_);
-  TFontObj* slot = Runs() + count_;
-  std::memcpy(static_cast<void*>(slot), static_cast<const void*>(&run), sizeof run);
-  ++count_;
-  return slot;
+  return Append(TFontObj(document, font, pos), 0);
 }
 
 void TFontList::ShrinkToFit() {
-  if (count_ < capacity_) Move(count_);
+  if (Count() < Capacity()) Move(Count());
 }
 
 void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
-  for (const TFontObj& run : source) {
-    const TFontObj copy(document, run);
-    if (count_ == capacity_) Move(qMax(2 * count_, source.Count()));
-    std::memcpy(static_cast<void*>(Runs() + count_), static_cast<const void*>(&copy), sizeof copy);
-    ++count_;
-  }
+  for (const TFontObj& run : source) Append(TFontObj(document, run), source.Count());
 }
 
 void TFontList::MoveTo(TSectionList& document) {
   TFontObj* runs = Runs();
-  for (int i = 0; i < count_; ++i) runs[i] = TFontObj(document, runs[i]);
+  const int count = Count();
+  for (int i = 0; i < count; ++i) runs[i] = TFontObj(document, runs[i]);
 }
 
 void TFontList::RefreshFonts(const TSectionList& document) {
   TFontObj* runs = Runs();
-  for (int i = 0; i < count_; ++i) runs[i].RefreshFont(document);
+  const int count = Count();
+  for (int i = 0; i < count; ++i) runs[i].RefreshFont(document);
 }
 
 TFontObj* TFontList::RunAt(int32_t offset, int& index) const {
   index = -1;
+  TFontObj* runs = Runs();
+  const int count = Count();
   TFontObj* found = nullptr;
-  for (int i = 0; i < Count(); ++i) {
-    if ((*this)[i]->Pos > offset) break;
-    found = (*this)[i];
+  for (int i = 0; i < count; ++i) {
+    if (runs[i].Pos > offset) break;
+    found = runs + i;
     index = i;
   }
   return found;

@@ -12,7 +12,10 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -108,22 +111,26 @@ class TFontObj {
 };
 
 /// The runs of a section in text order, held by value: a single run (as
-/// most sections have) in the list itself, more in an array of their exact
-/// number once the section is read. A pointer to a run stays valid until the
-/// next run is added or the list is shrunk.
+/// most sections have) in the list itself, more in a block of their exact
+/// number once the section is read, which holds the count and room before
+/// the runs. A pointer to a run stays valid until the next run is added or
+/// the list is shrunk.
 class TFontList {
  public:
-  TFontList() : many_(nullptr) {}
+  TFontList() noexcept { std::memset(raw_, 0, sizeof raw_); }
   TFontList(const TFontList&) = delete;
   TFontList& operator=(const TFontList&) = delete;
   ~TFontList();
 
   /// Appends a run in the font at the position; returns it.
   TFontObj* Add(TSectionList& document, const TMyFont& font, int32_t pos);
-  int Count() const { return count_; }
+  int Count() const {
+    const TRunBlock* block = Block();
+    return block ? block->Count : (Word() != 0 ? 1 : 0);
+  }
   TFontObj* operator[](int index) const { return Runs() + index; }
   const TFontObj* begin() const { return Runs(); }
-  const TFontObj* end() const { return Runs() + count_; }
+  const TFontObj* end() const { return Runs() + Count(); }
   /// Gives back the room kept for runs not yet added.
   void ShrinkToFit();
 
@@ -140,18 +147,37 @@ class TFontList {
   TFontObj* RunAt(int32_t offset, int& index) const;
 
  private:
-  // While capacity_ is 1 the run (if any) is one_; beyond, many_ has room
-  // for capacity_ runs.
-  union {
-    TFontObj one_;
-    TFontObj* many_;
+  struct TRunBlock {
+    int32_t Count;
+    int32_t Capacity;
   };
-  int32_t count_ = 0;
-  int32_t capacity_ = 1;
+  // Either the one run in place (its first word, the font record, never
+  // null), all zero for no run, or the address of a TRunBlock with its
+  // lowest bit set: a run's font record is aligned, so that bit is free.
+  alignas(TFontObj) unsigned char raw_[sizeof(TFontObj)];
 
-  TFontObj* Runs() const { return capacity_ == 1 ? const_cast<TFontObj*>(&one_) : many_; }
-  // Moves the runs to room for `capacity` of them (at least count_).
+  std::uintptr_t Word() const {
+    std::uintptr_t word;
+    std::memcpy(&word, raw_, sizeof word);
+    return word;
+  }
+  TRunBlock* Block() const {
+    const std::uintptr_t word = Word();
+    return (word & 1) ? reinterpret_cast<TRunBlock*>(word & ~std::uintptr_t(1)) : nullptr;
+  }
+  static TFontObj* RunsOf(TRunBlock* block) { return reinterpret_cast<TFontObj*>(block + 1); }
+  TFontObj* Runs() const {
+    TRunBlock* block = Block();
+    return block ? RunsOf(block) : std::launder(reinterpret_cast<TFontObj*>(const_cast<unsigned char*>(raw_)));
+  }
+  int Capacity() const {
+    const TRunBlock* block = Block();
+    return block ? block->Capacity : 1;
+  }
+  // Moves the runs to room for `capacity` of them (at least the count).
   void Move(int capacity);
+  // Appends a made run, with room for at least `room` runs if it must move.
+  TFontObj* Append(const TFontObj& run, int room);
 };
 
 /// Image alignments.

@@ -26,7 +26,7 @@ int32_t TFormControlList::CharsToNextControl(int32_t offset) const {
 }
 
 // A long page holds hundreds of thousands of text sections.
-static_assert(sizeof(TSection) <= 80);
+static_assert(sizeof(TSection) <= 72);
 
 const LineRec& TLineList::at(std::size_t index) const {
   if (index >= size()) throw std::out_of_range("TLineList::at");

@@ -15,14 +15,22 @@ namespace tabrix::scout {
 
 namespace {
 
-// Each object's memory starts with the pool it came from (nullptr for the
-// heap). The header is one pointer wide, since a long page holds a million
-// objects: objects are aligned to it (static_assert in MakeInDocument).
+// Objects carry no header of their own: a long page holds a million of
+// them. Arena blocks are made of granules aligned to their size, each
+// starting with a word naming the pool its objects came from, and no object
+// in a block crosses into the next granule; so an object's granule, and its
+// pool, follow from its address. An object that stands alone (on the heap,
+// too large for a granule, or under the address sanitizer) starts a memory
+// of its own at a granule's start when it belongs to no pool, or just past
+// such a word, tagged with kApart, when it does.
+constexpr std::size_t kGranule = 4096;
 constexpr std::size_t kHeaderSize = TScoutArena::kAlignment;
+constexpr std::uintptr_t kApart = 1;
 // Blocks double from the first size to the largest, so a short page holds
 // little and a long one few blocks.
 constexpr std::size_t kFirstBlock = 8 * 1024;
 constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+static_assert(kFirstBlock % kGranule == 0 && kLargestBlock % kGranule == 0);
 
 // Under the address sanitizer every object has memory of its own, so that
 // the sanitizer sees each one freed; the bookkeeping stays the same.
@@ -39,6 +47,19 @@ constexpr bool kObjectsApart = false;
 #endif
 
 std::size_t RoundedUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+// Memory starting at a granule's start.
+char* NewAligned(std::size_t size) {
+  void* memory = nullptr;
+  if (posix_memalign(&memory, kGranule, size) != 0) throw std::bad_alloc();
+  return static_cast<char*>(memory);
+}
+
+char* GranuleOf(const void* memory) {
+  return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(memory) & ~(kGranule - 1));
+}
+
+void WriteWord(char* at, std::uintptr_t word) { std::memcpy(at, &word, sizeof word); }
 
 // Blocks of the largest size are kept, up to a limit, for the next document
 // when theirs is gone, since touching fresh memory costs more than reading
@@ -65,7 +86,6 @@ TSpareBlocks& SpareBlocks() {
 }
 
 char* NewBlock(std::size_t size) {
-  if (size < kLargestBlock) return static_cast<char*>(::operator new(size));
   if (size == kLargestBlock) {
     TSpareBlocks& spare = SpareBlocks();
     const std::lock_guard<std::mutex> hold(spare.Lock);
@@ -75,16 +95,10 @@ char* NewBlock(std::size_t size) {
       return block;
     }
   }
-  void* block = std::malloc(size);
-  if (!block) throw std::bad_alloc();
-  return static_cast<char*>(block);
+  return NewAligned(size);
 }
 
 void DeleteBlock(char* block, std::size_t size) noexcept {
-  if (size < kLargestBlock) {
-    ::operator delete(block);
-    return;
-  }
   if (size == kLargestBlock) {
     TSpareBlocks& spare = SpareBlocks();
     const std::lock_guard<std::mutex> hold(spare.Lock);
@@ -104,9 +118,10 @@ struct TScoutArena::TPool {
     std::size_t Size;
   };
   std::vector<TBlock> Blocks;
-  // The block being filled.
+  // The block being filled, the next free byte and the end of its granule.
   std::size_t Current = 0;
   char* Cursor = nullptr;
+  char* GranuleEnd = nullptr;
   char* End = nullptr;
   std::size_t NextBlock = kFirstBlock;
   int64_t Live = 0;
@@ -122,27 +137,36 @@ struct TScoutArena::TPool {
   }
 
   void* Take(std::size_t size) {
-    const std::size_t need = kHeaderSize + RoundedUp(size, kHeaderSize);
-    char* start = nullptr;
-    if constexpr (kObjectsApart) {
-      start = static_cast<char*>(::operator new(need));
-    } else {
-      if (static_cast<std::size_t>(End - Cursor) < need) AddBlock(need);
-      start = Cursor;
-      Cursor += need;
-    }
-    TPool* self = this;
-    std::memcpy(start, &self, sizeof self);
+    const std::size_t need = RoundedUp(size == 0 ? 1 : size, kHeaderSize);
     ++Live;
-    return start + kHeaderSize;
+    if (kObjectsApart || need > kGranule - kHeaderSize) {
+      char* start = NewAligned(kHeaderSize + need);
+      WriteWord(start, reinterpret_cast<std::uintptr_t>(this) | kApart);
+      return start + kHeaderSize;
+    }
+    if (static_cast<std::size_t>(GranuleEnd - Cursor) < need) NextGranule();
+    char* at = Cursor;
+    Cursor += need;
+    return at;
   }
 
-  void AddBlock(std::size_t need) {
+  void NextGranule() {
+    if (GranuleEnd == End) {
+      AddBlock();
+    } else {
+      Cursor = GranuleEnd;
+    }
+    WriteWord(Cursor, reinterpret_cast<std::uintptr_t>(this));
+    GranuleEnd = Cursor + kGranule;
+    Cursor += kHeaderSize;
+  }
+
+  void AddBlock() {
     // Blocks kept from before the last rewind are used again in order.
-    if (!Blocks.empty() && Current + 1 < Blocks.size() && Blocks[Current + 1].Size >= need) {
+    if (!Blocks.empty() && Current + 1 < Blocks.size()) {
       ++Current;
     } else {
-      const std::size_t size = std::max(need, NextBlock);
+      const std::size_t size = NextBlock;
       NextBlock = std::min(NextBlock * 2, kLargestBlock);
       const std::size_t at = Blocks.empty() ? 0 : Current + 1;
       Blocks.reserve(Blocks.size() + 1);
@@ -163,9 +187,9 @@ struct TScoutArena::TPool {
     }
     Blocks.resize(kept);
     Current = 0;
-    Cursor = End = nullptr;
+    Cursor = GranuleEnd = End = nullptr;
     if (!Blocks.empty()) {
-      Cursor = Blocks.front().Memory;
+      Cursor = GranuleEnd = Blocks.front().Memory;
       End = Cursor + Blocks.front().Size;
     }
   }
@@ -187,20 +211,19 @@ void TScoutArena::ForgetKept() {
   if (pool_->Live == 0) pool_->Kept.clear();
 }
 
-void* TScoutArena::AllocateOnHeap(std::size_t size) {
-  char* start = static_cast<char*>(::operator new(kHeaderSize + size));
-  TPool* none = nullptr;
-  std::memcpy(start, &none, sizeof none);
-  return start + kHeaderSize;
-}
+void* TScoutArena::AllocateOnHeap(std::size_t size) { return NewAligned(size == 0 ? 1 : size); }
 
 void TScoutArena::Free(void* memory) noexcept {
   if (!memory) return;
-  char* start = static_cast<char*>(memory) - kHeaderSize;
-  TPool* pool = nullptr;
-  std::memcpy(&pool, start, sizeof pool);
-  if (!pool || kObjectsApart) ::operator delete(start);
-  if (!pool) return;
+  char* granule = GranuleOf(memory);
+  if (granule == memory) {
+    std::free(memory);
+    return;
+  }
+  std::uintptr_t word = 0;
+  std::memcpy(&word, granule, sizeof word);
+  auto* pool = reinterpret_cast<TPool*>(word & ~kApart);
+  if (word & kApart) std::free(granule);
   if (--pool->Live > 0) return;
   if (pool->Owned) {
     pool->Rewind();

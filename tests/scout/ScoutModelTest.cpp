@@ -7,6 +7,7 @@
 #include "scout/uScoutTables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -330,6 +331,91 @@ TEST(ScoutModel, ADocumentReadAgainReusesItsArena) {
   d.Read(page);
   EXPECT_EQ(d.Dump(), first);
   EXPECT_LE(d.doc.Arena().HeldBytes(), held);
+}
+
+// Objects of every size, from an arena and from the heap, keep their bytes
+// apart, free in any order, and may outlive the arena: whatever is freed
+// last gives the arena's memory back.
+TEST(ScoutModel, ArenaObjectsOfAnySizeKeepApartAndFreeInAnyOrder) {
+  struct TBlob : TArenaObject {
+    explicit TBlob(std::size_t size, unsigned char fill) : Bytes(size, fill) {}
+    std::vector<unsigned char> Bytes;
+  };
+  struct TSized : TArenaObject {
+    unsigned char Bytes[5000];
+  };
+  auto arena = std::make_unique<TScoutArena>();
+  std::vector<std::unique_ptr<TBlob>> kept;
+  std::vector<std::unique_ptr<TSized>> sized;
+  std::vector<std::pair<unsigned char*, std::size_t>> spans;
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t size = std::size_t(1 + (i * 37) % 400);
+    const unsigned char fill = static_cast<unsigned char>(i);
+    // Raw memory of odd sizes, written to its last byte.
+    auto* memory = static_cast<unsigned char*>(i % 7 == 0 ? TScoutArena::AllocateOnHeap(size) : arena->Allocate(size));
+    std::memset(memory, fill, size);
+    spans.emplace_back(memory, size);
+    if (i % 500 == 0) sized.push_back(std::unique_ptr<TSized>(new (*arena) TSized));
+    if (i % 3 == 0) kept.push_back(std::unique_ptr<TBlob>(new (*arena) TBlob(8, fill)));
+  }
+  auto large = std::unique_ptr<TSized>(new (*arena) TSized);
+  std::memset(large->Bytes, 0xAB, sizeof large->Bytes);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const auto [memory, size] = spans[i];
+    for (std::size_t at = 0; at < size; ++at) ASSERT_EQ(memory[at], static_cast<unsigned char>(i)) << i;
+  }
+  EXPECT_EQ(arena->LiveObjects(), int64_t(3000 - 3000 / 7 - 1 + kept.size() + sized.size() + 1));
+  for (std::size_t i = 0; i < spans.size(); i += 2) TScoutArena::Free(spans[i].first);
+  kept.erase(kept.begin(), kept.begin() + long(kept.size() / 2));
+  sized.pop_back();
+  arena.reset();
+  for (std::size_t i = 1; i < spans.size(); i += 2) TScoutArena::Free(spans[i].first);
+  for (unsigned char byte : large->Bytes) ASSERT_EQ(byte, 0xAB);
+  for (const auto& blob : kept) EXPECT_EQ(blob->Bytes.size(), 8u);
+  kept.clear();
+  sized.clear();
+  large.reset();
+}
+
+// A section's runs, none, one in place or many in a block, answer the same
+// before and after the list is shrunk and in a copy for another document.
+TEST(ScoutModel, FontRunsOfAnyCountAnswerAlikeShrunkAndCopied) {
+  TScoutDoc d;
+  TScoutDoc other;
+  for (int count : {0, 1, 2, 3, 5, 9}) {
+    TFontList runs;
+    for (int i = 0; i < count; ++i) {
+      TMyFont font;
+      font.Scale = 12 + i;
+      TFontObj* run = runs.Add(d.doc, font, 10 * i);
+      run->Script = uint32_t(i % 3);
+      if (i % 2) run->SetLink(TUrlTarget{QString("u%1.htm").arg(i), QString()});
+    }
+    const auto check = [count](const TFontList& list, const TSectionList& document) {
+      ASSERT_EQ(list.Count(), count);
+      ASSERT_EQ(list.end() - list.begin(), count);
+      for (int i = 0; i < count; ++i) {
+        const TFontObj* run = list[i];
+        EXPECT_EQ(run->Pos, 10 * i);
+        EXPECT_EQ(run->Font().Scale, 12 + i);
+        EXPECT_EQ(int(run->Script), i % 3);
+        EXPECT_EQ(run->Link().URL, i % 2 ? QString("u%1.htm").arg(i) : QString());
+        EXPECT_EQ(run->SharedFace()->Document, &document);
+        int index = -1;
+        EXPECT_EQ(list.RunAt(10 * i + 5, index), run);
+        EXPECT_EQ(index, i);
+        EXPECT_EQ(list.CharsToNextRun(10 * i + 5, 1000), i + 1 < count ? 5 : 1000 - 10 * i - 5);
+      }
+      int index = 0;
+      EXPECT_EQ(list.RunAt(-1, index), nullptr);
+    };
+    check(runs, d.doc);
+    runs.ShrinkToFit();
+    check(runs, d.doc);
+    TFontList copy;
+    copy.CreateFrom(other.doc, runs);
+    check(copy, other.doc);
+  }
 }
 
 // Objects from an arena and from the heap mix in one document, and an object
