@@ -92,8 +92,7 @@ bool TfrmDoc::LoadServerFrom(const QString& fileName, TReadAhead* ahead) {
     server_ = std::make_unique<HTMLTextDocument>();
     server_->SetSyntaxManager(syntax);
     rtfDoc_->SetDocument(server_.get());
-    MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)),
-               mtError, mbOK);
+    SayNotEnoughMemoryToOpen(fileName);
     return false;
   }
   DocumentChanged();

@@ -131,8 +131,7 @@ TReadOutcome ReadInBackground(const QString& fileName, TReadAhead& ahead) {
   }
   if (Openings().Cancels != cancels) return TReadOutcome::Cancelled;
   if (shared->OutOfMemory) {
-    MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)),
-               mtError, mbOK);
+    SayNotEnoughMemoryToOpen(fileName);
     return TReadOutcome::Failed;
   }
   if (!shared->Text) {
@@ -148,6 +147,11 @@ TReadOutcome ReadInBackground(const QString& fileName, TReadAhead& ahead) {
 
 TReadAhead::TReadAhead() = default;
 TReadAhead::~TReadAhead() = default;
+
+void SayNotEnoughMemoryToOpen(const QString& fileName) {
+  MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)), mtError,
+             mbOK);
+}
 
 bool DocumentOpening() { return !Openings().Waiting.empty(); }
 

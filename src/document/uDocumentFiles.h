@@ -52,6 +52,8 @@ void OpenDocuments(const QStringList& fileNames);
 TfrmDoc* FindOrOpenDocument(const QString& fileName);
 /// As FindOrOpenDocument; true when the file is open afterwards.
 bool OpenDocument(const QString& fileName);
+/// Tells the user the file could not be opened for want of memory.
+void SayNotEnoughMemoryToOpen(const QString& fileName);
 /// Whether an open is waiting for its file to be read.
 bool DocumentOpening();
 /// Ends every open that waits for its reading: they open nothing, and
