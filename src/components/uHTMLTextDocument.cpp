@@ -182,15 +182,7 @@ void HTMLTextDocument::SaveToFile(const QString& fileName, const QString& kindNa
   // to be looked at again below; its partial file is then gone.
   bool unfit = false;
   QString error;
-  const bool saved = SaveFileAtomically(
-      fileName,
-      [&](int fd) {
-        TFileFiller file(fd);
-        return store_.WriteEncoded(
-            encoding_, eolType_, [&file](QByteArrayView bytes) { return file.Write(bytes.data(), bytes.size()); },
-            unfit);
-      },
-      &error);
+  const bool saved = store_.SaveAtomically(fileName, encoding_, eolType_, unfit, &error);
   if (saved) return;
   if (!unfit) throw EDocumentError(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
   const TEncoded encoded = Encode(kindName.isEmpty() ? fileName : kindName);

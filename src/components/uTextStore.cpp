@@ -2,6 +2,7 @@
 
 #include "components/uLargeMemory.h"
 #include "components/uTextEncoder.h"
+#include "platform/AtomicSave.h"
 
 #include <QFileDevice>
 #include <algorithm>
@@ -153,6 +154,19 @@ QString FromWindowsLineEnds(const QString& text, int type) {
 TTextStore::TTextStore() { SetText(QStringView()); }
 
 QString TTextStore::Text() const { return Range(0, Length()); }
+
+bool TTextStore::SaveAtomically(const QString& fileName, TextEncoding encoding, int eolType, bool& unfit,
+                                QString* error) const {
+  return SaveFileAtomically(
+      fileName,
+      [&](int fd) {
+        TFileFiller file(fd);
+        return WriteEncoded(
+            encoding, eolType, [&file](QByteArrayView bytes) { return file.Write(bytes.data(), bytes.size()); },
+            unfit);
+      },
+      error);
+}
 
 bool TTextStore::WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,
                               bool& unfit) const {

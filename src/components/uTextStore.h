@@ -48,6 +48,11 @@ class TTextStore {
   /// comes (then unfit is set, and what came with it is not handed on).
   bool WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,
                     bool& unfit) const;
+  /// Writes the text encoded to the file through a temporary that replaces
+  /// it whole (SaveFileAtomically); false with the reason in error, and
+  /// unfit set as WriteEncoded sets it.
+  bool SaveAtomically(const QString& fileName, TextEncoding encoding, int eolType, bool& unfit,
+                      QString* error) const;
   /// The characters in [start, end), both clamped to the text.
   QString Range(int start, int end) const;
   /// Copies [start, end) into buffer, reusing its memory.

@@ -11,7 +11,6 @@
 #include "document/uDocumentServices.h"
 #include "document/uMDI.h"
 #include "platform/AppPaths.h"
-#include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
 #include "scout/CBrinRuler.h"
 #include "scout/fGrabPage.h"
@@ -847,15 +846,8 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
     bool written = false;
     if (push.Store) {
       // Written as SaveTextFile writes a text, piece by piece.
-      written = SaveFileAtomically(
-          push.FileName,
-          [&](int fd) {
-            bool unfit = false;
-            return push.Store->WriteEncoded(
-                TextEncoding::Utf8, eolWindows,
-                [fd](QByteArrayView bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }, unfit);
-          },
-          &error);
+      bool unfit = false;
+      written = push.Store->SaveAtomically(push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
     } else {
       written = SaveTextFile(push.FileName, push.Text, &error);
     }
