@@ -141,10 +141,16 @@ void TfrmImage::ShowBoxes() {
 
 void TfrmImage::ReadBoxes() {
   TImageBoxes& b = Model.Boxes;
-  b.FileName = scmbImgFileName->currentText();
+  // A box holds at most its maximum length: one still showing the start of
+  // a longer text (a data: address, a long description) hands back the
+  // whole text.
+  const auto kept = [](const QString& now, const QString& own, int most) {
+    return own.size() > most && now == QStringView(own).left(most) ? own : now;
+  };
+  b.FileName = kept(scmbImgFileName->currentText(), b.FileName, scmbImgFileName->lineEdit()->maxLength());
   b.Height = txtImgHeight->text();
   b.Width = txtImgWidth->text();
-  b.Description = txtImgDesc->text();
+  b.Description = kept(txtImgDesc->text(), b.Description, txtImgDesc->maxLength());
   b.Border = TagNumberOf(txtBorder);
   b.HDist = TagNumberOf(txtHDist);
   b.VDist = TagNumberOf(txtVDist);

@@ -29,19 +29,28 @@ void SetAlt(QString& tag, const QString& description) {
   SetWholeTagAttribute(tag, QStringLiteral("ALT"), AttributeValueText(description));
 }
 
+// The SRC for the file box: the address as the tag wrote it while the box
+// is untouched, else what the box stands for written fit for the page.
+QString SrcValue(const TImageBoxes& boxes, const QString& address) {
+  return boxes.KeepsReadAddress() ? boxes.ReadAddress : AttributeValueText(address);
+}
+
 // A spacing of 0 is the browser's own, so it is not written.
 QString Spacing(const QString& box) { return box == QLatin1String("0") ? QString() : box; }
 
 // What both windows read of the tag; the file box holds the file the SRC
 // names.
 void ReadImageTag(const QString& tag, const QString& documentFile, TImageBoxes& boxes) {
-  const QString src = GetWholeTagAttribute(tag, QStringLiteral("SRC"));
+  // The box shows the address as the page means it ("&amp;" is "&"); left
+  // as shown, it goes back as the tag wrote it.
+  const QString written = GetWholeTagAttribute(tag, QStringLiteral("SRC"));
+  const QString src = MarkupValuePlain(written);
   // A file URL names its file outright; any other link is read from the
   // document's folder (or the site's, for one beginning with "/").
   if (src.contains(QLatin1String("file://"))) boxes.FileName = FileUrlToPath(src);
   else if (IsNonFileLink(src)) boxes.FileName = src;
   else boxes.FileName = ResolveLinkPath(documentFile, src, SiteFolder());
-  boxes.ReadAddress = src;
+  boxes.ReadAddress = written;
   boxes.ReadFileName = boxes.FileName;
   boxes.Height = GetWholeTagAttribute(tag, QStringLiteral("HEIGHT"));
   boxes.Width = GetWholeTagAttribute(tag, QStringLiteral("WIDTH"));
@@ -112,11 +121,10 @@ QString TImageModel::CreateTag() {
     if (answer == aaCancel) return {};
     if (answer == aaSave && SaveDocumentAs) DocumentFile = SaveDocumentAs();
   }
-  const QString src = Boxes.KeepsReadAddress()      ? Boxes.ReadAddress
-                      : !fileAddress                ? Boxes.FileName
-                      : DocumentFile.isEmpty()      ? PathToFileUrl(Boxes.FileName)
-                                                    : PathToFileUrl(MakeRelativePath(DocumentFile, Boxes.FileName));
-  SetWholeTagAttribute(tag, QStringLiteral("SRC"), src);
+  const QString address = !fileAddress           ? Boxes.FileName
+                          : DocumentFile.isEmpty() ? PathToFileUrl(Boxes.FileName)
+                                                   : PathToFileUrl(MakeRelativePath(DocumentFile, Boxes.FileName));
+  SetWholeTagAttribute(tag, QStringLiteral("SRC"), SrcValue(Boxes, address));
   SetOrRemove(tag, QStringLiteral("WIDTH"), Boxes.Width);
   SetOrRemove(tag, QStringLiteral("HEIGHT"), Boxes.Height);
   SetOrRemove(tag, QStringLiteral("ALIGN"), AlignText(Boxes));
@@ -139,7 +147,7 @@ void TImageWizModel::FormShow() {
   Boxes = TImageBoxes();
   Boxes.FileName = file;
   ReadImageTag(SourceTag, DocumentFile, Boxes);
-  const QString lowSrc = GetWholeTagAttribute(SourceTag, QStringLiteral("LOWSRC"));
+  const QString lowSrc = MarkupValuePlain(GetWholeTagAttribute(SourceTag, QStringLiteral("LOWSRC")));
   LowSrc = lowSrc.isEmpty() ? QString() : ResolveLinkPath(DocumentFile, lowSrc, SiteFolder());
 }
 
@@ -230,7 +238,7 @@ QString TImageWizModel::LinkTo(const QString& path) const {
 QString TImageWizModel::MakeFull() const {
   QString tag = SourceTag.isEmpty() ? kEmptyImage : SourceTag;
   if (Boxes.FileName.isEmpty()) return tag;
-  SetWholeTagAttribute(tag, QStringLiteral("SRC"), Boxes.KeepsReadAddress() ? Boxes.ReadAddress : LinkTo(Boxes.FileName));
+  SetWholeTagAttribute(tag, QStringLiteral("SRC"), SrcValue(Boxes, LinkTo(Boxes.FileName)));
   SetOrRemove(tag, QStringLiteral("HEIGHT"), Boxes.Height);
   SetOrRemove(tag, QStringLiteral("WIDTH"), Boxes.Width);
   SetOrRemove(tag, QStringLiteral("ALIGN"), AlignText(Boxes));
@@ -239,9 +247,9 @@ QString TImageWizModel::MakeFull() const {
   SetOrRemove(tag, QStringLiteral("VSPACE"), Spacing(Boxes.VDist));
   SetOrRemove(tag, QStringLiteral("HSPACE"), Spacing(Boxes.HDist));
   const bool lowSrc = LowSrcChecked && !LowSrc.trimmed().isEmpty() && !lowSrcFailed_;
-  SetOrRemove(tag, QStringLiteral("LOWSRC"), lowSrc ? LinkTo(LowSrcTarget()) : QString());
+  SetOrRemove(tag, QStringLiteral("LOWSRC"), lowSrc ? AttributeValueText(LinkTo(LowSrcTarget())) : QString());
   if (Href.isEmpty()) return tag;
-  return QStringLiteral("<A HREF=\"") + LinkTo(Href) + QStringLiteral("\">") + tag + QStringLiteral("</A>");
+  return QStringLiteral("<A HREF=\"") + AttributeValueText(LinkTo(Href)) + QStringLiteral("\">") + tag + QStringLiteral("</A>");
 }
 
 bool TImageWizModel::Finish(QString& message) {

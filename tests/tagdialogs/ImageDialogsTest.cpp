@@ -201,6 +201,16 @@ TEST_F(ImageDialogTest, CreateTagWritesTheBoxesIntoTheTag) {
       {"a typed ALT with a quote and an ampersand", "<IMG SRC=\"a.png\">",
        [](TImageModel& m) { m.Boxes.Description = QStringLiteral("Tom & \"Jerry\""); },
        QStringLiteral("<IMG SRC=\"a.png\" BORDER=\"0\" ALT=\"Tom &amp; &quot;Jerry&quot;\">")},
+      {"an address holding &amp; shows as the page means it and goes back as written",
+       "<IMG SRC=\"http://example.org/p.cgi?a=1&amp;b=2\">",
+       [](TImageModel& m) { EXPECT_EQ(m.Boxes.FileName, QStringLiteral("http://example.org/p.cgi?a=1&b=2")); },
+       QStringLiteral("<IMG SRC=\"http://example.org/p.cgi?a=1&amp;b=2\" BORDER=\"0\">")},
+      {"a file whose name holds & is found from its written name", "<IMG SRC=\"a&amp;b.png\">",
+       [this](TImageModel& m) { EXPECT_EQ(m.Boxes.FileName, site_ + "/a&b.png"); },
+       QStringLiteral("<IMG SRC=\"a&amp;b.png\" BORDER=\"0\">")},
+      {"a typed address with an ampersand and quotes is written fit for the page", "<IMG SRC=\"a.png\">",
+       [](TImageModel& m) { m.Boxes.FileName = QStringLiteral("http://example.org/p?a=1&b=\"2\""); },
+       QStringLiteral("<IMG SRC=\"http://example.org/p?a=1&amp;b=&quot;2&quot;\" BORDER=\"0\">")},
       {"SRC is found after an earlier LOWSRC", "<IMG LOWSRC=\"a_sm.jpg\" SRC=\"images/b.png\">",
        [this](TImageModel& m) {
          EXPECT_EQ(m.Boxes.FileName, site_ + "/images/b.png");
@@ -249,6 +259,27 @@ TEST_F(ImageDialogTest, OpensWithTheFocusInTheFileNameBox) {
   QTest::keyClicks(focused, QStringLiteral("a.png"));
   EXPECT_EQ(form.scmbImgFileName->currentText(), QStringLiteral("a.png"));
   EXPECT_EQ(form.txtImgWidth->text(), QStringLiteral("120")) << "the typed name is read as the file";
+}
+
+// A box holds 32767 characters: an inline picture's address and a long
+// description left alone come back whole, and one the user edits is taken
+// as edited.
+TEST_F(ImageDialogTest, BoxesLeftAloneHandBackTextsLongerThanTheyHold) {
+  const QString address = QStringLiteral("data:image/png;base64,") + QString(40000, QLatin1Char('A'));
+  const QString alt = QString(33000, QLatin1Char('d'));
+  const QString tag = QStringLiteral("<IMG SRC=\"%1\" ALT=\"%2\">").arg(address, alt);
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "left alone");
+    TfrmImage form;
+    form.Model.SourceTag = tag;
+    form.Model.DocumentFile = page_;
+    form.FormShow();
+    if (edited) form.scmbImgFileName->setEditText(QStringLiteral("a.png"));
+    form.done(QDialog::Accepted);
+    if (edited) EXPECT_TRUE(form.Model.TagText.startsWith(QStringLiteral("<IMG SRC=\"a.png\"")));
+    else EXPECT_TRUE(form.Model.TagText.startsWith(QStringLiteral("<IMG SRC=\"%1\"").arg(address)));
+    EXPECT_TRUE(form.Model.TagText.contains(QStringLiteral("ALT=\"%1\"").arg(alt)));
+  }
 }
 
 // The untitled document's question, answered through its real form.
@@ -397,6 +428,11 @@ TEST_F(ImageWizardTest, MakeFullBuildsTheTagAndItsLink) {
        QStringLiteral("<IMG SRC=\"images/a.png\" HEIGHT=\"80\" WIDTH=\"120\" BORDER=\"0\">"), false},
       {"a link typed as an address stays as it is", [](TImageWizModel& m) { m.Href = "http://example.org/"; },
        QStringLiteral("<A HREF=\"http://example.org/\"><IMG SRC=\"images/a.png\" HEIGHT=\"80\" WIDTH=\"120\" BORDER=\"0\"></A>"),
+       false},
+      {"a link address with an ampersand is written fit for the page",
+       [](TImageWizModel& m) { m.Href = "http://example.org/?a=1&b=2"; },
+       QStringLiteral("<A HREF=\"http://example.org/?a=1&amp;b=2\"><IMG SRC=\"images/a.png\" HEIGHT=\"80\" WIDTH=\"120\" "
+                      "BORDER=\"0\"></A>"),
        false},
   };
   for (const Case& c : cases) {
