@@ -3,6 +3,8 @@
 // offscreen platform unless a display was chosen, and a fresh program folder
 // and settings file in a temporary folder that goes with the run.
 
+#include "platform/RegStore.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,6 +22,12 @@ class TBenchHome {
   TBenchHome() {
     qputenv("TABRIX_HOME", FilePath(QStringLiteral("home")).toUtf8());
     qputenv("TABRIX_REGISTRY", FilePath(QStringLiteral("registry.reg")).toUtf8());
+  }
+  // The settings go to disk while their folder is there; whatever the
+  // program still sets on its way out stays in memory.
+  ~TBenchHome() {
+    TRegStore::Instance().Flush();
+    TRegStore::ResetInstance(QString());
   }
   TBenchHome(const TBenchHome&) = delete;
   TBenchHome& operator=(const TBenchHome&) = delete;
