@@ -102,7 +102,7 @@ void TSection::MoveTo(TSectionList& document) {
 }
 
 TSection::TObjects& TSection::Objects() {
-  if (!HasObjects()) MoveText(Length(), new TObjects);
+  if (!HasObjects()) MoveText(Length(), new TObjects, IsWide());
   return **ObjectsSlot();
 }
 
@@ -113,45 +113,74 @@ const void* TSection::TextMemory() const {
 }
 
 std::size_t TSection::TextBytes(std::size_t length) const {
-  return (HasObjects() ? sizeof(TObjects*) : 0) + sizeof(uint32_t) + length * sizeof(QChar);
+  return (HasObjects() ? sizeof(TObjects*) : 0) + sizeof(uint32_t) + length * (IsWide() ? sizeof(QChar) : 1);
 }
 
-void TSection::MoveText(std::size_t room, TObjects* objects) {
-  const std::size_t length = Length();
+void TSection::MoveText(std::size_t room, TObjects* objects, bool wide) {
+  const TStoredText text = Text();
   const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + sizeof(uint32_t);
-  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * sizeof(QChar)));
+  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * (wide ? sizeof(QChar) : 1)));
   if (objects) std::memcpy(memory, &objects, sizeof objects);
-  auto* moved = reinterpret_cast<QChar*>(memory + prefix);
-  if (length > 0) std::copy_n(text_, length, moved);
+  char* moved = memory + prefix;
+  if (!text.isEmpty()) {
+    if (text.IsWide() || !wide) {
+      std::memcpy(moved, text_, static_cast<std::size_t>(text.size()) * (wide ? sizeof(QChar) : 1));
+    } else {
+      // Widened once, when the first character beyond Latin-1 comes.
+      auto* to = reinterpret_cast<char16_t*>(moved);
+      const QLatin1StringView from = text.Latin1();
+      for (qsizetype i = 0; i < from.size(); ++i) to[i] = static_cast<unsigned char>(from.data()[i]);
+    }
+  }
   TTextStore::Release(TextMemory());
   text_ = moved;
-  SizeWord() = static_cast<uint32_t>(length) | (objects ? kHasObjects : 0);
+  SizeWord() = static_cast<uint32_t>(text.size()) | (objects ? kHasObjects : 0) | (wide ? kWide : 0);
 }
 
-void TSection::Append(QStringView piece) {
+void TSection::Append(QStringView piece) { AppendChars(piece, FitsLatin1(piece)); }
+
+void TSection::Append(TStoredText piece) { AppendChars(piece, !piece.IsWide() || FitsLatin1(piece.Utf16())); }
+
+void TSection::AppendChars(TStoredText piece, bool narrow) {
   if (piece.isEmpty()) return;
   const std::size_t length = Length();
-  const auto from = reinterpret_cast<std::uintptr_t>(piece.data());
+  const auto from = reinterpret_cast<std::uintptr_t>(piece.Latin1().data());
   const auto own = reinterpret_cast<std::uintptr_t>(text_);
-  if (text_ && from >= own && from < own + length * sizeof(QChar)) {
+  if (text_ && from >= own && from < own + length * (IsWide() ? sizeof(QChar) : 1)) {
     // The section's own characters may move before they are copied.
-    Append(piece.toString());
+    const QString copy = piece.toString();
+    AppendChars(QStringView(copy), narrow);
     return;
   }
   const std::size_t need = length + static_cast<std::size_t>(piece.size());
   if (need > kLengthMask) throw std::length_error("a text section cannot hold more characters");
+  const bool wide = IsWide() || !narrow;
   // Text read piece by piece grows where it lies while it is the last the
   // document's store gave.
-  if (!text_ || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
-    MoveText(need, HasObjects() ? *ObjectsSlot() : nullptr);
+  if (!text_ || wide != IsWide() || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
+    MoveText(need, HasObjects() ? *ObjectsSlot() : nullptr, wide);
   }
-  std::copy(piece.begin(), piece.end(), text_ + length);
-  SizeWord() = (SizeWord() & kHasObjects) | static_cast<uint32_t>(need);
+  if (wide) {
+    auto* to = reinterpret_cast<char16_t*>(text_) + length;
+    if (piece.IsWide()) {
+      std::memcpy(to, piece.Utf16().data(), static_cast<std::size_t>(piece.size()) * sizeof(QChar));
+    } else {
+      const QLatin1StringView chars = piece.Latin1();
+      for (qsizetype i = 0; i < chars.size(); ++i) to[i] = static_cast<unsigned char>(chars.data()[i]);
+    }
+  } else if (piece.IsWide()) {
+    char* to = text_ + length;
+    const QStringView chars = piece.Utf16();
+    for (qsizetype i = 0; i < chars.size(); ++i) to[i] = static_cast<char>(chars[i].unicode());
+  } else {
+    std::memcpy(text_ + length, piece.Latin1().data(), static_cast<std::size_t>(piece.size()));
+  }
+  SizeWord() = (SizeWord() & (kHasObjects | kWide)) | static_cast<uint32_t>(need);
 }
 
 void TSection::AddText(QStringView piece) {
   if (piece.isEmpty()) return;
-  const QStringView text = Text();
+  const TStoredText text = Text();
   if (piece.front() == u' ') {
     bool drop = text.isEmpty() || text.back() == u' ';
     if (!drop) {

@@ -102,21 +102,29 @@ class TSection : public TSectionBase {
     TImageList Images;
     TFormControlList Controls;
   };
-  // The characters, in memory from the document's text store: just before
-  // them a word of their length, with kHasObjects when a pointer to the
-  // section's TObjects lies before that word. nullptr while there is none.
-  QChar* text_ = nullptr;
+  // The characters, in memory from the document's text store: one byte
+  // each while all fit in Latin-1, UTF-16 from the first that does not (kWide).
+  // Just before them a word of their length and flags, with kHasObjects when
+  // a pointer to the section's TObjects lies before that word. nullptr while
+  // there is none.
+  char* text_ = nullptr;
   static constexpr uint32_t kHasObjects = 0x80000000u;
-  static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
+  static constexpr uint32_t kWide = 0x40000000u;
+  static constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
   static const TObjects kNoObjects;
   uint32_t& SizeWord() const { return *(reinterpret_cast<uint32_t*>(text_) - 1); }
   std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
   bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
+  bool IsWide() const { return text_ && (SizeWord() & kWide); }
 
  public:
   /// The characters; code 4 marks an image and code 2 a form control. The
   /// view lasts until the text changes.
-  QStringView Text() const { return QStringView(text_, static_cast<qsizetype>(Length())); }
+  TStoredText Text() const {
+    const auto length = static_cast<qsizetype>(Length());
+    if (IsWide()) return QStringView(reinterpret_cast<const QChar*>(text_), length);
+    return QLatin1StringView(text_, length);
+  }
   TFontList FontRuns;
   TLineList LineList;
   /// Where the first line's flow began at the left (list markers go before
@@ -190,6 +198,7 @@ class TSection : public TSectionBase {
   bool IsPreformatted() const;
   /// Appends the piece as it is.
   void Append(QStringView piece);
+  void Append(TStoredText piece);
 
  private:
   TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(&SizeWord()) - 1; }
@@ -201,8 +210,11 @@ class TSection : public TSectionBase {
   const void* TextMemory() const;
   std::size_t TextBytes(std::size_t length) const;
   /// Moves the characters to new memory with room for `room` of them, with
-  /// the objects' pointer before them when there are objects.
-  void MoveText(std::size_t room, TObjects* objects);
+  /// the objects' pointer before them when there are objects; `wide` keeps
+  /// them as UTF-16 from now on.
+  void MoveText(std::size_t room, TObjects* objects, bool wide);
+  /// Appends `piece`, whose characters all fit in Latin-1 when `narrow`.
+  void AppendChars(TStoredText piece, bool narrow);
 };
 
 /// One line of preformatted text: spaces are kept.

@@ -7,6 +7,41 @@
 
 namespace tabrix::scout {
 
+bool FitsLatin1(QStringView text) noexcept {
+  // No early exit, so that the loop runs over whole vectors.
+  char16_t all = 0;
+  for (const QChar c : text) all |= c.unicode();
+  return all < 0x100;
+}
+
+QStringView TStoredText::Utf16(QString& buffer) const {
+  if (wide_) return Utf16();
+  buffer.resize(size_);
+  auto* to = reinterpret_cast<char16_t*>(buffer.data());
+  const auto* from = static_cast<const unsigned char*>(data_);
+  for (qsizetype i = 0; i < size_; ++i) to[i] = from[i];
+  return QStringView(buffer.constData(), size_);
+}
+
+TStoredText TStoredText::mid(qsizetype position, qsizetype count) const {
+  position = std::clamp<qsizetype>(position, 0, size_);
+  count = std::clamp<qsizetype>(count, 0, size_ - position);
+  TStoredText part = *this;
+  part.data_ = static_cast<const char*>(data_) + position * (wide_ ? sizeof(QChar) : 1);
+  part.size_ = count;
+  return part;
+}
+
+qsizetype TStoredText::indexOf(QStringView needle, qsizetype from, Qt::CaseSensitivity cs) const {
+  if (wide_) return Utf16().indexOf(needle, from, cs);
+  // Searching Latin-1 widens it all the same; a buffer per thread spares the
+  // allocation for each section of a long page.
+  thread_local QString buffer;
+  const qsizetype found = Utf16(buffer).indexOf(needle, from, cs);
+  if (buffer.capacity() > 65536) buffer = QString();
+  return found;
+}
+
 namespace {
 
 // Blocks are aligned to their smallest size, so that the block of any memory
