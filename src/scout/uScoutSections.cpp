@@ -82,7 +82,7 @@ TSection::TSection(TSectionList& document, const TSection& source)
 }
 
 TSection::~TSection() {
-  if (HasObjects()) delete *ObjectsSlot();
+  delete ObjectsPointer();
   TTextStore::Release(TextMemory());
 }
 
@@ -103,13 +103,12 @@ void TSection::MoveTo(TSectionList& document) {
 
 TSection::TObjects& TSection::Objects() {
   if (!HasObjects()) MoveText(Length(), new TObjects, IsWide());
-  return **ObjectsSlot();
+  return *ObjectsPointer();
 }
 
 const void* TSection::TextMemory() const {
   if (!text_) return nullptr;
-  if (HasObjects()) return ObjectsSlot();
-  return &SizeWord();
+  return HasObjects() ? ObjectsSlot() : text_ - sizeof(uint32_t);
 }
 
 std::size_t TSection::TextBytes(std::size_t length) const {
@@ -119,22 +118,22 @@ std::size_t TSection::TextBytes(std::size_t length) const {
 void TSection::MoveText(std::size_t room, TObjects* objects, bool wide) {
   const TStoredText text = Text();
   const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + sizeof(uint32_t);
-  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * (wide ? sizeof(QChar) : 1)));
+  // UTF-16 wants its characters at even addresses; the prefix's length is even.
+  const std::size_t charBytes = wide ? sizeof(QChar) : 1;
+  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * charBytes, charBytes));
   if (objects) std::memcpy(memory, &objects, sizeof objects);
   char* moved = memory + prefix;
   if (!text.isEmpty()) {
     if (text.IsWide() || !wide) {
-      std::memcpy(moved, text_, static_cast<std::size_t>(text.size()) * (wide ? sizeof(QChar) : 1));
+      std::memcpy(moved, text_, static_cast<std::size_t>(text.size()) * charBytes);
     } else {
       // Widened once, when the first character beyond Latin-1 comes.
-      auto* to = reinterpret_cast<char16_t*>(moved);
-      const QLatin1StringView from = text.Latin1();
-      for (qsizetype i = 0; i < from.size(); ++i) to[i] = static_cast<unsigned char>(from.data()[i]);
+      WidenLatin1(text.Latin1(), reinterpret_cast<char16_t*>(moved));
     }
   }
   TTextStore::Release(TextMemory());
   text_ = moved;
-  SizeWord() = static_cast<uint32_t>(text.size()) | (objects ? kHasObjects : 0) | (wide ? kWide : 0);
+  SetSizeWord(static_cast<uint32_t>(text.size()) | (objects ? kHasObjects : 0) | (wide ? kWide : 0));
 }
 
 void TSection::Append(QStringView piece) { AppendChars(piece, FitsLatin1(piece)); }
@@ -158,16 +157,12 @@ void TSection::AppendChars(TStoredText piece, bool narrow) {
   // Text read piece by piece grows where it lies while it is the last the
   // document's store gave.
   if (!text_ || wide != IsWide() || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
-    MoveText(need, HasObjects() ? *ObjectsSlot() : nullptr, wide);
+    MoveText(need, ObjectsPointer(), wide);
   }
   if (wide) {
     auto* to = reinterpret_cast<char16_t*>(text_) + length;
-    if (piece.IsWide()) {
-      std::memcpy(to, piece.Utf16().data(), static_cast<std::size_t>(piece.size()) * sizeof(QChar));
-    } else {
-      const QLatin1StringView chars = piece.Latin1();
-      for (qsizetype i = 0; i < chars.size(); ++i) to[i] = static_cast<unsigned char>(chars.data()[i]);
-    }
+    if (piece.IsWide()) std::memcpy(to, piece.Utf16().data(), static_cast<std::size_t>(piece.size()) * sizeof(QChar));
+    else WidenLatin1(piece.Latin1(), to);
   } else if (piece.IsWide()) {
     char* to = text_ + length;
     const QStringView chars = piece.Utf16();
@@ -175,7 +170,7 @@ void TSection::AppendChars(TStoredText piece, bool narrow) {
   } else {
     std::memcpy(text_ + length, piece.Latin1().data(), static_cast<std::size_t>(piece.size()));
   }
-  SizeWord() = (SizeWord() & (kHasObjects | kWide)) | static_cast<uint32_t>(need);
+  SetSizeWord((SizeWord() & (kHasObjects | kWide)) | static_cast<uint32_t>(need));
 }
 
 void TSection::AddText(QStringView piece) {

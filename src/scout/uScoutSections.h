@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -105,14 +106,19 @@ class TSection : public TSectionBase {
   // The characters, in memory from the document's text store: one byte
   // each while all fit in Latin-1, UTF-16 from the first that does not (kWide).
   // Just before them a word of their length and flags, with kHasObjects when
-  // a pointer to the section's TObjects lies before that word. nullptr while
-  // there is none.
+  // a pointer to the section's TObjects lies before that word; both as they
+  // fall, unaligned. nullptr while there is none.
   char* text_ = nullptr;
   static constexpr uint32_t kHasObjects = 0x80000000u;
   static constexpr uint32_t kWide = 0x40000000u;
   static constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
   static const TObjects kNoObjects;
-  uint32_t& SizeWord() const { return *(reinterpret_cast<uint32_t*>(text_) - 1); }
+  uint32_t SizeWord() const {
+    uint32_t word;
+    std::memcpy(&word, text_ - sizeof word, sizeof word);
+    return word;
+  }
+  void SetSizeWord(uint32_t word) { std::memcpy(text_ - sizeof word, &word, sizeof word); }
   std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
   bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
   bool IsWide() const { return text_ && (SizeWord() & kWide); }
@@ -201,8 +207,15 @@ class TSection : public TSectionBase {
   void Append(TStoredText piece);
 
  private:
-  TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(&SizeWord()) - 1; }
-  const TObjects& ObjectsOrNone() const { return HasObjects() ? **ObjectsSlot() : kNoObjects; }
+  // Where the pointer to the objects lies, when HasObjects().
+  char* ObjectsSlot() const { return text_ - sizeof(uint32_t) - sizeof(TObjects*); }
+  // The section's objects; nullptr when it has none.
+  TObjects* ObjectsPointer() const {
+    TObjects* objects = nullptr;
+    if (HasObjects()) std::memcpy(&objects, ObjectsSlot(), sizeof objects);
+    return objects;
+  }
+  const TObjects& ObjectsOrNone() const { return HasObjects() ? *ObjectsPointer() : kNoObjects; }
   /// The section's record of images and controls, made on first use.
   TObjects& Objects();
   /// Where the memory of the characters starts (nullptr for none), and its

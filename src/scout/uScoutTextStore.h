@@ -51,6 +51,8 @@ class TStoredText {
 
 /// Whether every character fits in one byte of Latin-1.
 bool FitsLatin1(QStringView text) noexcept;
+/// Writes the Latin-1 characters as UTF-16 from `to` on.
+void WidenLatin1(QLatin1StringView from, char16_t* to) noexcept;
 
 /// Hands out memory from blocks it fills in order. Each block counts what
 /// lies in it and goes when the last of that is released and the store has
@@ -64,11 +66,14 @@ class TTextStore {
   TTextStore(const TTextStore&) = delete;
   TTextStore& operator=(const TTextStore&) = delete;
 
-  /// The alignment of what Take gives.
+  /// The widest alignment Take gives.
   static constexpr std::size_t kAlignment = alignof(void*);
 
-  /// `bytes` bytes (more than 0), aligned to kAlignment.
-  void* Take(std::size_t bytes);
+  /// `bytes` bytes (more than 0), aligned to `alignment`, a power of two up
+  /// to kAlignment. Memory follows memory with no more room between them
+  /// than the alignment asks for: a long page keeps hundreds of thousands of
+  /// short texts here.
+  void* Take(std::size_t bytes, std::size_t alignment = kAlignment);
   /// Grows what Take gave at `memory` from `bytes` to `grown` bytes where it
   /// lies, when it is the last taken and there is room; false otherwise.
   bool Grow(const void* memory, std::size_t bytes, std::size_t grown);
