@@ -108,16 +108,27 @@ TSection::TObjects& TSection::Objects() {
 
 const void* TSection::TextMemory() const {
   if (!text_) return nullptr;
-  return HasObjects() ? ObjectsSlot() : text_ - sizeof(uint32_t);
+  return HasObjects() ? ObjectsSlot() : text_ - LengthBytes();
 }
 
 std::size_t TSection::TextBytes(std::size_t length) const {
-  return (HasObjects() ? sizeof(TObjects*) : 0) + sizeof(uint32_t) + length * (IsWide() ? sizeof(QChar) : 1);
+  return (HasObjects() ? sizeof(TObjects*) : 0) + LengthBytes() + length * (IsWide() ? sizeof(QChar) : 1);
+}
+
+void TSection::SetLength(uint16_t flags, std::size_t length) {
+  if (flags & kLong) {
+    const auto longLength = static_cast<uint32_t>(length);
+    std::memcpy(text_ - sizeof(uint16_t) - sizeof longLength, &longLength, sizeof longLength);
+  } else {
+    flags = static_cast<uint16_t>(flags | length);
+  }
+  std::memcpy(text_ - sizeof flags, &flags, sizeof flags);
 }
 
 void TSection::MoveText(std::size_t room, TObjects* objects, bool wide) {
   const TStoredText text = Text();
-  const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + sizeof(uint32_t);
+  const bool isLong = room >= kLongText;
+  const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + LengthBytes(isLong);
   // UTF-16 wants its characters at even addresses; the prefix's length is even.
   const std::size_t charBytes = wide ? sizeof(QChar) : 1;
   char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * charBytes, charBytes));
@@ -133,7 +144,8 @@ void TSection::MoveText(std::size_t room, TObjects* objects, bool wide) {
   }
   TTextStore::Release(TextMemory());
   text_ = moved;
-  SetSizeWord(static_cast<uint32_t>(text.size()) | (objects ? kHasObjects : 0) | (wide ? kWide : 0));
+  SetLength(static_cast<uint16_t>((objects ? kHasObjects : 0) | (wide ? kWide : 0) | (isLong ? kLong : 0)),
+            static_cast<std::size_t>(text.size()));
 }
 
 void TSection::Append(QStringView piece) { AppendChars(piece, FitsLatin1(piece)); }
@@ -152,11 +164,13 @@ void TSection::AppendChars(TStoredText piece, bool narrow) {
     return;
   }
   const std::size_t need = length + static_cast<std::size_t>(piece.size());
-  if (need > kLengthMask) throw std::length_error("a text section cannot hold more characters");
+  if (need > kMaxLength) throw std::length_error("a text section cannot hold more characters");
   const bool wide = IsWide() || !narrow;
   // Text read piece by piece grows where it lies while it is the last the
-  // document's store gave.
-  if (!text_ || wide != IsWide() || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
+  // document's store gave, and its length keeps its size.
+  const bool lengthGrows = need >= kLongText && !(text_ && (Flags() & kLong));
+  if (!text_ || wide != IsWide() || lengthGrows ||
+      !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
     MoveText(need, ObjectsPointer(), wide);
   }
   if (wide) {
@@ -170,7 +184,7 @@ void TSection::AppendChars(TStoredText piece, bool narrow) {
   } else {
     std::memcpy(text_ + length, piece.Latin1().data(), static_cast<std::size_t>(piece.size()));
   }
-  SetSizeWord((SizeWord() & (kHasObjects | kWide)) | static_cast<uint32_t>(need));
+  SetLength(Flags() & (kHasObjects | kWide | kLong), need);
 }
 
 void TSection::AddText(QStringView piece) {

@@ -105,23 +105,40 @@ class TSection : public TSectionBase {
   };
   // The characters, in memory from the document's text store: one byte
   // each while all fit in Latin-1, UTF-16 from the first that does not (kWide).
-  // Just before them a word of their length and flags, with kHasObjects when
-  // a pointer to the section's TObjects lies before that word; both as they
-  // fall, unaligned. nullptr while there is none.
+  // Just before them a word of 16 bits with the flags and, below kLongText
+  // characters, the length; from kLongText on (kLong) the length is a word
+  // of 32 bits before that. Before those a pointer to the section's TObjects
+  // when kHasObjects. All as they fall, unaligned: most texts of a long page
+  // are a few words long. nullptr while there is none.
   char* text_ = nullptr;
-  static constexpr uint32_t kHasObjects = 0x80000000u;
-  static constexpr uint32_t kWide = 0x40000000u;
-  static constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
+  static constexpr uint16_t kHasObjects = 0x8000u;
+  static constexpr uint16_t kWide = 0x4000u;
+  static constexpr uint16_t kLong = 0x2000u;
+  static constexpr uint16_t kShortLength = 0x1FFFu;
+  static constexpr std::size_t kLongText = kShortLength + 1;
+  static constexpr std::size_t kMaxLength = 0x7FFFFFFF;
   static const TObjects kNoObjects;
-  uint32_t SizeWord() const {
-    uint32_t word;
-    std::memcpy(&word, text_ - sizeof word, sizeof word);
-    return word;
+  uint16_t Flags() const {
+    uint16_t flags;
+    std::memcpy(&flags, text_ - sizeof flags, sizeof flags);
+    return flags;
   }
-  void SetSizeWord(uint32_t word) { std::memcpy(text_ - sizeof word, &word, sizeof word); }
-  std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
-  bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
-  bool IsWide() const { return text_ && (SizeWord() & kWide); }
+  std::size_t Length() const {
+    if (!text_) return 0;
+    const uint16_t flags = Flags();
+    if (!(flags & kLong)) return flags & kShortLength;
+    uint32_t length;
+    std::memcpy(&length, text_ - sizeof(uint16_t) - sizeof length, sizeof length);
+    return length;
+  }
+  bool HasObjects() const { return text_ && (Flags() & kHasObjects); }
+  bool IsWide() const { return text_ && (Flags() & kWide); }
+  // The bytes of the flags and length before the characters.
+  static std::size_t LengthBytes(bool isLong) { return sizeof(uint16_t) + (isLong ? sizeof(uint32_t) : 0); }
+  std::size_t LengthBytes() const { return LengthBytes(Flags() & kLong); }
+  // Writes the flags (kLong among them when a long length goes before) and
+  // the length, short below kLongText.
+  void SetLength(uint16_t flags, std::size_t length);
 
  public:
   /// The characters; code 4 marks an image and code 2 a form control. The
@@ -208,7 +225,7 @@ class TSection : public TSectionBase {
 
  private:
   // Where the pointer to the objects lies, when HasObjects().
-  char* ObjectsSlot() const { return text_ - sizeof(uint32_t) - sizeof(TObjects*); }
+  char* ObjectsSlot() const { return text_ - LengthBytes() - sizeof(TObjects*); }
   // The section's objects; nullptr when it has none.
   TObjects* ObjectsPointer() const {
     TObjects* objects = nullptr;

@@ -644,6 +644,28 @@ TEST(ScoutModel, TextsTurningWideKeepTheirCharactersAcrossDocuments) {
   EXPECT_EQ(target.doc.FindText(0, QStringLiteral("\u00c9"), true), -1);
 }
 
+// A text's length is kept short while it is short; growing one character
+// at a time past that keeps every character, with and without images, in
+// place and moved.
+TEST(ScoutModel, TextLengthsStayRightWhileTheyGrowLong) {
+  TScoutDoc d;
+  TSection plain(d.doc, 0, 1, nullptr, TMyFont());
+  TSection pictured(d.doc, 0, 1, nullptr, TMyFont());
+  TAttributeList attributes;
+  attributes.Add(std::make_unique<TAttribute>(AttSrc, 0, QStringLiteral("p.gif")));
+  pictured.AddImage(attributes);
+  const QChar one(u'x');
+  for (int length = 1; length <= 9000; ++length) {
+    plain.AddText(QStringView(&one, 1));
+    if (length % 500 == 0) pictured.AddText(QString(length, one));
+    ASSERT_EQ(plain.Text().size(), length);
+  }
+  EXPECT_EQ(plain.Text().toString(), QString(9000, one));
+  // 500 + 1000 + ... + 9000 characters after the marker.
+  EXPECT_EQ(pictured.Text().toString(), QChar(kImageMarker) + QString(85500, one));
+  EXPECT_EQ(pictured.ImageList().Count(), 1);
+}
+
 TEST(ScoutModel, ScrollingMarksControlsUnplaced) {
   TScoutDoc d;
   d.Read("<INPUT><INPUT TYPE=checkbox>");
