@@ -54,6 +54,13 @@ int32_t TextWidthIn(TSectionList& document, const TFontObj& run, QStringView tex
   return document.Measurer().TextWidth(run.Font(), text) - run.Overhang();
 }
 
+// The measurer takes UTF-16: Latin-1 text is widened into a buffer of the
+// thread's first, one chunk at a time.
+QStringView Wide(TStoredText text) {
+  thread_local QString buffer;
+  return text.Utf16(buffer);
+}
+
 // A bullet's colour on a plain page: the first level red, the second navy,
 // the third maroon, then round again.
 TColor BulletColor(int32_t level) {
@@ -86,7 +93,7 @@ TFormControlObj* TSection::ControlAtOffset(int32_t offset) const {
 }
 
 int32_t TSection::ChunkEnd(int32_t offset, int32_t end) const {
-  const QStringView chars = Text();
+  const TStoredText chars = Text();
   int32_t stop = end;
   const TFontObj* next = nullptr;
   {
@@ -116,7 +123,7 @@ bool TSection::IsPreformatted() const { return dynamic_cast<const TPreFormated*>
 // --- measuring -----------------------------------------------------------------
 
 int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
-  const QStringView chars = Text();
+  const TStoredText chars = Text();
   const int32_t length = static_cast<int32_t>(chars.size());
   start = qBound(0, start, length);
   count = qBound(0, count, length - start);
@@ -136,7 +143,7 @@ int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
       ++i;
     } else {
       const int32_t stop = qMin(ChunkEnd(i, end), end);
-      width += TextWidthIn(document, *RunAtOffset(i), chars.mid(i, stop - i));
+      width += TextWidthIn(document, *RunAtOffset(i), Wide(chars.mid(i, stop - i)));
       i = stop;
     }
   }
@@ -145,7 +152,7 @@ int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
 
 int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager* indents, int32_t y,
                       std::vector<TImageObj*>* later) const {
-  const QStringView chars = Text();
+  const TStoredText chars = Text();
   TSectionList& document = *Document;
   const int32_t length = static_cast<int32_t>(chars.size());
   const int32_t end = qMin<int64_t>(length, int64_t(start) + limit);
@@ -183,7 +190,7 @@ int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager
     const int32_t stop = qMin(ChunkEnd(i, end), end);
     const TFontObj& run = *RunAtOffset(i);
     const int64_t room = int64_t(width) - used;
-    const QStringView chunk = chars.mid(i, stop - i);
+    const QStringView chunk = Wide(chars.mid(i, stop - i));
     const int32_t whole = TextWidthIn(document, run, chunk);
     if (whole <= room) {
       used += whole;
@@ -230,7 +237,7 @@ int32_t ClearSpace(uint8_t mode, const IndentManager& indents, int32_t y) {
 }  // namespace
 
 int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, int32_t& curPos) {
-  const QStringView chars = Text();
+  const TStoredText chars = Text();
   TopY = y;
   StartPos = curPos;
   FlowHeight = 0;
@@ -369,7 +376,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
 }
 
 void TSection::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
-  const QStringView chars = Text();
+  const TStoredText chars = Text();
   minWidth = maxWidth = 0;
   if (chars.isEmpty()) return;
   TSectionList& document = *Document;
@@ -461,7 +468,7 @@ void TUListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x
 }
 
 void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& line, int32_t x0, int32_t y) {
-  const QStringView chars = Text();
+  const TStoredText chars = Text();
   TSectionList& document = *Document;
   const int32_t scrollTop = document.ScrollTop;
   int32_t x = x0 + line.LeftX;
@@ -637,7 +644,10 @@ void TSection::CopySelection() {
     }
     const int32_t from = qMax(first, s0);
     const int32_t to = qMin(last, s1);
-    if (to > from) receiver->AddText(Text().constData() + from, to - from);
+    if (to > from) {
+      QString buffer;
+      receiver->AddText(Text().mid(from, to - from).Utf16(buffer).data(), to - from);
+    }
     if (s1 >= last) AddTextLine(*receiver, nullptr, 0);
   }
 }

@@ -82,7 +82,7 @@ TSection::TSection(TSectionList& document, const TSection& source)
 }
 
 TSection::~TSection() {
-  if (HasObjects()) delete *ObjectsSlot();
+  delete ObjectsPointer();
   TTextStore::Release(TextMemory());
 }
 
@@ -102,56 +102,94 @@ void TSection::MoveTo(TSectionList& document) {
 }
 
 TSection::TObjects& TSection::Objects() {
-  if (!HasObjects()) MoveText(Length(), new TObjects);
-  return **ObjectsSlot();
+  if (!HasObjects()) MoveText(Length(), new TObjects, IsWide());
+  return *ObjectsPointer();
 }
 
 const void* TSection::TextMemory() const {
   if (!text_) return nullptr;
-  if (HasObjects()) return ObjectsSlot();
-  return &SizeWord();
+  return HasObjects() ? ObjectsSlot() : text_ - LengthBytes();
 }
 
 std::size_t TSection::TextBytes(std::size_t length) const {
-  return (HasObjects() ? sizeof(TObjects*) : 0) + sizeof(uint32_t) + length * sizeof(QChar);
+  return (HasObjects() ? sizeof(TObjects*) : 0) + LengthBytes() + length * (IsWide() ? sizeof(QChar) : 1);
 }
 
-void TSection::MoveText(std::size_t room, TObjects* objects) {
-  const std::size_t length = Length();
-  const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + sizeof(uint32_t);
-  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * sizeof(QChar)));
+void TSection::SetLength(uint16_t flags, std::size_t length) {
+  if (flags & kLong) {
+    const auto longLength = static_cast<uint32_t>(length);
+    std::memcpy(text_ - sizeof(uint16_t) - sizeof longLength, &longLength, sizeof longLength);
+  } else {
+    flags = static_cast<uint16_t>(flags | length);
+  }
+  std::memcpy(text_ - sizeof flags, &flags, sizeof flags);
+}
+
+void TSection::MoveText(std::size_t room, TObjects* objects, bool wide) {
+  const TStoredText text = Text();
+  const bool isLong = room >= kLongText;
+  const std::size_t prefix = (objects ? sizeof(TObjects*) : 0) + LengthBytes(isLong);
+  // UTF-16 wants its characters at even addresses; the prefix's length is even.
+  const std::size_t charBytes = wide ? sizeof(QChar) : 1;
+  char* memory = static_cast<char*>(Document->Texts().Take(prefix + room * charBytes, charBytes));
   if (objects) std::memcpy(memory, &objects, sizeof objects);
-  auto* moved = reinterpret_cast<QChar*>(memory + prefix);
-  if (length > 0) std::copy_n(text_, length, moved);
+  char* moved = memory + prefix;
+  if (!text.isEmpty()) {
+    if (text.IsWide() || !wide) {
+      std::memcpy(moved, text_, static_cast<std::size_t>(text.size()) * charBytes);
+    } else {
+      // Widened once, when the first character beyond Latin-1 comes.
+      WidenLatin1(text.Latin1(), reinterpret_cast<char16_t*>(moved));
+    }
+  }
   TTextStore::Release(TextMemory());
   text_ = moved;
-  SizeWord() = static_cast<uint32_t>(length) | (objects ? kHasObjects : 0);
+  SetLength(static_cast<uint16_t>((objects ? kHasObjects : 0) | (wide ? kWide : 0) | (isLong ? kLong : 0)),
+            static_cast<std::size_t>(text.size()));
 }
 
-void TSection::Append(QStringView piece) {
+void TSection::Append(QStringView piece) { AppendChars(piece, FitsLatin1(piece)); }
+
+void TSection::Append(TStoredText piece) { AppendChars(piece, !piece.IsWide() || FitsLatin1(piece.Utf16())); }
+
+void TSection::AppendChars(TStoredText piece, bool narrow) {
   if (piece.isEmpty()) return;
   const std::size_t length = Length();
-  const auto from = reinterpret_cast<std::uintptr_t>(piece.data());
+  const auto from = reinterpret_cast<std::uintptr_t>(piece.Latin1().data());
   const auto own = reinterpret_cast<std::uintptr_t>(text_);
-  if (text_ && from >= own && from < own + length * sizeof(QChar)) {
+  if (text_ && from >= own && from < own + length * (IsWide() ? sizeof(QChar) : 1)) {
     // The section's own characters may move before they are copied.
-    Append(piece.toString());
+    const QString copy = piece.toString();
+    AppendChars(QStringView(copy), narrow);
     return;
   }
   const std::size_t need = length + static_cast<std::size_t>(piece.size());
-  if (need > kLengthMask) throw std::length_error("a text section cannot hold more characters");
+  if (need > kMaxLength) throw std::length_error("a text section cannot hold more characters");
+  const bool wide = IsWide() || !narrow;
   // Text read piece by piece grows where it lies while it is the last the
-  // document's store gave.
-  if (!text_ || !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
-    MoveText(need, HasObjects() ? *ObjectsSlot() : nullptr);
+  // document's store gave, and its length keeps its size.
+  const bool lengthGrows = need >= kLongText && !(text_ && (Flags() & kLong));
+  if (!text_ || wide != IsWide() || lengthGrows ||
+      !Document->Texts().Grow(TextMemory(), TextBytes(length), TextBytes(need))) {
+    MoveText(need, ObjectsPointer(), wide);
   }
-  std::copy(piece.begin(), piece.end(), text_ + length);
-  SizeWord() = (SizeWord() & kHasObjects) | static_cast<uint32_t>(need);
+  if (wide) {
+    auto* to = reinterpret_cast<char16_t*>(text_) + length;
+    if (piece.IsWide()) std::memcpy(to, piece.Utf16().data(), static_cast<std::size_t>(piece.size()) * sizeof(QChar));
+    else WidenLatin1(piece.Latin1(), to);
+  } else if (piece.IsWide()) {
+    char* to = text_ + length;
+    const QStringView chars = piece.Utf16();
+    for (qsizetype i = 0; i < chars.size(); ++i) to[i] = static_cast<char>(chars[i].unicode());
+  } else {
+    std::memcpy(text_ + length, piece.Latin1().data(), static_cast<std::size_t>(piece.size()));
+  }
+  SetLength(Flags() & (kHasObjects | kWide | kLong), need);
 }
 
 void TSection::AddText(QStringView piece) {
   if (piece.isEmpty()) return;
-  const QStringView text = Text();
+  const TStoredText text = Text();
   if (piece.front() == u' ') {
     bool drop = text.isEmpty() || text.back() == u' ';
     if (!drop) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -102,21 +103,51 @@ class TSection : public TSectionBase {
     TImageList Images;
     TFormControlList Controls;
   };
-  // The characters, in memory from the document's text store: just before
-  // them a word of their length, with kHasObjects when a pointer to the
-  // section's TObjects lies before that word. nullptr while there is none.
-  QChar* text_ = nullptr;
-  static constexpr uint32_t kHasObjects = 0x80000000u;
-  static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
+  // The characters, in memory from the document's text store: one byte
+  // each while all fit in Latin-1, UTF-16 from the first that does not (kWide).
+  // Just before them a word of 16 bits with the flags and, below kLongText
+  // characters, the length; from kLongText on (kLong) the length is a word
+  // of 32 bits before that. Before those a pointer to the section's TObjects
+  // when kHasObjects. All as they fall, unaligned: most texts of a long page
+  // are a few words long. nullptr while there is none.
+  char* text_ = nullptr;
+  static constexpr uint16_t kHasObjects = 0x8000u;
+  static constexpr uint16_t kWide = 0x4000u;
+  static constexpr uint16_t kLong = 0x2000u;
+  static constexpr uint16_t kShortLength = 0x1FFFu;
+  static constexpr std::size_t kLongText = kShortLength + 1;
+  static constexpr std::size_t kMaxLength = 0x7FFFFFFF;
   static const TObjects kNoObjects;
-  uint32_t& SizeWord() const { return *(reinterpret_cast<uint32_t*>(text_) - 1); }
-  std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
-  bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
+  uint16_t Flags() const {
+    uint16_t flags;
+    std::memcpy(&flags, text_ - sizeof flags, sizeof flags);
+    return flags;
+  }
+  std::size_t Length() const {
+    if (!text_) return 0;
+    const uint16_t flags = Flags();
+    if (!(flags & kLong)) return flags & kShortLength;
+    uint32_t length;
+    std::memcpy(&length, text_ - sizeof(uint16_t) - sizeof length, sizeof length);
+    return length;
+  }
+  bool HasObjects() const { return text_ && (Flags() & kHasObjects); }
+  bool IsWide() const { return text_ && (Flags() & kWide); }
+  // The bytes of the flags and length before the characters.
+  static std::size_t LengthBytes(bool isLong) { return sizeof(uint16_t) + (isLong ? sizeof(uint32_t) : 0); }
+  std::size_t LengthBytes() const { return LengthBytes(Flags() & kLong); }
+  // Writes the flags (kLong among them when a long length goes before) and
+  // the length, short below kLongText.
+  void SetLength(uint16_t flags, std::size_t length);
 
  public:
   /// The characters; code 4 marks an image and code 2 a form control. The
   /// view lasts until the text changes.
-  QStringView Text() const { return QStringView(text_, static_cast<qsizetype>(Length())); }
+  TStoredText Text() const {
+    const auto length = static_cast<qsizetype>(Length());
+    if (IsWide()) return QStringView(reinterpret_cast<const QChar*>(text_), length);
+    return QLatin1StringView(text_, length);
+  }
   TFontList FontRuns;
   TLineList LineList;
   /// Where the first line's flow began at the left (list markers go before
@@ -190,10 +221,18 @@ class TSection : public TSectionBase {
   bool IsPreformatted() const;
   /// Appends the piece as it is.
   void Append(QStringView piece);
+  void Append(TStoredText piece);
 
  private:
-  TObjects** ObjectsSlot() const { return reinterpret_cast<TObjects**>(&SizeWord()) - 1; }
-  const TObjects& ObjectsOrNone() const { return HasObjects() ? **ObjectsSlot() : kNoObjects; }
+  // Where the pointer to the objects lies, when HasObjects().
+  char* ObjectsSlot() const { return text_ - LengthBytes() - sizeof(TObjects*); }
+  // The section's objects; nullptr when it has none.
+  TObjects* ObjectsPointer() const {
+    TObjects* objects = nullptr;
+    if (HasObjects()) std::memcpy(&objects, ObjectsSlot(), sizeof objects);
+    return objects;
+  }
+  const TObjects& ObjectsOrNone() const { return HasObjects() ? *ObjectsPointer() : kNoObjects; }
   /// The section's record of images and controls, made on first use.
   TObjects& Objects();
   /// Where the memory of the characters starts (nullptr for none), and its
@@ -201,8 +240,11 @@ class TSection : public TSectionBase {
   const void* TextMemory() const;
   std::size_t TextBytes(std::size_t length) const;
   /// Moves the characters to new memory with room for `room` of them, with
-  /// the objects' pointer before them when there are objects.
-  void MoveText(std::size_t room, TObjects* objects);
+  /// the objects' pointer before them when there are objects; `wide` keeps
+  /// them as UTF-16 from now on.
+  void MoveText(std::size_t room, TObjects* objects, bool wide);
+  /// Appends `piece`, whose characters all fit in Latin-1 when `narrow`.
+  void AppendChars(TStoredText piece, bool narrow);
 };
 
 /// One line of preformatted text: spaces are kept.

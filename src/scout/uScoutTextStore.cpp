@@ -7,6 +7,44 @@
 
 namespace tabrix::scout {
 
+bool FitsLatin1(QStringView text) noexcept {
+  // No early exit, so that the loop runs over whole vectors.
+  char16_t all = 0;
+  for (const QChar c : text) all |= c.unicode();
+  return all < 0x100;
+}
+
+void WidenLatin1(QLatin1StringView from, char16_t* to) noexcept {
+  const auto* chars = reinterpret_cast<const unsigned char*>(from.data());
+  for (qsizetype i = 0; i < from.size(); ++i) to[i] = chars[i];
+}
+
+QStringView TStoredText::Utf16(QString& buffer) const {
+  if (wide_) return Utf16();
+  buffer.resize(size_);
+  WidenLatin1(Latin1(), reinterpret_cast<char16_t*>(buffer.data()));
+  return QStringView(buffer.constData(), size_);
+}
+
+TStoredText TStoredText::mid(qsizetype position, qsizetype count) const {
+  position = std::clamp<qsizetype>(position, 0, size_);
+  count = std::clamp<qsizetype>(count, 0, size_ - position);
+  TStoredText part = *this;
+  part.data_ = static_cast<const char*>(data_) + position * (wide_ ? sizeof(QChar) : 1);
+  part.size_ = count;
+  return part;
+}
+
+qsizetype TStoredText::indexOf(QStringView needle, qsizetype from, Qt::CaseSensitivity cs) const {
+  if (wide_) return Utf16().indexOf(needle, from, cs);
+  // Searching Latin-1 widens it all the same; a buffer per thread spares the
+  // allocation for each section of a long page.
+  thread_local QString buffer;
+  const qsizetype found = Utf16(buffer).indexOf(needle, from, cs);
+  if (buffer.capacity() > 65536) buffer = QString();
+  return found;
+}
+
 namespace {
 
 // Blocks are aligned to their smallest size, so that the block of any memory
@@ -34,40 +72,42 @@ TTextStore::~TTextStore() {
   if (current_) Release(reinterpret_cast<char*>(current_) + kHeaderSize);
 }
 
-void* TTextStore::Take(std::size_t bytes) {
-  const std::size_t need = RoundedUp(bytes, kAlignment);
+void* TTextStore::Take(std::size_t bytes, std::size_t alignment) {
   if (current_ && current_->Users == 1) {
     // Nothing taken from the block is left: it is filled again.
     cursor_ = reinterpret_cast<char*>(current_) + kHeaderSize;
   }
+  char* start = nullptr;
+  if (current_) {
+    const auto at = reinterpret_cast<std::uintptr_t>(cursor_);
+    start = cursor_ + (RoundedUp(at, alignment) - at);
+  }
   // Memory never starts beyond the first kBlockSize bytes of a block, even
   // of one made longer for long memory.
-  const bool fits = current_ && static_cast<std::size_t>(end_ - cursor_) >= need &&
-                    cursor_ < reinterpret_cast<char*>(current_) + kBlockSize;
+  const bool fits = current_ && start <= end_ && static_cast<std::size_t>(end_ - start) >= bytes &&
+                    start < reinterpret_cast<char*>(current_) + kBlockSize;
   if (!fits) {
     // Memory longer than a block gets a block of twice its length, so that
     // growing it piece by piece moves it only a few times.
     const std::size_t size =
-        need + kHeaderSize <= kBlockSize ? kBlockSize : RoundedUp(kHeaderSize + 2 * need, kBlockSize);
+        bytes + kHeaderSize <= kBlockSize ? kBlockSize : RoundedUp(kHeaderSize + 2 * bytes, kBlockSize);
     void* memory = std::aligned_alloc(kBlockSize, size);
     if (!memory) throw std::bad_alloc();
     if (current_) Release(reinterpret_cast<char*>(current_) + kHeaderSize);
     current_ = new (memory) TBlock{1, size};
-    cursor_ = static_cast<char*>(memory) + kHeaderSize;
+    start = static_cast<char*>(memory) + kHeaderSize;
     end_ = static_cast<char*>(memory) + size;
   }
-  char* taken = cursor_;
-  cursor_ += need;
+  cursor_ = start + bytes;
   ++current_->Users;
-  return taken;
+  return start;
 }
 
 bool TTextStore::Grow(const void* memory, std::size_t bytes, std::size_t grown) {
   const char* start = static_cast<const char*>(memory);
-  if (!current_ || start + RoundedUp(bytes, kAlignment) != cursor_) return false;
-  const std::size_t need = RoundedUp(grown, kAlignment);
-  if (static_cast<std::size_t>(end_ - start) < need) return false;
-  cursor_ = const_cast<char*>(start) + need;
+  if (!current_ || start + bytes != cursor_) return false;
+  if (static_cast<std::size_t>(end_ - start) < grown) return false;
+  cursor_ = const_cast<char*>(start) + grown;
   return true;
 }
 

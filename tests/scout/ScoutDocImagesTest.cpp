@@ -228,7 +228,7 @@ TEST(ScoutDocImages, RunsFindTheirFontsAndImagesTheirOffsets) {
   TScoutDoc d;
   d.Read("ab<B>cd<IMG SRC=x>e</B><IMG SRC=y ALIGN=left>");
   const TSection* section = d.All<TSection>().at(0);
-  ASSERT_EQ(section->Text(), QString("abcd") + QChar(kImageMarker) + "e" + QChar(kImageMarker));
+  ASSERT_EQ(section->Text().toString(), QString("abcd") + QChar(kImageMarker) + "e" + QChar(kImageMarker));
   int32_t overhang = -1;
   EXPECT_FALSE(section->FontRuns.FontAt(1, overhang)->Bold);
   EXPECT_TRUE(section->FontRuns.FontAt(2, overhang)->Bold);

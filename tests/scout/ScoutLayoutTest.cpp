@@ -22,7 +22,7 @@ struct TLaidDoc : TScoutDoc {
   std::vector<TSection*> Texts() const {
     std::vector<TSection*> found;
     for (TSection* s : All<TSection>()) {
-      if (!s->Text().trimmed().isEmpty() || s->Text().contains(QChar(kImageMarker))) found.push_back(s);
+      if (!s->Text().toString().trimmed().isEmpty() || s->Text().toString().contains(QChar(kImageMarker))) found.push_back(s);
     }
     return found;
   }
@@ -55,7 +55,7 @@ TEST(ScoutLayout, SpacesBetweenPiecesAndAfterLeadingFloatsAreKeptOnce) {
   };
   for (const auto& c : cases) {
     TLaidDoc d(c.html);
-    EXPECT_EQ(d.Text(0)->Text(), c.text) << c.html;
+    EXPECT_EQ(d.Text(0)->Text().toString(), c.text) << c.html;
   }
 }
 

@@ -525,7 +525,7 @@ TEST(ScoutModel, ASectionTakenOutSurvivesItsDocumentBeingEmptied) {
   TScoutDoc d;
   d.Read("<P><B>bold</B> <A HREF=\"old.htm\">old</A>");
   int index = 0;
-  while (index < d.doc.Count() && !(d.At<TSection>(index) && d.At<TSection>(index)->Text().contains(u"bold"))) ++index;
+  while (index < d.doc.Count() && !(d.At<TSection>(index) && d.At<TSection>(index)->Text().toString().contains(u"bold"))) ++index;
   ASSERT_LT(index, d.doc.Count());
   std::unique_ptr<TSectionBase> taken = d.doc.Extract(index);
   d.doc.ClearContent();
@@ -552,7 +552,7 @@ TEST(ScoutModel, ACopiedSectionWithControlMarkersIsShownWithoutThem) {
   for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
   std::vector<TSection*> texts = target.All<TSection>();
   ASSERT_FALSE(texts.empty());
-  EXPECT_TRUE(texts[0]->Text().contains(QChar(kFormControlMarker)));
+  EXPECT_TRUE(texts[0]->Text().toString().contains(QChar(kFormControlMarker)));
   EXPECT_TRUE(texts[0]->ControlList().empty());
   QStringList links;
   EXPECT_TRUE(ShowAndHitTest(target.doc, links).join('\n').contains(" c\""));
@@ -561,9 +561,9 @@ TEST(ScoutModel, ACopiedSectionWithControlMarkersIsShownWithoutThem) {
 }
 
 // The characters of text sections lie side by side in the document's store:
-// texts that grow in turn, one longer than a block of the store, one given a
-// piece of itself, and a section's images stay each its own, and outlive
-// the document.
+// texts that grow in turn, one longer than a block of the store that turns
+// wide after it, one given a piece of itself, and a section's images stay
+// each its own, and outlive the document.
 TEST(ScoutModel, SectionTextsGrowApartAndOutliveTheirDocument) {
   auto maker = std::make_unique<TScoutDoc>();
   auto first = std::make_unique<TSection>(maker->doc, 0, 1, nullptr, TMyFont());
@@ -586,23 +586,84 @@ TEST(ScoutModel, SectionTextsGrowApartAndOutliveTheirDocument) {
       one += QChar(kImageMarker);
     }
   }
-  const QString longLine(100000, QChar(u'\u00e9'));
+  const QString longLine = QString(100000, QChar(u'\u00e9')) + QChar(u'\u0101');
   second->AddText(longLine);
   two += longLine;
+  ASSERT_TRUE(second->Text().IsWide());
   auto copy = first->CreateFrom(maker->doc);
   // The long line's block is no longer filled: a piece of the section's own
   // text moves with it.
-  second->AddText(second->Text().left(4));
+  second->AddText(second->Text().Utf16().left(4));
   two += two.left(4);
   maker.reset();
-  EXPECT_EQ(first->Text(), one);
-  EXPECT_EQ(second->Text(), two);
-  EXPECT_EQ(dynamic_cast<TSection&>(*copy).Text(), one);
+  EXPECT_EQ(first->Text().toString(), one);
+  EXPECT_EQ(second->Text().toString(), two);
+  EXPECT_EQ(dynamic_cast<TSection&>(*copy).Text().toString(), one);
   QStringList sources;
   for (const auto& each : dynamic_cast<TSection&>(*copy).ImageList()) sources << each->Source();
   EXPECT_EQ(sources, (QStringList{"p0.gif", "p1000.gif", "p2000.gif"}));
   EXPECT_EQ(first->ImageList().Count(), 3);
   EXPECT_EQ(first->ImageList()[2]->Pos, one.indexOf(QChar(kImageMarker), one.indexOf("w2000 ")));
+}
+
+// Latin-1 texts turn wide at every offset of the store's blocks, block ends
+// among them, and stay whole when copied to another document and found there.
+TEST(ScoutModel, TextsTurningWideKeepTheirCharactersAcrossDocuments) {
+  TScoutDoc source;
+  TScoutDoc target;
+  QStringList expected;
+  for (int k = 1; k <= 600; ++k) {
+    auto section = std::make_unique<TSection>(source.doc, 0, 1, nullptr, TMyFont());
+    QString text;
+    for (int i = 0; i < k; i += 7) {
+      const QString piece = QString(qMin(7, k - i), QChar(u'a' + k % 26));
+      section->AddText(piece);
+      text += piece;
+    }
+    EXPECT_FALSE(section->Text().IsWide());
+    const QString tail = QStringLiteral("\u0101\u00e9");
+    section->AddText(tail);
+    text += tail;
+    expected << text;
+    source.doc.AddSection(std::move(section));
+  }
+  for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
+  source.doc.ClearContent();
+  LayOut(target.doc, 400);
+  QStringList copied;
+  for (const TSection* section : target.All<TSection>()) {
+    copied << section->Text().toString();
+    const int32_t chars = static_cast<int32_t>(section->Text().size());
+    EXPECT_EQ(section->MeasureRange(0, chars, false), chars * TFakeTextMeasurer::CharWidth(section->FontRuns[0]->Font()));
+  }
+  EXPECT_EQ(copied, expected);
+  const TSection* first = target.All<TSection>().front();
+  const TSection* last = target.All<TSection>().back();
+  EXPECT_EQ(target.doc.FindText(0, QString(599, u'c') + QStringLiteral("\u0101\u00e9"), true), last->StartPos + 1);
+  EXPECT_EQ(target.doc.FindText(0, QStringLiteral("\u00c9"), false), first->StartPos + 2);
+  EXPECT_EQ(target.doc.FindText(0, QStringLiteral("\u00c9"), true), -1);
+}
+
+// A text's length is kept short while it is short; growing one character
+// at a time past that keeps every character, with and without images, in
+// place and moved.
+TEST(ScoutModel, TextLengthsStayRightWhileTheyGrowLong) {
+  TScoutDoc d;
+  TSection plain(d.doc, 0, 1, nullptr, TMyFont());
+  TSection pictured(d.doc, 0, 1, nullptr, TMyFont());
+  TAttributeList attributes;
+  attributes.Add(std::make_unique<TAttribute>(AttSrc, 0, QStringLiteral("p.gif")));
+  pictured.AddImage(attributes);
+  const QChar one(u'x');
+  for (int length = 1; length <= 9000; ++length) {
+    plain.AddText(QStringView(&one, 1));
+    if (length % 500 == 0) pictured.AddText(QString(length, one));
+    ASSERT_EQ(plain.Text().size(), length);
+  }
+  EXPECT_EQ(plain.Text().toString(), QString(9000, one));
+  // 500 + 1000 + ... + 9000 characters after the marker.
+  EXPECT_EQ(pictured.Text().toString(), QChar(kImageMarker) + QString(85500, one));
+  EXPECT_EQ(pictured.ImageList().Count(), 1);
 }
 
 TEST(ScoutModel, ScrollingMarksControlsUnplaced) {

@@ -31,14 +31,14 @@ QStringList Texts(const TCell& cell) {
 // The first text section holding the text.
 TSection* SectionWith(const TCell& cell, const QString& text) {
   for (const auto& section : cell) {
-    if (auto* s = dynamic_cast<TSection*>(section.get()); s && s->Text().contains(text)) return s;
+    if (auto* s = dynamic_cast<TSection*>(section.get()); s && s->Text().toString().contains(text)) return s;
   }
   return nullptr;
 }
 
 const TFontObj* RunOf(const TSection* section, const QString& text) {
   if (!section) return nullptr;
-  const int at = section->Text().indexOf(text);
+  const int at = section->Text().toString().indexOf(text);
   int index = 0;
   return at < 0 ? nullptr : section->FontRuns.RunAt(at, index);
 }
@@ -208,8 +208,8 @@ TEST(ScoutParser, PreformattedLinesKeepTheirText) {
   d.Read("<PRE>one  <SUB>two</SUB><TT>x</TT><H1>y</H1><B>bold</B><BR>\nnext<A NAME=here>z</PRE>after");
   const auto lines = d.All<TPreFormated>();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0]->Text(), u"one  twoxybold");
-  EXPECT_EQ(lines[1]->Text(), u"nextz");
+  EXPECT_EQ(lines[0]->Text().toString(), u"one  twoxybold");
+  EXPECT_EQ(lines[1]->Text().toString(), u"nextz");
   EXPECT_EQ(lines[0]->FontRuns[0]->Font().Name, "Courier New");
   EXPECT_EQ(lines[0]->FontRuns[0]->Font().Scale, 10);
   EXPECT_EQ(lines[0]->FontRuns[0]->Script, 0);
@@ -276,7 +276,7 @@ TEST(ScoutParser, FormControlsTakeTheirKindAndForm) {
   // The hidden field takes no place in the text; the others one marker each.
   const TSection* section = SectionWith(d.doc, QString(QChar(kFormControlMarker)));
   ASSERT_TRUE(section);
-  EXPECT_EQ(section->Text().count(QChar(kFormControlMarker)), 11);
+  EXPECT_EQ(section->Text().toString().count(QChar(kFormControlMarker)), 11);
 }
 
 TEST(ScoutParser, MapsAnchorsTitleAndBase) {
@@ -324,7 +324,7 @@ TEST(ScoutParser, ControlCharactersNeverPoseAsMarkers) {
   for (const QString& text : Texts(d.doc)) {
     EXPECT_FALSE(text.contains(QChar(kImageMarker)) || text.contains(QChar(kFormControlMarker))) << text.toStdString();
   }
-  EXPECT_EQ(d.All<TPreFormated>()[0]->Text(), QString("a\uFFFDb\uFFFD&#4;&#2;"));
+  EXPECT_EQ(d.All<TPreFormated>()[0]->Text().toString(), QString("a\uFFFDb\uFFFD&#4;&#2;"));
 }
 
 TEST(ScoutParser, DeepNestingIsCutAndReadsAsIfTheTagsWereAbsent) {
