@@ -13,9 +13,10 @@ QString Indent(int depth) { return QString(2 * depth, QLatin1Char(' ')); }
 QString Quoted(const QString& text) { return QuotedText(text); }
 
 QString RunLine(const TSection& section, int index) {
-  const TFontObj* run = section.FontRuns[index];
+  const TFontObj found = section.FontRuns[index];
+  const TFontObj* run = &found;
   const int32_t end =
-      index + 1 < section.FontRuns.Count() ? section.FontRuns[index + 1]->Pos : static_cast<int32_t>(section.Text().size());
+      index + 1 < section.FontRuns.Count() ? section.FontRuns[index + 1].Pos : static_cast<int32_t>(section.Text().size());
   const TMyFont& font = run->Font();
   QString line = QStringLiteral("TFontObj %1 face=%2 size=%3")
                      .arg(Quoted(section.Text().mid(run->Pos, qMax(0, end - run->Pos)).toString()), Quoted(font.Name))

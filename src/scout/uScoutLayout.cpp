@@ -48,7 +48,6 @@ int32_t FirstPosFrom(const List& list, int32_t offset, int32_t none, Get get) {
 
 const auto kImageOf = [](const TImageList& list, int i) { return list[i]; };
 const auto kControlOf = [](const TFormControlList& list, int i) { return list[static_cast<size_t>(i)]; };
-const auto kRunOf = [](const TFontList& list, int i) { return list[i]; };
 
 int32_t TextWidthIn(TSectionList& document, const TFontObj& run, QStringView text) {
   return document.Measurer().TextWidth(run.Font(), text) - run.Overhang();
@@ -70,10 +69,7 @@ bool PlainBackground(TColor background) {
 
 // --- lookups -------------------------------------------------------------------
 
-TFontObj* TSection::RunAtOffset(int32_t offset) const {
-  TFontObj* run = LastAtOrBefore(FontRuns, offset, kRunOf);
-  return run ? run : FontRuns[0];
-}
+TFontObj TSection::RunAtOffset(int32_t offset) const { return FontRuns[qMax(FontRuns.IndexAt(offset), 0)]; }
 
 TImageObj* TSection::ImageAtOffset(int32_t offset) const {
   TImageObj* image = LastAtOrBefore(ImageList(), offset, kImageOf);
@@ -88,18 +84,8 @@ TFormControlObj* TSection::ControlAtOffset(int32_t offset) const {
 int32_t TSection::ChunkEnd(int32_t offset, int32_t end) const {
   const QStringView chars = Text();
   int32_t stop = end;
-  const TFontObj* next = nullptr;
-  {
-    int lo = 0;
-    int hi = FontRuns.Count();
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (FontRuns[mid]->Pos <= offset) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo < FontRuns.Count()) next = FontRuns[lo];
-  }
-  if (next) stop = qMin(stop, next->Pos);
+  const int next = FontRuns.IndexAt(offset) + 1;
+  if (next < FontRuns.Count()) stop = qMin(stop, FontRuns[next].Pos);
   if (HasObjects()) {
     stop = qMin(stop, FirstPosFrom(ImageList(), offset, end, kImageOf));
     stop = qMin(stop, FirstPosFrom(ControlList(), offset, end, kControlOf));
@@ -136,7 +122,7 @@ int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
       ++i;
     } else {
       const int32_t stop = qMin(ChunkEnd(i, end), end);
-      width += TextWidthIn(document, *RunAtOffset(i), chars.mid(i, stop - i));
+      width += TextWidthIn(document, RunAtOffset(i), chars.mid(i, stop - i));
       i = stop;
     }
   }
@@ -181,7 +167,7 @@ int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager
       continue;
     }
     const int32_t stop = qMin(ChunkEnd(i, end), end);
-    const TFontObj& run = *RunAtOffset(i);
+    const TFontObj run = RunAtOffset(i);
     const int64_t room = int64_t(width) - used;
     const QStringView chunk = chars.mid(i, stop - i);
     const int32_t whole = TextWidthIn(document, run, chunk);
@@ -251,7 +237,8 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   const int32_t lineLeft = indents.LeftLimit(y);
   maxWidth = indents.Width;
   for (const auto& image : ImageList()) {
-    image->Measure(document, RunAtOffset(image->Pos));
+    const TFontObj run = RunAtOffset(image->Pos);
+    image->Measure(document, &run);
     maxWidth = qMax(maxWidth, image->Width + LevelIndent());
   }
   for (const TFormControlObj* control : ControlList()) maxWidth = qMax(maxWidth, control->Width + LevelIndent());
@@ -269,12 +256,12 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     for (int32_t i = s; i < s + n && onlyObjects; ++i) onlyObjects = IsMarker(chars.at(i));
     if (!onlyObjects) {
       // The tallest run the line touches gives its height and descent.
-      int index = 0;
-      FontRuns.RunAt(s, index);
-      for (int r = qMax(index, 0); r < FontRuns.Count() && FontRuns[r]->Pos < s + n; ++r) {
-        if (FontRuns[r]->LineHeight() > line.LineHeight) {
-          line.LineHeight = FontRuns[r]->LineHeight();
-          line.Descent = FontRuns[r]->Descent();
+      for (int r = qMax(FontRuns.IndexAt(s), 0); r < FontRuns.Count(); ++r) {
+        const TFontObj run = FontRuns[r];
+        if (run.Pos >= s + n) break;
+        if (run.LineHeight() > line.LineHeight) {
+          line.LineHeight = run.LineHeight();
+          line.Descent = run.Descent();
         }
       }
     }
@@ -376,7 +363,8 @@ void TSection::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
   int32_t inlineWidest = 0;
   int64_t floats = 0;
   for (const auto& image : ImageList()) {
-    image->Measure(document, RunAtOffset(image->Pos));
+    const TFontObj run = RunAtOffset(image->Pos);
+    image->Measure(document, &run);
     if (image->Floats()) floats += image->Width + image->HSpace;
     else inlineWidest = qMax(inlineWidest, image->Width);
   }
@@ -478,7 +466,8 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& l
     const QChar c = chars.at(i);
     if (c.unicode() == kImageMarker) {
       if (TImageObj* image = ImageAtOffset(i)) {
-        const TFontObj* run = RunAtOffset(i);
+        const TFontObj found = RunAtOffset(i);
+        const TFontObj* run = &found;
         if (image->Floats()) {
           const int32_t top = onlyFloats ? lineTop : y + line.GapBelow;
           image->Draw(canvas, indents.LeftEdge + image->FloatX, top, baseline, run);
@@ -507,7 +496,7 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& l
       if (i < s0 && s0 < stop) stop = s0;
       if (i < s1 && s1 < stop) stop = s1;
     }
-    const TFontObj& run = *RunAtOffset(i);
+    const TFontObj run = RunAtOffset(i);
     const QString text = chars.mid(i, stop - i).toString();
     const bool selected = selecting && i >= s0 && i < s1;
     TFontSpec font = run.Font();
@@ -554,9 +543,9 @@ int TSection::LineAtY(int32_t y, int32_t& lineTop, int32_t& firstOffset) const {
 
 bool TSection::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) {
   auto linkOf = [&](int32_t offset) {
-    const TFontObj* run = RunAtOffset(offset);
-    if (run->Link().URL.isEmpty()) return false;
-    link = std::make_unique<TUrlTarget>(run->Link());
+    const TFontObj run = RunAtOffset(offset);
+    if (run.Link().URL.isEmpty()) return false;
+    link = std::make_unique<TUrlTarget>(run.Link());
     return true;
   };
   if (ImageList().Count() > 0) {

@@ -26,7 +26,8 @@ int32_t TFormControlList::CharsToNextControl(int32_t offset) const {
 }
 
 // A long page holds hundreds of thousands of text sections.
-static_assert(sizeof(TSection) <= 72);
+static_assert(sizeof(TSection) <= 64);
+static_assert(sizeof(TUListItem) <= 72 && sizeof(TOListItem) <= 80);
 
 const LineRec& TLineList::at(std::size_t index) const {
   if (index >= size()) throw std::out_of_range("TLineList::at");
@@ -67,13 +68,18 @@ TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, con
     : ListLevel(static_cast<uint8_t>(qBound(0, level, 255))), Alignment(alignment) {
   Document = &document;
   const TMyFont first = Styled(font, document.Reading);
-  TFontObj* run = FontRuns.Add(document, first, 0);
-  if (link) run->SetLink(*link);
+  TFontObj run(document, first, 0);
+  if (link) run.SetLink(*link);
+  FontRuns.Add(run);
   document.Reading.Script = 0;
 }
 
 TSection::TSection(TSectionList& document, const TSection& source)
-    : ListLevel(source.ListLevel), ItemKind(source.ItemKind), Alignment(source.Alignment), ClearMode(source.ClearMode) {
+    : ListLevel(source.ListLevel),
+      ItemKind(source.ItemKind),
+      NoMarker(source.NoMarker),
+      Alignment(source.Alignment),
+      ClearMode(source.ClearMode) {
   Document = &document;
   Append(source.Text());
   CopyBaseFrom(source);
@@ -172,7 +178,7 @@ uint8_t TSection::EnsureNotEmpty() {
   return Alignment;
 }
 
-void TSection::Compact() { FontRuns.ShrinkToFit(); }
+void TSection::Compact() { FontRuns.ShrinkToFit(*Document); }
 
 void TSection::SetClear(const TAttributeList& attributes) {
   const TAttribute* clear = FindAttribute(attributes, AttClear);
@@ -186,25 +192,29 @@ void TSection::ChangeFont(const TMyFont& font) {
   const auto at = static_cast<int32_t>(Text().size());
   TMyFont styled = Styled(font, document.Reading);
   if (document.Reading.Script != 0) styled.SetScaledSize(document, MulDiv(styled.Scale, 3, 4));
-  TFontObj* last = FontRuns[FontRuns.Count() - 1];
-  TFontObj* run = last;
-  if (last->Pos != at) {
+  const int last = FontRuns.Count() - 1;
+  TFontObj run = FontRuns[last];
+  if (run.Pos != at) {
     // A new run is measured once, in its final font.
-    const TUrlTarget& link = last->Link();
-    run = FontRuns.Add(document, styled, at);
-    run->SetLink(link);
+    TFontObj added(document, styled, at);
+    added.SetLink(run.Link());
+    added.Script = document.Reading.Script;
+    FontRuns.Add(added);
   } else {
-    run->SetFont(styled);
+    run.SetFont(styled);
+    run.Script = document.Reading.Script;
+    FontRuns.Set(last, run);
   }
-  run->Script = document.Reading.Script;
 }
 
 void TSection::ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget* link) {
   ChangeFont(font);
-  TFontObj* run = FontRuns[FontRuns.Count() - 1];
+  const int last = FontRuns.Count() - 1;
+  TFontObj run = FontRuns[last];
   TUrlTarget changed;
   if (symbol == AttHref && link) changed.SetLink(link->URL, link->Target);
-  run->SetLink(changed);
+  run.SetLink(changed);
+  FontRuns.Set(last, run);
 }
 
 void TSection::AddImage(const TAttributeList& attributes) {
@@ -245,12 +255,12 @@ std::unique_ptr<TSectionBase> TPreFormated::CreateFrom(TSectionList& document) c
 }
 
 TUListItem::TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
-    : TSection(document, level, 1, link, font), markerFace_(FontRuns[0]->SharedFace()) {
+    : TSection(document, level, 1, link, font), markerFace_(FontRuns[0].SharedFace()) {
   ItemKind = kBulletedItem;
 }
 
 TUListItem::TUListItem(TSectionList& document, const TUListItem& source)
-    : TSection(document, source), NoMarker(source.NoMarker), markerFace_(document.Face(source.MarkerFont())) {}
+    : TSection(document, source), markerFace_(document.Face(source.MarkerFont())) {}
 
 void TUListItem::MoveTo(TSectionList& document) {
   markerFace_ = document.Face(MarkerFont());

@@ -92,7 +92,9 @@ class TSection : public TSectionBase {
 
   // First, so that they fill the room the base leaves after its fields.
   uint8_t ListLevel = 0;
-  uint8_t ItemKind = kPlainText;
+  uint8_t ItemKind : 2 = kPlainText;
+  /// A list item drawn without its bullet (list items only).
+  bool NoMarker : 1 = false;
   uint8_t Alignment = 1;
   uint8_t ClearMode = 0;
 
@@ -169,8 +171,8 @@ class TSection : public TSectionBase {
 
  protected:
   TSection(TSectionList& document, const TSection& source);
-  /// The run at an offset (never nullptr: the first run starts at 0).
-  TFontObj* RunAtOffset(int32_t offset) const;
+  /// The run at an offset (the first run starts at 0).
+  TFontObj RunAtOffset(int32_t offset) const;
   /// The image or control a marker character stands for; nullptr otherwise.
   TImageObj* ImageAtOffset(int32_t offset) const;
   TFormControlObj* ControlAtOffset(int32_t offset) const;
@@ -225,7 +227,6 @@ class TUListItem : public TSection {
  public:
   TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font);
   const char* ClassName() const override { return "TUListItem"; }
-  bool NoMarker = false;
   /// The font of the marker: the item's first font.
   const TMyFont& MarkerFont() const { return markerFace_->Font; }
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;

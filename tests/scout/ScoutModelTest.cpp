@@ -243,11 +243,11 @@ TEST(ScoutModel, DefaultsRescaleFontsAndSpaces) {
   d.Read("a<FONT SIZE=7>b</FONT><P><HR SIZE=6><H1>h</H1>");
   d.doc.SetDefaults("Arial", "Courier New", clWhite, clRed, clNavy, 24);
   const TSection* section = d.All<TSection>().at(0);
-  EXPECT_EQ(section->FontRuns[0]->Font().Size, 24);
-  EXPECT_EQ(section->FontRuns[0]->Font().Name, "Arial");
-  EXPECT_EQ(section->FontRuns[0]->Font().Color, clNavy | kPaletteRelative);
-  EXPECT_EQ(section->FontRuns[1]->Font().Size, 72);
-  EXPECT_EQ(section->FontRuns[1]->Font().Scale, 36);
+  EXPECT_EQ(section->FontRuns[0].Font().Size, 24);
+  EXPECT_EQ(section->FontRuns[0].Font().Name, "Arial");
+  EXPECT_EQ(section->FontRuns[0].Font().Color, clNavy | kPaletteRelative);
+  EXPECT_EQ(section->FontRuns[1].Font().Size, 72);
+  EXPECT_EQ(section->FontRuns[1].Font().Scale, 36);
   EXPECT_EQ(d.All<TParagraphSpace>().at(0)->FlowHeight, 28);
   EXPECT_EQ(d.All<THorzLine>().at(0)->FlowHeight, 40 + 6 - 2);
   EXPECT_EQ(d.All<THeadingSpace>().at(0)->FlowHeight, 32);
@@ -288,16 +288,16 @@ TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {
 TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
   TScoutDoc source;
   source.Read("<P>a <B>b</B> c <B>d</B> <A HREF=x.htm>e</A> f <A HREF=x.htm>g</A><P><B>h</B>");
-  std::vector<const TFontObj*> runs;
+  std::vector<TFontObj> runs;
   for (const TSection* section : source.All<TSection>()) {
-    for (const TFontObj& run : section->FontRuns) runs.push_back(&run);
+    for (const TFontObj& run : section->FontRuns) runs.push_back(run);
   }
   std::set<const TRunFace*> faces;
   std::set<const TUrlTarget*> links;
-  for (const TFontObj* run : runs) {
-    faces.insert(run->SharedFace());
-    if (!run->Link().URL.isEmpty()) links.insert(&run->Link());
-    EXPECT_EQ(run->SharedFace()->Document, &source.doc);
+  for (const TFontObj& run : runs) {
+    faces.insert(run.SharedFace());
+    if (!run.Link().URL.isEmpty()) links.insert(&run.Link());
+    EXPECT_EQ(run.SharedFace()->Document, &source.doc);
   }
   EXPECT_EQ(faces.size(), 3u) << "plain, bold, and the link's colour";
   EXPECT_EQ(links.size(), 1u);
@@ -378,43 +378,66 @@ TEST(ScoutModel, ArenaObjectsOfAnySizeKeepApartAndFreeInAnyOrder) {
 }
 
 // A section's runs, none, one in place or many in a block, answer the same
-// before and after the list is shrunk and in a copy for another document.
+// while they are read, once the list is shrunk into the document's arena,
+// and in a copy for another document; a lone run with a link, or one that
+// does not start the text, cannot stay in place and keeps its link.
 TEST(ScoutModel, FontRunsOfAnyCountAnswerAlikeShrunkAndCopied) {
   TScoutDoc d;
   TScoutDoc other;
-  for (int count : {0, 1, 2, 3, 5, 9}) {
+  struct Case {
+    int count;
+    int firstPos;
+    bool linkFirst;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{1, 0, true}, Case{1, 3, false}, Case{2, 0, false},
+                       Case{3, 0, true}, Case{5, 0, false}, Case{9, 0, false}}) {
+    const auto pos = [&c](int i) { return i == 0 ? c.firstPos : 10 * i; };
+    const auto linked = [&c](int i) { return i == 0 ? c.linkFirst : i % 2 == 1; };
     TFontList runs;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < c.count; ++i) {
       TMyFont font;
       font.Scale = 12 + i;
-      TFontObj* run = runs.Add(d.doc, font, 10 * i);
-      run->Script = uint32_t(i % 3);
-      if (i % 2) run->SetLink(TUrlTarget{QString("u%1.htm").arg(i), QString()});
+      TFontObj run(d.doc, font, pos(i));
+      run.Script = uint32_t((i + 1) % 3);
+      if (linked(i)) run.SetLink(TUrlTarget{QString("u%1.htm").arg(i), QString()});
+      runs.Add(run);
     }
-    const auto check = [count](const TFontList& list, const TSectionList& document) {
-      ASSERT_EQ(list.Count(), count);
-      ASSERT_EQ(list.end() - list.begin(), count);
-      for (int i = 0; i < count; ++i) {
-        const TFontObj* run = list[i];
-        EXPECT_EQ(run->Pos, 10 * i);
-        EXPECT_EQ(run->Font().Scale, 12 + i);
-        EXPECT_EQ(int(run->Script), i % 3);
-        EXPECT_EQ(run->Link().URL, i % 2 ? QString("u%1.htm").arg(i) : QString());
-        EXPECT_EQ(run->SharedFace()->Document, &document);
-        int index = -1;
-        EXPECT_EQ(list.RunAt(10 * i + 5, index), run);
-        EXPECT_EQ(index, i);
-        EXPECT_EQ(list.CharsToNextRun(10 * i + 5, 1000), i + 1 < count ? 5 : 1000 - 10 * i - 5);
+    const auto check = [&](const TFontList& list, const TSectionList& document) {
+      ASSERT_EQ(list.Count(), c.count);
+      int seen = 0;
+      for (const TFontObj& run : list) EXPECT_EQ(run.Pos, pos(seen++));
+      EXPECT_EQ(seen, c.count);
+      for (int i = 0; i < c.count; ++i) {
+        const TFontObj run = list[i];
+        EXPECT_EQ(run.Pos, pos(i));
+        EXPECT_EQ(run.Font().Scale, 12 + i);
+        EXPECT_EQ(int(run.Script), (i + 1) % 3);
+        EXPECT_EQ(run.Link().URL, linked(i) ? QString("u%1.htm").arg(i) : QString());
+        EXPECT_EQ(run.SharedFace()->Document, &document);
+        EXPECT_EQ(list.IndexAt(pos(i) + 5), i);
+        EXPECT_EQ(list.CharsToNextRun(pos(i) + 5, 1000), i + 1 < c.count ? 5 : 1000 - pos(i) - 5);
       }
-      int index = 0;
-      EXPECT_EQ(list.RunAt(-1, index), nullptr);
+      EXPECT_EQ(list.IndexAt(c.firstPos - 1), -1);
     };
     check(runs, d.doc);
-    runs.ShrinkToFit();
+    runs.ShrinkToFit(d.doc);
     check(runs, d.doc);
     TFontList copy;
     copy.CreateFrom(other.doc, runs);
     check(copy, other.doc);
+    // A run changed in place takes its new font and link, and the others stay.
+    if (c.count > 0) {
+      TFontObj changed = copy[0];
+      TMyFont font = changed.Font();
+      font.Scale = 40;
+      changed.SetFont(font);
+      changed.SetLink(TUrlTarget{QStringLiteral("new.htm"), QString()});
+      copy.Set(0, changed);
+      EXPECT_EQ(copy[0].Font().Scale, 40);
+      EXPECT_EQ(copy[0].Link().URL, QStringLiteral("new.htm"));
+      EXPECT_EQ(int(copy[0].Script), 1);
+      for (int i = 1; i < c.count; ++i) EXPECT_EQ(copy[i].Font().Scale, 12 + i);
+    }
   }
 }
 
@@ -508,12 +531,14 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   // The moved runs take new fonts and links from the receiver.
   TSection* first = keeper.At<TSection>(0);
   ASSERT_NE(first, nullptr);
-  first->FontRuns[0]->SetLink(TUrlTarget{QStringLiteral("again.htm"), QString()});
-  TMyFont big = first->FontRuns[0]->Font();
+  TFontObj run = first->FontRuns[0];
+  run.SetLink(TUrlTarget{QStringLiteral("again.htm"), QString()});
+  TMyFont big = run.Font();
   big.Scale = 24;
-  first->FontRuns[0]->SetFont(big);
-  EXPECT_EQ(first->FontRuns[0]->Link().URL, QStringLiteral("again.htm"));
-  EXPECT_EQ(first->FontRuns[0]->Font().Scale, 24);
+  run.SetFont(big);
+  first->FontRuns.Set(0, run);
+  EXPECT_EQ(first->FontRuns[0].Link().URL, QStringLiteral("again.htm"));
+  EXPECT_EQ(first->FontRuns[0].Font().Scale, 24);
   keeper.doc.ClearContent();
   EXPECT_EQ(keeper.doc.Count(), 0);
 }
@@ -536,7 +561,7 @@ TEST(ScoutModel, ASectionTakenOutSurvivesItsDocumentBeingEmptied) {
     if (!run.Link().URL.isEmpty()) links << run.Link().URL;
   }
   EXPECT_EQ(links, QStringList{"old.htm"});
-  EXPECT_TRUE(section.FontRuns[0]->Font().Bold);
+  EXPECT_TRUE(section.FontRuns[0].Font().Bold);
   d.doc.AddSection(std::move(taken));
   QStringList found;
   ShowAndHitTest(d.doc, found);
