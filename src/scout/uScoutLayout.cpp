@@ -225,11 +225,11 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   // lays out no other section, so one list per thread serves every layout.
   thread_local std::vector<LineRec> lines;
   lines.clear();
-  indents.EnterLevel(y, ListLevel);
+  const TSettings settings = Settings();
+  indents.EnterLevel(y, settings.ListLevel);
   const int32_t length = static_cast<int32_t>(chars.size());
-  CharCount = length;
   if (length == 0) {
-    FlowHeight = ExtentHeight = ClearSpace(ClearMode, indents, y);
+    FlowHeight = ExtentHeight = ClearSpace(settings.ClearMode, indents, y);
     maxWidth = 0;
     return FlowHeight;
   }
@@ -295,8 +295,8 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     const int32_t left = indents.LeftLimit(y);
     const int32_t right = indents.RightLimit(y);
     const int32_t w = MeasureRange(s, n, true);
-    if (Alignment == 1) line.LeftX = left;
-    else if (Alignment == 2) line.LeftX = qMax(left, static_cast<int32_t>((int64_t(right) + left - w) / 2));
+    if (settings.Alignment == 1) line.LeftX = left;
+    else if (settings.Alignment == 2) line.LeftX = qMax(left, static_cast<int32_t>((int64_t(right) + left - w) / 2));
     else line.LeftX = right - w;
     line.GapAbove += above;
     line.GapBelow = below;
@@ -316,7 +316,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     const int32_t r = length - s;
     int32_t gapAbove = 0;
     if (first) {
-      gapAbove = ClearSpace(ClearMode, indents, y);
+      gapAbove = ClearSpace(settings.ClearMode, indents, y);
       y += gapAbove;
       first = false;
     }
@@ -350,7 +350,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   LineList.Assign(lines, lineLeft);
   if (lines.capacity() > 4096) lines = std::vector<LineRec>();
   curPos = StartPos + length;
-  if (ListLevel > 0) FlowHeight = qMax(FlowHeight, indents.LevelFloatBottom() - TopY);
+  if (settings.ListLevel > 0) FlowHeight = qMax(FlowHeight, indents.LevelFloatBottom() - TopY);
   ExtentHeight = qMax(FlowHeight, indents.LowestFloat() - TopY);
   return FlowHeight;
 }
@@ -431,12 +431,12 @@ void TOListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x
 }
 
 void TUListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) {
-  if (ItemKind != kBulletedItem || NoMarker) return;
+  if (ItemKind() != kBulletedItem || NoMarker()) return;
   TSectionList& document = *Document;
   const int32_t cx = LineLeft() + x - 8;
   const int32_t cy = y - line.LineHeight / 2 - document.ScrollTop;
   if (PlainBackground(document.Background)) {
-    const TColor color = BulletColor(ListLevel);
+    const TColor color = BulletColor(ListLevel());
     canvas.SetPen(color);
     canvas.SetBrush(color);
   } else {
@@ -595,7 +595,7 @@ int32_t TSection::CursorAt(int32_t x, TCell*&, int32_t& caretHeight, int32_t& ca
 }
 
 bool TSection::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
-  if (Text().isEmpty() || pos < StartPos || pos > StartPos + CharCount) return false;
+  if (Text().isEmpty() || pos < StartPos || pos > StartPos + PositionCount()) return false;
   int32_t offset = pos - StartPos;
   int32_t top = TopY;
   for (const LineRec& line : LineList) {

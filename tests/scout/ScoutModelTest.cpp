@@ -31,6 +31,7 @@ class TFakeSection : public TSectionBase {
     if (extent_ >= 0) ExtentHeight = extent_;
     return FlowHeight;
   }
+  int32_t PositionCount() const override { return CharCount; }
   // Copies the selected characters; a line end when the last one is selected.
   void CopySelection() override {
     const int from = qMax(0, Document->SelStart - StartPos);
@@ -52,6 +53,7 @@ class TFakeSection : public TSectionBase {
     caretY = 0;
     return StartPos + qMin(y, CharCount);
   }
+  int32_t CharCount = 0;
   bool Raise = false;
   bool RaiseOther = false;
   int Layouts = 0;
@@ -223,8 +225,8 @@ TEST(ScoutModel, TextSectionsFindTextFromAPosition) {
   TScoutDoc d;
   d.Read("Hello <IMG SRC=x.gif>world, hello again");
   TSection* section = d.All<TSection>().at(0);
+  LayOut(d.doc);
   section->StartPos = 10;
-  section->CharCount = static_cast<int32_t>(section->Text().size());
   struct Case {
     int32_t from;
     const char* text;
@@ -266,6 +268,48 @@ TEST(ScoutModel, SpacesAndRulesTakeTheirHeights) {
     rules << QString("%1 %2 %3 %4").arg(rule->FlowHeight).arg(rule->RuleSize).arg(rule->RuleWidth).arg(int(rule->RuleWidthIsPercent));
   }
   EXPECT_EQ(rules, (QStringList{"20 2 -1 0", "20 2 50 1", "38 20 -1 1", "20 2 300 0"}));
+}
+
+// What the reader set on a text section (list level and kind, a left-out
+// bullet, alignment, a BR's CLEAR) is kept beside the section's lines, so it
+// must come through layouts at any width, with lines or without, and into a
+// copy for another document.
+TEST(ScoutModel, ReaderSettingsOfSectionsSurviveLayoutsAndCopies) {
+  TScoutDoc d;
+  d.Read("<P ALIGN=center>words enough to wrap more than once at a narrow width<BR CLEAR=left>after<P ALIGN=right>"
+         "<UL PLAIN><LI>one<UL><LI>two</UL></UL><OL><LI>three</OL><DL><DT>term<DD>def</DL>");
+  const auto settings = [](const TScoutDoc& doc) {
+    QStringList all;
+    for (const TSection* section : doc.All<TSection>()) {
+      all << QString("%1 %2 %3 %4 %5 %6")
+                 .arg(section->Text().toString())
+                 .arg(section->ListLevel())
+                 .arg(section->ItemKind())
+                 .arg(section->NoMarker())
+                 .arg(section->Alignment())
+                 .arg(section->ClearMode());
+    }
+    return all;
+  };
+  const QStringList read = settings(d);
+  ASSERT_GE(read.size(), 7) << read.join('\n').toStdString();
+  EXPECT_TRUE(read.join('\n').contains("one 1 2 1 1 0")) << read.join('\n').toStdString();
+  EXPECT_TRUE(read.join('\n').contains("after 0 0 0 2 1")) << read.join('\n').toStdString();
+  const TSection* wrapped = nullptr;
+  for (const TSection* section : d.All<TSection>()) {
+    if (section->Text().startsWith(u"words")) wrapped = section;
+  }
+  ASSERT_NE(wrapped, nullptr);
+  for (const int width : {500, 60, 500}) {
+    LayOut(d.doc, width);
+    EXPECT_EQ(settings(d), read) << width;
+    EXPECT_GT(wrapped->LineList.size(), width < 100 ? 1u : 0u) << width;
+  }
+  TScoutDoc copy;
+  for (const auto& section : d.doc) copy.doc.AddSection(section->CreateFrom(copy.doc));
+  EXPECT_EQ(settings(copy), read);
+  LayOut(copy.doc, 80);
+  EXPECT_EQ(settings(copy), read);
 }
 
 TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {

@@ -88,7 +88,7 @@ TEST(ScoutParser, ParagraphsAndBreaksSetAlignment) {
     if (ThtmlTable* table = FirstTable(d.doc)) cell = &(*table->Rows[0])[0]->Cell;
     const TSection* section = SectionWith(*cell, c.text);
     ASSERT_TRUE(section) << c.html;
-    EXPECT_EQ(section->Alignment, c.alignment) << c.html;
+    EXPECT_EQ(section->Alignment(), c.alignment) << c.html;
   }
 }
 
@@ -160,16 +160,16 @@ TEST(ScoutParser, ListsNumberNestAndQuote) {
   EXPECT_EQ(number("zero"), 0);
   EXPECT_EQ(number("one"), 1);
   EXPECT_EQ(number("a"), 1);
-  EXPECT_EQ(int(item("zero")->ItemKind), kNumberedItem);
-  EXPECT_TRUE(dynamic_cast<TUListItem*>(item("b"))->NoMarker);
-  EXPECT_EQ(item("c")->ListLevel, 2);
-  EXPECT_FALSE(dynamic_cast<TUListItem*>(item("c"))->NoMarker);
-  EXPECT_EQ(item("term")->ListLevel, 0);
-  EXPECT_EQ(item("def")->ListLevel, 1);
-  EXPECT_EQ(int(item("def")->ItemKind), kDefinitionItem);
-  EXPECT_EQ(item("quoted")->ListLevel, 1);
-  EXPECT_EQ(int(item("quoted")->ItemKind), kPlainText);
-  EXPECT_EQ(item("after")->ListLevel, 0);
+  EXPECT_EQ(int(item("zero")->ItemKind()), kNumberedItem);
+  EXPECT_TRUE(dynamic_cast<TUListItem*>(item("b"))->NoMarker());
+  EXPECT_EQ(item("c")->ListLevel(), 2);
+  EXPECT_FALSE(dynamic_cast<TUListItem*>(item("c"))->NoMarker());
+  EXPECT_EQ(item("term")->ListLevel(), 0);
+  EXPECT_EQ(item("def")->ListLevel(), 1);
+  EXPECT_EQ(int(item("def")->ItemKind()), kDefinitionItem);
+  EXPECT_EQ(item("quoted")->ListLevel(), 1);
+  EXPECT_EQ(int(item("quoted")->ItemKind()), kPlainText);
+  EXPECT_EQ(item("after")->ListLevel(), 0);
 }
 
 TEST(ScoutParser, TableRowsCellsAndCaptions) {
@@ -349,8 +349,8 @@ TEST(ScoutParser, DeepNestingIsCutAndReadsAsIfTheTagsWereAbsent) {
   EXPECT_TRUE(SectionWith(lastRow[lastRow.Count() - 1]->Cell, "deep"));
   const TSection* inner = SectionWith(d.doc, "inner");
   ASSERT_TRUE(inner);
-  EXPECT_EQ(inner->ListLevel, THtmlParser::kMaxListDepth);
-  EXPECT_EQ(SectionWith(d.doc, "after")->ListLevel, 0);
+  EXPECT_EQ(inner->ListLevel(), THtmlParser::kMaxListDepth);
+  EXPECT_EQ(SectionWith(d.doc, "after")->ListLevel(), 0);
 }
 
 TEST(ScoutParser, UnterminatedCommentsKeepWhatCameBefore) {
