@@ -44,7 +44,18 @@ const TUrlTarget& TFontObj::Link() const {
 
 void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->LinkNumber(link); }
 
-void TFontObj::SetFont(const TMyFont& font) { face_ = face_->Document->Face(font); }
+void TFontObj::SetFont(const TMyFont& font) {
+  const TRunFace* face = face_->Document->Face(font);
+  if (link_ != 0 && face->Records != face_->Records) {
+    // The document was emptied since the run was made: its link is
+    // numbered afresh in the records the new font is kept in.
+    const TUrlTarget link = Link();
+    face_ = face;
+    link_ = face_->Document->LinkNumber(link);
+    return;
+  }
+  face_ = face;
+}
 
 void TFontObj::RefreshFont(const TSectionList& document) {
   TMyFont font = Font();

@@ -610,6 +610,20 @@ TEST(ScoutModel, ASectionTakenOutSurvivesItsDocumentBeingEmptied) {
   QStringList found;
   ShowAndHitTest(d.doc, found);
   EXPECT_EQ(found, (QStringList{"new.htm", "old.htm"}));
+
+  // A new default size restyles it in the new page's records, and its
+  // link stays its own.
+  d.doc.DefFontSize = 24;
+  d.doc.RefreshFonts();
+  const TRunRecords* records = d.All<TSection>().front()->FontRuns[0].SharedFace()->Records;
+  QStringList restyled;
+  for (const TFontObj& run : section.FontRuns) {
+    EXPECT_EQ(run.SharedFace()->Records, records);
+    EXPECT_EQ(run.Font().Size, 24);
+    restyled << run.Link().URL;
+  }
+  EXPECT_TRUE(section.FontRuns[0].Font().Bold);
+  EXPECT_EQ(restyled.filter(".htm"), QStringList{"old.htm"});
 }
 
 // A copy of a section keeps the markers of its form controls but not the
