@@ -614,7 +614,7 @@ void THtmlParser::ListLoop(int level, TSymbol kind, const TStopSet& stop) {
         ++index;
       } else {
         auto item = MakeInDocument<TUListItem>(document_, document_, level, &link_, Top());
-        item->NoMarker = noBullets;
+        item->SetNoMarker(noBullets);
         section_ = std::move(item);
       }
       commonLevel = level;

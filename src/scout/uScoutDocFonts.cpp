@@ -44,7 +44,18 @@ const TUrlTarget& TFontObj::Link() const {
 
 void TFontObj::SetLink(const TUrlTarget& link) { link_ = face_->Document->LinkNumber(link); }
 
-void TFontObj::SetFont(const TMyFont& font) { face_ = face_->Document->Face(font); }
+void TFontObj::SetFont(const TMyFont& font) {
+  const TRunFace* face = face_->Document->Face(font);
+  if (link_ != 0 && face->Records != face_->Records) {
+    // The document was emptied since the run was made: its link is
+    // numbered afresh in the records the new font is kept in.
+    const TUrlTarget link = Link();
+    face_ = face;
+    link_ = face_->Document->LinkNumber(link);
+    return;
+  }
+  face_ = face;
+}
 
 void TFontObj::RefreshFont(const TSectionList& document) {
   TMyFont font = Font();
@@ -54,95 +65,132 @@ void TFontObj::RefreshFont(const TSectionList& document) {
 
 static_assert(std::is_trivially_copyable_v<TFontObj> && std::is_trivially_destructible_v<TFontObj>,
               "runs are moved as bytes");
+static_assert(alignof(TRunFace) >= 8, "a run in place keeps its script in the font record's low bits");
+static_assert(alignof(TFontObj) <= TScoutArena::kAlignment && sizeof(TFontObj) % alignof(TFontObj) == 0);
 
-static_assert(sizeof(TFontObj) % sizeof(std::uintptr_t) == 0 && alignof(TFontObj) >= 2,
-              "a block's address fits in the first word of a run");
+TFontList::~TFontList() { FreeBlock(Block()); }
 
-TFontList::~TFontList() { std::free(Block()); }
+void TFontList::FreeBlock(TRunBlock* block) noexcept {
+  if (!block) return;
+  if (block->Capacity == 0) TScoutArena::Free(block);
+  else std::free(block);
+}
 
-void TFontList::Move(int capacity) {
+void TFontList::Reserve(int capacity) {
   TRunBlock* block = Block();
   const int count = Count();
-  if (capacity <= 1) {
-    if (!block) return;
-    unsigned char kept[sizeof raw_] = {};
-    if (count == 1) std::memcpy(kept, static_cast<const void*>(RunsOf(block)), sizeof(TFontObj));
-    std::free(block);
-    std::memcpy(raw_, kept, sizeof raw_);
-    return;
-  }
   const std::size_t bytes = sizeof(TRunBlock) + sizeof(TFontObj) * std::size_t(capacity);
-  auto* moved = static_cast<TRunBlock*>(block ? std::realloc(block, bytes) : std::malloc(bytes));
-  if (!moved) throw std::bad_alloc();
-  if (!block) {
+  TRunBlock* moved = nullptr;
+  if (block && block->Capacity > 0) {
+    moved = static_cast<TRunBlock*>(std::realloc(block, bytes));
+    if (!moved) throw std::bad_alloc();
+  } else {
+    moved = static_cast<TRunBlock*>(std::malloc(bytes));
+    if (!moved) throw std::bad_alloc();
     moved->Count = count;
-    if (count == 1) std::memcpy(static_cast<void*>(RunsOf(moved)), raw_, sizeof(TFontObj));
+    if (block) {
+      std::memcpy(static_cast<void*>(RunsOf(moved)), RunsOf(block), sizeof(TFontObj) * std::size_t(count));
+      TScoutArena::Free(block);
+    } else if (count == 1) {
+      const TFontObj run = InPlaceRun();
+      std::memcpy(static_cast<void*>(RunsOf(moved)), &run, sizeof run);
+    }
   }
   moved->Capacity = capacity;
-  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(moved) | 1;
-  std::memset(raw_, 0, sizeof raw_);
-  std::memcpy(raw_, &word, sizeof word);
+  word_ = reinterpret_cast<std::uintptr_t>(moved) | 1;
 }
 
-TFontObj* TFontList::Append(const TFontObj& run, int room) {
+void TFontList::Add(const TFontObj& run) {
   const int count = Count();
-  if (count == Capacity()) Move(qMax(room, 2 * count));
-  TFontObj* slot = Runs() + count;
-  std::memcpy(static_cast<void*>(slot), static_cast<const void*>(&run), sizeof run);
-  if (TRunBlock* block = Block()) ++block->Count;
-  return slot;
+  if (count == 0 && FitsInPlace(run)) {
+    word_ = InPlaceWord(run);
+    return;
+  }
+  const TRunBlock* block = Block();
+  if (!block || block->Capacity == 0 || block->Count == block->Capacity) Reserve(qMax(2, 2 * count));
+  TRunBlock* grown = Block();
+  std::memcpy(static_cast<void*>(RunsOf(grown) + count), &run, sizeof run);
+  ++grown->Count;
 }
 
-TFontObj* TFontList::Add(TSectionList& document, const TMyFont& font, int32_t pos) {
-  // The run is made first: measuring it may throw, and then nothing moved.
-  return Append(TFontObj(document, font, pos), 0);
+void TFontList::Set(int index, const TFontObj& run) {
+  if (!Block()) {
+    if (FitsInPlace(run)) {
+      word_ = InPlaceWord(run);
+      return;
+    }
+    Reserve(1);
+  }
+  RunsOf(Block())[index] = run;
 }
 
-void TFontList::ShrinkToFit() {
-  if (Count() < Capacity()) Move(Count());
+void TFontList::ShrinkToFit(TSectionList& document) {
+  TRunBlock* block = Block();
+  if (!block || block->Capacity == 0) return;
+  const int count = block->Count;
+  if (count == 0 || (count == 1 && FitsInPlace(RunsOf(block)[0]))) {
+    word_ = count == 0 ? 0 : InPlaceWord(RunsOf(block)[0]);
+    std::free(block);
+    return;
+  }
+  auto* exact = static_cast<TRunBlock*>(
+      document.Arena().Allocate(sizeof(TRunBlock) + sizeof(TFontObj) * std::size_t(count)));
+  exact->Count = count;
+  exact->Capacity = 0;
+  std::memcpy(static_cast<void*>(RunsOf(exact)), RunsOf(block), sizeof(TFontObj) * std::size_t(count));
+  std::free(block);
+  word_ = reinterpret_cast<std::uintptr_t>(exact) | 1;
 }
 
 void TFontList::CreateFrom(TSectionList& document, const TFontList& source) {
-  for (const TFontObj& run : source) Append(TFontObj(document, run), source.Count());
+  const int count = source.Count();
+  if (count > 1) Reserve(count);
+  for (int i = 0; i < count; ++i) Add(TFontObj(document, source[i]));
+  ShrinkToFit(document);
 }
 
 void TFontList::MoveTo(TSectionList& document) {
-  TFontObj* runs = Runs();
   const int count = Count();
-  for (int i = 0; i < count; ++i) runs[i] = TFontObj(document, runs[i]);
+  for (int i = 0; i < count; ++i) Set(i, TFontObj(document, (*this)[i]));
 }
 
 void TFontList::RefreshFonts(const TSectionList& document) {
-  TFontObj* runs = Runs();
   const int count = Count();
-  for (int i = 0; i < count; ++i) runs[i].RefreshFont(document);
+  for (int i = 0; i < count; ++i) {
+    TFontObj run = (*this)[i];
+    run.RefreshFont(document);
+    Set(i, run);
+  }
 }
 
-TFontObj* TFontList::RunAt(int32_t offset, int& index) const {
-  index = -1;
-  TFontObj* runs = Runs();
-  const int count = Count();
-  TFontObj* found = nullptr;
-  for (int i = 0; i < count; ++i) {
-    if (runs[i].Pos > offset) break;
-    found = runs + i;
-    index = i;
+int TFontList::IndexAt(int32_t offset) const {
+  const TRunBlock* block = Block();
+  if (!block) return word_ != 0 && offset >= 0 ? 0 : -1;
+  const TFontObj* runs = RunsOf(block);
+  int lo = 0;
+  int hi = block->Count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (runs[mid].Pos <= offset) lo = mid + 1;
+    else hi = mid;
   }
-  return found;
+  return lo - 1;
 }
 
 const TMyFont* TFontList::FontAt(int32_t offset, int32_t& overhang) const {
-  int index = 0;
-  const TFontObj* run = RunAt(offset, index);
-  overhang = run ? run->Overhang() : 0;
-  return run ? &run->Font() : nullptr;
+  const int index = IndexAt(offset);
+  if (index < 0) {
+    overhang = 0;
+    return nullptr;
+  }
+  const TFontObj run = (*this)[index];
+  overhang = run.Overhang();
+  return &run.Font();
 }
 
 int32_t TFontList::CharsToNextRun(int32_t offset, int32_t textLength) const {
-  for (const TFontObj& run : *this) {
-    if (run.Pos > offset) return run.Pos - offset;
-  }
-  return textLength - offset;
+  const int next = IndexAt(offset) + 1;
+  return next < Count() ? (*this)[next].Pos - offset : textLength - offset;
 }
 
 // ---------------------------------------------------------------------------

@@ -70,7 +70,8 @@ struct TRunRecords {
 /// font's measures, its script position and its link. A document reads a
 /// long page into hundreds of thousands of runs: the font and the link are
 /// the document's shared records, so a run holds little more than its
-/// position, and the runs of a section lie side by side in its list.
+/// position. Runs are values: a section's list hands out copies and takes
+/// changed runs back.
 class TFontObj {
  public:
   /// The run in the font, measured by the document's measurer.
@@ -79,6 +80,8 @@ class TFontObj {
   TFontObj(TSectionList& document, const TFontObj& source);
 
  private:
+  friend class TFontList;
+  TFontObj(const TRunFace* face, uint32_t script) : face_(face), Script(script) {}
   const TRunFace* face_;
 
  public:
@@ -110,74 +113,95 @@ class TFontObj {
   uint32_t link_ : 30 = 0;
 };
 
-/// The runs of a section in text order, held by value: a single run (as
-/// most sections have) in the list itself, more in a block of their exact
-/// number once the section is read, which holds the count and room before
-/// the runs. A pointer to a run stays valid until the next run is added or
-/// the list is shrunk.
+/// The runs of a section in text order, in one word: a single run at the
+/// section's start without a link (as most sections have) is the word
+/// itself, more lie in a block of their own. While the section is read the
+/// block grows on the heap; once it is read whole the runs move to a block
+/// of their exact number from the document's arena.
 class TFontList {
  public:
-  TFontList() noexcept { std::memset(raw_, 0, sizeof raw_); }
+  TFontList() noexcept = default;
   TFontList(const TFontList&) = delete;
   TFontList& operator=(const TFontList&) = delete;
   ~TFontList();
 
-  /// Appends a run in the font at the position; returns it.
-  TFontObj* Add(TSectionList& document, const TMyFont& font, int32_t pos);
+  /// Appends the run, which starts after the last one.
+  void Add(const TFontObj& run);
+  /// Appends a run in the font at the position.
+  void Add(TSectionList& document, const TMyFont& font, int32_t pos) { Add(TFontObj(document, font, pos)); }
+  /// Replaces the run at the index with a changed copy of it.
+  void Set(int index, const TFontObj& run);
   int Count() const {
     const TRunBlock* block = Block();
-    return block ? block->Count : (Word() != 0 ? 1 : 0);
+    return block ? block->Count : (word_ != 0 ? 1 : 0);
   }
-  TFontObj* operator[](int index) const { return Runs() + index; }
-  const TFontObj* begin() const { return Runs(); }
-  const TFontObj* end() const { return Runs() + Count(); }
-  /// Gives back the room kept for runs not yet added.
-  void ShrinkToFit();
+  /// A copy of the run at the index.
+  TFontObj operator[](int index) const {
+    const TRunBlock* block = Block();
+    return block ? RunsOf(block)[index] : InPlaceRun();
+  }
+  /// Walks copies of the runs.
+  class TIterator {
+   public:
+    TIterator(const TFontList& list, int index) : list_(&list), index_(index) {}
+    TFontObj operator*() const { return (*list_)[index_]; }
+    TIterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator!=(const TIterator& other) const { return index_ != other.index_; }
 
+   private:
+    const TFontList* list_;
+    int index_;
+  };
+  TIterator begin() const { return TIterator(*this, 0); }
+  TIterator end() const { return TIterator(*this, Count()); }
+  /// Moves the runs of a section read whole to the room they need: in place,
+  /// or a block of their exact number from the document's arena.
+  void ShrinkToFit(TSectionList& document);
+
+  /// The runs of the source, measured and linked in the document.
   void CreateFrom(TSectionList& document, const TFontList& source);
   /// Sets the runs in the document's own records, for a section moved there.
   void MoveTo(TSectionList& document);
   void RefreshFonts(const TSectionList& document);
-  /// The run of the last run starting at or before the offset, with its
+  /// The font of the last run starting at or before the offset, with its
   /// overhang; nullptr for an empty list.
   const TMyFont* FontAt(int32_t offset, int32_t& overhang) const;
   /// Characters from the offset to the next run start, or to the text's end.
   int32_t CharsToNextRun(int32_t offset, int32_t textLength) const;
-  /// The last run starting at or before the offset, and its index.
-  TFontObj* RunAt(int32_t offset, int& index) const;
+  /// The index of the last run starting at or before the offset; -1 when
+  /// there is none.
+  int IndexAt(int32_t offset) const;
 
  private:
   struct TRunBlock {
     int32_t Count;
+    // 0 for a block of the exact count from an arena; otherwise the room
+    // of a heap block.
     int32_t Capacity;
   };
-  // Either the one run in place (its first word, the font record, never
-  // null), all zero for no run, or the address of a TRunBlock with its
-  // lowest bit set: a run's font record is aligned, so that bit is free.
-  alignas(TFontObj) unsigned char raw_[sizeof(TFontObj)];
+  // 0 for no run; the address of a TRunBlock with its lowest bit set; or the
+  // one run's font record with its script in bits 1 and 2 (a record is
+  // aligned to eight, so those bits are free).
+  std::uintptr_t word_ = 0;
 
-  std::uintptr_t Word() const {
-    std::uintptr_t word;
-    std::memcpy(&word, raw_, sizeof word);
-    return word;
+  TRunBlock* Block() const { return (word_ & 1) ? reinterpret_cast<TRunBlock*>(word_ & ~std::uintptr_t(1)) : nullptr; }
+  static TFontObj* RunsOf(const TRunBlock* block) {
+    return reinterpret_cast<TFontObj*>(const_cast<TRunBlock*>(block) + 1);
   }
-  TRunBlock* Block() const {
-    const std::uintptr_t word = Word();
-    return (word & 1) ? reinterpret_cast<TRunBlock*>(word & ~std::uintptr_t(1)) : nullptr;
+  TFontObj InPlaceRun() const {
+    return TFontObj(reinterpret_cast<const TRunFace*>(word_ & ~std::uintptr_t(7)), uint32_t(word_ >> 1) & 3);
   }
-  static TFontObj* RunsOf(TRunBlock* block) { return reinterpret_cast<TFontObj*>(block + 1); }
-  TFontObj* Runs() const {
-    TRunBlock* block = Block();
-    return block ? RunsOf(block) : std::launder(reinterpret_cast<TFontObj*>(const_cast<unsigned char*>(raw_)));
+  static bool FitsInPlace(const TFontObj& run) { return run.Pos == 0 && run.link_ == 0; }
+  static std::uintptr_t InPlaceWord(const TFontObj& run) {
+    return reinterpret_cast<std::uintptr_t>(run.face_) | (std::uintptr_t(run.Script) << 1);
   }
-  int Capacity() const {
-    const TRunBlock* block = Block();
-    return block ? block->Capacity : 1;
-  }
-  // Moves the runs to room for `capacity` of them (at least the count).
-  void Move(int capacity);
-  // Appends a made run, with room for at least `room` runs if it must move.
-  TFontObj* Append(const TFontObj& run, int room);
+  // Moves the runs to a heap block with room for `capacity` (at least the
+  // count, and more than 0).
+  void Reserve(int capacity);
+  static void FreeBlock(TRunBlock* block) noexcept;
 };
 
 /// Image alignments.

@@ -13,9 +13,10 @@ QString Indent(int depth) { return QString(2 * depth, QLatin1Char(' ')); }
 QString Quoted(const QString& text) { return QuotedText(text); }
 
 QString RunLine(const TSection& section, int index) {
-  const TFontObj* run = section.FontRuns[index];
+  const TFontObj found = section.FontRuns[index];
+  const TFontObj* run = &found;
   const int32_t end =
-      index + 1 < section.FontRuns.Count() ? section.FontRuns[index + 1]->Pos : static_cast<int32_t>(section.Text().size());
+      index + 1 < section.FontRuns.Count() ? section.FontRuns[index + 1].Pos : static_cast<int32_t>(section.Text().size());
   const TMyFont& font = run->Font();
   QString line = QStringLiteral("TFontObj %1 face=%2 size=%3")
                      .arg(Quoted(section.Text().mid(run->Pos, qMax(0, end - run->Pos)).toString()), Quoted(font.Name))
@@ -37,14 +38,14 @@ void DumpCell(const TCell& cell, int depth, QStringList& lines) {
 
 void DumpTextSection(const TSection& section, int depth, QStringList& lines) {
   QString line = Indent(depth) + QLatin1String(section.ClassName()) +
-                 QStringLiteral(" level=%1 align=%2").arg(int(section.ListLevel)).arg(section.Alignment);
+                 QStringLiteral(" level=%1 align=%2").arg(int(section.ListLevel())).arg(section.Alignment());
   if (const auto* item = dynamic_cast<const TOListItem*>(&section)) {
     line += QStringLiteral(" number=%1").arg(item->ItemNumber);
   }
-  if (const auto* item = dynamic_cast<const TUListItem*>(&section); item && item->NoMarker) {
+  if (const auto* item = dynamic_cast<const TUListItem*>(&section); item && item->NoMarker()) {
     line += QStringLiteral(" nomarker");
   }
-  if (section.ClearMode != 0) line += QStringLiteral(" clear=%1").arg(section.ClearMode);
+  if (section.ClearMode() != 0) line += QStringLiteral(" clear=%1").arg(section.ClearMode());
   lines << line + QLatin1Char(' ') + Quoted(section.Text().toString());
   for (int i = 0; i < section.FontRuns.Count(); ++i) lines << Indent(depth + 1) + RunLine(section, i);
   for (const auto& image : section.ImageList()) {

@@ -48,7 +48,6 @@ int32_t FirstPosFrom(const List& list, int32_t offset, int32_t none, Get get) {
 
 const auto kImageOf = [](const TImageList& list, int i) { return list[i]; };
 const auto kControlOf = [](const TFormControlList& list, int i) { return list[static_cast<size_t>(i)]; };
-const auto kRunOf = [](const TFontList& list, int i) { return list[i]; };
 
 int32_t TextWidthIn(TSectionList& document, const TFontObj& run, QStringView text) {
   return document.Measurer().TextWidth(run.Font(), text) - run.Overhang();
@@ -77,10 +76,7 @@ bool PlainBackground(TColor background) {
 
 // --- lookups -------------------------------------------------------------------
 
-TFontObj* TSection::RunAtOffset(int32_t offset) const {
-  TFontObj* run = LastAtOrBefore(FontRuns, offset, kRunOf);
-  return run ? run : FontRuns[0];
-}
+TFontObj TSection::RunAtOffset(int32_t offset) const { return FontRuns[qMax(FontRuns.IndexAt(offset), 0)]; }
 
 TImageObj* TSection::ImageAtOffset(int32_t offset) const {
   TImageObj* image = LastAtOrBefore(ImageList(), offset, kImageOf);
@@ -95,18 +91,8 @@ TFormControlObj* TSection::ControlAtOffset(int32_t offset) const {
 int32_t TSection::ChunkEnd(int32_t offset, int32_t end) const {
   const TStoredText chars = Text();
   int32_t stop = end;
-  const TFontObj* next = nullptr;
-  {
-    int lo = 0;
-    int hi = FontRuns.Count();
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (FontRuns[mid]->Pos <= offset) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo < FontRuns.Count()) next = FontRuns[lo];
-  }
-  if (next) stop = qMin(stop, next->Pos);
+  const int next = FontRuns.IndexAt(offset) + 1;
+  if (next < FontRuns.Count()) stop = qMin(stop, FontRuns[next].Pos);
   if (HasObjects()) {
     stop = qMin(stop, FirstPosFrom(ImageList(), offset, end, kImageOf));
     stop = qMin(stop, FirstPosFrom(ControlList(), offset, end, kControlOf));
@@ -143,7 +129,7 @@ int32_t TSection::MeasureRange(int32_t start, int32_t count, bool trim) const {
       ++i;
     } else {
       const int32_t stop = qMin(ChunkEnd(i, end), end);
-      width += TextWidthIn(document, *RunAtOffset(i), Wide(chars.mid(i, stop - i)));
+      width += TextWidthIn(document, RunAtOffset(i), Wide(chars.mid(i, stop - i)));
       i = stop;
     }
   }
@@ -188,7 +174,7 @@ int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager
       continue;
     }
     const int32_t stop = qMin(ChunkEnd(i, end), end);
-    const TFontObj& run = *RunAtOffset(i);
+    const TFontObj run = RunAtOffset(i);
     const int64_t room = int64_t(width) - used;
     const QStringView chunk = Wide(chars.mid(i, stop - i));
     const int32_t whole = TextWidthIn(document, run, chunk);
@@ -246,11 +232,11 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   // lays out no other section, so one list per thread serves every layout.
   thread_local std::vector<LineRec> lines;
   lines.clear();
-  indents.EnterLevel(y, ListLevel);
+  const TSettings settings = Settings();
+  indents.EnterLevel(y, settings.ListLevel);
   const int32_t length = static_cast<int32_t>(chars.size());
-  CharCount = length;
   if (length == 0) {
-    FlowHeight = ExtentHeight = ClearSpace(ClearMode, indents, y);
+    FlowHeight = ExtentHeight = ClearSpace(settings.ClearMode, indents, y);
     maxWidth = 0;
     return FlowHeight;
   }
@@ -258,7 +244,8 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   const int32_t lineLeft = indents.LeftLimit(y);
   maxWidth = indents.Width;
   for (const auto& image : ImageList()) {
-    image->Measure(document, RunAtOffset(image->Pos));
+    const TFontObj run = RunAtOffset(image->Pos);
+    image->Measure(document, &run);
     maxWidth = qMax(maxWidth, image->Width + LevelIndent());
   }
   for (const TFormControlObj* control : ControlList()) maxWidth = qMax(maxWidth, control->Width + LevelIndent());
@@ -276,12 +263,12 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     for (int32_t i = s; i < s + n && onlyObjects; ++i) onlyObjects = IsMarker(chars.at(i));
     if (!onlyObjects) {
       // The tallest run the line touches gives its height and descent.
-      int index = 0;
-      FontRuns.RunAt(s, index);
-      for (int r = qMax(index, 0); r < FontRuns.Count() && FontRuns[r]->Pos < s + n; ++r) {
-        if (FontRuns[r]->LineHeight() > line.LineHeight) {
-          line.LineHeight = FontRuns[r]->LineHeight();
-          line.Descent = FontRuns[r]->Descent();
+      for (int r = qMax(FontRuns.IndexAt(s), 0); r < FontRuns.Count(); ++r) {
+        const TFontObj run = FontRuns[r];
+        if (run.Pos >= s + n) break;
+        if (run.LineHeight() > line.LineHeight) {
+          line.LineHeight = run.LineHeight();
+          line.Descent = run.Descent();
         }
       }
     }
@@ -315,8 +302,8 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     const int32_t left = indents.LeftLimit(y);
     const int32_t right = indents.RightLimit(y);
     const int32_t w = MeasureRange(s, n, true);
-    if (Alignment == 1) line.LeftX = left;
-    else if (Alignment == 2) line.LeftX = qMax(left, static_cast<int32_t>((int64_t(right) + left - w) / 2));
+    if (settings.Alignment == 1) line.LeftX = left;
+    else if (settings.Alignment == 2) line.LeftX = qMax(left, static_cast<int32_t>((int64_t(right) + left - w) / 2));
     else line.LeftX = right - w;
     line.GapAbove += above;
     line.GapBelow = below;
@@ -336,7 +323,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
     const int32_t r = length - s;
     int32_t gapAbove = 0;
     if (first) {
-      gapAbove = ClearSpace(ClearMode, indents, y);
+      gapAbove = ClearSpace(settings.ClearMode, indents, y);
       y += gapAbove;
       first = false;
     }
@@ -370,7 +357,7 @@ int32_t TSection::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth, i
   LineList.Assign(lines, lineLeft);
   if (lines.capacity() > 4096) lines = std::vector<LineRec>();
   curPos = StartPos + length;
-  if (ListLevel > 0) FlowHeight = qMax(FlowHeight, indents.LevelFloatBottom() - TopY);
+  if (settings.ListLevel > 0) FlowHeight = qMax(FlowHeight, indents.LevelFloatBottom() - TopY);
   ExtentHeight = qMax(FlowHeight, indents.LowestFloat() - TopY);
   return FlowHeight;
 }
@@ -383,7 +370,8 @@ void TSection::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
   int32_t inlineWidest = 0;
   int64_t floats = 0;
   for (const auto& image : ImageList()) {
-    image->Measure(document, RunAtOffset(image->Pos));
+    const TFontObj run = RunAtOffset(image->Pos);
+    image->Measure(document, &run);
     if (image->Floats()) floats += image->Width + image->HSpace;
     else inlineWidest = qMax(inlineWidest, image->Width);
   }
@@ -450,12 +438,12 @@ void TOListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x
 }
 
 void TUListItem::DrawMarker(TScoutCanvas& canvas, const LineRec& line, int32_t x, int32_t y) {
-  if (ItemKind != kBulletedItem || NoMarker) return;
+  if (ItemKind() != kBulletedItem || NoMarker()) return;
   TSectionList& document = *Document;
   const int32_t cx = LineLeft() + x - 8;
   const int32_t cy = y - line.LineHeight / 2 - document.ScrollTop;
   if (PlainBackground(document.Background)) {
-    const TColor color = BulletColor(ListLevel);
+    const TColor color = BulletColor(ListLevel());
     canvas.SetPen(color);
     canvas.SetBrush(color);
   } else {
@@ -485,7 +473,8 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& l
     const QChar c = chars.at(i);
     if (c.unicode() == kImageMarker) {
       if (TImageObj* image = ImageAtOffset(i)) {
-        const TFontObj* run = RunAtOffset(i);
+        const TFontObj found = RunAtOffset(i);
+        const TFontObj* run = &found;
         if (image->Floats()) {
           const int32_t top = onlyFloats ? lineTop : y + line.GapBelow;
           image->Draw(canvas, indents.LeftEdge + image->FloatX, top, baseline, run);
@@ -514,7 +503,7 @@ void TSection::DrawLine(TScoutCanvas& canvas, IndentManager& indents, LineRec& l
       if (i < s0 && s0 < stop) stop = s0;
       if (i < s1 && s1 < stop) stop = s1;
     }
-    const TFontObj& run = *RunAtOffset(i);
+    const TFontObj run = RunAtOffset(i);
     const QString text = chars.mid(i, stop - i).toString();
     const bool selected = selecting && i >= s0 && i < s1;
     TFontSpec font = run.Font();
@@ -561,9 +550,9 @@ int TSection::LineAtY(int32_t y, int32_t& lineTop, int32_t& firstOffset) const {
 
 bool TSection::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y) {
   auto linkOf = [&](int32_t offset) {
-    const TFontObj* run = RunAtOffset(offset);
-    if (run->Link().URL.isEmpty()) return false;
-    link = std::make_unique<TUrlTarget>(run->Link());
+    const TFontObj run = RunAtOffset(offset);
+    if (run.Link().URL.isEmpty()) return false;
+    link = std::make_unique<TUrlTarget>(run.Link());
     return true;
   };
   if (ImageList().Count() > 0) {
@@ -613,7 +602,7 @@ int32_t TSection::CursorAt(int32_t x, TCell*&, int32_t& caretHeight, int32_t& ca
 }
 
 bool TSection::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
-  if (Text().isEmpty() || pos < StartPos || pos > StartPos + CharCount) return false;
+  if (Text().isEmpty() || pos < StartPos || pos > StartPos + PositionCount()) return false;
   int32_t offset = pos - StartPos;
   int32_t top = TopY;
   for (const LineRec& line : LineList) {

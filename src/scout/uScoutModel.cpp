@@ -336,7 +336,7 @@ void TCell::CopySelection() {
   const int32_t selEnd = Document->SelEnd;
   if (selStart >= selEnd) return;
   for (const auto& section : *this) {
-    if (section->StartPos + section->CharCount <= selStart) continue;
+    if (section->StartPos + section->PositionCount() <= selStart) continue;
     if (section->StartPos >= selEnd) break;
     section->CopySelection();
   }

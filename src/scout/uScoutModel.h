@@ -142,8 +142,10 @@ class TSectionBase : public TArenaObject {
   int32_t ExtentHeight = 0;
   int32_t TopY = 0;
   int32_t StartPos = 0;
-  int32_t CharCount = 0;
 
+  /// How many character positions the last layout gave the section, from
+  /// StartPos on; 0 before the first.
+  virtual int32_t PositionCount() const { return 0; }
   /// A deep copy for another document.
   virtual std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const;
   /// Makes the section the document's, with everything in it, when it was

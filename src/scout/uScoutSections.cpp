@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace tabrix::scout {
 
@@ -26,27 +27,66 @@ int32_t TFormControlList::CharsToNextControl(int32_t offset) const {
 }
 
 // A long page holds hundreds of thousands of text sections.
-static_assert(sizeof(TSection) <= 72);
+static_assert(sizeof(TSection) <= 56);
+static_assert(sizeof(TUListItem) <= 64 && sizeof(TOListItem) <= 72);
 
 const LineRec& TLineList::at(std::size_t index) const {
   if (index >= size()) throw std::out_of_range("TLineList::at");
-  return lines_[index];
+  return Lines()[index];
+}
+
+void TLineList::FreeLines() noexcept {
+  if (HasLines()) ::operator delete(Header());
 }
 
 void TLineList::clear() {
-  if (!lines_) return;
-  ::operator delete(Header());
-  lines_ = nullptr;
+  const uint32_t owner = OwnerWord();
+  FreeLines();
+  word_ = (std::uintptr_t(owner) << 1) | 1;
+}
+
+void TLineList::SetOwnerWord(uint32_t word) {
+  if (HasLines()) Header()->Owner = word;
+  else word_ = (std::uintptr_t(word) << 1) | 1;
 }
 
 void TLineList::Assign(const std::vector<LineRec>& lines, int32_t lineLeft) {
   clear();
   if (lines.empty()) return;
+  const uint32_t owner = OwnerWord();
   void* block = ::operator new(sizeof(THeader) + lines.size() * sizeof(LineRec));
-  static_assert(sizeof(THeader) % alignof(LineRec) == 0, "the lines follow the header aligned");
-  auto* header = new (block) THeader{static_cast<uint32_t>(lines.size()), lineLeft};
-  lines_ = reinterpret_cast<LineRec*>(header + 1);
-  std::uninitialized_copy(lines.begin(), lines.end(), lines_);
+  static_assert(sizeof(THeader) % alignof(LineRec) == 0 && alignof(LineRec) >= 2,
+                "the lines follow the header aligned, their address with its lowest bit clear");
+  auto* header = new (block) THeader{static_cast<uint32_t>(lines.size()), lineLeft, owner};
+  auto* first = reinterpret_cast<LineRec*>(header + 1);
+  std::uninitialized_copy(lines.begin(), lines.end(), first);
+  word_ = reinterpret_cast<std::uintptr_t>(first);
+}
+
+TSection::TSettings TSection::Settings() const {
+  const uint32_t word = LineList.OwnerWord();
+  TSettings settings;
+  std::memcpy(&settings, &word, sizeof settings);
+  return settings;
+}
+
+void TSection::SetSettings(const TSettings& settings) {
+  static_assert(sizeof(TSettings) == sizeof(uint32_t) && std::is_trivially_copyable_v<TSettings>);
+  uint32_t word = 0;
+  std::memcpy(&word, &settings, sizeof word);
+  LineList.SetOwnerWord(word);
+}
+
+void TSection::SetNoMarker(bool noMarker) {
+  TSettings settings = Settings();
+  settings.NoMarker = noMarker;
+  SetSettings(settings);
+}
+
+void TSection::SetItemKind(uint8_t kind) {
+  TSettings settings = Settings();
+  settings.ItemKind = kind;
+  SetSettings(settings);
 }
 
 namespace {
@@ -64,16 +104,22 @@ TMyFont Styled(const TMyFont& font, const TReaderStyle& style) {
 
 TSection::TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link,
                    const TMyFont& font)
-    : ListLevel(static_cast<uint8_t>(qBound(0, level, 255))), Alignment(alignment) {
+{
+  TSettings settings;
+  settings.ListLevel = static_cast<uint8_t>(qBound(0, level, 255));
+  settings.Alignment = alignment;
+  SetSettings(settings);
   Document = &document;
   const TMyFont first = Styled(font, document.Reading);
-  TFontObj* run = FontRuns.Add(document, first, 0);
-  if (link) run->SetLink(*link);
+  TFontObj run(document, first, 0);
+  if (link) run.SetLink(*link);
+  FontRuns.Add(run);
   document.Reading.Script = 0;
 }
 
 TSection::TSection(TSectionList& document, const TSection& source)
-    : ListLevel(source.ListLevel), ItemKind(source.ItemKind), Alignment(source.Alignment), ClearMode(source.ClearMode) {
+{
+  SetSettings(source.Settings());
   Document = &document;
   Append(source.Text());
   CopyBaseFrom(source);
@@ -207,16 +253,18 @@ void TSection::AddText(QStringView piece) {
 
 uint8_t TSection::EnsureNotEmpty() {
   if (Text().isEmpty()) Append(u" ");
-  return Alignment;
+  return Alignment();
 }
 
-void TSection::Compact() { FontRuns.ShrinkToFit(); }
+void TSection::Compact() { FontRuns.ShrinkToFit(*Document); }
 
 void TSection::SetClear(const TAttributeList& attributes) {
   const TAttribute* clear = FindAttribute(attributes, AttClear);
   if (!clear) return;
   const QString mode = clear->Text.toLower();
-  ClearMode = mode == QLatin1String("left") ? 1 : mode == QLatin1String("right") ? 2 : 3;
+  TSettings settings = Settings();
+  settings.ClearMode = mode == QLatin1String("left") ? 1 : mode == QLatin1String("right") ? 2 : 3;
+  SetSettings(settings);
 }
 
 void TSection::ChangeFont(const TMyFont& font) {
@@ -224,25 +272,29 @@ void TSection::ChangeFont(const TMyFont& font) {
   const auto at = static_cast<int32_t>(Text().size());
   TMyFont styled = Styled(font, document.Reading);
   if (document.Reading.Script != 0) styled.SetScaledSize(document, MulDiv(styled.Scale, 3, 4));
-  TFontObj* last = FontRuns[FontRuns.Count() - 1];
-  TFontObj* run = last;
-  if (last->Pos != at) {
+  const int last = FontRuns.Count() - 1;
+  TFontObj run = FontRuns[last];
+  if (run.Pos != at) {
     // A new run is measured once, in its final font.
-    const TUrlTarget& link = last->Link();
-    run = FontRuns.Add(document, styled, at);
-    run->SetLink(link);
+    TFontObj added(document, styled, at);
+    added.SetLink(run.Link());
+    added.Script = document.Reading.Script;
+    FontRuns.Add(added);
   } else {
-    run->SetFont(styled);
+    run.SetFont(styled);
+    run.Script = document.Reading.Script;
+    FontRuns.Set(last, run);
   }
-  run->Script = document.Reading.Script;
 }
 
 void TSection::ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget* link) {
   ChangeFont(font);
-  TFontObj* run = FontRuns[FontRuns.Count() - 1];
+  const int last = FontRuns.Count() - 1;
+  TFontObj run = FontRuns[last];
   TUrlTarget changed;
   if (symbol == AttHref && link) changed.SetLink(link->URL, link->Target);
-  run->SetLink(changed);
+  run.SetLink(changed);
+  FontRuns.Set(last, run);
 }
 
 void TSection::AddImage(const TAttributeList& attributes) {
@@ -262,7 +314,7 @@ TFormControlObj* TSection::AddFormControl(TSymbol symbol, const TAttributeList& 
 }
 
 int32_t TSection::FindText(int32_t from, const QString& text, bool matchCase) {
-  if (Text().isEmpty() || text.isEmpty() || from >= StartPos + CharCount) return -1;
+  if (Text().isEmpty() || text.isEmpty() || from >= StartPos + PositionCount()) return -1;
   const int32_t start = qMax(from - StartPos, 0);
   const QString wanted = matchCase ? text : text.left(255);
   const qsizetype found = Text().indexOf(wanted, start, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
@@ -283,12 +335,12 @@ std::unique_ptr<TSectionBase> TPreFormated::CreateFrom(TSectionList& document) c
 }
 
 TUListItem::TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
-    : TSection(document, level, 1, link, font), markerFace_(FontRuns[0]->SharedFace()) {
-  ItemKind = kBulletedItem;
+    : TSection(document, level, 1, link, font), markerFace_(FontRuns[0].SharedFace()) {
+  SetItemKind(kBulletedItem);
 }
 
 TUListItem::TUListItem(TSectionList& document, const TUListItem& source)
-    : TSection(document, source), NoMarker(source.NoMarker), markerFace_(document.Face(source.MarkerFont())) {}
+    : TSection(document, source), markerFace_(document.Face(source.MarkerFont())) {}
 
 void TUListItem::MoveTo(TSectionList& document) {
   markerFace_ = document.Face(MarkerFont());
@@ -309,7 +361,7 @@ void TUListItem::RefreshFonts() {
 TOListItem::TOListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font,
                        int32_t number)
     : TUListItem(document, level, link, font), ItemNumber(number) {
-  ItemKind = kNumberedItem;
+  SetItemKind(kNumberedItem);
 }
 
 std::unique_ptr<TSectionBase> TOListItem::CreateFrom(TSectionList& document) const {
@@ -318,7 +370,7 @@ std::unique_ptr<TSectionBase> TOListItem::CreateFrom(TSectionList& document) con
 
 TDListItem::TDListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font)
     : TUListItem(document, level, link, font) {
-  ItemKind = kDefinitionItem;
+  SetItemKind(kDefinitionItem);
 }
 
 std::unique_ptr<TSectionBase> TDListItem::CreateFrom(TSectionList& document) const {

@@ -42,38 +42,50 @@ struct LineRec {
 };
 
 /// The lines of a section's last layout, in one block of their exact size:
-/// a long page is laid out into hundreds of thousands of them.
+/// a long page is laid out into hundreds of thousands of them. The list
+/// also keeps a word for its owner, lines or not, so that the settings a
+/// section has from the reader take no room of their own.
 class TLineList {
  public:
   TLineList() = default;
   TLineList(const TLineList&) = delete;
   TLineList& operator=(const TLineList&) = delete;
-  ~TLineList() { clear(); }
+  ~TLineList() { FreeLines(); }
 
-  std::size_t size() const { return lines_ ? Header()->Count : 0; }
+  std::size_t size() const { return HasLines() ? Header()->Count : 0; }
   /// Where the lines' flow began at the left (list markers go before it);
   /// 0 without lines.
-  int32_t LineLeft() const { return lines_ ? Header()->LineLeft : 0; }
-  bool empty() const { return size() == 0; }
-  LineRec& operator[](std::size_t index) { return lines_[index]; }
-  const LineRec& operator[](std::size_t index) const { return lines_[index]; }
+  int32_t LineLeft() const { return HasLines() ? Header()->LineLeft : 0; }
+  bool empty() const { return !HasLines(); }
+  LineRec& operator[](std::size_t index) { return Lines()[index]; }
+  const LineRec& operator[](std::size_t index) const { return Lines()[index]; }
   /// The line at the index; throws std::out_of_range past the last.
   const LineRec& at(std::size_t index) const;
-  LineRec* begin() { return lines_; }
-  LineRec* end() { return lines_ + size(); }
-  const LineRec* begin() const { return lines_; }
-  const LineRec* end() const { return lines_ + size(); }
+  LineRec* begin() { return HasLines() ? Lines() : nullptr; }
+  LineRec* end() { return begin() + size(); }
+  const LineRec* begin() const { return HasLines() ? Lines() : nullptr; }
+  const LineRec* end() const { return begin() + size(); }
+  /// Lets the lines go; the owner's word stays.
   void clear();
   /// Replaces the lines with copies of these, which began at lineLeft.
   void Assign(const std::vector<LineRec>& lines, int32_t lineLeft);
+  /// The owner's word: 0 until set, and kept however the lines change.
+  uint32_t OwnerWord() const { return HasLines() ? Header()->Owner : static_cast<uint32_t>(word_ >> 1); }
+  void SetOwnerWord(uint32_t word);
 
  private:
   struct THeader {
     uint32_t Count;
     int32_t LineLeft;
+    uint32_t Owner;
   };
-  THeader* Header() const { return reinterpret_cast<THeader*>(lines_) - 1; }
-  LineRec* lines_ = nullptr;
+  // The lines, just after their block's header; or, with the lowest bit
+  // set, no lines and the owner's word in the bits above it.
+  std::uintptr_t word_ = 1;
+  bool HasLines() const { return (word_ & 1) == 0; }
+  LineRec* Lines() const { return reinterpret_cast<LineRec*>(word_); }
+  THeader* Header() const { return reinterpret_cast<THeader*>(word_) - 1; }
+  void FreeLines() noexcept;
 };
 
 /// Item kinds of text sections.
@@ -91,11 +103,32 @@ class TSection : public TSectionBase {
   TSection(TSectionList& document, int32_t level, uint8_t alignment, const TUrlTarget* link, const TMyFont& font);
   ~TSection() override;
 
-  // First, so that they fill the room the base leaves after its fields.
-  uint8_t ListLevel = 0;
-  uint8_t ItemKind = kPlainText;
-  uint8_t Alignment = 1;
-  uint8_t ClearMode = 0;
+  /// The list level: 0 outside lists, at most 255.
+  uint8_t ListLevel() const { return Settings().ListLevel; }
+  /// kPlainText, or the kind of list item.
+  uint8_t ItemKind() const { return Settings().ItemKind; }
+  /// 1 left, 2 centred, 3 right.
+  uint8_t Alignment() const { return Settings().Alignment; }
+  /// The CLEAR of a BR before the text: 0 none, 1 left, 2 right, 3 all.
+  uint8_t ClearMode() const { return Settings().ClearMode; }
+  /// A list item drawn without its bullet.
+  bool NoMarker() const { return Settings().NoMarker; }
+  void SetNoMarker(bool noMarker);
+
+ private:
+  // What the reader set, kept in the line list's owner word.
+  struct TSettings {
+    uint8_t ListLevel = 0;
+    uint8_t ItemKind = kPlainText;
+    uint8_t Alignment = 1;
+    uint8_t ClearMode : 2 = 0;
+    bool NoMarker : 1 = false;
+  };
+  TSettings Settings() const;
+  void SetSettings(const TSettings& settings);
+
+ protected:
+  void SetItemKind(uint8_t kind);
 
  private:
   // The images and controls of a section that has any.
@@ -154,7 +187,10 @@ class TSection : public TSectionBase {
   /// it); 0 before a layout.
   int32_t LineLeft() const { return LineList.LineLeft(); }
   /// How far the list level indents: 35 pixels a level.
-  int32_t LevelIndent() const { return 35 * ListLevel; }
+  int32_t LevelIndent() const { return 35 * ListLevel(); }
+  int32_t PositionCount() const override {
+    return LineList.empty() ? 0 : static_cast<int32_t>(Text().size());
+  }
   const TImageList& ImageList() const { return ObjectsOrNone().Images; }
   const TFormControlList& ControlList() const { return ObjectsOrNone().Controls; }
 
@@ -200,8 +236,8 @@ class TSection : public TSectionBase {
 
  protected:
   TSection(TSectionList& document, const TSection& source);
-  /// The run at an offset (never nullptr: the first run starts at 0).
-  TFontObj* RunAtOffset(int32_t offset) const;
+  /// The run at an offset (the first run starts at 0).
+  TFontObj RunAtOffset(int32_t offset) const;
   /// The image or control a marker character stands for; nullptr otherwise.
   TImageObj* ImageAtOffset(int32_t offset) const;
   TFormControlObj* ControlAtOffset(int32_t offset) const;
@@ -267,7 +303,6 @@ class TUListItem : public TSection {
  public:
   TUListItem(TSectionList& document, int32_t level, const TUrlTarget* link, const TMyFont& font);
   const char* ClassName() const override { return "TUListItem"; }
-  bool NoMarker = false;
   /// The font of the marker: the item's first font.
   const TMyFont& MarkerFont() const { return markerFace_->Font; }
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;

@@ -24,6 +24,8 @@ class ThtmlTable : public TSectionBase {
   /// More columns than this cannot be shown.
   static constexpr int32_t kMaxColumns = 30;
 
+  int32_t PositionCount() const override { return CharCount; }
+
   // In an order that leaves no gaps: a long page holds thousands of tables.
   TFreeList<TCellList> Rows;
   /// The caption; nullptr for a table without one.
@@ -43,6 +45,8 @@ class ThtmlTable : public TSectionBase {
   int32_t Spacing = 3;
   int32_t CaptionMinWidth = 0;
   int32_t PaintX = 0;
+  /// The character positions of the last layout (see PositionCount).
+  int32_t CharCount = 0;
   TColor BgColor = 0;
   TColor BorderColor = 0;
   bool Normalized = false;

@@ -30,8 +30,8 @@ struct TImagePage : TScoutDoc {
       auto* text = dynamic_cast<TSection*>(section.get());
       if (!text) continue;
       for (const auto& image : text->ImageList()) {
-        int index = 0;
-        image->Measure(doc, text->FontRuns.RunAt(image->Pos, index));
+        const TFontObj run = text->FontRuns[text->FontRuns.IndexAt(image->Pos)];
+        image->Measure(doc, &run);
       }
     }
   }
@@ -132,9 +132,9 @@ TEST(ScoutDocImages, PlaceholdersHaveTheirSizesAndAltTextIsWrittenBesideThem) {
   page.doc.ViewImages = false;
   page.MeasureAll();
   TRecordingCanvas canvas;
-  int index = 0;
   TImageObj* image = page.Image(0);
-  image->Draw(canvas, 10, 100, 120, page.Section()->FontRuns.RunAt(0, index));
+  const TFontObj run = page.Section()->FontRuns[0];
+  image->Draw(canvas, 10, 100, 120, &run);
   const QString calls = canvas.Calls.join('\n');
   EXPECT_TRUE(calls.contains("pic")) << calls.toStdString();
   EXPECT_EQ(image->PaintX, 11);

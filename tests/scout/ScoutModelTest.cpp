@@ -31,6 +31,7 @@ class TFakeSection : public TSectionBase {
     if (extent_ >= 0) ExtentHeight = extent_;
     return FlowHeight;
   }
+  int32_t PositionCount() const override { return CharCount; }
   // Copies the selected characters; a line end when the last one is selected.
   void CopySelection() override {
     const int from = qMax(0, Document->SelStart - StartPos);
@@ -52,6 +53,7 @@ class TFakeSection : public TSectionBase {
     caretY = 0;
     return StartPos + qMin(y, CharCount);
   }
+  int32_t CharCount = 0;
   bool Raise = false;
   bool RaiseOther = false;
   int Layouts = 0;
@@ -223,8 +225,8 @@ TEST(ScoutModel, TextSectionsFindTextFromAPosition) {
   TScoutDoc d;
   d.Read("Hello <IMG SRC=x.gif>world, hello again");
   TSection* section = d.All<TSection>().at(0);
+  LayOut(d.doc);
   section->StartPos = 10;
-  section->CharCount = static_cast<int32_t>(section->Text().size());
   struct Case {
     int32_t from;
     const char* text;
@@ -243,11 +245,11 @@ TEST(ScoutModel, DefaultsRescaleFontsAndSpaces) {
   d.Read("a<FONT SIZE=7>b</FONT><P><HR SIZE=6><H1>h</H1>");
   d.doc.SetDefaults("Arial", "Courier New", clWhite, clRed, clNavy, 24);
   const TSection* section = d.All<TSection>().at(0);
-  EXPECT_EQ(section->FontRuns[0]->Font().Size, 24);
-  EXPECT_EQ(section->FontRuns[0]->Font().Name, "Arial");
-  EXPECT_EQ(section->FontRuns[0]->Font().Color, clNavy | kPaletteRelative);
-  EXPECT_EQ(section->FontRuns[1]->Font().Size, 72);
-  EXPECT_EQ(section->FontRuns[1]->Font().Scale, 36);
+  EXPECT_EQ(section->FontRuns[0].Font().Size, 24);
+  EXPECT_EQ(section->FontRuns[0].Font().Name, "Arial");
+  EXPECT_EQ(section->FontRuns[0].Font().Color, clNavy | kPaletteRelative);
+  EXPECT_EQ(section->FontRuns[1].Font().Size, 72);
+  EXPECT_EQ(section->FontRuns[1].Font().Scale, 36);
   EXPECT_EQ(d.All<TParagraphSpace>().at(0)->FlowHeight, 28);
   EXPECT_EQ(d.All<THorzLine>().at(0)->FlowHeight, 40 + 6 - 2);
   EXPECT_EQ(d.All<THeadingSpace>().at(0)->FlowHeight, 32);
@@ -266,6 +268,48 @@ TEST(ScoutModel, SpacesAndRulesTakeTheirHeights) {
     rules << QString("%1 %2 %3 %4").arg(rule->FlowHeight).arg(rule->RuleSize).arg(rule->RuleWidth).arg(int(rule->RuleWidthIsPercent));
   }
   EXPECT_EQ(rules, (QStringList{"20 2 -1 0", "20 2 50 1", "38 20 -1 1", "20 2 300 0"}));
+}
+
+// What the reader set on a text section (list level and kind, a left-out
+// bullet, alignment, a BR's CLEAR) is kept beside the section's lines, so it
+// must come through layouts at any width, with lines or without, and into a
+// copy for another document.
+TEST(ScoutModel, ReaderSettingsOfSectionsSurviveLayoutsAndCopies) {
+  TScoutDoc d;
+  d.Read("<P ALIGN=center>words enough to wrap more than once at a narrow width<BR CLEAR=left>after<P ALIGN=right>"
+         "<UL PLAIN><LI>one<UL><LI>two</UL></UL><OL><LI>three</OL><DL><DT>term<DD>def</DL>");
+  const auto settings = [](const TScoutDoc& doc) {
+    QStringList all;
+    for (const TSection* section : doc.All<TSection>()) {
+      all << QString("%1 %2 %3 %4 %5 %6")
+                 .arg(section->Text().toString())
+                 .arg(section->ListLevel())
+                 .arg(section->ItemKind())
+                 .arg(section->NoMarker())
+                 .arg(section->Alignment())
+                 .arg(section->ClearMode());
+    }
+    return all;
+  };
+  const QStringList read = settings(d);
+  ASSERT_GE(read.size(), 7) << read.join('\n').toStdString();
+  EXPECT_TRUE(read.join('\n').contains("one 1 2 1 1 0")) << read.join('\n').toStdString();
+  EXPECT_TRUE(read.join('\n').contains("after 0 0 0 2 1")) << read.join('\n').toStdString();
+  const TSection* wrapped = nullptr;
+  for (const TSection* section : d.All<TSection>()) {
+    if (section->Text().startsWith(u"words")) wrapped = section;
+  }
+  ASSERT_NE(wrapped, nullptr);
+  for (const int width : {500, 60, 500}) {
+    LayOut(d.doc, width);
+    EXPECT_EQ(settings(d), read) << width;
+    EXPECT_GT(wrapped->LineList.size(), width < 100 ? 1u : 0u) << width;
+  }
+  TScoutDoc copy;
+  for (const auto& section : d.doc) copy.doc.AddSection(section->CreateFrom(copy.doc));
+  EXPECT_EQ(settings(copy), read);
+  LayOut(copy.doc, 80);
+  EXPECT_EQ(settings(copy), read);
 }
 
 TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {
@@ -288,16 +332,16 @@ TEST(ScoutModel, CopiesForAnotherDocumentAreDeep) {
 TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
   TScoutDoc source;
   source.Read("<P>a <B>b</B> c <B>d</B> <A HREF=x.htm>e</A> f <A HREF=x.htm>g</A><P><B>h</B>");
-  std::vector<const TFontObj*> runs;
+  std::vector<TFontObj> runs;
   for (const TSection* section : source.All<TSection>()) {
-    for (const TFontObj& run : section->FontRuns) runs.push_back(&run);
+    for (const TFontObj& run : section->FontRuns) runs.push_back(run);
   }
   std::set<const TRunFace*> faces;
   std::set<const TUrlTarget*> links;
-  for (const TFontObj* run : runs) {
-    faces.insert(run->SharedFace());
-    if (!run->Link().URL.isEmpty()) links.insert(&run->Link());
-    EXPECT_EQ(run->SharedFace()->Document, &source.doc);
+  for (const TFontObj& run : runs) {
+    faces.insert(run.SharedFace());
+    if (!run.Link().URL.isEmpty()) links.insert(&run.Link());
+    EXPECT_EQ(run.SharedFace()->Document, &source.doc);
   }
   EXPECT_EQ(faces.size(), 3u) << "plain, bold, and the link's colour";
   EXPECT_EQ(links.size(), 1u);
@@ -378,43 +422,66 @@ TEST(ScoutModel, ArenaObjectsOfAnySizeKeepApartAndFreeInAnyOrder) {
 }
 
 // A section's runs, none, one in place or many in a block, answer the same
-// before and after the list is shrunk and in a copy for another document.
+// while they are read, once the list is shrunk into the document's arena,
+// and in a copy for another document; a lone run with a link, or one that
+// does not start the text, cannot stay in place and keeps its link.
 TEST(ScoutModel, FontRunsOfAnyCountAnswerAlikeShrunkAndCopied) {
   TScoutDoc d;
   TScoutDoc other;
-  for (int count : {0, 1, 2, 3, 5, 9}) {
+  struct Case {
+    int count;
+    int firstPos;
+    bool linkFirst;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{1, 0, true}, Case{1, 3, false}, Case{2, 0, false},
+                       Case{3, 0, true}, Case{5, 0, false}, Case{9, 0, false}}) {
+    const auto pos = [&c](int i) { return i == 0 ? c.firstPos : 10 * i; };
+    const auto linked = [&c](int i) { return i == 0 ? c.linkFirst : i % 2 == 1; };
     TFontList runs;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < c.count; ++i) {
       TMyFont font;
       font.Scale = 12 + i;
-      TFontObj* run = runs.Add(d.doc, font, 10 * i);
-      run->Script = uint32_t(i % 3);
-      if (i % 2) run->SetLink(TUrlTarget{QString("u%1.htm").arg(i), QString()});
+      TFontObj run(d.doc, font, pos(i));
+      run.Script = uint32_t((i + 1) % 3);
+      if (linked(i)) run.SetLink(TUrlTarget{QString("u%1.htm").arg(i), QString()});
+      runs.Add(run);
     }
-    const auto check = [count](const TFontList& list, const TSectionList& document) {
-      ASSERT_EQ(list.Count(), count);
-      ASSERT_EQ(list.end() - list.begin(), count);
-      for (int i = 0; i < count; ++i) {
-        const TFontObj* run = list[i];
-        EXPECT_EQ(run->Pos, 10 * i);
-        EXPECT_EQ(run->Font().Scale, 12 + i);
-        EXPECT_EQ(int(run->Script), i % 3);
-        EXPECT_EQ(run->Link().URL, i % 2 ? QString("u%1.htm").arg(i) : QString());
-        EXPECT_EQ(run->SharedFace()->Document, &document);
-        int index = -1;
-        EXPECT_EQ(list.RunAt(10 * i + 5, index), run);
-        EXPECT_EQ(index, i);
-        EXPECT_EQ(list.CharsToNextRun(10 * i + 5, 1000), i + 1 < count ? 5 : 1000 - 10 * i - 5);
+    const auto check = [&](const TFontList& list, const TSectionList& document) {
+      ASSERT_EQ(list.Count(), c.count);
+      int seen = 0;
+      for (const TFontObj& run : list) EXPECT_EQ(run.Pos, pos(seen++));
+      EXPECT_EQ(seen, c.count);
+      for (int i = 0; i < c.count; ++i) {
+        const TFontObj run = list[i];
+        EXPECT_EQ(run.Pos, pos(i));
+        EXPECT_EQ(run.Font().Scale, 12 + i);
+        EXPECT_EQ(int(run.Script), (i + 1) % 3);
+        EXPECT_EQ(run.Link().URL, linked(i) ? QString("u%1.htm").arg(i) : QString());
+        EXPECT_EQ(run.SharedFace()->Document, &document);
+        EXPECT_EQ(list.IndexAt(pos(i) + 5), i);
+        EXPECT_EQ(list.CharsToNextRun(pos(i) + 5, 1000), i + 1 < c.count ? 5 : 1000 - pos(i) - 5);
       }
-      int index = 0;
-      EXPECT_EQ(list.RunAt(-1, index), nullptr);
+      EXPECT_EQ(list.IndexAt(c.firstPos - 1), -1);
     };
     check(runs, d.doc);
-    runs.ShrinkToFit();
+    runs.ShrinkToFit(d.doc);
     check(runs, d.doc);
     TFontList copy;
     copy.CreateFrom(other.doc, runs);
     check(copy, other.doc);
+    // A run changed in place takes its new font and link, and the others stay.
+    if (c.count > 0) {
+      TFontObj changed = copy[0];
+      TMyFont font = changed.Font();
+      font.Scale = 40;
+      changed.SetFont(font);
+      changed.SetLink(TUrlTarget{QStringLiteral("new.htm"), QString()});
+      copy.Set(0, changed);
+      EXPECT_EQ(copy[0].Font().Scale, 40);
+      EXPECT_EQ(copy[0].Link().URL, QStringLiteral("new.htm"));
+      EXPECT_EQ(int(copy[0].Script), 1);
+      for (int i = 1; i < c.count; ++i) EXPECT_EQ(copy[i].Font().Scale, 12 + i);
+    }
   }
 }
 
@@ -508,12 +575,14 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   // The moved runs take new fonts and links from the receiver.
   TSection* first = keeper.At<TSection>(0);
   ASSERT_NE(first, nullptr);
-  first->FontRuns[0]->SetLink(TUrlTarget{QStringLiteral("again.htm"), QString()});
-  TMyFont big = first->FontRuns[0]->Font();
+  TFontObj run = first->FontRuns[0];
+  run.SetLink(TUrlTarget{QStringLiteral("again.htm"), QString()});
+  TMyFont big = run.Font();
   big.Scale = 24;
-  first->FontRuns[0]->SetFont(big);
-  EXPECT_EQ(first->FontRuns[0]->Link().URL, QStringLiteral("again.htm"));
-  EXPECT_EQ(first->FontRuns[0]->Font().Scale, 24);
+  run.SetFont(big);
+  first->FontRuns.Set(0, run);
+  EXPECT_EQ(first->FontRuns[0].Link().URL, QStringLiteral("again.htm"));
+  EXPECT_EQ(first->FontRuns[0].Font().Scale, 24);
   keeper.doc.ClearContent();
   EXPECT_EQ(keeper.doc.Count(), 0);
 }
@@ -536,11 +605,25 @@ TEST(ScoutModel, ASectionTakenOutSurvivesItsDocumentBeingEmptied) {
     if (!run.Link().URL.isEmpty()) links << run.Link().URL;
   }
   EXPECT_EQ(links, QStringList{"old.htm"});
-  EXPECT_TRUE(section.FontRuns[0]->Font().Bold);
+  EXPECT_TRUE(section.FontRuns[0].Font().Bold);
   d.doc.AddSection(std::move(taken));
   QStringList found;
   ShowAndHitTest(d.doc, found);
   EXPECT_EQ(found, (QStringList{"new.htm", "old.htm"}));
+
+  // A new default size restyles it in the new page's records, and its
+  // link stays its own.
+  d.doc.DefFontSize = 24;
+  d.doc.RefreshFonts();
+  const TRunRecords* records = d.All<TSection>().front()->FontRuns[0].SharedFace()->Records;
+  QStringList restyled;
+  for (const TFontObj& run : section.FontRuns) {
+    EXPECT_EQ(run.SharedFace()->Records, records);
+    EXPECT_EQ(run.Font().Size, 24);
+    restyled << run.Link().URL;
+  }
+  EXPECT_TRUE(section.FontRuns[0].Font().Bold);
+  EXPECT_EQ(restyled.filter(".htm"), QStringList{"old.htm"});
 }
 
 // A copy of a section keeps the markers of its form controls but not the

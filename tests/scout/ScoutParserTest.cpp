@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tabrix::scout;
 using tabrix::test::FixturePath;
@@ -36,11 +37,11 @@ TSection* SectionWith(const TCell& cell, const QString& text) {
   return nullptr;
 }
 
-const TFontObj* RunOf(const TSection* section, const QString& text) {
-  if (!section) return nullptr;
+std::optional<TFontObj> RunOf(const TSection* section, const QString& text) {
+  if (!section) return std::nullopt;
   const int at = section->Text().toString().indexOf(text);
-  int index = 0;
-  return at < 0 ? nullptr : section->FontRuns.RunAt(at, index);
+  if (at < 0) return std::nullopt;
+  return section->FontRuns[section->FontRuns.IndexAt(at)];
 }
 
 ThtmlTable* FirstTable(const TCell& cell) {
@@ -56,7 +57,7 @@ TEST(ScoutParser, BodyDropsWhatCameBeforeItAndEndsTheReading) {
          "</BODY>after the end");
   EXPECT_EQ(d.title, "Page");
   EXPECT_EQ(Texts(d.doc), QStringList{"keptmore"});
-  const TFontObj* run = RunOf(SectionWith(d.doc, "kept"), "kept");
+  const std::optional<TFontObj> run = RunOf(SectionWith(d.doc, "kept"), "kept");
   ASSERT_TRUE(run);
   EXPECT_EQ(run->Font().Color, clRed | kPaletteRelative);
   EXPECT_EQ(d.doc.DefFontColor, clRed | kPaletteRelative);
@@ -87,7 +88,7 @@ TEST(ScoutParser, ParagraphsAndBreaksSetAlignment) {
     if (ThtmlTable* table = FirstTable(d.doc)) cell = &(*table->Rows[0])[0]->Cell;
     const TSection* section = SectionWith(*cell, c.text);
     ASSERT_TRUE(section) << c.html;
-    EXPECT_EQ(section->Alignment, c.alignment) << c.html;
+    EXPECT_EQ(section->Alignment(), c.alignment) << c.html;
   }
 }
 
@@ -116,7 +117,7 @@ TEST(ScoutParser, FontSizesHeadingsBigAndSmall) {
   for (const Case& c : cases) {
     TScoutDoc d;
     d.Read(c.html);
-    const TFontObj* run = RunOf(SectionWith(d.doc, "x"), "x");
+    const std::optional<TFontObj> run = RunOf(SectionWith(d.doc, "x"), "x");
     ASSERT_TRUE(run) << c.html;
     EXPECT_EQ(run->Font().Scale, c.scale) << c.html;
     EXPECT_EQ(run->Font().Size, MulDiv(12, c.scale, 12)) << c.html;
@@ -140,7 +141,7 @@ TEST(ScoutParser, EndTagsPopOnlyTheFontsTheirStartTagsPushed) {
       {"e", clBtnText, 12, ""}, {"f", clBlue, 12, "one"}, {"g", clBlue, 12, "two"}, {"h", clBtnText, 12, ""},
   };
   for (const Expect& e : expected) {
-    const TFontObj* run = RunOf(section, e.text);
+    const std::optional<TFontObj> run = RunOf(section, e.text);
     ASSERT_TRUE(run) << e.text;
     EXPECT_EQ(run->Font().Color, e.color) << e.text;
     EXPECT_EQ(run->Font().Scale, e.scale) << e.text;
@@ -159,16 +160,16 @@ TEST(ScoutParser, ListsNumberNestAndQuote) {
   EXPECT_EQ(number("zero"), 0);
   EXPECT_EQ(number("one"), 1);
   EXPECT_EQ(number("a"), 1);
-  EXPECT_EQ(item("zero")->ItemKind, kNumberedItem);
-  EXPECT_TRUE(dynamic_cast<TUListItem*>(item("b"))->NoMarker);
-  EXPECT_EQ(item("c")->ListLevel, 2);
-  EXPECT_FALSE(dynamic_cast<TUListItem*>(item("c"))->NoMarker);
-  EXPECT_EQ(item("term")->ListLevel, 0);
-  EXPECT_EQ(item("def")->ListLevel, 1);
-  EXPECT_EQ(item("def")->ItemKind, kDefinitionItem);
-  EXPECT_EQ(item("quoted")->ListLevel, 1);
-  EXPECT_EQ(item("quoted")->ItemKind, kPlainText);
-  EXPECT_EQ(item("after")->ListLevel, 0);
+  EXPECT_EQ(int(item("zero")->ItemKind()), kNumberedItem);
+  EXPECT_TRUE(dynamic_cast<TUListItem*>(item("b"))->NoMarker());
+  EXPECT_EQ(item("c")->ListLevel(), 2);
+  EXPECT_FALSE(dynamic_cast<TUListItem*>(item("c"))->NoMarker());
+  EXPECT_EQ(item("term")->ListLevel(), 0);
+  EXPECT_EQ(item("def")->ListLevel(), 1);
+  EXPECT_EQ(int(item("def")->ItemKind()), kDefinitionItem);
+  EXPECT_EQ(item("quoted")->ListLevel(), 1);
+  EXPECT_EQ(int(item("quoted")->ItemKind()), kPlainText);
+  EXPECT_EQ(item("after")->ListLevel(), 0);
 }
 
 TEST(ScoutParser, TableRowsCellsAndCaptions) {
@@ -195,9 +196,9 @@ TEST(ScoutParser, TableRowsCellsAndCaptions) {
   ASSERT_EQ(t.Rows[1]->Count(), 2);
   const TSection* th = SectionWith((*t.Rows[1])[0]->Cell, "c");
   ASSERT_TRUE(th);
-  EXPECT_TRUE(th->FontRuns[0]->Font().Bold);
+  EXPECT_TRUE(th->FontRuns[0].Font().Bold);
   EXPECT_EQ((*t.Rows[1])[1]->VAlign, 0);
-  EXPECT_FALSE(SectionWith((*t.Rows[1])[1]->Cell, "d")->FontRuns[0]->Font().Bold);
+  EXPECT_FALSE(SectionWith((*t.Rows[1])[1]->Cell, "d")->FontRuns[0].Font().Bold);
   // Cells before the first TR and after it make one row; no empty row.
   ASSERT_EQ(tables[1]->Rows.Count(), 2);
   EXPECT_EQ(tables[1]->Rows[0]->Count(), 1);
@@ -210,9 +211,9 @@ TEST(ScoutParser, PreformattedLinesKeepTheirText) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]->Text().toString(), u"one  twoxybold");
   EXPECT_EQ(lines[1]->Text().toString(), u"nextz");
-  EXPECT_EQ(lines[0]->FontRuns[0]->Font().Name, "Courier New");
-  EXPECT_EQ(lines[0]->FontRuns[0]->Font().Scale, 10);
-  EXPECT_EQ(lines[0]->FontRuns[0]->Script, 0);
+  EXPECT_EQ(lines[0]->FontRuns[0].Font().Name, "Courier New");
+  EXPECT_EQ(lines[0]->FontRuns[0].Font().Scale, 10);
+  EXPECT_EQ(lines[0]->FontRuns[0].Script, 0);
   EXPECT_TRUE(RunOf(lines[0], "bold")->Font().Bold);
   ASSERT_EQ(d.anchors.size(), 1u);
   EXPECT_EQ(d.anchors[0].Name, "HERE");
@@ -348,8 +349,8 @@ TEST(ScoutParser, DeepNestingIsCutAndReadsAsIfTheTagsWereAbsent) {
   EXPECT_TRUE(SectionWith(lastRow[lastRow.Count() - 1]->Cell, "deep"));
   const TSection* inner = SectionWith(d.doc, "inner");
   ASSERT_TRUE(inner);
-  EXPECT_EQ(inner->ListLevel, THtmlParser::kMaxListDepth);
-  EXPECT_EQ(SectionWith(d.doc, "after")->ListLevel, 0);
+  EXPECT_EQ(inner->ListLevel(), THtmlParser::kMaxListDepth);
+  EXPECT_EQ(SectionWith(d.doc, "after")->ListLevel(), 0);
 }
 
 TEST(ScoutParser, UnterminatedCommentsKeepWhatCameBefore) {
