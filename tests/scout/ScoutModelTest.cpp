@@ -297,7 +297,7 @@ TEST(ScoutModel, ReaderSettingsOfSectionsSurviveLayoutsAndCopies) {
   EXPECT_TRUE(read.join('\n').contains("after 0 0 0 2 1")) << read.join('\n').toStdString();
   const TSection* wrapped = nullptr;
   for (const TSection* section : d.All<TSection>()) {
-    if (section->Text().startsWith(u"words")) wrapped = section;
+    if (section->Text().toString().startsWith(u"words")) wrapped = section;
   }
   ASSERT_NE(wrapped, nullptr);
   for (const int width : {500, 60, 500}) {
@@ -717,7 +717,7 @@ TEST(ScoutModel, TextsTurningWideKeepTheirCharactersAcrossDocuments) {
   for (const TSection* section : target.All<TSection>()) {
     copied << section->Text().toString();
     const int32_t chars = static_cast<int32_t>(section->Text().size());
-    EXPECT_EQ(section->MeasureRange(0, chars, false), chars * TFakeTextMeasurer::CharWidth(section->FontRuns[0]->Font()));
+    EXPECT_EQ(section->MeasureRange(0, chars, false), chars * TFakeTextMeasurer::CharWidth(section->FontRuns[0].Font()));
   }
   EXPECT_EQ(copied, expected);
   const TSection* first = target.All<TSection>().front();
