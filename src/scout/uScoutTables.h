@@ -4,6 +4,7 @@
 
 #include "scout/uScoutModel.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tabrix::scout {
@@ -64,6 +65,17 @@ class ThtmlTable : public TSectionBase {
     return k >= 0 && k < static_cast<int>(ColumnWidths.size()) ? ColumnWidths[static_cast<size_t>(k)] : 0;
   }
 
+  /// Where the last layout put the grid cell at (row, column): the width of
+  /// the columns and the height of the rows it spans, and how far below the
+  /// box's top its content starts. Worked out when asked, as a long page
+  /// holds tens of thousands of cells.
+  struct TCellBox {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t VOffset = 0;
+  };
+  TCellBox CellBox(int row, int column) const;
+
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
   void MoveTo(TSectionList& document) override;
   void CopySelection() override;
@@ -88,8 +100,17 @@ class ThtmlTable : public TSectionBase {
   void ColumnMinMax(int32_t* minW, int32_t* maxW, int32_t* percents, int64_t& totalMin, int64_t& totalMax);
   /// The column widths for W pixels to share.
   void ComputeColumnWidths(int32_t w);
-  /// The grid cell at (x view, y from the grid's top), with its row top.
-  TCellObj* GridCellAt(int32_t x, int32_t y, int32_t& rowTop) const;
+  /// The grid cell at (x view, y from the grid's top), with its row top and
+  /// its box.
+  TCellObj* GridCellAt(int32_t x, int32_t y, int32_t& rowTop, TCellBox& box) const;
+  /// The width of the columns the cell at the column spans.
+  int32_t SpannedWidth(const TCellObj& cell, int column) const;
+  /// The height of the rows the cell at the row spans, counted no further
+  /// than past `enough` (the full height without it).
+  int32_t SpannedHeight(const TCellObj& cell, int row, int64_t enough = INT64_MAX) const;
+  /// How far below its box's top the cell's content starts in a box of
+  /// that height.
+  int32_t ContentOffset(const TCellObj& cell, int32_t height) const;
 };
 
 }  // namespace tabrix::scout

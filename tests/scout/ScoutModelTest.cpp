@@ -493,7 +493,7 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   CellsOf(keeper.doc, cells);
   ASSERT_EQ(cells.size(), 3u);
   for (const TCell* cell : cells) {
-    EXPECT_EQ(cell->Document, &keeper.doc);
+    EXPECT_EQ(cell->Document(), &keeper.doc);
     for (const auto& section : *cell) EXPECT_EQ(section->Document, &keeper.doc);
   }
   for (TSection* section : keeper.All<TSection>()) {
