@@ -63,7 +63,11 @@ struct TRunRecords {
   std::deque<TRunFace> Faces;
   QHash<TMyFont, const TRunFace*> FaceIndex;
   std::deque<TUrlTarget> Links;
-  QHash<std::pair<QString, QString>, uint32_t> LinkIndex;
+  /// The numbers of the links (from 1) placed by the hash of URL and
+  /// target, 0 in a free slot: a page holds thousands of links, and a key
+  /// of their own would copy each one's texts again. A power of two long,
+  /// at most half full.
+  std::vector<uint32_t> LinkSlots;
 };
 
 /// One font run: where it starts in the section's text, its font, the

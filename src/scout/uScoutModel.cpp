@@ -465,13 +465,48 @@ const TRunFace* TSectionList::Face(const TMyFont& font) {
   return records_->FaceIndex.insert(font, &records_->Faces.back()).value();
 }
 
+namespace {
+
+// Seeded per process, so a page cannot choose links that all meet in one
+// place of the table.
+std::size_t LinkHash(const TUrlTarget& link) { return qHashMulti(QHashSeed::globalSeed(), link.URL, link.Target); }
+
+// Where a search for the hash starts in a table of that size, and the place
+// after a slot.
+std::size_t FirstSlot(std::size_t hash, std::size_t size) { return hash & (size - 1); }
+std::size_t NextSlot(std::size_t slot, std::size_t size) { return (slot + 1) & (size - 1); }
+
+// The text in memory of its own size: what a reader built up character by
+// character keeps room to grow that a kept link never uses.
+QString Exactly(const QString& text) {
+  return text.capacity() > text.size() ? QString(text.constData(), text.size()) : text;
+}
+
+}  // namespace
+
 uint32_t TSectionList::LinkNumber(const TUrlTarget& link) {
   if (link.URL.isEmpty() && link.Target.isEmpty()) return 0;
-  const std::pair<QString, QString> key(link.URL, link.Target);
-  auto it = records_->LinkIndex.constFind(key);
-  if (it != records_->LinkIndex.constEnd()) return it.value();
-  records_->Links.push_back(link);
-  return records_->LinkIndex.insert(key, static_cast<uint32_t>(records_->Links.size())).value();
+  TRunRecords& records = *records_;
+  std::vector<uint32_t>& table = records.LinkSlots;
+  if (2 * (records.Links.size() + 1) > table.size()) {
+    std::vector<uint32_t> grown(std::max<std::size_t>(64, 2 * table.size()), 0);
+    for (uint32_t number = 1; number <= records.Links.size(); ++number) {
+      std::size_t slot = FirstSlot(LinkHash(records.Links[number - 1]), grown.size());
+      while (grown[slot] != 0) slot = NextSlot(slot, grown.size());
+      grown[slot] = number;
+    }
+    table.swap(grown);
+  }
+  for (std::size_t slot = FirstSlot(LinkHash(link), table.size());; slot = NextSlot(slot, table.size())) {
+    const uint32_t number = table[slot];
+    if (number == 0) {
+      records.Links.push_back(TUrlTarget{Exactly(link.URL), Exactly(link.Target)});
+      table[slot] = static_cast<uint32_t>(records.Links.size());
+      return table[slot];
+    }
+    const TUrlTarget& known = records.Links[number - 1];
+    if (known.URL == link.URL && known.Target == link.Target) return number;
+  }
 }
 
 void TSectionList::ClearContent() {

@@ -312,6 +312,33 @@ TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
   EXPECT_EQ(target.Dump(), want);
 }
 
+// A link is kept once per URL and target, the two compared exactly: the
+// same URL with another target, or in other letters, is another link.
+TEST(ScoutModel, LinksAreNumberedOncePerUrlAndTarget) {
+  TScoutDoc d;
+  const auto link = [](const QString& url, const QString& target) { return TUrlTarget{url, target}; };
+  EXPECT_EQ(d.doc.LinkNumber(link("", "")), 0u);
+  std::vector<TUrlTarget> made;
+  for (int i = 0; i < 700; ++i) {
+    const QString url = QString("page%1.htm").arg(i % 350);
+    made.push_back(link(url, i < 350 ? QString() : QString("frame")));
+  }
+  made.push_back(link("PAGE1.htm", ""));
+  made.push_back(link("", "frame"));
+  std::set<uint32_t> numbers;
+  for (int round = 0; round < 2; ++round) {
+    for (const TUrlTarget& each : made) {
+      const uint32_t number = d.doc.LinkNumber(each);
+      if (round == 0) EXPECT_TRUE(numbers.insert(number).second) << qPrintable(each.URL + " " + each.Target);
+      else EXPECT_EQ(numbers.count(number), 1u);
+      EXPECT_EQ(d.doc.NumberedLink(number).URL, each.URL);
+      EXPECT_EQ(d.doc.NumberedLink(number).Target, each.Target);
+    }
+  }
+  EXPECT_EQ(numbers.size(), made.size());
+  EXPECT_EQ(numbers.count(0u), 0u);
+}
+
 // Sections, runs and cells come from the document's arena; emptying the
 // document frees every one, and the next page reuses the same memory.
 TEST(ScoutModel, ADocumentReadAgainReusesItsArena) {
