@@ -97,10 +97,11 @@ class TSection : public TSectionBase {
   uint8_t ClearMode = 0;
 
  private:
-  // The images and controls of a section that has any.
-  struct TObjects {
+  // The images and controls of a section that has any, from the document's
+  // arena; the list of controls only when there are controls.
+  struct TObjects : TArenaObject {
     TImageList Images;
-    TFormControlList Controls;
+    std::unique_ptr<TFormControlList> Controls;
   };
   // The characters, in memory from the document's text store: just before
   // them a word of their length, with kHasObjects when a pointer to the
@@ -109,6 +110,7 @@ class TSection : public TSectionBase {
   static constexpr uint32_t kHasObjects = 0x80000000u;
   static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
   static const TObjects kNoObjects;
+  static const TFormControlList kNoControls;
   uint32_t& SizeWord() const { return *(reinterpret_cast<uint32_t*>(text_) - 1); }
   std::size_t Length() const { return text_ ? SizeWord() & kLengthMask : 0; }
   bool HasObjects() const { return text_ && (SizeWord() & kHasObjects); }
@@ -125,7 +127,10 @@ class TSection : public TSectionBase {
   /// How far the list level indents: 35 pixels a level.
   int32_t LevelIndent() const { return 35 * ListLevel; }
   const TImageList& ImageList() const { return ObjectsOrNone().Images; }
-  const TFormControlList& ControlList() const { return ObjectsOrNone().Controls; }
+  const TFormControlList& ControlList() const {
+    const TObjects& objects = ObjectsOrNone();
+    return objects.Controls ? *objects.Controls : kNoControls;
+  }
 
   /// The class name, for dumps.
   virtual const char* ClassName() const { return "TSection"; }
