@@ -27,9 +27,11 @@ constexpr std::size_t kGranule = 4096;
 constexpr std::size_t kHeaderSize = TScoutArena::kAlignment;
 constexpr std::uintptr_t kApart = 1;
 // Blocks double from the first size to the largest, so a short page holds
-// little and a long one few blocks.
+// little and a long one few blocks. The last block of a page is on average
+// half empty, so the largest stays near a megabyte; one granule less than a
+// megabyte, since aligning a block costs the heap a page beyond its size.
 constexpr std::size_t kFirstBlock = 8 * 1024;
-constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+constexpr std::size_t kLargestBlock = 1024 * 1024 - kGranule;
 static_assert(kFirstBlock % kGranule == 0 && kLargestBlock % kGranule == 0);
 
 // Under the address sanitizer every object has memory of its own, so that

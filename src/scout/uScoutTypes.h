@@ -19,7 +19,7 @@ namespace tabrix::scout {
 /// rows) come from: blocks handed out in order, so that reading a page is not
 /// one heap allocation per object. Each object is still freed on its own by
 /// whoever owns it. Once every object taken is gone, the next page fills the
-/// same blocks again; the largest blocks (two megabytes, on huge pages) then
+/// same blocks again; the largest blocks (about a megabyte) then
 /// go to a store of spare blocks that the next long page of any document
 /// takes first, kept up to 128 MB. The arena's memory goes back when the
 /// arena and its last object are gone, whichever goes last. One thread at a
