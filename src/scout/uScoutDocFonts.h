@@ -251,9 +251,6 @@ class TImageObj : public TArenaObject {
   bool notFound_ : 1 = false;
   // The three lengths, then the characters of the three texts, taken from
   // an arena; nullptr when all are empty.
-  struct TArenaFree {
-    void operator()(char16_t* memory) const noexcept { TScoutArena::Free(memory); }
-  };
   std::unique_ptr<char16_t[], TArenaFree> texts_;
   std::unique_ptr<QImage> mask_;
 };

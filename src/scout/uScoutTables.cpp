@@ -61,8 +61,7 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
-    : ColumnWidths(source.ColumnWidths),
-      BodyX(source.BodyX),
+    : BodyX(source.BodyX),
       AlignOffset(source.AlignOffset),
       ColumnCount(source.ColumnCount),
       BodyWidth(source.BodyWidth),
@@ -70,9 +69,9 @@ ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
       SpecWidth(source.SpecWidth),
       CaptionHeight(source.CaptionHeight),
       BodyHeight(source.BodyHeight),
+      CaptionMinWidth(source.CaptionMinWidth),
       Padding(source.Padding),
       Spacing(source.Spacing),
-      CaptionMinWidth(source.CaptionMinWidth),
       Normalized(source.Normalized),
       HasBorder(source.HasBorder),
       CaptionOnTop(source.CaptionOnTop),
@@ -81,11 +80,16 @@ ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
       AllAbsolute(source.AllAbsolute) {
   Document = &document;
   CopyBaseFrom(source);
+  if (source.ColumnWidths) {
+    NewColumnWidths();
+    std::copy_n(source.ColumnWidths.get(), ColumnCount + 1, ColumnWidths.get());
+  }
   if (source.Caption) Caption = MakeInDocument<TCellObj>(document, &document, *source.Caption);
   // A normalised grid is copied with its placeholders, so it is not
   // normalised again.
   for (const auto& row : source.Rows) {
     auto copy = MakeInDocument<TCellList>(document);
+    copy->Reserve(row->Count());
     for (const auto& cell : *row) copy->Add(MakeInDocument<TCellObj>(document, &document, *cell));
     Rows.Add(std::move(copy));
   }
@@ -115,6 +119,12 @@ std::unique_ptr<TCellObj> Placeholder(TSectionList* document, int32_t rowSpan) {
 }
 
 }  // namespace
+
+void ThtmlTable::NewColumnWidths() {
+  const auto count = static_cast<std::size_t>(ColumnCount) + 1;
+  ColumnWidths.reset(static_cast<int32_t*>(Document->Arena().Allocate(count * sizeof(int32_t))));
+  std::fill_n(ColumnWidths.get(), count, 0);
+}
 
 TCell& ThtmlTable::CaptionCell() {
   if (!Caption) Caption = MakeInDocument<TCellObj>(*Document, Document, nullptr, 1);
@@ -166,7 +176,7 @@ void ThtmlTable::Normalize() {
   ColumnCount = 0;
   for (const auto& row : Rows) ColumnCount = qMax(ColumnCount, row->Count());
   if (ColumnCount > kMaxColumns) throw tooMany();
-  ColumnWidths.assign(static_cast<size_t>(ColumnCount) + 1, 0);
+  NewColumnWidths();
   Normalized = true;
 }
 
@@ -327,7 +337,7 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
       ColumnWidths[k] = minW[k] + qMax(0, MulDiv(maxW[k] - minW[k], Clamp32(w - totalMin), Clamp32(totalMax - totalMin)));
     }
   };
-  ColumnWidths.assign(static_cast<size_t>(ColumnCount) + 1, 0);
+  std::fill_n(ColumnWidths.get(), ColumnCount + 1, 0);
   if (AllAbsolute) {
     if (totalMin >= w) take(minW);
     else if (totalMax <= w) take(maxW);

@@ -215,6 +215,16 @@ void TScoutArena::ForgetKept() {
 
 void* TScoutArena::AllocateOnHeap(std::size_t size) { return NewAligned(size == 0 ? 1 : size); }
 
+void* TScoutArena::AllocateBeside(const void* object, std::size_t size) {
+  // As in Free: an object at a granule's start stands alone on the heap;
+  // any other lies in a granule, or just past a word, that names its pool.
+  char* granule = GranuleOf(object);
+  if (granule == object) return AllocateOnHeap(size);
+  std::uintptr_t word = 0;
+  std::memcpy(&word, granule, sizeof word);
+  return reinterpret_cast<TPool*>(word & ~kApart)->Take(size);
+}
+
 void TScoutArena::Free(void* memory) noexcept {
   if (!memory) return;
   char* granule = GranuleOf(memory);

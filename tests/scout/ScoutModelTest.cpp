@@ -496,14 +496,16 @@ void CellsOf(const TCell& cell, std::vector<const TCell*>& cells) {
 
 // Sections taken out of a document and given to another after the first is
 // gone keep their fonts, links, cells and nested tables, and become the
-// receiver's: laid out, drawn, hit-tested and restyled there.
+// receiver's: laid out, drawn, hit-tested and restyled there. A table's
+// spans are filled in at its first layout, after that arena is gone, so its
+// rows grow in the arena they lie in.
 TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   auto maker = std::make_unique<TScoutDoc>();
   TScoutDoc keeper;
   maker->Read(
       "<P>kept <B>text</B> <A HREF=\"top.htm\">top</A><UL><LI><FONT SIZE=6>item</FONT></UL>"
-      "<TABLE><TR><TD>cell <A HREF=\"cell.htm\">in</A><TD><TABLE><TR><TD><I>deep</I> "
-      "<A HREF=\"deep.htm\">n</A></TABLE></TABLE><FORM><INPUT NAME=q></FORM>");
+      "<TABLE><TR><TD COLSPAN=3 ROWSPAN=2>cell <A HREF=\"cell.htm\">in</A><TD><TABLE><TR><TD><I>deep</I> "
+      "<A HREF=\"deep.htm\">n</A></TABLE><TR><TD>x</TABLE><FORM><INPUT NAME=q></FORM>");
   const int count = maker->doc.Count();
   std::vector<std::unique_ptr<TSectionBase>> moved;
   while (maker->doc.Count() > 0) moved.push_back(maker->doc.Extract(0));
@@ -518,7 +520,7 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
 
   std::vector<const TCell*> cells;
   CellsOf(keeper.doc, cells);
-  ASSERT_EQ(cells.size(), 3u);
+  ASSERT_EQ(cells.size(), 4u);
   for (const TCell* cell : cells) {
     EXPECT_EQ(cell->Document(), &keeper.doc);
     for (const auto& section : *cell) EXPECT_EQ(section->Document, &keeper.doc);
@@ -529,7 +531,7 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
 
   QStringList links;
   EXPECT_TRUE(ShowAndHitTest(keeper.doc, links).join('\n').contains("deep"));
-  EXPECT_EQ(links, (QStringList{"top.htm", "cell.htm", "deep.htm"}));
+  EXPECT_EQ(links, (QStringList{"top.htm", "deep.htm", "cell.htm"})) << "the spanning cell is centred";
   EXPECT_GE(keeper.doc.FindText(0, "deep", false), 0);
 
   // The moved runs take new fonts and links from the receiver.
