@@ -664,7 +664,9 @@ void THtmlParser::TableLoop() {
   cell_ = nullptr;
   auto table = MakeInDocument<ThtmlTable>(document_, document_, alignment_, Lexer.Attributes);
   bool firstRow = true;
-  auto row = MakeInDocument<TCellList>(document_);
+  // The row's cells go into the row at its end, which then holds them in
+  // room of their exact number.
+  std::vector<std::unique_ptr<TCellObj>> row;
   std::unique_ptr<TCellObj> cellObj;
   uint8_t rowAlignment = 0;
   int rowVAlign = 1;
@@ -673,9 +675,16 @@ void THtmlParser::TableLoop() {
   auto closeCell = [&] {
     if (!cell_) return;
     CloseSection();
-    if (cellObj && cell_ == &cellObj->Cell) row->Add(std::move(cellObj));
+    if (cellObj && cell_ == &cellObj->Cell) row.push_back(std::move(cellObj));
     cellObj.reset();
     cell_ = nullptr;
+  };
+  auto closeRow = [&] {
+    auto cells = MakeInDocument<TCellList>(document_);
+    cells->Reserve(static_cast<int>(row.size()));
+    for (auto& cell : row) cells->Add(std::move(cell));
+    row.clear();
+    table->Rows.Add(std::move(cells));
   };
   // Whatever was read stays in the document, also when the reading stops
   // early.
@@ -683,10 +692,9 @@ void THtmlParser::TableLoop() {
     if (cell_) CloseSection();
     closeCell();
     cell_ = nullptr;
-    // A page holds thousands of tables: they keep no room for rows or cells
-    // that will not come.
-    row->ShrinkToFit();
-    table->Rows.Add(std::move(row));
+    // A page holds thousands of tables: they keep no room for rows that
+    // will not come.
+    closeRow();
     table->Rows.ShrinkToFit();
     cell_ = enclosing;
     if (enclosing) enclosing->AddSection(std::move(table));
@@ -730,9 +738,7 @@ void THtmlParser::TableLoop() {
           firstRow = false;
         } else {
           closeCell();
-          row->ShrinkToFit();
-          table->Rows.Add(std::move(row));
-          row = MakeInDocument<TCellList>(document_);
+          closeRow();
         }
         const TAttribute* align = FindAttribute(Lexer.Attributes, AttAlign);
         rowAlignment = align ? CellAlignment(align->Text) : 0;

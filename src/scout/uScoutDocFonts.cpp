@@ -236,7 +236,7 @@ const QImage& NotFoundPlaceholder() {
   return image;
 }
 
-TImageObj::TImageObj(int32_t pos, const TAttributeList& attributes) : Pos(pos) {
+TImageObj::TImageObj(TSectionList& document, int32_t pos, const TAttributeList& attributes) : Pos(pos) {
   QString source;
   QString altText;
   QString mapName;
@@ -272,10 +272,10 @@ TImageObj::TImageObj(int32_t pos, const TAttributeList& attributes) : Pos(pos) {
     }
   }
   if (SpecHeight <= 0 || SpecWidth <= 0) SpecHeight = SpecWidth = 0;
-  SetTexts(source, altText, mapName);
+  SetTexts(document, source, altText, mapName);
 }
 
-TImageObj::TImageObj(const TImageObj& source)
+TImageObj::TImageObj(TSectionList& document, const TImageObj& source)
     : Pos(source.Pos),
       Height(source.Height),
       Width(source.Width),
@@ -291,21 +291,22 @@ TImageObj::TImageObj(const TImageObj& source)
       notFound_(source.notFound_),
       mask_(source.mask_ ? std::make_unique<QImage>(*source.mask_) : nullptr) {
   // The copy leaves the map out, as it leaves out the rest of the layout.
-  SetTexts(source.Text(0), source.Text(1), QStringView());
+  SetTexts(document, source.Text(0), source.Text(1), QStringView());
 }
 
 namespace {
 constexpr int kImageTextHeader = 3 * sizeof(int32_t) / sizeof(char16_t);
 }  // namespace
 
-void TImageObj::SetTexts(QStringView source, QStringView altText, QStringView mapName) {
+void TImageObj::SetTexts(TSectionList& document, QStringView source, QStringView altText, QStringView mapName) {
   texts_.reset();
   if (source.isEmpty() && altText.isEmpty() && mapName.isEmpty()) return;
   const QStringView texts[3] = {source, altText, mapName};
   const int32_t lengths[3] = {static_cast<int32_t>(source.size()), static_cast<int32_t>(altText.size()),
                               static_cast<int32_t>(mapName.size())};
-  texts_ = std::make_unique_for_overwrite<char16_t[]>(
-      static_cast<size_t>(kImageTextHeader + lengths[0] + lengths[1] + lengths[2]));
+  const std::size_t count = static_cast<std::size_t>(kImageTextHeader) + static_cast<std::size_t>(lengths[0]) +
+                            static_cast<std::size_t>(lengths[1]) + static_cast<std::size_t>(lengths[2]);
+  texts_.reset(static_cast<char16_t*>(document.Arena().Allocate(count * sizeof(char16_t))));
   std::memcpy(texts_.get(), lengths, sizeof lengths);
   char16_t* at = texts_.get() + kImageTextHeader;
   for (const QStringView text : texts) at = std::copy(text.utf16(), text.utf16() + text.size(), at);
@@ -421,8 +422,8 @@ void TImageObj::Draw(TScoutCanvas& canvas, int x, int lineTopY, int baselineY, c
   }
 }
 
-void TImageList::CreateFrom(const TImageList& source) {
-  for (const auto& image : source) Add(std::make_unique<TImageObj>(*image));
+void TImageList::CreateFrom(TSectionList& document, const TImageList& source) {
+  for (const auto& image : source) Add(MakeInDocument<TImageObj>(document, document, *image));
 }
 
 TImageObj* TImageList::ImageAt(int32_t offset) const {

@@ -63,7 +63,11 @@ struct TRunRecords {
   std::deque<TRunFace> Faces;
   QHash<TMyFont, const TRunFace*> FaceIndex;
   std::deque<TUrlTarget> Links;
-  QHash<std::pair<QString, QString>, uint32_t> LinkIndex;
+  /// The numbers of the links (from 1) placed by the hash of URL and
+  /// target, 0 in a free slot: a page holds thousands of links, and a key
+  /// of their own would copy each one's texts again. A power of two long,
+  /// at most half full.
+  std::vector<uint32_t> LinkSlots;
 };
 
 /// One font run: where it starts in the section's text, its font, the
@@ -212,15 +216,16 @@ const QImage& ImagesOffPlaceholder();
 /// The picture an image shows when it could not be obtained (27 × 30).
 const QImage& NotFoundPlaceholder();
 
-/// One inline or floating image. A page holds thousands: what the tag gave
-/// as text lies in one block, and the mask only with the images that have
-/// one.
-class TImageObj {
+/// One inline or floating image. A page holds thousands: the image and what
+/// its tag gave as text (in one block) come from the document's arena, and
+/// the mask is kept only by the images that have one.
+class TImageObj : public TArenaObject {
  public:
-  /// From the IMG tag's attributes, standing at the offset.
-  TImageObj(int32_t pos, const TAttributeList& attributes);
-  /// A copy for another section.
-  explicit TImageObj(const TImageObj& source);
+  /// From the IMG tag's attributes, standing at the offset, in the document.
+  TImageObj(TSectionList& document, int32_t pos, const TAttributeList& attributes);
+  /// A copy for a section of the document.
+  TImageObj(TSectionList& document, const TImageObj& source);
+  TImageObj(const TImageObj&) = delete;
   TImageObj& operator=(const TImageObj&) = delete;
 
   int32_t Pos = 0;
@@ -263,14 +268,14 @@ class TImageObj {
  private:
   bool PlaceholderShown() const;
   /// Keeps the source, the alternative text and the map name.
-  void SetTexts(QStringView source, QStringView altText, QStringView mapName);
+  void SetTexts(TSectionList& document, QStringView source, QStringView altText, QStringView mapName);
   /// The source (0), the alternative text (1) or the map name (2).
   QStringView Text(int which) const;
   bool tried_ : 1 = false;
   bool notFound_ : 1 = false;
-  // The three lengths, then the characters of the three texts; nullptr when
-  // all are empty.
-  std::unique_ptr<char16_t[]> texts_;
+  // The three lengths, then the characters of the three texts, taken from
+  // an arena; nullptr when all are empty.
+  std::unique_ptr<char16_t[], TArenaFree> texts_;
   std::unique_ptr<QImage> mask_;
 };
 
@@ -285,7 +290,8 @@ struct TImageHit {
 
 class TImageList : public TFreeList<TImageObj> {
  public:
-  void CreateFrom(const TImageList& source);
+  /// Appends copies of the source's images, made in the document.
+  void CreateFrom(TSectionList& document, const TImageList& source);
   TImageObj* ImageAt(int32_t offset) const;
   /// The image's Height and alignment; -1 when none stands there.
   int32_t ImageHeightAt(int32_t offset, uint8_t& align) const;

@@ -180,34 +180,56 @@ std::unique_ptr<TSectionBase> TPage::CreateFrom(TSectionList& document) const {
 
 // --- TCell -----------------------------------------------------------------
 
-TCell::TCell(TSectionList* document) : Document(document) {}
+TCell::TCell(TSectionList* document) : link_(reinterpret_cast<std::uintptr_t>(document)) {
+  static_assert(alignof(TSectionList) > 1 && alignof(TFloats) > 1, "the lowest bit of the link is free");
+}
+
+TCell::~TCell() { DropFloats(); }
+
+void TCell::SetDocument(TSectionList* document) {
+  if (TFloats* floats = Floats()) floats->Document = document;
+  else link_ = reinterpret_cast<std::uintptr_t>(document);
+}
+
+void TCell::KeepFloats(IndentManager&& limits) {
+  TFloats* floats = Floats();
+  if (!floats) {
+    floats = new TFloats{Document(), IndentManager()};
+    link_ = reinterpret_cast<std::uintptr_t>(floats) | kHasFloats;
+  }
+  floats->Limits = std::move(limits);
+}
+
+void TCell::DropFloats() {
+  TFloats* floats = Floats();
+  if (!floats) return;
+  link_ = reinterpret_cast<std::uintptr_t>(floats->Document);
+  delete floats;
+}
 
 void TCell::AddSection(std::unique_ptr<TSectionBase> section) {
   if (!section) return;
   if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text().isEmpty()) {
     pre->AddText(u" ");
   }
-  if (Document && section->Document != Document) section->MoveTo(*Document);
+  TSectionList* document = Document();
+  if (document && section->Document != document) section->MoveTo(*document);
   TSectionBase* added = Add(std::move(section));
-  added->Document = Document;
+  added->Document = document;
   added->UpdateHeight();
-  if (Document) ++Document->Generation;
+  if (document) ++document->Generation;
 }
 
 int32_t TCell::Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
   IndentManager indents;
   const int32_t height = LayoutWithin(indents, y, width, maxWidth, curPos);
-  if (indents.LeftList.empty() && indents.RightList.empty()) {
-    floats_.reset();
-  } else {
-    if (!floats_) floats_ = std::make_unique<IndentManager>();
-    *floats_ = std::move(indents);
-  }
+  if (indents.LeftList.empty() && indents.RightList.empty()) DropFloats();
+  else KeepFloats(std::move(indents));
   return height;
 }
 
 int32_t TCell::LayoutWithin(IndentManager& indents, int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) {
-  if (Document) ++Document->Generation;
+  if (TSectionList* document = Document()) ++document->Generation;
   indents.Clear();
   indents.Reset(0, width);
   indents.Width = width;
@@ -229,8 +251,9 @@ void TCell::LayoutSection(IndentManager& indents, int& i, int32_t y, int32_t& he
   try {
     height += (*this)[i]->Layout(y + height, indents, w, curPos);
   } catch (const EProcessError& error) {
-    Document->LayoutErrors.push_back({this, i, error.Message()});
-    (Document->ErrorSink ? *Document->ErrorSink : DefaultErrorSink()).ShowError(error.Message());
+    TSectionList& document = *Document();
+    document.LayoutErrors.push_back({this, i, error.Message()});
+    (document.ErrorSink ? *document.ErrorSink : DefaultErrorSink()).ShowError(error.Message());
     Delete(i);
     return;
   }
@@ -249,8 +272,8 @@ int32_t TCell::LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t&
 void TCell::MoveBy(int32_t dy, int32_t dpos) {
   LaidTopY += dy;
   FirstPos += dpos;
-  if (floats_) {
-    for (auto* list : {&floats_->LeftList, &floats_->RightList}) {
+  if (TFloats* floats = Floats()) {
+    for (auto* list : {&floats->Limits.LeftList, &floats->Limits.RightList}) {
       for (IndentRec& rec : *list) {
         rec.TopY += dy;
         if (rec.BottomY != 9999999) rec.BottomY += dy;
@@ -273,7 +296,8 @@ void TCell::GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth) {
 
 int32_t TCell::Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) {
   IndentManager none;
-  IndentManager& indents = floats_ ? *floats_ : none;
+  TFloats* floats = Floats();
+  IndentManager& indents = floats ? floats->Limits : none;
   indents.Width = qMax(LaidWidth, 0);
   indents.LeftEdge = x;
   indents.RightEdge = x + indents.Width;
@@ -332,8 +356,8 @@ bool TCell::PositionToPoint(int32_t pos, int32_t& y, int32_t& x) {
 }
 
 void TCell::CopySelection() {
-  const int32_t selStart = Document->SelStart;
-  const int32_t selEnd = Document->SelEnd;
+  const int32_t selStart = Document()->SelStart;
+  const int32_t selEnd = Document()->SelEnd;
   if (selStart >= selEnd) return;
   for (const auto& section : *this) {
     if (section->StartPos + section->PositionCount() <= selStart) continue;
@@ -343,16 +367,16 @@ void TCell::CopySelection() {
 }
 
 void TCell::RefreshFonts() {
-  if (Document) ++Document->Generation;
+  if (TSectionList* document = Document()) ++document->Generation;
   for (const auto& section : *this) section->RefreshFonts();
 }
 
 void TCell::CopyFrom(const TCell& source) {
-  for (const auto& section : source) AddSection(section->CreateFrom(*Document));
+  for (const auto& section : source) AddSection(section->CreateFrom(*Document()));
 }
 
 void TCell::MoveTo(TSectionList& document) {
-  Document = &document;
+  SetDocument(&document);
   for (const auto& section : *this) section->MoveTo(document);
 }
 
@@ -441,13 +465,48 @@ const TRunFace* TSectionList::Face(const TMyFont& font) {
   return records_->FaceIndex.insert(font, &records_->Faces.back()).value();
 }
 
+namespace {
+
+// Seeded per process, so a page cannot choose links that all meet in one
+// place of the table.
+std::size_t LinkHash(const TUrlTarget& link) { return qHashMulti(QHashSeed::globalSeed(), link.URL, link.Target); }
+
+// Where a search for the hash starts in a table of that size, and the place
+// after a slot.
+std::size_t FirstSlot(std::size_t hash, std::size_t size) { return hash & (size - 1); }
+std::size_t NextSlot(std::size_t slot, std::size_t size) { return (slot + 1) & (size - 1); }
+
+// The text in memory of its own size: what a reader built up character by
+// character keeps room to grow that a kept link never uses.
+QString Exactly(const QString& text) {
+  return text.capacity() > text.size() ? QString(text.constData(), text.size()) : text;
+}
+
+}  // namespace
+
 uint32_t TSectionList::LinkNumber(const TUrlTarget& link) {
   if (link.URL.isEmpty() && link.Target.isEmpty()) return 0;
-  const std::pair<QString, QString> key(link.URL, link.Target);
-  auto it = records_->LinkIndex.constFind(key);
-  if (it != records_->LinkIndex.constEnd()) return it.value();
-  records_->Links.push_back(link);
-  return records_->LinkIndex.insert(key, static_cast<uint32_t>(records_->Links.size())).value();
+  TRunRecords& records = *records_;
+  std::vector<uint32_t>& table = records.LinkSlots;
+  if (2 * (records.Links.size() + 1) > table.size()) {
+    std::vector<uint32_t> grown(std::max<std::size_t>(64, 2 * table.size()), 0);
+    for (uint32_t number = 1; number <= records.Links.size(); ++number) {
+      std::size_t slot = FirstSlot(LinkHash(records.Links[number - 1]), grown.size());
+      while (grown[slot] != 0) slot = NextSlot(slot, grown.size());
+      grown[slot] = number;
+    }
+    table.swap(grown);
+  }
+  for (std::size_t slot = FirstSlot(LinkHash(link), table.size());; slot = NextSlot(slot, table.size())) {
+    const uint32_t number = table[slot];
+    if (number == 0) {
+      records.Links.push_back(TUrlTarget{Exactly(link.URL), Exactly(link.Target)});
+      table[slot] = static_cast<uint32_t>(records.Links.size());
+      return table[slot];
+    }
+    const TUrlTarget& known = records.Links[number - 1];
+    if (known.URL == link.URL && known.Target == link.Target) return number;
+  }
 }
 
 void TSectionList::ClearContent() {

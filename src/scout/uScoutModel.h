@@ -183,13 +183,22 @@ class TPage : public TSectionBase {
   std::unique_ptr<TSectionBase> CreateFrom(TSectionList& document) const override;
 };
 
-/// A list of sections: a table cell, a caption, or the document.
-class TCell : public TFreeList<TSectionBase>, public TArenaObject {
+/// A list of sections: a table cell, a caption, or the document. A long
+/// page holds tens of thousands of cells, so a cell has no virtual methods
+/// (the document's own Layout and Draw are called on the document) and keeps
+/// its document and the floats of its last layout in one word.
+class TCell : public TFreeList<TSectionBase> {
  public:
   explicit TCell(TSectionList* document);
-  virtual ~TCell() = default;
+  TCell(const TCell&) = delete;
+  TCell& operator=(const TCell&) = delete;
+  ~TCell();
 
-  TSectionList* Document;
+  /// The document the cell's sections belong to.
+  TSectionList* Document() const {
+    return (link_ & kHasFloats) ? reinterpret_cast<const TFloats*>(link_ & ~kHasFloats)->Document
+                                : reinterpret_cast<TSectionList*>(link_);
+  }
   int32_t LaidTopY = 0;
   int32_t FirstPos = 0;
   int32_t CharCount = 0;
@@ -202,7 +211,7 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   void AddSection(std::unique_ptr<TSectionBase> section);
   /// Lays the sections out one below the other; returns the cell's height.
   /// A section that raises EProcessError is reported and dropped.
-  virtual int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
+  int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
   /// Lays out the section at index i below height (from y) within the
   /// indents and moves i on; a section that raises EProcessError is
   /// reported and dropped instead.
@@ -212,9 +221,9 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
   int32_t LayoutAgain(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
   /// Moves the laid-out cell down by dy and its positions on by dpos.
   void MoveBy(int32_t dy, int32_t dpos);
-  virtual void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth);
-  virtual int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y);
-  virtual bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y);
+  void GetMinMaxWidth(int32_t& minWidth, int32_t& maxWidth);
+  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y);
+  bool HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t y);
   int32_t CursorAt(int32_t x, TCell*& cell, int32_t& caretHeight, int32_t& caretY, int32_t& caretX, int32_t y);
   int32_t FindText(int32_t from, const QString& text, bool matchCase);
   bool PositionToPoint(int32_t pos, int32_t& y, int32_t& x);
@@ -234,18 +243,33 @@ class TCell : public TFreeList<TSectionBase>, public TArenaObject {
 
  private:
   // The floats and list levels the last layout left, kept only by the cells
-  // that had any: a long page holds tens of thousands of cells, nearly all
-  // without. The limits are needed only while a layout runs, and by the
-  // drawing of what stands beside a float.
-  std::unique_ptr<IndentManager> floats_;
+  // that had any, with the document: nearly every cell has none. The limits
+  // are needed only while a layout runs, and by the drawing of what stands
+  // beside a float.
+  struct TFloats {
+    TSectionList* Document;
+    IndentManager Limits;
+  };
+  // The document, or a TFloats with this bit set: both are aligned, so the
+  // bit is free.
+  static constexpr std::uintptr_t kHasFloats = 1;
+  std::uintptr_t link_;
+
+  TFloats* Floats() const {
+    return (link_ & kHasFloats) ? reinterpret_cast<TFloats*>(link_ & ~kHasFloats) : nullptr;
+  }
+  void SetDocument(TSectionList* document);
+  void KeepFloats(IndentManager&& limits);
+  void DropFloats();
 };
 
 /// Reads a cell's or table's WIDTH: with "%" a percentage, kept only from 1
 /// to 100; otherwise pixels.
 void ReadSpecWidth(const TAttribute& attribute, int32_t& width, bool& isPercent);
 
-/// One table cell: its sections and what the table worked out for it, in
-/// one object (a long page holds tens of thousands).
+/// One table cell: its sections and what the page gave for it, in one
+/// object (a long page holds tens of thousands). Its box follows from the
+/// table's columns and rows (ThtmlTable::CellBox).
 class TCellObj : public TArenaObject {
  public:
   /// From the TD or TH attributes (nullptr for captions and placeholders).
@@ -258,15 +282,12 @@ class TCellObj : public TArenaObject {
 
   // In an order that leaves no gaps.
   TCell Cell;
-  int32_t CellWidth = 0;
-  int32_t CellHeight = 0;
-  int32_t ContentHeight = 0;
-  int32_t VOffset = 0;
   int32_t SpecWidth = 0;
   int32_t RowSpan = 1;
   TColor BgColor = 0;
   /// 0 for the placeholders that fill a span; never above kMaxSpan.
   int8_t ColSpan = 1;
+  /// 0 top, 1 middle, 2 bottom.
   uint8_t VAlign = 1;
   bool SpecWidthIsPercent = false;
   bool HasBgColor = false;
@@ -286,7 +307,9 @@ struct TReaderStyle {
 class TSectionList : public TCell {
  public:
   TSectionList(TScoutHost* host, TTextMeasurer* measurer);
-  ~TSectionList() override;
+  TSectionList(const TSectionList&) = delete;
+  TSectionList& operator=(const TSectionList&) = delete;
+  ~TSectionList();
 
   /// The limits of the document's flow while it is laid out (in slices,
   /// too) and drawn.
@@ -359,7 +382,7 @@ class TSectionList : public TCell {
   int32_t SectionTop(int index) const;
   int32_t SelectedTextLength();
   /// Sizes the forms' controls, then lays the cell out; 0 on any failure.
-  int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos) override;
+  int32_t Layout(int32_t y, int32_t width, int32_t& maxWidth, int32_t& curPos);
   /// A layout in slices, for a long page shown while the rest is laid out:
   /// BeginLayout, then ContinueLayout until it answers true. Meanwhile only
   /// the sections laid out so far are drawn. Layout (all at once) ends it.
@@ -375,7 +398,7 @@ class TSectionList : public TCell {
   int32_t LaidSoFar(int32_t& maxWidth) const;
   /// Draws the sections; form controls are only recorded where they go,
   /// for ApplyControlPlacements to move once the painting is over.
-  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y) override;
+  int32_t Draw(TScoutCanvas& canvas, const QRect& clip, int32_t clipWidth, int32_t x, int32_t y);
   /// Records that a paint put a control at (x, y) of the panel.
   void PlaceControl(TFormControlObj* control, int32_t x, int32_t y);
   /// Moves and shows the controls the last paint placed; after a scroll,

@@ -72,14 +72,16 @@ void LayoutOfSection(const TSectionList& document, const TSectionBase& section, 
       LayoutOfCell(document, table->Caption->Cell, depth + 2, lines);
     }
     int32_t rowTop = table->TopY + (table->CaptionOnTop ? table->CaptionHeight : 0);
-    for (const auto& row : table->Rows) {
+    for (int r = 0; r < table->Rows.Count(); ++r) {
+      const TCellList* row = table->Rows[r];
       lines << Indent(depth + 1) + QStringLiteral("TCellList y=%1 h=%2").arg(rowTop).arg(row->RowHeight);
       int32_t x = table->PaintX;
       for (int k = 0; k < row->Count(); ++k) {
         const TCellObj* cell = (*row)[k];
         if (cell->ColSpan > 0) {
+          const ThtmlTable::TCellBox box = table->CellBox(r, k);
           lines << Indent(depth + 2) +
-                       QStringLiteral("TCellObj x=%1 y=%2 w=%3 h=%4").arg(x).arg(rowTop).arg(cell->CellWidth).arg(cell->CellHeight);
+                       QStringLiteral("TCellObj x=%1 y=%2 w=%3 h=%4").arg(x).arg(rowTop).arg(box.Width).arg(box.Height);
           LayoutOfCell(document, cell->Cell, depth + 3, lines);
         }
         if (k < table->ColumnCount) x += table->ColumnWidth(k);

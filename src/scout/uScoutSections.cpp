@@ -124,7 +124,7 @@ TSection::TSection(TSectionList& document, const TSection& source)
   Append(source.Text());
   CopyBaseFrom(source);
   FontRuns.CreateFrom(document, source.FontRuns);
-  if (source.ImageList().Count() > 0) Objects().Images.CreateFrom(source.ImageList());
+  if (source.ImageList().Count() > 0) Objects().Images.CreateFrom(document, source.ImageList());
 }
 
 TSection::~TSection() {
@@ -137,6 +137,7 @@ std::unique_ptr<TSectionBase> TSection::CreateFrom(TSectionList& document) const
 }
 
 const TSection::TObjects TSection::kNoObjects;
+const TFormControlList TSection::kNoControls;
 
 void TSection::MoveTo(TSectionList& document) {
   TSectionBase::MoveTo(document);
@@ -144,11 +145,11 @@ void TSection::MoveTo(TSectionList& document) {
   if (!HasObjects()) return;
   TObjects& objects = Objects();
   for (const auto& image : objects.Images) image->Document = &document;
-  objects.Controls.clear();
+  objects.Controls.reset();
 }
 
 TSection::TObjects& TSection::Objects() {
-  if (!HasObjects()) MoveText(Length(), new TObjects, IsWide());
+  if (!HasObjects()) MoveText(Length(), new (Document->Arena()) TObjects, IsWide());
   return *ObjectsPointer();
 }
 
@@ -298,7 +299,7 @@ void TSection::ChangeLink(TSymbol symbol, const TMyFont& font, const TUrlTarget*
 }
 
 void TSection::AddImage(const TAttributeList& attributes) {
-  Objects().Images.Add(std::make_unique<TImageObj>(static_cast<int32_t>(Text().size()), attributes));
+  Objects().Images.Add(MakeInDocument<TImageObj>(*Document, *Document, static_cast<int32_t>(Text().size()), attributes));
   const QChar marker(kImageMarker);
   AddText(QStringView(&marker, 1));
 }
@@ -306,7 +307,9 @@ void TSection::AddImage(const TAttributeList& attributes) {
 TFormControlObj* TSection::AddFormControl(TSymbol symbol, const TAttributeList& attributes) {
   TFormControlObj* control = CreateFormControl(symbol, *Document, attributes, static_cast<int32_t>(Text().size()));
   if (!control->IsHidden()) {
-    Objects().Controls.push_back(control);
+    std::unique_ptr<TFormControlList>& controls = Objects().Controls;
+    if (!controls) controls = std::make_unique<TFormControlList>();
+    controls->push_back(control);
     const QChar marker(kFormControlMarker);
     AddText(QStringView(&marker, 1));
   }

@@ -131,10 +131,11 @@ class TSection : public TSectionBase {
   void SetItemKind(uint8_t kind);
 
  private:
-  // The images and controls of a section that has any.
-  struct TObjects {
+  // The images and controls of a section that has any, from the document's
+  // arena; the list of controls only when there are controls.
+  struct TObjects : TArenaObject {
     TImageList Images;
-    TFormControlList Controls;
+    std::unique_ptr<TFormControlList> Controls;
   };
   // The characters, in memory from the document's text store: one byte
   // each while all fit in Latin-1, UTF-16 from the first that does not (kWide).
@@ -172,6 +173,7 @@ class TSection : public TSectionBase {
   // Writes the flags (kLong among them when a long length goes before) and
   // the length, short below kLongText.
   void SetLength(uint16_t flags, std::size_t length);
+  static const TFormControlList kNoControls;
 
  public:
   /// The characters; code 4 marks an image and code 2 a form control. The
@@ -192,7 +194,10 @@ class TSection : public TSectionBase {
     return LineList.empty() ? 0 : static_cast<int32_t>(Text().size());
   }
   const TImageList& ImageList() const { return ObjectsOrNone().Images; }
-  const TFormControlList& ControlList() const { return ObjectsOrNone().Controls; }
+  const TFormControlList& ControlList() const {
+    const TObjects& objects = ObjectsOrNone();
+    return objects.Controls ? *objects.Controls : kNoControls;
+  }
 
   /// The class name, for dumps.
   virtual const char* ClassName() const { return "TSection"; }

@@ -61,8 +61,7 @@ ThtmlTable::ThtmlTable(TSectionList& document, uint8_t alignment, const TAttribu
 }
 
 ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
-    : ColumnWidths(source.ColumnWidths),
-      BodyX(source.BodyX),
+    : BodyX(source.BodyX),
       AlignOffset(source.AlignOffset),
       ColumnCount(source.ColumnCount),
       BodyWidth(source.BodyWidth),
@@ -70,9 +69,9 @@ ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
       SpecWidth(source.SpecWidth),
       CaptionHeight(source.CaptionHeight),
       BodyHeight(source.BodyHeight),
+      CaptionMinWidth(source.CaptionMinWidth),
       Padding(source.Padding),
       Spacing(source.Spacing),
-      CaptionMinWidth(source.CaptionMinWidth),
       Normalized(source.Normalized),
       HasBorder(source.HasBorder),
       CaptionOnTop(source.CaptionOnTop),
@@ -81,11 +80,16 @@ ThtmlTable::ThtmlTable(TSectionList& document, const ThtmlTable& source)
       AllAbsolute(source.AllAbsolute) {
   Document = &document;
   CopyBaseFrom(source);
+  if (source.ColumnWidths) {
+    NewColumnWidths();
+    std::copy_n(source.ColumnWidths.get(), ColumnCount + 1, ColumnWidths.get());
+  }
   if (source.Caption) Caption = MakeInDocument<TCellObj>(document, &document, *source.Caption);
   // A normalised grid is copied with its placeholders, so it is not
   // normalised again.
   for (const auto& row : source.Rows) {
     auto copy = MakeInDocument<TCellList>(document);
+    copy->Reserve(row->Count());
     for (const auto& cell : *row) copy->Add(MakeInDocument<TCellObj>(document, &document, *cell));
     Rows.Add(std::move(copy));
   }
@@ -115,6 +119,12 @@ std::unique_ptr<TCellObj> Placeholder(TSectionList* document, int32_t rowSpan) {
 }
 
 }  // namespace
+
+void ThtmlTable::NewColumnWidths() {
+  const auto count = static_cast<std::size_t>(ColumnCount) + 1;
+  ColumnWidths.reset(static_cast<int32_t*>(Document->Arena().Allocate(count * sizeof(int32_t))));
+  std::fill_n(ColumnWidths.get(), count, 0);
+}
 
 TCell& ThtmlTable::CaptionCell() {
   if (!Caption) Caption = MakeInDocument<TCellObj>(*Document, Document, nullptr, 1);
@@ -166,7 +176,7 @@ void ThtmlTable::Normalize() {
   ColumnCount = 0;
   for (const auto& row : Rows) ColumnCount = qMax(ColumnCount, row->Count());
   if (ColumnCount > kMaxColumns) throw tooMany();
-  ColumnWidths.assign(static_cast<size_t>(ColumnCount) + 1, 0);
+  NewColumnWidths();
   Normalized = true;
 }
 
@@ -327,7 +337,7 @@ void ThtmlTable::ComputeColumnWidths(int32_t w) {
       ColumnWidths[k] = minW[k] + qMax(0, MulDiv(maxW[k] - minW[k], Clamp32(w - totalMin), Clamp32(totalMax - totalMin)));
     }
   };
-  ColumnWidths.assign(static_cast<size_t>(ColumnCount) + 1, 0);
+  std::fill_n(ColumnWidths.get(), ColumnCount + 1, 0);
   if (AllAbsolute) {
     if (totalMin >= w) take(minW);
     else if (totalMax <= w) take(maxW);
@@ -427,27 +437,21 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
   // has, or rows without such a cell, would change nothing.
   std::map<int32_t, std::vector<int>> rowsBySpan;
   for (int r = 0; r < rows; ++r) {
-    TCellList* row = Rows[r];
-    for (int k = 0; k < row->Count(); ++k) {
-      TCellObj* cell = (*row)[k];
-      if (cell->ColSpan <= 0) continue;
-      int64_t width = 0;
-      for (int c = k; c < qMin(k + cell->ColSpan, ColumnCount); ++c) width += ColumnWidths[c];
-      cell->CellWidth = static_cast<int32_t>(qMin<int64_t>(width, INT32_MAX));
-      if (cell->RowSpan > 1) {
-        std::vector<int>& holding = rowsBySpan[cell->RowSpan];
-        if (holding.empty() || holding.back() != r) holding.push_back(r);
-      }
+    for (const auto& cell : *Rows[r]) {
+      if (cell->ColSpan <= 0 || cell->RowSpan <= 1) continue;
+      std::vector<int>& holding = rowsBySpan[cell->RowSpan];
+      if (holding.empty() || holding.back() != r) holding.push_back(r);
     }
   }
+  // A cell's content height is its cell's LaidHeight from here on.
   auto tallestOfSpan = [&](TCellList* row, int32_t span) {
     int32_t tallest = 0;
-    for (const auto& cell : *row) {
+    for (int k = 0; k < row->Count(); ++k) {
+      TCellObj* cell = (*row)[k];
       if (cell->ColSpan <= 0 || cell->RowSpan != span) continue;
       int32_t scratch = 0;
       int32_t cellMax = 0;
-      cell->ContentHeight = cell->Cell.Layout(0, cell->CellWidth - e, cellMax, scratch);
-      tallest = qMax(tallest, cell->ContentHeight);
+      tallest = qMax(tallest, cell->Cell.Layout(0, SpannedWidth(*cell, k) - e, cellMax, scratch));
     }
     return tallest;
   };
@@ -473,20 +477,16 @@ int32_t ThtmlTable::Layout(int32_t y, IndentManager& indents, int32_t& maxWidth,
     y += CaptionHeight;
   }
   const int32_t bodyTop = y;
+  for (int r = 0; r < rows; ++r) Rows[r]->RowHeight = heights[static_cast<size_t>(r)];
   for (int r = 0; r < rows; ++r) {
     TCellList* row = Rows[r];
-    const int32_t h = heights[static_cast<size_t>(r)];
-    row->RowHeight = h;
+    const int32_t h = row->RowHeight;
     FlowHeight += h;
-    for (const auto& cell : *row) {
-      int64_t spanned = 0;
-      for (int i = r; i < qMin(rows, r + cell->RowSpan); ++i) spanned += heights[static_cast<size_t>(i)];
-      cell->CellHeight = static_cast<int32_t>(qMin<int64_t>(spanned, INT32_MAX));
+    for (int k = 0; k < row->Count(); ++k) {
+      TCellObj* cell = (*row)[k];
       if (cell->Cell.Count() == 0) continue;
-      if (cell->VAlign == 0) cell->VOffset = 0;
-      else if (cell->VAlign == 1) cell->VOffset = (cell->CellHeight - cell->ContentHeight - e) / 2;
-      else if (cell->VAlign == 2) cell->VOffset = cell->CellHeight - cell->ContentHeight - e;
-      cell->Cell.LayoutAgain(y + Spacing + Padding + cell->VOffset, cell->CellWidth - e, cellMax, curPos);
+      const int32_t offset = ContentOffset(*cell, SpannedHeight(*cell, r));
+      cell->Cell.LayoutAgain(y + Spacing + Padding + offset, SpannedWidth(*cell, k) - e, cellMax, curPos);
     }
     y += h;
   }
@@ -573,19 +573,21 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
   }
   const TColor light = BevelLightColor(document);
   int32_t rowTop = g;
-  for (const auto& row : Rows) {
+  for (int r = 0; r < Rows.Count(); ++r) {
+    TCellList* row = Rows[r];
     const int32_t c = rowTop - scrollTop;
     if (c + row->RowHeight >= clip.top() && c < clipBottom) {
       int32_t x = PaintX;
       for (int k = 0; k < row->Count(); ++k) {
         TCellObj* cell = (*row)[k];
         if (cell->ColSpan > 0 && cell->Cell.Count() > 0) {
-          const QRect box(QPoint(x + Spacing, c + Spacing), QPoint(x + cell->CellWidth - 1, c + cell->CellHeight - 1));
+          const TCellBox cellBox = CellBox(r, k);
+          const QRect box(QPoint(x + Spacing, c + Spacing), QPoint(x + cellBox.Width - 1, c + cellBox.Height - 1));
           if (cell->HasBgColor) canvas.FillRect(box, cell->BgColor);
-          cell->Cell.Draw(canvas, clip, cell->CellWidth - Spacing - 2 * Padding, x + Spacing + Padding,
-                           rowTop + Spacing + Padding + cell->VOffset);
+          cell->Cell.Draw(canvas, clip, cellBox.Width - Spacing - 2 * Padding, x + Spacing + Padding,
+                           rowTop + Spacing + Padding + cellBox.VOffset);
           if (HasBorder) {
-            Bevel(canvas, x + Spacing, c + Spacing, x + cell->CellWidth, c + cell->CellHeight, clBtnShadow, light);
+            Bevel(canvas, x + Spacing, c + Spacing, x + cellBox.Width, c + cellBox.Height, clBtnShadow, light);
           }
           if (useRegion) {
             const int grow = HasBorder ? 1 : 0;
@@ -607,15 +609,53 @@ int32_t ThtmlTable::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager&
 
 // --- hit tests -----------------------------------------------------------------
 
-TCellObj* ThtmlTable::GridCellAt(int32_t x, int32_t y, int32_t& rowTopOut) const {
+int32_t ThtmlTable::SpannedWidth(const TCellObj& cell, int column) const {
+  int64_t width = 0;
+  for (int c = column; c < qMin(column + int{cell.ColSpan}, ColumnCount); ++c) width += ColumnWidth(c);
+  return static_cast<int32_t>(qMin<int64_t>(width, INT32_MAX));
+}
+
+int32_t ThtmlTable::SpannedHeight(const TCellObj& cell, int row, int64_t enough) const {
+  int64_t height = 0;
+  const int last = qMin(Rows.Count(), row + cell.RowSpan);
+  for (int i = row; i < last && height <= enough; ++i) height += Rows[i]->RowHeight;
+  return static_cast<int32_t>(qMin<int64_t>(height, INT32_MAX));
+}
+
+int32_t ThtmlTable::ContentOffset(const TCellObj& cell, int32_t height) const {
+  const int32_t room = height - cell.Cell.LaidHeight - CellExtra();
+  if (cell.VAlign == 1) return room / 2;
+  if (cell.VAlign == 2) return room;
+  return 0;
+}
+
+ThtmlTable::TCellBox ThtmlTable::CellBox(int row, int column) const {
+  TCellBox box;
+  if (row < 0 || row >= Rows.Count() || column < 0 || column >= Rows[row]->Count()) return box;
+  const TCellObj& cell = *(*Rows[row])[column];
+  if (cell.ColSpan <= 0) return box;
+  box.Width = SpannedWidth(cell, column);
+  box.Height = SpannedHeight(cell, row);
+  box.VOffset = ContentOffset(cell, box.Height);
+  return box;
+}
+
+TCellObj* ThtmlTable::GridCellAt(int32_t x, int32_t y, int32_t& rowTopOut, TCellBox& box) const {
   int32_t rowTop = 0;
-  for (const auto& row : Rows) {
+  for (int r = 0; r < Rows.Count(); ++r) {
+    const TCellList* row = Rows[r];
     int32_t cx = PaintX;
     for (int k = 0; k < row->Count(); ++k) {
       TCellObj* cell = (*row)[k];
-      if (cell->ColSpan > 0 && x >= cx && x < cx + cell->CellWidth && y >= rowTop && y < rowTop + cell->CellHeight) {
-        rowTopOut = rowTop;
-        return cell;
+      // The rows a cell spans are added up only for a point beside it and
+      // below its top, and only as far as the point.
+      if (cell->ColSpan > 0 && y >= rowTop && x >= cx) {
+        const int32_t width = SpannedWidth(*cell, k);
+        if (x < cx + width && y < rowTop + SpannedHeight(*cell, r, int64_t(y) - rowTop)) {
+          rowTopOut = rowTop;
+          box = CellBox(r, k);
+          return cell;
+        }
       }
       if (k < ColumnCount) cx += ColumnWidth(k);
     }
@@ -638,8 +678,9 @@ bool ThtmlTable::HotSpotAt(int32_t x, std::unique_ptr<TUrlTarget>& link, int32_t
   }
   if (!inGrid) return false;
   int32_t rowTop = 0;
-  TCellObj* cell = GridCellAt(x, gridY, rowTop);
-  return cell && cell->Cell.HotSpotAt(x, link, gridY - rowTop - Spacing - Padding - cell->VOffset);
+  TCellBox box;
+  TCellObj* cell = GridCellAt(x, gridY, rowTop, box);
+  return cell && cell->Cell.HotSpotAt(x, link, gridY - rowTop - Spacing - Padding - box.VOffset);
 }
 
 int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, int32_t& caretY, int32_t& caretX,
@@ -662,9 +703,10 @@ int32_t ThtmlTable::CursorAt(int32_t x, TCell*& cellOut, int32_t& caretHeight, i
   }
   if (!inGrid) return -1;
   int32_t rowTop = 0;
-  TCellObj* cell = GridCellAt(x, gridY, rowTop);
+  TCellBox box;
+  TCellObj* cell = GridCellAt(x, gridY, rowTop, box);
   if (!cell) return -1;
-  const int32_t inset = rowTop + Spacing + Padding + cell->VOffset;
+  const int32_t inset = rowTop + Spacing + Padding + box.VOffset;
   const int32_t pos = cell->Cell.CursorAt(x, cellOut, caretHeight, caretY, caretX, gridY - inset);
   caretY += inset + gridTop;
   return pos;

@@ -27,9 +27,11 @@ constexpr std::size_t kGranule = 4096;
 constexpr std::size_t kHeaderSize = TScoutArena::kAlignment;
 constexpr std::uintptr_t kApart = 1;
 // Blocks double from the first size to the largest, so a short page holds
-// little and a long one few blocks.
+// little and a long one few blocks. The last block of a page is on average
+// half empty, so the largest stays near a megabyte; one granule less than a
+// megabyte, since aligning a block costs the heap a page beyond its size.
 constexpr std::size_t kFirstBlock = 8 * 1024;
-constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+constexpr std::size_t kLargestBlock = 1024 * 1024 - kGranule;
 static_assert(kFirstBlock % kGranule == 0 && kLargestBlock % kGranule == 0);
 
 // Under the address sanitizer every object has memory of its own, so that
@@ -212,6 +214,16 @@ void TScoutArena::ForgetKept() {
 }
 
 void* TScoutArena::AllocateOnHeap(std::size_t size) { return NewAligned(size == 0 ? 1 : size); }
+
+void* TScoutArena::AllocateBeside(const void* object, std::size_t size) {
+  // As in Free: an object at a granule's start stands alone on the heap;
+  // any other lies in a granule, or just past a word, that names its pool.
+  char* granule = GranuleOf(object);
+  if (granule == object) return AllocateOnHeap(size);
+  std::uintptr_t word = 0;
+  std::memcpy(&word, granule, sizeof word);
+  return reinterpret_cast<TPool*>(word & ~kApart)->Take(size);
+}
 
 void TScoutArena::Free(void* memory) noexcept {
   if (!memory) return;

@@ -19,7 +19,7 @@ namespace tabrix::scout {
 /// rows) come from: blocks handed out in order, so that reading a page is not
 /// one heap allocation per object. Each object is still freed on its own by
 /// whoever owns it. Once every object taken is gone, the next page fills the
-/// same blocks again; the largest blocks (two megabytes, on huge pages) then
+/// same blocks again; the largest blocks (about a megabyte) then
 /// go to a store of spare blocks that the next long page of any document
 /// takes first, kept up to 128 MB. The arena's memory goes back when the
 /// arena and its last object are gone, whichever goes last. One thread at a
@@ -39,6 +39,10 @@ class TScoutArena {
   void* Allocate(std::size_t size);
   /// Memory for one object outside any arena, freed the same way.
   static void* AllocateOnHeap(std::size_t size);
+  /// Memory from the arena `object` came from, or from the heap for an
+  /// object made with a plain new; `object` must lie in an object made as
+  /// a TArenaObject.
+  static void* AllocateBeside(const void* object, std::size_t size);
   /// Frees what Allocate or AllocateOnHeap gave.
   static void Free(void* memory) noexcept;
 
@@ -57,6 +61,11 @@ class TScoutArena {
   TPool* pool_;
 };
 
+/// Frees, for a std::unique_ptr, memory an arena gave.
+struct TArenaFree {
+  void operator()(void* memory) const noexcept { TScoutArena::Free(memory); }
+};
+
 /// A base for the classes whose objects a document makes by the thousand:
 /// `new (arena) T(...)` takes an object from the arena, a plain `new` from the
 /// heap, and `delete` (through std::unique_ptr as everywhere) frees either.
@@ -68,12 +77,24 @@ class TArenaObject {
   static void operator delete(void* memory, TScoutArena&) noexcept { TScoutArena::Free(memory); }
 };
 
+/// Where the arrays of owning lists come from: the heap.
+struct THeapArrays {
+  static void* Take(const void*, std::size_t size) { return ::operator new(size); }
+  static void Give(void* memory) noexcept { ::operator delete(memory); }
+};
+/// The arena the list lies in, for a list inside an object a document makes
+/// by the thousand (a table row), never on the stack or in a plain object.
+struct TArenaArrays {
+  static void* Take(const void* list, std::size_t size) { return TScoutArena::AllocateBeside(list, size); }
+  static void Give(void* memory) noexcept { TScoutArena::Free(memory); }
+};
+
 /// A list that owns what it holds. Destroying it, or FreeAll, frees the
 /// objects in index order. A long page holds tens of thousands of lists
 /// (every table cell's sections, every row's cells), most with one entry:
 /// the list takes 16 bytes and keeps a single object in place, so only a
-/// list of more has an array of its own.
-template <typename T>
+/// list of more has an array of its own, from TArrays.
+template <typename T, typename TArrays = THeapArrays>
 class TFreeList {
  public:
   TFreeList() noexcept : one_() {}
@@ -125,6 +146,10 @@ class TFreeList {
   void ShrinkToFit() {
     if (count_ < capacity_) Move(count_);
   }
+  /// Makes room for `capacity` objects in all.
+  void Reserve(int capacity) {
+    if (capacity > capacity_) Move(capacity);
+  }
   T* operator[](int index) const { return Items()[index].get(); }
   const std::unique_ptr<T>* begin() const { return Items(); }
   const std::unique_ptr<T>* end() const { return Items() + count_; }
@@ -151,18 +176,19 @@ class TFreeList {
       new (&one_) std::unique_ptr<T>();
       if (count_ == 1) one_ = std::move(array[0]);
       for (int i = 0; i < count_; ++i) array[i].~unique_ptr();
-      ::operator delete(array);
+      TArrays::Give(array);
       capacity_ = 1;
       return;
     }
-    auto* array = static_cast<std::unique_ptr<T>*>(::operator new(sizeof(std::unique_ptr<T>) * std::size_t(capacity)));
+    auto* array =
+        static_cast<std::unique_ptr<T>*>(TArrays::Take(this, sizeof(std::unique_ptr<T>) * std::size_t(capacity)));
     std::unique_ptr<T>* from = Items();
     for (int i = 0; i < count_; ++i) new (array + i) std::unique_ptr<T>(std::move(from[i]));
     if (InPlace()) {
       one_.~unique_ptr();
     } else {
       for (int i = 0; i < count_; ++i) from[i].~unique_ptr();
-      ::operator delete(from);
+      TArrays::Give(from);
     }
     many_ = array;
     capacity_ = capacity;
@@ -173,7 +199,7 @@ class TFreeList {
       one_.reset();
     } else {
       for (int i = 0; i < count_; ++i) many_[i].~unique_ptr();
-      ::operator delete(many_);
+      TArrays::Give(many_);
       new (&one_) std::unique_ptr<T>();
     }
     count_ = 0;

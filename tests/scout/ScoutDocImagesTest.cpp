@@ -89,9 +89,13 @@ TEST(ScoutDocImages, TheTagsTextsKeepEveryCharacterAndACopyLeavesTheMapOut) {
   EXPECT_EQ(images[1]->Source(), "");
   EXPECT_EQ(images[1]->AltText(), "only");
   EXPECT_EQ(images[2]->Source() + images[2]->AltText() + images[2]->MapName(), "");
-  const TImageObj copy(*images[0]);
+  // A copy made in another document keeps them when the first is gone.
+  TScoutDoc other;
+  const TImageObj copy(other.doc, *images[0]);
+  const QString altText = images[0]->AltText();
+  d.doc.ClearContent();
   EXPECT_EQ(copy.Source(), source);
-  EXPECT_EQ(copy.AltText(), images[0]->AltText());
+  EXPECT_EQ(copy.AltText(), altText);
   EXPECT_EQ(copy.MapName(), "");
 }
 

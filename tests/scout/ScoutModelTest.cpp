@@ -356,6 +356,33 @@ TEST(ScoutModel, RunsShareTheirDocumentsFontsAndLinks) {
   EXPECT_EQ(target.Dump(), want);
 }
 
+// A link is kept once per URL and target, the two compared exactly: the
+// same URL with another target, or in other letters, is another link.
+TEST(ScoutModel, LinksAreNumberedOncePerUrlAndTarget) {
+  TScoutDoc d;
+  const auto link = [](const QString& url, const QString& target) { return TUrlTarget{url, target}; };
+  EXPECT_EQ(d.doc.LinkNumber(link("", "")), 0u);
+  std::vector<TUrlTarget> made;
+  for (int i = 0; i < 700; ++i) {
+    const QString url = QString("page%1.htm").arg(i % 350);
+    made.push_back(link(url, i < 350 ? QString() : QString("frame")));
+  }
+  made.push_back(link("PAGE1.htm", ""));
+  made.push_back(link("", "frame"));
+  std::set<uint32_t> numbers;
+  for (int round = 0; round < 2; ++round) {
+    for (const TUrlTarget& each : made) {
+      const uint32_t number = d.doc.LinkNumber(each);
+      if (round == 0) EXPECT_TRUE(numbers.insert(number).second) << qPrintable(each.URL + " " + each.Target);
+      else EXPECT_EQ(numbers.count(number), 1u);
+      EXPECT_EQ(d.doc.NumberedLink(number).URL, each.URL);
+      EXPECT_EQ(d.doc.NumberedLink(number).Target, each.Target);
+    }
+  }
+  EXPECT_EQ(numbers.size(), made.size());
+  EXPECT_EQ(numbers.count(0u), 0u);
+}
+
 // Sections, runs and cells come from the document's arena; emptying the
 // document frees every one, and the next page reuses the same memory.
 TEST(ScoutModel, ADocumentReadAgainReusesItsArena) {
@@ -536,14 +563,16 @@ void CellsOf(const TCell& cell, std::vector<const TCell*>& cells) {
 
 // Sections taken out of a document and given to another after the first is
 // gone keep their fonts, links, cells and nested tables, and become the
-// receiver's: laid out, drawn, hit-tested and restyled there.
+// receiver's: laid out, drawn, hit-tested and restyled there. A table's
+// spans are filled in at its first layout, after that arena is gone, so its
+// rows grow in the arena they lie in.
 TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
   auto maker = std::make_unique<TScoutDoc>();
   TScoutDoc keeper;
   maker->Read(
       "<P>kept <B>text</B> <A HREF=\"top.htm\">top</A><UL><LI><FONT SIZE=6>item</FONT></UL>"
-      "<TABLE><TR><TD>cell <A HREF=\"cell.htm\">in</A><TD><TABLE><TR><TD><I>deep</I> "
-      "<A HREF=\"deep.htm\">n</A></TABLE></TABLE><FORM><INPUT NAME=q></FORM>");
+      "<TABLE><TR><TD COLSPAN=3 ROWSPAN=2>cell <A HREF=\"cell.htm\">in</A><TD><TABLE><TR><TD><I>deep</I> "
+      "<A HREF=\"deep.htm\">n</A></TABLE><TR><TD>x</TABLE><FORM><INPUT NAME=q></FORM>");
   const int count = maker->doc.Count();
   std::vector<std::unique_ptr<TSectionBase>> moved;
   while (maker->doc.Count() > 0) moved.push_back(maker->doc.Extract(0));
@@ -558,9 +587,9 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
 
   std::vector<const TCell*> cells;
   CellsOf(keeper.doc, cells);
-  ASSERT_EQ(cells.size(), 3u);
+  ASSERT_EQ(cells.size(), 4u);
   for (const TCell* cell : cells) {
-    EXPECT_EQ(cell->Document, &keeper.doc);
+    EXPECT_EQ(cell->Document(), &keeper.doc);
     for (const auto& section : *cell) EXPECT_EQ(section->Document, &keeper.doc);
   }
   for (TSection* section : keeper.All<TSection>()) {
@@ -569,7 +598,7 @@ TEST(ScoutModel, SectionsOutliveTheArenaTheyCameFrom) {
 
   QStringList links;
   EXPECT_TRUE(ShowAndHitTest(keeper.doc, links).join('\n').contains("deep"));
-  EXPECT_EQ(links, (QStringList{"top.htm", "cell.htm", "deep.htm"}));
+  EXPECT_EQ(links, (QStringList{"top.htm", "deep.htm", "cell.htm"})) << "the spanning cell is centred";
   EXPECT_GE(keeper.doc.FindText(0, "deep", false), 0);
 
   // The moved runs take new fonts and links from the receiver.

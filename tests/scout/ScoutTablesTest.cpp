@@ -115,7 +115,7 @@ TEST(ScoutTables, SpansOverColumnsWithoutWidthShareEvenly) {
 TEST(ScoutTables, SpansAreCutToTheGrid) {
   TTableDoc rows("<TABLE><TR><TD ROWSPAN=5>a<TD>b<TR><TD>c</TABLE>");
   EXPECT_EQ(rows.Cell(0, 0)->RowSpan, 2);
-  EXPECT_EQ(rows.Cell(0, 0)->CellHeight, rows.Table()->Rows[0]->RowHeight + rows.Table()->Rows[1]->RowHeight);
+  EXPECT_EQ(rows.Table()->CellBox(0, 0).Height, rows.Table()->Rows[0]->RowHeight + rows.Table()->Rows[1]->RowHeight);
   TTableDoc columns("<TABLE><TR><TD>a<TD>b<TR><TD COLSPAN=3>c</TABLE>");
   EXPECT_EQ(columns.Table()->ColumnCount, 3);
   // A tall spanning cell makes its rows taller.
@@ -143,7 +143,7 @@ std::vector<int32_t> PlainRowHeights(ThtmlTable& t) {
       bool any = false;
       for (const auto& cell : *t.Rows[r]) {
         if (cell->ColSpan <= 0 || cell->RowSpan != j) continue;
-        tallest = qMax(tallest, cell->ContentHeight);
+        tallest = qMax(tallest, cell->Cell.LaidHeight);
         any = true;
       }
       const int32_t d = tallest + e;
@@ -214,8 +214,8 @@ TEST(ScoutTables, CellsAlignVertically) {
   } cases[] = {{"TOP", 0}, {"MIDDLE", 10}, {"BOTTOM", 20}};
   for (const auto& c : cases) {
     TTableDoc d(QString("<TABLE><TR><TD><IMG SRC=x.gif>a<TD VALIGN=%1>b</TABLE>").arg(c.valign));
-    EXPECT_EQ(d.Cell(0, 0)->ContentHeight - d.Cell(0, 1)->ContentHeight, 20);
-    EXPECT_EQ(d.Cell(0, 1)->VOffset, c.offset) << c.valign;
+    EXPECT_EQ(d.Cell(0, 0)->Cell.LaidHeight - d.Cell(0, 1)->Cell.LaidHeight, 20);
+    EXPECT_EQ(d.Table()->CellBox(0, 1).VOffset, c.offset) << c.valign;
   }
 }
 
@@ -240,10 +240,10 @@ TEST(ScoutTables, PositionsRunRowByRowAndCaptionFirst) {
   const TCellObj* ef = d.Cell(0, 1);
   const int32_t rowTop = t->TopY + t->CaptionHeight;
   const int32_t pos = d.doc.CursorAt(t->PaintX + d.Table()->ColumnWidths[0] + t->Spacing + t->Padding + 1, cell,
-                                     h, cy, cx, rowTop + t->Spacing + t->Padding + ef->VOffset + 2);
+                                     h, cy, cx, rowTop + t->Spacing + t->Padding + t->CellBox(0, 1).VOffset + 2);
   EXPECT_EQ(pos, t->StartPos + 5);
   EXPECT_EQ(cell, &ef->Cell);
-  EXPECT_EQ(cy, rowTop + t->Spacing + t->Padding + ef->VOffset);
+  EXPECT_EQ(cy, rowTop + t->Spacing + t->Padding + t->CellBox(0, 1).VOffset);
 }
 
 TEST(ScoutTables, ThirtyColumnsAreShownAndThirtyOneReportedOnce) {
@@ -379,13 +379,22 @@ TEST(ScoutTables, BorderColourFillsTheSpacingAndEmptyCells) {
 }
 
 TEST(ScoutTables, ACopyOfALaidOutTableLaysOutAlike) {
-  TTableDoc source("<TABLE BORDER><TR><TD COLSPAN=2 ROWSPAN=2>a<TD>b<TR><TD>c</TABLE>");
+  // Spans, vertical alignments and a cell that keeps a float.
+  TTableDoc source("<TABLE BORDER><TR><TD COLSPAN=2 ROWSPAN=2 VALIGN=BOTTOM>a<TD><IMG SRC=x.gif ALIGN=LEFT>b"
+                   "<TR><TD VALIGN=TOP>c<BR>d<BR>e</TABLE>");
   TScoutDoc target;
+  target.doc.ViewImages = false;
   for (const auto& section : source.doc) target.doc.AddSection(section->CreateFrom(target.doc));
   int32_t maxWidth = 0, pos = 0;
-  target.doc.Layout(0, 600, maxWidth, pos);
+  const int32_t height = target.doc.Layout(0, 600, maxWidth, pos);
   auto* copy = target.All<ThtmlTable>().at(0);
   EXPECT_EQ(copy->ColumnCount, 3);
   EXPECT_EQ(copy->Rows[1]->Count(), 3);
   EXPECT_EQ(copy->TotalWidth, source.Table()->TotalWidth);
+  const QStringList laid = DumpLayout(source.doc, source.Height, source.MaxWidth);
+  source.doc.ClearContent();
+  EXPECT_EQ(DumpLayout(target.doc, height, maxWidth), laid);
+  for (const auto& row : copy->Rows) {
+    for (const auto& cell : *row) EXPECT_EQ(cell->Cell.Document(), &target.doc);
+  }
 }
