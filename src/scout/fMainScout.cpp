@@ -424,7 +424,7 @@ void TfrmMainScout::btnScoutClick() {
   ApplyPane();
   if (DocumentCount() == 0) ShowPlaceholderIfNoDocuments(false);
   else if (TfrmDoc* doc = ActiveDocument(); doc && IsPreviewVisible())
-    RefreshPreview(doc->PreviewFileName(), doc->Text());
+    QueueDocument(doc->PreviewFileName(), *doc, {.Remember = false});
 }
 
 TFrameScout* TfrmMainScout::PreviewBrowser() const { return ctlScout.data(); }
@@ -786,13 +786,13 @@ bool TfrmMainScout::RefreshDocument(TfrmDoc& doc) {
   return true;
 }
 
-void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc) {
+void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc, TDocumentPushOptions options) {
   // The text goes as it stands, without a copy: a long page would take the
   // window's time to copy.
-  TPendingPush::TPush push{fileName, QString(), true, false, true};
+  TPendingPush::TPush push{fileName, QString(), options.KeepPositions, options.Report, true};
   push.Store = doc.TextSnapshot();
   pending_.Queue(std::move(push));
-  docPushed_ = &doc;
+  docPushed_ = options.Remember ? &doc : nullptr;
   pushSoon_.start();
 }
 
@@ -900,7 +900,7 @@ void TfrmMainScout::UpdatePreview() {
   Guarded([&] {
     if (DocumentCount() > 0 && IsPreviewVisible()) QueueDocument(file, *doc);
   });
-  if (settings && TScout::Visible()) settings->UpdateDisplay(file, doc->Text());
+  if (settings && TScout::Visible()) settings->UpdateDisplay(file, *doc->TextSnapshot());
   doc->SetScoutDirty(false);
 }
 
@@ -911,16 +911,13 @@ void TfrmMainScout::ShowPlaceholderIfNoDocuments(bool closing) {
 void TfrmMainScout::ShowPlaceholderPage() { LoadPreviewText(PlaceholderFile(), PlaceholderHTML()); }
 
 void TfrmMainScout::btnRefreshClick() {
-  if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0)
-    RefreshPreview(doc->PreviewFileName(), doc->Text(), true);
+  if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0 && IsPreviewVisible())
+    QueueDocument(doc->PreviewFileName(), *doc, {.Report = true, .Remember = false});
 }
 
 void TfrmMainScout::popScoutRefreshClick() {
-  if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0) {
-    docPushed_ = nullptr;
-    pending_.Queue({doc->PreviewFileName(), doc->Text(), false, true, true});
-    pushSoon_.start();
-  }
+  if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0)
+    QueueDocument(doc->PreviewFileName(), *doc, {.KeepPositions = false, .Report = true, .Remember = false});
 }
 
 void TfrmMainScout::btnGetPageClick() {

@@ -35,6 +35,16 @@ namespace tabrix::scout {
 class TFrameScout;
 class TBrinRuler;
 
+/// How a document window's text goes to the preview.
+struct TDocumentPushOptions {
+  bool KeepPositions = true;
+  /// Errors are shown (the user asked).
+  bool Report = false;
+  /// The window's text is what the preview holds once it is shown, so that
+  /// an unchanged window sends it no second time.
+  bool Remember = true;
+};
+
 class TfrmMainScout : public TfrmMain {
   Q_OBJECT
 
@@ -192,7 +202,7 @@ class TfrmMainScout : public TfrmMain {
     std::vector<qint64> Positions;
   };
   /// Queues a push of the document's text as it stands.
-  void QueueDocument(const QString& fileName, TfrmDoc& doc);
+  void QueueDocument(const QString& fileName, TfrmDoc& doc, TDocumentPushOptions options = {});
   /// One push: the text written (and let go) on a worker, then FinishPush.
   void StartPush(TPendingPush::TPush push);
   /// The file opened, positions put back; a failure shown when asked for.

@@ -4,6 +4,8 @@
 #include "common/uPreviewStatus.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
+#include "components/uTextStore.h"
+#include "components/uUtf8Decoder.h"
 #include "platform/AppPaths.h"
 #include "scout/fMainScout.h"
 #include "shell/uShellServices.h"
@@ -116,12 +118,15 @@ void TScout::Resume() {
   Suspended = false;
 }
 
-void TScout::UpdateDisplay(const QString& fileName, const QString& text) {
+void TScout::UpdateDisplay(const QString& fileName, const tabrix::TTextStore& text) {
   LastPreviewFile = fileName;
   if (!Suspended) {
     TBusyCursor busy;
     ShowPreviewStatusText(QStringLiteral("Updating Scout Display..."));
-    if (Visible()) (void)SaveTextFile(fileName, text);
+    // Written piece by piece, as the preview's own push writes it: a long
+    // page is never held whole a second time.
+    bool unfit = false;
+    if (Visible()) (void)text.SaveAtomically(fileName, TextEncoding::Utf8, eolWindows, unfit, nullptr);
   }
   ShowPreviewStatusText(QString());
 }

@@ -14,6 +14,7 @@
 
 namespace tabrix {
 class TfrmDoc;
+class TTextStore;
 }
 
 namespace tabrix::scout {
@@ -71,7 +72,7 @@ class TScout : public QObject {
   void Resume();
   /// Records fileName and, unless suspended, writes text to it when the
   /// property sheet panel is shown.
-  void UpdateDisplay(const QString& fileName, const QString& text);
+  void UpdateDisplay(const QString& fileName, const tabrix::TTextStore& text);
   void ResetPreviewFile() { LastPreviewFile.clear(); }
   /// The refresh timer's handler: the preview's update, errors swallowed.
   void RefreshTimer();

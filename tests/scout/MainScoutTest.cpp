@@ -243,6 +243,14 @@ TEST_F(MainScoutTest, OpeningAPageShowsItOnceFromItsOwnFolder) {
   doc->InsertTextAt(QStringLiteral("<P>more</P>"), doc->DocLength());
   main_->RefreshPreview(doc->PreviewFileName(), doc->Text());
   ASSERT_TRUE(test::WaitFor([&] { return Read(beside).contains("more") && Showing(beside); }));
+  // The refresh button and the pop-up menu's refresh send the window's text
+  // as it stands, written as the window holds it.
+  doc->InsertTextAt(QStringLiteral("<P>caf\u00e9</P>\r\n"), doc->DocLength());
+  main_->btnRefreshClick();
+  ASSERT_TRUE(test::WaitFor([&] { return Read(beside) == doc->Text().toUtf8() && Showing(beside); }));
+  doc->InsertTextAt(QStringLiteral("<P>last</P>\r\n"), doc->DocLength());
+  main_->popScoutRefreshClick();
+  ASSERT_TRUE(test::WaitFor([&] { return Read(beside) == doc->Text().toUtf8() && Showing(beside); }));
 }
 
 // A page named on the command line shows its address in the preview's box,

@@ -5,6 +5,7 @@
 // panel shows.
 
 #include "common/uRegistry.h"
+#include "components/uTextStore.h"
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
 #include "scout/uScout.h"
@@ -18,6 +19,12 @@ using namespace tabrix;
 using namespace tabrix::scout;
 
 namespace {
+
+TTextStore Store(QStringView text) {
+  TTextStore store;
+  store.SetText(text);
+  return store;
+}
 
 class ScoutSettingsTest : public test::FreshRegistryTest {
  protected:
@@ -118,19 +125,19 @@ TEST_F(ScoutSettingsTest, DisplayFileIsWrittenOnlyUnsuspendedWhileThePanelShows)
 
   settings.Suspend();
   parts.fake->Shown = true;
-  settings.UpdateDisplay(file, QStringLiteral("<P>suspended</P>"));
+  settings.UpdateDisplay(file, Store(u"<P>suspended</P>"));
   EXPECT_EQ(settings.LastPreviewFile, file);
   EXPECT_FALSE(QFile::exists(file));
   settings.Resume();
   EXPECT_EQ(parts.fake->Deferred, (std::vector<bool>{true, false}));
 
   parts.fake->Shown = false;
-  settings.UpdateDisplay(file, QStringLiteral("<P>hidden</P>"));
+  settings.UpdateDisplay(file, Store(u"<P>hidden</P>"));
   EXPECT_FALSE(QFile::exists(file));
 
   parts.fake->Shown = true;
   EXPECT_TRUE(TScout::Visible());
-  settings.UpdateDisplay(file, QStringLiteral("<P>shown</P>"));
+  settings.UpdateDisplay(file, Store(u"<P>shown</P>"));
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), QByteArray("<P>shown</P>"));
