@@ -4,6 +4,7 @@
 #include "document/fImportText.h"
 #include "document/fNew.h"
 #include "platform/AppPaths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -478,10 +479,9 @@ QByteArray LongLatinPage(const QByteArray& word) {
 class LongOpenTest : public DocumentFilesTest {
  protected:
   QString WriteLong(const QString& name, const QByteArray& bytes) {
-    QFile file(TempPath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    const QString path = TempPath(name);
+    WriteTestFile(path, bytes);
+    return path;
   }
   // Runs action at the first turn of the event loop, which comes only
   // while an open waits for its reading.
