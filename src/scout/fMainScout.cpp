@@ -897,10 +897,18 @@ void TfrmMainScout::UpdatePreview() {
   query.ScoutDirty = doc && doc->ScoutDirty();
   if (!ShouldPushDocument(query)) return;
   const QString file = doc->PreviewFileName();
+  bool queued = false;
   Guarded([&] {
-    if (DocumentCount() > 0 && IsPreviewVisible()) QueueDocument(file, *doc);
+    if (DocumentCount() > 0 && IsPreviewVisible()) {
+      QueueDocument(file, *doc);
+      queued = true;
+    }
   });
-  if (settings && TScout::Visible()) settings->UpdateDisplay(file, *doc->TextSnapshot());
+  // A queued push writes the same text to the same file: written once.
+  if (settings && TScout::Visible()) {
+    if (queued) settings->LastPreviewFile = file;
+    else settings->UpdateDisplay(file, *doc->TextSnapshot());
+  }
   doc->SetScoutDirty(false);
 }
 
