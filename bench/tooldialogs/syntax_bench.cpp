@@ -2,6 +2,7 @@
 // file loaded and its tags shown (syntax_load_ms).
 #include "../support/BenchMedian.h"
 
+#include "common/HETreeView.h"
 #include "common/uFileDialogs.h"
 #include "platform/AppPaths.h"
 #include "styles/fSyntaxManager.h"

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/HETreeView.h"
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
 #include "common/uHelpContext.h"
@@ -61,6 +62,9 @@ TfrmSyntaxManager::TfrmSyntaxManager(QWidget* parent, const QString& templatePat
           templatePath.isEmpty() ? QDir(SyntaxFolder()).filePath(QStringLiteral("template.stt")) : templatePath)) {
   setObjectName(QStringLiteral("frmSyntaxManager"));
   BuildForm();
+  // The trees sort only once their window exists; it is made now, before
+  // the first nodes go in, so that the template tree is sorted from the start.
+  winId();
   FillTree(treeTemplate);
   setWindowTitle(model_->Caption());
   SetEditing(false);
@@ -101,11 +105,11 @@ void TfrmSyntaxManager::BuildForm() {
   auto* grid = new QGridLayout(tagsPage);
   lblTags = new QLabel(QStringLiteral("Syntax File Tags"), tagsPage);
   lblTags->setObjectName(QStringLiteral("lblTags"));
-  treeHTML = new QTreeWidget(tagsPage);
+  treeHTML = new THETreeView(tagsPage);
   treeHTML->setObjectName(QStringLiteral("treeHTML"));
-  treeTemplate = new QTreeWidget(tagsPage);
+  treeTemplate = new THETreeView(tagsPage);
   treeTemplate->setObjectName(QStringLiteral("treeTemplate"));
-  for (QTreeWidget* tree : {treeHTML, treeTemplate}) {
+  for (THETreeView* tree : {treeHTML, treeTemplate}) {
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->installEventFilter(this);
@@ -216,7 +220,7 @@ void TfrmSyntaxManager::BuildForm() {
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, &TfrmSyntaxManager::btnHelpClick);
   connect(txtFileDesc, &QLineEdit::textEdited, this, [this](const QString& text) { model_->SetDescription(text); });
-  for (QTreeWidget* tree : {treeHTML, treeTemplate}) {
+  for (THETreeView* tree : {treeHTML, treeTemplate}) {
     connect(tree, &QTreeWidget::itemExpanded, this, [this, tree](QTreeWidgetItem* item) {
       if (filling_) return;
       if (tree == treeHTML) treeHTMLEnter();
@@ -253,7 +257,7 @@ void TfrmSyntaxManager::BuildForm() {
   connect(grdColors, &QTableWidget::currentCellChanged, this, [this](int row) { grdColorsSelectCell(row); });
 }
 
-QTreeWidget* TfrmSyntaxManager::ActiveTree() const { return fileActive_ ? treeHTML : treeTemplate; }
+THETreeView* TfrmSyntaxManager::ActiveTree() const { return fileActive_ ? treeHTML : treeTemplate; }
 
 TSyntaxPath TfrmSyntaxManager::PathOf(const QTreeWidget* tree, const QTreeWidgetItem* item) const {
   TSyntaxPath path{tree == treeHTML ? TSyntaxTree::File : TSyntaxTree::Template, {}};
@@ -261,7 +265,14 @@ TSyntaxPath TfrmSyntaxManager::PathOf(const QTreeWidget* tree, const QTreeWidget
   return path;
 }
 
-void TfrmSyntaxManager::FillTree(QTreeWidget* tree) {
+void TfrmSyntaxManager::SortOnce(QTreeWidget* tree) {
+  auto* sorting = qobject_cast<THETreeView*>(tree);
+  if (!sorting) return;
+  sorting->SetSortType(stText);
+  sorting->SetSortType(stNone);
+}
+
+void TfrmSyntaxManager::FillTree(THETreeView* tree) {
   filling_ = true;
   tree->clear();
   const TSyntaxTree which = tree == treeHTML ? TSyntaxTree::File : TSyntaxTree::Template;
@@ -269,6 +280,7 @@ void TfrmSyntaxManager::FillTree(QTreeWidget* tree) {
     auto* item = new QTreeWidgetItem(tree, {tag});
     if (!model_->Children({which, {tag}}).isEmpty()) new QTreeWidgetItem(item, {kDummy});
   }
+  SortOnce(tree);
   filling_ = false;
 }
 
@@ -283,6 +295,7 @@ void TfrmSyntaxManager::FillChildren(QTreeWidgetItem* item) {
     childPath.Names << name;
     if (childPath.Level() < 2 && !model_->Children(childPath).isEmpty()) new QTreeWidgetItem(child, {kDummy});
   }
+  SortOnce(item->treeWidget());
   filling_ = wasFilling;
 }
 
@@ -405,7 +418,7 @@ void TfrmSyntaxManager::btnCancelClick() {
 }
 
 void TfrmSyntaxManager::btnOkClick() {
-  QTreeWidget* tree = ActiveTree();
+  THETreeView* tree = ActiveTree();
   const TSyntaxPath selection = PathOf(tree, tree->currentItem());
   const TSyntaxFields fields{txtName->text(), cmbType->currentIndex(), chkClosing->isChecked(),
                              txtDesc->toPlainText()};

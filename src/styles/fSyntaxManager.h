@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 namespace tabrix {
 
 class TBrinColourPicker;
+class THETreeView;
 
 class TfrmSyntaxManager : public QDialog {
   Q_OBJECT
@@ -38,8 +39,8 @@ class TfrmSyntaxManager : public QDialog {
   QLineEdit* txtFileDesc;
   QTabWidget* pages;
   QLabel* lblTags;
-  QTreeWidget* treeHTML;
-  QTreeWidget* treeTemplate;
+  THETreeView* treeHTML;
+  THETreeView* treeTemplate;
   QLineEdit* txtName;
   QComboBox* cmbType;
   QLabel* lblType;
@@ -85,9 +86,12 @@ class TfrmSyntaxManager : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QTreeWidget* ActiveTree() const;
+  THETreeView* ActiveTree() const;
   void BuildForm();
-  void FillTree(QTreeWidget* tree);
+  void FillTree(THETreeView* tree);
+  /// Sorts every level of the tree by text once; what is added to it later
+  /// stays where it is put.
+  static void SortOnce(QTreeWidget* tree);
   void FillChildren(QTreeWidgetItem* item);
   void Select(const TSyntaxPath& path);
   void SetEditing(bool on);

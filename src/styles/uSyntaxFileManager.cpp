@@ -11,7 +11,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Syntax File Manager");
 
-QStringList SortedNames(const THTMLSyntaxLookup* lookup, bool skipClosing) {
+QStringList Names(const THTMLSyntaxLookup* lookup, bool skipClosing) {
   QStringList names;
   if (!lookup) return names;
   for (int i = 0; i < lookup->ElementCount(); ++i) {
@@ -19,8 +19,6 @@ QStringList SortedNames(const THTMLSyntaxLookup* lookup, bool skipClosing) {
     if (name.isEmpty() || (skipClosing && name.startsWith(QLatin1Char('/')))) continue;
     names << name;
   }
-  std::sort(names.begin(), names.end(),
-            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   return names;
 }
 
@@ -150,9 +148,9 @@ THTMLSyntaxLookup* TSyntaxFileManager::Node(const TSyntaxPath& path) const {
 }
 
 QStringList TSyntaxFileManager::Children(const TSyntaxPath& parent) const {
-  if (parent.Names.isEmpty()) return SortedNames(Manager(parent.Tree).TagLookup(), true);
+  if (parent.Names.isEmpty()) return Names(Manager(parent.Tree).TagLookup(), true);
   if (parent.Level() >= 2) return {};
-  return SortedNames(Node(parent), false);
+  return Names(Node(parent), false);
 }
 
 bool TSyntaxFileManager::Exists(const TSyntaxPath& path) const { return Node(path) != nullptr; }

@@ -114,7 +114,8 @@ class TSyntaxFileManager {
 
   // ---- the trees
 
-  /// The names of a level's children, sorted (tags leave out "/" names).
+  /// The names of a level's children in the order the file gives them
+  /// (tags leave out "/" names); the trees sort what they show.
   QStringList Children(const TSyntaxPath& parent) const;
   /// Whether the node exists.
   bool Exists(const TSyntaxPath& path) const;

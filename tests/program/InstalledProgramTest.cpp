@@ -32,6 +32,8 @@
 #include "shell/uResourceParts.h"
 #include "shell/uShellServices.h"
 #include "styles/fNewOptions.h"
+#include "styles/fSyntaxManager.h"
+#include "common/HETreeView.h"
 #include "website/fServerWizard.h"
 #include "common/CToolPanel.h"
 #include "common/uScrambler.h"
@@ -74,6 +76,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
@@ -343,6 +346,35 @@ TEST_F(InstalledProgramTest, PreviewWithoutABrowserOpensThePreferences) {
   ASSERT_FALSE(forms.Asked().empty());
   EXPECT_TRUE(forms.Asked().front().text.startsWith(QLatin1String("You need to select a browser")));
   EXPECT_TRUE(forms.shown.contains(QStringLiteral("tabrix::TfrmNewOptions"))) << forms.shown.join(' ').toStdString();
+}
+
+// The syntax file manager's trees sort each level once when filled; a node
+// put in afterwards stays where it is put.
+TEST_F(InstalledProgramTest, TheSyntaxFileManagersTreesSortOnceAndKeepLaterNodesWherePut) {
+  int checked = 0;
+  ScopedForms forms([&checked](QDialog& dialog) {
+    auto* form = qobject_cast<TfrmSyntaxManager*>(&dialog);
+    if (!form) return;
+    ++checked;
+    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(form->treeHTML), static_cast<QTreeWidget*>(form->treeTemplate)}) {
+      auto* sorting = qobject_cast<THETreeView*>(tree);
+      ASSERT_NE(sorting, nullptr) << tree->objectName().toStdString();
+      EXPECT_EQ(sorting->SortType(), stNone);
+    }
+    QTreeWidget* tree = form->treeTemplate;
+    QStringList shown;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) shown << tree->topLevelItem(i)->text(0);
+    ASSERT_FALSE(shown.isEmpty()) << "the shipped template gives no tags";
+    QStringList sorted = shown;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    EXPECT_EQ(shown, sorted);
+    new QTreeWidgetItem(tree, {QStringLiteral("AAAA")});
+    EXPECT_EQ(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), QStringLiteral("AAAA"));
+  });
+  auto* item = main_->menuBar()->findChild<QAction*>(QStringLiteral("mnuToolsSyntaxManager"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_EQ(checked, 1) << forms.shown.join(' ').toStdString();
 }
 
 // ---------------------------------------------------------------- the site and file panels

@@ -1,4 +1,5 @@
 #include "components/uHTMLSyntaxManager.h"
+#include "common/HETreeView.h"
 #include "common/uFileDialogs.h"
 #include "platform/MessageDlg.h"
 #include "styles/fSyntaxManager.h"
@@ -16,6 +17,17 @@ using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
+
+QStringList Sorted(QStringList names) {
+  names.sort();
+  return names;
+}
+
+QStringList ChildTexts(const QTreeWidgetItem* parent) {
+  QStringList texts;
+  for (int i = 0; i < parent->childCount(); ++i) texts << parent->child(i)->text(0);
+  return texts;
+}
 
 // B needs its closing tag, BR has none; A's TARGET takes listed values.
 const char kFileText[] =
@@ -71,10 +83,11 @@ TEST(SyntaxNameTest, NamesKeepLettersDigitsAndPunctuationOfRealNames) {
   for (const auto& [typed, kept] : cases) EXPECT_EQ(CleanSyntaxName(QString::fromUtf8(typed)), QLatin1String(kept)) << typed;
 }
 
-TEST_F(SyntaxFileManagerTest, TreesShowTheFileSortedWithTheirObjects) {
+TEST_F(SyntaxFileManagerTest, LevelsListTheFileInItsOrderWithTheirObjects) {
   EXPECT_EQ(model_->Caption(), QStringLiteral("Syntax File Manager - test.stx"));
+  // The trees sort what they show; the model keeps the file's order.
   EXPECT_EQ(model_->Children(File({})), QStringList({"A", "B", "BR"}));
-  EXPECT_EQ(model_->Children(File({"A"})), QStringList({"DIR", "TARGET"}));
+  EXPECT_EQ(model_->Children(File({"A"})), QStringList({"TARGET", "DIR"}));
   EXPECT_EQ(model_->Children(Template({})), QStringList({"COMMON"}));
   EXPECT_TRUE(model_->Object(File({"B"})).ClosingRequired);
   EXPECT_FALSE(model_->Object(File({"BR"})).ClosingRequired);
@@ -110,7 +123,7 @@ TEST_F(SyntaxFileManagerTest, RenamingATagKeepsItsAttributesValuesAndClosingRule
   const TSyntaxEditResult result = Update(File({"A"}), QStringLiteral("link"), 0, true);
   ASSERT_TRUE(result.ok()) << result.Error.toStdString();
   EXPECT_EQ(result.Selection, File({"LINK"}));
-  EXPECT_EQ(model_->Children(File({})), QStringList({"B", "BR", "LINK"}));
+  EXPECT_EQ(Sorted(model_->Children(File({}))), QStringList({"B", "BR", "LINK"}));
   EXPECT_EQ(model_->Children(File({"LINK", "TARGET"})), QStringList({"_BLANK"}));
   EXPECT_TRUE(model_->Object(File({"LINK"})).ClosingRequired);
   EXPECT_EQ(Pair(QStringLiteral("A")), nullptr);
@@ -157,7 +170,7 @@ TEST_F(SyntaxFileManagerTest, AdditionsRefuseNamesAlreadyThere) {
 TEST_F(SyntaxFileManagerTest, DroppedTemplateAddsOnlyMissingAttributes) {
   const TSyntaxPath tag = model_->MergeTemplateTag(File({"A", "TARGET"}), Template({"COMMON", "DIR"}));
   EXPECT_EQ(tag, File({"A"}));
-  EXPECT_EQ(model_->Children(File({"A"})), QStringList({"DIR", "ID", "TARGET"}));
+  EXPECT_EQ(Sorted(model_->Children(File({"A"}))), QStringList({"DIR", "ID", "TARGET"}));
   EXPECT_EQ(model_->Object(File({"A", "ID"})).ValueType, int(svtString));
   EXPECT_EQ(model_->Children(File({"A", "DIR"})), QStringList({"LTR"}));
   // The copy is the file's own: changing it leaves the template alone.
@@ -259,6 +272,28 @@ TEST_F(SyntaxManagerFormTest, FailedLoadShowsTheErrorAndKeepsTheForm) {
   EXPECT_TRUE(ok.Asked()[0].text.contains(QStringLiteral("line 1"))) << ok.Asked()[0].text.toStdString();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Syntax File Manager - test.stx"));
   EXPECT_EQ(form.treeHTML->topLevelItemCount(), 3);
+}
+
+TEST_F(SyntaxManagerFormTest, TreesAreSortedOnceAndKeepNodesAddedLaterWherePut) {
+  TfrmSyntaxManager form(nullptr, TemplatePath());
+  // Filled before the form is shown: the template is sorted all the same.
+  QTreeWidgetItem* common = form.FindItem(Template({"COMMON"}));
+  ASSERT_NE(common, nullptr);
+  EXPECT_EQ(ChildTexts(common), QStringList({"DIR", "ID"}));
+  LoadThroughForm(form, FilePath());
+  for (QTreeWidget* tree : {static_cast<QTreeWidget*>(form.treeHTML), static_cast<QTreeWidget*>(form.treeTemplate)}) {
+    auto* sorting = qobject_cast<THETreeView*>(tree);
+    ASSERT_NE(sorting, nullptr) << tree->objectName().toStdString();
+    EXPECT_EQ(sorting->SortType(), stNone);
+    EXPECT_FALSE(tree->isSortingEnabled());
+  }
+  QTreeWidgetItem* anchor = form.FindItem(File({"A"}));
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(ChildTexts(anchor), QStringList({"DIR", "TARGET"}));
+  new QTreeWidgetItem(anchor, {QStringLiteral("ACCESSKEY")});
+  new QTreeWidgetItem(form.treeHTML, {QStringLiteral("ABBR")});
+  EXPECT_EQ(ChildTexts(anchor), QStringList({"DIR", "TARGET", "ACCESSKEY"}));
+  EXPECT_EQ(ChildTexts(form.treeHTML->invisibleRootItem()), QStringList({"A", "B", "BR", "ABBR"}));
 }
 
 TEST_F(SyntaxManagerFormTest, NameBoxKeepsWhatARealNameHolds) {

@@ -11,6 +11,7 @@
 // dialog, of Edit WebSite Resource in its two modes and of both panels of
 // WebSite-Wide Replace there and ends.
 #include "common/CURLHistory.h"
+#include "common/HETreeView.h"
 #include "common/WinSplit.h"
 #include "common/brincomb.h"
 #include "common/brinedit.h"
@@ -45,7 +46,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 using namespace tabrix;
@@ -183,8 +183,8 @@ bool SaveColourForms(const QString& folder) {
   return saved;
 }
 
-QTreeWidget* SortedTree(QWidget* parent) {
-  auto* tree = new QTreeWidget(parent);
+THETreeView* SortedTree(QWidget* parent) {
+  auto* tree = new THETreeView(parent);
   tree->setHeaderLabel(QStringLiteral("Syntax files"));
   for (const char* group : {"Scripts", "Markup", "Styles"}) {
     auto* node = new QTreeWidgetItem(tree, {QString::fromLatin1(group)});
@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("Tabrix control gallery"));
   auto* row = new QHBoxLayout(&window);
   row->setSpacing(0);
-  QTreeWidget* tree = SortedTree(&window);
+  THETreeView* tree = SortedTree(&window);
   SetControlAlign(tree, TAlign::alLeft);
   tree->setFixedWidth(180);
   auto* split = new TWinSplit(&window);
@@ -382,7 +382,8 @@ int main(int argc, char** argv) {
   row->addWidget(InputControls(&window), 1);
   window.resize(640, 380);
   window.show();
-  tree->sortItems(0, Qt::AscendingOrder);
+  tree->SetSortType(stText);
+  tree->SetSortType(stNone);
 
   if (!parser.isSet(shot)) return app.exec();
   QApplication::processEvents();
