@@ -2,6 +2,7 @@
 
 #include "common/uPathUtils.h"
 #include "common/uTextUtils.h"
+#include "platform/TextFile.h"
 #include "platform/AppPaths.h"
 
 #include <QFileInfo>
@@ -146,10 +147,40 @@ QStringList MacroFileLines(const QString& text) {
   return lines;
 }
 
+QString MacroLineBreaks(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\r')) {
+      out += kCrLf;
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    } else if (c == QLatin1Char('\n')) {
+      out += kCrLf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QStringList MacroLinesOf(const QString& text) {
+  QStringList lines;
+  for (const QString& raw : MacroFileLines(text)) {
+    if (raw.isEmpty()) continue;
+    QString line = MacroLineBreaks(raw);
+    line.replace(kMacroLineEnd, kCrLf);
+    lines << line;
+  }
+  return lines;
+}
+
 QStringList ReadMacroLines(const QString& fileName) {
-  QString text;
-  if (!LoadTextFile(fileName, text)) return {};
-  return MacroFileLines(text);
+  // Read as bytes: a text-file reader would end a line at every lone CR or
+  // LF, which in a macros file with CR LF lines is a break inside a macro.
+  TextFileContents contents;
+  if (!QFileInfo(fileName).isFile() || !ReadTextFile(fileName, contents)) return {};
+  return MacroLinesOf(contents.text);
 }
 
 std::optional<TMacroTexts> MacroTextsOf(const QString& line) {

@@ -86,8 +86,14 @@ QList<TMacroMenuItem> MacroMenuItems(const QStringList& lines);
 /// CR LF (a bare LF or CR is a break inside a macro line); otherwise every
 /// LF or CR ends one. Nothing after the last line end is no line.
 QStringList MacroFileLines(const QString& text);
-/// The lines of the macros file (UTF-8, else Windows-1252); empty when it is
-/// missing or cannot be read.
+/// Every line break of text (CR LF, lone LF, lone CR) as CR LF.
+QString MacroLineBreaks(const QString& text);
+/// The macros file's lines from its decoded text, as every reader of the
+/// file takes them: blank lines left out, each line's breaks (a lone CR or
+/// LF, the line-end mark character 30) as CR LF.
+QStringList MacroLinesOf(const QString& text);
+/// The lines of the macros file (UTF-8, else Windows-1252) as MacroLinesOf
+/// gives them; empty when it is missing or cannot be read.
 QStringList ReadMacroLines(const QString& fileName);
 
 /// The texts a macro puts before and after the selection, its line-end

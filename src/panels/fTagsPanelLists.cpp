@@ -4,6 +4,7 @@
 #include "common/uIntegration.h"
 #include "common/uRegistry.h"
 #include "components/uHTMLSyntaxManager.h"
+#include "document/uMarkupInserts.h"
 #include "platform/AppPaths.h"
 #include "website/uColourPairs.h"
 
@@ -276,14 +277,9 @@ QString TagKeyText(const HTMLSyntaxManager* syntax, const QString& tag, const QS
 std::optional<QString> MacroKeyText(const QString& caption, const QString& selection) {
   const std::optional<QString> line = LookupMacroLine(caption.mid(2));
   if (!line) return std::nullopt;
-  static const QString kOpen = QStringLiteral("}}{{");
-  static const QString kClose = QStringLiteral("{{}}");
-  const int open = line->indexOf(kOpen);
-  const int close = line->indexOf(kClose, open < 0 ? 0 : open + kOpen.size());
-  if (open < 0 || close < 0) return std::nullopt;
-  const QString before = line->mid(open + kOpen.size(), close - open - kOpen.size());
-  const QString after = line->mid(close + kClose.size());
-  return before + selection + after;
+  const std::optional<TMacroTexts> texts = MacroTextsOf(*line);
+  if (!texts) return std::nullopt;
+  return texts->Before + selection + texts->After;
 }
 
 // --------------------------------------------------------------------- tree

@@ -66,23 +66,6 @@ bool MacroNodeLess(const TMacroNode& a, const TMacroNode& b) {
   return QString::compare(a.Name, b.Name, Qt::CaseSensitive) > 0;
 }
 
-QString MacroLineBreaks(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('\r')) {
-      out += kCrLf;
-      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
-    } else if (c == QLatin1Char('\n')) {
-      out += kCrLf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 TMacroTree::TMacroTree() { Root.Name = kMacroRootText; }
 
 TMacroTree TMacroTree::Parse(const QByteArray& bytes) {
@@ -97,10 +80,7 @@ TMacroTree TMacroTree::Parse(const QByteArray& bytes) {
   const int kinds = (ends.windows > 0) + (ends.unix > 0) + (ends.mac > 0);
   tree.LineEnds = kinds == 1 ? ends.Type() : eolWindows;
   TMacroNode* parent = &tree.Root;
-  for (const QString& raw : MacroFileLines(contents.text)) {
-    if (raw.isEmpty()) continue;
-    QString line = MacroLineBreaks(raw);
-    line.replace(kLineBreakMark, kCrLf);
+  for (const QString& line : MacroLinesOf(contents.text)) {
     TMacroNode node;
     if (!line.contains(QLatin1Char('}'))) {
       node.Name = line;

@@ -55,8 +55,6 @@ inline const QString kMacroRootText = QStringLiteral("Tabrix Macros");
 /// without regard to case (on a tie lower case first), whatever the locale.
 bool MacroNodeLess(const TMacroNode& a, const TMacroNode& b);
 
-/// Every line break of text (CR LF, lone LF, lone CR) as CR LF.
-QString MacroLineBreaks(const QString& text);
 
 class TMacroTree;
 /// A macro key names its macro as the tree shows it, "{" name "}": that

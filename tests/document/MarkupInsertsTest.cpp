@@ -144,7 +144,7 @@ TEST_F(MacroFilesTest, UnreadableOrLegacyFilesReadAsFarAsTheyCan) {
   WriteFile(empty, QByteArray());
   EXPECT_TRUE(ReadMacroLines(empty).isEmpty());
   const QString legacy = TempPath(QStringLiteral("legacy.mac"));
-  WriteFile(legacy, "Caf\xe9\r\n}{Sign}}{{\xa9 me{{}}\n");
+  WriteFile(legacy, "Caf\xe9\r\n}{Sign}}{{\xa9 me{{}}\r\n");
   EXPECT_EQ(ReadMacroLines(legacy), (QStringList{QString::fromUtf8("Caf\xc3\xa9"), QString::fromUtf8("}{Sign}}{{\xc2\xa9 me{{}}")}));
 }
 

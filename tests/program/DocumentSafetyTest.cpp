@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -311,6 +312,10 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
     QDir(folder).removeRecursively();
     return;
   }
+  // Large blocks each get a mapping of their own, given back when freed:
+  // otherwise the heap keeps the first pages' freed memory, counted as
+  // mapped, and the room below the limit depends on how the heap grew.
+  ASSERT_EQ(::mallopt(M_MMAP_THRESHOLD, 256 * 1024), 1);
   const QString folder = qEnvironmentVariable(kBigPages);
   ASSERT_FALSE(folder.isEmpty());
   const QString twenty = folder + QStringLiteral("/twenty.html");

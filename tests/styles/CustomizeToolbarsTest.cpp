@@ -1,6 +1,10 @@
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
+#include "common/uShortcutList.h"
 #include "components/uHTMLSyntaxManager.h"
+#include "document/uMarkupInserts.h"
+#include "panels/fTagsPanelLists.h"
+#include "panels/uMacroFile.h"
 #include "platform/Registry.h"
 #include "shell/uCommandIcons.h"
 #include "styles/fCustomise.h"
@@ -15,6 +19,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <deque>
+#include <map>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -385,6 +390,51 @@ TEST_F(CustomizeToolbarsTest, PalettesComeFromTheMacroFileAndTheTags) {
   EXPECT_TRUE(bare.Macros.isEmpty());
   EXPECT_TRUE(bare.Tags.isEmpty());
   EXPECT_EQ(bare.Title, QStringLiteral("Mine"));
+}
+
+TEST_F(CustomizeToolbarsTest, ALoneLineFeedInsideAMacroIsOneMacroForEveryReader) {
+  // Written before the line-break mark: CR LF ends the lines, a lone LF is
+  // a break inside the paragraph macro's text.
+  const QString path = TempPath(QStringLiteral("TXMacros.mac"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("}{Rule}}{{<HR>{{}}\r\nBlocks\r\n}{Para}}{{<P>\n{{}}\n</P>\r\n}{Quote}}{{<Q>{{}}</Q>\r\n");
+  file.close();
+  const std::map<QString, std::pair<QString, QString>> expected{
+      {QStringLiteral("Rule"), {QStringLiteral("<HR>"), QString()}},
+      {QStringLiteral("Para"), {QStringLiteral("<P>\r\n"), QStringLiteral("\r\n</P>")}},
+      {QStringLiteral("Quote"), {QStringLiteral("<Q>"), QStringLiteral("</Q>")}},
+  };
+
+  // The document window's Macros menu.
+  const QStringList lines = ReadMacroLines(path);
+  QStringList menu;
+  for (const TMacroMenuItem& item : MacroMenuItems(lines))
+    menu << (item.IsCategory ? item.Caption : item.Category + QLatin1Char('>') + item.Caption);
+  EXPECT_EQ(menu, QStringList({">Rule", "Blocks", "Blocks>Para", "Blocks>Quote"}));
+  for (const auto& [name, texts] : expected) {
+    const std::optional<TMacroTexts> inserted = FindMacro(lines, name);
+    ASSERT_TRUE(inserted) << name.toStdString();
+    EXPECT_EQ(inserted->Before, texts.first) << name.toStdString();
+    EXPECT_EQ(inserted->After, texts.second) << name.toStdString();
+  }
+
+  // The Macros panel, and the shortcut keys and toolbar buttons that run
+  // its macros.
+  TMacroTree tree;
+  ASSERT_TRUE(tree.Load(path));
+  std::map<QString, std::pair<QString, QString>> panel;
+  for (const TMacro& macro : tree.Macros()) panel[macro.Name] = {macro.Before, macro.After};
+  EXPECT_EQ(panel, expected);
+  SetMacroLineLookup([&tree](const QString& treeText) { return MacroLineForKey(tree, treeText); });
+  EXPECT_EQ(MacroKeyText(QStringLiteral("}{{Para}"), QStringLiteral("x")), QStringLiteral("<P>\r\nx\r\n</P>"));
+  SetMacroLineLookup(nullptr);
+
+  // The toolbar palette.
+  Seed({{"Mine", {}}});
+  TCustomiseModel model;
+  model.FormShow({{QStringLiteral("Mine"), true}}, path, nullptr);
+  EXPECT_EQ(model.Macros, QStringList({"{Para}", "{Quote}", "{Rule}"}));
 }
 
 // The palette shows each function with the picture its button has on a bar:
