@@ -111,13 +111,17 @@ TEST_F(ProjectTest, ADamagedWebSiteFileIsSaidAndLeftAsItIs) {
   };
   QByteArray flipped = whole;
   flipped[0] = char(flipped[0] ^ 0x01);
-  const struct {
-    const char* what;
+  struct Case {
+    std::string what;
     QByteArray bytes;
-  } cases[] = {{"cut short", whole.left(whole.size() / 2)},
-               {"a bit flipped in its signature", flipped},
-               {"a stream length that lies", lyingLength(whole)}};
-  for (const auto& c : cases) {
+  };
+  std::vector<Case> cases = {{"cut short", whole.left(whole.size() / 2)},
+                             {"a bit flipped in its signature", flipped},
+                             {"a stream length that lies", lyingLength(whole)},
+                             {"plain text", "Notes on the site: ask Ann about the pictures.\r\n"}};
+  // Too short for a header: nothing in them tells an older text form.
+  for (int length = 0; length < 8; ++length) cases.push_back({"cut to " + std::to_string(length) + " bytes", whole.left(length)});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(site_, c.bytes);
     ScopedMessageAnswer answer(mrYes);
