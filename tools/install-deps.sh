@@ -15,7 +15,7 @@ PACKAGES="
   qt6-multimedia-dev libsndfile1-dev
   libhunspell-dev libmythes-dev hunspell-en-us mythes-en-us
   libjpeg62-turbo-dev libgif-dev libpng-dev qt6-image-formats-plugins
-  libsecret-1-dev
+  libsecret-1-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core
   breeze-icon-theme libqt6svg6
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -257,6 +258,10 @@ bool Prepare() {
   QDir().mkpath(setup->served);
   setup->pages = bench::MakeBenchSite(setup->base);
   AgeSite();
+  // The link cache keeps only pages at rest for two seconds by their change
+  // time too, which dating them back has just moved on: a user's pages have
+  // long been at rest when they are published.
+  QThread::msleep(2100);
   setup->siteFile = setup->root.filePath(QStringLiteral("Bench.tws"));
   TWebSiteFile file(setup->siteFile);
   file.SetDocuments(setup->base);

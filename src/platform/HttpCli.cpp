@@ -10,6 +10,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+
+#include <zlib.h>
 
 namespace tabrix {
 
@@ -51,7 +54,99 @@ qsizetype HeaderEnd(const QByteArray& bytes) {
   return std::min(crlf + 3, lf + 2);
 }
 
+// Most codings one body may be decoded through: each holds a window of its
+// own, and no server codes a page more than twice.
+constexpr qsizetype kMaxCodings = 4;
+
 }  // namespace
+
+// Undoes one gzip or deflate coding as the bytes come, handing on what it
+// decodes in pieces of at most kReadSize bytes.
+class THttpCli::TInflater {
+ public:
+  explicit TInflater(bool gzip) : gzip_(gzip), piece_(kReadSize, Qt::Uninitialized) {}
+  ~TInflater() {
+    if (started_) inflateEnd(&z_);
+  }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+
+  // Decodes data; give takes each piece and says whether to go on. False
+  // when give stopped it, or with the reason in error when the bytes are
+  // not of the coding.
+  bool Feed(QByteArrayView data, const std::function<bool(QByteArrayView)>& give, QString& error) {
+    if (rest_) return true;
+    if (!started_) {
+      // A deflate body should carry zlib's two-byte header, but some
+      // servers send the bare stream: the header's check tells them apart.
+      head_.append(data);
+      int windowBits = 16 + MAX_WBITS;
+      if (!gzip_) {
+        if (head_.size() < 2) return true;
+        const auto b0 = uchar(head_[0]), b1 = uchar(head_[1]);
+        windowBits = (b0 & 0x0F) == Z_DEFLATED && ((b0 << 8) | b1) % 31 == 0 ? MAX_WBITS : -MAX_WBITS;
+      }
+      if (inflateInit2(&z_, windowBits) != Z_OK) {
+        error = QStringLiteral("no memory to decode it");
+        return false;
+      }
+      started_ = true;
+      const QByteArray first = std::move(head_);
+      head_.clear();
+      return Inflate(first, give, error);
+    }
+    return Inflate(data, give, error);
+  }
+
+  // Whether the coded stream came to its end, or never began.
+  bool Whole() const { return ended_ || (!started_ && head_.isEmpty()); }
+
+ private:
+  bool Inflate(QByteArrayView data, const std::function<bool(QByteArrayView)>& give, QString& error) {
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z_.avail_in = uInt(data.size());
+    bool member = false;  // a new gzip member after an ended one
+    for (;;) {
+      if (ended_) {
+        if (!gzip_ || z_.avail_in == 0) break;
+        // Another gzip member may follow; anything else after the end is
+        // left unread, as browsers leave it.
+        inflateReset(&z_);
+        ended_ = false;
+        member = true;
+      }
+      z_.next_out = reinterpret_cast<Bytef*>(piece_.data());
+      z_.avail_out = uInt(piece_.size());
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      const qsizetype made = piece_.size() - qsizetype(z_.avail_out);
+      if (rc == Z_DATA_ERROR && member && z_.total_out == 0) {
+        ended_ = rest_ = true;
+        break;
+      }
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+        error = QString::fromLatin1(z_.msg ? z_.msg : "the data is not of the coding");
+        return false;
+      }
+      if (made > 0 && !give(QByteArrayView(piece_.constData(), made))) return false;
+      if (rc == Z_STREAM_END) {
+        ended_ = true;
+        continue;
+      }
+      if ((z_.avail_in == 0 && z_.avail_out != 0) || rc == Z_BUF_ERROR) break;
+    }
+    if (rest_ || !ended_) return true;
+    rest_ = !gzip_;
+    return true;
+  }
+
+  bool gzip_;
+  bool started_ = false;
+  bool ended_ = false;
+  bool rest_ = false;  // the stream ended: what follows is not read
+  QByteArray head_;    // the first bytes, until the stream's form is known
+  QByteArray piece_;
+  z_stream z_{};
+};
 
 THttpCli::THttpCli(QObject* parent)
     : QObject(parent), idleTimer_(new QTimer(this)), timeOutTimer_(new QTimer(this)) {
@@ -122,6 +217,7 @@ void THttpCli::Run(THttpRequest kind) {
   contentType_.clear();
   body_.clear();
   received_ = 0;
+  delivered_ = 0;
   docBegun_ = false;
   if (rcvdLines_) rcvdLines_->clear();
   if (rcvdBody_) rcvdBody_->clear();
@@ -141,6 +237,14 @@ void THttpCli::Run(THttpRequest kind) {
   DropSocket();
   running_ = false;
 
+  // A coded body that stops before its coding's end is cut short, however
+  // the transfer ended.
+  for (const auto& decoder : decoders_)
+    if (!aborted_ && errorCode_ == hceNone && !decoder->Whole()) {
+      errorCode_ = hceCoding;
+      errorMessage_ = QStringLiteral("The reply of %1 was cut short inside its coding").arg(currentUrl_.host());
+    }
+  decoders_.clear();
   if (docBegun_) emit OnDocEnd();
   const bool httpFailure = !aborted_ && errorCode_ == hceNone && statusCode_ >= 400;
   if (!aborted_ && errorCode_ == hceNone) {
@@ -171,6 +275,7 @@ void THttpCli::StartRequest(const QUrl& url) {
   headerBytes_ = 0;
   contentLength_ = -1;
   chunkLeft_ = 0;
+  decoders_.clear();
   SetState(hsDnsLookup);
   const QString method = kind_ == httpHEAD ? QStringLiteral("HEAD") : QStringLiteral("GET");
   emit OnCommand(method + QLatin1Char(' ') + QString::fromLatin1(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)) +
@@ -304,14 +409,29 @@ void THttpCli::HeaderDone(const QList<QByteArray>& lines) {
     return;
   }
   const int code = status.captured(1).toInt();
-  // An interim reply (100 Continue and the like): the real one follows.
-  if (code >= 100 && code < 200 && code != 101) {
+  // An interim reply (continue, processing, early hints): the real one
+  // follows. Any other 1xx would leave HTTP (101 switches to the protocol
+  // the server names) or has no meaning here: nothing of it is a page.
+  if (code == 100 || code == 102 || code == 103) {
     read_ = TRead::Header;
+    return;
+  }
+  if (code >= 100 && code < 200) {
+    const QString reason = status.captured(2).trimmed();
+    Fail(hceConnection, QStringLiteral("The reply of %1 is %2, which was not asked for")
+                            .arg(currentUrl_.host(), reason.isEmpty() ? QString::number(code) : QString::number(code) + u' ' + reason));
     return;
   }
   statusCode_ = code;
   reasonPhrase_ = status.captured(2).trimmed();
   bool chunked = false;
+  QStringList contentCodings, transferCodings;
+  const auto codings = [](const QString& value) {
+    QStringList names;
+    for (const QString& name : value.split(QLatin1Char(',')))
+      if (const QString n = name.trimmed().toLower(); !n.isEmpty() && n != QLatin1String("identity")) names << n;
+    return names;
+  };
   QList<QPair<QString, QString>> fields;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const qsizetype colon = lines[i].indexOf(':');
@@ -324,7 +444,9 @@ void THttpCli::HeaderDone(const QList<QByteArray>& lines) {
     } else if (name.compare(QLatin1String("Location"), Qt::CaseInsensitive) == 0) {
       location_ = value;
     } else if (name.compare(QLatin1String("Transfer-Encoding"), Qt::CaseInsensitive) == 0) {
-      chunked = value.split(QLatin1Char(',')).last().trimmed().compare(QLatin1String("chunked"), Qt::CaseInsensitive) == 0;
+      transferCodings += codings(value);
+    } else if (name.compare(QLatin1String("Content-Encoding"), Qt::CaseInsensitive) == 0) {
+      contentCodings += codings(value);
     } else if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) {
       bool ok = false;
       const qint64 length = value.toLongLong(&ok);
@@ -335,8 +457,11 @@ void THttpCli::HeaderDone(const QList<QByteArray>& lines) {
       contentLength_ = length;
     }
   }
-  // A chunked body says its own length.
-  if (chunked) contentLength_ = -1;
+  // A body with a transfer coding says its own length: chunked, or up to
+  // the close.
+  if (!transferCodings.isEmpty()) contentLength_ = -1;
+  chunked = !transferCodings.isEmpty() && transferCodings.last() == QLatin1String("chunked");
+  if (chunked) transferCodings.removeLast();
   QPointer<THttpCli> self(this);
   emit OnHeaderBegin();
   for (const auto& [name, value] : fields) {
@@ -351,10 +476,11 @@ void THttpCli::HeaderDone(const QList<QByteArray>& lines) {
     FollowRedirect();
     return;
   }
-  if (kind_ == httpHEAD || code == 204 || code == 304 || code == 101) {
+  if (kind_ == httpHEAD || code == 204 || code == 304) {
     Finish();
     return;
   }
+  if (!ChooseDecoders(contentCodings + transferCodings)) return;
   if (contentLength_ > MaxBodyBytes) {
     Fail(hceTooLarge, QStringLiteral("The document is larger than %1 MB").arg(MaxBodyBytes / (1024 * 1024)));
     return;
@@ -419,15 +545,64 @@ void THttpCli::TakeBody(const QByteArray& data) {
     Fail(hceTooLarge, QStringLiteral("The document is larger than %1 MB").arg(MaxBodyBytes / (1024 * 1024)));
     return;
   }
-  QPointer<THttpCli> self(this);
-  emit OnDocData(data);
-  if (!self || finished_) return;  // a handler ended the request
-  if (rcvdStream_) {
-    if (rcvdStream_->write(data) != data.size())
-      Fail(hceWrite, QStringLiteral("The received data could not be written: ") + rcvdStream_->errorString());
-  } else if (rcvdLines_ || rcvdBody_) {
-    body_.append(data);
+  if (decoders_.empty()) {
+    Deliver(data);
+  } else {
+    Decode(0, data);
   }
+}
+
+bool THttpCli::ChooseDecoders(const QStringList& codings) {
+  decoders_.clear();
+  if (codings.size() > kMaxCodings) {
+    Fail(hceCoding, QStringLiteral("The reply of %1 is coded %2 times over: %3").arg(currentUrl_.host()).arg(codings.size()).arg(codings.join(QStringLiteral(", "))));
+    return false;
+  }
+  // The last coding applied is the first undone.
+  for (qsizetype i = codings.size() - 1; i >= 0; --i) {
+    const QString& name = codings[i];
+    if (name != QLatin1String("gzip") && name != QLatin1String("x-gzip") && name != QLatin1String("deflate")) {
+      // A failure's own page is not read: its status says what went wrong.
+      if (statusCode_ >= 400) {
+        Finish();
+        return false;
+      }
+      Fail(hceCoding, QStringLiteral("The reply of %1 is coded \"%2\", which this program cannot decode").arg(currentUrl_.host(), name));
+      return false;
+    }
+    decoders_.push_back(std::make_unique<TInflater>(name != QLatin1String("deflate")));
+  }
+  return true;
+}
+
+bool THttpCli::Decode(size_t step, QByteArrayView data) {
+  if (step == decoders_.size()) return Deliver(data.toByteArray());
+  QString error;
+  if (decoders_[step]->Feed(data, [this, step](QByteArrayView piece) { return Decode(step + 1, piece); }, error)) return true;
+  // Gone or ended by a handler, the client is not touched again.
+  if (!error.isEmpty())
+    Fail(hceCoding, QStringLiteral("The coded reply of %1 cannot be decoded: %2").arg(currentUrl_.host(), error));
+  return false;
+}
+
+bool THttpCli::Deliver(const QByteArray& bytes) {
+  delivered_ += bytes.size();
+  if (delivered_ > MaxBodyBytes) {
+    Fail(hceTooLarge, QStringLiteral("The document is larger than %1 MB").arg(MaxBodyBytes / (1024 * 1024)));
+    return false;
+  }
+  QPointer<THttpCli> self(this);
+  emit OnDocData(bytes);
+  if (!self || finished_) return false;  // a handler ended the request
+  if (rcvdStream_) {
+    if (rcvdStream_->write(bytes) != bytes.size()) {
+      Fail(hceWrite, QStringLiteral("The received data could not be written: ") + rcvdStream_->errorString());
+      return false;
+    }
+  } else if (rcvdLines_ || rcvdBody_) {
+    body_.append(bytes);
+  }
+  return true;
 }
 
 void THttpCli::FollowRedirect() {

@@ -11,6 +11,13 @@
 // soon as that much has come, and a body over 64 MB is refused. The client
 // reads the response itself rather than through QNetworkAccessManager,
 // which holds a header of any size in memory before it hands any over.
+//
+// A body coded with gzip or deflate, as a transfer coding or a content
+// coding, is decoded as it comes (the 64 MB hold for what it decodes to);
+// a reply in any other coding ends the request with a message naming it,
+// so that no coded bytes are ever taken for the page. An interim reply
+// (100, 102, 103) is passed over; any other 1xx, such as a switch to
+// another protocol that was never asked for, ends the request.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -20,7 +27,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 class QEventLoop;
 class QIODevice;
@@ -48,6 +57,7 @@ enum THttpCliError : quint16 {
   hceCertificate = 8,     // the peer's certificate was not accepted
   hceWrite = 9,           // the receiving stream refused the data
   hceHeader = 10,         // the response header is over its size limit
+  hceCoding = 11,         // a coding that is not decoded, or a body not whole in its coding
 };
 
 class EHttpException : public std::runtime_error {
@@ -147,6 +157,16 @@ class THttpCli : public QObject {
   bool ReadTrailer();
   void HeaderDone(const QList<QByteArray>& lines);
   void TakeBody(const QByteArray& data);
+  // Sets up the decoding of the codings named in the header (content codings
+  // first, then transfer codings, in the order they were applied); false
+  // when the request ended because one is not decoded here.
+  bool ChooseDecoders(const QStringList& codings);
+  // Passes data through the decoders from step on; false once the request
+  // ended (or the client is gone).
+  bool Decode(size_t step, QByteArrayView data);
+  // Hands decoded body bytes to the events and the receiver; false once the
+  // request ended (or the client is gone).
+  bool Deliver(const QByteArray& bytes);
   void FollowRedirect();
   void Idle();
   void TimedOut();
@@ -177,6 +197,7 @@ class THttpCli : public QObject {
   QString location_;
   QByteArray body_;
   qint64 received_ = 0;
+  qint64 delivered_ = 0;  // body bytes after decoding
 
   // The response being read.
   TRead read_ = TRead::Header;
@@ -184,6 +205,8 @@ class THttpCli : public QObject {
   qint64 headerBytes_ = 0;     // header and trailer bytes so far
   qint64 contentLength_ = -1;  // -1: none given
   qint64 chunkLeft_ = 0;
+  class TInflater;
+  std::vector<std::unique_ptr<TInflater>> decoders_;  // in the order they are undone
 };
 
 }  // namespace tabrix

@@ -131,6 +131,20 @@ bool WriteConverted(const TIniFile& ini, TWebSiteFile& out, const std::function<
   return ok;
 }
 
+// An older web-site file is an INI text file holding sections of that form.
+// One with bytes no text has, or with none of those sections (empty, a few
+// bytes, plain text, a compound file cut before its first zero byte), is a
+// damaged file of either kind.
+bool IsOldWebSiteFile(const QString& path) {
+  QFile raw(path);
+  if (!raw.open(QIODevice::ReadOnly) || raw.read(65536).contains('\0')) return false;
+  raw.close();
+  const TIniFile ini(path);
+  for (const char* section : {"Tasks", "History", "Directories", "Internet", "Extensions", "Uploading", "Publishing", "Replace"})
+    if (ini.SectionExists(QLatin1String(section))) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ConvertOldWebSiteFile(const QString& path, const std::function<void(const QString&)>& status) {
@@ -141,17 +155,13 @@ bool ConvertOldWebSiteFile(const QString& path, const std::function<void(const Q
     MessageDlg(QStringLiteral("Tabrix cannot find this file."), mtError, mbOK);
     return false;
   }
-  // An older web-site file is text: one with bytes no text has is a
-  // damaged file of either kind, and it is left alone.
-  QFile raw(path);
-  if (!raw.open(QIODevice::ReadOnly) || raw.read(65536).contains('\0')) {
+  if (!IsOldWebSiteFile(path)) {
     MessageDlg(QStringLiteral("The WebSite file %1 cannot be read: it is damaged, or not a WebSite file.\n\n"
                               "The file has been left as it is.")
                    .arg(QDir::toNativeSeparators(path)),
                mtError, mbOK);
     return false;
   }
-  raw.close();
   const QString converting = QStringLiteral("Converting existing WebSite file.");
   show(converting);
   const TIniFile ini(path);

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tabrix {
@@ -19,13 +22,16 @@ namespace {
 
 // "TabrixPageLinks" and a version; a file of another version is rebuilt.
 constexpr char kMagic[16] = {'T', 'a', 'b', 'r', 'i', 'x', 'P', 'a', 'g', 'e', 'L', 'i', 'n', 'k', 's', '\n'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 constexpr int kDigestBytes = 20;  // SHA-1 of all that comes before it
 // A page written this recently may change again within the same tick of the
 // file system's clock without its time showing it: its links are not kept.
 constexpr qint64 kSettledNs = 2'000'000'000;
-// Beyond this the file is not read: no web site has that many pages.
-constexpr quint32 kMaxCount = 50'000'000;
+// The fewest bytes a string of the table, a page and a link take in the
+// file: a count that says more than the bytes left can hold is false.
+constexpr qsizetype kStringBytes = 4;
+constexpr qsizetype kPageBytes = 4 + 4 * 8 + 4;
+constexpr qsizetype kLinkBytes = 4;
 
 void PutU32(QByteArray& out, quint32 v) {
   char b[4];
@@ -55,6 +61,13 @@ struct TReader {
     ok = ok && end - at >= n;
     return ok;
   }
+  // A count of items of at least size bytes each, or a failed read when the
+  // bytes left cannot hold them.
+  quint32 Count(qsizetype size) {
+    const quint32 n = U32();
+    ok = ok && qsizetype(n) <= (end - at) / size;
+    return ok ? n : 0;
+  }
   quint32 U32() {
     if (!Take(4)) return 0;
     const quint32 v = qFromLittleEndian<quint32>(at);
@@ -78,12 +91,22 @@ struct TReader {
 
 qint64 NowNs() { return QDateTime::currentMSecsSinceEpoch() * 1'000'000; }
 
+// Makes the cache folder the user's alone. A folder that is a symbolic link
+// is not followed: the folder it leads to, whoever's it is, keeps its mode.
+void KeepPrivate(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fchmod(fd, 0700);
+  ::close(fd);
+}
+
 }  // namespace
 
 TPageStamp TPageStamp::Of(const QString& path) {
   struct stat st{};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+  return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, qint64(st.st_ino),
+          qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
 }
 
 TPageLinkCache::TPageLinkCache(const QString& folder, const QString& base, const QString& rules) : rules_(rules) {
@@ -104,7 +127,7 @@ std::optional<QStringList> TPageLinkCache::Find(const QString& page, const TPage
 void TPageLinkCache::Store(const QString& page, const TPageStamp& stamp, const QStringList& links) {
   // An entry kept from before has another stamp: it is never trusted for
   // this version of the page, and stays until a settled version replaces it.
-  if (!stamp.Exists() || stamp.ModifiedNs > NowNs() - kSettledNs) return;
+  if (!stamp.Exists() || std::max(stamp.ModifiedNs, stamp.ChangedNs) > NowNs() - kSettledNs) return;
   // Merged when the cache is saved: a run that only stores (the pages it
   // reads have all changed) need not read the file first.
   pending_.insert(page, {stamp, links, true});
@@ -133,13 +156,13 @@ bool TPageLinkCache::Parse(const QByteArray& data) {
   TReader in{data.constData() + sizeof kMagic, data.constData() + body};
   if (in.U32() != kVersion) return false;
   if (in.Text() != rules_ || !in.ok) return false;
-  const quint32 strings = in.U32();
-  if (!in.ok || strings > kMaxCount) return false;
+  const quint32 strings = in.Count(kStringBytes);
+  if (!in.ok) return false;
   QStringList table;
   table.reserve(strings);
   for (quint32 i = 0; i < strings && in.ok; ++i) table.append(in.Text());
-  const quint32 pages = in.U32();
-  if (!in.ok || pages > kMaxCount) return false;
+  const quint32 pages = in.Count(kPageBytes);
+  if (!in.ok) return false;
   entries_.reserve(pages);
   for (quint32 p = 0; p < pages && in.ok; ++p) {
     const quint32 path = in.U32();
@@ -147,8 +170,9 @@ bool TPageLinkCache::Parse(const QByteArray& data) {
     entry.Stamp.Size = in.I64();
     entry.Stamp.ModifiedNs = in.I64();
     entry.Stamp.Inode = in.I64();
-    const quint32 links = in.U32();
-    if (!in.ok || path >= quint32(table.size()) || links > quint32(table.size())) return false;
+    entry.Stamp.ChangedNs = in.I64();
+    const quint32 links = in.Count(kLinkBytes);
+    if (!in.ok || path >= quint32(table.size())) return false;
     entry.Links.reserve(links);
     for (quint32 l = 0; l < links; ++l) {
       const quint32 link = in.U32();
@@ -188,6 +212,7 @@ QByteArray TPageLinkCache::Serialise() const {
     PutI64(pages, it->Stamp.Size);
     PutI64(pages, it->Stamp.ModifiedNs);
     PutI64(pages, it->Stamp.Inode);
+    PutI64(pages, it->Stamp.ChangedNs);
     PutU32(pages, quint32(it->Links.size()));
     for (const QString& link : it->Links) PutU32(pages, indexOf(link));
     ++count;
@@ -227,7 +252,7 @@ bool TPageLinkCache::Save(QString* error) {
     if (error) *error = QStringLiteral("the folder %1 could not be made").arg(folder);
     return false;
   }
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  KeepPrivate(folder);
   if (!SaveFileAtomically(fileName_, Serialise(), error, 0600)) return false;
   changed_ = false;
   return true;

@@ -7,9 +7,12 @@
 // upload tags the links were read with; a file written with others, or one
 // that does not read whole (cut short, altered, of another version), is
 // ignored and written afresh. Each page's links are trusted only while the
-// page has the size, modification time and file it had when they were read,
-// and never for a page written moments before it was read: a change within
-// the same tick of the file system's clock would not show in its time.
+// page has the size, modification time, change time and file it had when
+// they were read, and never for a page written or changed moments before it
+// was read: a change within the same tick of the file system's clock would
+// not show in its times. The change time is there for a page rewritten in
+// place with its modification time put back (touch -r, cp -p, rsync -t):
+// no call a user makes sets it back.
 
 #include <QHash>
 #include <QString>
@@ -23,6 +26,7 @@ struct TPageStamp {
   qint64 Size = -1;
   qint64 ModifiedNs = -1;
   qint64 Inode = -1;
+  qint64 ChangedNs = -1;
   bool Exists() const { return Inode >= 0; }
   bool operator==(const TPageStamp&) const = default;
   /// The stamp of the file at path (links followed); an empty one when

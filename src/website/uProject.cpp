@@ -30,34 +30,48 @@ namespace tabrix {
 
 namespace {
 
-// Reads every stream below storage whole; raises what the first failure
-// raises.
-void ReadEveryStream(TPTStgStorage& storage, const QString& path) {
-  TPTStgSearchRec rec;
-  QStringList streams, storages;
-  for (bool f = storage.FindFirstElement(stgFindStorages | stgFindStreams, rec); f; f = storage.FindNextElement(rec))
-    (rec.Info->GetKind() == stgKindStorage ? storages : streams).append(rec.Info->GetName());
-  storage.FindCloseElements(rec);
-  for (const QString& name : streams) {
-    std::unique_ptr<TPTStgStream> stream = storage.OpenStream(name);
-    // In pieces: a size that lies must not ask for its memory at once.
-    const int32_t size = stream->Size();
-    char piece[65536];
-    int32_t read = 0;
-    for (int32_t n; read < size && (n = stream->Read(piece, int32_t(std::min<qint64>(size - read, sizeof piece)))) > 0;)
-      read += n;
-    if (size < 0 || read != size)
-      throw EPTStgException(-1, QStringLiteral("the part \"%1\" is cut short").arg(path + name));
+// Reads every stream below root whole; raises what the first failure
+// raises. The storages wait on a list of their own rather than on the call
+// stack, and one buffer serves every stream: a file may nest its storages as
+// deep as the reader takes them. Each storage is opened when its turn comes,
+// so no more than one child of a storage is open at a time.
+void ReadEveryStream(std::unique_ptr<TPTStgStorage> root) {
+  struct TPending {
+    std::shared_ptr<TPTStgStorage> parent;  // none for the root
+    QString name;
+    QString path;  // of its elements, ending in "\\"
+  };
+  std::shared_ptr<TPTStgStorage> top = std::move(root);
+  std::vector<TPending> pending{{nullptr, QString(), QString()}};
+  std::vector<char> piece(65536);
+  while (!pending.empty()) {
+    const TPending next = std::move(pending.back());
+    pending.pop_back();
+    const std::shared_ptr<TPTStgStorage> storage = next.parent ? std::shared_ptr<TPTStgStorage>(next.parent->OpenStorage(next.name)) : top;
+    TPTStgSearchRec rec;
+    QStringList streams, storages;
+    for (bool f = storage->FindFirstElement(stgFindStorages | stgFindStreams, rec); f; f = storage->FindNextElement(rec))
+      (rec.Info->GetKind() == stgKindStorage ? storages : streams).append(rec.Info->GetName());
+    storage->FindCloseElements(rec);
+    for (const QString& name : streams) {
+      std::unique_ptr<TPTStgStream> stream = storage->OpenStream(name);
+      // In pieces: a size that lies must not ask for its memory at once.
+      const int32_t size = stream->Size();
+      int32_t read = 0;
+      for (int32_t n; read < size && (n = stream->Read(piece.data(), int32_t(std::min<qint64>(size - read, qint64(piece.size()))))) > 0;)
+        read += n;
+      if (size < 0 || read != size)
+        throw EPTStgException(-1, QStringLiteral("the part \"%1\" is cut short").arg(next.path + name));
+    }
+    for (const QString& name : storages) pending.push_back({storage, name, next.path + name + QLatin1Char('\\')});
   }
-  for (const QString& name : storages) ReadEveryStream(*storage.OpenStorage(name), path + name + QLatin1Char('\\'));
 }
 
 // Why the web-site file cannot be read, reading every part of it; empty
 // when all of it reads.
 QString WebSiteFileProblem(const QString& path) {
   try {
-    std::unique_ptr<TPTStgStorage> root = OpenStorageFile(path, stgmWebSiteFile);
-    ReadEveryStream(*root, QString());
+    ReadEveryStream(OpenStorageFile(path, stgmWebSiteFile));
   } catch (const EPTStgException& e) {
     return e.Message;
   } catch (const std::exception& e) {

@@ -397,7 +397,12 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
   TPageStamp stamp;
   if (remember) {
     stamp = TPageStamp::Of(file);
-    if (std::optional<QStringList> known = links_->Find(file, stamp)) return *std::move(known);
+    if (std::optional<QStringList> known = links_->Find(file, stamp)) {
+      // The cache file is only as trustworthy as the folder it lies in: what
+      // it names is held to the rule the page's own links are read by.
+      known->removeIf([this](const QString& local) { return local != CleanPath(local) || IsOutsideWebSite(base_, local); });
+      return *std::move(known);
+    }
   }
   Status(QStringLiteral("Parsing HTML Tags..."));
   QStringList links;

@@ -84,6 +84,77 @@ TEST_F(HttpCliTest, BodiesArriveAsDecodedLines) {
   }
 }
 
+// A body coded with gzip or deflate, as a transfer or a content coding, is
+// the page once decoded, in every receiver; interim replies are passed over.
+TEST_F(HttpCliTest, CodedBodiesArriveDecoded) {
+  const tabrix::test::Watchdog watchdog(60, "coded bodies");
+  const QStringList page = {QStringLiteral("<html><head><title>Fixture page</title></head>"),
+                            QStringLiteral("<body><h1>Hello</h1><p>A <a href=\"other.htm\">link</a>.</p></body></html>")};
+  for (const char* path : {"/coded?te=gzip,chunked", "/coded?te=gzip", "/coded?te=deflate,chunked", "/coded?ce=gzip",
+                           "/coded?ce=x-gzip", "/coded?ce=deflate", "/coded?ce=deflate&raw=1", "/coded?ce=gzip&te=chunked",
+                           "/coded?ce=gzip,deflate&te=gzip,chunked", "/coded?ce=identity", "/interim?code=102",
+                           "/interim?code=103"}) {
+    SCOPED_TRACE(path);
+    THttpCli cli;
+    QStringList lines;
+    cli.SetRcvdLines(&lines);
+    QString message;
+    EXPECT_FALSE(Fetch(cli, server_->Url(QString::fromLatin1(path)), &message)) << message.toStdString();
+    EXPECT_EQ(lines, page);
+    EXPECT_EQ(cli.StatusCode(), 200);
+    // What a stream receives, and what the events pass on, is the page too.
+    QBuffer received;
+    received.open(QIODevice::WriteOnly);
+    cli.SetRcvdStream(&received);
+    QByteArray passed;
+    QObject::connect(&cli, &THttpCli::OnDocData, [&](const QByteArray& data) { passed += data; });
+    EXPECT_FALSE(Fetch(cli, server_->Url(QString::fromLatin1(path)), &message)) << message.toStdString();
+    EXPECT_EQ(received.data(), page.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    EXPECT_EQ(passed, received.data());
+  }
+}
+
+// A coding the client does not decode, a body that is not whole in its
+// coding, one that decodes to more than the limit and a reply that leaves
+// HTTP all end the request: no coded bytes are taken for the page.
+TEST_F(HttpCliTest, BodiesThatCannotBeDecodedEndTheRequestSayingWhy) {
+  const tabrix::test::Watchdog watchdog(60, "undecodable bodies");
+  const struct {
+    const char* path;
+    quint16 code;
+    const char* said;  // a part of the message
+  } cases[] = {
+      {"/coded?ce=br", hceCoding, "\"br\""},
+      {"/coded?te=compress,chunked", hceCoding, "\"compress\""},
+      {"/coded?ce=zstd&te=chunked", hceCoding, "\"zstd\""},
+      {"/coded?ce=gzip,gzip,gzip,gzip,gzip", hceCoding, "5 times"},
+      {"/coded?ce=gzip&cut=1", hceCoding, "cut short"},
+      {"/coded?te=gzip&cut=1", hceCoding, "cut short"},
+      {"/coded?ce=deflate&te=chunked&cut=1", hceCoding, "cut short"},
+      {"/coded?ce=gzip&plain=1", hceCoding, "cannot be decoded"},
+      {"/coded?ce=deflate&plain=1", hceCoding, "cannot be decoded"},
+      {"/coded?bomb=4096&ce=gzip", hceTooLarge, "larger than 1 MB"},
+      {"/interim?code=101", hceConnection, "101 Switching Protocols"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    THttpCli cli;
+    cli.MaxBodyBytes = 1024 * 1024;
+    QStringList lines;
+    cli.SetRcvdLines(&lines);
+    QString message;
+    EXPECT_EQ(Fetch(cli, server_->Url(QString::fromLatin1(c.path)), &message), std::optional<quint16>(c.code)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String(c.said))) << message.toStdString();
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(cli.State(), hsReady);
+  }
+  // A HEAD reads no body: what it would be coded with does not matter.
+  THttpCli cli;
+  cli.URL = server_->Url(QStringLiteral("/coded?ce=br"));
+  EXPECT_NO_THROW(cli.Head());
+  EXPECT_EQ(cli.StatusCode(), 200);
+}
+
 TEST_F(HttpCliTest, AfterRedirectsTheFinalAddressIsKept) {
   const tabrix::test::Watchdog watchdog(30, "redirects");
   THttpCli cli;

@@ -28,7 +28,18 @@ addresses are made up here:
   /mixed?mb=N          about N megabytes of HTML of every kind
   /typed/NAME          the same files with the type their names give
   /seen                the paths asked for so far, a line each (not itself)
+  /coded?ce=C&te=T     the page coded with the content codings C and then
+                       the transfer codings T (comma lists; gzip, x-gzip and
+                       deflate are applied, other names only said); a last
+                       transfer coding "chunked" sends it in chunks, other
+                       transfer codings end it with the close. raw=1 sends
+                       deflate without its zlib header, cut=1 half the coded
+                       bytes, plain=1 the page uncoded, bomb=K K kilobytes of
+                       zeros in place of the page
+  /interim?code=N      an interim reply N, then the page (101: the switch,
+                       then bytes of another protocol)
 """
+import gzip
 import mimetypes
 import os
 import socketserver
@@ -37,6 +48,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 from http.server import BaseHTTPRequestHandler, HTTPServer
 
 PAGE = (b"<html><head><title>Fixture page</title></head>\r\n"
@@ -180,6 +192,17 @@ class Handler(BaseHTTPRequestHandler):
             self.redirect("/page.htm" if left <= 1 else "/chain?n=%d" % (left - 1))
         elif path == "/loop":
             self.redirect("/loop")
+        elif path == "/coded":
+            self.coded(query)
+        elif path == "/interim":
+            code = int(query.get("code", "103"))
+            if code == 101:
+                self.wfile.write(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n"
+                                 b"\x81\x05hello")
+                self.close_connection = True
+                return
+            self.wfile.write(b"HTTP/1.1 %d Interim\r\nLink: </style.css>; rel=preload\r\n\r\n" % code)
+            self.send_body(PAGE)
         elif path == "/mixed":
             self.send_body(mixed_page(int(query.get("mb", "10"))))
         elif (path.startswith("/files/") or path.startswith("/typed/")) and self.root:
@@ -194,6 +217,45 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_body(f.read(), ctype=ctype)
         else:
             self.send_body(b"no such page", 404)
+
+
+    def coded(self, query):
+        def names(key):
+            return [n.strip() for n in query.get(key, "").split(",") if n.strip()]
+
+        def code(data, name):
+            if name in ("gzip", "x-gzip"):
+                return gzip.compress(data)
+            if name == "deflate":
+                if query.get("raw") == "1":
+                    bare = zlib.compressobj(wbits=-15)
+                    return bare.compress(data) + bare.flush()
+                return zlib.compress(data)
+            return data
+
+        content, transfer = names("ce"), names("te")
+        body = b"\0" * (int(query["bomb"]) * 1024) if "bomb" in query else PAGE
+        if query.get("plain") != "1":
+            for name in content + [n for n in transfer if n != "chunked"]:
+                body = code(body, name)
+        if query.get("cut") == "1":
+            body = body[:len(body) // 2]
+        head = b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+        if content:
+            head += b"Content-Encoding: " + ", ".join(content).encode() + b"\r\n"
+        if transfer:
+            head += b"Transfer-Encoding: " + ", ".join(transfer).encode() + b"\r\n"
+        if transfer and transfer[-1] == "chunked":
+            self.wfile.write(head + b"\r\n")
+            for at in range(0, len(body), 100):
+                piece = body[at:at + 100]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+        elif transfer:
+            self.wfile.write(head + b"Connection: close\r\n\r\n" + body)
+            self.close_connection = True
+        else:
+            self.wfile.write(head + b"Content-Length: %d\r\n\r\n" % len(body) + body)
 
 
 class Server(socketserver.ThreadingMixIn, HTTPServer):

@@ -2,13 +2,21 @@
 // version of the same page under the same rules; a file that is damaged,
 // cut short or written for other rules is passed over and written afresh.
 
+#include "WebSiteTestSupport.h"
+#include "support/ChildRun.h"
 #include "website/uPageLinkCache.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tabrix;
 
@@ -43,6 +51,7 @@ class PageLinkCacheTest : public ::testing::Test {
   QString Base() const { return dir_.filePath(QStringLiteral("site")); }
   // A cache file holding both pages.
   QString Fill() {
+    test::WaitUntilSettled({page_, other_});
     TPageLinkCache cache = Cache();
     EXPECT_FALSE(cache.Find(page_, TPageStamp::Of(page_)));
     cache.Store(page_, TPageStamp::Of(page_), {Base() + QStringLiteral("/a.gif")});
@@ -77,6 +86,23 @@ TEST_F(PageLinkCacheTest, APageIsFoundAgainOnlyWhileItsSizeAndTimeAreThoseItWasR
 
   Write(page_, "<img src=b.gif>", 3600);
   EXPECT_FALSE(Cache().Find(page_, TPageStamp::Of(page_)));
+}
+
+// A page rewritten in place and given its old time back (touch -r, cp -p,
+// rsync --inplace -t) keeps its size, time and file, but not its change time.
+TEST_F(PageLinkCacheTest, APageRewrittenInPlaceWithItsTimePutBackIsReadAgain) {
+  Fill();
+  const TPageStamp before = TPageStamp::Of(page_);
+  {
+    QFile f(page_);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("<img src=z.gif>");
+  }
+  const timespec times[2] = {{0, UTIME_OMIT}, {before.ModifiedNs / 1'000'000'000, before.ModifiedNs % 1'000'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(page_).constData(), times, 0), 0);
+  const TPageStamp after = TPageStamp::Of(page_);
+  ASSERT_EQ(std::tuple(after.Size, after.ModifiedNs, after.Inode), std::tuple(before.Size, before.ModifiedNs, before.Inode));
+  EXPECT_FALSE(Cache().Find(page_, after));
 }
 
 TEST_F(PageLinkCacheTest, APageWrittenMomentsAgoIsNotKept) {
@@ -119,6 +145,79 @@ TEST_F(PageLinkCacheTest, ADamagedOrForeignCacheFileIsIgnoredAndWrittenAfresh) {
     EXPECT_EQ(again.Find(page_, TPageStamp::Of(page_)), QStringList{QStringLiteral("/x.gif")});
     EXPECT_FALSE(again.Rejected());
   }
+}
+
+// The most address space this process has taken, in kilobytes.
+qint64 VirtualPeakKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmPeak:")) return line.mid(7).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// A cache file is trusted no further than its bytes go: a count that says
+// more than the rest of the file can hold is refused before any room is
+// made for it. The case runs in a fresh process, whose peak is its own.
+TEST_F(PageLinkCacheTest, ACountLargerThanTheFileCanHoldIsRefusedWithoutMakingRoomForIt) {
+  if (!test::InChildRun()) {
+    test::RunCaseInChild();
+    return;
+  }
+  const QString file = Fill();
+  QFile genuine(file);
+  ASSERT_TRUE(genuine.open(QIODevice::ReadOnly));
+  const QByteArray head = genuine.read(20);  // the mark and the version
+  genuine.close();
+  const auto u32 = [](quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+  };
+  const QByteArray rules = kRules.toUtf8();
+  const QByteArray start = head + u32(quint32(rules.size())) + rules;
+  const struct {
+    const char* what;
+    QByteArray body;
+  } cases[] = {
+      {"strings", start + u32(40'000'000) + u32(0)},
+      {"pages", start + u32(0) + u32(40'000'000)},
+      {"links", start + u32(1) + u32(0) + u32(1) + u32(0) + QByteArray(32, '\0') + u32(40'000'000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QFile::remove(file));
+    test::WriteFile(file, c.body + QCryptographicHash::hash(c.body, QCryptographicHash::Sha1));
+    const qint64 peakBefore = VirtualPeakKb();
+    TPageLinkCache cache = Cache();
+    EXPECT_FALSE(cache.Find(page_, TPageStamp::Of(page_)));
+    EXPECT_TRUE(cache.Rejected());
+    EXPECT_LT(VirtualPeakKb() - peakBefore, 64 * 1024) << "room was made for what the file cannot hold";
+  }
+}
+
+// The folder of the cache files is made the user's alone; where it is a
+// link to a folder elsewhere, that folder keeps its own mode.
+TEST_F(PageLinkCacheTest, ACacheFolderThatIsALinkLeavesTheFolderItLeadsToAsItWas) {
+  const QString shared = dir_.filePath(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+  ASSERT_TRUE(QFile::link(shared, Folder() + QStringLiteral("/publish-links")));
+  Fill();
+  struct stat st{};
+  ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  // A folder of its own is made private.
+  const QString own = dir_.filePath(QStringLiteral("own"));
+  QDir().mkpath(own + QStringLiteral("/publish-links"));
+  ::chmod(QFile::encodeName(own + QStringLiteral("/publish-links")).constData(), 0755);
+  test::WaitUntilSettled({page_});
+  TPageLinkCache cache(own, Base(), kRules);
+  cache.Store(page_, TPageStamp::Of(page_), {});
+  ASSERT_TRUE(cache.Save());
+  ASSERT_EQ(::stat(QFile::encodeName(own + QStringLiteral("/publish-links")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 TEST_F(PageLinkCacheTest, PagesThatAreGoneAreForgottenAtTheNextSave) {

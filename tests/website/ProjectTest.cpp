@@ -6,9 +6,12 @@
 #include "common/uScrambler.h"
 #include "platform/Keyring.h"
 #include "platform/IniFile.h"
+#include "support/ChildRun.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <QSignalSpy>
 
@@ -108,13 +111,17 @@ TEST_F(ProjectTest, ADamagedWebSiteFileIsSaidAndLeftAsItIs) {
   };
   QByteArray flipped = whole;
   flipped[0] = char(flipped[0] ^ 0x01);
-  const struct {
-    const char* what;
+  struct Case {
+    std::string what;
     QByteArray bytes;
-  } cases[] = {{"cut short", whole.left(whole.size() / 2)},
-               {"a bit flipped in its signature", flipped},
-               {"a stream length that lies", lyingLength(whole)}};
-  for (const auto& c : cases) {
+  };
+  std::vector<Case> cases = {{"cut short", whole.left(whole.size() / 2)},
+                             {"a bit flipped in its signature", flipped},
+                             {"a stream length that lies", lyingLength(whole)},
+                             {"plain text", "Notes on the site: ask Ann about the pictures.\r\n"}};
+  // Too short for a header: nothing in them tells an older text form.
+  for (int length = 0; length < 8; ++length) cases.push_back({"cut to " + std::to_string(length) + " bytes", whole.left(length)});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(site_, c.bytes);
     ScopedMessageAnswer answer(mrYes);
@@ -130,6 +137,48 @@ TEST_F(ProjectTest, ADamagedWebSiteFileIsSaidAndLeftAsItIs) {
     QFile after(site_);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), c.bytes);
+  }
+}
+
+// Nests depth storages below the root of a web-site file, a key at the bottom.
+void Nest(const QString& file, int depth) {
+  std::unique_ptr<TPTStgStorage> root = OpenStorageFile(file, stgmWebSiteFile);
+  std::unique_ptr<TPTStgStorage> at = root->CreateStorage(QStringLiteral("Deep"), true);
+  for (int level = 2; level <= depth; ++level) at = at->CreateStorage(QString::number(level), true);
+  at->CreateStream(QStringLiteral("Key"), true)->Write("x", 1);
+  root->Commit();
+}
+
+// A file whose storages nest as deep as the reader takes them opens, and one
+// nested deeper is said to be damaged; neither brings the program down. The
+// case runs in a process of its own with the usual 8 MB stack.
+TEST_F(ProjectTest, DeeplyNestedWebSiteFilesOpenOrAreSaidDamagedWithoutACrash) {
+  if (!InChildRun()) {
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    RunCaseInChild(prlimit.isEmpty() ? QStringList() : QStringList{prlimit, QStringLiteral("--stack=8388608"), QStringLiteral("--")});
+    return;
+  }
+  for (const int depth : {200, 256, 257}) {
+    SCOPED_TRACE(depth);
+    const QString file = dir_.path() + QStringLiteral("/Deep%1.tws").arg(depth);
+    TWebSiteFile(file).SetDocuments(base_);
+    Nest(file, depth);
+    ScopedMessageAnswer answer(mrNo);
+    TTabrixProject project(&host_);
+    if (depth <= 256) {
+      ASSERT_TRUE(project.OpenWebSite(file));
+      ASSERT_TRUE(project.CloseWebSite());
+      // What opening and closing wrote back reads again.
+      ASSERT_TRUE(project.OpenWebSite(file));
+      EXPECT_TRUE(answer.Asked().empty());
+      continue;
+    }
+    const QByteArray before = ReadTestFile(file);
+    EXPECT_FALSE(project.OpenWebSite(file));
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("The WebSite file %1 cannot be read: ").arg(file)))
+        << answer.Asked()[0].text.toStdString();
+    EXPECT_EQ(ReadTestFile(file), before);
   }
 }
 

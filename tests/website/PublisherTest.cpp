@@ -13,12 +13,14 @@
 #include "website/uPublisher.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -105,6 +107,14 @@ class PublisherTest : public FreshRegistryTest {
     file_->SetDirectory(directory);
   }
   QString Served() const { return TempPath(QStringLiteral("served")); }
+  // Every file of the site two hours old and at rest, so that the link
+  // cache keeps what its pages link.
+  void SettleSite() {
+    QStringList files;
+    for (const QString& f : FilesBelow(base_)) files << base_ + u'/' + f;
+    for (const QString& file : files) SetAge(file, 7200);
+    WaitUntilSettled(files);
+  }
 
   TPublishResult Run(const std::function<TPublishResult(TWebSitePublisher&)>& run) {
     TWebSitePublisher publisher(*file_, locks_.get(), stop_);
@@ -372,34 +382,46 @@ void SetModifiedNs(const QString& path, qint64 ns) {
   ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
+// Rewrites one path the link cache file names, and the file's check sum
+// with it, as anyone who can write the file could.
+void ForgeCachedPath(const QString& cacheFile, const QString& from, const QString& to) {
+  const auto text = [](const QString& path) {
+    const QByteArray utf8 = path.toUtf8();
+    char size[4];
+    qToLittleEndian(quint32(utf8.size()), size);
+    return QByteArray(size, 4) + utf8;
+  };
+  QByteArray bytes = Read(cacheFile);
+  bytes.chop(20);
+  ASSERT_TRUE(bytes.contains(text(from))) << from.toStdString();
+  bytes.replace(text(from), text(to));
+  WriteFile(cacheFile, bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
+}
+
 TEST_F(PublisherTest, AFreshPublisherTakesLinksFromTheDiskCacheOnlyForTheSamePageUnderTheSameRules) {
   UseServer(QString());
   ScopedMessageAnswer answers(mrYes);
   const QString index = base_ + QStringLiteral("/index.html");
   const QByteArray original = Read(index);
-  const QByteArray swapped = QByteArray(original).replace("images/nl.gif", "images/nx.gif");
   const QString cacheFile = TPageLinkCache(CacheDir(), base_, QString()).FileName();
   const auto tags = TWebSiteFile::DefaultUploadTags(true, true, true, true, true);
-  qint64 readAt = 0;  // the time index.html had when its links were read
+  // A publish of every file reads every page: its links go to the cache.
+  file_->SetUploadTags(tags);
+  file_->SetUploadOption(0);
+  SettleSite();
+  ASSERT_TRUE(Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Failed.isEmpty());
+  const qint64 readAt = TPageStamp::Of(index).ModifiedNs;  // the time index.html had when its links were read
+  // Behind the page's back the cache says it links nx.gif where it links
+  // nl.gif: what a publish sends tells which of the two it believed.
+  ForgeCachedPath(cacheFile, base_ + QStringLiteral("/images/nl.gif"), base_ + QStringLiteral("/images/nx.gif"));
+  const QByteArray forged = Read(cacheFile);
   const struct {
     const char* name;
     std::function<void()> change;
     QStringList sent;
   } cases[] = {
-      // Trusted: the links as read, though the page now says otherwise.
-      {"the cache as written", [] {}, {QStringLiteral("images/nl.gif")}},
-      // Read again: the page's new link is followed.
-      {"the page's time differs", [&] { SetModifiedNs(index, readAt + 1'000'000'000); },
-       {QStringLiteral("images/nx.gif")}},
-      {"the page's size differs",
-       [&] {
-         QFile f(index);
-         ASSERT_TRUE(f.open(QIODevice::Append));
-         f.write("\n");
-         f.close();
-         SetModifiedNs(index, readAt);
-       },
-       {QStringLiteral("images/nx.gif")}},
+      // Trusted: the links as the cache has them, though the page says otherwise.
+      {"the cache as written", [] {}, {QStringLiteral("images/nx.gif")}},
       {"the cache damaged",
        [&] {
          QFile f(cacheFile);
@@ -408,45 +430,55 @@ TEST_F(PublisherTest, AFreshPublisherTakesLinksFromTheDiskCacheOnlyForTheSamePag
          const char c = f.peek(1).at(0);
          f.write(QByteArray(1, char(c ^ 0x01)));
        },
-       {QStringLiteral("images/nx.gif")}},
+       {QStringLiteral("images/nl.gif")}},
       {"another site's cache",
        [&] {
          const QString other = root_ + QStringLiteral("/other");
          WriteFile(other + QStringLiteral("/index.html"), original);
          SetAge(other + QStringLiteral("/index.html"), 7200);
+         WaitUntilSettled({other + QStringLiteral("/index.html")});
          TPageLinkCache cache(CacheDir(), other, other + QStringLiteral("|IMG SRC 1"));
          cache.Store(other + QStringLiteral("/index.html"), TPageStamp::Of(other + QStringLiteral("/index.html")),
-                     {other + QStringLiteral("/images/nl.gif")});
+                     {other + QStringLiteral("/images/nx.gif")});
          ASSERT_TRUE(cache.Save());
          ASSERT_TRUE(QFile::remove(cacheFile));
          ASSERT_TRUE(QFile::copy(cache.FileName(), cacheFile));
        },
-       {QStringLiteral("images/nx.gif")}},
+       {QStringLiteral("images/nl.gif")}},
       {"other upload tags", [&] { file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(true, true, true, true, false)); },
-       {QStringLiteral("images/nx.gif")}},
+       {QStringLiteral("images/nl.gif")}},
+      // Read again: what the page links now is followed.
+      {"the page's time differs", [&] { SetModifiedNs(index, readAt + 1'000'000'000); }, {QStringLiteral("images/nl.gif")}},
+      {"the page's size differs",
+       [&] {
+         QFile f(index);
+         ASSERT_TRUE(f.open(QIODevice::Append));
+         f.write("\n");
+         f.close();
+         SetModifiedNs(index, readAt);
+       },
+       {QStringLiteral("images/nl.gif")}},
+      // As touch -r, cp -p and rsync --inplace -t leave it: the same size,
+      // time and file, and another picture linked.
+      {"the page rewritten in place with its time put back",
+       [&] {
+         {
+           QFile f(index);
+           ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+           f.write(QByteArray(original).replace("images/nl.gif", "images/nz.gif"));
+           f.resize(original.size());
+         }
+         SetModifiedNs(index, readAt);
+       },
+       {QStringLiteral("images/nz.gif")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // A publish of every file reads every page: its links go to the cache.
     file_->SetUploadTags(tags);
-    file_->SetUploadOption(0);
-    WriteFile(index, original);
-    for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
-    ASSERT_TRUE(Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Failed.isEmpty());
+    WriteFile(cacheFile, forged);
+    for (const char* picture : {"/images/nl.gif", "/images/nx.gif", "/images/nz.gif"})
+      WriteFile(base_ + QLatin1String(picture), QByteArray("GIF89a-") + c.name);
     for (const QString& f : FilesBelow(Served())) SetAge(Served() + u'/' + f, 3600);
-    const TPageStamp stamp = TPageStamp::Of(index);
-    readAt = stamp.ModifiedNs;
-    // Behind the cache's back the page links another picture, in place,
-    // with its size and time as they were.
-    {
-      QFile f(index);
-      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-      f.write(swapped);
-    }
-    SetModifiedNs(index, readAt);
-    ASSERT_EQ(TPageStamp::Of(index), stamp);
-    WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-changed");
-    WriteFile(base_ + QStringLiteral("/images/nx.gif"), "GIF89a-new");
     c.change();
     file_->SetUploadOption(2);
     QStringList sent = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Sent;
@@ -455,11 +487,31 @@ TEST_F(PublisherTest, AFreshPublisherTakesLinksFromTheDiskCacheOnlyForTheSamePag
   }
 }
 
+// A cache file altered to name files outside the site sends none of them:
+// what it names is held to the rule the page's own links are.
+TEST_F(PublisherTest, ALinkCacheNamingFilesOutsideTheSiteSendsNoneOfThem) {
+  UseServer(QString());
+  ScopedMessageAnswer answers(mrYes);
+  const QString cacheFile = TPageLinkCache(CacheDir(), base_, QString()).FileName();
+  SettleSite();
+  ASSERT_TRUE(Run([](TWebSitePublisher& p) { return p.UploadWebSite(); }).Failed.isEmpty());
+  for (const QString& f : FilesBelow(Served())) SetAge(Served() + u'/' + f, 3600);
+  ForgeCachedPath(cacheFile, base_ + QStringLiteral("/images/nl.gif"), root_ + QStringLiteral("/outside.txt"));
+  ForgeCachedPath(cacheFile, base_ + QStringLiteral("/images/logo.gif"), base_ + QStringLiteral("/images/../../outside.gif"));
+  // A picture changed since: the pages' links are looked at.
+  WriteFile(base_ + QStringLiteral("/images/unlinked.gif"), "GIF89a-changed");
+  file_->SetUploadOption(2);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  for (const QString& f : FilesBelow(Served()))
+    EXPECT_NE(Read(Served() + u'/' + f), QByteArray("private")) << f.toStdString() << " came from outside the site";
+  EXPECT_TRUE(result.Sent.isEmpty()) << result.Sent.join(u' ').toStdString();
+}
+
 // The cache file is written only when a page's links or version changed.
 TEST_F(PublisherTest, APublishWithNothingChangedLeavesTheLinkCacheFileAsItWas) {
   UseServer(QString());
   ScopedMessageAnswer answers(mrYes);
-  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  SettleSite();
   const QString cacheFile = TPageLinkCache(CacheDir(), base_, QString()).FileName();
   const auto written = [&] {
     const QFileInfo info(cacheFile);

@@ -5,10 +5,15 @@
 #include "website/uProject.h"
 #include "website/uWebSiteFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace tabrix::test {
 
@@ -50,6 +55,21 @@ class FakeProjectHost : public TProjectHost {
   void ShowStatus(const QString& text) override { status.append(text); }
   void EnableToolbarCommand(int, bool) override {}
 };
+
+/// Waits until the files have rested long enough since they were last
+/// written or changed for the link cache to keep what they link. Setting a
+/// file's time back does not shorten the wait: its change time moves on.
+inline void WaitUntilSettled(const QStringList& paths) {
+  qint64 latestMs = 0;
+  for (const QString& path : paths) {
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) continue;
+    latestMs = std::max({latestMs, qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000,
+                         qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1'000'000});
+  }
+  const qint64 waitMs = latestMs + 2100 - QDateTime::currentMSecsSinceEpoch();
+  if (waitMs > 0) QThread::msleep(quint64(waitMs));
+}
 
 inline void WriteFile(const QString& path, const QByteArray& bytes = "x") {
   QDir().mkpath(QFileInfo(path).absolutePath());
