@@ -5,8 +5,8 @@
 // inside a quoted value. These work on the first tag of the text (from its
 // "<" through the ">" that ends it outside quoted values; a quote opens one
 // only where a value begins, so "alt=it's" holds a plain "'"); whatever
-// follows that tag stays as it is. The looser routines of uTagUtils.h keep their own rules for
-// their other callers.
+// follows that tag stays as it is. The looser routines of uTagUtils.h keep
+// their own rules for their other callers.
 
 #include <QString>
 

@@ -745,6 +745,13 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "a.png\">", "a.png\" WIDTH=\"9\">"},
+      {"an item after one whose tag holds a quote in an unquoted value", "UL",
+       "<ul>\r\n<li title=it's>one\r\n<li>Tom's two\r\n</ul>", "<ul",
+       {[](QDialog& f) {
+         SetField(f, "memList", QStringLiteral("one\nthree"));
+         PressOk(f);
+       }},
+       "Tom's two", "three"},
       {"two items swapped", "UL", "<ul>\r\n<li id=\"a\" class=\"x\">one\r\n<li id=\"b\">two\r\n</ul>", "<ul",
        {[](QDialog& f) {
          SetField(f, "memList", QStringLiteral("two\none"));
