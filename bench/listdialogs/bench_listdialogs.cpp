@@ -8,6 +8,7 @@
 // Run alone: QT_QPA_PLATFORM=offscreen build/bench/bench_listdialogs
 
 #include "../support/BenchDocuments.h"
+#include "../support/BenchMemory.h"
 #include "document/fDoc.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
@@ -28,22 +29,6 @@ using namespace tabrix::bench;
 namespace {
 
 constexpr int kItems = 20000;
-
-// A figure of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
-double StatusMegabytes(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray key = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return 0;
-}
-
-// The peak resident memory starts again from what is resident now.
-bool ResetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 QString ListPage() {
   QString page = QStringLiteral("<html><head><title>lists</title></head><body>\r\n<ul class=\"big\">\r\n");
@@ -73,7 +58,7 @@ void AddThroughDialog(benchmark::State& state, const char* name, const char* at,
     gDoc->SetCaretPos(start + 1);
     gDoc->RecordCaretElement(start + 1);
     QApplication::processEvents();
-    if (!ResetPeak()) state.SkipWithError("the peak resident memory cannot be reset");
+    if (!ResetPeakMemory()) state.SkipWithError("the peak resident memory cannot be reset");
     const double resident = StatusMegabytes("VmRSS");
     QElapsedTimer timer;
     timer.start();
@@ -113,22 +98,13 @@ BENCHMARK(BM_AddTermToTwentyThousandTermDefinitionList)->UseManualTime()->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseOffscreenUnlessChosen();
-  QApplication app(argc, argv);
-  TDocumentBenchSetup setup;
   gPage = ListPage();
-  const QString file = setup.FilePath(QStringLiteral("lists.html"));
-  QFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(gPage.toUtf8()) < 0) return 1;
-  out.close();
-  InstallTagDialogForms();
-  TOpenedDocument open(file);
-  QApplication::processEvents();
-  gDoc = open.Doc();
-  if (!gDoc) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gDoc = nullptr;
-  return 0;
+  return RunOnWrittenDocument(
+      argc, argv, QStringLiteral("lists.html"),
+      [](const QString& file) {
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly)) out.write(gPage.toUtf8());
+        InstallTagDialogForms();
+      },
+      gDoc);
 }

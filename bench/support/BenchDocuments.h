@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <functional>
 
 namespace tabrix::bench {
 
@@ -94,6 +95,28 @@ inline int RunOnTenMegabyteDocument(int argc, char** argv, TfrmDoc*& doc) {
   TDocumentBenchSetup setup;
   TTenMegabyteDocument page(setup);
   doc = page.Doc();
+  if (!doc) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  doc = nullptr;
+  return 0;
+}
+
+/// The whole run of a benchmark program over a page of its own in a document
+/// window: prepare writes the page to the file it is given (and installs
+/// whatever the benchmarks need besides), and doc is the page's window while
+/// the benchmarks the command line selects run. 1 when the page did not open.
+inline int RunOnWrittenDocument(int argc, char** argv, const QString& name, const std::function<void(const QString& file)>& prepare,
+                                TfrmDoc*& doc) {
+  UseOffscreenUnlessChosen();
+  QApplication app(argc, argv);
+  TDocumentBenchSetup setup;
+  const QString file = setup.FilePath(name);
+  prepare(file);
+  TOpenedDocument open(file);
+  QApplication::processEvents();
+  doc = open.Doc();
   if (!doc) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
