@@ -9,6 +9,7 @@
 // Run alone: QT_QPA_PLATFORM=offscreen build/bench/bench_preview_open
 
 #include "../support/BenchHome.h"
+#include "../support/BenchMemory.h"
 #include "../support/BenchPages.h"
 #include "../support/BenchPreviewPage.h"
 #include "common/uOptions.h"
@@ -35,6 +36,7 @@
 
 using namespace tabrix;
 using namespace tabrix::scout;
+using tabrix::bench::StatusMegabytes;
 using tabrix::bench::WaitFor;
 
 namespace {
@@ -43,17 +45,6 @@ double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
-}
-
-// A figure of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
-double StatusMegabytes(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray key = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return 0;
 }
 
 // The longest time between two turns of the event loop, seen by a timer

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <functional>
 
 namespace tabrix::bench {
 
@@ -71,35 +72,39 @@ class TOpenedDocument {
   TfrmDoc* doc_ = nullptr;
 };
 
-/// The 10 MB page written beside the setup and opened without word wrap.
-class TTenMegabyteDocument : public TOpenedDocument {
- public:
-  explicit TTenMegabyteDocument(const TDocumentBenchSetup& setup) : TOpenedDocument(WrittenPage(setup)) {}
-
- private:
-  static QString WrittenPage(const TDocumentBenchSetup& setup) {
-    const QString file = setup.FilePath(QStringLiteral("page.html"));
-    WriteTenMegabytePage(file);
-    TabrixOptions().SetEditWordWrap(false);
-    return file;
-  }
-};
-
-/// The whole run of a benchmark program over the 10 MB page in a document
-/// window: doc is that window while the benchmarks the command line
-/// selects run. 1 when the page did not open.
-inline int RunOnTenMegabyteDocument(int argc, char** argv, TfrmDoc*& doc) {
+/// The whole run of a benchmark program over a page of its own in a document
+/// window: prepare writes the page to the file it is given (and installs
+/// whatever the benchmarks need besides), and doc is the page's window while
+/// the benchmarks the command line selects run. 1 when the page did not open.
+inline int RunOnWrittenDocument(int argc, char** argv, const QString& name, const std::function<void(const QString& file)>& prepare,
+                                TfrmDoc*& doc) {
   UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   TDocumentBenchSetup setup;
-  TTenMegabyteDocument page(setup);
-  doc = page.Doc();
+  const QString file = setup.FilePath(name);
+  prepare(file);
+  TOpenedDocument open(file);
+  QApplication::processEvents();
+  doc = open.Doc();
   if (!doc) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   doc = nullptr;
   return 0;
+}
+
+/// The whole run of a benchmark program over the 10 MB page in a document
+/// window (without word wrap): doc is that window while the benchmarks the
+/// command line selects run. 1 when the page did not open.
+inline int RunOnTenMegabyteDocument(int argc, char** argv, TfrmDoc*& doc) {
+  return RunOnWrittenDocument(
+      argc, argv, QStringLiteral("page.html"),
+      [](const QString& file) {
+        WriteTenMegabytePage(file);
+        TabrixOptions().SetEditWordWrap(false);
+      },
+      doc);
 }
 
 }  // namespace tabrix::bench

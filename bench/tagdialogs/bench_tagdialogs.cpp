@@ -87,19 +87,11 @@ BENCHMARK(BM_LinkOkToRepaintAtTheEnd)->UseManualTime()->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseOffscreenUnlessChosen();
-  QApplication app(argc, argv);
-  TDocumentBenchSetup setup;
-  const QString file = setup.FilePath(QStringLiteral("anchors.html"));
-  WriteAnchoredPage(file);
-  InstallTagDialogForms();
-  TOpenedDocument open(file);
-  QApplication::processEvents();
-  gDoc = open.Doc();
-  if (!gDoc) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gDoc = nullptr;
-  return 0;
+  return RunOnWrittenDocument(
+      argc, argv, QStringLiteral("anchors.html"),
+      [](const QString& file) {
+        WriteAnchoredPage(file);
+        InstallTagDialogForms();
+      },
+      gDoc);
 }

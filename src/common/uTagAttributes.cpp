@@ -13,23 +13,29 @@ bool IsBlank(QChar c) { return c.unicode() <= 32; }
 bool IsAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
 bool IsQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
 
-// The end of a tag whose name ends at from: just past the ">" that stands
-// outside quotes; when a quote is left open, just past the next ">" after
-// from; without any ">", the text's end.
+// The end of a tag whose name ends at from: just past the first ">" that
+// stands outside a quoted value; when a quote is left open, just past the
+// next ">" after from; without any ">", the text's end. A quote opens a
+// quoted run only where a value begins (after "=" and any blanks): inside a
+// name or an unquoted value ("alt=it's") it is a character like any other.
 qsizetype TagEnd(const QString& text, qsizetype from) {
-  QChar quote;
-  for (qsizetype i = from; i < text.size(); ++i) {
+  const qsizetype size = text.size();
+  for (qsizetype i = from; i < size;) {
     const QChar c = text[i];
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (IsQuote(c)) {
-      quote = c;
-    } else if (c == QLatin1Char('>')) {
-      return i + 1;
+    if (c == QLatin1Char('>')) return i + 1;
+    ++i;
+    if (c != QLatin1Char('=')) continue;
+    while (i < size && IsBlank(text[i])) ++i;
+    if (i < size && IsQuote(text[i])) {
+      const qsizetype close = text.indexOf(text[i], i + 1);
+      if (close < 0) break;
+      i = close + 1;
+    } else {
+      while (i < size && !IsBlank(text[i]) && text[i] != QLatin1Char('>')) ++i;
     }
   }
   const qsizetype plain = text.indexOf(QLatin1Char('>'), from);
-  return plain < 0 ? text.size() : plain + 1;
+  return plain < 0 ? size : plain + 1;
 }
 
 qsizetype NameEnd(const QString& text, qsizetype from) {
@@ -101,6 +107,15 @@ TParsedTag ParseFirstTag(const QString& text) {
   return tag;
 }
 
+// A value written into a tag: in double quotes, or in single quotes when it
+// holds a double quote (a value read from single quotes) and no single one;
+// a value holding both writes its double quotes as "&quot;".
+QString QuotedValue(const QString& value) {
+  if (!value.contains(QLatin1Char('"'))) return QLatin1Char('"') + value + QLatin1Char('"');
+  if (!value.contains(QLatin1Char('\''))) return QLatin1Char('\'') + value + QLatin1Char('\'');
+  return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QLatin1String("&quot;")) + QLatin1Char('"');
+}
+
 const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, const QString& name) {
   for (const TAttribute& a : tag.attributes)
     if (QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0) return &a;
@@ -138,7 +153,7 @@ bool HasWholeTagAttribute(const QString& text, const QString& name) {
 void SetWholeTagAttribute(QString& text, const QString& name, const QString& value) {
   const TParsedTag tag = ParseFirstTag(text);
   if (!tag.span.found()) return;
-  const QString quoted = QLatin1Char('"') + value + QLatin1Char('"');
+  const QString quoted = QuotedValue(value);
   if (const TAttribute* a = FindAttribute(text, tag, name)) {
     if (a->valueStart >= 0) text.replace(a->valueStart, a->valueEnd - a->valueStart, quoted);
     else if (!value.isEmpty()) text.insert(a->nameEnd, QLatin1Char('=') + quoted);
@@ -271,6 +286,18 @@ QString TagNameOf(const QString& text, const TParsedTag& tag) {
   return text.mid(tag.span.start + 1, NameEnd(text, tag.span.start + 1) - tag.span.start - 1);
 }
 
+// Where the end tag of the element name that ends text begins ("</a>",
+// "</A >"); -1 when text does not end with one after from.
+qsizetype ClosingEndTag(const QString& text, qsizetype from, const QString& name) {
+  const qsizetype at = text.lastIndexOf(QLatin1Char('<'));
+  if (at < from || !text.endsWith(QLatin1Char('>')) || QStringView(text).mid(at + 1, 1) != u"/") return -1;
+  const qsizetype nameEnd = NameEnd(text, at + 2);
+  if (QStringView(text).mid(at + 2, nameEnd - at - 2).compare(name, Qt::CaseInsensitive) != 0) return -1;
+  for (qsizetype i = nameEnd; i < text.size() - 1; ++i)
+    if (!IsBlank(text[i])) return -1;
+  return at;
+}
+
 // The first tag of original with the user's attribute changes: returns the
 // new tag text; original's span is tag.span.
 QString MergedStartTag(const QString& original, const TParsedTag& o, const QString& untouched, const QString& edited) {
@@ -279,14 +306,23 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
   const std::vector<TReadAttribute> oa = ReadAttributes(original, o);
   const std::vector<TReadAttribute> ba = ReadAttributes(untouched, b);
   const std::vector<TReadAttribute> ea = ReadAttributes(edited, e);
-  // Work on the tag alone; edits run from the back so the indexes hold.
+  // Work on the tag alone.
   QString tag = original.mid(o.span.start, o.span.length());
   const qsizetype base = o.span.start;
+  // Edits are kept in the order their texts stand in the tag, so two at one
+  // place (a value given to a bare last attribute, and an attribute added
+  // after it) come out in that order.
   struct TEdit {
     qsizetype start, end;
     QString text;
   };
   std::vector<TEdit> edits;
+  // The kind the user chose: the tag's name follows the dialog's.
+  const QString untouchedName = TagNameOf(untouched, b), editedName = TagNameOf(edited, e);
+  if (b.span.found() && e.span.found() && untouchedName.compare(editedName, Qt::CaseInsensitive) != 0) {
+    const qsizetype nameLength = NameEnd(original, o.span.start + 1) - o.span.start - 1;
+    edits.push_back({1, 1 + nameLength, editedName});
+  }
   for (const TReadAttribute& r : oa) {
     const TReadAttribute* before = Named(ba, r.name);
     const TReadAttribute* after = Named(ea, r.name);
@@ -316,18 +352,24 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     added += QLatin1Char(' ') + edited.mid(r.at.nameStart, end - r.at.nameStart);
   }
   if (!added.isEmpty()) {
+    // After the blanks before ">", but never back into the last attribute
+    // (an empty value: "alt= >").
     qsizetype at = o.close - base;
     while (at > 0 && IsBlank(tag[at - 1])) --at;
+    if (!o.attributes.empty()) {
+      const TAttribute& last = o.attributes.back();
+      at = std::max(at, (last.valueStart >= 0 ? last.valueEnd : last.nameEnd) - base);
+    }
     edits.push_back({at, at, added});
   }
-  // The kind the user chose: the tag's name follows the dialog's.
-  const QString untouchedName = TagNameOf(untouched, b), editedName = TagNameOf(edited, e);
-  if (b.span.found() && e.span.found() && untouchedName.compare(editedName, Qt::CaseInsensitive) != 0) {
-    const qsizetype nameLength = NameEnd(original, o.span.start + 1) - o.span.start - 1;
-    edits.push_back({1, 1 + nameLength, editedName});
-  }
-  std::sort(edits.begin(), edits.end(), [](const TEdit& x, const TEdit& y) { return x.start > y.start; });
-  for (const TEdit& edit : edits) tag.replace(edit.start, edit.end - edit.start, edit.text);
+  // Applied from the back so the indexes hold; of two at one place the later
+  // one first, so the earlier one's text goes in before it.
+  std::vector<size_t> order(edits.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    return edits[x].start != edits[y].start ? edits[x].start > edits[y].start : x > y;
+  });
+  for (const size_t i : order) tag.replace(edits[i].start, edits[i].end - edits[i].start, edits[i].text);
   return tag;
 }
 
@@ -349,8 +391,15 @@ QString MergeTagEdit(const QString& original, const QString& untouched, const QS
   if (!e.span.found() || (b.span.found() && TagNameOf(untouched, b).compare(TagNameOf(edited, e), Qt::CaseInsensitive) != 0))
     return edited;
   const QString untouchedRest = b.span.found() ? untouched.mid(b.span.end) : QString();
-  const QString editedRest = e.span.found() ? edited.mid(e.span.end) : edited;
-  const QString rest = untouchedRest == editedRest ? original.mid(o.span.end) : editedRest;
+  const QString editedRest = edited.mid(e.span.end);
+  QString rest = original.mid(o.span.end);
+  if (untouchedRest != editedRest) {
+    // New content; the page's own end tag stays as written.
+    const QString name = TagNameOf(original, o);
+    const qsizetype ownEnd = ClosingEndTag(original, o.span.end, name);
+    const qsizetype editedEnd = ClosingEndTag(edited, e.span.end, name);
+    rest = ownEnd >= 0 && editedEnd >= 0 ? edited.mid(e.span.end, editedEnd - e.span.end) + original.mid(ownEnd) : editedRest;
+  }
   return original.left(o.span.start) + MergedStartTag(original, o, untouched, edited) + rest;
 }
 

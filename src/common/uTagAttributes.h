@@ -3,9 +3,10 @@
 // whole: "src" never finds LOWSRC=, "target" never data-target=. A name
 // counts only where no letter, digit, "-" or "_" stands before it, and never
 // inside a quoted value. These work on the first tag of the text (from its
-// "<" through the ">" that ends it outside quotes); whatever follows that tag
-// stays as it is. The looser routines of uTagUtils.h keep their own rules for
-// their other callers.
+// "<" through the ">" that ends it outside quoted values; a quote opens one
+// only where a value begins, so "alt=it's" holds a plain "'"); whatever
+// follows that tag stays as it is. The looser routines of uTagUtils.h keep
+// their own rules for their other callers.
 
 #include <QString>
 
@@ -42,7 +43,9 @@ bool HasWholeTagAttribute(const QString& text, const QString& name);
 /// Sets the attribute in the first tag of text: a present value is replaced
 /// in place (written in double quotes); a new attribute goes in before the
 /// tag's closing ">" (or "/>") as ` NAME="value"`, or a bare ` NAME` for an
-/// empty value. A text without a tag is left alone.
+/// empty value. A value holding a double quote and no single one (read from
+/// single quotes: alert("hi")) is written in single quotes. A text without
+/// a tag is left alone.
 void SetWholeTagAttribute(QString& text, const QString& name, const QString& value);
 /// Takes the attribute, its value and the blank before it out of the first
 /// tag of text.
@@ -70,9 +73,10 @@ QString MarkupValuePlain(const QString& value);
 /// cleared goes, one the user added goes in before the tag's ">"; every
 /// other attribute keeps its name, value, quoting and place as read, and the
 /// tag keeps its own name unless the user changed the kind. What follows the
-/// start tag comes from edited only when it differs from untouched. Values
-/// compare after character references; names ignore ASCII case. An original
-/// without a tag gives edited.
+/// start tag comes from edited only when it differs from untouched, and then
+/// the page's own end tag stays as written ("</a>" is not respelled "</A>").
+/// Values compare after character references; names ignore ASCII case. An
+/// original without a tag gives edited.
 QString MergeTagEdit(const QString& original, const QString& untouched, const QString& edited);
 /// The same for a start tag alone: the first tag of original is edited as
 /// above and the text after it stays.

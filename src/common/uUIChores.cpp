@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "common/MainWindowServices.h"
@@ -107,6 +109,12 @@ void CenterInParent(QWidget* control) {
 QString GetClipboardText() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
   return QGuiApplication::clipboard()->text();
+}
+
+QString MemoText(const QPlainTextEdit* memo) {
+  // The raw text parts its lines with paragraph separators and keeps every
+  // other character; toPlainText would also make each no-break space a blank.
+  return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 }  // namespace tabrix

@@ -1,12 +1,13 @@
 #pragma once
 // The small interface chores many windows share: the status line, the caret
 // position, toolbar commands, the yes/no question, the busy cursor, resource
-// bitmaps, group boxes, centring and the clipboard's text.
+// bitmaps, group boxes, centring, the clipboard's text and a memo's text.
 
 #include <QImage>
 #include <QString>
 
 class QPainter;
+class QPlainTextEdit;
 class QWidget;
 
 namespace tabrix {
@@ -64,5 +65,9 @@ void EnableGroupBox(QWidget* box, bool enabled);
 void CenterInParent(QWidget* control);
 /// The clipboard's text; empty when it holds none.
 QString GetClipboardText();
+/// The memo's text with its lines joined by "\n", every other character as
+/// it stands: unlike QPlainTextEdit::toPlainText, a no-break space (U+00A0)
+/// stays one, so a memo the user left alone gives back what it was given.
+QString MemoText(const QPlainTextEdit* memo);
 
 }  // namespace tabrix

@@ -1,6 +1,7 @@
 #include "document/fDefList.h"
 
 #include "common/uHelpContext.h"
+#include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 
 #include <QGridLayout>
@@ -120,7 +121,7 @@ void TfrmDefList::ShowRow(int row) {
   lblDefinitions->setText(TDefListModel::DefinitionsCaption(Model.Rows[row].Term));
 }
 
-void TfrmDefList::CommitMemo() { Model.SetDefinitions(shownRow_, memDefList->toPlainText()); }
+void TfrmDefList::CommitMemo() { Model.SetDefinitions(shownRow_, MemoText(memDefList)); }
 
 void TfrmDefList::done(int result) {
   if (result == mrOk) {

@@ -230,8 +230,13 @@ void TfrmDoc::EditFont(bool atCaret) {
       // the user left alone stay as written.
       BuildFontTags(shown.HTMLFont, options.HTMLStrongTag(), options.HTMLEMTag(), shownStart, shownEnd);
       if (openingOnly) {
-        const QString tag = MergeStartTagEdit(selection.mid(open.start, open.length()), shownStart, startText);
-        InsertTag(before + tag, endText + after, true);
+        // A FONT whose end tag lies beyond reach (or nowhere) keeps it so:
+        // only its start tag is edited, and a style the user added wraps
+        // what follows it in the selection.
+        const qsizetype fontEnd = FindFirstTag(startText).end;
+        const QString tag = MergeStartTagEdit(selection.mid(open.start, open.length()), shownStart, startText.left(fontEnd));
+        const QString styleStart = startText.mid(fontEnd), styleEnd = endText.chopped(QStringLiteral("</FONT>").size());
+        InsertTag(before + tag + styleStart + after + styleEnd, QString(), true);
       } else {
         const QString element = MergeTagEdit(selection.mid(open.start, end - open.start),
                                              shownStart + shown.InnerText + shownEnd,

@@ -29,17 +29,20 @@ class TDefListModel {
   /// "<dt>" term with the "<dd>" definitions that follow it. Markers are
   /// found in any letter case; a term or definition ends at the first
   /// marker of the list that follows it. Line ends read as blanks and what
-  /// is copied out is trimmed. An empty selection gives one empty row.
+  /// is copied out is trimmed (of a DL element's items, only ASCII blanks).
+  /// An empty selection gives one empty row.
   void ParseDefinitionList();
   /// Writes TagText from the heading and the rows; a row with a blank term
-  /// and no definitions is left out, and so are empty definitions.
+  /// and no definitions is left out, and so are empty definitions, unless
+  /// they are the page's own left as they were.
   void BuildDefinitionList();
 
   /// One empty row more at the end.
   void AddTerm();
   /// Takes the row out; the last remaining row is emptied instead.
   void RemoveTerm(int row);
-  /// The row's definitions from the memo's lines, one a line.
+  /// The row's definitions from the memo's lines, one a line; a memo that
+  /// shows what the row holds (DefinitionsText) leaves the row as it is.
   void SetDefinitions(int row, const QString& memoText);
   /// The memo's text for the row: its definitions, one a line.
   QString DefinitionsText(int row) const;

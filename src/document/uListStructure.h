@@ -37,10 +37,20 @@ TListStructure ReadListStructure(const QString& text);
 /// blanks.
 QString ListItemLine(const QString& text, const TListItem& item);
 
-/// Which old entry each new entry is: -1 for an entry the user added. Lists
-/// of the same length pair up in order (an entry edited in its place); else
-/// equal entries are matched in order and the rest are new or gone.
+/// Which old entry each new entry is: -1 for an entry the user added. Equal
+/// entries are matched, in order where they kept it and as a move where the
+/// user moved one (two swapped lines keep their own items); what is left
+/// between two entries matched in order pairs up in order (an entry edited
+/// in its place), and the rest is new or gone. Time and memory grow with the
+/// entries, never with their square.
 QList<int> AlignEntries(const QStringList& before, const QStringList& after);
+
+/// Walks an edit of oldCount entries aligned by map (AlignEntries): entry(j,
+/// i) for each new entry in order, with its old entry i or -1, and
+/// removed(i) for each old entry none of the new ones is, where it stood:
+/// right after the old entry kept before it (or before all).
+void WalkAlignedEntries(const QList<int>& map, qsizetype oldCount, const std::function<void(qsizetype j, int i)>& entry,
+                        const std::function<void(int i)>& removed);
 
 /// between (a list's text from its start tag to its first item) with the
 /// LH heading's text set to heading: replaced in place, taken out with its

@@ -48,14 +48,27 @@ void TfrmAnimation::done(int result) {
   TTagDialog::done(result);
 }
 
+void TfrmAnimation::SetSelection(const QString& text) {
+  txtSelText->setPlainText(text);
+  selection_ = text;
+  shown_ = MemoText(txtSelText);
+}
+
+QString TfrmAnimation::SelectionText() const {
+  // The memo parts lines with "\n" alone: left as it was shown, the page's
+  // own text goes back, its line ends and all.
+  const QString memo = MemoText(txtSelText);
+  return memo == shown_ ? selection_ : QString(memo).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 void TfrmAnimation::FormShow() {
-  if (txtSelText->toPlainText().isEmpty())
+  if (MemoText(txtSelText).isEmpty())
     MessageDlg(QStringLiteral("You have not selected an object to animate such as a tag block or text. If you confirm the "
                               "animation, then an animate object will be placed at the current cursor position in the "
                               "editor."),
                mtInformation, mbOK);
   cmbAnimType->setCurrentText(AnimationEffectCaption(QStringLiteral("glideBottom")));
-  const QString id = AnimatedElementId(txtSelText->toPlainText());
+  const QString id = AnimatedElementId(MemoText(txtSelText));
   if (id.isEmpty()) {
     txtEntityName->setEnabled(true);
     txtEntityName->setText(NewAnimationId());
@@ -74,7 +87,7 @@ void TfrmAnimation::FormShow() {
 bool TfrmAnimation::btnOKClick() {
   if (!doc_) return true;
   TAnimationRequest request;
-  request.Selection = txtSelText->toPlainText();
+  request.Selection = SelectionText();
   request.Id = txtEntityName->text();
   request.Effect = AnimationEffectOfCaption(cmbAnimType->currentText());
   request.Version = TabrixOptions().Version;
@@ -94,7 +107,7 @@ void ShowAnimationWizard(const QString& selText) {
     TBusyCursor busy;
     form = std::make_unique<TfrmAnimation>(&target, MainWindowServices().MainWidget());
   }
-  form->txtSelText->setPlainText(selText);
+  form->SetSelection(selText);
   form->FormShow();
   ShowModal(*form);
 }

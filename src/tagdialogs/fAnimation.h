@@ -18,6 +18,11 @@ class TfrmAnimation : public TTagDialog {
  public:
   TfrmAnimation(IAnimationDocument* doc, QWidget* parent = nullptr);
 
+  /// The HTML to animate, as the document has it.
+  void SetSelection(const QString& text);
+  /// What OK animates: the selection as it was given while the memo shows it
+  /// unchanged, else the memo's text with the document's line ends.
+  QString SelectionText() const;
   /// Reads the selection: a new ID, or the animated element's ID and effect.
   void FormShow();
   /// OK: changes the document; false (dialog stays) for a refused name.
@@ -30,6 +35,7 @@ class TfrmAnimation : public TTagDialog {
 
  private:
   IAnimationDocument* doc_;
+  QString selection_, shown_;
 };
 
 /// The wizard over the active document's selection.

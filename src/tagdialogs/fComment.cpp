@@ -1,5 +1,7 @@
 #include "tagdialogs/fComment.h"
 
+#include "common/uUIChores.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -18,7 +20,7 @@ void TfrmComment::FormShow() { memComment->setPlainText(Model.MemoText()); }
 
 void TfrmComment::done(int result) {
   // The memo's line breaks go into the page as the page writes them.
-  Model.Close(result == QDialog::Accepted, memComment->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+  Model.Close(result == QDialog::Accepted, MemoText(memComment).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
   TTagDialog::done(result);
 }
 

@@ -1,5 +1,7 @@
 #include "tagdialogs/fDocList.h"
 
+#include "common/uUIChores.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,7 +109,7 @@ void TfrmDocList::done(int result) {
     Model.Numbering = CheckedIndex(radgrpNum);
     Model.Start = spinNum->value();
     Model.Heading = txtHeading->text();
-    const QString memo = memList->toPlainText();
+    const QString memo = MemoText(memList);
     Model.Items = memo.isEmpty() ? QStringList() : memo.split(QLatin1Char('\n'));
     Model.BuildList();
   } else {

@@ -3,6 +3,7 @@
 #include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/uDialogParts.h"
 
@@ -166,8 +167,8 @@ void TfrmMeta::ModelFromControls() {
   Model.Delay = spinDelay->text();
   Model.RedirectionURL = cmbRedirection->currentText();
   Model.Author = cmbAuthor->currentText();
-  Model.Description = memDescription->toPlainText();
-  Model.Keywords = Lines(memKeywords->toPlainText());
+  Model.Description = MemoText(memDescription);
+  Model.Keywords = Lines(MemoText(memKeywords));
   Model.KeywordsAsTyped = chkKeywords->isChecked();
   Model.KeywordsLower = chkLowercase->isChecked();
   Model.KeywordsUpper = chkUppercase->isChecked();
@@ -203,7 +204,7 @@ void TfrmMeta::SaveKeywordsClick() {
   dialog.CustomOptions = kSaveCustomOptions;
   if (!dialog.Execute()) return;
   QString text;
-  for (const QString& line : Lines(memKeywords->toPlainText())) text += line + QStringLiteral("\r\n");
+  for (const QString& line : Lines(MemoText(memKeywords))) text += line + QStringLiteral("\r\n");
   QString error;
   if (!SaveTextFile(dialog.Filename, text, &error))
     MessageDlg(QStringLiteral("The keywords file \"%1\" cannot be written.\n\n%2").arg(dialog.Filename, error), mtError, mbOK);

@@ -161,15 +161,29 @@ void AddAnimationCall(IAnimationDocument& doc, const QString& id, const QString&
   }
 }
 
-// The BODY tag with the page's start-up call: added to an onLoad already
-// there, else as a new onLoad. Unchanged when it calls it already.
+// The BODY tag with the page's start-up call: added after the page's own
+// handler (in its own quotes, its blanks kept), else as a new onLoad.
 QString WithInitCall(const QString& bodyTag) {
   QString tag = bodyTag + QLatin1Char('>');
   if (!HasWholeTagAttribute(tag, QStringLiteral("onLoad"))) return bodyTag + QStringLiteral(" onLoad=\"initAnimation()\">");
-  QString handler = GetWholeTagAttribute(tag, QStringLiteral("onLoad")).trimmed();
-  if (!handler.isEmpty() && !handler.endsWith(QLatin1Char(';'))) handler += QLatin1Char(';');
-  SetWholeTagAttribute(tag, QStringLiteral("onLoad"), handler + kOnLoad);
+  QString handler = GetWholeTagAttribute(tag, QStringLiteral("onLoad"));
+  qsizetype end = handler.size();
+  while (end > 0 && handler[end - 1].unicode() <= 32) --end;
+  handler.insert(end, end == 0 || handler[end - 1] == QLatin1Char(';') ? kOnLoad : QLatin1Char(';') + kOnLoad);
+  SetWholeTagAttribute(tag, QStringLiteral("onLoad"), handler);
   return tag;
+}
+
+// Where the SPAN element the selection is lies, blanks around it aside; not
+// found when the selection is anything else (text or other elements beside
+// a SPAN, or a SPAN that ends before the selection does).
+TTagSpan SelectedSpan(const QString& selection) {
+  qsizetype start = 0, end = selection.size();
+  while (start < end && selection[start].unicode() <= 32) ++start;
+  while (end > start && selection[end - 1].unicode() <= 32) --end;
+  const TTagSpan tag = FindTagNamed(selection, QStringLiteral("span"));
+  if (!tag.found() || tag.start != start || MatchingEndTagEnd(selection, start, QStringLiteral("span")) != end) return {};
+  return {start, end};
 }
 
 }  // namespace
@@ -321,9 +335,8 @@ QString AnimationPageBlock(const QString& version, const QString& key) {
 }
 
 QString AnimatedElementId(const QString& selection) {
-  const TTagSpan span = FindTagNamed(selection, QStringLiteral("span"));
-  if (!span.found()) return {};
-  return GetWholeTagAttribute(selection.mid(span.start, span.length()), QStringLiteral("ID"));
+  const TTagSpan span = SelectedSpan(selection);
+  return span.found() ? GetWholeTagAttribute(selection.mid(span.start, span.length()), QStringLiteral("ID")) : QString();
 }
 
 QString FindAnimationCall(const QString& page, const QString& id, int* position) {
@@ -345,15 +358,16 @@ QString ApplyAnimation(IAnimationDocument& doc, const TAnimationRequest& request
   const bool existing = request.Id == AnimatedElementId(request.Selection);
   if (existing ? !IsUsableExistingId(request.Id) : !IsValidAnimationId(request.Id))
     return QStringLiteral("The object name must start with a letter and hold only letters, digits and \"_\".");
-  // A selection that is one SPAN element keeps it, with its CLASS, STYLE
-  // and content: only its ID is set. Anything else goes inside a new SPAN.
+  // A selection that is one SPAN element (blanks around it aside) keeps it,
+  // with its CLASS, STYLE and content: only its ID is set. Anything else
+  // goes inside a new SPAN.
   const QString& text = request.Selection;
-  const TTagSpan span = FindTagNamed(text, QStringLiteral("span"));
-  if (span.found() && span.start == 0 && MatchingEndTagEnd(text, 0, QStringLiteral("span")) == text.size()) {
-    QString element = text;
-    if (GetWholeTagAttribute(element, QStringLiteral("ID")) != request.Id)
+  if (const TTagSpan span = SelectedSpan(text); span.found()) {
+    QString element = text.mid(span.start, span.length());
+    if (GetWholeTagAttribute(element, QStringLiteral("ID")) != request.Id) {
       SetWholeTagAttribute(element, QStringLiteral("ID"), request.Id);
-    if (element != text) doc.SetSelText(element);
+      doc.SetSelText(text.left(span.start) + element + text.mid(span.end));
+    }
   } else {
     doc.SetSelText(QStringLiteral("<SPAN ID=\"") + request.Id + QStringLiteral("\">") + text + QStringLiteral("</SPAN>"));
   }

@@ -74,7 +74,9 @@ bool IsUsableExistingId(const QString& id);
 /// The block the page gets before "</HEAD>" (version filled in).
 QString AnimationPageBlock(const QString& version, const QString& key);
 
-/// The ID of a SPAN the selection starts; empty when it holds none.
+/// The ID of the SPAN element the selection is (blanks around it aside);
+/// empty when it has none or the selection holds anything beside it (the
+/// wizard then wraps it all in a SPAN of its own, with a new ID).
 QString AnimatedElementId(const QString& selection);
 /// The effect the page's call for id names; empty when it has none.
 QString FindAnimationCall(const QString& page, const QString& id, int* position = nullptr);

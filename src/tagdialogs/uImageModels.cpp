@@ -148,7 +148,7 @@ void TImageWizModel::FormShow() {
   Boxes.FileName = file;
   ReadImageTag(SourceTag, DocumentFile, Boxes);
   const QString lowSrc = MarkupValuePlain(GetWholeTagAttribute(SourceTag, QStringLiteral("LOWSRC")));
-  LowSrc = lowSrc.isEmpty() ? QString() : ResolveLinkPath(DocumentFile, lowSrc, SiteFolder());
+  LowSrc = readLowSrc_ = lowSrc.isEmpty() ? QString() : ResolveLinkPath(DocumentFile, lowSrc, SiteFolder());
 }
 
 void TImageWizModel::Next() {
@@ -246,8 +246,11 @@ QString TImageWizModel::MakeFull() const {
   SetOrRemove(tag, QStringLiteral("BORDER"), Boxes.Border);
   SetOrRemove(tag, QStringLiteral("VSPACE"), Spacing(Boxes.VDist));
   SetOrRemove(tag, QStringLiteral("HSPACE"), Spacing(Boxes.HDist));
+  // The tag's own LOWSRC stays while its box shows it unticked: the user
+  // asked for no new copy and named no other.
+  const bool keep = !LowSrcChecked && !readLowSrc_.isEmpty() && LowSrc == readLowSrc_;
   const bool lowSrc = LowSrcChecked && !LowSrc.trimmed().isEmpty() && !lowSrcFailed_;
-  SetOrRemove(tag, QStringLiteral("LOWSRC"), lowSrc ? AttributeValueText(LinkTo(LowSrcTarget())) : QString());
+  if (!keep) SetOrRemove(tag, QStringLiteral("LOWSRC"), lowSrc ? AttributeValueText(LinkTo(LowSrcTarget())) : QString());
   if (Href.isEmpty()) return tag;
   return QStringLiteral("<A HREF=\"") + AttributeValueText(LinkTo(Href)) + QStringLiteral("\">") + tag + QStringLiteral("</A>");
 }

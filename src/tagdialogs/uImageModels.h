@@ -119,7 +119,9 @@ class TImageWizModel {
   /// written: the user may give another) or the copy could not be written
   /// (LOWSRC is then left out of the tag).
   bool MakeLowSrc(QString& message);
-  /// The tag the boxes describe, in a link when the link box is filled.
+  /// The tag the boxes describe, in a link when the link box is filled. The
+  /// tag's own LOWSRC stays as written while the check box is unticked and
+  /// the low-resolution box shows what the tag named.
   QString MakeFull() const;
   /// Finish: the copy, then the tag. False (and the wizard stays) when the
   /// copy's name was refused; message then says why, as it does for a copy
@@ -132,6 +134,7 @@ class TImageWizModel {
   QString LinkTo(const QString& path) const;
   QString LowSrcTarget() const;
   bool lowSrcFailed_ = false;
+  QString readLowSrc_;  ///< the low-resolution box as the tag's LOWSRC filled it
 };
 
 }  // namespace tabrix

@@ -182,6 +182,15 @@ void TDocListModel::LoadList() {
     const QString start = GetWholeTagAttribute(tag, QStringLiteral("START"));
     if (!start.isEmpty()) Start = NumberIn(start, 0);
   }
+  // A list element is edited as its items: each LI's text, read from the
+  // page as it stands.
+  const TListStructure structure = ReadListStructure(SourceTag);
+  if (structure.found() && structure.name != QLatin1String("dl")) {
+    for (const TListItem& item : structure.items)
+      if (item.name == QLatin1String("li")) Items << ListItemLine(SourceTag, item);
+    read_ = TValues{Type, Bullet, Numbering, Start, Heading, Items};
+    return;
+  }
   if (list.found()) {
     from = list.end;
     const qsizetype end = MatchingEndTagEnd(text, list.start, bulleted ? QStringLiteral("ul") : QStringLiteral("ol"));
@@ -195,33 +204,24 @@ void TDocListModel::LoadList() {
   QList<qsizetype> tags;    // where each LI tag begins
   int depth = 0;
   for (qsizetype at = rest.indexOf(QLatin1Char('<')); at >= 0; at = rest.indexOf(QLatin1Char('<'), at + 1)) {
-    const TTagSpan tag = FindFirstTag(rest.mid(at));
-    const bool closing = rest.mid(at, 2) == QLatin1String("</");
+    const bool closing = QStringView(rest).mid(at, 2) == u"</";
     const QString name = closing ? rest.mid(at + 2, 2).toLower() : QString();
     if (closing && (name == QLatin1String("ul") || name == QLatin1String("ol"))) {
       --depth;
       continue;
     }
-    if (!tag.found() || tag.start != 0) continue;
+    const TTagSpan tag = FindFirstTag(rest, at);
+    if (!tag.found() || tag.start != at) continue;
     const QString opened = rest.mid(at, tag.length());
     if (FindTagNamed(opened, QStringLiteral("ul")).found() || FindTagNamed(opened, QStringLiteral("ol")).found()) ++depth;
     else if (depth <= 0 && FindTagNamed(opened, QStringLiteral("li")).found()) {
       tags << at;
-      starts << at + tag.length();
+      starts << tag.end;
     }
   }
   for (qsizetype i = 0; i < starts.size(); ++i) {
     const qsizetype end = i + 1 < tags.size() ? tags[i + 1] : rest.size();
     Items << rest.mid(starts[i], end - starts[i]).trimmed();
-  }
-  // A list element is edited as its items: each LI's text, read from the
-  // page as it stands.
-  const TListStructure structure = ReadListStructure(SourceTag);
-  if (structure.found() && structure.name != QLatin1String("dl")) {
-    Items.clear();
-    for (const TListItem& item : structure.items)
-      if (item.name == QLatin1String("li")) Items << ListItemLine(SourceTag, item);
-    read_ = TValues{Type, Bullet, Numbering, Start, Heading, Items};
   }
 }
 
@@ -258,26 +258,14 @@ QString TDocListModel::EditedList() const {
     between = SetListHeading(between, Heading, QStringLiteral("\r\n<LH>") + Heading + QStringLiteral("</LH><BR>"));
   QString out = source.left(list.openStart) + open + between;
   // Items the user left alone keep their markup; an edited one its LI tag.
-  const QList<int> map = AlignEntries(read_->Items, Items);
-  QList<bool> kept(items.size(), false);
-  for (const int i : map)
-    if (i >= 0) kept[i] = true;
-  int next = 0;  // the next read item not yet written or dropped
-  const auto dropUpTo = [&](int i) {
-    for (; next < i; ++next)
-      if (!kept[next]) out += RemovedItemRest(source, items[next]);
-  };
-  for (qsizetype j = 0; j < Items.size(); ++j) {
-    const int i = map[j];
-    if (i >= 0) {
-      dropUpTo(i);
-      next = i + 1;
-    }
-    if (i < 0) out += QStringLiteral("<LI>") + Items[j] + QStringLiteral("\r\n");
-    else if (Items[j] == read_->Items[i]) out += source.mid(items[i].start, items[i].end - items[i].start);
-    else out += ReplaceItemText(source, items[i], Items[j]);
-  }
-  dropUpTo(static_cast<int>(items.size()));
+  WalkAlignedEntries(
+      AlignEntries(read_->Items, Items), items.size(),
+      [&](qsizetype j, int i) {
+        if (i < 0) out += QStringLiteral("<LI>") + Items[j] + QStringLiteral("\r\n");
+        else if (Items[j] == read_->Items[i]) out += source.mid(items[i].start, items[i].end - items[i].start);
+        else out += ReplaceItemText(source, items[i], Items[j]);
+      },
+      [&](int i) { out += RemovedItemRest(source, items[i]); });
   // What follows the last item up to the end tag (a comment, a blank) stays.
   QString close = source.mid(list.closeStart, list.closeEnd - list.closeStart);
   const QString name = Type == typeNumbered ? QStringLiteral("OL") : QStringLiteral("UL");

@@ -151,7 +151,8 @@ TEST_F(TagEditDesktopTest, AnAltTypedInTheImageDialogChangesOnlyTheAlt) {
 
 // A link whose HREF follows other attributes, edited from the pop-up menu
 // the Menu key shows: the dialog shows the address as the page means it
-// and the link's text, and the saved page differs in those two alone.
+// and the link's text, and the saved page differs in those two alone (the
+// page's own end tag stays as written).
 TEST_F(TagEditDesktopTest, ALinkWithItsHrefLastIsEditedFromThePopUpMenu) {
   const QByteArray page = "<html>\n<body>\n<p><a class=\"ext\" target=\"_top\" href=\"a.cgi?x=1&amp;y=2\">old words</a></p>\n"
                           "</body>\n</html>\n";
@@ -171,7 +172,7 @@ TEST_F(TagEditDesktopTest, ALinkWithItsHrefLastIsEditedFromThePopUpMenu) {
   ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
   QByteArray expected = page + "Z";
   expected.replace("x=1&amp;y=2", "x=5&amp;z=6");
-  expected.replace("old words</a>", "old words more</A>");
+  expected.replace("old words</a>", "old words more</a>");
   EXPECT_EQ(SaveWithMarker(box), expected);
 }
 

@@ -98,6 +98,45 @@ TEST(DefListTest, AListThatWasReadIsEditedInPlace) {
   }
 }
 
+// What the page has stays as written where the user left it alone: an empty
+// term, an empty definition (which the memo shows as nothing at all), a
+// no-break space; a row the user moved keeps its own tags.
+TEST(DefListTest, ThePagesOwnEmptyItemsAndNoBreakSpacesStay) {
+  const struct {
+    const char* name;
+    const char* list;
+    std::function<void(TDefListModel&)> edit;
+    const char* result;  // empty: the list as it was
+  } cases[] = {
+      {"an empty term", "<dl>\r\n<dt></dt>\r\n<dd>x</dd>\r\n<dt>b</dt>\r\n</dl>", [](TDefListModel&) {}, ""},
+      {"an empty first definition, its memo shown and left",
+       "<dl>\r\n<dt>a</dt>\r\n<dd></dd>\r\n<dt>b</dt>\r\n<dd>c</dd>\r\n</dl>",
+       [](TDefListModel& m) { m.SetDefinitions(0, m.DefinitionsText(0)); }, ""},
+      {"an empty first definition, the term changed", "<dl>\r\n<dt>a</dt>\r\n<dd></dd>\r\n</dl>",
+       [](TDefListModel& m) { m.Rows[0].Term = QStringLiteral("A"); }, "<dl>\r\n<dt>A</dt>\r\n<dd></dd>\r\n</dl>"},
+      {"no-break spaces at the ends", "<dl><dt>a\u00A0</dt><dd>\u00A0b</dd></dl>",
+       [](TDefListModel& m) {
+         EXPECT_EQ(m.Rows[0].Term, QStringLiteral("a\u00A0"));
+         m.SetDefinitions(0, m.DefinitionsText(0));
+       },
+       ""},
+      {"a row the user emptied goes", "<dl><dt>a</dt><dd>1</dd><dt>b</dt></dl>", [](TDefListModel& m) { m.Rows[0] = TDT{}; },
+       "<dl><dt>b</dt></dl>"},
+      {"an empty row the user added stays out", "<dl><dt>a</dt></dl>", [](TDefListModel& m) { m.AddTerm(); }, ""},
+      {"two rows swapped", "<dl>\r\n<dt id=\"a\">A</dt>\r\n<dd>1</dd>\r\n<dt>B</dt>\r\n<dd class=\"k\">2</dd>\r\n</dl>",
+       [](TDefListModel& m) { m.Rows.swapItemsAt(0, 1); },
+       "<dl>\r\n<dt>B</dt>\r\n<dd class=\"k\">2</dd>\r\n<dt id=\"a\">A</dt>\r\n<dd>1</dd>\r\n</dl>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString list = QString::fromUtf8(c.list);
+    TDefListModel model = Parsed(list);
+    c.edit(model);
+    model.BuildDefinitionList();
+    EXPECT_EQ(model.TagText, *c.result ? QString::fromUtf8(c.result) : list);
+  }
+}
+
 TEST(DefListTest, RemovingTheLastTermEmptiesIt) {
   TDefListModel model = Parsed(QStringLiteral("<dl><dt>A<dd>1<dt>B<dd>2</dl>"));
   model.RemoveTerm(0);

@@ -287,15 +287,6 @@ void WriteBigPage(const QString& path, int megabytes) {
   file.write("</BODY></HTML>\r\n");
 }
 
-// The address space this process has mapped now, in bytes.
-rlim_t MappedBytes() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
-  return 0;
-}
-
 using LargePageTest = DocumentSafetyTest;
 
 // A page too large for the memory left ends its load with a message, not

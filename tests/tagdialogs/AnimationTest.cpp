@@ -114,6 +114,40 @@ TEST(Animation, ASelectedSpanKeepsItsAttributesAndInnerSpans) {
   }
 }
 
+// A SPAN with its own ID is that SPAN only when the selection holds nothing
+// else (blanks around it aside): its ID is kept and no second element gets
+// it. With anything else beside it the wizard wraps all in a SPAN of its
+// own, under a new name.
+TEST(Animation, ASpanWithAnIdIsAnimatedOnceWhateverBlanksAreSelectedWithIt) {
+  const QString span = QStringLiteral("<span id=\"s1\" class=\"c\">x</span>");
+  const struct {
+    const char* name;
+    QString selection;
+    const char* id;  // the name the wizard offers
+  } cases[] = {
+      {"the SPAN alone", span, "s1"},
+      {"with its line end", span + QStringLiteral("\r\n"), "s1"},
+      {"with blanks before and after", QStringLiteral("  ") + span + QStringLiteral("\r\n"), "s1"},
+      {"with text beside it", span + QStringLiteral(" and more"), ""},
+      {"with another SPAN", span + QStringLiteral("<span>y</span>"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AnimatedElementId(c.selection), QString::fromUtf8(c.id));
+    const QString text = QString(kPage).replace(QStringLiteral("<P>one</P>"), c.selection);
+    TFakePage page(text);
+    const QString id = *c.id ? QString::fromUtf8(c.id) : QStringLiteral("TX1");
+    EXPECT_EQ(Apply(page, c.selection, id, QStringLiteral("glideTop")), QString());
+    const QString after = page.Text();
+    EXPECT_EQ(after.count(QStringLiteral("id=\"s1\""), Qt::CaseInsensitive), 1) << after.toStdString();
+    if (*c.id) {
+      EXPECT_TRUE(after.contains(QStringLiteral("<BODY BGCOLOR=\"#FFFFFF\" onLoad=\"initAnimation()\">\r\n") + c.selection));
+    } else {
+      EXPECT_TRUE(after.contains(QStringLiteral("<SPAN ID=\"TX1\">") + c.selection + QStringLiteral("</SPAN>")));
+    }
+  }
+}
+
 TEST(Animation, AnEmptiedKeyGetsTheDefaultBack) {
   TFakePage page(kPage);
   Apply(page, QStringLiteral("<P>one</P>"), QStringLiteral("TX1"), QStringLiteral("glideLeft"));
@@ -136,6 +170,9 @@ TEST(Animation, PagesWithoutHeadOrBodyOrWithTheirOwnOnLoad) {
       {"no HEAD", "<BODY>\r\n<P>one</P>\r\n</BODY>", false, "<BODY onLoad=\"initAnimation()\">"},
       {"no BODY", "<HEAD></HEAD>\r\n<P>one</P>", true, nullptr},
       {"own onLoad", "<HEAD></HEAD><BODY onload=\"start()\">\r\n<P>one</P>", true, "<BODY onload=\"start();initAnimation()\">"},
+      // The page's quotes stay, and a double quote inside them stays whole.
+      {"own single-quoted onLoad holding a double quote", "<HEAD></HEAD><BODY onload='alert(\"hi\") '>\r\n<P>one</P>", true,
+       "<BODY onload='alert(\"hi\");initAnimation() '>"},
   };
   for (const Case& c : cases) {
     TFakePage page(c.page);

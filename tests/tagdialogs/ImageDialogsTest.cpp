@@ -448,13 +448,31 @@ TEST_F(ImageWizardTest, MakeFullBuildsTheTagAndItsLink) {
   }
 }
 
-TEST_F(ImageWizardTest, AnIncomingTagKeepsItsAltAndLosesAnUntickedLowSrc) {
-  TImageWizModel m = Wizard(QStringLiteral("<IMG LOWSRC=\"old_sm.jpg\" SRC=\"a.png\" ALT=\"Logo\">"));
-  EXPECT_EQ(m.Boxes.FileName, site_ + QStringLiteral("/a.png"));
-  EXPECT_EQ(m.LowSrc, site_ + QStringLiteral("/old_sm.jpg"));
-  QString message;
-  ASSERT_TRUE(m.Finish(message));
-  EXPECT_EQ(m.TagText, QStringLiteral("<IMG SRC=\"a.png\" ALT=\"Logo\" BORDER=\"0\">"));
+// The tag's own LOWSRC stays as written while its box shows it and is left
+// unticked; a name the user put in the box, or an emptied box, unticked,
+// takes it out; ticked, the copy is written and named.
+TEST_F(ImageWizardTest, AnIncomingTagKeepsItsAltAndItsLowSrcUntilTheUserChangesIt) {
+  const QString tag = QStringLiteral("<IMG LOWSRC=\"old_sm.jpg\" SRC=\"a.png\" ALT=\"Logo\">");
+  const struct {
+    const char* name;
+    std::function<void(TImageWizModel&)> edit;
+    QString result;
+  } cases[] = {
+      {"untouched", [](TImageWizModel&) {}, QStringLiteral("<IMG LOWSRC=\"old_sm.jpg\" SRC=\"a.png\" ALT=\"Logo\" BORDER=\"0\">")},
+      {"another name, unticked", [this](TImageWizModel& m) { m.LowSrc = site_ + QStringLiteral("/other_sm.jpg"); },
+       QStringLiteral("<IMG SRC=\"a.png\" ALT=\"Logo\" BORDER=\"0\">")},
+      {"the box emptied", [](TImageWizModel& m) { m.LowSrc.clear(); }, QStringLiteral("<IMG SRC=\"a.png\" ALT=\"Logo\" BORDER=\"0\">")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageWizModel m = Wizard(tag);
+    EXPECT_EQ(m.Boxes.FileName, site_ + QStringLiteral("/a.png"));
+    EXPECT_EQ(m.LowSrc, site_ + QStringLiteral("/old_sm.jpg"));
+    c.edit(m);
+    QString message;
+    ASSERT_TRUE(m.Finish(message));
+    EXPECT_EQ(m.TagText, c.result);
+  }
 }
 
 TEST_F(ImageWizardTest, AnUntitledDocumentGetsFileUrlsThroughout) {

@@ -17,19 +17,40 @@
 
 namespace tabrix::test {
 
+// Runs of HTML's white space (blank, tab, line ends, form feed) read as one
+// blank, and the ends trimmed. Any other character stays: a no-break space
+// (U+00A0) is not white space to a reader, so QString::simplified, which
+// folds it too, would hide a dialog that turned one into a blank.
+inline QString HtmlSpaceFolded(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  bool blank = false;
+  for (const QChar c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.isEmpty()) out += u' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
 // The page as a reader sees it: elements, attributes and text, with names in
 // lower case, values after character references, quoting and attribute order
-// ignored, and runs of white space read as one blank.
+// ignored, and runs of white space read as one blank. A quote opens a quoted
+// value only after "=", as in a browser ("alt=it's" holds a plain "'").
 inline QStringList ParsedHtml(const QString& html) {
   static const QRegularExpression token(
-      QStringLiteral("<!--.*?-->|<(/?)([A-Za-z][-A-Za-z0-9:_]*)((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+      QStringLiteral("<!--.*?-->|<(/?)([A-Za-z][-A-Za-z0-9:_]*)((?>=\\s*\"[^\"]*\"|=\\s*'[^']*'|[^>])*+)>"),
       QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression attribute(
       QStringLiteral("([^\\s=/>\"']+)(?:\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+))?"));
   QStringList out;
   qsizetype last = 0;
   const auto text = [&](qsizetype from, qsizetype to) {
-    const QString t = MarkupValuePlain(html.mid(from, to - from)).simplified();
+    const QString t = HtmlSpaceFolded(MarkupValuePlain(html.mid(from, to - from)));
     if (!t.isEmpty()) out << QStringLiteral("text ") + t;
   };
   for (auto it = token.globalMatch(html); it.hasNext();) {
@@ -37,7 +58,7 @@ inline QStringList ParsedHtml(const QString& html) {
     text(last, m.capturedStart());
     last = m.capturedEnd();
     if (m.captured(0).startsWith(QLatin1String("<!--"))) {
-      out << QStringLiteral("comment ") + m.captured(0).simplified();
+      out << QStringLiteral("comment ") + HtmlSpaceFolded(m.captured(0));
       continue;
     }
     if (!m.captured(1).isEmpty()) {

@@ -9,7 +9,9 @@
 #include "document/uDocumentFiles.h"
 #include "document/uTagDialogs.h"
 #include "document/uTagMarkup.h"
+#include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
+#include "support/ChildRun.h"
 #include "tagdialogs/fAnimation.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
@@ -24,10 +26,13 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSpinBox>
+#include <QTableWidget>
 
 #include <deque>
 #include <map>
+#include <sys/resource.h>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -363,14 +368,22 @@ TEST_F(PageRoundTrip, EveryDialogOkdUntouchedOnRealPagesChangesNothingItShows) {
       if (!pages.contains(path)) order << path;
   for (qsizetype i = 0; i < order.size(); ++i) {
     const QString& path = order[i];
-    const QString text = ReadPage(path);
+    // The untitled runs read the page as an editor that writes the
+    // character saves it: each "&nbsp;" a no-break space (U+00A0), which
+    // the dialogs' boxes and memos keep and the comparison tells from a
+    // blank.
+    const QString page = ReadPage(path);
+    const QString literal = QString(page).replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
     for (const TKind& kind : Kinds()) {
       if (i >= pages.size() && tried[kind.label] > 0) continue;
-      int n = 0;
-      for (auto it = kind.start.globalMatch(text); it.hasNext() && n < 3; ++n) {
-        const qsizetype start = it.next().capturedStart();
+      auto asWritten = kind.start.globalMatch(page), asLiteral = kind.start.globalMatch(literal);
+      for (int n = 0; n < 3 && asWritten.hasNext() && asLiteral.hasNext(); ++n) {
+        const qsizetype writtenStart = asWritten.next().capturedStart();
+        const qsizetype literalStart = asLiteral.next().capturedStart();
         // Titled for the first tag, untitled for the next.
         const bool titled = n % 2 == 0;
+        const QString& text = titled ? page : literal;
+        const qsizetype start = titled ? writtenStart : literalStart;
         SCOPED_TRACE(QStringLiteral("%1 at %2 of %3%4").arg(QLatin1String(kind.label)).arg(start).arg(path,
                                                                                             titled ? QString() : QStringLiteral(" (untitled)")).toStdString());
         if (kind.animates) ExpectSameAnimated(Run(text, kind, start, titled, kind.actions), QStringLiteral("glideBottom(\""));
@@ -531,11 +544,21 @@ TEST_F(PageRoundTrip, ListedCasesKeepWhatThePageSays) {
       {"HREF after other attributes, wizard", "A through the wizard", "<a class=\"k\" href=\"http://host/a.cgi?x=1&y=2\">x</a>",
        "<a"},
       {"link text over lines", "A through the dialog", "<a href=\"a.html\" id=\"i\">two\r\nlines <b>x</b></a>", "<a"},
+      // A no-break space in each memo, the page's own empty items, a FONT
+      // without its end tag and an image's low-resolution copy.
+      {"no-break space in a list item", "UL", "<ul>\r\n<li class=\"k\">a\u00A0b\u00A0\r\n<li>c\r\n</ul>", "<ul"},
+      {"no-break space in a term and a definition", "DL", "<dl>\r\n<dt>x\u00A0y</dt>\r\n<dd>\u00A0p\u00A0q</dd>\r\n</dl>", "<dl"},
+      {"an empty first definition", "DL", "<dl>\r\n<dt>a</dt>\r\n<dd></dd>\r\n<dt>b</dt>\r\n<dd>c</dd>\r\n</dl>", "<dl"},
+      {"an empty term", "DL", "<dl>\r\n<dt></dt>\r\n<dd>x</dd>\r\n<dt>b</dt>\r\n</dl>", "<dl"},
+      {"no-break space in a textarea", "TEXTAREA", "<textarea name=\"t\">a\u00A0b\r\n\u00A0c</textarea>", "<textarea"},
+      {"a font never closed", "FONT", "<font face=\"Arial\">text", "<font"},
+      {"an image's low-resolution copy, wizard", "IMG through the wizard",
+       "<img src=\"https://host/a.png\" lowsrc=\"a_sm.jpg\" alt=\"\">", "<img"},
   };
   for (const Case& c : cases) {
     for (const bool titled : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (titled ? "" : " (untitled)"));
-      QString text = page.arg(QLatin1String(c.markup));
+      QString text = page.arg(QString::fromUtf8(c.markup));
       if (QLatin1String(c.name) == QLatin1String("=> in a BODY handler"))
         text.replace(QStringLiteral("<body>"), QStringLiteral("<body onload=\"f(x => x+1)\" lang=\"en\">"));
       const TKind& kind = KindNamed(c.kind);
@@ -543,20 +566,114 @@ TEST_F(PageRoundTrip, ListedCasesKeepWhatThePageSays) {
       ASSERT_GE(at, 0);
       const TResult r = Run(text, kind, at, titled, kind.actions);
       EXPECT_GT(r.shown, 0) << "no dialog opened";
-      EXPECT_EQ(r.after, r.before);
+      EXPECT_EQ(r.after.toStdString(), r.before.toStdString());
     }
   }
 }
 
+// A list of 20,000 items and a definition list of 20,000 terms, each given
+// one more through its dialog, in a process whose address space leaves the
+// program 300 MB: the work grows with the list, so it ends in moments with
+// the item in place, and no table of the list's square ends the program.
+TEST_F(PageRoundTrip, AnItemAddedToATwentyThousandItemListTakesLittleTimeAndMemory) {
+  if (!InChildRun()) {
+    RunCaseInChild({}, {}, 600000);
+    return;
+  }
+  QString page = QStringLiteral("<html><head><title>t</title></head><body>\r\n<ul class=\"big\">\r\n");
+  for (int i = 0; i < 20000; ++i) page += QStringLiteral("<li id=\"i%1\">item %1\r\n").arg(i);
+  page += QStringLiteral("</ul>\r\n<dl>\r\n");
+  for (int i = 0; i < 20000; ++i) page += QStringLiteral("<dt>term %1</dt><dd>words %1</dd>\r\n").arg(i);
+  page += QStringLiteral("</dl>\r\n</body></html>\r\n");
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
+  const rlimit saved = limit;
+  limit.rlim_cur = MappedBytes() + 300ULL * 1024 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+  const struct {
+    const char* kind;
+    const char* at;
+    TAction add;
+    const char* before;  // where the new item goes
+    const char* added;
+  } cases[] = {
+      {"UL", "<ul",
+       [](QDialog& f) {
+         auto* memo = Named<QPlainTextEdit>(f, "memList");
+         memo->setPlainText(MemoText(memo) + QStringLiteral("\nnew item"));
+         PressOk(f);
+       },
+       "</ul>", "<LI>new item\r\n"},
+      {"DL", "<dl",
+       [](QDialog& f) {
+         Click(f, "btnAdd");
+         auto* grid = Named<QTableWidget>(f, "strDefTerm");
+         grid->item(grid->rowCount() - 1, 0)->setText(QStringLiteral("new term"));
+         PressOk(f);
+       },
+       "</dl>", "\t<DT>new term</DT>\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QElapsedTimer clock;
+    clock.start();
+    const TResult r = Run(page, KindNamed(c.kind), page.indexOf(QLatin1String(c.at)), true, {c.add});
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(r.shown, 1);
+    const QString expected = QString(page).insert(page.indexOf(QLatin1String(c.before)), QLatin1String(c.added));
+    EXPECT_TRUE(r.after == expected) << "the page differs from the one with the item added";
+    EXPECT_LT(elapsed, 10000) << "ms for the whole open, add and OK";
+  }
+  ::setrlimit(RLIMIT_AS, &saved);
+}
+
+// The animation wizard on a selection taken with its line end: a SPAN with
+// an ID stays the one element of that ID, and the page's line ends inside
+// the selection stay CR LF, whatever the dialog's memo shows.
+TEST_F(PageRoundTrip, AnimatingASelectionWithItsLineEndKeepsTheSpanAndTheLineEnds) {
+  const QString page = QStringLiteral(
+      "<html><head><title>t</title></head><body>\r\n<span id=\"s1\" class=\"c\">x\r\ny</span>\r\n<p>a\r\nb</p>\r\n</body></html>\r\n");
+  const struct {
+    const char* selection;
+    const char* kept;  // what the page then holds
+  } cases[] = {
+      {"<span id=\"s1\" class=\"c\">x\r\ny</span>\r\n", "\r\n<span id=\"s1\" class=\"c\">x\r\ny</span>\r\n<p>"},
+      {"<p>a\r\nb</p>\r\n", "\"><p>a\r\nb</p>\r\n</SPAN></body>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection);
+    TfrmDoc* doc = NewDocument();
+    ASSERT_TRUE(doc && doc->Setup());
+    doc->SetText(page);
+    const QString selection = QString::fromUtf8(c.selection);
+    doc->SelectRange(static_cast<int>(page.indexOf(selection)), static_cast<int>(selection.size()));
+    {
+      Answers answers({});
+      ShowAnimationWizard(doc->SelText());
+      EXPECT_EQ(answers.shown, 1);
+    }
+    const QString after = doc->Text();
+    EXPECT_EQ(after.count(QStringLiteral("id=\"s1\""), Qt::CaseInsensitive), 1) << after.toStdString();
+    EXPECT_TRUE(after.contains(QString::fromUtf8(c.kept))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QRegularExpression(QStringLiteral("[^\r]\n")))) << "a line end lost its CR";
+    ScopedMessageSequence discard({mrNo});
+    doc->CloseDocument();
+    Flush();
+  }
+}
+
 TEST_F(PageRoundTrip, HeadEntriesKeepTheirValues) {
+  // Description and keywords hold no-break spaces, which their memos keep.
   const QString text = QStringLiteral(
-      "<html><head>\r\n<title>bc</title>\r\n<meta name=\"keywords\" content=\"bc Command Manual\">\r\n"
+      "<html><head>\r\n<title>bc</title>\r\n<meta name=\"keywords\" content=\"bc Command Manual, a\u00A0b\">\r\n"
+      "<meta name=\"description\" content=\"The\u00A0bc manual\u00A0\">\r\n"
       "<META HTTP-EQUIV=\"refresh\" CONTENT=\"300\">\r\n</head><body></body></html>");
   for (const bool titled : {true, false}) {
     SCOPED_TRACE(titled ? "titled" : "untitled");
     const TResult r = Run(text, KindNamed("HEAD"), text.indexOf(QLatin1String("<head")), titled, {});
     ExpectSame(r);
-    EXPECT_TRUE(r.after.contains(QLatin1String("<meta name=\"keywords\" content=\"bc Command Manual\">")));
+    EXPECT_TRUE(r.after.contains(QStringLiteral("<meta name=\"keywords\" content=\"bc Command Manual, a\u00A0b\">")));
+    EXPECT_TRUE(r.after.contains(QStringLiteral("<meta name=\"description\" content=\"The\u00A0bc manual\u00A0\">")));
     EXPECT_TRUE(r.after.contains(QLatin1String("<META HTTP-EQUIV=\"refresh\" CONTENT=\"300\">")));
   }
 }
@@ -591,7 +708,7 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          SetField(f, "txtDesc", QStringLiteral("new"));
          PressOk(f);
        }},
-       ">old words</a>", ">new</A>"},
+       ">old words</a>", ">new</a>"},
       {"an address holding &amp;", "A through the dialog", "<a class=\"c\" href=\"a.cgi?x=1&amp;y=2\">x</a>", "<a",
        {[](QDialog& f) {
          EXPECT_EQ(Named<QComboBox>(f, "txtURL")->currentText(), QStringLiteral("a.cgi?x=1&y=2"));
@@ -612,6 +729,47 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "<li>two</li>", "<li>three</li>"},
+      // Two edits at one place in the tag.
+      {"ALT typed and WIDTH set on a bare last ALT", "IMG through the dialog", "<img src=\"https://host/a.png\" alt>", "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgDesc", QStringLiteral("pic"));
+         SetField(f, "txtImgWidth", QStringLiteral("10"));
+         PressOk(f);
+       }},
+       "alt>", "alt=\"pic\" WIDTH=\"10\">"},
+      // A quote inside an unquoted value pairs with none after the tag.
+      {"a width on an image whose ALT holds a quote", "IMG through the dialog",
+       "<img alt=it's src=\"https://host/a.png\"> Tom's <b title='x'>y</b>", "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgWidth", QStringLiteral("9"));
+         PressOk(f);
+       }},
+       "a.png\">", "a.png\" WIDTH=\"9\">"},
+      {"an item after one whose tag holds a quote in an unquoted value", "UL",
+       "<ul>\r\n<li title=it's>one\r\n<li>Tom's two\r\n</ul>", "<ul",
+       {[](QDialog& f) {
+         SetField(f, "memList", QStringLiteral("one\nthree"));
+         PressOk(f);
+       }},
+       "Tom's two", "three"},
+      {"two items swapped", "UL", "<ul>\r\n<li id=\"a\" class=\"x\">one\r\n<li id=\"b\">two\r\n</ul>", "<ul",
+       {[](QDialog& f) {
+         SetField(f, "memList", QStringLiteral("two\none"));
+         PressOk(f);
+       }},
+       "<li id=\"a\" class=\"x\">one\r\n<li id=\"b\">two\r\n", "<li id=\"b\">two\r\n<li id=\"a\" class=\"x\">one\r\n"},
+      {"a list item beside one with a no-break space", "OL", "<ol>\r\n<li>a\u00A0b\r\n<li>two\r\n</ol>", "<ol",
+       {[](QDialog& f) {
+         SetField(f, "memList", QStringLiteral("a\u00A0b\nthree"));
+         PressOk(f);
+       }},
+       "<li>two", "<li>three"},
+      {"the size of a font never closed", "FONT", "<font face=\"Arial\" size=2>text", "<font",
+       {[](QDialog& f) {
+         Named<QComboBox>(f, "cmbFontSize")->setCurrentText(QStringLiteral("+1"));
+         PressOk(f);
+       }},
+       "size=2", "size=\"+1\""},
       {"a BODY's background", "BODY", "", "<body",
        {[](QDialog& f) {
          SetField(f, "txtImgFileName", QStringLiteral("bg.gif"));
@@ -621,11 +779,11 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString text = page.arg(QLatin1String(c.markup));
+    const QString text = page.arg(QString::fromUtf8(c.markup));
     const QString at = QLatin1String(c.at);
     const qsizetype start = text.indexOf(at, at == QLatin1String("<body") ? 0 : text.indexOf(QLatin1String("<body")) + 1);
     const TResult r = Run(text, KindNamed(c.kind), start, true, c.actions);
-    EXPECT_EQ(r.after, QString(r.before).replace(QLatin1String(c.from), QLatin1String(c.to)));
+    EXPECT_EQ(r.after.toStdString(), QString(r.before).replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to)).toStdString());
   }
 }
 

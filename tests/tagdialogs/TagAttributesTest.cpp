@@ -24,6 +24,10 @@ TEST(WholeTagAttributes, NamesMatchWholeAndNeverInsideValues) {
       {"<hr noshade width=50%>", "NOSHADE", "", true},
       {"<a href=\"open", "href", "open", true},
       {"<a href=\"x>y\">text", "href", "x>y", true},
+      // A quote inside an unquoted value opens nothing: the tag ends at its
+      // own ">", not past text that only pairs its quote.
+      {"<img alt=it's>Tom's pic <b src='x'>", "src", "", false},
+      {"<img alt=it's src=a.png> Tom's >", "src", "a.png", true},
       {"text <b>x</b> <a href=z>", "href", "", false},
       {"no tag at all", "href", "", false},
   };
@@ -53,6 +57,12 @@ TEST(WholeTagAttributes, SetAndRemoveTouchOnlyTheFirstTag) {
       {"<hr noshade size=2>", false, "NOSHADE", "", "<hr size=2>"},
       {"<a data-target=x>t</a>", false, "TARGET", "", "<a data-target=x>t</a>"},
       {"plain", true, "HREF", "x", "plain"},
+      // A value holding a double quote goes in single quotes.
+      {"<body onload='go(\"a\")'>", true, "onLoad", "go(\"a\");init()", "<body onload='go(\"a\");init()'>"},
+      {"<body onload=go()>", true, "onLoad", "go(\"a\")", "<body onload='go(\"a\")'>"},
+      {"<a title='x'>t</a>", true, "TITLE", "it's", "<a title=\"it's\">t</a>"},
+      {"<a>t</a>", true, "TITLE", "\"it's\"", "<a TITLE=\"&quot;it's&quot;\">t</a>"},
+      {"<img alt=it's>Tom's >", true, "WIDTH", "9", "<img alt=it's WIDTH=\"9\">Tom's >"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,6 +79,11 @@ TEST(WholeTagAttributes, FindTagNamedNeedsTheWholeName) {
   ASSERT_TRUE(span.found());
   EXPECT_EQ(text.mid(span.start, span.length()), QStringLiteral("<A\nHREF=y>"));
   EXPECT_FALSE(FindTagNamed(QStringLiteral("<b>x</b>"), QStringLiteral("a")).found());
+  // A quote opens a quoted value only where a value begins.
+  for (const char* tag : {"<b alt=it's>", "<b alt = 'it>s'>", "<b title=\"a>b\" alt=it's>", "<b 'x>", "<b alt=x\"y>"}) {
+    const QString page = QString::fromUtf8(tag) + QStringLiteral("bold</b> Tom's > end");
+    EXPECT_EQ(page.left(FindTagNamed(page, QStringLiteral("b")).end), QString::fromUtf8(tag)) << tag;
+  }
 }
 
 TEST(MarkupValues, TypedTextIsEscapedAndReadBackAsTyped) {
@@ -124,8 +139,18 @@ TEST(TagEdit, OnlyTheUsersChangesReachThePagesTag) {
        "<A HREF=\"a?x=1&y=2\">t</A>", "<a href=\"a?x=1&amp;y=2\">t</a>"},
       {"a quoted > stays inside the tag", "<body onload=\"f(x => x)\">", "<BODY>", "<BODY TEXT=\"#000000\">",
        "<body onload=\"f(x => x)\" TEXT=\"#000000\">"},
-      {"the content changed goes in whole", "<a href=x>old <b>t</b></a>", "<A HREF=\"x\">old t</A>", "<A HREF=\"x\">new</A>",
-       "<a href=x>new</A>"},
+      {"the content changed goes in whole, the page's end tag stays", "<a href=x>old <b>t</b></a >", "<A HREF=\"x\">old t</A>",
+       "<A HREF=\"x\">new</A>", "<a href=x>new</a >"},
+      // Two edits at one place: a value for a bare (or empty) last attribute
+      // and an attribute added after it.
+      {"a bare last attribute given a value, another added", "<img src=a.png alt>", "<IMG SRC=\"a.png\" ALT=\"\">",
+       "<IMG SRC=\"a.png\" ALT=\"pic\" WIDTH=\"10\">", "<img src=a.png alt=\"pic\" WIDTH=\"10\">"},
+      {"an empty last value given one, another added", "<img src=a.png alt=>", "<IMG SRC=\"a.png\" ALT=\"\">",
+       "<IMG SRC=\"a.png\" ALT=\"pic\" WIDTH=\"10\">", "<img src=a.png alt=\"pic\" WIDTH=\"10\">"},
+      {"an empty value before a blank given one, another added", "<img src=a.png alt= >", "<IMG SRC=\"a.png\" ALT=\"\">",
+       "<IMG SRC=\"a.png\" ALT=\"pic\" WIDTH=\"10\">", "<img src=a.png alt= \"pic\" WIDTH=\"10\">"},
+      {"a quote in an unquoted value", "<img alt=it's>Tom's >", "<IMG ALT=\"it's\">", "<IMG ALT=\"it's\" WIDTH=\"9\">",
+       "<img alt=it's WIDTH=\"9\">Tom's >"},
       {"the content untouched stays", "<textarea rows=2>a\r\n b</textarea>", "<TEXTAREA ROWS=\"2\">a\n b</TEXTAREA>",
        "<TEXTAREA ROWS=\"3\">a\n b</TEXTAREA>", "<textarea rows=\"3\">a\r\n b</textarea>"},
       {"something else made of it goes in whole", "<img src=a.png>", "<IMG SRC=\"a.png\">",
