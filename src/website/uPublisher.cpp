@@ -339,8 +339,9 @@ void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCop
   const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
   for (const QString& sub : folders) {
     if (Stopped()) return;
-    // A local upload folder inside the site is not published into itself.
-    if (!uploadFolder.isEmpty() && CleanPath(sub) == uploadFolder) continue;
+    // A local upload folder inside the site is not published into itself,
+    // whatever link or spelling names it.
+    if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
     UploadDirectoryTree(sub, localCopy);
   }
 }
@@ -448,10 +449,13 @@ void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) 
     for (const QFileInfo& info :
          dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
       if (Stopped()) return;
+      const QString path = info.absoluteFilePath();
+      // The copies in a local upload folder inside the site are no files of
+      // the site.
+      if (info.isDir() && !uploadFolder.isEmpty() && IsSameFile(path, uploadFolder)) continue;
       // A folder reached through a link may hold the same files under other
       // names, or itself: every page is read then, as before.
       if (info.isSymLink() && info.isDir()) return;
-      const QString path = info.absoluteFilePath();
       if (info.isDir()) {
         folders.append(path);
         continue;
@@ -460,9 +464,7 @@ void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) 
       // The walk sends its own pages whatever links them; the preview pages
       // beside open documents are no one's link.
       if (IsPreviewPage(info.fileName())) continue;
-      if (IsHTML(path) && !IsOutsideWebSite(folder, path) &&
-          (uploadFolder.isEmpty() || IsOutsideWebSite(uploadFolder, path)))
-        continue;
+      if (IsHTML(path) && !IsOutsideWebSite(folder, path)) continue;
       if (!CanUpload(path)) continue;
       const QString relative = RemotePath(Relative(base_, path));
       if (relative.isEmpty() || IsSent(relative, path) || IsKept(relative, path)) continue;

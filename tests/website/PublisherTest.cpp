@@ -164,6 +164,32 @@ TEST_F(PublisherTest, ALocalPublishToTheSitesOwnFolderIsRefusedAndWritesNothing)
   EXPECT_EQ(pages(), before);
 }
 
+// An upload folder inside the site, named through a link: its copies are
+// no pages of the site, so they are neither copied into it again nor left
+// waiting to be copied.
+TEST_F(PublisherTest, AnUploadFolderInsideTheSiteReachedThroughALinkIsNotPublishedIntoItself) {
+  const QString out = base_ + QStringLiteral("/out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_TRUE(QFile::link(base_, root_ + QStringLiteral("/sitelink")));
+  ASSERT_TRUE(QFile::link(out, root_ + QStringLiteral("/outlink")));
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  for (const QString& named : {root_ + QStringLiteral("/sitelink/out"), root_ + QStringLiteral("/outlink")}) {
+    SCOPED_TRACE(named.toStdString());
+    ASSERT_TRUE(QDir(out).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(out));
+    file_->SetUploadDirectory(named);
+    ScopedMessageAnswer answers(mrYes);
+    QStringList sent = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); }).Sent;
+    sent.sort();
+    EXPECT_EQ(sent, kDelivered);
+    const TPublishResult again = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); });
+    EXPECT_TRUE(again.Sent.isEmpty()) << again.Sent.join(u' ').toStdString();
+    EXPECT_TRUE(again.Failed.isEmpty()) << again.Failed.join(u' ').toStdString();
+    EXPECT_EQ(FilesBelow(out), kDelivered);
+  }
+}
+
 TEST_F(PublisherTest, LocalOnlyNewerCopiesWhatChangedSinceTheLastCopy) {
   const QString upload = root_ + QStringLiteral("/upload");
   file_->SetUploadDirectory(upload);
