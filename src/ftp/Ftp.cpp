@@ -742,6 +742,9 @@ void TStarFtp::HandleReply(const QString& reply) {
     case 31:
       if (!positive) return refusedSetUp();
       if (replyState_ == 21) return SendCommandState(QStringLiteral("RETR ") + RemoteFile, 22);
+      // Servers truncate the target as STOR arrives, before they answer it.
+      storeReached_ = true;
+      storeOpened_ = false;
       SendCommandState(QStringLiteral("STOR ") + RemoteFile, 32);
       return StartStoreWhenReady();
     case 12:
@@ -773,10 +776,12 @@ void TStarFtp::HandleReply(const QString& reply) {
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 32:
       if (preliminary) {
-        storeReached_ = true;
+        storeOpened_ = true;
         return;
       }
       if (positive) return finalReply();
+      // Refused outright, before any sign of a transfer: nothing was written.
+      if (!storeOpened_) storeReached_ = false;
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 40:
       if (cls != QLatin1Char('3')) return refused();

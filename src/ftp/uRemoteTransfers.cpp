@@ -91,6 +91,10 @@ bool TInternetFiles::IsPlainName(const QString& name) {
   return !name.isEmpty() && !IsDots(name) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+qint64 TInternetFiles::ListedSizeOfRow(int row) const {
+  return row >= 0 && row < list_.rowCount() ? ftp_->SizeInBytes(list_.SizeText(row)) : -1;
+}
+
 QString TInternetFiles::RemotePathOfRow(int row) const {
   if (row < 0 || row >= list_.rowCount()) return {};
   return JoinRemotePath(GetNodePath(listedNode_ ? listedNode_ : selected_), list_.Text(row, colName));
@@ -108,9 +112,10 @@ bool TInternetFiles::RetrieveFile(const QString& localFile, const QString& remot
   return ok;
 }
 
-bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile) {
+bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile,
+                                              qint64 expectedSize) {
   ShowProgress();
-  const bool ok = RetrieveFile(localFile, remoteFile);
+  const bool ok = RetrieveFile(localFile, remoteFile, expectedSize);
   HideProgress();
   return ok;
 }
@@ -118,7 +123,7 @@ bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QS
 bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile) {
   isUpload_ = true;
   ftp_->SetTransferMode(ttBinaryTransfer);
-  return ftp_->PutFile(localFile, remoteFile);
+  return ftp_->PutFileWhole(localFile, remoteFile);
 }
 
 bool TInternetFiles::UploadFileWithProgress(const QString& localFile, const QString& remoteFile) {
@@ -172,9 +177,11 @@ void TInternetFiles::DownloadSelected(int row) {
                                             .isEmpty();
   if (!picked) return;
   SetStatus(QStringLiteral("Downloading Remote File..."));
-  if (RetrieveFileWithProgress(chosen, RemotePathOfRow(row))) {
+  if (RetrieveFileWithProgress(chosen, RemotePathOfRow(row), ListedSizeOfRow(row))) {
     SetStatus(QStringLiteral("Successfully Downloaded Remote File"));
     PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
+  } else {
+    ShowLastError();
   }
   SetStatus({});
 }
@@ -214,12 +221,13 @@ void TInternetFiles::ViewRemoteFile(int row) {
   // The copy stays in the private temporary folder, which goes at exit: the
   // viewer may read it after this returns.
   const QString local = UniqueTempCopyName(caption);
-  if (!local.isEmpty() && RetrieveFileWithProgress(local, RemotePathOfRow(row))) {
+  if (!local.isEmpty() && RetrieveFileWithProgress(local, RemotePathOfRow(row), ListedSizeOfRow(row))) {
     const bool opened = OpenThroughDesktop ? OpenThroughDesktop(local)
                                            : QDesktopServices::openUrl(QUrl::fromLocalFile(local));
     if (!opened) ShowMessage(QStringLiteral("Couldn't find the default viewer."));
   } else if (!local.isEmpty()) {
     QFile::remove(local);
+    ShowLastError();
   }
   SetStatus({});
 }
@@ -231,7 +239,7 @@ void TInternetFiles::EditRemoteFile(int row) {
   const QString local = UniqueTempCopyName(caption);
   const QString remote = RemotePathOfRow(row);
   if (local.isEmpty()) return;
-  if (!RetrieveFileWithProgress(local, remote)) {
+  if (!RetrieveFileWithProgress(local, remote, ListedSizeOfRow(row))) {
     QFile::remove(local);
     ShowLastError();
     return;
@@ -604,7 +612,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   if (ftp_->List()) {
     dirs = ftp_->DirNames();
     files = ftp_->FileNames();
-    for (const QString& file : files) sizes.insert(file, ftp_->ListedSize(file));
+    sizes = ftp_->ListedSizes();
   } else {
     WalkFailed(target);
   }

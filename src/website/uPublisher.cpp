@@ -688,7 +688,9 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   if (!send || Stopped()) return false;
   Status(QStringLiteral("Uploading File..."));
   ftp_->SetTransferMode(ttBinaryTransfer);
-  if (ftp_->PutFile(local, remote)) {
+  // A failed or cancelled upload leaves the server's copy as it was, or
+  // none: never a cut one that a later run would take for up to date.
+  if (ftp_->PutFileWhole(local, remote)) {
     Note(sent_, remote, origin);
     Settle(origin);
     NoteRemote(remote, false);
@@ -696,13 +698,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     return true;
   }
   if (stop_) {
-    // A transfer cancelled once the server had begun writing the file leaves
-    // part of it behind: that goes, so no later run takes it for a good copy.
-    // Cancelled before that, the server's copy is untouched and stays.
     Note(sent_, remote, origin);
-    const bool partial = ftp_->StoreReached();
-    ftp_->ClearError();
-    if (partial) ftp_->DeleteFile(remote);
     ftp_->ClearError();
     Failed(remote, QStringLiteral("cancelled"));
     return false;

@@ -3,6 +3,7 @@
 // own event loop (bad replies, drops, stalls, exact bytes), and small checks.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
@@ -41,6 +42,8 @@ class TFakeFtpServer : public QObject {
   /// Ends the data connection with a reset.
   void ResetData();
   void CloseData();
+  /// The data connection made last (null before the first).
+  QTcpSocket* DataSocket() const { return data_; }
 
   /// Control replies go out in pieces of this size, one every millisecond (0 = whole).
   int PieceSize = 0;
@@ -76,6 +79,40 @@ class TFakeFtpServer : public QObject {
   QString dataHost_;
   quint16 dataPort_ = 0;
   std::map<QString, THandler> handlers_;
+};
+
+/// Files kept by a scripted server in one flat folder, as a server keeps
+/// them: STOR truncates its target as it arrives, before it answers, and a
+/// store that goes wrong leaves what had come. Listings give sizes and
+/// times; RNFR/RNTO, DELE, SIZE, MDTM and RETR work on the files.
+class TFakeFileStore {
+ public:
+  struct TFile {
+    QByteArray Data;
+    QDateTime Modified;
+  };
+  /// How a store goes wrong.
+  enum class TFault {
+    None,
+    Cut426,  ///< part of the data is written, then 426 and the data connection reset
+    Drop,    ///< part of the data is written, then the connection closes
+    Stall    ///< no answer at all to STOR; OnStall runs
+  };
+
+  explicit TFakeFileStore(TFakeFtpServer& server);
+  /// Files by name (the last part of any path given).
+  std::map<QString, TFile> Files;
+  /// The next store whose name FaultOn accepts goes wrong so, once.
+  TFault Fault = TFault::None;
+  std::function<bool(const QString& name)> FaultOn;
+  std::function<void()> OnStall;
+  /// RNFR is answered "502 Command not implemented".
+  bool RefuseRenames = false;
+
+ private:
+  void Store(const QString& name);
+  TFakeFtpServer& server_;
+  QString renaming_;
 };
 
 /// A server on a thread of its own, so it keeps writing while the client

@@ -164,5 +164,34 @@ TEST_F(FreshRegistryTest, HostileListingNamesNeverLeaveTheBaseFolder) {
   EXPECT_EQ(FilesBelow(TempPath(QStringLiteral("deep"))), QStringList({QStringLiteral("local/good.txt")}));
 }
 
+// A server that lists a page at 100000 bytes, announces no size when it
+// sends it, and says 226 after 38000: the good local copy stays.
+TEST_F(FreshRegistryTest, ADownloadCutShortKeepsTheLocalCopyAndIsReported) {
+  TFakeFtpServer server;
+  server.ListingData = "-rw-r--r--   1 web  users   100000 Jan 10 12:00 page.html\r\n";
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(QByteArray(38000, 'p'));
+    s.Send("226 Transfer complete\r\n");
+  });
+  const QString local = TempPath(QStringLiteral("local"));
+  WriteFile(local + QStringLiteral("/page.html"), "the good copy");
+  TSiteInfo site;
+  site.Server = QStringLiteral("127.0.0.1");
+  site.Login = QStringLiteral("web");
+  site.Password = QStringLiteral("x");
+  site.Port = server.Port();
+  site.TimeOut = 5000;
+  bool stop = false;
+  TWebSiteDownloader downloader(stop);
+  ScopedMessageAnswer answer(mrAll);
+  const TDownloadResult result = downloader.DownloadWebSite(site, QStringLiteral("/"), local);
+  EXPECT_TRUE(result.Fetched.isEmpty());
+  ASSERT_EQ(result.Failed.size(), 1);
+  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("page.html: "))) << result.Failed[0].toStdString();
+  EXPECT_EQ(Read(local + QStringLiteral("/page.html")), QByteArray("the good copy"));
+}
+
 }  // namespace
 }  // namespace tabrix::test
