@@ -224,6 +224,8 @@ bool TStarFtp::Rename(const QString& oldName, const QString& newName) {
 bool TStarFtp::Quote(const QString& commandLine) {
   bool go = false;
   if (!StartRequest(opQuote, {commandLine}, go)) return false;
+  const QString verb = commandLine.section(QLatin1Char(' '), 0, 0).toUpper();
+  quoteAsks_ = verb == QLatin1String("SIZE") || verb == QLatin1String("MDTM") || verb == QLatin1String("NOOP");
   if (go) SendCommandState(commandLine, 50);
   return true;
 }
@@ -372,8 +374,10 @@ void TStarFtp::CompleteOperation() {
   // successful end; anything else throws the temporary file away.
   FinishTransferFile(success_ && pendingOperation_ == opGet);
   // After a failure, or a command of the caller's own (which may be a TYPE),
-  // the next transfer says its type again.
-  if (!success_ || pendingOperation_ == opQuote) typeInForce_ = -1;
+  // the next transfer says its type again; a question about a file changes
+  // nothing, answered or not.
+  const bool question = pendingOperation_ == opQuote && quoteAsks_;
+  if ((!success_ || pendingOperation_ == opQuote) && !question) typeInForce_ = -1;
   if (OnFtpReady) OnFtpReady(this);
   const int operation = pendingOperation_;
   pendingOperation_ = opNone;

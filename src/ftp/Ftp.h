@@ -278,6 +278,8 @@ class TStarFtp : public TStarSocket {
   bool loggingIn_ = false;
   bool loggedIn_ = false;
   bool keepAliveRunning_ = false;
+  // The running raw command only asks about a file (SIZE, MDTM, NOOP).
+  bool quoteAsks_ = false;
   bool draining_ = false;
   int drainReplies_ = 0;
   int pendingOperation_ = opNone;
