@@ -180,8 +180,6 @@ void TInternetFiles::DownloadSelected(int row) {
   if (RetrieveFileWithProgress(chosen, RemotePathOfRow(row), ListedSizeOfRow(row))) {
     SetStatus(QStringLiteral("Successfully Downloaded Remote File"));
     PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
-  } else {
-    ShowLastError();
   }
   SetStatus({});
 }
@@ -227,7 +225,6 @@ void TInternetFiles::ViewRemoteFile(int row) {
     if (!opened) ShowMessage(QStringLiteral("Couldn't find the default viewer."));
   } else if (!local.isEmpty()) {
     QFile::remove(local);
-    ShowLastError();
   }
   SetStatus({});
 }

@@ -347,11 +347,25 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
   }
 }
 
+void TFakeFileStore::Break(const QString& name, TFault fault) {
+  broken_ = name;
+  fault_ = fault;
+}
+
+void CutRetrievalsShort(TFakeFtpServer& server, int bytes) {
+  server.On(QStringLiteral("RETR"), [bytes](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(QByteArray(bytes, 'p'));
+    s.Send("226 Transfer complete\r\n");
+  });
+}
+
 void TFakeFileStore::Store(const QString& name) {
   // The target is emptied as the command arrives.
   Files[name] = {QByteArray(), QDateTime::currentDateTimeUtc()};
   TFault fault = TFault::None;
-  if (Fault != TFault::None && FaultOn && FaultOn(name)) std::swap(fault, Fault);
+  if (fault_ != TFault::None && (RefuseRenames ? name == broken_ : name.endsWith(broken_))) std::swap(fault, fault_);
   if (fault == TFault::Stall) {
     QTimer::singleShot(50, &server_, [this] {
       if (OnStall) OnStall();

@@ -102,9 +102,10 @@ class TFakeFileStore {
   explicit TFakeFileStore(TFakeFtpServer& server);
   /// Files by name (the last part of any path given).
   std::map<QString, TFile> Files;
-  /// The next store whose name FaultOn accepts goes wrong so, once.
-  TFault Fault = TFault::None;
-  std::function<bool(const QString& name)> FaultOn;
+  /// The next store of `name` goes wrong so, once: of the copy staged
+  /// beside it (a name ending in it) or, where renames are refused, of the
+  /// file itself.
+  void Break(const QString& name, TFault fault);
   std::function<void()> OnStall;
   /// RNFR is answered "502 Command not implemented".
   bool RefuseRenames = false;
@@ -113,7 +114,28 @@ class TFakeFileStore {
   void Store(const QString& name);
   TFakeFtpServer& server_;
   QString renaming_;
+  QString broken_;
+  TFault fault_ = TFault::None;
 };
+
+/// The ways an upload of a page the server holds breaks off.
+struct TBrokenUpload {
+  const char* Name;
+  TFakeFileStore::TFault Fault;
+  bool RefuseRenames;
+};
+inline constexpr TBrokenUpload kBrokenUploads[] = {
+    {"cut off with 426", TFakeFileStore::TFault::Cut426, false},
+    {"connection dropped", TFakeFileStore::TFault::Drop, false},
+    {"cancelled between STOR and its answer", TFakeFileStore::TFault::Stall, false},
+    {"no renames, cut off with 426", TFakeFileStore::TFault::Cut426, true},
+    {"no renames, connection dropped", TFakeFileStore::TFault::Drop, true},
+    {"no renames, cancelled between STOR and its answer", TFakeFileStore::TFault::Stall, true},
+};
+
+/// RETR is answered with an opening reply that gives no size, `bytes` bytes
+/// and 226, whatever the file holds.
+void CutRetrievalsShort(TFakeFtpServer& server, int bytes);
 
 /// A server on a thread of its own, so it keeps writing while the client
 /// is busy: it answers the login (USER, PASS, SYST) and then writes `flood`

@@ -23,35 +23,20 @@ QString SiteFor(const TFakeFtpServer& server) {
 
 // The Internet Files' upload of a page over one the server holds.
 TEST_F(RemoteFilesTest, AnInternetFilesUploadThatBreaksOffLeavesTheServersPageAsItWas) {
-  using TFault = TFakeFileStore::TFault;
   QTemporaryDir work;
   const QString local = work.filePath(QStringLiteral("index.html"));
   const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
   WriteBytes(local, page);
-  const struct {
-    const char* name;
-    TFault fault;
-    bool refuseRenames;
-    bool sent;
-  } cases[] = {
-      {"cut off with 426", TFault::Cut426, false, false},
-      {"connection dropped", TFault::Drop, false, false},
-      {"cancelled between STOR and its answer", TFault::Stall, false, false},
-      {"no renames", TFault::None, true, true},
-      {"no renames, cut off with 426", TFault::Cut426, true, false},
-      {"no renames, connection dropped", TFault::Drop, true, false},
-      {"no renames, cancelled between STOR and its answer", TFault::Stall, true, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  std::vector<TBrokenUpload> cases(std::begin(kBrokenUploads), std::end(kBrokenUploads));
+  cases.push_back({"no renames, nothing breaks", TFakeFileStore::TFault::None, true});
+  for (const TBrokenUpload& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool sent = c.Fault == TFakeFileStore::TFault::None;
     TFakeFtpServer server;
     TFakeFileStore store(server);
     store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
-    store.RefuseRenames = c.refuseRenames;
-    store.Fault = c.fault;
-    store.FaultOn = [&c](const QString& name) {
-      return c.refuseRenames ? name == QLatin1String("index.html") : name.endsWith(QLatin1String("index.html"));
-    };
+    store.RefuseRenames = c.RefuseRenames;
+    store.Break(QStringLiteral("index.html"), c.Fault);
     TInternetFiles model;
     ASSERT_TRUE(model.OpenSite(model.AddSiteNode(SiteFor(server))));
     model.ChooseOpenFile = [&](QString& chosen) {
@@ -63,7 +48,7 @@ TEST_F(RemoteFilesTest, AnInternetFilesUploadThatBreaksOffLeavesTheServersPageAs
     model.UploadLocalFile();
     QStringList names;
     for (const auto& [name, file] : store.Files) names << name;
-    if (c.sent) {
+    if (sent) {
       EXPECT_EQ(names, QStringList{QStringLiteral("index.html")});
       EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
     } else {
@@ -83,12 +68,7 @@ class CutDownloadTest : public RemoteFilesTest {
   void SetUp() override {
     RemoteFilesTest::SetUp();
     server.ListingData = "-rw-r--r--   1 web  users   100000 Jan 10 12:00 page.htm\r\n";
-    server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
-      s.Send("150 Opening data connection\r\n");
-      if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
-      s.SendData(QByteArray(38000, 'p'));
-      s.Send("226 Transfer complete\r\n");
-    });
+    CutRetrievalsShort(server, 38000);
     siteFile = SiteFor(server);
     ASSERT_TRUE(model.OpenSite(model.AddSiteNode(siteFile)));
     ASSERT_EQ(model.List().rowCount(), 1);
@@ -157,12 +137,7 @@ TEST_F(RemoteFilesTest, ADownloadWithoutAListedSizeAsksTheServerForOne) {
   TFakeFtpServer server;
   TFakeFileStore store(server);
   store.Files[QStringLiteral("page.htm")] = {QByteArray(100000, 'p'), QDateTime::currentDateTimeUtc()};
-  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString&) {
-    s.Send("150 Opening data connection\r\n");
-    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
-    s.SendData(QByteArray(38000, 'p'));
-    s.Send("226 Transfer complete\r\n");
-  });
+  CutRetrievalsShort(server, 38000);
   TBrindleFTP ftp;
   ftp.SetServer(QStringLiteral("127.0.0.1"));
   ftp.SetPort(server.Port());

@@ -586,36 +586,19 @@ TEST_F(PublisherTest, CancelBeforeTheStoreLeavesTheServersCopy) {
 // the server is left with the page as it was, or none, never a cut one
 // newer than the page on disk: the next only-newer publish sends it.
 TEST_F(PublisherTest, AFailedOrCancelledUploadLeavesNoCutPageAndTheNextOnlyNewerPublishSendsIt) {
-  using TFault = TFakeFileStore::TFault;
   const QString index = base_ + QStringLiteral("/index.html");
   const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
   WriteFile(index, page);
   SetAge(index, 3600);
   file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
   file_->SetUploadOption(2);
-  const auto staged = [](const QString& name) { return name.endsWith(QStringLiteral("index.html")); };
-  const auto target = [](const QString& name) { return name == QLatin1String("index.html"); };
-  const struct {
-    const char* name;
-    TFault fault;
-    bool refuseRenames;
-  } cases[] = {
-      {"cut off with 426", TFault::Cut426, false},
-      {"connection dropped", TFault::Drop, false},
-      {"cancelled between STOR and its answer", TFault::Stall, false},
-      {"no renames, cut off with 426", TFault::Cut426, true},
-      {"no renames, connection dropped", TFault::Drop, true},
-      {"no renames, cancelled between STOR and its answer", TFault::Stall, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const TBrokenUpload& c : kBrokenUploads) {
+    SCOPED_TRACE(c.Name);
     TFakeFtpServer server;
     TFakeFileStore store(server);
     store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
-    store.RefuseRenames = c.refuseRenames;
-    store.Fault = c.fault;
-    // Where the server renames, the page goes up under another name first.
-    store.FaultOn = c.refuseRenames ? std::function<bool(const QString&)>(target) : staged;
+    store.RefuseRenames = c.RefuseRenames;
+    store.Break(QStringLiteral("index.html"), c.Fault);
     file_->SetServer(QStringLiteral("127.0.0.1"));
     file_->SetPort(server.Port());
     file_->SetUser(kUser);
