@@ -362,10 +362,11 @@ void CutRetrievalsShort(TFakeFtpServer& server, int bytes) {
 }
 
 void TFakeFileStore::Store(const QString& name) {
-  // The target is emptied as the command arrives.
-  Files[name] = {QByteArray(), QDateTime::currentDateTimeUtc()};
   TFault fault = TFault::None;
   if (fault_ != TFault::None && (RefuseRenames ? name == broken_ : name.endsWith(broken_))) std::swap(fault, fault_);
+  if (fault == TFault::Refused) return server_.Send("553 Not allowed\r\n");
+  // The target is emptied as the command arrives.
+  Files[name] = {QByteArray(), QDateTime::currentDateTimeUtc()};
   if (fault == TFault::Stall) {
     QTimer::singleShot(50, &server_, [this] {
       if (OnStall) OnStall();

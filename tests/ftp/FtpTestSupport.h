@@ -96,7 +96,8 @@ class TFakeFileStore {
     None,
     Cut426,  ///< part of the data is written, then 426 and the data connection reset
     Drop,    ///< part of the data is written, then the connection closes
-    Stall    ///< no answer at all to STOR; OnStall runs
+    Stall,   ///< no answer at all to STOR; OnStall runs
+    Refused  ///< STOR refused outright with 553, the file left alone
   };
 
   explicit TFakeFileStore(TFakeFtpServer& server);

@@ -29,6 +29,8 @@ TEST_F(RemoteFilesTest, AnInternetFilesUploadThatBreaksOffLeavesTheServersPageAs
   WriteBytes(local, page);
   std::vector<TBrokenUpload> cases(std::begin(kBrokenUploads), std::end(kBrokenUploads));
   cases.push_back({"no renames, nothing breaks", TFakeFileStore::TFault::None, true});
+  // A store refused outright wrote nothing: the page is not deleted.
+  cases.push_back({"no renames, the store refused", TFakeFileStore::TFault::Refused, true});
   for (const TBrokenUpload& c : cases) {
     SCOPED_TRACE(c.Name);
     const bool sent = c.Fault == TFakeFileStore::TFault::None;
@@ -51,6 +53,9 @@ TEST_F(RemoteFilesTest, AnInternetFilesUploadThatBreaksOffLeavesTheServersPageAs
     if (sent) {
       EXPECT_EQ(names, QStringList{QStringLiteral("index.html")});
       EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
+    } else if (c.Fault == TFakeFileStore::TFault::Refused) {
+      EXPECT_EQ(names, QStringList{QStringLiteral("index.html")});
+      EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, QByteArray("<p>old</p>"));
     } else {
       EXPECT_LE(names.size(), 1) << names.join(u' ').toStdString();
       const auto there = store.Files.find(QStringLiteral("index.html"));
