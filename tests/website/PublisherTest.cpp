@@ -6,6 +6,7 @@
 #include "WebSiteTestSupport.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 #include "website/fProgress.h"
 #include "website/uPageLinkCache.h"
@@ -580,6 +581,21 @@ TEST_F(PublisherTest, CancelBeforeTheStoreLeavesTheServersCopy) {
     EXPECT_FALSE(command.startsWith(QStringLiteral("STOR"))) << command.toStdString();
     EXPECT_FALSE(command.startsWith(QStringLiteral("DELE"))) << command.toStdString();
   }
+}
+
+// A real server that refuses renames: each file is stored directly, and
+// nothing staged is left behind.
+TEST_F(PublisherTest, APublishToAServerThatRefusesRenamesStoresEachFileDirectly) {
+  {
+    const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elradmwMT"));
+    UseServer(QString());
+  }
+  WriteFile(Served() + QStringLiteral("/index.html"), "<p>old</p>");
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(Served()), kDelivered);
+  EXPECT_EQ(Read(Served() + QStringLiteral("/index.html")), Read(base_ + QStringLiteral("/index.html")));
 }
 
 // Servers empty a file as STOR arrives. However a page's upload breaks off,
