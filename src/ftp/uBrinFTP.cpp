@@ -161,13 +161,14 @@ bool TBrindleFTP::Put() {
   return Run(engine_->RemoteFile, [this] { return engine_->Put(); });
 }
 
-bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup) {
+bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup,
+                               bool targetAbsent) {
   const quint64 aborts = aborts_;
   const auto cancelled = [&] { return aborts_ != aborts; };
   // Where a relative name lies, should a cut file have to be removed over a
   // connection made anew.
   const QString folder = remoteFile.startsWith(QLatin1Char('/')) ? QString() : WorkingFolder();
-  if (!renameRefused_) {
+  if (!renameRefused_ && !targetAbsent) {
     const QString staged = RemoteNameBeside(remoteFile);
     if (!PutFile(localFile, staged)) {
       if (StoreReached()) RemoveOwnFile(staged, folder);

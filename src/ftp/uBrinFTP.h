@@ -68,8 +68,11 @@ class TBrindleFTP : public QObject {
   /// cancelled store wrote is deleted, so the server holds the file as it
   /// was, or none. With a `backup` name, the file replaced is kept under it
   /// where the server renames. On failure `LastError` says why the upload
-  /// itself failed.
-  bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {});
+  /// itself failed. A caller that knows from a listing that the server has
+  /// no such file (`targetAbsent`) saves the rename: there is nothing to
+  /// keep whole, and a failed store is removed all the same.
+  bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {},
+                    bool targetAbsent = false);
   /// Uploads `LocalFile` to `RemoteFile` as set.
   bool Put();
   /// Sends one raw command line; false when the server refuses it.
@@ -91,10 +94,12 @@ class TBrindleFTP : public QObject {
   /// "NOOP" when idle, nothing otherwise; keeps an idle connection open.
   void KeepAlive();
   void ClearError();
-  /// The last listing (valid until the next one); links are in neither name list.
+  /// The last listing (valid until the next one); links are in neither of
+  /// the first two name lists.
   QStringList& ListingLines() { return engine_->ListingLines; }
   QStringList& FileNames() { return engine_->FileNames; }
   QStringList& DirNames() { return engine_->DirNames; }
+  QStringList& LinkNames() { return engine_->LinkNames; }
   bool ParseListLine(tFTPServerType serverType, const QString& line, QString& Name, QString& Size, QString& Date,
                      QString& Permissions, QString& Owner, QString& Group, quint8& Kind);
   bool ReceivingListing() const { return engine_->ReceivingListing(); }

@@ -214,7 +214,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   /// Downloads one file; expectedSize is what its listing says it holds (-1: not known).
   bool RetrieveFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
   bool RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
-  bool UploadFile(const QString& localFile, const QString& remoteFile);
+  /// remoteAbsent: a listing showed nothing of that name on the server.
+  bool UploadFile(const QString& localFile, const QString& remoteFile, bool remoteAbsent = false);
   bool UploadFileWithProgress(const QString& localFile, const QString& remoteFile);
   void ShowProgress();
   void HideProgress();

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -70,6 +71,23 @@ bool IsViewableType(const QString& fileName) {
          name == QLatin1String("application/msword") || name.startsWith(QLatin1String("application/vnd.openxml"));
 }
 
+// The names a listing of the current remote folder gives, by kind.
+struct TRemoteNames {
+  bool Listed = false;
+  QSet<QString> Dirs, Files, Links;
+  void Read(TBrindleFTP& ftp) {
+    Listed = ftp.List();
+    if (!Listed) return;
+    Dirs = QSet<QString>(ftp.DirNames().begin(), ftp.DirNames().end());
+    Files = QSet<QString>(ftp.FileNames().begin(), ftp.FileNames().end());
+    Links = QSet<QString>(ftp.LinkNames().begin(), ftp.LinkNames().end());
+  }
+  // Nothing of that name is on the server: an upload there has no copy to keep.
+  bool Absent(const QString& name) const {
+    return Listed && !Files.contains(name) && !Links.contains(name) && !Dirs.contains(name);
+  }
+};
+
 }  // namespace
 
 QString UniqueTempCopyName(const QString& remoteName) {
@@ -120,10 +138,10 @@ bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QS
   return ok;
 }
 
-bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile) {
+bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile, bool remoteAbsent) {
   isUpload_ = true;
   ftp_->SetTransferMode(ttBinaryTransfer);
-  return ftp_->PutFileWhole(localFile, remoteFile);
+  return ftp_->PutFileWhole(localFile, remoteFile, {}, remoteAbsent);
 }
 
 bool TInternetFiles::UploadFileWithProgress(const QString& localFile, const QString& remoteFile) {
@@ -515,11 +533,10 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
       return kAnswerNone;
     }
   }
-  QStringList remoteDirs, remoteFiles;
-  if (!Cancelled && ftp_->List()) {
-    remoteDirs = ftp_->DirNames();
-    remoteFiles = ftp_->FileNames();
-  }
+  TRemoteNames listing;
+  if (!Cancelled) listing.Read(*ftp_);
+  const QSet<QString>& remoteDirs = listing.Dirs;
+  const QSet<QString>& remoteFiles = listing.Files;
   const QDir local(localFolder);
   const QDir::Filters all = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
   // Every real sub-folder, hidden ones too; a link to a folder is no folder of this site.
@@ -545,7 +562,7 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
         continue;
       }
       if (remoteFiles.contains(fileName) && !replace) continue;
-      if (!UploadFile(file.filePath(), fileName)) WalkFailed(file.filePath());
+      if (!UploadFile(file.filePath(), fileName, listing.Absent(fileName))) WalkFailed(file.filePath());
     }
     ftp_->ChangeDir(QStringLiteral(".."));
   }
@@ -658,11 +675,10 @@ void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNo
   const QString target = folderNode ? GetNodePath(folderNode) : remembered;
   if (target != remembered && !Cancelled && !ftp_->ChangeDir(target)) return;
   ShowProgress();
-  QStringList remoteDirs, remoteFiles;
-  if (!Cancelled && ftp_->List()) {
-    remoteDirs = ftp_->DirNames();
-    remoteFiles = ftp_->FileNames();
-  }
+  TRemoteNames listing;
+  if (!Cancelled) listing.Read(*ftp_);
+  const QSet<QString>& remoteDirs = listing.Dirs;
+  const QSet<QString>& remoteFiles = listing.Files;
   bool all = false;
   for (qsizetype i = files.size() - 1; i >= 0 && !Cancelled; --i) {
     const QString name = QFileInfo(files[i]).fileName();
@@ -679,7 +695,7 @@ void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNo
       if (answer == mrNo) continue;
       all = answer == mrAll;
     }
-    UploadFile(files[i], name);
+    UploadFile(files[i], name, listing.Absent(name));
   }
   if (!Cancelled) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
   if (folderNode && folderNode == selected_) {

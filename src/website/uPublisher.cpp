@@ -689,8 +689,11 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   Status(QStringLiteral("Uploading File..."));
   ftp_->SetTransferMode(ttBinaryTransfer);
   // A failed or cancelled upload leaves the server's copy as it was, or
-  // none: never a cut one that a later run would take for up to date.
-  if (ftp_->PutFileWhole(local, remote)) {
+  // none: never a cut one that a later run would take for up to date. A
+  // file the run's listing does not hold has no copy there to keep.
+  const auto listed = listings_.constFind(folder);
+  const bool absent = listed != listings_.constEnd() && !(*listed)->Items.contains(name);
+  if (ftp_->PutFileWhole(local, remote, {}, absent)) {
     Note(sent_, remote, origin);
     Settle(origin);
     NoteRemote(remote, false);
