@@ -224,6 +224,8 @@ bool TStarFtp::Rename(const QString& oldName, const QString& newName) {
 bool TStarFtp::Quote(const QString& commandLine) {
   bool go = false;
   if (!StartRequest(opQuote, {commandLine}, go)) return false;
+  const QString verb = commandLine.section(QLatin1Char(' '), 0, 0).toUpper();
+  quoteAsks_ = verb == QLatin1String("SIZE") || verb == QLatin1String("MDTM") || verb == QLatin1String("NOOP");
   if (go) SendCommandState(commandLine, 50);
   return true;
 }
@@ -372,8 +374,10 @@ void TStarFtp::CompleteOperation() {
   // successful end; anything else throws the temporary file away.
   FinishTransferFile(success_ && pendingOperation_ == opGet);
   // After a failure, or a command of the caller's own (which may be a TYPE),
-  // the next transfer says its type again.
-  if (!success_ || pendingOperation_ == opQuote) typeInForce_ = -1;
+  // the next transfer says its type again; a question about a file changes
+  // nothing, answered or not.
+  const bool question = pendingOperation_ == opQuote && quoteAsks_;
+  if ((!success_ || pendingOperation_ == opQuote) && !question) typeInForce_ = -1;
   if (OnFtpReady) OnFtpReady(this);
   const int operation = pendingOperation_;
   pendingOperation_ = opNone;
@@ -742,6 +746,9 @@ void TStarFtp::HandleReply(const QString& reply) {
     case 31:
       if (!positive) return refusedSetUp();
       if (replyState_ == 21) return SendCommandState(QStringLiteral("RETR ") + RemoteFile, 22);
+      // Servers truncate the target as STOR arrives, before they answer it.
+      storeReached_ = true;
+      storeOpened_ = false;
       SendCommandState(QStringLiteral("STOR ") + RemoteFile, 32);
       return StartStoreWhenReady();
     case 12:
@@ -773,10 +780,12 @@ void TStarFtp::HandleReply(const QString& reply) {
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 32:
       if (preliminary) {
-        storeReached_ = true;
+        storeOpened_ = true;
         return;
       }
       if (positive) return finalReply();
+      // Refused outright, before any sign of a transfer: nothing was written.
+      if (!storeOpened_) storeReached_ = false;
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 40:
       if (cls != QLatin1Char('3')) return refused();

@@ -163,9 +163,10 @@ class TStarFtp : public TStarSocket {
   /// The last complete reply line of the server.
   const QString& LastReply() const { return lastReply_; }
   bool LoggedIn() const { return loggedIn_; }
-  /// Whether the last Put reached the point where the server writes the
-  /// remote file (it took STOR or opened the data connection for it): only
-  /// then can a failed or cancelled upload have left part of a file there.
+  /// Whether the last Put may have changed the remote file: STOR went out
+  /// (servers truncate the target as it arrives) and was not refused
+  /// outright. Only then can a failed or cancelled upload have left a cut
+  /// or empty file there.
   bool StoreReached() const { return storeReached_; }
 
   quint16 FtpPort = 21;
@@ -277,6 +278,8 @@ class TStarFtp : public TStarSocket {
   bool loggingIn_ = false;
   bool loggedIn_ = false;
   bool keepAliveRunning_ = false;
+  // The running raw command only asks about a file (SIZE, MDTM, NOOP).
+  bool quoteAsks_ = false;
   bool draining_ = false;
   int drainReplies_ = 0;
   int pendingOperation_ = opNone;
@@ -313,6 +316,8 @@ class TStarFtp : public TStarSocket {
   QFile storeFile_;
   bool transferFileOpen_ = false;
   bool storeReached_ = false;
+  // The server answered STOR with a preliminary reply or connected for it.
+  bool storeOpened_ = false;
   // The size the opening reply of a retrieve gave (-1: none).
   qint64 announcedSize_ = -1;
   qint64 byteCount_ = 0;

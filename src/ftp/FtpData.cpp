@@ -228,7 +228,7 @@ void TStarFtp::DataAccept() { AcceptData(); }
 
 void TStarFtp::StoreDataAccept() {
   if (!AcceptData()) return;
-  storeReached_ = true;
+  storeOpened_ = true;
   receivingListing_ = false;
   storeAccepted_ = true;
   StartStoreWhenReady();

@@ -368,7 +368,7 @@ bool TRemoteDlgModel::Transfer() {
     if (LocalFile.isEmpty()) return false;
     ctlFTP.SetTransferMode(TransferTypeOf(name));
     SetStatus(QStringLiteral("Retrieving file..."));
-    if (!ctlFTP.GetFile(LocalFile, name)) {
+    if (!ctlFTP.GetFile(LocalFile, name, ctlFTP.ListedSize(name))) {
       QFile::remove(LocalFile);
       return TransferFailed(QStringLiteral("Couldn't retrieve ") + name + QLatin1Char('.'), ctlFTP.GetLastErrorString());
     }
@@ -378,22 +378,8 @@ bool TRemoteDlgModel::Transfer() {
   if (!QFileInfo(LocalFile).isFile()) return false;
   ctlFTP.SetTransferMode(TransferTypeOf(LocalFile));
   SetStatus(QStringLiteral("Saving file..."));
-  // The page goes up under a name of its own beside the chosen one and takes
-  // that name only once it is whole there: a dropped connection leaves any
-  // file already of that name as it was.
-  const QString staged = RemoteNameBeside(name);
-  if (!ctlFTP.PutFile(LocalFile, staged)) {
-    const QString reason = ctlFTP.GetLastErrorString();
-    if (ctlFTP.Connected() && ctlFTP.StoreReached()) ctlFTP.DeleteFile(staged);
-    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), reason);
-  }
-  if (!RenameRemoteOver(ctlFTP, staged, name)) {
-    // The staged copy is the only place the text reached: it stays.
-    MessageDlg(QStringLiteral("The page could not be replaced on the server; your text was kept there as ") + staged +
-                   QStringLiteral("."),
-               mtError, mbOK);
-    return false;
-  }
+  if (!ctlFTP.PutFileWhole(LocalFile, name))
+    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), ctlFTP.GetLastErrorString());
   SetStatus(QStringLiteral("File successfully saved."));
   return true;
 }

@@ -52,7 +52,7 @@ bool TUploadSession::UploadSingleFile() {
   SetStatus(QStringLiteral("Uploading ") + RemoteFileName + QStringLiteral("..."));
   bool ok = false;
   if (QFileInfo(LocalFileName).isFile()) {
-    ok = ctlFTP.Put();
+    ok = ctlFTP.PutFileWhole(LocalFileName, RemoteFileName, BackupFileName);
   } else {
     MessageDlg(QStringLiteral("Could not find file: ") + QFileInfo(LocalFileName).absoluteFilePath(), mtError, mbOK);
   }
@@ -68,8 +68,6 @@ bool TUploadSession::UploadSingleFile() {
 bool TUploadSession::RenameRemoteFile(const QString& oldName, const QString& newName) {
   return ctlFTP.Rename(oldName, newName);
 }
-
-bool TUploadSession::DeleteRemoteFile(const QString& name) { return ctlFTP.DeleteFile(name); }
 
 void TUploadSession::Cancel() {
   Cancelled = true;

@@ -24,6 +24,8 @@ class TUploadSession {
 
   QString LocalFileName;
   QString RemoteFileName;
+  /// When set, the remote file replaced is kept under this name.
+  QString BackupFileName;
   int TimeOutSeconds = 0;
   tWWWServerType ServerDetails;
 
@@ -34,9 +36,9 @@ class TUploadSession {
   /// Connects and logs in; the boxes of a failure are shown on the way.
   void RunUpload();
   /// Uploads LocalFileName as RemoteFileName in text mode; true on success.
+  /// A failed or cancelled upload leaves the remote file as it was, or none.
   bool UploadSingleFile();
   bool RenameRemoteFile(const QString& oldName, const QString& newName);
-  bool DeleteRemoteFile(const QString& name);
   /// The user presses Cancel: a waiting connect or upload returns false.
   void Cancel();
   void Disconnect();

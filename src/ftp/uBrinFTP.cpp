@@ -56,8 +56,10 @@ void TBrindleFTP::Completed() {
 }
 
 void TBrindleFTP::EngineInfo(int info, const QString& addInfo) {
-  if (active_ && (info == fiNotConnected || info == fiBusy || info == fiRefused || info == fiNotUnderstood))
-    active_->failed = true;
+  const bool refusal = info == fiRefused || info == fiNotUnderstood;
+  if (active_ && (info == fiNotConnected || info == fiBusy || refusal)) active_->failed = true;
+  // A question asked quietly reports no refusal either.
+  if (quiet_ && refusal) return;
   if (OnFtpInfo) OnFtpInfo(this, info, addInfo);
 }
 
@@ -67,6 +69,7 @@ void TBrindleFTP::EngineError(tFtpError error, const QString& addInfo) {
   lastWSAErrorString_ = WinsockErrorName(lastWSAError_);
   if (quiet_) {
     lastError_ = errNone;
+    quietError_ = error;
     return;
   }
   lastError_ = error;
@@ -96,11 +99,24 @@ bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start
 }
 
 bool TBrindleFTP::Connect() {
+  renameRefused_ = false;
+  workingFolder_.clear();
   return Run(engine_->FtpServer(), [this] { return engine_->Connect(); });
 }
 
 bool TBrindleFTP::ChangeDir(const QString& folder) {
-  return Run(folder, [&] { return engine_->ChangeDir(folder); });
+  const bool changed = Run(folder, [&] { return engine_->ChangeDir(folder); });
+  // Known without asking only when named in full; else asked when needed.
+  if (changed) workingFolder_ = folder.startsWith(QLatin1Char('/')) ? folder : QString();
+  return changed;
+}
+
+QString TBrindleFTP::WorkingFolder() {
+  if (workingFolder_.isEmpty() && engine_->Connected) {
+    TFlagScope quiet(quiet_);
+    workingFolder_ = engine_->GetPWD();
+  }
+  return workingFolder_;
 }
 
 bool TBrindleFTP::MakeDir(const QString& folder) {
@@ -124,6 +140,9 @@ bool TBrindleFTP::List() {
 }
 
 bool TBrindleFTP::GetFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize) {
+  // A server may end a transfer early and still say 226: only a size known
+  // beforehand tells a cut file from a whole one.
+  if (expectedSize < 0) expectedSize = RemoteSize(remoteFile);
   engine_->LocalFile = localFile;
   engine_->RemoteFile = remoteFile;
   engine_->ExpectedSize = expectedSize;
@@ -140,6 +159,79 @@ bool TBrindleFTP::PutFile(const QString& localFile, const QString& remoteFile) {
 
 bool TBrindleFTP::Put() {
   return Run(engine_->RemoteFile, [this] { return engine_->Put(); });
+}
+
+bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup,
+                               bool targetAbsent) {
+  const quint64 aborts = aborts_;
+  const auto cancelled = [&] { return aborts_ != aborts; };
+  // Where a relative name lies, should a cut file have to be removed over a
+  // connection made anew.
+  const QString folder = remoteFile.startsWith(QLatin1Char('/')) ? QString() : WorkingFolder();
+  if (!renameRefused_ && !targetAbsent) {
+    const QString staged = RemoteNameBeside(remoteFile);
+    if (!PutFile(localFile, staged)) {
+      if (StoreReached()) RemoveOwnFile(staged, folder);
+      subject_ = remoteFile;
+      return false;
+    }
+    if (cancelled()) {
+      RemoveOwnFile(staged, folder);
+      lastError_ = errCanceled;
+      return false;
+    }
+    bool backedUp = false, renamed = false;
+    quietError_ = errNone;
+    {
+      // A server that refuses renames is no failure of the upload.
+      TFlagScope quiet(quiet_);
+      backedUp = !backup.isEmpty() && RenameRemoteOver(*this, remoteFile, backup);
+      renamed = RenameRemoteOver(*this, staged, remoteFile);
+    }
+    if (renamed) return true;
+    const tFtpError why = cancelled() ? errCanceled : quietError_;
+    if (backedUp) {
+      TFlagScope quiet(quiet_);
+      Rename(backup, remoteFile);
+    }
+    RemoveOwnFile(staged, folder);
+    lastError_ = why;
+    // Only a refusal (no error, the connection up) says the server does not
+    // rename; a server that took the backup's rename does.
+    if (why != errNone || backedUp || !Connected()) return false;
+    renameRefused_ = true;
+  }
+  if (cancelled()) {
+    lastError_ = errCanceled;
+    return false;
+  }
+  if (PutFile(localFile, remoteFile)) return true;
+  if (StoreReached()) RemoveOwnFile(remoteFile, folder);
+  return false;
+}
+
+void TBrindleFTP::RemoveOwnFile(const QString& name, const QString& folder) {
+  const tFtpError error = lastError_;
+  const QString addInfo = addInfo_, subject = subject_, wsaText = lastWSAErrorString_;
+  const quint16 wsa = lastWSAError_;
+  {
+    TFlagScope quiet(quiet_);
+    if (engine_->Connected) {
+      DeleteFile(name);
+    } else if (const bool refused = renameRefused_;
+               (name.startsWith(QLatin1Char('/')) || !folder.isEmpty()) && Connect()) {
+      // The connection dropped mid-store: a cut file must not stay behind
+      // to pass for a whole one.
+      if (name.startsWith(QLatin1Char('/')) || ChangeDir(folder)) DeleteFile(name);
+      Disconnect();
+      renameRefused_ = refused;
+    }
+  }
+  lastError_ = error;
+  addInfo_ = addInfo;
+  subject_ = subject;
+  lastWSAError_ = wsa;
+  lastWSAErrorString_ = wsaText;
 }
 
 bool TBrindleFTP::SendCommand(const QString& commandLine) {
@@ -193,6 +285,7 @@ bool TBrindleFTP::ListedFileExists(const QString& name) {
 void TBrindleFTP::Disconnect() { engine_->Disconnect(); }
 
 void TBrindleFTP::Abort() {
+  ++aborts_;
   engine_->Abort();
   if (active_) active_->failed = true;
   lastError_ = errCanceled;
@@ -235,11 +328,55 @@ qint64 TBrindleFTP::ListedSize(const QString& name) {
   for (const QString& line : engine_->ListingLines) {
     TFtpListEntry entry;
     if (!ParseFtpListLine(FTPServerType(type), line, entry, state) || entry.Name != name || entry.Kind != 1) continue;
-    bool number = false;
-    const qint64 size = entry.Size.toLongLong(&number);
-    return number && size >= 0 ? size : -1;
+    return SizeInBytes(entry.Size);
   }
   return -1;
+}
+
+QHash<QString, qint64> TBrindleFTP::ListedSizes() {
+  QHash<QString, qint64> sizes;
+  const tFTPServerType type = GetServerType();
+  if (type != stUNIX && type != stNT) return sizes;
+  TListParseState state;
+  for (const QString& line : engine_->ListingLines) {
+    TFtpListEntry entry;
+    if (!ParseFtpListLine(FTPServerType(type), line, entry, state) || entry.Kind != 1 || sizes.contains(entry.Name))
+      continue;
+    if (const qint64 size = SizeInBytes(entry.Size); size >= 0) sizes.insert(entry.Name, size);
+  }
+  return sizes;
+}
+
+qint64 TBrindleFTP::SizeInBytes(const QString& listedSize) const {
+  const tFTPServerType type = GetServerType();
+  if (type != stUNIX && type != stNT) return -1;
+  bool number = false;
+  const qint64 size = listedSize.toLongLong(&number);
+  return number && size >= 0 ? size : -1;
+}
+
+// Servers of other kinds count records or blocks, and their text transfers
+// may carry fewer bytes than the file holds: their sizes prove nothing.
+qint64 TBrindleFTP::RemoteSize(const QString& name) {
+  const tFTPServerType type = GetServerType();
+  if (!engine_->Connected || (type != stUNIX && type != stNT)) return -1;
+  qint64 size = -1;
+  {
+    TFlagScope quiet(quiet_);
+    const QString command = QStringLiteral("SIZE ") + name;
+    bool answered = SendCommand(command);
+    // Some servers give sizes only in binary mode; the next transfer sets
+    // its own type again.
+    const QString code = engine_->LastReply().left(3);
+    if (!answered && engine_->Connected && code == QLatin1String("550") && SendCommand(QStringLiteral("TYPE I")))
+      answered = SendCommand(command);
+    const QString reply = engine_->LastReply();
+    bool number = false;
+    if (answered && reply.startsWith(QLatin1String("213 "))) size = reply.mid(4).trimmed().toLongLong(&number);
+    if (!number || size < 0) size = -1;
+  }
+  lastError_ = errNone;
+  return size;
 }
 
 QString RemoteNameBeside(const QString& remotePath) {
@@ -251,6 +388,7 @@ QString RemoteNameBeside(const QString& remotePath) {
 
 bool RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to) {
   if (ftp.Rename(from, to)) return true;
+  if (ftp.LastError() == errCanceled || !ftp.Connected()) return false;
   const QString aside = RemoteNameBeside(to);
   if (!ftp.Rename(to, aside)) return false;
   if (ftp.Rename(from, to)) {

@@ -7,6 +7,7 @@
 
 #include "ftp/Ftp.h"
 
+#include <QHash>
 #include <QObject>
 
 namespace tabrix {
@@ -55,10 +56,23 @@ class TBrindleFTP : public QObject {
   /// Lists the current folder, or what `Filter` names.
   bool List();
   /// Downloads; on failure a previous local file of that name stays as it
-  /// was. With a size (from a listing), fewer bytes than that is a failure,
-  /// as is fewer than the server's own opening reply announces.
+  /// was. Fewer bytes than `expectedSize` (the listed size) is a failure, as
+  /// is fewer than the server's own opening reply announces; without a
+  /// listed size the server is asked for one first.
   bool GetFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
   bool PutFile(const QString& localFile, const QString& remoteFile);
+  /// Uploads so that no cut or empty file is left where a whole one was:
+  /// the file goes up under a name of its own beside `remoteFile` and is
+  /// renamed over it once whole. Where the server refuses renames (learnt
+  /// once a connection) it is stored directly, and what a failed or
+  /// cancelled store wrote is deleted, so the server holds the file as it
+  /// was, or none. With a `backup` name, the file replaced is kept under it
+  /// where the server renames. On failure `LastError` says why the upload
+  /// itself failed. A caller that knows from a listing that the server has
+  /// no such file (`targetAbsent`) saves the rename: there is nothing to
+  /// keep whole, and a failed store is removed all the same.
+  bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {},
+                    bool targetAbsent = false);
   /// Uploads `LocalFile` to `RemoteFile` as set.
   bool Put();
   /// Sends one raw command line; false when the server refuses it.
@@ -80,20 +94,31 @@ class TBrindleFTP : public QObject {
   /// "NOOP" when idle, nothing otherwise; keeps an idle connection open.
   void KeepAlive();
   void ClearError();
-  /// The last listing (valid until the next one); links are in neither name list.
+  /// The last listing (valid until the next one); links are in neither of
+  /// the first two name lists.
   QStringList& ListingLines() { return engine_->ListingLines; }
   QStringList& FileNames() { return engine_->FileNames; }
   QStringList& DirNames() { return engine_->DirNames; }
+  QStringList& LinkNames() { return engine_->LinkNames; }
   bool ParseListLine(tFTPServerType serverType, const QString& line, QString& Name, QString& Size, QString& Date,
                      QString& Permissions, QString& Owner, QString& Group, quint8& Kind);
   bool ReceivingListing() const { return engine_->ReceivingListing(); }
   /// The size in bytes the last listing gives a file of the current folder;
   /// -1 when it is not listed or the server's listings give no byte counts.
   qint64 ListedSize(const QString& name);
+  /// ListedSize of every file the last listing gives a size in bytes.
+  QHash<QString, qint64> ListedSizes();
+  /// A size text of a listing of this server in bytes; -1 when it is none
+  /// or the server's listings give no byte counts.
+  qint64 SizeInBytes(const QString& listedSize) const;
+  /// The size of a remote file as the server's SIZE gives it; -1 when the
+  /// server gives none. Reports no error.
+  qint64 RemoteSize(const QString& name);
   /// A listing longer than this many bytes fails (errProtocolError).
   void SetMaxListingBytes(qint64 bytes) { engine_->MaxListingBytes = bytes; }
-  /// Whether the last upload got as far as the server writing the remote
-  /// file: only then may a failed one have left part of it behind.
+  /// Whether the last upload may have changed the remote file (its STOR went
+  /// out and was not refused outright): only then may a failed one have
+  /// left a cut or empty file behind.
   bool StoreReached() const { return engine_->StoreReached(); }
   qint64 BytesTransferred() const { return engine_->ByteCount(); }
   qint64 TransferTime() const { return engine_->ElapsedTime(); }
@@ -153,16 +178,31 @@ class TBrindleFTP : public QObject {
   void EngineInfo(int info, const QString& addInfo);
   void EngineError(tFtpError error, const QString& addInfo);
   bool ListedFileExists(const QString& name);
+  /// The server's current folder, asked only when not known.
+  QString WorkingFolder();
+  /// Deletes a file this client wrote, reporting nothing and keeping the
+  /// last error; `folder` (absolute) is where a relative name lies, for a
+  /// connection that must be made again first.
+  void RemoveOwnFile(const QString& name, const QString& folder = {});
 
   TStarFtp* engine_;
   tFtpError lastError_ = errNone;
   QString addInfo_;
   QString subject_;
   bool quiet_ = false;
+  // The last error a quiet call kept from being reported.
+  tFtpError quietError_ = errNone;
   TWait* active_ = nullptr;
   quint16 lastWSAError_ = 0;
   QString lastWSAErrorString_;
   TListParseState parseState_;
+  // Cancels asked for so far: an operation notices one that came between
+  // two of its calls.
+  quint64 aborts_ = 0;
+  // This connection's server refuses renames.
+  bool renameRefused_ = false;
+  // The server's current folder when known; empty when it must be asked.
+  QString workingFolder_;
 };
 
 /// A name beside a remote file that no other file has, for a copy on its

@@ -67,6 +67,8 @@ class TFileListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   /// The text of a cell; empty outside the list.
   QString Text(int row, int column) const;
+  /// The size a row's listing gave, as listed.
+  QString SizeText(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].Size : QString(); }
   bool IsLink(int row) const { return row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].IsLink; }
   void Assign(std::vector<FTP_FILE_INFO> rows);
   void RemoveRow(int row);
@@ -211,8 +213,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   // ---- transfers and progress
   /// Downloads one file; expectedSize is what its listing says it holds (-1: not known).
   bool RetrieveFile(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
-  bool RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile);
-  bool UploadFile(const QString& localFile, const QString& remoteFile);
+  bool RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
+  /// remoteAbsent: a listing showed nothing of that name on the server.
+  bool UploadFile(const QString& localFile, const QString& remoteFile, bool remoteAbsent = false);
   bool UploadFileWithProgress(const QString& localFile, const QString& remoteFile);
   void ShowProgress();
   void HideProgress();
@@ -229,6 +232,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void DeleteRemoteFile(int row);
   void DeleteSelectedFiles();
   void ShowFileProperties(int row);
+  /// The size in bytes the listing gave the file of a row; -1 when unknown.
+  qint64 ListedSizeOfRow(int row) const;
   /// The full remote path of a row of the list: the shown folder's path and its name.
   QString RemotePathOfRow(int row) const;
 

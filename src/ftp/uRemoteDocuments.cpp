@@ -76,23 +76,8 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
   while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   bool saved = false;
   if (session.ConnectedOK) {
-    const QString staged = RemoteNameBeside(remotePath);
-    session.RemoteFileName = staged;
-    if (session.UploadSingleFile() && !session.Cancelled) {
-      const QString bak = remotePath + QStringLiteral(".bak");
-      // A new page has nothing to back up; its rename simply fails.
-      const bool backedUp = backup && RenameRemoteOver(session.ctlFTP, remotePath, bak);
-      saved = RenameRemoteOver(session.ctlFTP, staged, remotePath);
-      if (!saved) {
-        if (backedUp) session.RenameRemoteFile(bak, remotePath);
-        // The staged copy is the only place the new text reached: it stays.
-        MessageDlg(QStringLiteral("The page could not be replaced on the server; your text was kept there as ") + staged +
-                       QStringLiteral("."),
-                   mtError, mbOK);
-      }
-    } else if (session.ctlFTP.Connected()) {
-      session.DeleteRemoteFile(staged);
-    }
+    if (backup) session.BackupFileName = remotePath + QStringLiteral(".bak");
+    saved = session.UploadSingleFile() && !session.Cancelled;
   }
   form.close();
   return saved;

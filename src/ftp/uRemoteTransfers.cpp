@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -70,6 +71,23 @@ bool IsViewableType(const QString& fileName) {
          name == QLatin1String("application/msword") || name.startsWith(QLatin1String("application/vnd.openxml"));
 }
 
+// The names a listing of the current remote folder gives, by kind.
+struct TRemoteNames {
+  bool Listed = false;
+  QSet<QString> Dirs, Files, Links;
+  void Read(TBrindleFTP& ftp) {
+    Listed = ftp.List();
+    if (!Listed) return;
+    Dirs = QSet<QString>(ftp.DirNames().begin(), ftp.DirNames().end());
+    Files = QSet<QString>(ftp.FileNames().begin(), ftp.FileNames().end());
+    Links = QSet<QString>(ftp.LinkNames().begin(), ftp.LinkNames().end());
+  }
+  // Nothing of that name is on the server: an upload there has no copy to keep.
+  bool Absent(const QString& name) const {
+    return Listed && !Files.contains(name) && !Links.contains(name) && !Dirs.contains(name);
+  }
+};
+
 }  // namespace
 
 QString UniqueTempCopyName(const QString& remoteName) {
@@ -91,6 +109,10 @@ bool TInternetFiles::IsPlainName(const QString& name) {
   return !name.isEmpty() && !IsDots(name) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+qint64 TInternetFiles::ListedSizeOfRow(int row) const {
+  return row >= 0 && row < list_.rowCount() ? ftp_->SizeInBytes(list_.SizeText(row)) : -1;
+}
+
 QString TInternetFiles::RemotePathOfRow(int row) const {
   if (row < 0 || row >= list_.rowCount()) return {};
   return JoinRemotePath(GetNodePath(listedNode_ ? listedNode_ : selected_), list_.Text(row, colName));
@@ -108,17 +130,18 @@ bool TInternetFiles::RetrieveFile(const QString& localFile, const QString& remot
   return ok;
 }
 
-bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile) {
+bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile,
+                                              qint64 expectedSize) {
   ShowProgress();
-  const bool ok = RetrieveFile(localFile, remoteFile);
+  const bool ok = RetrieveFile(localFile, remoteFile, expectedSize);
   HideProgress();
   return ok;
 }
 
-bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile) {
+bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile, bool remoteAbsent) {
   isUpload_ = true;
   ftp_->SetTransferMode(ttBinaryTransfer);
-  return ftp_->PutFile(localFile, remoteFile);
+  return ftp_->PutFileWhole(localFile, remoteFile, {}, remoteAbsent);
 }
 
 bool TInternetFiles::UploadFileWithProgress(const QString& localFile, const QString& remoteFile) {
@@ -172,7 +195,7 @@ void TInternetFiles::DownloadSelected(int row) {
                                             .isEmpty();
   if (!picked) return;
   SetStatus(QStringLiteral("Downloading Remote File..."));
-  if (RetrieveFileWithProgress(chosen, RemotePathOfRow(row))) {
+  if (RetrieveFileWithProgress(chosen, RemotePathOfRow(row), ListedSizeOfRow(row))) {
     SetStatus(QStringLiteral("Successfully Downloaded Remote File"));
     PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
   }
@@ -214,7 +237,7 @@ void TInternetFiles::ViewRemoteFile(int row) {
   // The copy stays in the private temporary folder, which goes at exit: the
   // viewer may read it after this returns.
   const QString local = UniqueTempCopyName(caption);
-  if (!local.isEmpty() && RetrieveFileWithProgress(local, RemotePathOfRow(row))) {
+  if (!local.isEmpty() && RetrieveFileWithProgress(local, RemotePathOfRow(row), ListedSizeOfRow(row))) {
     const bool opened = OpenThroughDesktop ? OpenThroughDesktop(local)
                                            : QDesktopServices::openUrl(QUrl::fromLocalFile(local));
     if (!opened) ShowMessage(QStringLiteral("Couldn't find the default viewer."));
@@ -231,7 +254,7 @@ void TInternetFiles::EditRemoteFile(int row) {
   const QString local = UniqueTempCopyName(caption);
   const QString remote = RemotePathOfRow(row);
   if (local.isEmpty()) return;
-  if (!RetrieveFileWithProgress(local, remote)) {
+  if (!RetrieveFileWithProgress(local, remote, ListedSizeOfRow(row))) {
     QFile::remove(local);
     ShowLastError();
     return;
@@ -510,11 +533,10 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
       return kAnswerNone;
     }
   }
-  QStringList remoteDirs, remoteFiles;
-  if (!Cancelled && ftp_->List()) {
-    remoteDirs = ftp_->DirNames();
-    remoteFiles = ftp_->FileNames();
-  }
+  TRemoteNames listing;
+  if (!Cancelled) listing.Read(*ftp_);
+  const QSet<QString>& remoteDirs = listing.Dirs;
+  const QSet<QString>& remoteFiles = listing.Files;
   const QDir local(localFolder);
   const QDir::Filters all = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
   // Every real sub-folder, hidden ones too; a link to a folder is no folder of this site.
@@ -540,7 +562,7 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
         continue;
       }
       if (remoteFiles.contains(fileName) && !replace) continue;
-      if (!UploadFile(file.filePath(), fileName)) WalkFailed(file.filePath());
+      if (!UploadFile(file.filePath(), fileName, listing.Absent(fileName))) WalkFailed(file.filePath());
     }
     ftp_->ChangeDir(QStringLiteral(".."));
   }
@@ -604,7 +626,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   if (ftp_->List()) {
     dirs = ftp_->DirNames();
     files = ftp_->FileNames();
-    for (const QString& file : files) sizes.insert(file, ftp_->ListedSize(file));
+    sizes = ftp_->ListedSizes();
   } else {
     WalkFailed(target);
   }
@@ -653,11 +675,10 @@ void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNo
   const QString target = folderNode ? GetNodePath(folderNode) : remembered;
   if (target != remembered && !Cancelled && !ftp_->ChangeDir(target)) return;
   ShowProgress();
-  QStringList remoteDirs, remoteFiles;
-  if (!Cancelled && ftp_->List()) {
-    remoteDirs = ftp_->DirNames();
-    remoteFiles = ftp_->FileNames();
-  }
+  TRemoteNames listing;
+  if (!Cancelled) listing.Read(*ftp_);
+  const QSet<QString>& remoteDirs = listing.Dirs;
+  const QSet<QString>& remoteFiles = listing.Files;
   bool all = false;
   for (qsizetype i = files.size() - 1; i >= 0 && !Cancelled; --i) {
     const QString name = QFileInfo(files[i]).fileName();
@@ -674,7 +695,7 @@ void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNo
       if (answer == mrNo) continue;
       all = answer == mrAll;
     }
-    UploadFile(files[i], name);
+    UploadFile(files[i], name, listing.Absent(name));
   }
   if (!Cancelled) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
   if (folderNode && folderNode == selected_) {

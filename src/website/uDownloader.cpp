@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace tabrix {
 
@@ -131,6 +132,9 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   }
   const QStringList folders = ftp_->DirNames();
   const QStringList files = ftp_->FileNames();
+  // What the listing says each file holds, before the subfolders' listings
+  // replace it: a download that ends short of it fails.
+  const QHash<QString, qint64> sizes = ftp_->ListedSizes();
   auto aborted = [this] { return ftp_->LastError() == errCanceled; };
   for (const QString& folder : folders) {
     if (Stopped() || aborted()) break;
@@ -166,7 +170,7 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
       }
       if (QFileInfo(target).isDir()) continue;
       if (QFileInfo::exists(target) && filesAnswer != mrYes && filesAnswer != mrAll) continue;
-      if (ftp_->GetFile(target, file)) {
+      if (ftp_->GetFile(target, file, sizes.value(file, -1))) {
         result_.Fetched << Relative(target);
         if (OnFile) OnFile(QStringLiteral("fetched"), Relative(target));
         operation_->Progress().EndFile();

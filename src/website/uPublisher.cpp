@@ -339,8 +339,9 @@ void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCop
   const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
   for (const QString& sub : folders) {
     if (Stopped()) return;
-    // A local upload folder inside the site is not published into itself.
-    if (!uploadFolder.isEmpty() && CleanPath(sub) == uploadFolder) continue;
+    // A local upload folder inside the site is not published into itself,
+    // whatever link or spelling names it.
+    if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
     UploadDirectoryTree(sub, localCopy);
   }
 }
@@ -453,10 +454,13 @@ void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) 
     for (const QFileInfo& info :
          dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
       if (Stopped()) return;
+      const QString path = info.absoluteFilePath();
+      // The copies in a local upload folder inside the site are no files of
+      // the site.
+      if (info.isDir() && !uploadFolder.isEmpty() && IsSameFile(path, uploadFolder)) continue;
       // A folder reached through a link may hold the same files under other
       // names, or itself: every page is read then, as before.
       if (info.isSymLink() && info.isDir()) return;
-      const QString path = info.absoluteFilePath();
       if (info.isDir()) {
         folders.append(path);
         continue;
@@ -465,9 +469,7 @@ void TWebSitePublisher::FindWaitingFiles(const QString& folder, bool localCopy) 
       // The walk sends its own pages whatever links them; the preview pages
       // beside open documents are no one's link.
       if (IsPreviewPage(info.fileName())) continue;
-      if (IsHTML(path) && !IsOutsideWebSite(folder, path) &&
-          (uploadFolder.isEmpty() || IsOutsideWebSite(uploadFolder, path)))
-        continue;
+      if (IsHTML(path) && !IsOutsideWebSite(folder, path)) continue;
       if (!CanUpload(path)) continue;
       const QString relative = RemotePath(Relative(base_, path));
       if (relative.isEmpty() || IsSent(relative, path) || IsKept(relative, path)) continue;
@@ -691,7 +693,12 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   if (!send || Stopped()) return false;
   Status(QStringLiteral("Uploading File..."));
   ftp_->SetTransferMode(ttBinaryTransfer);
-  if (ftp_->PutFile(local, remote)) {
+  // A failed or cancelled upload leaves the server's copy as it was, or
+  // none: never a cut one that a later run would take for up to date. A
+  // file the run's listing does not hold has no copy there to keep.
+  const auto listed = listings_.constFind(folder);
+  const bool absent = listed != listings_.constEnd() && !(*listed)->Items.contains(name);
+  if (ftp_->PutFileWhole(local, remote, {}, absent)) {
     Note(sent_, remote, origin);
     Settle(origin);
     NoteRemote(remote, false);
@@ -699,13 +706,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
     return true;
   }
   if (stop_) {
-    // A transfer cancelled once the server had begun writing the file leaves
-    // part of it behind: that goes, so no later run takes it for a good copy.
-    // Cancelled before that, the server's copy is untouched and stays.
     Note(sent_, remote, origin);
-    const bool partial = ftp_->StoreReached();
-    ftp_->ClearError();
-    if (partial) ftp_->DeleteFile(remote);
     ftp_->ClearError();
     Failed(remote, QStringLiteral("cancelled"));
     return false;

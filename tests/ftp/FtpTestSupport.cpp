@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLocale>
 #include <QTimer>
 #include <cstring>
+#include <memory>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -278,6 +280,120 @@ bool ServeFor(int milliseconds, const std::function<bool()>& done) {
   wakeUp.start(10);
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return done();
+}
+
+}  // namespace tabrix::test
+
+namespace tabrix::test {
+
+namespace {
+
+QString BaseName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+}  // namespace
+
+TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
+  server.Reply(QStringLiteral("PWD"), "257 \"/\" is the current directory\r\n");
+  server.On(QStringLiteral("LIST"), [this](TFakeFtpServer& s, const QString& filter) {
+    QByteArray listing;
+    const QString only = BaseName(filter);
+    for (const auto& [name, file] : Files) {
+      if (!filter.isEmpty() && name != only) continue;
+      listing += QStringLiteral("-rw-r--r--   1 web  users %1 %2 %3\r\n")
+                     .arg(file.Data.size())
+                     .arg(QLocale::c().toString(file.Modified.toLocalTime(), QStringLiteral("MMM dd HH:mm")), name)
+                     .toUtf8();
+    }
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 Cannot open data connection\r\n");
+    s.SendData(listing);
+    s.Send("226 Transfer complete\r\n");
+  });
+  server.On(QStringLiteral("RETR"), [this](TFakeFtpServer& s, const QString& path) {
+    const auto it = Files.find(BaseName(path));
+    if (it == Files.end()) return s.Send("550 No such file\r\n");
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 Cannot open data connection\r\n");
+    s.SendData(it->second.Data);
+    s.Send("226 Transfer complete\r\n");
+  });
+  server.On(QStringLiteral("STOR"), [this](TFakeFtpServer&, const QString& path) { Store(BaseName(path)); });
+  server.On(QStringLiteral("DELE"), [this](TFakeFtpServer& s, const QString& path) {
+    s.Send(Files.erase(BaseName(path)) ? "250 Deleted\r\n" : "550 No such file\r\n");
+  });
+  server.On(QStringLiteral("RNFR"), [this](TFakeFtpServer& s, const QString& path) {
+    if (RefuseRenames) return s.Send("502 Command not implemented\r\n");
+    renaming_ = BaseName(path);
+    s.Send(Files.count(renaming_) ? "350 Ready for RNTO\r\n" : "550 No such file\r\n");
+  });
+  server.On(QStringLiteral("RNTO"), [this](TFakeFtpServer& s, const QString& path) {
+    const auto it = Files.find(renaming_);
+    if (it == Files.end()) return s.Send("503 RNFR first\r\n");
+    TFile moved = it->second;
+    Files.erase(it);
+    Files[BaseName(path)] = moved;
+    s.Send("250 Renamed\r\n");
+  });
+  for (const char* verb : {"SIZE", "MDTM"}) {
+    const bool size = QByteArray(verb) == "SIZE";
+    server.On(QLatin1String(verb), [this, size](TFakeFtpServer& s, const QString& path) {
+      const auto it = Files.find(BaseName(path));
+      if (it == Files.end()) return s.Send("550 No such file\r\n");
+      s.Send("213 " +
+             (size ? QByteArray::number(it->second.Data.size())
+                   : it->second.Modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()) +
+             "\r\n");
+    });
+  }
+}
+
+void TFakeFileStore::Break(const QString& name, TFault fault) {
+  broken_ = name;
+  fault_ = fault;
+}
+
+void CutRetrievalsShort(TFakeFtpServer& server, int bytes) {
+  server.On(QStringLiteral("RETR"), [bytes](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(QByteArray(bytes, 'p'));
+    s.Send("226 Transfer complete\r\n");
+  });
+}
+
+void TFakeFileStore::Store(const QString& name) {
+  TFault fault = TFault::None;
+  if (fault_ != TFault::None && (RefuseRenames ? name == broken_ : name.endsWith(broken_))) std::swap(fault, fault_);
+  if (fault == TFault::Refused) return server_.Send("553 Not allowed\r\n");
+  // The target is emptied as the command arrives.
+  Files[name] = {QByteArray(), QDateTime::currentDateTimeUtc()};
+  if (fault == TFault::Stall) {
+    QTimer::singleShot(50, &server_, [this] {
+      if (OnStall) OnStall();
+    });
+    return;
+  }
+  server_.Send("150 Ready to receive\r\n");
+  if (!server_.ConnectData()) return server_.Send("425 Cannot open data connection\r\n");
+  QTcpSocket* data = server_.DataSocket();
+  auto received = std::make_shared<QByteArray>();
+  QObject::connect(data, &QTcpSocket::readyRead, &server_, [this, data, name, fault, received] {
+    *received += data->readAll();
+    if (fault == TFault::None) return;
+    // Part of what came reaches the disk; then the transfer breaks.
+    Files[name].Data = received->left(received->size() / 2);
+    QObject::disconnect(data, nullptr, &server_, nullptr);
+    server_.ResetData();
+    if (fault == TFault::Cut426)
+      server_.Send("426 Connection closed; transfer aborted\r\n");
+    else
+      server_.CloseControl();
+  });
+  QObject::connect(data, &QTcpSocket::disconnected, &server_, [this, data, name, received] {
+    *received += data->readAll();
+    Files[name] = {*received, QDateTime::currentDateTimeUtc()};
+    server_.Send("226 Stored\r\n");
+  });
 }
 
 }  // namespace tabrix::test

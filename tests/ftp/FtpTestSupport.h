@@ -3,6 +3,7 @@
 // own event loop (bad replies, drops, stalls, exact bytes), and small checks.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
@@ -41,6 +42,8 @@ class TFakeFtpServer : public QObject {
   /// Ends the data connection with a reset.
   void ResetData();
   void CloseData();
+  /// The data connection made last (null before the first).
+  QTcpSocket* DataSocket() const { return data_; }
 
   /// Control replies go out in pieces of this size, one every millisecond (0 = whole).
   int PieceSize = 0;
@@ -77,6 +80,63 @@ class TFakeFtpServer : public QObject {
   quint16 dataPort_ = 0;
   std::map<QString, THandler> handlers_;
 };
+
+/// Files kept by a scripted server in one flat folder, as a server keeps
+/// them: STOR truncates its target as it arrives, before it answers, and a
+/// store that goes wrong leaves what had come. Listings give sizes and
+/// times; RNFR/RNTO, DELE, SIZE, MDTM and RETR work on the files.
+class TFakeFileStore {
+ public:
+  struct TFile {
+    QByteArray Data;
+    QDateTime Modified;
+  };
+  /// How a store goes wrong.
+  enum class TFault {
+    None,
+    Cut426,  ///< part of the data is written, then 426 and the data connection reset
+    Drop,    ///< part of the data is written, then the connection closes
+    Stall,   ///< no answer at all to STOR; OnStall runs
+    Refused  ///< STOR refused outright with 553, the file left alone
+  };
+
+  explicit TFakeFileStore(TFakeFtpServer& server);
+  /// Files by name (the last part of any path given).
+  std::map<QString, TFile> Files;
+  /// The next store of `name` goes wrong so, once: of the copy staged
+  /// beside it (a name ending in it) or, where renames are refused, of the
+  /// file itself.
+  void Break(const QString& name, TFault fault);
+  std::function<void()> OnStall;
+  /// RNFR is answered "502 Command not implemented".
+  bool RefuseRenames = false;
+
+ private:
+  void Store(const QString& name);
+  TFakeFtpServer& server_;
+  QString renaming_;
+  QString broken_;
+  TFault fault_ = TFault::None;
+};
+
+/// The ways an upload of a page the server holds breaks off.
+struct TBrokenUpload {
+  const char* Name;
+  TFakeFileStore::TFault Fault;
+  bool RefuseRenames;
+};
+inline constexpr TBrokenUpload kBrokenUploads[] = {
+    {"cut off with 426", TFakeFileStore::TFault::Cut426, false},
+    {"connection dropped", TFakeFileStore::TFault::Drop, false},
+    {"cancelled between STOR and its answer", TFakeFileStore::TFault::Stall, false},
+    {"no renames, cut off with 426", TFakeFileStore::TFault::Cut426, true},
+    {"no renames, connection dropped", TFakeFileStore::TFault::Drop, true},
+    {"no renames, cancelled between STOR and its answer", TFakeFileStore::TFault::Stall, true},
+};
+
+/// RETR is answered with an opening reply that gives no size, `bytes` bytes
+/// and 226, whatever the file holds.
+void CutRetrievalsShort(TFakeFtpServer& server, int bytes);
 
 /// A server on a thread of its own, so it keeps writing while the client
 /// is busy: it answers the login (USER, PASS, SYST) and then writes `flood`

@@ -257,33 +257,26 @@ TEST_F(RemoteSiteTest, RemoteSaveKeepsThePageWholeUntilTheNewOneIsThere) {
             (QStringList{QStringLiteral("index.html.bak=<p>new</p>\n"), QStringLiteral("index.html=<p>new</p>\n")}));
 }
 
-TEST_F(RemoteSiteTest, ARemoteSaveTheServerWillNotRenameKeepsThePageAndTheText) {
+// A server that refuses renames takes the page stored directly, without
+// the backup a rename would have kept; nothing staged is left behind.
+TEST_F(RemoteSiteTest, ARemoteSaveToAServerThatWillNotRenameStoresThePageDirectly) {
   WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
   TPyFtpd refusing;
   {
-    // No renames on this server: the staged copy cannot take the page's place.
     const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elradmwMT"));
     ASSERT_TRUE(refusing.Start(served.path(), kSiteUser, kSitePassword)) << refusing.Error().toStdString();
   }
   const TSiteInfo site = LoopbackSite(refusing.Port());
-  WriteBytes(dir_.filePath(QStringLiteral("copy.htm")), "<p>new</p>");
   ScopedMessageAnswer answer;
   for (const bool backup : {false, true}) {
     SCOPED_TRACE(backup ? "with a backup" : "without a backup");
-    EXPECT_FALSE(UploadRemoteDocument(dir_.filePath(QStringLiteral("copy.htm")), QStringLiteral("/www/index.html"), site,
-                                      backup));
+    const QByteArray text = backup ? "<p>newer</p>" : "<p>new</p>";
+    WriteBytes(dir_.filePath(QStringLiteral("copy.htm")), text);
+    EXPECT_TRUE(UploadRemoteDocument(dir_.filePath(QStringLiteral("copy.htm")), QStringLiteral("/www/index.html"), site,
+                                     backup));
+    EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))), QStringList{QStringLiteral("index.html=") + QString::fromUtf8(text)});
   }
-  const QStringList tree = TreeOf(Served(QStringLiteral("www")));
-  ASSERT_EQ(tree.size(), 3) << tree.join(u' ').toStdString();
-  EXPECT_TRUE(tree.contains(QStringLiteral("index.html=<p>old</p>")));
-  ASSERT_EQ(answer.Asked().size(), 2u);
-  for (const MessageDlgRequest& asked : answer.Asked()) {
-    const QString prefix = QStringLiteral("The page could not be replaced on the server; your text was kept there as /www/");
-    ASSERT_TRUE(asked.text.startsWith(prefix)) << asked.text.toStdString();
-    const QString staged = asked.text.mid(prefix.size()).chopped(1);
-    EXPECT_TRUE(staged.endsWith(QStringLiteral("-index.html"))) << staged.toStdString();
-    EXPECT_TRUE(tree.contains(staged + QStringLiteral("=<p>new</p>"))) << staged.toStdString();
-  }
+  EXPECT_TRUE(answer.Asked().empty());
 }
 
 // Save Remote As stores the page under a name of its own beside the chosen

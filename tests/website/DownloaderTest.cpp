@@ -142,6 +142,16 @@ TEST(DownloaderNames, OnlyPlainNamesAreTaken) {
     EXPECT_TRUE(TWebSiteDownloader::IsPlainName(QString::fromLatin1(good))) << good;
 }
 
+TSiteInfo SiteOf(const TFakeFtpServer& server) {
+  TSiteInfo site;
+  site.Server = QStringLiteral("127.0.0.1");
+  site.Login = QStringLiteral("web");
+  site.Password = QStringLiteral("x");
+  site.Port = server.Port();
+  site.TimeOut = 5000;
+  return site;
+}
+
 TEST_F(FreshRegistryTest, HostileListingNamesNeverLeaveTheBaseFolder) {
   TFakeFtpServer server;
   server.ListingData =
@@ -150,18 +160,30 @@ TEST_F(FreshRegistryTest, HostileListingNamesNeverLeaveTheBaseFolder) {
       "-rw-r--r--   1 web  users   12 Jan 10 12:00 good.txt\r\n";
   const QString local = TempPath(QStringLiteral("deep/local"));
   QDir().mkpath(local);
-  TSiteInfo site;
-  site.Server = QStringLiteral("127.0.0.1");
-  site.Login = QStringLiteral("web");
-  site.Password = QStringLiteral("x");
-  site.Port = server.Port();
-  site.TimeOut = 5000;
   bool stop = false;
   TWebSiteDownloader downloader(stop);
-  const TDownloadResult result = downloader.DownloadWebSite(site, QStringLiteral("/"), local);
+  const TDownloadResult result = downloader.DownloadWebSite(SiteOf(server), QStringLiteral("/"), local);
   EXPECT_EQ(result.Fetched, QStringList({QStringLiteral("good.txt")}));
   EXPECT_EQ(result.Failed.size(), 2);
   EXPECT_EQ(FilesBelow(TempPath(QStringLiteral("deep"))), QStringList({QStringLiteral("local/good.txt")}));
+}
+
+// A server that lists a page at 100000 bytes, announces no size when it
+// sends it, and says 226 after 38000: the good local copy stays.
+TEST_F(FreshRegistryTest, ADownloadCutShortKeepsTheLocalCopyAndIsReported) {
+  TFakeFtpServer server;
+  server.ListingData = "-rw-r--r--   1 web  users   100000 Jan 10 12:00 page.html\r\n";
+  CutRetrievalsShort(server, 38000);
+  const QString local = TempPath(QStringLiteral("local"));
+  WriteFile(local + QStringLiteral("/page.html"), "the good copy");
+  bool stop = false;
+  TWebSiteDownloader downloader(stop);
+  ScopedMessageAnswer answer(mrAll);
+  const TDownloadResult result = downloader.DownloadWebSite(SiteOf(server), QStringLiteral("/"), local);
+  EXPECT_TRUE(result.Fetched.isEmpty());
+  ASSERT_EQ(result.Failed.size(), 1);
+  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("page.html: "))) << result.Failed[0].toStdString();
+  EXPECT_EQ(Read(local + QStringLiteral("/page.html")), QByteArray("the good copy"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "WebSiteTestSupport.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 #include "website/fProgress.h"
 #include "website/uPageLinkCache.h"
@@ -172,6 +173,32 @@ TEST_F(PublisherTest, ALocalPublishToTheSitesOwnFolderIsRefusedAndWritesNothing)
     EXPECT_TRUE(result.Sent.isEmpty());
   }
   EXPECT_EQ(pages(), before);
+}
+
+// An upload folder inside the site, named through a link: its copies are
+// no pages of the site, so they are neither copied into it again nor left
+// waiting to be copied.
+TEST_F(PublisherTest, AnUploadFolderInsideTheSiteReachedThroughALinkIsNotPublishedIntoItself) {
+  const QString out = base_ + QStringLiteral("/out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_TRUE(QFile::link(base_, root_ + QStringLiteral("/sitelink")));
+  ASSERT_TRUE(QFile::link(out, root_ + QStringLiteral("/outlink")));
+  file_->SetUploadOption(2);
+  for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
+  for (const QString& named : {root_ + QStringLiteral("/sitelink/out"), root_ + QStringLiteral("/outlink")}) {
+    SCOPED_TRACE(named.toStdString());
+    ASSERT_TRUE(QDir(out).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(out));
+    file_->SetUploadDirectory(named);
+    ScopedMessageAnswer answers(mrYes);
+    QStringList sent = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); }).Sent;
+    sent.sort();
+    EXPECT_EQ(sent, kDelivered);
+    const TPublishResult again = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); });
+    EXPECT_TRUE(again.Sent.isEmpty()) << again.Sent.join(u' ').toStdString();
+    EXPECT_TRUE(again.Failed.isEmpty()) << again.Failed.join(u' ').toStdString();
+    EXPECT_EQ(FilesBelow(out), kDelivered);
+  }
 }
 
 TEST_F(PublisherTest, LocalOnlyNewerCopiesWhatChangedSinceTheLastCopy) {
@@ -605,6 +632,65 @@ TEST_F(PublisherTest, CancelBeforeTheStoreLeavesTheServersCopy) {
   for (const QString& command : fake.Commands) {
     EXPECT_FALSE(command.startsWith(QStringLiteral("STOR"))) << command.toStdString();
     EXPECT_FALSE(command.startsWith(QStringLiteral("DELE"))) << command.toStdString();
+  }
+}
+
+// A real server that refuses renames: each file is stored directly, and
+// nothing staged is left behind.
+TEST_F(PublisherTest, APublishToAServerThatRefusesRenamesStoresEachFileDirectly) {
+  {
+    const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elradmwMT"));
+    UseServer(QString());
+  }
+  WriteFile(Served() + QStringLiteral("/index.html"), "<p>old</p>");
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(Served()), kDelivered);
+  EXPECT_EQ(Read(Served() + QStringLiteral("/index.html")), Read(base_ + QStringLiteral("/index.html")));
+}
+
+// Servers empty a file as STOR arrives. However a page's upload breaks off,
+// the server is left with the page as it was, or none, never a cut one
+// newer than the page on disk: the next only-newer publish sends it.
+TEST_F(PublisherTest, AFailedOrCancelledUploadLeavesNoCutPageAndTheNextOnlyNewerPublishSendsIt) {
+  const QString index = base_ + QStringLiteral("/index.html");
+  const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
+  WriteFile(index, page);
+  SetAge(index, 3600);
+  file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
+  file_->SetUploadOption(2);
+  for (const TBrokenUpload& c : kBrokenUploads) {
+    SCOPED_TRACE(c.Name);
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
+    store.RefuseRenames = c.RefuseRenames;
+    store.Break(QStringLiteral("index.html"), c.Fault);
+    file_->SetServer(QStringLiteral("127.0.0.1"));
+    file_->SetPort(server.Port());
+    file_->SetUser(kUser);
+    file_->SetPassword(kPassword);
+    stop_ = false;
+    ScopedMessageAnswer answers(mrOk);
+    TPublishResult result = Run([&](TWebSitePublisher& p) {
+      store.OnStall = [&p] { p.AbortTransfer(); };
+      return p.UploadSelectedDocuments(index);
+    });
+    EXPECT_TRUE(result.Sent.isEmpty());
+    EXPECT_FALSE(result.Failed.isEmpty());
+    const auto there = store.Files.find(QStringLiteral("index.html"));
+    if (there != store.Files.end()) {
+      EXPECT_EQ(there->second.Data, QByteArray("<p>old</p>"));
+    }
+    QStringList names;
+    for (const auto& [name, file] : store.Files) names << name;
+    EXPECT_LE(names.size(), 1) << names.join(u' ').toStdString();
+
+    stop_ = false;
+    result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
+    EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
+    EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
   }
 }
 

@@ -1,0 +1,181 @@
+// Transfers that break off: an upload leaves the server's file as it was,
+// or none; a download cut short replaces nothing, whichever command ran it.
+
+#include "RemoteFilesSupport.h"
+#include "document/fDoc.h"
+#include "document/uMDI.h"
+#include "ftp/fRemoteDlg.h"
+
+#include <QMdiArea>
+#include <QTabBar>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+QString SiteFor(const TFakeFtpServer& server) {
+  return WriteSiteFile(QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                                    {QStringLiteral("Port"), QString::number(server.Port())},
+                                                    {QStringLiteral("Login"), QStringLiteral("u")},
+                                                    {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
+}
+
+// The Internet Files' upload of a page over one the server holds.
+TEST_F(RemoteFilesTest, AnInternetFilesUploadThatBreaksOffLeavesTheServersPageAsItWas) {
+  QTemporaryDir work;
+  const QString local = work.filePath(QStringLiteral("index.html"));
+  const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
+  WriteBytes(local, page);
+  std::vector<TBrokenUpload> cases(std::begin(kBrokenUploads), std::end(kBrokenUploads));
+  cases.push_back({"no renames, nothing breaks", TFakeFileStore::TFault::None, true});
+  // A store refused outright wrote nothing: the page is not deleted.
+  cases.push_back({"no renames, the store refused", TFakeFileStore::TFault::Refused, true});
+  for (const TBrokenUpload& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool sent = c.Fault == TFakeFileStore::TFault::None;
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
+    store.RefuseRenames = c.RefuseRenames;
+    store.Break(QStringLiteral("index.html"), c.Fault);
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(SiteFor(server))));
+    model.ChooseOpenFile = [&](QString& chosen) {
+      chosen = local;
+      return true;
+    };
+    store.OnStall = [&model] { model.ProgressCancelled(); };
+    ScopedMessageAnswer answer(mrOk);
+    model.UploadLocalFile();
+    QStringList names;
+    for (const auto& [name, file] : store.Files) names << name;
+    if (sent) {
+      EXPECT_EQ(names, QStringList{QStringLiteral("index.html")});
+      EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
+    } else if (c.Fault == TFakeFileStore::TFault::Refused) {
+      EXPECT_EQ(names, QStringList{QStringLiteral("index.html")});
+      EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, QByteArray("<p>old</p>"));
+    } else {
+      EXPECT_LE(names.size(), 1) << names.join(u' ').toStdString();
+      const auto there = store.Files.find(QStringLiteral("index.html"));
+      if (there != store.Files.end()) {
+        EXPECT_EQ(there->second.Data, QByteArray("<p>old</p>"));
+      }
+    }
+  }
+}
+
+// A server that lists a file at 100000 bytes, announces no size when it
+// sends it, and says 226 after 38000.
+class CutDownloadTest : public RemoteFilesTest {
+ protected:
+  void SetUp() override {
+    RemoteFilesTest::SetUp();
+    server.ListingData = "-rw-r--r--   1 web  users   100000 Jan 10 12:00 page.htm\r\n";
+    CutRetrievalsShort(server, 38000);
+    siteFile = SiteFor(server);
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(siteFile)));
+    ASSERT_EQ(model.List().rowCount(), 1);
+  }
+  TFakeFtpServer server;
+  QString siteFile;
+  TInternetFiles model;
+  QTemporaryDir dest;
+};
+
+TEST_F(CutDownloadTest, DownloadKeepsTheGoodCopyAndSaysSo) {
+  const QString good = dest.filePath(QStringLiteral("page.htm"));
+  WriteBytes(good, "the good copy");
+  model.ChooseSaveFile = [&](const QString&, QString& chosen) {
+    chosen = good;
+    return true;
+  };
+  ScopedMessageAnswer answer(mrOk);
+  model.DownloadSelected(0);
+  EXPECT_EQ(ReadBytes(good), QByteArray("the good copy"));
+  EXPECT_FALSE(answer.Asked().empty());
+}
+
+TEST_F(CutDownloadTest, ViewOpensNothing) {
+  QStringList opened;
+  model.OpenThroughDesktop = [&](const QString& file) {
+    opened << file;
+    return true;
+  };
+  ScopedMessageAnswer answer(mrOk);
+  model.ViewRemoteFile(0);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_FALSE(answer.Asked().empty());
+}
+
+// Edit opens no cut page, so no Save can put one over the server's whole page.
+TEST_F(CutDownloadTest, EditOpensNoDocument) {
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi(&area, &tabs);
+  InstallMDI(&mdi);
+  ScopedMessageAnswer answer(mrOk);
+  model.EditRemoteFile(0);
+  EXPECT_EQ(mdi.ActiveDocument(), nullptr);
+  EXPECT_FALSE(answer.Asked().empty());
+  InstallMDI(nullptr);
+}
+
+TEST_F(CutDownloadTest, TheRemoteOpenDialogFailsTheOpen) {
+  TRemoteDlgModel open;
+  open.Filter = QStringLiteral("HTML Files|*.htm;*.html");
+  open.FileTypes();
+  open.LoadSites();
+  ASSERT_TRUE(open.ConnectRemoteSite(0));
+  open.NameTyped(QStringLiteral("page.htm"));
+  ASSERT_EQ(open.CloseQuery(), TRemoteClose::Close);
+  ScopedMessageAnswer answer(mrOk);
+  EXPECT_FALSE(open.Transfer());
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Couldn't retrieve page.htm.")));
+  open.Close();
+}
+
+// Without a listing to go by, the client asks the server for the size.
+TEST_F(RemoteFilesTest, ADownloadWithoutAListedSizeAsksTheServerForOne) {
+  TFakeFtpServer server;
+  TFakeFileStore store(server);
+  store.Files[QStringLiteral("page.htm")] = {QByteArray(100000, 'p'), QDateTime::currentDateTimeUtc()};
+  CutRetrievalsShort(server, 38000);
+  TBrindleFTP ftp;
+  ftp.SetServer(QStringLiteral("127.0.0.1"));
+  ftp.SetPort(server.Port());
+  ftp.SetUserName(QStringLiteral("u"));
+  ASSERT_TRUE(ftp.Connect());
+  QTemporaryDir dest;
+  const QString good = dest.filePath(QStringLiteral("page.htm"));
+  WriteBytes(good, "the good copy");
+  EXPECT_FALSE(ftp.GetFile(good, QStringLiteral("page.htm")));
+  EXPECT_EQ(ReadBytes(good), QByteArray("the good copy"));
+  EXPECT_TRUE(server.Commands.contains(QStringLiteral("SIZE page.htm")));
+}
+
+// A real server: the staged upload, its rename, and a download that asks
+// the size, with a listing of text in force.
+TEST_F(RemoteSiteTest, UploadsAndDownloadsWithARealServer) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+  WriteBytes(Served(QStringLiteral("www/data.bin")), QByteArray(70000, 'd'));
+  TBrindleFTP ftp;
+  ftp.SetServer(QStringLiteral("127.0.0.1"));
+  ftp.SetPort(server.Port());
+  ftp.SetUserName(kSiteUser);
+  ftp.SetUserPassword(kSitePassword);
+  ASSERT_TRUE(ftp.Connect());
+  ASSERT_TRUE(ftp.ChangeDir(QStringLiteral("www")));
+  WriteBytes(local.filePath(QStringLiteral("page.htm")), "<p>new</p>");
+  EXPECT_TRUE(ftp.PutFileWhole(local.filePath(QStringLiteral("page.htm")), QStringLiteral("index.html")));
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))),
+            (QStringList{QStringLiteral("data.bin=") + QString(70000, u'd'), QStringLiteral("index.html=<p>new</p>")}));
+  ASSERT_TRUE(ftp.List());
+  EXPECT_EQ(ftp.RemoteSize(QStringLiteral("data.bin")), 70000);
+  EXPECT_TRUE(ftp.GetFile(local.filePath(QStringLiteral("data.bin")), QStringLiteral("data.bin")));
+  EXPECT_EQ(ReadBytes(local.filePath(QStringLiteral("data.bin"))), QByteArray(70000, 'd'));
+}
+
+}  // namespace
