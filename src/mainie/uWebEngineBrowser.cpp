@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -154,6 +153,22 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
   TPreviewRequestRules rules_;
 };
 
+// How much of a text file is read to tell its character set.
+constexpr qint64 kCharsetPrefixBytes = 1 << 20;
+
+// The bytes at the end of a piece cut from UTF-8 text that begin a
+// character the piece does not hold whole (0 to 3).
+int IncompleteUtf8Tail(const QByteArray& bytes) {
+  const qsizetype size = bytes.size();
+  for (int back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 // Sends the local documents of the preview scheme, each once (see
 // TPreviewDocuments).
 class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
@@ -167,17 +182,25 @@ class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
       else job->fail(QWebEngineUrlRequestJob::RequestDenied);
       return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The engine reads the file itself, on its own thread, as it needs the
+    // bytes: a frame or embed of any size neither waits for a whole read
+    // here nor lies in memory whole.
+    auto* body = new QFile(path, job);
+    if (!body->open(QIODevice::ReadOnly)) {
+      delete body;
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
     // Without a character set the engine would read the editor's UTF-8 as
-    // Latin-1 on every page that declares none.
-    auto* body = new QBuffer(job);
-    body->setData(file.readAll());
-    body->open(QIODevice::ReadOnly);
-    job->reply(PreviewContentType(QMimeDatabase().mimeTypeForFile(path).name(), body->data()), body);
+    // Latin-1 on every page that declares none; the file's beginning tells.
+    QByteArray head;
+    if (type.startsWith(QLatin1String("text/"))) {
+      head = body->read(kCharsetPrefixBytes);
+      if (!body->atEnd()) head.chop(IncompleteUtf8Tail(head));
+      body->seek(0);
+    }
+    job->reply(PreviewContentType(type, head), body);
   }
 
  private:

@@ -161,6 +161,36 @@ TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
 }
 #endif
 
+// The most memory this process has held so far, in bytes.
+qint64 PeakResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  return 0;
+}
+
+// A local document the page shows is handed to the engine as its file, which
+// the engine reads as it needs it: an embed of 800 MB beside a page does not
+// pass through the program's memory.
+TEST_F(MainIEEngineTest, AnEmbedLargerThanMemoryIsServedWithoutBeingReadWhole) {
+  const QString big = site_ + QStringLiteral("/big.bin");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(800LL * 1024 * 1024));  // sparse: no disk taken
+  }
+  const QString page = Page(QStringLiteral("embed.htm"),
+                            QStringLiteral("<html><body><p>beside</p><embed src=\"big.bin\" width=100 height=100>"
+                                           "</body></html>"));
+  const qint64 before = PeakResidentBytes();
+  ASSERT_TRUE(main_->NavigatePreview(page));
+  ASSERT_TRUE(Showing(page));
+  Settle(2000);
+  EXPECT_LT(PeakResidentBytes() - before, 200LL * 1024 * 1024);
+  QFile::remove(big);
+}
+
 TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
   const QString base = httpd_.Url(QStringLiteral("/typed/"));
   ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/web/web.htm"),
