@@ -3,8 +3,8 @@
 // pictures) open in a document; after a one-character edit, RefreshPreview
 // until the control has loaded it (counter refresh_ms, median). Beside it, in
 // the same run, a bare engine view loads the same file (engine_ms, median).
-// Then a page with an 800 MB sparse file as its <embed>, opened in the
-// preview: the program's peak memory (peak_mb, the process's high-water
+// Then a page with an 800 MB sparse file as its <embed> and in a frame,
+// opened in the preview: the program's peak memory (peak_mb, the process's high-water
 // mark, target under 400) and the longest the window went without answering
 // a 10 ms timer while the page loaded and the embed was served (stall_ms,
 // target under 200).
@@ -168,7 +168,7 @@ void BM_ServeLargeEmbed(benchmark::State& state) {
     }
   }
   (void)SaveTextFile(page, QStringLiteral("<html><body><p>beside</p><embed src=\"big.bin\" width=100 height=100>"
-                                          "</body></html>"));
+                                          "<iframe src=\"big.bin\" width=100 height=100></iframe></body></html>"));
   TLoadCounter counter(mainWindow->Logic());
   mainWindow->ctlIE()->SetEvents(&counter);
   double stall = 0;

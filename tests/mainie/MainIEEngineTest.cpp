@@ -171,9 +171,9 @@ qint64 PeakResidentBytes() {
 }
 
 // A local document the page shows is handed to the engine as its file, which
-// the engine reads as it needs it: an embed of 800 MB beside a page does not
-// pass through the program's memory.
-TEST_F(MainIEEngineTest, AnEmbedLargerThanMemoryIsServedWithoutBeingReadWhole) {
+// the engine reads as it needs it: a file of 800 MB that a page embeds and
+// shows in a frame does not pass through the program's memory.
+TEST_F(MainIEEngineTest, ADocumentLargerThanMemoryIsServedWithoutBeingReadWhole) {
   const QString big = site_ + QStringLiteral("/big.bin");
   {
     QFile file(big);
@@ -182,7 +182,7 @@ TEST_F(MainIEEngineTest, AnEmbedLargerThanMemoryIsServedWithoutBeingReadWhole) {
   }
   const QString page = Page(QStringLiteral("embed.htm"),
                             QStringLiteral("<html><body><p>beside</p><embed src=\"big.bin\" width=100 height=100>"
-                                           "</body></html>"));
+                                           "<iframe src=\"big.bin\" width=100 height=100></iframe></body></html>"));
   const qint64 before = PeakResidentBytes();
   ASSERT_TRUE(main_->NavigatePreview(page));
   ASSERT_TRUE(Showing(page));
