@@ -352,12 +352,13 @@ class TCountingMeasurer : public TFakeTextMeasurer {
   qint64 Measured = 0;
 };
 
-// One paragraph of words of 1 to 12 letters, every seventh bold.
+// One paragraph of words of 1 to 12 letters, the fourth bold: the rest is
+// one run of one font, as generated logs are.
 QString OneParagraph(int words) {
   QString html = QStringLiteral("<P>");
   for (int w = 0; w < words; ++w) {
     const QString word = QString(QChar(u'a' + w % 26)).repeated(1 + (w * 7) % 12);
-    html += w % 7 == 3 ? QStringLiteral("<B>") + word + QStringLiteral("</B> ") : word + QLatin1Char(' ');
+    html += w == 3 ? QStringLiteral("<B>") + word + QStringLiteral("</B> ") : word + QLatin1Char(' ');
   }
   return html;
 }
