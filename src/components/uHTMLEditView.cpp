@@ -326,8 +326,6 @@ void THTMLEditView::SetDocument(HTMLTextDocument* document, TViewText* prepared)
   ResetView();
 }
 
-
-
 void THTMLEditView::SetSyntaxManager(const HTMLSyntaxManager* syntax) {
   syntax_ = syntax;
   lexer_->SetSyntaxManager(SyntaxManager());
@@ -1035,9 +1033,9 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     WithinMemory(
         *this, failure, [&] { AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
         [this] {
-        RenewScintillaDocument(*this);
-        PushWholeText(nullptr);
-      });
+          RenewScintillaDocument(*this);
+          PushWholeText(nullptr);
+        });
   }
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
   if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
