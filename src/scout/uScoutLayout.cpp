@@ -431,8 +431,19 @@ int32_t TSection::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& i
   TSectionList& document = *Document;
   const int32_t viewTop = y - document.ScrollTop;
   if (viewTop + ExtentHeight < clip.top() || viewTop >= clip.top() + clip.height()) return result;
+  // Of a long paragraph only the lines near the clip are drawn. A section
+  // with pictures or controls draws every line: a float begun above the clip
+  // may reach into it, and controls are placed as their lines are drawn.
+  const bool everyLine = HasObjects();
   for (size_t i = 0; i < LineList.size(); ++i) {
     const LineRec& line = LineList[i];
+    const int32_t height = line.GapAbove + line.LineHeight + line.GapBelow;
+    // A raised or lowered run reaches a little past its line.
+    const int32_t lineTop = y - document.ScrollTop - line.LineHeight;
+    if (!everyLine && (lineTop + height + 2 * line.LineHeight < clip.top() || lineTop >= clip.top() + clip.height())) {
+      y += height;
+      continue;
+    }
     y += line.GapAbove + line.LineHeight;
     if (i == 0) DrawMarker(canvas, line, x, y);
     DrawLine(canvas, indents, LineList[i], x, y);

@@ -414,3 +414,24 @@ TEST(ScoutLayout, OneLongParagraphBreaksGreedilyInTimeInProportionToItsLength) {
   EXPECT_LT(longer.measurer.Measured, 6 * shorter.measurer.Measured)
       << shorter.measurer.Measured << " then " << longer.measurer.Measured;
 }
+
+// Painting a long paragraph draws the lines the clip shows, as a full paint
+// draws them, and not the thousand lines above and below them.
+TEST(ScoutLayout, ALongParagraphPaintsOnlyTheLinesNearTheClip) {
+  TLaidDoc d(OneParagraph(6000), 400);
+  ASSERT_GT(d.Height, 10000);
+  auto texts = [&](const QRect& area) {
+    TRecordingCanvas canvas;
+    d.doc.Draw(canvas, area, 1300, 0, 0);
+    return canvas.Calls.filter(QRegularExpression(QStringLiteral("^TextOut ")));
+  };
+  auto baseline = [](const QString& call) { return call.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(','), 1, 1).toInt(); };
+  const QRect clip(0, 4000, 400, 200);
+  const QStringList near = texts(clip);
+  QStringList shown;
+  for (const QString& call : texts(QRect(0, 0, 2000, d.Height)))
+    if (baseline(call) >= clip.top() && baseline(call) <= clip.bottom() + 16) shown << call;
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QString& call : shown) EXPECT_TRUE(near.contains(call)) << call.toStdString();
+  EXPECT_LE(near.size(), shown.size() + 4);
+}
