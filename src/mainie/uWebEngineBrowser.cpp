@@ -140,6 +140,16 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
     std::lock_guard<std::mutex> lock(mutex_);
     return rules_.Documents().Serve(url, redirect);
   }
+  // Where a page the program opens goes: a local page straight to its
+  // address of the preview scheme, which saves the engine a redirect (and
+  // the process it would start for a file's address meanwhile); anything
+  // else as it stands, for the request rules to decide.
+  QUrl PageAddress(const QUrl& url) {
+    if (!url.isLocalFile()) return url;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const TPreviewDecision decision = rules_.Decide(url, url, TPreviewRequestKind::MainFrame);
+    return decision.action == TPreviewDecision::Redirect ? decision.target : url;
+  }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     std::lock_guard<std::mutex> lock(mutex_);
     const TPreviewDecision decision =
@@ -301,7 +311,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     UpdateSiteFolder();
     if (loading_ || !loaded_) {
       CancelProbe();
-      page_->load(url);
+      page_->load(filter_->PageAddress(url));
       return;
     }
     // A page whose script runs on after it loaded lets no later load in;
@@ -355,7 +365,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   void LoadPending() {
     const QUrl url = pending_;
     pending_.clear();
-    if (page_ && url.isValid()) page_->load(url);
+    if (page_ && url.isValid()) page_->load(filter_->PageAddress(url));
   }
 
   void UpdateSiteFolder() {
