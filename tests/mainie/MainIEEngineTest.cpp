@@ -14,6 +14,7 @@
 #include "mainie/fMainIE.h"
 #include "mainie/uWebEngineBrowser.h"
 #include "shell/uDocumentParts.h"
+#include "support/AddressSpace.h"
 #include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/RunUnderX.h"
@@ -161,15 +162,6 @@ TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
 }
 #endif
 
-// The most memory this process has held so far, in bytes.
-qint64 PeakResidentBytes() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-  return 0;
-}
-
 // A local document the page shows is handed to the engine as its file, which
 // the engine reads as it needs it: a file of 800 MB that a page embeds and
 // shows in a frame does not pass through the program's memory.
@@ -183,11 +175,11 @@ TEST_F(MainIEEngineTest, ADocumentLargerThanMemoryIsServedWithoutBeingReadWhole)
   const QString page = Page(QStringLiteral("embed.htm"),
                             QStringLiteral("<html><body><p>beside</p><embed src=\"big.bin\" width=100 height=100>"
                                            "<iframe src=\"big.bin\" width=100 height=100></iframe></body></html>"));
-  const qint64 before = PeakResidentBytes();
+  const qint64 before = qint64(test::PeakResidentBytes());
   ASSERT_TRUE(main_->NavigatePreview(page));
   ASSERT_TRUE(Showing(page));
   Settle(2000);
-  EXPECT_LT(PeakResidentBytes() - before, 200LL * 1024 * 1024);
+  EXPECT_LT(qint64(test::PeakResidentBytes()) - before, 200LL * 1024 * 1024);
   QFile::remove(big);
 }
 

@@ -1,20 +1,29 @@
 #pragma once
 // Room in the address space for a case where memory is the point: what the
-// process has mapped now, and a limit that leaves it only so much more.
+// process has mapped now, the most it has held, and a limit that leaves it
+// only so much more.
 
 #include <QFile>
 #include <sys/resource.h>
 
 namespace tabrix::test {
 
-/// The address space this process has mapped now, in bytes.
-inline rlim_t MappedBytes() {
+/// A figure of this process's status in bytes ("VmSize", "VmHWM"); 0 when
+/// it is not there.
+inline rlim_t StatusBytes(const QByteArray& name) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    if (line.startsWith(name + ':'))
+      return rlim_t(line.mid(name.size() + 1).trimmed().split(' ').first().toULongLong()) * 1024;
   return 0;
 }
+
+/// The address space this process has mapped now, in bytes.
+inline rlim_t MappedBytes() { return StatusBytes("VmSize"); }
+
+/// The most memory this process has held so far, in bytes.
+inline rlim_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
 
 /// While it lives, the process may map only `room` bytes more than it has
 /// mapped now; run it in a child of the suite (RunCaseInChild).
