@@ -3,6 +3,11 @@
 // pictures) open in a document; after a one-character edit, RefreshPreview
 // until the control has loaded it (counter refresh_ms, median). Beside it, in
 // the same run, a bare engine view loads the same file (engine_ms, median).
+// Then a page with an 800 MB sparse file as its <embed> and in a frame,
+// opened in the preview: the program's peak memory (peak_mb, the process's high-water
+// mark, target under 400) and the longest the window went without answering
+// a 10 ms timer while the page loaded and the embed was served (stall_ms,
+// target under 200).
 
 #include "../support/BenchHome.h"
 #include "../support/BenchPreviewPage.h"
@@ -21,6 +26,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -134,6 +142,66 @@ void BM_RefreshAfterOneCharacter(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_RefreshAfterOneCharacter)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// The most memory this process has held so far, in megabytes.
+double PeakResidentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return 0;
+}
+
+void BM_ServeLargeEmbed(benchmark::State& state) {
+#ifndef TABRIX_WEBENGINE
+  state.SkipWithError("built without the web engine");
+  return;
+#else
+  const QString folder = QFileInfo(pageFile).path();
+  const QString big = folder + QStringLiteral("/big.bin");
+  const QString page = folder + QStringLiteral("/embed.htm");
+  {
+    QFile file(big);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(800LL * 1024 * 1024)) {
+      state.SkipWithError("no room for the sparse file");
+      return;
+    }
+  }
+  (void)SaveTextFile(page, QStringLiteral("<html><body><p>beside</p><embed src=\"big.bin\" width=100 height=100>"
+                                          "<iframe src=\"big.bin\" width=100 height=100></iframe></body></html>"));
+  TLoadCounter counter(mainWindow->Logic());
+  mainWindow->ctlIE()->SetEvents(&counter);
+  double stall = 0;
+  const double peakBefore = PeakResidentMB();
+  for (auto _ : state) {
+    QElapsedTimer clock, sinceTick;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      stall = std::max(stall, sinceTick.nsecsElapsed() / 1e6);
+      sinceTick.restart();
+    });
+    const int before = counter.Completed;
+    clock.start();
+    sinceTick.start();
+    tick.start();
+    mainWindow->NavigatePreview(page);
+    if (!WaitFor([&] { return counter.Completed > before; })) {
+      state.SkipWithError("the page did not finish loading within 20 s");
+      break;
+    }
+    // The engine asks for the embed as it lays the page out.
+    WaitFor([&] { return clock.elapsed() > 3000; });
+    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+  }
+  mainWindow->ctlIE()->SetEvents(&mainWindow->Logic());
+  QFile::remove(big);
+  state.counters["peak_before_mb"] = peakBefore;
+  state.counters["peak_mb"] = PeakResidentMB();
+  state.counters["stall_ms"] = stall;
+#endif
+}
+BENCHMARK(BM_ServeLargeEmbed)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 // Reading the page is outside the times on both sides. Then a long table
 // whose first cell spans every row, laid out at the same two widths beside
 // the same table without the span (ratio_to_unspanned; target at most 2).
+// Last, 25,000 words (240 KB) as one paragraph, as generated logs and
+// single-line exports are, laid out at the same two widths beside the same
+// words in 1,000 paragraphs (ratio_to_paragraphs; target at most 2).
 #include "../support/BenchPages.h"
 #include "../support/BenchViews.h"
 #include "scout/uReaderParser.h"
@@ -103,6 +106,43 @@ BENCHMARK(BM_TableFirstCellSpansAllRows)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// 25,000 words of 2 to 15 letters, about 240 KB, with a bold word now and
+// then; split into that many paragraphs.
+QByteArray Words(int paragraphs) {
+  constexpr int kWords = 25000;
+  QByteArray page = "<HTML><BODY><P>";
+  uint32_t seed = 12345;
+  for (int w = 0; w < kWords; ++w) {
+    if (w > 0 && w % (kWords / paragraphs) == 0) page += "\n<P>";
+    else if (w > 0) page += ' ';
+    seed = seed * 1103515245u + 12345u;
+    const int letters = 2 + int((seed >> 16) % 14);
+    const bool bold = (seed >> 8) % 40 == 0;
+    if (bold) page += "<B>";
+    for (int i = 0; i < letters; ++i) page += char('a' + (seed >> (i % 16)) % 26);
+    if (bold) page += "</B>";
+  }
+  return page + "\n</BODY></HTML>\n";
+}
+
+double gParagraphsSeconds = 0;
+
+void WordsLayout(benchmark::State& state, int paragraphs) {
+  int32_t height = 0;
+  int sections = 0;
+  const QByteArray page = Words(paragraphs);
+  const double mean = TimeLayouts(state, page, height, sections);
+  if (height <= 0) state.SkipWithError("the words were not laid out");
+  state.counters["bytes"] = double(page.size());
+  if (paragraphs > 1) gParagraphsSeconds = mean;
+  else if (gParagraphsSeconds > 0) state.counters["ratio_to_paragraphs"] = mean / gParagraphsSeconds;
+}
+
+void BM_WordsInParagraphs(benchmark::State& state) { WordsLayout(state, 1000); }
+void BM_WordsInOneParagraph(benchmark::State& state) { WordsLayout(state, 1); }
+BENCHMARK(BM_WordsInParagraphs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WordsInOneParagraph)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -20,13 +20,16 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qsciglobal.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscidocument.h>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace tabrix {
 
@@ -246,6 +249,58 @@ THTMLEditView::~THTMLEditView() {
 
 // ---------------------------------------------------------------- document
 
+namespace {
+
+// Whether QScintilla ran out of memory since last asked: it says so only in
+// its status, which this clears.
+bool TakeOutOfMemory(QsciScintillaBase& view) {
+  if (view.SendScintilla(QsciScintillaBase::SCI_GETSTATUS) != QsciScintillaBase::SC_STATUS_BADALLOC) return false;
+  view.SendScintilla(QsciScintillaBase::SCI_SETSTATUS, static_cast<unsigned long>(QsciScintillaBase::SC_STATUS_OK));
+  return true;
+}
+
+// A document QScintilla threw in the middle of changing refuses every later
+// change (it counts itself still inside that one): the view goes on with a
+// new, empty one, set up as the old one was.
+void RenewScintillaDocument(QsciScintilla& view) {
+  const long codePage = view.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE);
+  const long eolMode = view.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+  const long undo = view.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+  const long tabWidth = view.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
+  view.setDocument(QsciDocument());
+  view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
+  view.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+  view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(undo));
+  view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+}
+
+// Runs a step that takes text from the clipboard or gives it there. Memory
+// QScintilla does not find, whether it says so in its status or throws,
+// ends the step and is told; after a throw, recover gives the view a
+// document that works again. The program goes on.
+template <typename Step, typename Recover>
+void WithinMemory(QsciScintillaBase& view, const QString& failure, Step&& step, Recover&& recover) {
+  TakeOutOfMemory(view);
+  bool thrown = false;
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  if (thrown) {
+    try {
+      recover();
+    } catch (const std::bad_alloc&) {
+      // The view stays empty; the document still holds its text.
+    }
+  }
+  if (TakeOutOfMemory(view) || thrown) MessageDlg(failure, mtError, mbOK);
+}
+
+const QString kNoMemoryToPaste = QStringLiteral("There is not enough memory to paste the text.");
+
+}  // namespace
+
 void THTMLEditView::SetDocument(HTMLTextDocument* document, TViewText* prepared) {
   EndTypingRun();
   if (document_) disconnect(document_, nullptr, this, nullptr);
@@ -253,8 +308,21 @@ void THTMLEditView::SetDocument(HTMLTextDocument* document, TViewText* prepared)
   lexer_->SetDocument(document);
   lexer_->SetSyntaxManager(SyntaxManager());
   if (document) connect(document, &HTMLTextDocument::Replaced, this, &THTMLEditView::OnServerReplaced);
-  PushWholeText(prepared);
+  TakeOutOfMemory(*this);
+  bool failed = false;
+  try {
+    PushWholeText(prepared);
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
   bookmarks_.clear();
+  if (document && (TakeOutOfMemory(*this) || failed)) {
+    // QScintilla found no room for the text. A part of it would pass for
+    // the whole: the view shows none, and the caller hears why.
+    if (failed) RenewScintillaDocument(*this);
+    SetDocument(nullptr);
+    throw std::bad_alloc();
+  }
   ResetView();
 }
 
@@ -297,12 +365,12 @@ void THTMLEditView::PushWholeText(TViewText* prepared) {
   asciiOnly_ = bytes.size() == length;
   Quietly([&] {
     applyingServer_ = true;
+    const auto applied = qScopeGuard([this] { applyingServer_ = false; });
     // By length, not up to a NUL as SCI_SETTEXT reads: a page may hold one,
     // and the view must hold the server's whole text. The caret starts at
     // the top, as after SCI_SETTEXT.
     ReplaceBytes(0, static_cast<int>(SendScintilla(SCI_GETLENGTH)), bytes);
     SendScintilla(SCI_SETEMPTYSELECTION, 0);
-    applyingServer_ = false;
     textChangedQuietly_ = true;
   });
 }
@@ -858,7 +926,12 @@ void THTMLEditView::CutToClipboard() {
 void THTMLEditView::CopyToClipboard() { copy(); }
 
 void THTMLEditView::PasteFromClipboard() {
-  AsUserStep(undo::Replace, [this] { paste(); });
+  WithinMemory(
+      *this, kNoMemoryToPaste, [this] { AsUserStep(undo::Replace, [this] { paste(); }); },
+      [this] {
+        RenewScintillaDocument(*this);
+        PushWholeText(nullptr);
+      });
 }
 
 void THTMLEditView::ClosePopups() {
@@ -954,7 +1027,15 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
     AsKeyStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
   } else {
     EndTypingRun();
-    AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
+    const QString failure = event->matches(QKeySequence::Cut)
+                                ? QStringLiteral("There is not enough memory to cut the text.")
+                                : kNoMemoryToPaste;
+    WithinMemory(
+        *this, failure, [&] { AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
+        [this] {
+          RenewScintillaDocument(*this);
+          PushWholeText(nullptr);
+        });
   }
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
   if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());

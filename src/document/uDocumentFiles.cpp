@@ -110,6 +110,15 @@ TReadOutcome ReadInBackground(const QString& fileName, TReadAhead& ahead) {
       shared->Text.reset();
       shared->View.reset();
       shared->OutOfMemory = true;
+    } catch (const std::exception& e) {
+      // Anything else that ends a reading ends this open, not the program.
+      shared->Text.reset();
+      shared->View.reset();
+      shared->Error = QStringLiteral("Cannot read \"%1\": %2").arg(fileName, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      shared->Text.reset();
+      shared->View.reset();
+      shared->Error = QStringLiteral("Cannot read \"%1\".").arg(fileName);
     }
     QMetaObject::invokeMethod(
         qApp,

@@ -128,13 +128,14 @@ int TfrmMainIE::DocumentCount() const {
   return mdi ? mdi->Count() : 0;
 }
 
-bool TfrmMainIE::ActiveDocument(QString* previewFile, QString* fileName, QString* text) const {
+bool TfrmMainIE::ActiveDocument(QString* previewFile, QString* fileName,
+                                std::shared_ptr<const TTextStore>* text) const {
   TMDI* mdi = MDI();
   TfrmDoc* doc = mdi ? mdi->ActiveDocument() : nullptr;
   if (!doc) return false;
   if (previewFile) *previewFile = doc->PreviewFileName();
   if (fileName) *fileName = doc->FileName();
-  if (text) *text = doc->Text();
+  if (text) *text = doc->TextSnapshot();
   return true;
 }
 

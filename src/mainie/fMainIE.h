@@ -47,7 +47,8 @@ class TfrmMainIE : public scout::TfrmMainScout, private IMainIEHost {
  private:
   bool PreviewVisible() const override;
   int DocumentCount() const override;
-  bool ActiveDocument(QString* previewFile, QString* fileName, QString* text) const override;
+  bool ActiveDocument(QString* previewFile, QString* fileName,
+                      std::shared_ptr<const TTextStore>* text) const override;
   QString AddressText() const override;
   void SetAddressText(const QString& text) override;
   void ShowStatus(const QString& text) override;

@@ -1,6 +1,8 @@
 #include "mainie/uMainIELogic.h"
 
 #include "common/uPathUtils.h"
+#include "components/uTextStore.h"
+#include "document/uDocumentFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,10 +96,18 @@ void TMainIELogic::NavigateComplete(const QString& url) {
 }
 
 void TMainIELogic::Enter() {
-  QString previewFile, text;
-  if (host_.DocumentCount() <= 0 || !host_.ActiveDocument(&previewFile, nullptr, &text)) return;
+  QString previewFile, fileName;
+  std::shared_ptr<const TTextStore> text;
+  if (host_.DocumentCount() <= 0 || !host_.ActiveDocument(&previewFile, &fileName, &text) || !text) return;
+  // Written piece by piece from the document's snapshot, as the preview's
+  // pushes write it: a long page is never copied whole at each focus.
   QString error;
-  if (!SaveTextFile(previewFile, text, &error)) host_.ShowStatus(error);
+  bool unfit = false;
+  try {
+    if (!text->SaveAtomically(previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) host_.ShowStatus(error);
+  } catch (const std::bad_alloc&) {
+    SayNotEnoughMemoryToOpen(fileName.isEmpty() ? previewFile : fileName);
+  }
 }
 
 void TMainIELogic::StopPreview() {

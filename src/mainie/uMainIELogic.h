@@ -7,6 +7,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+namespace tabrix {
+class TTextStore;
+}
 
 namespace tabrix::mainie {
 
@@ -16,8 +21,10 @@ class IMainIEHost {
   virtual ~IMainIEHost() = default;
   virtual bool PreviewVisible() const = 0;
   virtual int DocumentCount() const = 0;
-  /// The active document's preview file, file name and text; false when none.
-  virtual bool ActiveDocument(QString* previewFile, QString* fileName, QString* text) const = 0;
+  /// The active document's preview file, file name and a snapshot of its
+  /// text (shared with the document, not copied); false when none.
+  virtual bool ActiveDocument(QString* previewFile, QString* fileName,
+                              std::shared_ptr<const TTextStore>* text) const = 0;
   virtual QString AddressText() const = 0;
   virtual void SetAddressText(const QString& text) = 0;
   virtual void ShowStatus(const QString& text) = 0;

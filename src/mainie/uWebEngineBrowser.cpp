@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -141,6 +140,16 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
     std::lock_guard<std::mutex> lock(mutex_);
     return rules_.Documents().Serve(url, redirect);
   }
+  // Where a page the program opens goes: a local page straight to its
+  // address of the preview scheme, which saves the engine a redirect (and
+  // the process it would start for a file's address meanwhile); anything
+  // else as it stands, for the request rules to decide.
+  QUrl PageAddress(const QUrl& url) {
+    if (!url.isLocalFile()) return url;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const TPreviewDecision decision = rules_.Decide(url, url, TPreviewRequestKind::MainFrame);
+    return decision.action == TPreviewDecision::Redirect ? decision.target : url;
+  }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     std::lock_guard<std::mutex> lock(mutex_);
     const TPreviewDecision decision =
@@ -153,6 +162,22 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
   std::mutex mutex_;
   TPreviewRequestRules rules_;
 };
+
+// How much of a text file is read to tell its character set.
+constexpr qint64 kCharsetPrefixBytes = 1 << 20;
+
+// The bytes at the end of a piece cut from UTF-8 text that begin a
+// character the piece does not hold whole (0 to 3).
+int IncompleteUtf8Tail(const QByteArray& bytes) {
+  const qsizetype size = bytes.size();
+  for (int back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
 
 // Sends the local documents of the preview scheme, each once (see
 // TPreviewDocuments).
@@ -167,17 +192,25 @@ class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
       else job->fail(QWebEngineUrlRequestJob::RequestDenied);
       return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The engine reads the file itself, on its own thread, as it needs the
+    // bytes: a frame or embed of any size neither waits for a whole read
+    // here nor lies in memory whole.
+    auto* body = new QFile(path, job);
+    if (!body->open(QIODevice::ReadOnly)) {
+      delete body;
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
     // Without a character set the engine would read the editor's UTF-8 as
-    // Latin-1 on every page that declares none.
-    auto* body = new QBuffer(job);
-    body->setData(file.readAll());
-    body->open(QIODevice::ReadOnly);
-    job->reply(PreviewContentType(QMimeDatabase().mimeTypeForFile(path).name(), body->data()), body);
+    // Latin-1 on every page that declares none; the file's beginning tells.
+    QByteArray head;
+    if (type.startsWith(QLatin1String("text/"))) {
+      head = body->read(kCharsetPrefixBytes);
+      if (!body->atEnd()) head.chop(IncompleteUtf8Tail(head));
+      body->seek(0);
+    }
+    job->reply(PreviewContentType(type, head), body);
   }
 
  private:
@@ -278,7 +311,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     UpdateSiteFolder();
     if (loading_ || !loaded_) {
       CancelProbe();
-      page_->load(url);
+      page_->load(filter_->PageAddress(url));
       return;
     }
     // A page whose script runs on after it loaded lets no later load in;
@@ -332,7 +365,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   void LoadPending() {
     const QUrl url = pending_;
     pending_.clear();
-    if (page_ && url.isValid()) page_->load(url);
+    if (page_ && url.isValid()) page_->load(filter_->PageAddress(url));
   }
 
   void UpdateSiteFolder() {

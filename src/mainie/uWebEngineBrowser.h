@@ -86,22 +86,30 @@ class TPreviewDocuments {
   /// A new address of the preview scheme for the file at path, which may
   /// serve files below roots only.
   QUrl Issue(const QString& path, const QStringList& roots);
+  /// As Issue, for a page the program opens by its path in the main frame:
+  /// a page opened so before is served again from the host it had, so a
+  /// refresh keeps the page's origin (and the engine the page's process);
+  /// no other document is ever served from that host.
+  QUrl IssuePage(const QString& path, const QStringList& roots);
   /// True when url's host was handed out and has not served yet.
   bool Fresh(const QUrl& url) const;
   /// True when url's host was handed out (and is not forgotten).
   bool Knows(const QUrl& url) const;
   /// What the scheme handler does with url: the file to send (its host is
   /// spent then); else, when redirect is valid, the engine is sent there;
-  /// else the request is refused. Only a file below the host's folders,
-  /// through no hidden name, is sent.
+  /// else the request is refused. Only the file the host was handed out
+  /// for, below the host's folders, through no hidden name, is sent.
   QString Serve(const QUrl& url, QUrl& redirect);
 
  private:
   struct THost {
+    QString path;
     QStringList roots;
     bool fresh = true;
   };
   QHash<QString, THost> hosts_;
+  // The host of each page opened by its path.
+  QHash<QString, QString> pageHosts_;
 };
 
 /// What the preview does with a request.

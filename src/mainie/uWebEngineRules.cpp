@@ -54,6 +54,14 @@ constexpr qsizetype kMaxHosts = 4096;
 
 bool IsPreviewAddress(const QUrl& url) { return url.scheme() == QLatin1String(kPreviewScheme); }
 
+QUrl PreviewAddress(const QString& host, const QString& path) {
+  QUrl url;
+  url.setScheme(QLatin1String(kPreviewScheme));
+  url.setHost(host);
+  url.setPath(path, QUrl::DecodedMode);
+  return url;
+}
+
 bool BelowAnyRoot(const QString& path, const QStringList& roots) {
   for (const QString& root : roots) {
     const std::optional<QString> relative = Below(path, root);
@@ -79,14 +87,24 @@ QStringList PreviewRoots(const QString& page, const QString& siteFolder) {
 }
 
 QUrl TPreviewDocuments::Issue(const QString& path, const QStringList& roots) {
-  if (hosts_.size() >= kMaxHosts)
+  if (hosts_.size() >= kMaxHosts) {
     for (auto it = hosts_.begin(); it != hosts_.end();) it = it->fresh ? std::next(it) : hosts_.erase(it);
+    pageHosts_.removeIf([this](const auto& page) { return !hosts_.contains(page.value()); });
+  }
   const QString host = QUuid::createUuid().toString(QUuid::Id128);
-  hosts_.insert(host, THost{roots, true});
-  QUrl url;
-  url.setScheme(QLatin1String(kPreviewScheme));
-  url.setHost(host);
-  url.setPath(QDir::cleanPath(path), QUrl::DecodedMode);
+  hosts_.insert(host, THost{QDir::cleanPath(path), roots, true});
+  return PreviewAddress(host, QDir::cleanPath(path));
+}
+
+QUrl TPreviewDocuments::IssuePage(const QString& path, const QStringList& roots) {
+  const QString clean = QDir::cleanPath(path);
+  const QString host = pageHosts_.value(clean);
+  if (const auto it = hosts_.find(host); it != hosts_.end() && it->roots == roots) {
+    it->fresh = true;
+    return PreviewAddress(host, clean);
+  }
+  const QUrl url = Issue(clean, roots);
+  pageHosts_.insert(clean, url.host());
   return url;
 }
 
@@ -108,6 +126,8 @@ QString TPreviewDocuments::Serve(const QUrl& url, QUrl& redirect) {
     redirect = Issue(path, roots);
     return {};
   }
+  // A host sends only the document it was handed out for.
+  if (QDir::cleanPath(path) != it->path) return {};
   it->fresh = false;
   const QString real = RealPath(path);
   if (!BelowAnyRoot(real, it->roots) || !QFileInfo(real).isFile()) return {};
@@ -208,7 +228,10 @@ TPreviewDecision TPreviewRequestRules::Decide(const QUrl& url, const QUrl& first
     case TPreviewRequestKind::Frame: {
       if (documents_.Fresh(url)) return {TPreviewDecision::Pass, {}};
       const QString page = PreviewFileUrl(kind == TPreviewRequestKind::MainFrame ? url : firstParty).toLocalFile();
-      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), PreviewRoots(page, site_))};
+      const QStringList roots = PreviewRoots(page, site_);
+      if (kind == TPreviewRequestKind::MainFrame && !IsPreviewAddress(url))
+        return {TPreviewDecision::Redirect, documents_.IssuePage(file.toLocalFile(), roots)};
+      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), roots)};
     }
     case TPreviewRequestKind::PageResource:
       if (IsPreviewAddress(url)) return {TPreviewDecision::Redirect, file};

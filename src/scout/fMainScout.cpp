@@ -844,21 +844,28 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
   QThreadPool::globalInstance()->start([self, push = std::move(push), places = std::move(places)]() mutable {
     QString error;
     bool written = false;
-    if (push.Store) {
-      // Written as SaveTextFile writes a text, piece by piece.
-      bool unfit = false;
-      written = push.Store->SaveAtomically(push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
-    } else {
-      written = SaveTextFile(push.FileName, push.Text, &error);
+    bool outOfMemory = false;
+    try {
+      if (push.Store) {
+        // Written as SaveTextFile writes a text, piece by piece.
+        bool unfit = false;
+        written = push.Store->SaveAtomically(push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
+      } else {
+        written = SaveTextFile(push.FileName, push.Text, &error);
+      }
+    } catch (const std::bad_alloc&) {
+      // Told on the window's thread; the push ends, the program goes on.
+      outOfMemory = true;
     }
     // The preview reads the file; this copy of the text goes before it does.
     push.Text = QString();
     push.Store.reset();
     QMetaObject::invokeMethod(
         qApp,
-        [self, push = std::move(push), places = std::move(places), error, written] {
+        [self, push = std::move(push), places = std::move(places), error, written, outOfMemory] {
           if (!self) return;
           self->writing_ = false;
+          if (outOfMemory) SayNotEnoughMemoryToOpen(push.FileName);
           self->FinishPush(push, places, error, written);
         },
         Qt::QueuedConnection);

@@ -46,6 +46,10 @@ int32_t FirstPosFrom(const List& list, int32_t offset, int32_t none, Get get) {
   return lo < SizeOf(list) ? get(list, lo)->Pos : none;
 }
 
+// The characters of a chunk first measured when a line is fitted; a line
+// rarely holds more.
+constexpr int64_t kFirstFitWindow = 128;
+
 const auto kImageOf = [](const TImageList& list, int i) { return list[i]; };
 const auto kControlOf = [](const TFormControlList& list, int i) { return list[static_cast<size_t>(i)]; };
 
@@ -173,27 +177,39 @@ int32_t TSection::Fit(int32_t width, int32_t limit, int32_t start, IndentManager
       ++i;
       continue;
     }
-    const int32_t stop = qMin(ChunkEnd(i, end), end);
     const TFontObj run = RunAtOffset(i);
     const int64_t room = int64_t(width) - used;
-    const QStringView chunk = Wide(chars.mid(i, stop - i));
-    const int32_t whole = TextWidthIn(document, run, chunk);
-    if (whole <= room) {
-      used += whole;
-      lineEmpty = false;
-      i = stop;
-      continue;
+    // A chunk may run on for the rest of a long paragraph: only a window of
+    // it is looked at, doubled while its text still fits, so that a line
+    // costs what it holds rather than what follows it.
+    int32_t fitting = 0;
+    for (int64_t window = kFirstFitWindow;; window *= 2) {
+      const int32_t bound = static_cast<int32_t>(qMin<int64_t>(end, i + window));
+      // The chunk's end when it lies within the window, else the window's.
+      const int32_t stop = ChunkEnd(i, bound);
+      const QStringView chunk = Wide(chars.mid(i, stop - i));
+      const int32_t measured = TextWidthIn(document, run, chunk);
+      const bool wholeChunk = stop < bound || bound == end;
+      if (measured <= room && wholeChunk) {
+        used += measured;
+        lineEmpty = false;
+        i = stop;
+        break;
+      }
+      if (measured <= room) {
+        fitting = static_cast<int32_t>(chunk.size());
+        continue;
+      }
+      // The largest count of the chunk's characters that fits.
+      int32_t lo = fitting;
+      int32_t hi = static_cast<int32_t>(chunk.size()) - 1;
+      while (lo < hi) {
+        const int32_t mid = lo + (hi - lo + 1) / 2;
+        if (TextWidthIn(document, run, chunk.left(mid)) <= room) lo = mid;
+        else hi = mid - 1;
+      }
+      return i + lo - start;
     }
-    // The largest count of the chunk's characters that fits.
-    int32_t lo = 0;
-    int32_t hi = static_cast<int32_t>(chunk.size()) - 1;
-    while (lo < hi) {
-      const int32_t mid = lo + (hi - lo + 1) / 2;
-      if (TextWidthIn(document, run, chunk.left(mid)) <= room) lo = mid;
-      else hi = mid - 1;
-    }
-    i += lo;
-    break;
   }
   return i - start;
 }
@@ -415,8 +431,19 @@ int32_t TSection::Draw(TScoutCanvas& canvas, const QRect& clip, IndentManager& i
   TSectionList& document = *Document;
   const int32_t viewTop = y - document.ScrollTop;
   if (viewTop + ExtentHeight < clip.top() || viewTop >= clip.top() + clip.height()) return result;
+  // Of a long paragraph only the lines near the clip are drawn. A section
+  // with pictures or controls draws every line: a float begun above the clip
+  // may reach into it, and controls are placed as their lines are drawn.
+  const bool everyLine = HasObjects();
   for (size_t i = 0; i < LineList.size(); ++i) {
     const LineRec& line = LineList[i];
+    const int32_t height = line.GapAbove + line.LineHeight + line.GapBelow;
+    // A raised or lowered run reaches a little past its line.
+    const int32_t lineTop = y - document.ScrollTop - line.LineHeight;
+    if (!everyLine && (lineTop + height + 2 * line.LineHeight < clip.top() || lineTop >= clip.top() + clip.height())) {
+      y += height;
+      continue;
+    }
     y += line.GapAbove + line.LineHeight;
     if (i == 0) DrawMarker(canvas, line, x, y);
     DrawLine(canvas, indents, LineList[i], x, y);

@@ -5,6 +5,7 @@
 #include "common/WebSiteQuery.h"
 #include "common/uPathUtils.h"
 #include "common/uUIChores.h"
+#include "document/uDocumentFiles.h"
 #include "platform/MessageDlg.h"
 #include "scout/uScoutRender.h"
 #include "scout/uScoutTables.h"
@@ -149,6 +150,9 @@ struct TWebScout::TReading {
   TAnchorList Anchors;
   QString Title, Base, BaseTarget;
   QString OldName, Anchor;
+  // Why the reading ended before the file's end, when it failed.
+  QString Failure;
+  bool OutOfMemory = false;
   std::atomic<bool> Stop{false};
   std::thread Worker;
 
@@ -262,11 +266,18 @@ void TWebScout::StartReading(const QString& fileName, const QString& oldName, co
       r->Relay->Target = &measurer;
       THtmlParser parser(*r->Document, r->Anchors);
       parser.SetStopFlag(&r->Stop);
+      // A reading that fails (a file gone or unreadable since the load
+      // began, memory run out) shows what was read, and says why.
       try {
         parser.ParseHTMLFile(fileName);
+      } catch (const EFileNotFound& e) {
+        r->Failure = e.Message();
+      } catch (const std::bad_alloc&) {
+        r->OutOfMemory = true;
+      } catch (const std::exception& e) {
+        r->Failure = QString::fromLocal8Bit(e.what());
       } catch (...) {
-        // The file was there when the load began; one gone since, or a
-        // reading that ran out of memory, shows what was read of it.
+        r->Failure = QStringLiteral("Can't read file: ") + fileName;
       }
       r->Title = parser.Title;
       r->Base = parser.Base;
@@ -325,6 +336,17 @@ void TWebScout::ShowRead(std::unique_ptr<TReading> reading) {
   ShowLoaded(reading->OldName, reading->Anchor);
   if (pendingPosition_) SetPosition(*std::exchange(pendingPosition_, std::nullopt));
   SetProcessing(false);
+  if (!reading->Failure.isEmpty() || reading->OutOfMemory) {
+    // Said once the caller that wanted the page is done with it, as a failed
+    // load is said to whoever follows a link.
+    QMetaObject::invokeMethod(
+        this,
+        [failure = reading->Failure, outOfMemory = reading->OutOfMemory, name = documentName_] {
+          if (outOfMemory) SayNotEnoughMemoryToOpen(name);
+          else MessageDlg(failure, mtError, mbOK, 0);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TWebScout::ShowLoaded(const QString& oldName, const QString& anchor) {

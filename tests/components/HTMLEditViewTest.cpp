@@ -4,6 +4,8 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
+#include "support/AddressSpace.h"
+#include "support/ChildRun.h"
 #include "support/RunUnderX.h"
 #include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
@@ -1016,6 +1018,48 @@ TEST_F(HTMLEditViewTest, PrintsToPdf) {
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5) == "%PDF-");
   EXPECT_GT(pdf.size(), 1000);
+}
+
+// QScintilla tells of memory it did not find only in its status. A text it
+// found no room for is not shown cut short: the view shows none and the one
+// who gave it hears why; a paste it found no room for leaves the text as it
+// was, and the user is told.
+TEST(HTMLEditViewMemory, ATextOrPasteQScintillaHasNoRoomForIsNotTakenAndIsSaid) {
+  if (!test::InChildRun()) {
+    test::RunCaseInChild();
+    return;
+  }
+  const QString text = QStringLiteral("<P>words and words</P>\r\n").repeated(1 << 20);  // 24 MB
+  HTMLTextDocument document;
+  document.SetText(text);
+  TViewText prepared = MakeViewText(document.Length(), [&](int from, int to) { return document.GetTextRange(from, to); });
+  THTMLEditView view;
+  {
+    test::ScopedAddressSpaceRoom room(8ULL * 1024 * 1024);
+    ASSERT_TRUE(room.Set);
+    EXPECT_THROW(view.SetDocument(&document, &prepared), std::bad_alloc);
+  }
+  EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 0);
+  EXPECT_EQ(view.Document(), nullptr);
+
+  HTMLTextDocument small;
+  small.SetText(QStringLiteral("<P>kept</P>"));
+  view.SetDocument(&small);
+  EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 11);
+  QApplication::clipboard()->setText(text);
+  test::ScopedMessageAnswer ok(mrOk);
+  {
+    test::ScopedAddressSpaceRoom room(8ULL * 1024 * 1024);
+    ASSERT_TRUE(room.Set);
+    view.PasteFromClipboard();
+  }
+  ASSERT_EQ(ok.Asked().size(), 1u);
+  EXPECT_EQ(ok.Asked().front().text, QStringLiteral("There is not enough memory to paste the text."));
+  EXPECT_EQ(small.Text(), QStringLiteral("<P>kept</P>"));
+  EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 11);
+  EXPECT_EQ(view.text(), small.Text());
+  QApplication::clipboard()->clear();
+  view.SetDocument(nullptr);
 }
 
 }  // namespace

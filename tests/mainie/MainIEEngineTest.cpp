@@ -14,6 +14,7 @@
 #include "mainie/fMainIE.h"
 #include "mainie/uWebEngineBrowser.h"
 #include "shell/uDocumentParts.h"
+#include "support/AddressSpace.h"
 #include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/RunUnderX.h"
@@ -160,6 +161,27 @@ TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
   }
 }
 #endif
+
+// A local document the page shows is handed to the engine as its file, which
+// the engine reads as it needs it: a file of 800 MB that a page embeds and
+// shows in a frame does not pass through the program's memory.
+TEST_F(MainIEEngineTest, ADocumentLargerThanMemoryIsServedWithoutBeingReadWhole) {
+  const QString big = site_ + QStringLiteral("/big.bin");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(800LL * 1024 * 1024));  // sparse: no disk taken
+  }
+  const QString page = Page(QStringLiteral("embed.htm"),
+                            QStringLiteral("<html><body><p>beside</p><embed src=\"big.bin\" width=100 height=100>"
+                                           "<iframe src=\"big.bin\" width=100 height=100></iframe></body></html>"));
+  const qint64 before = qint64(test::PeakResidentBytes());
+  ASSERT_TRUE(main_->NavigatePreview(page));
+  ASSERT_TRUE(Showing(page));
+  Settle(2000);
+  EXPECT_LT(qint64(test::PeakResidentBytes()) - before, 200LL * 1024 * 1024);
+  QFile::remove(big);
+}
 
 TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
   const QString base = httpd_.Url(QStringLiteral("/typed/"));

@@ -2,6 +2,7 @@
 // A browser control and a window that record what the system-browser
 // window's logic does with them.
 
+#include "components/uTextStore.h"
 #include "mainie/uMainIELogic.h"
 
 #include <QStringList>
@@ -41,11 +42,16 @@ class TFakeHost final : public mainie::IMainIEHost {
  public:
   bool PreviewVisible() const override { return Visible; }
   int DocumentCount() const override { return Documents; }
-  bool ActiveDocument(QString* previewFile, QString* fileName, QString* text) const override {
+  bool ActiveDocument(QString* previewFile, QString* fileName,
+                      std::shared_ptr<const TTextStore>* text) const override {
     if (Documents <= 0) return false;
     if (previewFile) *previewFile = PreviewFile;
     if (fileName) *fileName = FileName;
-    if (text) *text = Text;
+    if (text) {
+      auto store = std::make_shared<TTextStore>();
+      store->SetText(Text);
+      *text = std::move(store);
+    }
     return true;
   }
   QString AddressText() const override { return Address; }

@@ -437,6 +437,51 @@ TEST(MainIERequestRules, EachLocalDocumentIsServedOnceFromAHostOfItsOwn) {
   }
 }
 
+// The program's refresh opens the page by its path again: the page keeps
+// the origin it had (the engine keeps its page and process), while every
+// other document still gets a host of its own and a host sends nothing but
+// the document it was handed out for.
+TEST(MainIERequestRules, APageOpenedAgainByItsPathKeepsItsOriginAndSharesItWithNoOtherDocument) {
+  QTemporaryDir dir;
+  auto path = [&](const char* name) { return dir.path() + QLatin1Char('/') + QString::fromUtf8(name); };
+  ASSERT_TRUE(SaveTextFile(path("page.htm"), QStringLiteral("<iframe src=\"frame.htm\"></iframe>")));
+  ASSERT_TRUE(SaveTextFile(path("frame.htm"), QStringLiteral("frame")));
+  ASSERT_TRUE(SaveTextFile(path("other.htm"), QStringLiteral("other")));
+  const QUrl pageFile = QUrl::fromLocalFile(path("page.htm"));
+  const QUrl otherFile = QUrl::fromLocalFile(path("other.htm"));
+  TPreviewRequestRules rules;
+  QUrl redirect;
+  // Opens a page by its path as the program does: its address, served.
+  auto open = [&](const QUrl& file) {
+    const TPreviewDecision moved = rules.Decide(file, file, TPreviewRequestKind::MainFrame);
+    EXPECT_EQ(moved.action, TPreviewDecision::Redirect);
+    EXPECT_EQ(rules.Decide(moved.target, moved.target, TPreviewRequestKind::MainFrame).action, TPreviewDecision::Pass);
+    EXPECT_EQ(rules.Documents().Serve(moved.target, redirect), file.toLocalFile());
+    return moved.target;
+  };
+  const QUrl page = open(pageFile);
+  const QUrl other = open(otherFile);
+  EXPECT_NE(other.host(), page.host());
+  EXPECT_EQ(open(pageFile).host(), page.host());
+  EXPECT_EQ(open(otherFile).host(), other.host());
+
+  // Opened again and not yet served, the page's host still sends no other
+  // document: its frame, asked for at that host, is refused there.
+  const TPreviewDecision again = rules.Decide(pageFile, pageFile, TPreviewRequestKind::MainFrame);
+  ASSERT_EQ(again.target.host(), page.host());
+  QUrl frameAtPage = page;
+  frameAtPage.setPath(path("frame.htm"));
+  EXPECT_EQ(rules.Documents().Serve(frameAtPage, redirect), QString());
+  EXPECT_FALSE(redirect.isValid());
+  EXPECT_EQ(rules.Documents().Serve(again.target, redirect), path("page.htm"));
+  // The page's frame has a host of its own, and a new one each time.
+  const TPreviewDecision frame = rules.Decide(frameAtPage, page, TPreviewRequestKind::Frame);
+  ASSERT_EQ(frame.action, TPreviewDecision::Redirect);
+  EXPECT_NE(frame.target.host(), page.host());
+  EXPECT_EQ(rules.Documents().Serve(frame.target, redirect), path("frame.htm"));
+  EXPECT_NE(rules.Decide(frameAtPage, page, TPreviewRequestKind::Frame).target.host(), frame.target.host());
+}
+
 }  // namespace
 
 TEST(MainIERequestRules, LocalTextIsSentWithTheCharacterSetItIsReadIn) {

@@ -19,6 +19,8 @@
 #include "mainie/fMainIE.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceParts.h"
+#include "support/AddressSpace.h"
+#include "support/ChildRun.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -176,6 +178,38 @@ TEST_F(MainIEWindowTest, EnteringThePreviewWritesTheActiveDocument) {
   QString written;
   ASSERT_TRUE(LoadTextFile(doc->PreviewFileName(), written));
   EXPECT_EQ(written, QStringLiteral("<P>Two</P>\r\n"));
+}
+
+// Each time the preview takes the focus a long page is written from the
+// document's own snapshot, never copied whole: with room left for no copy
+// of its text the preview file is still written whole, and the program and
+// the page stay.
+TEST_F(MainIEWindowTest, EnteringThePreviewWritesALongPageWithoutACopyOfItsText) {
+  if (!test::InChildRun()) {
+    test::RunCaseInChild({}, {}, 600000);
+    return;
+  }
+  QByteArray block;
+  for (int i = 0; block.size() < 1024 * 1024; ++i)
+    block += "<P>Line " + QByteArray::number(i) + " with <B>bold</B> words.</P>\r\n";
+  TfrmDoc* doc = Open(QStringLiteral("long.html"), block.repeated(20));
+  ASSERT_TRUE(doc);
+  doc->InsertTextAt(QStringLiteral("<P>typed</P>\r\n"), 0);
+  ASSERT_TRUE(test::WaitFor([&] { return main_->PreviewSettled(); }));
+  QFile::remove(doc->PreviewFileName());
+  {
+    // The text takes 40 MB as one string.
+    test::ScopedAddressSpaceRoom room(16ULL * 1024 * 1024);
+    ASSERT_TRUE(room.Set);
+    test::ScopedMessageAnswer ok(mrOk);
+    browser_->Inner.Events->Enter();
+    EXPECT_TRUE(ok.Asked().empty());
+  }
+  QFile written(doc->PreviewFileName());
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.size(), 20 * block.size() + 14);
+  EXPECT_EQ(written.read(14), QByteArray("<P>typed</P>\r\n"));
+  EXPECT_TRUE(doc->Dirty());
 }
 
 TEST_F(MainIEWindowTest, DownloadWithNoTakesTheShownPagesSource) {

@@ -3,6 +3,7 @@
 // limit, a page too large for memory.
 
 #include "program/StartedProgram.h"
+#include "support/AddressSpace.h"
 #include "support/ChildRun.h"
 #include "common/uFileDialogs.h"
 #include "platform/MessageDlg.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <cstdio>
 #include <csignal>
+#include <memory>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -335,11 +337,8 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
   }
   // Room for the program to go on, none for either page: the 30 MB page's
   // bytes and its text alone take three times its size.
-  rlimit limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
-  const rlimit saved = limit;
-  limit.rlim_cur = MappedBytes() + 64ULL * 1024 * 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+  auto room = std::make_unique<ScopedAddressSpaceRoom>(64ULL * 1024 * 1024);
+  ASSERT_TRUE(room->Set);
   {
     SCOPED_TRACE("a 30 MB page under the limit");
     ScopedMessageAnswer ok(mrOk);
@@ -363,7 +362,7 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
       EXPECT_EQ(MDI()->Count(), open);
     }
   }
-  ::setrlimit(RLIMIT_AS, &saved);
+  room.reset();
   QCoreApplication::processEvents();
   ASSERT_EQ(MDI()->Count(), open);
   EXPECT_EQ(MDI()->FindByFileName(TempPath(QStringLiteral("other.html"))), other);

@@ -339,3 +339,99 @@ TEST(ScoutLayout, CopiedTextKeepsLineEndsAndIndents) {
   // A list item's line starts 35 pixels in: three spaces.
   EXPECT_EQ(Copied(d.doc, item->StartPos, item->StartPos + 4), "   item\r\n");
 }
+
+namespace {
+
+// The fake measurer, counting the characters it is asked to measure.
+class TCountingMeasurer : public TFakeTextMeasurer {
+ public:
+  int TextWidth(const TFontSpec& font, QStringView text) override {
+    Measured += text.size();
+    return TFakeTextMeasurer::TextWidth(font, text);
+  }
+  qint64 Measured = 0;
+};
+
+// One paragraph of words of 1 to 12 letters, the fourth bold: the rest is
+// one run of one font, as generated logs are.
+QString OneParagraph(int words) {
+  QString html = QStringLiteral("<P>");
+  for (int w = 0; w < words; ++w) {
+    const QString word = QString(QChar(u'a' + w % 26)).repeated(1 + (w * 7) % 12);
+    html += w == 3 ? QStringLiteral("<B>") + word + QStringLiteral("</B> ") : word + QLatin1Char(' ');
+  }
+  return html;
+}
+
+struct TCountedLayout {
+  TCountedLayout(const QString& html, int32_t width) : doc(&host, &measurer) {
+    PrepareDocument(doc);
+    THtmlParser(doc, anchors).ParseHTMLBuffer(html.toUtf8());
+    measurer.Measured = 0;
+    int32_t maxWidth = 0, positions = 0;
+    doc.Layout(0, width, maxWidth, positions);
+  }
+  TCountingMeasurer measurer;
+  TLocalScoutHost host;
+  TSectionList doc;
+  TAnchorList anchors;
+};
+
+}  // namespace
+
+// A long paragraph breaks where breaking it word by word would: each line
+// holds the words that fit, the next word with its space would not; and
+// laying it out measures in proportion to its length, not to its square.
+TEST(ScoutLayout, OneLongParagraphBreaksGreedilyInTimeInProportionToItsLength) {
+  constexpr int32_t kWidth = 400;
+  TCountedLayout shorter(OneParagraph(1500), kWidth);
+  TCountedLayout longer(OneParagraph(6000), kWidth);
+  TSection* s = nullptr;
+  for (const auto& section : longer.doc)
+    if (auto* text = dynamic_cast<TSection*>(section.get()); text && !s && text->Text().size() > 0) s = text;
+  ASSERT_NE(s, nullptr);
+  const QString text = s->Text().toString();
+  ASSERT_GT(s->LineList.size(), 500u);
+  int32_t laid = 0;
+  for (size_t i = 0; i < s->LineList.size(); ++i) {
+    const LineRec& line = s->LineList[i];
+    SCOPED_TRACE(i);
+    ASSERT_EQ(line.FirstChar, laid);
+    laid += line.CharCount;
+    if (i + 1 == s->LineList.size()) break;
+    const QString held = text.mid(line.FirstChar, line.CharCount);
+    ASSERT_TRUE(held.endsWith(QLatin1Char(' ')));
+    if (held.trimmed().contains(QLatin1Char(' '))) {
+      EXPECT_LE(s->MeasureRange(line.FirstChar, line.CharCount, true), kWidth);
+    }
+    // The next word and the space after it.
+    const qsizetype nextEnd = text.indexOf(QLatin1Char(' '), laid);
+    const int32_t withNext = static_cast<int32_t>((nextEnd < 0 ? text.size() : nextEnd + 1) - line.FirstChar);
+    EXPECT_GT(s->MeasureRange(line.FirstChar, withNext, false), kWidth);
+  }
+  EXPECT_EQ(laid, text.size());
+  // Four times the words: about four times the measuring.
+  EXPECT_LT(longer.measurer.Measured, 6 * shorter.measurer.Measured)
+      << shorter.measurer.Measured << " then " << longer.measurer.Measured;
+}
+
+// Painting a long paragraph draws the lines the clip shows, as a full paint
+// draws them, and not the thousand lines above and below them.
+TEST(ScoutLayout, ALongParagraphPaintsOnlyTheLinesNearTheClip) {
+  TLaidDoc d(OneParagraph(6000), 400);
+  ASSERT_GT(d.Height, 10000);
+  auto texts = [&](const QRect& area) {
+    TRecordingCanvas canvas;
+    d.doc.Draw(canvas, area, 1300, 0, 0);
+    return canvas.Calls.filter(QRegularExpression(QStringLiteral("^TextOut ")));
+  };
+  auto baseline = [](const QString& call) { return call.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(','), 1, 1).toInt(); };
+  const QRect clip(0, 4000, 400, 200);
+  const QStringList near = texts(clip);
+  QStringList shown;
+  for (const QString& call : texts(QRect(0, 0, 2000, d.Height)))
+    if (baseline(call) >= clip.top() && baseline(call) <= clip.bottom() + 16) shown << call;
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QString& call : shown) EXPECT_TRUE(near.contains(call)) << call.toStdString();
+  EXPECT_LE(near.size(), shown.size() + 4);
+}

@@ -7,6 +7,7 @@
 #include "scout/uScoutSections.h"
 #include "scout/uWebScout.h"
 #include "support/FixtureCheck.h"
+#include "support/ChildRun.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tabrix;
 using namespace tabrix::scout;
@@ -537,6 +539,20 @@ TEST_F(ScoutViewTest, APageReadInTheBackgroundServesTheViewOnceItsReadingIsGone)
   EXPECT_EQ(links.mid(0, 3), (QStringList{"top0.htm", "cell0.htm", "deep0.htm"}));
   ASSERT_TRUE(view_.LoadFile(Path("third.htm")));
   EXPECT_EQ(view_.GetTitle(), QStringLiteral("Third"));
+}
+
+// A long page whose reading fails shows what was read and says why, as a
+// page that cannot be read at once says it to whoever opened it.
+TEST_F(ScoutViewTest, ABackgroundReadingThatFailsSaysWhy) {
+  if (test::RerunWithoutPermissionOverride()) return;
+  Write("unreadable.htm", LongPage(QStringLiteral("Unreadable"), TWebScout::kBackgroundReadBytes + 4096));
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("unreadable.htm")).constData(), 0), 0);
+  test::ScopedMessageAnswer ok(mrOk);
+  ASSERT_TRUE(view_.LoadFile(Path("unreadable.htm")));
+  ASSERT_TRUE(WaitIdle(view_));
+  ASSERT_TRUE(test::WaitUntil([&] { return !ok.Asked().empty(); }));
+  EXPECT_EQ(ok.Asked().front().text, QStringLiteral("Can't locate file: ") + Path("unreadable.htm"));
+  EXPECT_EQ(view_.GetDocumentName(), Path("unreadable.htm"));
 }
 
 TEST_F(ScoutViewTest, StopEndsABackgroundReadingAndACancelledOneShowsNothing) {
