@@ -17,10 +17,6 @@ bool InChildRun();
 /// that run does not pass (a signal that ends it included).
 void RunCaseInChild(const QStringList& prefix = {}, const QStringList& env = {}, int timeoutMs = 300000);
 
-/// The address space this process has mapped now, in bytes: the base for a
-/// limit (RLIMIT_AS) that leaves a case a given room and no more.
-unsigned long long MappedBytes();
-
 /// Whether this process writes past permission bits (root's override).
 bool HasPermissionOverride();
 

@@ -150,14 +150,6 @@ void RunCaseInChild(const QStringList& prefix, const QStringList& env, int timeo
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the case did not run in the copy:\n" << output.toStdString();
 }
 
-unsigned long long MappedBytes() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toULongLong() * 1024;
-  return 0;
-}
-
 bool HasPermissionOverride() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return ::geteuid() == 0;
