@@ -7,19 +7,6 @@
 
 namespace tabrix {
 
-namespace {
-
-// A flag that cannot be written leaves the start-up going.
-template <typename F>
-void Quietly(F&& write) {
-  try {
-    write();
-  } catch (const std::exception&) {
-  }
-}
-
-}  // namespace
-
 TRunMarks::TLastRun TRunMarks::Enter() {
   TLastRun last;
   TTabrixOptions& options = TabrixOptions();
@@ -28,21 +15,31 @@ TRunMarks::TLastRun TRunMarks::Enter() {
     const bool aloneRunning = running_.Join(QStringLiteral(".running"));
     last.StartUnfinished = !options.TabrixLoaded();
     last.EndedUncleanly = aloneRunning && options.TabrixCrashed();
-    Quietly([&] { options.SetTabrixLoaded(false); });
-    Quietly([&] { options.SetTabrixCrashed(true); });
+    // A flag that cannot be written leaves the start-up going.
+    try {
+      options.SetTabrixLoaded(false);
+      options.SetTabrixCrashed(true);
+    } catch (const std::exception&) {
+    }
   });
   return last;
 }
 
 void TRunMarks::StartupFinished() {
   TRegStore::Instance().Transact([&] {
-    if (starting_.Leave()) Quietly([] { TabrixOptions().SetTabrixLoaded(true); });
+    try {
+      if (starting_.Leave()) TabrixOptions().SetTabrixLoaded(true);
+    } catch (const std::exception&) {
+    }
   });
 }
 
 void TRunMarks::Closed() {
   TRegStore::Instance().Transact([&] {
-    if (running_.Leave()) Quietly([] { TabrixOptions().SetTabrixCrashed(false); });
+    try {
+      if (running_.Leave()) TabrixOptions().SetTabrixCrashed(false);
+    } catch (const std::exception&) {
+    }
   });
 }
 

@@ -13,7 +13,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -745,7 +744,9 @@ void TRegStore::FlushUnattended() {
   if (busy) {
     // The changes stay in memory, where every read sees them, and go to the
     // file once the other copy lets go.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 now = clock.msecsSinceReference();
     if (lockBusySinceMs_ < 0) lockBusySinceMs_ = now;
     ScheduleFlush(kRetryMs);
     if (now - lockBusySinceMs_ < LockWaitMs()) return;

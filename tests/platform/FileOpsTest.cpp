@@ -342,6 +342,15 @@ struct stat StatOf(const QString& path) {
   return st;
 }
 
+// The file as another user's, holding text, with the bits it was made with.
+void ExpectOtherUsersFile(const QString& file, const QByteArray& text) {
+  const struct stat st = StatOf(file);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(Read(file), text);
+}
+
 QStringList LeftBeside(const QString& file) {
   return QDir(QFileInfo(file).path()).entryList({QLatin1Char('.') + QFileInfo(file).fileName() + QLatin1Char('*')},
                                                 QDir::Files | QDir::Hidden);
@@ -361,12 +370,8 @@ TEST(FileOpsTest, ASaveKeepsTheOwnerAndGroupOfAnotherUsersFile) {
   const ino_t before = StatOf(file).st_ino;
   QString error;
   ASSERT_TRUE(SaveFileAtomically(file, "new text", &error)) << error.toStdString();
-  const struct stat st = StatOf(file);
-  EXPECT_NE(st.st_ino, before) << "replaced through a new file";
-  EXPECT_EQ(st.st_uid, kOtherUser);
-  EXPECT_EQ(st.st_gid, kOtherGroup);
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
-  EXPECT_EQ(Read(file), "new text");
+  EXPECT_NE(StatOf(file).st_ino, before) << "replaced through a new file";
+  ExpectOtherUsersFile(file, "new text");
 }
 
 // Where this user may not give a new file the old one's owner, the save
@@ -408,12 +413,8 @@ TEST(FileOpsTest, AnotherUsersFileThisUserMayNotGiveAwayIsWrittenInPlaceAfterACo
   ASSERT_TRUE(QFile::remove(QFileInfo(file).path() + QLatin1Char('/') + kept.first()));
 
   ASSERT_TRUE(SaveFileAtomically(file, "new text", &error)) << error.toStdString();
-  const struct stat st = StatOf(file);
-  EXPECT_EQ(st.st_ino, inode) << "written in place";
-  EXPECT_EQ(st.st_uid, kOtherUser);
-  EXPECT_EQ(st.st_gid, kOtherGroup);
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
-  EXPECT_EQ(Read(file), "new text");
+  EXPECT_EQ(StatOf(file).st_ino, inode) << "written in place";
+  ExpectOtherUsersFile(file, "new text");
   EXPECT_EQ(Read(backup), "old text");
   EXPECT_TRUE(LeftBeside(file).isEmpty()) << LeftBeside(file).join(',').toStdString();
 }
