@@ -48,6 +48,19 @@ void BM_OptionsGetter(benchmark::State& state) {
 }
 BENCHMARK(BM_OptionsGetter)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Each of the two getters alone: the folder getter reads two settings and
+// finds its fallback folder, the plain one reads one.
+void BM_OneGetter(benchmark::State& state) {
+  TabrixOptions();
+  const bool folder = state.range(0) != 0;
+  for (auto _ : state) {
+    if (folder) benchmark::DoNotOptimize(TabrixOptions().DocumentDirectory());
+    else benchmark::DoNotOptimize(TabrixOptions().SoundFX());
+  }
+  state.SetLabel(folder ? "DocumentDirectory" : "SoundFX");
+}
+BENCHMARK(BM_OneGetter)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A web-site file saved key by key, with and without a batch around it.
 void BM_ThreeHundredStructuredWrites(benchmark::State& state) {
   const bool batched = state.range(0) != 0;

@@ -1,13 +1,13 @@
 #include "common/Execfile.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ProgramLaunch.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -101,7 +101,7 @@ bool TExecFile::StartProgram(const QString& program) {
       start = nice;
     }
   }
-  return QProcess::startDetached(start, arguments, QString(), &processId_);
+  return StartDetachedProgram(start, arguments, QString(), &processId_);
 }
 
 bool TExecFile::OpenDocument() {

@@ -147,6 +147,8 @@ bool SaveFormPosition(TRegIniFile& view, const QWidget& form, const QString& for
                         : form.isMaximized() ? QStringLiteral("Max")
                                              : QStringLiteral("Normal");
   const QString section = FormSection(formName);
+  // A form's place is one record: another copy's save never mixes into it.
+  view.Store().KeepWhole(SplitRegPath(view.FileName() + QLatin1Char('\\') + section));
   try {
     view.WriteInteger(section, QStringLiteral("Top"), form.y());
     view.WriteInteger(section, QStringLiteral("Left"), form.x());

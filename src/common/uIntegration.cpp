@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "common/DesktopEntry.h"
@@ -19,6 +18,7 @@
 #include "common/uUIChores.h"
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
+#include "platform/ProgramLaunch.h"
 
 namespace tabrix {
 
@@ -110,7 +110,7 @@ bool StartPartner(const QString& baseName, const QStringList& files) {
   const QStringList arguments = ExecArguments(entry, files);
   const QString program = FindProgramOnPath(arguments.value(0));
   if (program.isEmpty()) return false;
-  return QProcess::startDetached(program, arguments.mid(1), JoinPath(AppDir(), kPartnerFolder));
+  return StartDetachedProgram(program, arguments.mid(1), JoinPath(AppDir(), kPartnerFolder));
 }
 
 void StartPartnerOrOfferDownload(const QString& baseName, const QStringList& files, const QString& message) {

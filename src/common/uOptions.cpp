@@ -205,10 +205,29 @@ QString TTabrixOptions::ReadTextOption(TOption id) const {
   return TakesDefault(row.rule, stored) ? DefaultText(row) : stored;
 }
 
-QString UserDocumentsFolder() {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+namespace {
+
+QString& FoundUserDocumentsFolder() {
+  static QString folder;
+  return folder;
 }
+
+}  // namespace
+
+// Found once: the desktop's answer costs a read of its folder list and a
+// look at the disk, far more than the settings read around it, and the
+// folder getters are called all the time.
+QString UserDocumentsFolder() {
+  QString& folder = FoundUserDocumentsFolder();
+  if (folder.isEmpty()) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  }
+  return folder;
+}
+
+// For the suites, which make and remove the folder within one run.
+void ForgetUserDocumentsFolder() { FoundUserDocumentsFolder().clear(); }
 
 QString TTabrixOptions::DefaultText(const TOptionDef& row) const {
   const QString text = QString::fromLatin1(row.def.text);

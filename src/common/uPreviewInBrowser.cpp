@@ -4,9 +4,9 @@
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "platform/MessageDlg.h"
+#include "platform/ProgramLaunch.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace tabrix {
@@ -58,7 +58,7 @@ void OfferBrowserChoice(const QString& reason) {
 
 bool StartBrowser(const QString& program, const QString& target) {
   const bool started =
-      BrowserStartHook() ? BrowserStartHook()({program, target}) : QProcess::startDetached(program, {target});
+      BrowserStartHook() ? BrowserStartHook()({program, target}) : StartDetachedProgram(program, {target});
   // A listed browser that will not start is the user's to know of.
   if (!started) MessageDlg(QStringLiteral("Unable to launch your default web browser."), mtError, mbOK);
   return started;

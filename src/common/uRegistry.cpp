@@ -1,14 +1,44 @@
 #include "common/uRegistry.h"
 
+#include <QSet>
+
 namespace tabrix {
+
+namespace {
+
+// Sections found missing, per root, while the tree has gained and lost no
+// key since: the getters of settings never stored ask for theirs all the
+// time.
+QSet<QString>& MissingSections(const TRegStore& store, RegRoot root) {
+  static const TRegStore* seenStore = nullptr;
+  static quint64 seenGeneration = 0;
+  static QSet<QString> missing[3];
+  if (seenStore != &store || seenGeneration != store.Generation()) {
+    seenStore = &store;
+    seenGeneration = store.Generation();
+    for (QSet<QString>& names : missing) names.clear();
+  }
+  return missing[int(root)];
+}
+
+}  // namespace
 
 bool TTabrixReg::OpenSection(const QString& section, bool canCreate) {
   // Getters open the same sections all the time; skip the path work while
-  // the tree is unchanged.
+  // the tree is unchanged. The product key is remembered as the empty
+  // section, and stays open when a section is missing.
   if (ReopenTagged(section)) return true;
+  if (!canCreate && !section.isEmpty() && MissingSections(Store(), RootKey()).contains(section) &&
+      ReopenTagged(QString()))
+    return false;
   CloseKey();
   if (!OpenKey(rkProduct, true)) return false;
-  if (!section.isEmpty() && !OpenKey(section, canCreate)) return false;
+  TagOpenKey(QString());
+  if (section.isEmpty()) return true;
+  if (!OpenKey(section, canCreate)) {
+    if (!canCreate) MissingSections(Store(), RootKey()).insert(section);
+    return false;
+  }
   TagOpenKey(section);
   return true;
 }

@@ -465,6 +465,9 @@ void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath
   for (const TToolbar97* bar : bars) {
     const QString section = bar->objectName();
     if (section.isEmpty()) continue;
+    // Another copy saving its own places meanwhile never leaves a toolbar
+    // with its dock and this copy's position.
+    ini.Store().KeepWhole(SplitRegPath(ini.FileName() + QLatin1Char('\\') + section));
     ini.WriteString(section, kRev, kRevision);
     ini.WriteString(section, QStringLiteral("Visible"), bar->Shown() ? QStringLiteral("1") : QStringLiteral("0"));
     QString dockedTo;

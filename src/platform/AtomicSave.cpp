@@ -101,6 +101,80 @@ bool RenameLettingGo(const char* from, const char* to) {
   return renamed;
 }
 
+namespace {
+
+// Copies what the descriptor in holds to out (false with errno set).
+bool CopyContents(int in, int out) {
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(out, buf, n)) return false;
+  }
+}
+
+// Writes the new contents into the file itself, which keeps its owner, group,
+// permissions and other names. What it held is first copied beside it; a
+// write that fails half way leaves that copy, and the error names it.
+bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill, QString* error) {
+  const QFileInfo targetInfo(target);
+  const QByteArray name = QFile::encodeName(target);
+  const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(error, QStringLiteral("cannot read ") + target);
+  struct stat st {};
+  ::fstat(in, &st);
+  QByteArray keptName = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                                          QStringLiteral(".before-save.XXXXXX"));
+  const int kept = ::mkostemp(keptName.data(), O_CLOEXEC);
+  if (kept < 0) {
+    const int saved = errno;
+    ::close(in);
+    errno = saved;
+    return Fail(error, QStringLiteral("cannot keep a copy of ") + target + QStringLiteral(" before writing it"));
+  }
+  bool copied = CopyContents(in, kept) && ::fchmod(kept, st.st_mode & 0777) == 0 && ::fsync(kept) == 0;
+  int saved = errno;
+  ::close(in);
+  if (::close(kept) != 0 && copied) copied = false, saved = errno;
+  if (!copied) {
+    ::unlink(keptName.constData());
+    errno = saved;
+    return Fail(error, QStringLiteral("cannot keep a copy of ") + target + QStringLiteral(" before writing it"));
+  }
+  SyncFolder(targetInfo.absolutePath());
+
+  const QString keptShown = QFile::decodeName(keptName);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    saved = errno;
+    ::unlink(keptName.constData());
+    errno = saved;
+    return Fail(error, QStringLiteral("cannot write ") + target);
+  }
+  bool written = fill(fd);
+  if (written) {
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    written = end >= 0 && ::ftruncate(fd, end) == 0 && ::fsync(fd) == 0;
+  }
+  saved = errno;
+  if (::close(fd) != 0 && written) written = false, saved = errno;
+  errno = saved;
+  if (!written) {
+    if (error)
+      *error = QStringLiteral("cannot write %1: %2; what it held before is kept in %3")
+                   .arg(target, QString::fromLocal8Bit(std::strerror(errno)), keptShown);
+    return false;
+  }
+  ::unlink(keptName.constData());
+  return true;
+}
+
+}  // namespace
+
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error) {
   if (CannotWrite(QFile::encodeName(target))) {
@@ -109,6 +183,8 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
   }
   const QFileInfo targetInfo(target);
   const QString dir = targetInfo.absolutePath();
+  struct stat old {};
+  const bool replacing = ::lstat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
   QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return Fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
@@ -121,6 +197,15 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
     return Fail(error, what);
   };
 
+  // The new file is this user's; it gets the old one's owner and group
+  // where this user may give them, else the old file is written in place.
+  struct stat made {};
+  if (replacing && ::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    ::close(fd);
+    ::unlink(tmpl.constData());
+    return WriteInPlace(target, fill, error);
+  }
   if (!fill(fd)) return abandon(QStringLiteral("cannot write ") + target);
   if (::fchmod(fd, mode_t(perms)) != 0) return abandon(QStringLiteral("cannot set the permissions of ") + target);
   if (::fsync(fd) != 0) return abandon(QStringLiteral("cannot write ") + target);

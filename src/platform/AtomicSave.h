@@ -29,8 +29,12 @@ bool SaveFileAtomically(const QString& path, const std::function<bool(int fd)>& 
 /// permission bits perms, flushes it and renames it over target. A target
 /// this user may not write is refused before anything is written ("... is
 /// read-only"): the rename needs only the folder's permission and would
-/// ignore the file's own. Whatever fails, target is untouched and the
-/// temporary file gone, and error names what failed.
+/// ignore the file's own. The new file gets the owner and group of the one
+/// it replaces; where this user may not give it them (another user's file
+/// this user may write), target is written in place instead, after a copy
+/// of what it held is kept beside it: a write that then fails leaves that
+/// copy, and error names it. Otherwise, whatever fails, target is untouched
+/// and the temporary file gone, and error names what failed.
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error = nullptr);
 

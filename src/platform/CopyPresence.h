@@ -21,7 +21,9 @@ class TCopyPresence {
 
   /// Holds the mark named suffix of the shared store's file from now on;
   /// true when no other copy held it at that moment (always true for a
-  /// store without a file).
+  /// store without a file). Join and leave inside the store's Transact,
+  /// reading and writing the flag the mark stands for there: no other copy
+  /// then joins or leaves between the test and the flag's write.
   bool Join(const QString& suffix);
   /// Lets go of the mark; true when no other copy held it at that moment.
   bool Leave();

@@ -203,9 +203,10 @@ TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* 
   const QByteArray sourceName = QFile::encodeName(source);
   struct stat st {};
   // A file that has other names could be written in place through them,
-  // and the backup with it.
-  if (::stat(sourceName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && !IsRealFolder(backup) &&
-      !IsSameFile(source, backup)) {
+  // and the backup with it; so is another user's file, which a save writes
+  // in place where it cannot give a new file the old one's owner.
+  if (::stat(sourceName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+      st.st_uid == ::geteuid() && st.st_gid == ::getegid() && !IsRealFolder(backup) && !IsSameFile(source, backup)) {
     const QFileInfo info(backup);
     const QString dir = info.absolutePath();
     for (int attempt = 0; attempt < 16; ++attempt) {

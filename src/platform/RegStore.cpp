@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -169,21 +170,47 @@ quint64 NextGeneration() {
   return ++counter;
 }
 
+// The key below from, made with any missing parents; a key made gives the
+// tree a new generation.
+RegKeyNode* AddKey(RegKeyNode& from, const QStringList& parts, quint64& generation) {
+  RegKeyNode* node = &from;
+  for (const QString& part : parts) {
+    RegKeyNode* next = node->Child(part);
+    if (!next) {
+      next = node->AddChild(part);
+      generation = NextGeneration();
+    }
+    node = next;
+  }
+  return node;
+}
+
 bool EventLoopRunning() {
   return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread() &&
          QThread::currentThread()->loopLevel() > 0;
 }
 
+// Opens (making it when missing) a file that is only ever locked, never
+// written: read-only when its permission bits allow no more, since a lock
+// needs no write access.
+int OpenLockFile(const QString& name) {
+  const QByteArray path = QFile::encodeName(name);
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+  return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 // Holds the advisory lock beside the store file while it lives. The lock is
 // tried without blocking and retried for a bounded time, so that a copy
 // stuck with the lock (or this copy, re-entered from a message box) cannot
-// freeze the program; Held() says whether it was got.
+// freeze the program; Held() says whether it was got, Busy() whether another
+// holder was what stopped it. The lock file's own permission bits do not
+// matter: a lock is taken on a descriptor open for reading as well.
 class FileLock {
  public:
   FileLock(const QString& fileName, int waitMs) {
     if (fileName.isEmpty()) return;
-    const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = OpenLockFile(fileName + QStringLiteral(".lock"));
     if (fd_ < 0) {
       error_ = QStringLiteral("its lock file cannot be opened: ") + QString::fromLocal8Bit(std::strerror(errno));
       return;
@@ -192,7 +219,9 @@ class FileLock {
     waited.start();
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= waitMs) {
-        error_ = QStringLiteral("another copy of the program keeps it locked");
+        busy_ = errno == EWOULDBLOCK || errno == EINTR;
+        error_ = busy_ ? QStringLiteral("another copy of the program keeps it locked")
+                       : QStringLiteral("its lock file cannot be locked: ") + QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd_);
         fd_ = -1;
         return;
@@ -210,12 +239,14 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   bool Held() const { return held_; }
+  bool Busy() const { return busy_; }
   const QString& Error() const { return error_; }
 
  private:
   QString error_;
   int fd_ = -1;
   bool held_ = false;
+  bool busy_ = false;
 };
 
 int& LockWaitMs() {
@@ -430,30 +461,31 @@ QString FoldedPath(const QString& parent, const QString& name) {
   return parent.isEmpty() ? name.toCaseFolded() : parent + QLatin1Char('\\') + name.toCaseFolded();
 }
 
-bool SameData(const RegValue& a, const RegValue& b) {
-  RegValue named = b;
-  named.name = a.name;
-  return a == named;
-}
-
 // What a copy's pending changes touched: the keys (with every key above
-// them), the keys it deleted, and the values it deleted by name.
+// them), the keys it deleted, the values it wrote or deleted (each its own
+// change, even one written as the copy first read it), and of those the keys
+// to keep whole.
 struct TTouched {
-  QSet<QString> keys, deletedKeys, deletedValues;
+  QSet<QString> keys, deletedKeys, values, keysWithValues;
+  const QSet<QString>* records = nullptr;
   bool Deleted(const QString& path) const {
     for (const QString& key : deletedKeys)
       if (path == key || path.startsWith(key + QLatin1Char('\\'))) return true;
     return false;
   }
   bool Touched(const QString& path) const { return keys.contains(path) || Deleted(path); }
+  // A record this copy wrote: its values go as this copy has them, together.
+  bool WholeRecord(const QString& path) const {
+    return records && records->contains(path) && (keysWithValues.contains(path) || Deleted(path));
+  }
 };
 
 // One key of the tree to write. base: as this copy read it; ours: as this
 // copy has it (base and its changes); theirs: as the file holds it now.
-// A value this copy did not change (ours as in base) is taken from the
-// file; one it changed, added or removed is its own. A key deleted and
-// written again (a list rewritten) keeps its new order, and what another
-// copy added to it meanwhile comes after.
+// A value this copy wrote or deleted is its own; one it did not touch is
+// taken from the file. A key deleted and written again (a list rewritten)
+// keeps its new order, and what another copy added to it meanwhile comes
+// after.
 std::unique_ptr<RegKeyNode> MergeKey(const TTouched& touched, const QString& path, const RegKeyNode* base,
                                      const RegKeyNode* ours, const RegKeyNode* theirs) {
   if (!touched.Touched(path)) return theirs ? theirs->Clone(theirs->Name()) : nullptr;
@@ -462,27 +494,31 @@ std::unique_ptr<RegKeyNode> MergeKey(const TTouched& touched, const QString& pat
     return theirs->Clone(theirs->Name());
   }
   auto node = std::make_unique<RegKeyNode>(theirs ? theirs->Name() : ours->Name());
-  QStringList order;
-  QSet<QString> seen;
-  const auto addNames = [&](const RegKeyNode* from) {
-    if (!from) return;
-    for (const RegValue& v : from->Values())
-      if (!seen.contains(v.name.toCaseFolded())) {
-        seen.insert(v.name.toCaseFolded());
-        order << v.name;
-      }
-  };
-  const bool rewritten = touched.Deleted(path);
-  addNames(rewritten ? ours : theirs);
-  addNames(rewritten ? theirs : ours);
-  for (const QString& name : order) {
-    const RegValue* b = base ? base->Value(name) : nullptr;
-    const RegValue* o = ours->Value(name);
-    const RegValue* t = theirs ? theirs->Value(name) : nullptr;
-    const RegValue* take = nullptr;
-    if (o) take = b && SameData(*o, *b) ? t : o;
-    else if (!b && !touched.deletedValues.contains(path + QLatin1Char('\\') + name.toCaseFolded())) take = t;
-    if (take) node->SetValue(*take);
+  if (touched.WholeRecord(path)) {
+    for (const RegValue& v : ours->Values()) node->SetValue(v);
+  } else {
+    QStringList order;
+    QSet<QString> seen;
+    const auto addNames = [&](const RegKeyNode* from) {
+      if (!from) return;
+      for (const RegValue& v : from->Values())
+        if (!seen.contains(v.name.toCaseFolded())) {
+          seen.insert(v.name.toCaseFolded());
+          order << v.name;
+        }
+    };
+    const bool rewritten = touched.Deleted(path);
+    addNames(rewritten ? ours : theirs);
+    addNames(rewritten ? theirs : ours);
+    for (const QString& name : order) {
+      const RegValue* b = base ? base->Value(name) : nullptr;
+      const RegValue* o = ours->Value(name);
+      const RegValue* t = theirs ? theirs->Value(name) : nullptr;
+      // Untouched here, a value ours holds is as it was read; one it lacks
+      // though it read it went with a deleted key.
+      const RegValue* take = touched.values.contains(FoldedPath(path, name)) ? o : o || !b ? t : nullptr;
+      if (take) node->SetValue(*take);
+    }
   }
   std::map<QString, std::array<const RegKeyNode*, 3>, RegNameLess> kids;
   const RegKeyNode* trio[3] = {base, ours, theirs};
@@ -502,8 +538,7 @@ TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_
   if (!fileName_.isEmpty()) {
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     // Files are replaced by a rename, so a read without the lock still sees
-    // one whole file.
-    FileLock lock(fileName_, LockWaitMs());
+    // one whole file: a copy holding the lock never keeps this one waiting.
     LoadFromFile(false);
   }
 }
@@ -545,7 +580,6 @@ void TRegStore::CheckFileBeforeRead() {
 void TRegStore::Refresh() {
   if (fileName_.isEmpty()) return;
   if (ReadStamp() == stamp_) return;
-  FileLock lock(fileName_, LockWaitMs());
   LoadFromFile(true);
 }
 
@@ -632,7 +666,7 @@ void TRegStore::Record(RegRoot root, Change change) {
       generation_ = NextGeneration();
       return;
     }
-    for (const QString& part : change.key) k = k->AddChild(part);
+    k = AddKey(*k, change.key, generation_);
     if (change.kind == Change::SetValue) k->SetValue(change.value);
     if (change.kind == Change::DeleteValue) k->RemoveValue(change.value.name);
     return;
@@ -647,7 +681,7 @@ void TRegStore::Apply(const Change& change) {
   switch (change.kind) {
     case Change::CreateKey:
     case Change::SetValue:
-      for (const QString& part : change.key) node = node->AddChild(part);
+      node = AddKey(*node, change.key, generation_);
       if (change.kind == Change::SetValue) node->SetValue(change.value);
       break;
     case Change::DeleteValue:
@@ -670,11 +704,13 @@ void TRegStore::Apply(const Change& change) {
   }
 }
 
-void TRegStore::ScheduleFlush() {
+void TRegStore::ScheduleFlush(int delayMs) {
   if (fileName_.isEmpty()) {
     journal_.clear();
     return;
   }
+  // A transaction writes its changes itself, under the lock it holds.
+  if (lockDepth_ > 0) return;
   if (!QCoreApplication::instance()) {
     // No event loop will come to batch the writes: keep the file current.
     Flush();
@@ -682,10 +718,42 @@ void TRegStore::ScheduleFlush() {
   }
   if (flushScheduled_) return;
   flushScheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
+  QTimer::singleShot(delayMs, this, [this] {
     flushScheduled_ = false;
-    Flush();
+    FlushUnattended();
   });
+}
+
+void TRegStore::FlushUnattended() {
+  // How often changes kept back by another copy's lock are tried again.
+  constexpr int kRetryMs = 100;
+  if (journal_.empty()) {
+    lockBusySinceMs_ = -1;
+    return;
+  }
+  QString error;
+  bool busy = false;
+  {
+    FileLock lock(fileName_, 0);
+    busy = lock.Busy();
+    if (!lock.Held())
+      error = QStringLiteral("the settings file could not be locked: ") + lock.Error();
+    else
+      WritePendingLocked(&error);
+  }
+  if (busy) {
+    // The changes stay in memory, where every read sees them, and go to the
+    // file once the other copy lets go.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 now = clock.msecsSinceReference();
+    if (lockBusySinceMs_ < 0) lockBusySinceMs_ = now;
+    ScheduleFlush(kRetryMs);
+    if (now - lockBusySinceMs_ < LockWaitMs()) return;
+  } else {
+    lockBusySinceMs_ = -1;
+  }
+  ReportOutcome(error);
 }
 
 TRegStore::Stamp TRegStore::ReadStamp() const {
@@ -763,32 +831,57 @@ bool TRegStore::WriteFile(QString* error) {
 }
 
 QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent) {
-  QString error;
-  bool retry = false;
-  {
-    FileLock lock(fileName_, LockWaitMs());
-    if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);
+  QString result = valueIfAbsent;
+  // Written before the lock goes, so that no other copy can store its own.
+  Transact([&] {
     const RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
     for (const QString& part : keyParts)
       if (node) node = node->Child(part);
     if (const RegValue* v = node ? node->Value(name) : nullptr; v && v->type == RegDataType::String && !v->text.isEmpty())
-      return v->text;
-    Change change{Change::SetValue, keyParts, RegValue::String(name, valueIfAbsent)};
-    Apply(change);
-    if (fileName_.isEmpty()) return valueIfAbsent;
-    journal_.push_back(std::move(change));
-    // Written before the lock goes, so that no other copy can store its own.
-    retry = !lock.Held() || !WritePendingLocked(&error);
+      result = v->text;
+    else
+      Record(RegRoot::CurrentUser, Change{Change::SetValue, keyParts, RegValue::String(name, valueIfAbsent)});
+  });
+  return result;
+}
+
+bool TRegStore::Transact(const std::function<void()>& step, QString* reason) {
+  QString error;
+  bool later = false;
+  std::exception_ptr failure;
+  {
+    // A transaction inside another runs under the outer one's lock.
+    FileLock lock(lockDepth_ > 0 ? QString() : fileName_, LockWaitMs());
+    if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);
+    ++lockDepth_;
+    try {
+      step();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    --lockDepth_;
+    if (lockDepth_ == 0 && !fileName_.isEmpty() && !journal_.empty()) {
+      later = failure || !lock.Held() || !WritePendingLocked(&error);
+      if (!lock.Held() && reason) *reason = QStringLiteral("the settings file could not be locked: ") + lock.Error();
+    }
   }
-  if (retry) ScheduleFlush();
+  if (later) ScheduleFlush();
+  if (failure) std::rethrow_exception(failure);
   // Told only now: a message box runs an event loop, and anything it does
   // may need the lock.
-  ReportOutcome(error);
-  return valueIfAbsent;
+  ReportOutcome(error, reason);
+  return !later;
+}
+
+void TRegStore::KeepWhole(const QStringList& keyParts) {
+  QString path;
+  for (const QString& part : keyParts) path = FoldedPath(path, part);
+  records_.insert(path);
 }
 
 bool TRegStore::Flush(QString* reason) {
-  if (fileName_.isEmpty() || journal_.empty()) return true;
+  // Inside a transaction, its end writes.
+  if (fileName_.isEmpty() || journal_.empty() || lockDepth_ > 0) return true;
   QString error;
   {
     FileLock lock(fileName_, LockWaitMs());
@@ -826,6 +919,7 @@ bool TRegStore::WritePendingLocked(QString* error) {
   for (const Change& c : journal_) Apply(c);
   std::swap(ours, RootNode(RegRoot::CurrentUser));
   TTouched touched;
+  touched.records = &records_;
   for (const Change& c : journal_) {
     QString path;
     touched.keys.insert(path);
@@ -834,7 +928,10 @@ bool TRegStore::WritePendingLocked(QString* error) {
       touched.keys.insert(path);
     }
     if (c.kind == Change::DeleteKey) touched.deletedKeys.insert(path);
-    if (c.kind == Change::DeleteValue) touched.deletedValues.insert(path + QLatin1Char('\\') + c.value.name.toCaseFolded());
+    if (c.kind == Change::SetValue || c.kind == Change::DeleteValue) {
+      touched.values.insert(FoldedPath(path, c.value.name));
+      touched.keysWithValues.insert(path);
+    }
   }
   RootNode(RegRoot::CurrentUser) =
       std::move(*MergeKey(touched, QString(), base_ ? base_.get() : &empty, &ours, disk_ ? disk_.get() : &empty));
@@ -901,9 +998,11 @@ bool TCopyPresence::Join(const QString& suffix) {
   Leave();
   const QString settings = TRegStore::Instance().FileName();
   if (settings.isEmpty()) return true;
-  fd_ = ::open(QFile::encodeName(settings + suffix).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = OpenLockFile(settings + suffix);
   if (fd_ < 0) return true;
   // Exclusive only when no one else holds it, then shared like the others.
+  // The change is not atomic: callers join and leave inside the store's
+  // transactions, so no other copy tests the mark in between.
   const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
   TryLock(fd_, LOCK_SH, 1000);
   return alone;

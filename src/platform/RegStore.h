@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -113,6 +115,21 @@ class TRegStore : public QObject {
   /// processes wrote, so copies started together agree on one value.
   QString EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent);
 
+  /// Runs step with the file locked against the other copies and this
+  /// store's tree as the file holds it now, then writes what step changed
+  /// before the lock goes: no other copy reads or writes between step's
+  /// reads and its writes. Waits for the lock at most the lock wait; without
+  /// it step still runs and its changes are written later. step must not
+  /// run an event loop. Returns false (a reason as Flush gives it) when the
+  /// changes could not be written now.
+  bool Transact(const std::function<void()>& step, QString* reason = nullptr);
+
+  /// Marks a key of the user's root as one record (a toolbar's or a window's
+  /// placement): when this copy wrote any of its values, a merge with what
+  /// other copies wrote keeps the key's values as this copy has them, all of
+  /// them, rather than value by value.
+  void KeepWhole(const QStringList& keyParts);
+
   /// Writes this process's pending changes now, merged into whatever other
   /// processes wrote meanwhile. Returns false when the file could not be
   /// written, read back first, or locked (the changes stay pending and in
@@ -128,12 +145,16 @@ class TRegStore : public QObject {
   /// Re-reads the file when another process changed it.
   void Refresh();
 
-  /// How long a read or write waits for another copy to release the file's
-  /// lock before going on without it (reads) or failing (writes).
+  /// How long a write asked for (Flush, Transact) waits for another copy to
+  /// release the file's lock before failing. Reads never wait for it (the
+  /// file is only ever replaced whole), and the writes of each event-loop
+  /// turn do not either: while another copy holds the lock they are kept and
+  /// tried again, and told as failed only once the lock has stayed taken
+  /// this long.
   static void SetLockWait(int ms);
 
-  /// Bumped whenever nodes may have been freed (reload, key deletion), so
-  /// handles know a cached node pointer is stale.
+  /// Bumped whenever keys came or went (reload, deletion, a new key), so
+  /// handles know a cached node, or a key found missing, is stale.
   quint64 Generation() const { return generation_; }
 
   /// How many times the file was written, and how many damaged lines the
@@ -161,7 +182,9 @@ class TRegStore : public QObject {
   RegKeyNode& RootNode(RegRoot root);
   void Record(RegRoot root, Change change);
   void Apply(const Change& change);
-  void ScheduleFlush();
+  void ScheduleFlush(int delayMs = 0);
+  // The write of a turn's changes: never waits for the lock.
+  void FlushUnattended();
   void CheckFileBeforeRead();
   Stamp ReadStamp() const;
   bool LoadFromFile(bool replayJournal);
@@ -178,13 +201,15 @@ class TRegStore : public QObject {
                        RegKeyNode("HKEY_LOCAL_MACHINE")};
   std::vector<Change> journal_;
   // The user's root as this store first read it, with the changes it wrote
-  // since (a value it writes back as it holds it there is not its change),
-  // and as the file held it at the last load or write.
+  // since, and as the file held it at the last load or write.
   std::unique_ptr<RegKeyNode> base_, disk_;
   Stamp stamp_;
   int fileWrites_ = 0;
   int lastSkipped_ = 0;
   bool flushScheduled_ = false;
+  int lockDepth_ = 0;        // inside Transact: the lock is held, writes wait for its end
+  qint64 lockBusySinceMs_ = -1;  // when an unattended write first found the lock taken
+  QSet<QString> records_;    // keys kept whole (paths case-folded)
   bool checkedThisTurn_ = false;
   bool writeFailureReported_ = false;
   bool readFailureWarned_ = false;

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <array>
@@ -19,6 +18,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
+#include "platform/ProgramLaunch.h"
 
 namespace tabrix {
 
@@ -405,7 +405,7 @@ class TProgramHost final : public IPluginHost {
   void NewDocument() override { tabrix::NewDocument(); }
   bool LaunchBrowser(const QString& program, const QString& fileName) override {
     const QString found = BrowserProgramPath(program);
-    return !found.isEmpty() && QProcess::startDetached(found, {fileName});
+    return !found.isEmpty() && StartDetachedProgram(found, {fileName});
   }
 };
 

@@ -14,9 +14,8 @@
 #include "document/uDocumentFiles.h"
 #include "document/uSpelling.h"
 #include "platform/AppPaths.h"
-#include "platform/CopyPresence.h"
+#include "common/uRunMarks.h"
 #include "platform/MessageDlg.h"
-#include "platform/RegStore.h"
 #include "platform/ScreenPlacement.h"
 #include "shell/fSplash.h"
 #include "shell/uMainCommands.h"
@@ -69,15 +68,12 @@ const QString kKitbagsFolder = QStringLiteral("kitbags");
 constexpr int kHelpViewerWaitMs = 5000;
 
 // This copy's marks as one in its start-up and as one running, kept with its
-// window: the flags the settings hold for an unfinished start and an
-// unclean end are this copy's to judge or to clear only when no other copy
-// holds the same mark.
+// window.
 class TCopyMarks : public QObject {
  public:
   using QObject::QObject;
-  TCopyPresence Starting, Running;
-  bool AloneStarting = true;
-  bool AloneRunning = true;
+  TRunMarks Marks;
+  TRunMarks::TLastRun LastRun;
 };
 
 TCopyMarks& MarksOf(QObject& window) {
@@ -542,14 +538,10 @@ void TfrmMain::timConfigTimer() {
   TMainWindowParts& parts = MainWindowParts();
   try {
     FirstRunOrNewVersion();
+    // The flags are on disk before anything of the start-up can fail.
     TCopyMarks& marks = MarksOf(*this);
-    marks.AloneStarting = marks.Starting.Join(QStringLiteral(".starting"));
-    marks.AloneRunning = marks.Running.Join(QStringLiteral(".running"));
+    marks.LastRun = marks.Marks.Enter();
     CheckUncleanEnd();
-    options.SetTabrixLoaded(false);
-    options.SetTabrixCrashed(true);
-    // On disk before anything of the start-up can fail.
-    TRegStore::Instance().Flush();
     // Read with the default on: where the browser control is there, a fresh
     // installation's next start previews through it.
     if (options.IEScout() && GetWebBrowserControlVersion() > 0) options.SetIEScout(true);
@@ -582,7 +574,7 @@ void TfrmMain::timConfigTimer() {
   StartupComplete = true;
   QApplication::restoreOverrideCursor();
   // Another copy still starting up keeps the flag down until it finishes.
-  if (MarksOf(*this).Starting.Leave()) Guarded([&] { options.SetTabrixLoaded(true); });
+  Guarded([&] { MarksOf(*this).Marks.StartupFinished(); });
   // The keys typed next go to this window, menu keys included: a window
   // shown where no window manager activates it takes typing but none of its
   // shortcuts. And they go to the page the user sees, not to whichever panel
@@ -619,10 +611,10 @@ void TfrmMain::FirstRunOrNewVersion() {
 
 void TfrmMain::CheckUncleanEnd() {
   TTabrixOptions& options = TabrixOptions();
-  const TCopyMarks& marks = MarksOf(*this);
+  const TRunMarks::TLastRun& last = MarksOf(*this).LastRun;
   // The flags of a copy still starting or running are not a crash.
-  if (!options.TabrixLoaded()) {
-    if (!marks.AloneStarting) return;
+  if (last.StartUnfinished) {
+    if (last.OtherStarting) return;
     const int answer = MessageDlg(
         QStringLiteral(
             "Tabrix did not complete it's start up procedure last time it was run.  This may be because of the "
@@ -636,7 +628,7 @@ void TfrmMain::CheckUncleanEnd() {
       options.SetReopenFiles(false);
       SafeStart = true;
     }
-  } else if (marks.AloneRunning && options.TabrixCrashed() && options.ShowTabrixCrashed()) {
+  } else if (last.EndedUncleanly && options.ShowTabrixCrashed()) {
     MainWindowParts().ShowCrashDialog();
   }
 }
@@ -772,7 +764,7 @@ bool TfrmMain::FormClose() {
     StartupComplete = false;
     // Only a close that goes through counts as a clean end, and only the
     // last copy running ends the run the flag stands for.
-    if (MarksOf(*this).Running.Leave()) Guarded([&] { options.SetTabrixCrashed(false); });
+    Guarded([&] { MarksOf(*this).Marks.Closed(); });
   } else {
     closeHooked_ = true;
     Closing = false;

@@ -29,9 +29,18 @@ namespace tabrix {
 namespace {
 
 // Past the file-size limit a write would end the process by a signal, and
-// every unsaved document with it; ignored, the write fails with EFBIG and is
-// reported where it failed.
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+// every unsaved document with it; caught, the write fails with EFBIG and is
+// reported where it failed. Caught rather than ignored: a caught signal goes
+// back to its default in every program this one starts (the desktop's
+// openers included), an ignored one would stay ignored there.
+void FileSizeExceeded(int) {}
+void IgnoreFileSizeSignal() {
+  struct sigaction action {};
+  action.sa_handler = FileSizeExceeded;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 const QString kNoBrowserControl = QStringLiteral(
     "Tabrix can not use the system web engine as Scout at the moment and will use the Standard Scout. Please make sure "

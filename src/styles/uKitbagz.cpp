@@ -6,6 +6,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
 #include "styles/uKitbagzDialog.h"
+#include "platform/ProgramLaunch.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTimer>
@@ -104,11 +104,8 @@ void RunTool(const TKitbag& tool) {
   const QString program = FindProgramOnPath(target);
   if (program.isEmpty())
     throw EKitbagz(QStringLiteral("The program \"%1\" could not be found or is not executable.").arg(target));
-  QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-  if (!process.startDetached()) throw EKitbagz(process.errorString());
+  QString error;
+  if (!StartDetachedProgram(program, arguments, folder, nullptr, &error)) throw EKitbagz(error);
 }
 
 QString AddParameterToken(const QString& parameters, const QString& token) {
@@ -140,7 +137,7 @@ void TpvlUrl::Open() const {
   if (!entry.IsValid()) throw EKitbagz(kBrowserFailed);
   const QStringList command = BrowserArguments(entry.Exec, address.toString(QUrl::FullyEncoded));
   const QString program = FindProgramOnPath(command.first());
-  if (program.isEmpty() || !QProcess::startDetached(program, command.mid(1))) throw EKitbagz(kBrowserFailed);
+  if (program.isEmpty() || !StartDetachedProgram(program, command.mid(1))) throw EKitbagz(kBrowserFailed);
 }
 
 void DownloadKitbagz(const QString& suffix) {

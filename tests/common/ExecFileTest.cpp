@@ -237,3 +237,22 @@ TEST(HelpLaunch, NoPageLauncherIsReported) {
 }  // namespace
 
 #include "ExecFileTest.moc"
+
+// A program started begins as one started from the desktop: the file-size
+// signal the editor ignores, and signals a thread of it blocks, are not
+// passed on to it.
+TEST_F(ExecFileTest, AProgramBeginsWithDefaultSignalsAndNoneBlocked) {
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+  Launch(0, {"@signals"});
+  const bool started = exec.Execute();
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGXFSZ, &saved, nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(Recorded(), QStringList({"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
+}

@@ -18,6 +18,11 @@ using namespace tabrix;
 using tabrix::test::FreshRegistryTest;
 using tabrix::test::ScopedMessageAnswer;
 
+namespace tabrix {
+// The documents folder is found once a run; the suite makes and removes it.
+void ForgetUserDocumentsFolder();
+}  // namespace tabrix
+
 namespace {
 
 class OptionsTest : public FreshRegistryTest {
@@ -243,8 +248,10 @@ TEST_F(OptionsTest, WithoutAConfiguredFolderDocumentsGoToTheUsersDocumentsFolder
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   ASSERT_FALSE(documents.isEmpty());
   ASSERT_TRUE(!QFileInfo::exists(documents) || QDir(documents).removeRecursively());
+  ForgetUserDocumentsFolder();
   EXPECT_EQ(options.DocumentDirectory(), QDir::homePath());
   ASSERT_TRUE(QDir().mkpath(documents));
+  ForgetUserDocumentsFolder();
   EXPECT_EQ(options.DocumentDirectory(), documents);
   EXPECT_EQ(options.GenDocumentDirectory(), documents) << "Preferences shows the folder Save As opens";
   EXPECT_FALSE(options.DocumentDirectory().startsWith(AppDir()));

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <grp.h>
@@ -319,3 +320,101 @@ TEST(FileOpsTest, ASaveOrCopyRefusesATargetThisUserMayNotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another user's file, writable by all, in a folder of this process's.
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 12346;
+
+QString MakeOtherUsersFile(const QTemporaryDir& dir, const QByteArray& text) {
+  const QString file = dir.filePath(QStringLiteral("shared.html"));
+  Write(file, text);
+  const QByteArray name = QFile::encodeName(file);
+  EXPECT_EQ(::chown(name.constData(), kOtherUser, kOtherGroup), 0);
+  EXPECT_EQ(::chmod(name.constData(), 0666), 0);
+  return file;
+}
+
+struct stat StatOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st;
+}
+
+// The file as another user's, holding text, with the bits it was made with.
+void ExpectOtherUsersFile(const QString& file, const QByteArray& text) {
+  const struct stat st = StatOf(file);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(Read(file), text);
+}
+
+QStringList LeftBeside(const QString& file) {
+  return QDir(QFileInfo(file).path()).entryList({QLatin1Char('.') + QFileInfo(file).fileName() + QLatin1Char('*')},
+                                                QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+// Saved through a new file, another user's page keeps its owner and group
+// where this user may give them (root may).
+TEST(FileOpsTest, ASaveKeepsTheOwnerAndGroupOfAnotherUsersFile) {
+  if (::geteuid() != 0) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "only root can make another user's file here";
+    GTEST_SKIP() << "only root can make another user's file here";
+  }
+  QTemporaryDir dir;
+  const QString file = MakeOtherUsersFile(dir, "old");
+  const ino_t before = StatOf(file).st_ino;
+  QString error;
+  ASSERT_TRUE(SaveFileAtomically(file, "new text", &error)) << error.toStdString();
+  EXPECT_NE(StatOf(file).st_ino, before) << "replaced through a new file";
+  ExpectOtherUsersFile(file, "new text");
+}
+
+// Where this user may not give a new file the old one's owner, the save
+// writes into the old file, after a copy of it is kept: a save that then
+// fails half way says so and leaves that copy; one that goes through leaves
+// nothing. A backup taken first keeps the text as it was.
+TEST(FileOpsTest, AnotherUsersFileThisUserMayNotGiveAwayIsWrittenInPlaceAfterACopy) {
+  const QByteArray shared = qgetenv("TABRIX_TEST_FOREIGN_FILE");
+  if (shared.isEmpty()) {
+    if (::geteuid() != 0) {
+      if (qEnvironmentVariableIsSet("CI")) FAIL() << "only root can make another user's file here";
+      GTEST_SKIP() << "only root can make another user's file here";
+    }
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    ASSERT_FALSE(setpriv.isEmpty()) << "setpriv is missing";
+    QTemporaryDir dir;
+    const QString file = MakeOtherUsersFile(dir, "old text");
+    // Run again as a user without root's overrides, who may write the file
+    // but not give a file away.
+    test::RunCaseInChild({setpriv, QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner,-chown"),
+                          QStringLiteral("--")},
+                         {QStringLiteral("TABRIX_TEST_FOREIGN_FILE=") + file});
+    return;
+  }
+  const QString file = QFile::decodeName(shared);
+  const QString backup = file + QStringLiteral(".bak");
+  const ino_t inode = StatOf(file).st_ino;
+  QString error;
+  ASSERT_NE(KeepBackupCopy(file, backup, &error), TCopyResult::Failed) << error.toStdString();
+  {
+    // Room for the copy of the old text, not for the new one.
+    test::ScopedFileSizeLimit limit(64);
+    EXPECT_FALSE(SaveFileAtomically(file, QByteArray(200, 'x'), &error));
+  }
+  const QStringList kept = LeftBeside(file);
+  ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+  EXPECT_TRUE(error.contains(kept.first())) << error.toStdString();
+  EXPECT_EQ(Read(QFileInfo(file).path() + QLatin1Char('/') + kept.first()), "old text");
+  ASSERT_TRUE(QFile::remove(QFileInfo(file).path() + QLatin1Char('/') + kept.first()));
+
+  ASSERT_TRUE(SaveFileAtomically(file, "new text", &error)) << error.toStdString();
+  EXPECT_EQ(StatOf(file).st_ino, inode) << "written in place";
+  ExpectOtherUsersFile(file, "new text");
+  EXPECT_EQ(Read(backup), "old text");
+  EXPECT_TRUE(LeftBeside(file).isEmpty()) << LeftBeside(file).join(',').toStdString();
+}

@@ -1,5 +1,6 @@
 #include "platform/RegDump.h"
 #include "platform/Registry.h"
+#include "support/ChildRun.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -151,16 +152,17 @@ TEST_F(RegStoreTest, TwoWritersFlushingInTurnKeepBothChanges) {
   EXPECT_EQ(a.ReadInteger(QStringLiteral("fromB")), 2);
 }
 
-// Two copies on one file, each writing back what it holds (its window, its
-// lists) as it read them: that undoes nothing the other changed meanwhile,
-// and what each changed itself, deletions included, is kept.
-TEST_F(RegStoreTest, ValuesACopyWritesBackAsItReadThemLeaveTheOtherCopysChanges) {
+// Two copies on one file: what one copy did not touch keeps what the other
+// changed meanwhile, and every value a copy writes is its own change, even
+// one it sets back to what it first read; deletions included.
+TEST_F(RegStoreTest, EveryValueACopyWritesIsItsChangeAndUntouchedOnesKeepTheOthers) {
   {
     TRegStore seed(RegistryFile());
     TRegistry r(seed);
     r.OpenKey(QStringLiteral("S"), true);
     r.WriteString(QStringLiteral("x"), QStringLiteral("1"));
     r.WriteString(QStringLiteral("y"), QStringLiteral("1"));
+    r.WriteString(QStringLiteral("z"), QStringLiteral("1"));
     r.OpenKey(QStringLiteral("\\List"), true);
     for (const char* name : {"old1", "old2"}) r.WriteString(QLatin1String(name), QString());
     r.CreateKey(QStringLiteral("\\Gone\\Child"));
@@ -176,11 +178,12 @@ TEST_F(RegStoreTest, ValuesACopyWritesBackAsItReadThemLeaveTheOtherCopysChanges)
   };
   a.OpenKey(QStringLiteral("S"), true);
   a.WriteString(QStringLiteral("x"), QStringLiteral("from a"));
+  a.WriteString(QStringLiteral("z"), QStringLiteral("from a"));
   rewriteList(a, "a");
   ASSERT_TRUE(first.Flush());
 
   b.OpenKey(QStringLiteral("S"), true);
-  b.WriteString(QStringLiteral("x"), QStringLiteral("1"));  // as b read it
+  b.WriteString(QStringLiteral("x"), QStringLiteral("1"));  // back to what b first read
   b.WriteString(QStringLiteral("y"), QStringLiteral("from b"));
   rewriteList(b, "b");
   b.DeleteKey(QStringLiteral("\\Gone"));
@@ -189,14 +192,15 @@ TEST_F(RegStoreTest, ValuesACopyWritesBackAsItReadThemLeaveTheOtherCopysChanges)
   TRegStore check(RegistryFile());
   TRegistry c(check);
   ASSERT_TRUE(c.OpenKey(QStringLiteral("S"), false));
-  EXPECT_EQ(c.ReadString(QStringLiteral("x")), QStringLiteral("from a"));
+  EXPECT_EQ(c.ReadString(QStringLiteral("x")), QStringLiteral("1"));
   EXPECT_EQ(c.ReadString(QStringLiteral("y")), QStringLiteral("from b"));
+  EXPECT_EQ(c.ReadString(QStringLiteral("z")), QStringLiteral("from a"));
   ASSERT_TRUE(c.OpenKey(QStringLiteral("\\List"), false));
   EXPECT_EQ(c.GetValueNames(), (QStringList{"b", "old1", "old2", "a"}));
   EXPECT_FALSE(c.KeyExists(QStringLiteral("\\Gone")));
 
-  // A copy that changes a value back to what it first read, or deletes what
-  // the other added, has its way.
+  // A copy that changes a value back after writing it, or deletes what the
+  // other added, has its way.
   b.OpenKey(QStringLiteral("\\List"), false);
   b.DeleteValue(QStringLiteral("a"));
   b.OpenKey(QStringLiteral("\\S"), false);
@@ -208,6 +212,44 @@ TEST_F(RegStoreTest, ValuesACopyWritesBackAsItReadThemLeaveTheOtherCopysChanges)
   EXPECT_EQ(d.GetValueNames(), (QStringList{"b", "old1", "old2"}));
   ASSERT_TRUE(d.OpenKey(QStringLiteral("\\S"), false));
   EXPECT_EQ(d.ReadString(QStringLiteral("y")), QStringLiteral("1"));
+}
+
+// A key kept whole (a toolbar's placement) goes to the file as the copy
+// that last wrote it has it: never one copy's dock with the other's place,
+// nor a value only the other copy's record had.
+TEST_F(RegStoreTest, AKeyKeptWholeIsMergedAsOneRecord) {
+  const QStringList bar = SplitRegPath(QStringLiteral("Bars\\Format"));
+  {
+    TRegStore seed(RegistryFile());
+    TRegistry r(seed);
+    r.OpenKey(QStringLiteral("Bars\\Format"), true);
+    r.WriteString(QStringLiteral("DockedTo"), QStringLiteral("Top"));
+    r.WriteString(QStringLiteral("DockRow"), QStringLiteral("0"));
+    r.WriteString(QStringLiteral("DockPos"), QStringLiteral("0"));
+  }
+  TRegStore first(RegistryFile());
+  TRegStore second(RegistryFile());
+  first.KeepWhole(bar);
+  second.KeepWhole(bar);
+  TRegistry a(first), b(second);
+  a.OpenKey(QStringLiteral("Bars\\Format"), false);
+  a.WriteString(QStringLiteral("DockedTo"), QStringLiteral("Left"));
+  a.WriteString(QStringLiteral("DockRow"), QStringLiteral("2"));
+  a.WriteString(QStringLiteral("DockPos"), QStringLiteral("0"));
+  a.WriteString(QStringLiteral("FloatLeft"), QStringLiteral("7"));
+  ASSERT_TRUE(first.Flush());
+  // b moves the bar along its row, as it holds it: Top, row 0.
+  b.OpenKey(QStringLiteral("Bars\\Format"), false);
+  b.WriteString(QStringLiteral("DockPos"), QStringLiteral("40"));
+  ASSERT_TRUE(second.Flush());
+
+  TRegStore check(RegistryFile());
+  TRegistry c(check);
+  ASSERT_TRUE(c.OpenKey(QStringLiteral("Bars\\Format"), false));
+  EXPECT_EQ(c.ReadString(QStringLiteral("DockedTo")), QStringLiteral("Top"));
+  EXPECT_EQ(c.ReadString(QStringLiteral("DockRow")), QStringLiteral("0"));
+  EXPECT_EQ(c.ReadString(QStringLiteral("DockPos")), QStringLiteral("40"));
+  EXPECT_FALSE(c.ValueExists(QStringLiteral("FloatLeft")));
 }
 
 TEST_F(RegStoreTest, ChangesOfOneTurnAreWrittenTogether) {
@@ -494,4 +536,56 @@ TEST_F(RegStoreTest, DamagedFileIsKeptBesideBeforeItIsRewritten) {
   r.WriteString(QStringLiteral("c"), QStringLiteral("3"));
   ASSERT_TRUE(store.Flush());
   EXPECT_EQ(answers.Asked().size(), 1u);
+}
+
+// Another copy holding the lock keeps no one waiting: the store reads the
+// file without it, keeps the turn's changes in memory while the lock is
+// taken, and writes them once it is free, without a word in between.
+TEST_F(RegStoreTest, ALockHeldElsewhereDelaysNoReadAndTheTurnsWritesFollowWhenItIsFree) {
+  WriteFile(RegistryFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Kept]\n\"old\"=\"1\"\n\n");
+  TRegStore::SetLockWait(600000);
+  const int holder = ::open(QFile::encodeName(RegistryFile() + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  tabrix::test::ScopedMessageAnswer answers;
+  std::unique_ptr<TRegStore> store;
+  {
+    tabrix::test::Watchdog watchdog(60, "the settings store while another copy holds its lock");
+    store = std::make_unique<TRegStore>(RegistryFile());
+    TRegistry r(*store);
+    ASSERT_TRUE(r.OpenKey(QStringLiteral("Kept"), false));
+    EXPECT_EQ(r.ReadString(QStringLiteral("old")), QStringLiteral("1"));
+    r.WriteString(QStringLiteral("new"), QStringLiteral("2"));
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(r.ReadString(QStringLiteral("new")), QStringLiteral("2"));
+  }
+  EXPECT_TRUE(store->HasPendingChanges());
+  EXPECT_TRUE(answers.Asked().empty());
+  ::close(holder);
+  EXPECT_TRUE(tabrix::test::WaitUntil([&] { return !store->HasPendingChanges(); }, 10000));
+  TRegStore::SetLockWait(3000);
+  TRegStore check(RegistryFile());
+  TRegistry c(check);
+  ASSERT_TRUE(c.OpenKey(QStringLiteral("Kept"), false));
+  EXPECT_EQ(c.ReadString(QStringLiteral("new")), QStringLiteral("2"));
+  EXPECT_TRUE(answers.Asked().empty());
+}
+
+// A lock file left read-only (copied in, or made by another tool) locks as
+// well as any: its bits are no reason not to save.
+TEST_F(RegStoreTest, AReadOnlyLockFileStillLetsTheSettingsBeSaved) {
+  if (tabrix::test::RerunWithoutPermissionOverride()) return;
+  const QString lock = RegistryFile() + QStringLiteral(".lock");
+  WriteFile(lock, QByteArray());
+  ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  tabrix::test::ScopedMessageAnswer answers;
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("K"), true);
+  r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+  QString reason;
+  EXPECT_TRUE(store.Flush(&reason)) << reason.toStdString();
+  TRegStore check(RegistryFile());
+  EXPECT_TRUE(TRegistry(check).KeyExists(QStringLiteral("K")));
+  EXPECT_TRUE(answers.Asked().empty());
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Telling a start-up that never finished, or a run that never closed, from
+// another copy of the program still starting or running on the same
+// settings.
+
+#include "platform/CopyPresence.h"
+
+namespace tabrix {
+
+/// This copy's marks as one in its start-up and as one running. The flags
+/// the settings keep for an unfinished start ("TabrixLoaded" down) and an
+/// unclean end ("TabrixCrashed" up) are this copy's to judge or to clear
+/// only when no other copy holds the same mark. Each mark is joined or left
+/// in one step with the read and the write of its flag, under the settings
+/// file's lock, so what a copy leaving writes is on the disk before the next
+/// copy joins and reads it.
+class TRunMarks {
+ public:
+  /// What the flags told of the last run as this copy began its start-up.
+  struct TLastRun {
+    bool StartUnfinished = false;  ///< "TabrixLoaded" was down
+    bool OtherStarting = false;    ///< another copy was in its start-up then
+    bool EndedUncleanly = false;   ///< "TabrixCrashed" was up and no other copy was running
+  };
+
+  /// Joins both marks, reads the flags and sets them for a run in its
+  /// start-up.
+  TLastRun Enter();
+  /// Leaves the start-up mark; the last copy to finish its start-up raises
+  /// "TabrixLoaded".
+  void StartupFinished();
+  /// Leaves the running mark; the last copy to close clears "TabrixCrashed".
+  void Closed();
+
+ private:
+  TCopyPresence starting_, running_;
+};
+
+}  // namespace tabrix
