@@ -82,6 +82,8 @@ constexpr TOptionDefault InUserDocuments() { return {TDefaultKind::UserDocuments
 /// The user's documents folder as the desktop names it, or the home folder
 /// while that folder does not exist.
 QString UserDocumentsFolder();
+/// Lets the next call find the folder again (the suites make and remove it).
+void ForgetUserDocumentsFolder();
 
 // Three settings per colour element of the editing control: its background
 // and text colours and its font style (-1 leaves the control's own).

@@ -18,11 +18,6 @@ using namespace tabrix;
 using tabrix::test::FreshRegistryTest;
 using tabrix::test::ScopedMessageAnswer;
 
-namespace tabrix {
-// The documents folder is found once a run; the suite makes and removes it.
-void ForgetUserDocumentsFolder();
-}  // namespace tabrix
-
 namespace {
 
 class OptionsTest : public FreshRegistryTest {
