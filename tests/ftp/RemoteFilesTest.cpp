@@ -5,6 +5,7 @@
 #include "RemoteFilesSupport.h"
 #include "common/uScrambler.h"
 #include "ftp/fFTPProperties.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <deque>
+#include <optional>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -299,6 +302,39 @@ TEST_F(RemoteSiteTest, AWorkingPasswordLeavesTheSiteFileOnceTheKeyringHoldsIt) {
   // The next connection takes it from the keyring.
   model->CloseSite(site);
   EXPECT_TRUE(model->OpenSite(site));
+}
+
+// A site with a login and no password kept anywhere (it lasted only for an
+// earlier session) asks for it when it connects: Cancel ends the connection,
+// a password the server refused is asked again, and the one that worked
+// lasts for the session without going to the keyring unasked.
+TEST_F(RemoteSiteTest, ASiteWithoutAStoredPasswordAsksForItWhenItConnects) {
+  QStandardItem* site = model->AddSiteNode(WriteSite({}, QString()));
+  std::vector<TLoginPasswordRequest> asked;
+  std::deque<std::optional<TLoginPasswordAnswer>> answers{
+      std::nullopt, TLoginPasswordAnswer{QStringLiteral("wrong"), false}, TLoginPasswordAnswer{kSitePassword, false}};
+  const TLoginPasswordAsker previous = InstallLoginPasswordAsker([&](const TLoginPasswordRequest& request) {
+    asked.push_back(request);
+    std::optional<TLoginPasswordAnswer> answer;
+    if (!answers.empty()) answer = answers.front(), answers.pop_front();
+    return answer;
+  });
+  EXPECT_FALSE(model->OpenSite(site)) << "cancelled";
+  {
+    ScopedMessageAnswer refused;
+    EXPECT_FALSE(model->OpenSite(site)) << "refused by the server";
+  }
+  EXPECT_TRUE(model->OpenSite(site));
+  model->CloseSite(site);
+  EXPECT_TRUE(model->OpenSite(site)) << "kept for the session";
+  InstallLoginPasswordAsker(previous);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].Site, QStringLiteral("test site"));
+  EXPECT_EQ(asked[0].User, kSiteUser);
+  EXPECT_TRUE(asked[0].OfferKeep) << "a keyring is there";
+  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), QStringLiteral("Internet Site\\test site")).status,
+            KeyringStatus::NotFound);
+  SessionSecrets() = TMemoryKeyring();
 }
 
 TEST_F(RemoteSiteTest, WrongPasswordShowsTheLoginBoxAndLeavesTheSiteClosed) {
