@@ -1,10 +1,10 @@
 #include "shell/fMain.h"
 
 #include "common/CommandStateServices.h"
-#include "common/WebSiteQuery.h"
 #include "common/CoolEyes.h"
 #include "common/DesktopEntry.h"
 #include "common/MainWindowServices.h"
+#include "common/WebSiteQuery.h"
 #include "common/uColorText.h"
 #include "common/uIntegration.h"
 #include "common/uOptions.h"

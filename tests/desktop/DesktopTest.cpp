@@ -17,7 +17,19 @@ using namespace tabrix::desktop;
 
 namespace {
 
-class DesktopTest : public DesktopFixture {};
+class DesktopTest : public DesktopFixture {
+ protected:
+  // A web-site file over the sandbox's "files" folder, made by the site tool.
+  static bool MakeWebSiteFile(const TSandbox& box, const QString& site) {
+    QProcessEnvironment toolEnv = box.Environment();
+    toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return RunTool(QStringLiteral(TABRIX_WSITE),
+                   {QStringLiteral("set"), site, QStringLiteral("Directories\\Documents"), QStringLiteral("string"),
+                    box.Path(QStringLiteral("files"))},
+                   20000, &toolEnv)
+        .Ok;
+  }
+};
 
 // After Preferences > OK, unchanged or with a setting of the editing
 // window changed, the editor still paints what is typed, and a click moves
@@ -208,14 +220,8 @@ TEST_F(DesktopTest, AFurtherCopyHandsItsFileOverByKind) {
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(box.File(QStringLiteral("photo.png"))));
   const QByteArray photoBytes = box.Read(QStringLiteral("photo.png"));
-  QProcessEnvironment toolEnv = box.Environment();
-  toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   const QString site = box.File(QStringLiteral("site.tws"));
-  ASSERT_TRUE(RunTool(QStringLiteral(TABRIX_WSITE),
-                      {QStringLiteral("set"), site, QStringLiteral("Directories\\Documents"), QStringLiteral("string"),
-                       box.Path(QStringLiteral("files"))},
-                      20000, &toolEnv)
-                  .Ok);
+  ASSERT_TRUE(MakeWebSiteFile(box, site));
 
   auto program = Start(box, {box.File(QStringLiteral("A.html"))});
   ASSERT_FALSE(program->MainWindow().isEmpty());
@@ -253,14 +259,8 @@ TEST_F(DesktopTest, AFileHandedOverWhileADialogIsUpOpensAfterIt) {
   QImage picture(12, 10, QImage::Format_RGB32);
   picture.fill(Qt::blue);
   ASSERT_TRUE(picture.save(box.File(QStringLiteral("pic.png"))));
-  QProcessEnvironment toolEnv = box.Environment();
-  toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   const QString site = box.File(QStringLiteral("site.tws"));
-  ASSERT_TRUE(RunTool(QStringLiteral(TABRIX_WSITE),
-                      {QStringLiteral("set"), site, QStringLiteral("Directories\\Documents"), QStringLiteral("string"),
-                       box.Path(QStringLiteral("files"))},
-                      20000, &toolEnv)
-                  .Ok);
+  ASSERT_TRUE(MakeWebSiteFile(box, site));
   auto program = StartOnPage(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   Key(QStringLiteral("ctrl+shift+i"));

@@ -34,6 +34,22 @@ class NewUserSiteDesktopTest : public DesktopFixture {
     tookMs = clock.elapsed();
     return ok;
   }
+  // The Internet Site Wizard's two boxes of its server and login pages.
+  static void FillServerWizardPage(const QString& first, const QString& second) {
+    ClickActive(0.5, 50.0 / 277);
+    Type(first);
+    ClickActive(0.5, 133.0 / 277);
+    Type(second);
+  }
+  // A wizard's Finish that stores a password: with no keyring there the
+  // program says so at once, without waiting for one; the notice is closed.
+  static void FinishWithoutKeyring(const QString& finishKey) {
+    Key(finishKey);
+    qint64 took = 0;
+    ASSERT_TRUE(Answers(QStringLiteral("Warning"), took));
+    EXPECT_LT(took, 1000) << "Finish waited for a keyring";
+    Key(QStringLiteral("Return"));
+  }
   // The WebSites panel's button of that place in its row, clicked.
   static void WebSitesButton(const TProgram& program, int index) {
     const QRect main = WindowGeometry(program.MainWindow());
@@ -81,16 +97,10 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
     ASSERT_TRUE(WaitActive(QStringLiteral("Internet Site Wizard")));
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
-    ClickActive(0.5, 50.0 / 277);
-    Type(QStringLiteral("pyftp"));
-    ClickActive(0.5, 133.0 / 277);
-    Type(QStringLiteral("127.0.0.1"));
+    FillServerWizardPage(QStringLiteral("pyftp"), QStringLiteral("127.0.0.1"));
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
-    ClickActive(0.5, 50.0 / 277);
-    Type(QStringLiteral("newbie"));
-    ClickActive(0.5, 133.0 / 277);
-    Type(QStringLiteral("s3cret"));
+    FillServerWizardPage(QStringLiteral("newbie"), QStringLiteral("s3cret"));
     ClickActive(0.5, 208.0 / 277);  // Advanced
     QThread::msleep(500);
     Key({QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
@@ -98,12 +108,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
     Screen(QStringLiteral("new-user-site-server-wizard"));
-    // Finish stores the password: with no keyring there the program says so
-    // at once.
-    Key(QStringLiteral("Return"));
-    ASSERT_TRUE(Answers(QStringLiteral("Warning"), took));
-    EXPECT_LT(took, 1000) << "Finish waited for a keyring";
-    Key(QStringLiteral("Return"));
+    FinishWithoutKeyring(QStringLiteral("Return"));
     ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "back in the WebSite Wizard";
     Screen(QStringLiteral("new-user-site-back-in-wizard"));
     for (int page = 0; page < 5; ++page) {  // server details, file types, uploads, overwriting, home page
@@ -111,10 +116,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
       QThread::msleep(400);
     }
     Screen(QStringLiteral("new-user-site-last-page"));
-    Key(QStringLiteral("alt+f"));
-    ASSERT_TRUE(Answers(QStringLiteral("Warning"), took));
-    EXPECT_LT(took, 1000) << "Finish waited for a keyring";
-    Key(QStringLiteral("Return"));
+    FinishWithoutKeyring(QStringLiteral("alt+f"));
     ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
     Key(QStringLiteral("y"));
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(site + QStringLiteral("/mysite.chk")); }, 10000))
