@@ -447,6 +447,7 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
       QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                    {QStringLiteral("Port"), QString::number(fake.Port())},
                                    {QStringLiteral("Login"), QStringLiteral("u")},
+                                   AnyPasswordKey(),
                                    {QStringLiteral("KeepAlive"), QStringLiteral("0")}}));
   ASSERT_TRUE(model.OpenSite(site));
   EXPECT_FALSE(model.KeepAliveEnabled());
@@ -477,6 +478,7 @@ class ShortDownloadTest : public RemoteFilesTest {
     siteFile = WriteSiteFile(QStringLiteral("short.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                                            {QStringLiteral("Port"), QString::number(fake.Port())},
                                                            {QStringLiteral("Login"), QStringLiteral("u")},
+                                                           AnyPasswordKey(),
                                                            {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
     WriteBytes(dest.filePath(QStringLiteral("in/home/page.htm")), "the good copy");
   }
@@ -539,6 +541,7 @@ TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
       QStringLiteral("deep.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                    {QStringLiteral("Port"), QString::number(fake.Port())},
                                    {QStringLiteral("Login"), QStringLiteral("u")},
+                                   AnyPasswordKey(),
                                    {QStringLiteral("KeepAlive"), QStringLiteral("0")}}))));
   QTemporaryDir dest;
   ScopedMessageAnswer answer(mrAll);

@@ -53,6 +53,21 @@ TEST_F(LargeCommandLinePageTest, IsAskedAboutOnceAndNotOpenedAfterNo) {
   answers_.reset();
 }
 
+// A page on the command line with a new blank page beside it: the page is
+// in front when the start-up ends.
+class CommandLinePageTest : public StartedProgramTest {
+ protected:
+  void BeforeStart() override { WriteTestFile(Page(), "<P>named</P>\r\n"); }
+  QStringList Arguments() const override { return {QStringLiteral("tabrix"), Page()}; }
+  QString Page() const { return TempPath(QStringLiteral("named.html")); }
+};
+
+TEST_F(CommandLinePageTest, EndsInFrontOfTheNewPage) {
+  ASSERT_EQ(MDI()->Count(), 2);
+  ASSERT_NE(MDI()->ActiveDocument(), nullptr);
+  EXPECT_EQ(MDI()->ActiveDocument(), MDI()->FindByFileName(Page()));
+}
+
 // A copy of the program handing its file over while this one is in the
 // middle of something: the file waits until the dialog has closed or the
 // web site's work has ended, and is opened then.
