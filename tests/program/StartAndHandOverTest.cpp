@@ -135,7 +135,7 @@ TEST_F(FirstSaveAsTest, OpensInTheDocumentsFolder) {
   });
   doc->SaveAs();
   FileDialogHook().Install(previous);
-  EXPECT_EQ(offered, documents);
+  EXPECT_EQ(offered.toStdString(), documents.toStdString());
   EXPECT_FALSE(offered.startsWith(AppDir())) << offered.toStdString();
 }
 
@@ -177,8 +177,8 @@ TEST_F(LocalFilesKeysTest, BackspaceShowsTheParentInTheListTheTreeAndTheAddress)
   ASSERT_TRUE(WaitFor([&] { return list->Folder() == sub && tree->SelectedFolder() == sub; }, 5000));
   QTest::keyClick(list->View(), Qt::Key_Backspace);
   EXPECT_TRUE(WaitFor([&] { return list->Folder() == top; }, 5000)) << list->Folder().toStdString();
-  EXPECT_EQ(tree->SelectedFolder(), top);
-  EXPECT_EQ(address->currentText(), top);
+  EXPECT_EQ(tree->SelectedFolder().toStdString(), top.toStdString());
+  EXPECT_EQ(address->currentText().toStdString(), top.toStdString());
   EXPECT_TRUE(WaitFor([&] { return list->View()->model()->rowCount(list->View()->rootIndex()) > 0; }, 5000))
       << "the parent's file is listed";
 }
