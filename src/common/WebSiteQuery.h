@@ -33,6 +33,9 @@ class IWebSiteQuery {
   virtual bool IsOpen() const = 0;
   /// The open web site's folder of HTML documents; may be empty.
   virtual QString HTMLDirectory() const = 0;
+  /// True while work on the open web site (a publish, a walk of its
+  /// folders) holds its file: nothing else may close or replace the site.
+  virtual bool Busy() const { return false; }
 
   // The open web site's publishing rules. Until the web site answers them,
   // there are no rules and every switch is off.

@@ -230,6 +230,16 @@ QString UserDocumentsFolder() {
 void ForgetUserDocumentsFolder() { FoundUserDocumentsFolder().clear(); }
 
 QString TTabrixOptions::DefaultText(const TOptionDef& row) const {
+  // Before a folder was used, the dialogs that start in the last one start
+  // where a new user's files are: the configured folder (the open web
+  // site's for documents), else the user's documents folder; never the
+  // program's hidden data folder.
+  if (row.id == TOption::LastHTMLDir) return ReadTextOption(TOption::DocumentDirectory);
+  if (row.id == TOption::LastGraphicsDir) {
+    const TRowNames& names = RowNames(TOption::GraphicsDirectory);
+    const QString stored = ReadTextAt(names.key, names.value, TTextRule::MissingOrEmpty, QString());
+    return stored.isEmpty() ? UserDocumentsFolder() : stored;
+  }
   const QString text = QString::fromLatin1(row.def.text);
   switch (row.def.kind) {
     case TDefaultKind::InAppDir: return JoinPath(AppDir(), text);
@@ -244,7 +254,13 @@ QString TTabrixOptions::ConfiguredFolder(const TOptionDef& row, TOption lastUsed
   // Unlike DlgCurrentDir, a missing "UseCurrentDir" means the configured
   // folder here.
   static const QString general(rkOptionsGeneral), useCurrentDir(rvUseCurrentDir);
-  if (ReadBoolAt(general, useCurrentDir, false)) return ReadTextOption(lastUsed);
+  // Until a folder was used, the configured one (the last-used setting's
+  // default is this very folder).
+  if (ReadBoolAt(general, useCurrentDir, false)) {
+    const TRowNames& last = RowNames(lastUsed);
+    const QString used = ReadTextAt(last.key, last.value, TTextRule::MissingOrEmpty, QString());
+    if (!used.isEmpty()) return used;
+  }
   const TRowNames& names = RowNames(row.id);
   QString folder = ReadTextAt(names.key, names.value, TTextRule::MissingOrEmpty, QString());
   const IWebSiteQuery& site = WebSiteQuery();

@@ -5,6 +5,7 @@
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uFtpMessages.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
@@ -166,7 +167,10 @@ bool TRemoteDlgModel::Matches(const QString& name) const {
 bool TRemoteDlgModel::ConnectRemoteSite(int index) {
   if (index < 0 || index >= int(sites_.size())) return false;
   TBusyCursor cursor;
-  const FTP_SITE_INFO& site = sites_[size_t(index)];
+  FTP_SITE_INFO& site = sites_[size_t(index)];
+  const TSecretPlace place = SitePasswordPlace(site.SiteFile);
+  const bool asked = !site.Login.isEmpty() && site.Password.isEmpty();
+  if (!EnsureLoginPassword(SiteCaption(index), site.Login, site.Password, place)) return false;
   SetStatus(QStringLiteral("Connecting to Internet Site : ") + SiteCaption(index));
   if (ctlFTP.Connected()) {
     ctlFTP.Disconnect();
@@ -179,6 +183,11 @@ bool TRemoteDlgModel::ConnectRemoteSite(int index) {
   ctlFTP.SetSiteTimeOut(site.TimeOut);
   SetStatus(QStringLiteral("Connecting to Internet Site..."));
   if (!ctlFTP.Connect()) {
+    // A password the user typed and the server refused is asked again.
+    if (asked) {
+      ForgetSessionPassword(place);
+      site.Password.clear();
+    }
     // Say why, so a wrong password does not look like nothing happened.
     if (!ShowFtpErrorBox(ctlFTP.LastError(), ctlFTP, site.Server) && ctlFTP.LastError() != errCanceled)
       ShowMessage(QStringLiteral("Couldn't connect to the Internet Site."));

@@ -6,6 +6,7 @@
 #include "common/uScrambler.h"
 #include "common/uSoundEvents.h"
 #include "common/uUIChores.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uFtpMessages.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
@@ -219,6 +220,12 @@ QString SiteNameOfFile(const QString& siteFile) {
   const QString name = QFileInfo(siteFile).fileName();
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? name : name.left(dot);
+}
+
+TSecretPlace SitePasswordPlace(const QString& siteFile) {
+  const QString name = SiteNameOfFile(siteFile);
+  return {QLatin1String(kSitePasswordService), SitePasswordAccount(name),
+          QStringLiteral("Tabrix Internet Site ") + name};
 }
 
 QString InternetSitesFolder() { return AppDir() + QStringLiteral("Internet"); }
@@ -438,7 +445,14 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   connecting_ = true;
   SetStatus(QStringLiteral("Connecting to Internet Site... (ESC to Cancel)"));
   bool passwordFromFile = false;
-  const FTP_SITE_INFO site = ReadSiteFile(SiteFileOfNode(siteNode), &passwordFromFile);
+  FTP_SITE_INFO site = ReadSiteFile(SiteFileOfNode(siteNode), &passwordFromFile);
+  const TSecretPlace place = SitePasswordPlace(site.SiteFile);
+  const bool asked = !site.Login.isEmpty() && site.Password.isEmpty();
+  if (!EnsureLoginPassword(siteNode->text(), site.Login, site.Password, place)) {
+    connecting_ = false;
+    SetStatus({});
+    return false;
+  }
   ftp_->SetServer(site.Server);
   ftp_->SetUserName(site.Login);
   ftp_->SetUserPassword(site.Password);
@@ -448,6 +462,8 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   const bool ok = ftp_->Connect() && !errorShown_;
   connecting_ = false;
   if (!ok) {
+    // A password the user typed and the server refused is asked again.
+    if (asked) ForgetSessionPassword(place);
     SetStatus(QStringLiteral("Error Connecting to Internet Site"));
     SetStatus({});
     return false;
@@ -456,7 +472,7 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   // been shown to work, under the account the file is read by, and leaves
   // the file once the keyring holds it.
   const QString account = SitePasswordAccount(SiteNameOfFile(site.SiteFile));
-  if (passwordFromFile && !site.Password.isEmpty() &&
+  if (passwordFromFile && !asked && !site.Password.isEmpty() &&
       SaveSecret(QLatin1String(kSitePasswordService), account, site.Password,
                  QStringLiteral("Internet Site ") + siteNode->text()) == KeyringStatus::Ok) {
     try {

@@ -86,6 +86,9 @@ inline constexpr const char* kSitePasswordService = "Tabrix";
 QString SitePasswordAccount(const QString& siteName);
 /// The site's name: its file's name before the last ".".
 QString SiteNameOfFile(const QString& siteFile);
+struct TSecretPlace;
+/// Where the password of the site of that file is kept.
+TSecretPlace SitePasswordPlace(const QString& siteFile);
 /// The folder "Internet" of the program folder.
 QString InternetSitesFolder();
 /// The values of a ".tis" file's section "Internet Site" as stored, the

@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -159,6 +161,13 @@ void TLocalFilesPanel::BuildControls() {
   ptTree->viewport()->setAcceptDrops(true);
   ptTree->OnStartDrag = [](const QString& folder) -> QMimeData* { return new TFileTreeDrag(folder); };
   ptTree->RunWalk = RunFileWalk;
+
+  // The address box names the folder the tree and the list show.
+  connect(ptTree, &TPTShellTree::FolderChanged, this, [this](const QString& folder) {
+    if (addressNavigates_ || cmbDirFaves->currentText() == folder) return;
+    const QSignalBlocker block(cmbDirFaves);
+    cmbDirFaves->setCurrentText(folder);
+  });
 
   ptList = new TPTShellList(ptSplitFiles);
   ptList->setObjectName(QStringLiteral("ptList"));
@@ -371,7 +380,9 @@ void TLocalFilesPanel::RunFolderMenuItem(const QString& name) {
 
 void TLocalFilesPanel::cmbDirFavesChange() {
   const QString text = cmbDirFaves->currentText();
-  if (!text.isEmpty() && QFileInfo(text).isDir()) ptTree->NavigateTo(text);
+  if (text.isEmpty() || !QFileInfo(text).isDir()) return;
+  const QScopedValueRollback<bool> typed(addressNavigates_, true);
+  ptTree->NavigateTo(text);
 }
 
 void TLocalFilesPanel::popDirFavesClick() {

@@ -82,6 +82,9 @@ class TLocalFilesPanel : public QObject {
   TfrmMain& main_;
   TToolPanel& panel_;
   bool restoring_ = false;
+  // The tree moves because the address box named a folder: the box keeps
+  // the text as typed.
+  bool addressNavigates_ = false;
 };
 
 }  // namespace tabrix

@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -74,6 +77,51 @@ bool ConnectSessionBus(GCancellable* cancel, KeyringResult& failure) {
   return true;
 }
 
+constexpr const char kSecretsName[] = "org.freedesktop.secrets";
+
+// A call to the bus daemon itself, which answers at once.
+GVariant* AskBus(GDBusConnection* bus, const char* method, GVariant* parameters, const GVariantType* reply,
+                 GCancellable* cancel) {
+  return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                     method, parameters, reply, G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, cancel, nullptr);
+}
+
+// Whether a Secret Service is there: its name has an owner or the bus can
+// start one. Asked before any call to it, so that a bus without one answers
+// at once instead of after the service's time-out.
+bool SecretServiceOnBus(GCancellable* cancel) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancel, nullptr);
+  if (!bus) return false;
+  g_dbus_connection_set_exit_on_close(bus, FALSE);
+  bool there = false;
+  if (GVariant* owned =
+          AskBus(bus, "NameHasOwner", g_variant_new("(s)", kSecretsName), G_VARIANT_TYPE("(b)"), cancel)) {
+    gboolean has = FALSE;
+    g_variant_get(owned, "(b)", &has);
+    there = has;
+    g_variant_unref(owned);
+  }
+  if (!there) {
+    if (GVariant* names = AskBus(bus, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"), cancel)) {
+      GVariantIter* iter = nullptr;
+      const gchar* name = nullptr;
+      g_variant_get(names, "(as)", &iter);
+      while (!there && g_variant_iter_next(iter, "&s", &name)) there = std::strcmp(name, kSecretsName) == 0;
+      g_variant_iter_free(iter);
+      g_variant_unref(names);
+    }
+  }
+  g_object_unref(bus);
+  return there;
+}
+
+// Once a keyring has kept the program waiting in vain, the rest of the
+// session does without it rather than wait again.
+std::atomic<bool>& KeyringGaveUp() {
+  static std::atomic<bool> gaveUp{false};
+  return gaveUp;
+}
+
 struct PendingCall {
   std::mutex mutex;
   std::condition_variable finished;
@@ -99,6 +147,9 @@ bool WaitForCall(PendingCall& call, int timeoutMs) {
   };
   QElapsedTimer clock;
   clock.start();
+  // Paints go on meanwhile, and the pointer says the program is waiting.
+  const bool busy = qobject_cast<QGuiApplication*>(app) != nullptr;
+  if (busy) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   QEventLoop loop;
   QTimer poll;
   poll.setInterval(10);
@@ -107,6 +158,7 @@ bool WaitForCall(PendingCall& call, int timeoutMs) {
   });
   poll.start();
   if (!doneNow()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (busy) QGuiApplication::restoreOverrideCursor();
   return doneNow();
 }
 
@@ -114,10 +166,14 @@ bool WaitForCall(PendingCall& call, int timeoutMs) {
 // it; a late call is cancelled and left to end on its own.
 template <typename Work>
 KeyringResult RunBounded(int timeoutMs, Work work) {
+  if (KeyringGaveUp()) return Unavailable(QStringLiteral("The keyring did not answer earlier in this session."));
   auto call = std::make_shared<PendingCall>();
   std::thread([call, work]() {
     KeyringResult failure;
-    KeyringResult result = ConnectSessionBus(call->cancel, failure) ? work(call->cancel) : failure;
+    KeyringResult result = !ConnectSessionBus(call->cancel, failure) ? failure
+                           : !SecretServiceOnBus(call->cancel)
+                               ? Unavailable(QStringLiteral("No Secret Service is on the session bus."))
+                               : work(call->cancel);
     std::lock_guard<std::mutex> lock(call->mutex);
     call->result = std::move(result);
     call->done = true;
@@ -127,6 +183,7 @@ KeyringResult RunBounded(int timeoutMs, Work work) {
   if (WaitForCall(*call, timeoutMs)) return call->result;
   g_cancellable_cancel(call->cancel);
   if (WaitForCall(*call, 500) && call->result.status != KeyringStatus::Unavailable) return call->result;
+  KeyringGaveUp() = true;
   return Unavailable(QStringLiteral("The keyring did not answer in time."));
 }
 
@@ -168,7 +225,16 @@ KeyringResult TSecretServiceKeyring::Remove(const QString& service, const QStrin
   });
 }
 
-void TSecretServiceKeyring::Disconnect() { secret_service_disconnect(); }
+bool TSecretServiceKeyring::Present() {
+  // Only the bus daemon is asked, which answers at once.
+  return RunBounded(qMin(timeoutMs_, 2000), [](GCancellable*) { return KeyringResult{KeyringStatus::Ok, {}, {}}; })
+             .status == KeyringStatus::Ok;
+}
+
+void TSecretServiceKeyring::Disconnect() {
+  secret_service_disconnect();
+  KeyringGaveUp() = false;
+}
 
 // ---------------------------------------------------------------------------
 // The program-wide keyring and the session fallback
@@ -189,8 +255,39 @@ TMemoryKeyring& SessionSecrets() {
   return session;
 }
 
+namespace {
+
+// The desktop keyring keeps a secret on a worker: a keyring the bus starts
+// on demand, or one that asks the desktop to unlock or create a collection,
+// may take its time, and the window never waits for it. The secret is kept
+// for the session meanwhile, and stays there when the keyring fails.
+void StoreInBackground(const QString& service, const QString& account, const QString& secret, const QString& label) {
+  SessionSecrets().Store(service, account, secret, label);
+  std::thread([service, account, secret, label] {
+    if (Keyring().Store(service, account, secret, label).status != KeyringStatus::Ok) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [service, account, secret] {
+          if (SessionSecrets().Read(service, account).secret == secret) SessionSecrets().Remove(service, account);
+        },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+}  // namespace
+
 KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
                          const QString& label) {
+  if (!installedKeyring && QCoreApplication::instance()) {
+    if (!Keyring().Present()) {
+      SessionSecrets().Store(service, account, secret, label);
+      return KeyringStatus::Unavailable;
+    }
+    StoreInBackground(service, account, secret, label);
+    return KeyringStatus::Ok;
+  }
   if (Keyring().Store(service, account, secret, label).status == KeyringStatus::Ok) {
     SessionSecrets().Remove(service, account);
     return KeyringStatus::Ok;
@@ -207,6 +304,8 @@ KeyringResult LoadSecret(const QString& service, const QString& account) {
   if (stored.status == KeyringStatus::Unavailable) return {KeyringStatus::NotFound, {}, stored.message};
   return stored;
 }
+
+bool KeyringPresent() { return Keyring().Present(); }
 
 KeyringStatus ForgetSecret(const QString& service, const QString& account) {
   const bool inSession = SessionSecrets().Remove(service, account).status == KeyringStatus::Ok;

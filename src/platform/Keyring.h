@@ -34,6 +34,8 @@ class IKeyring {
   virtual KeyringResult Read(const QString& service, const QString& account) = 0;
   /// Ok when a secret was deleted, NotFound when there was none.
   virtual KeyringResult Remove(const QString& service, const QString& account) = 0;
+  /// Whether the keyring is there to keep a secret beyond this session.
+  virtual bool Present() { return true; }
 };
 
 /// Secrets held in memory: the session-only fallback, and the keyring tests
@@ -50,10 +52,13 @@ class TMemoryKeyring : public IKeyring {
   std::map<std::pair<QString, QString>, QString> secrets_;
 };
 
-/// The desktop keyring through libsecret. Every call waits at most
+/// The desktop keyring through libsecret. Every call first asks the bus
+/// whether a Secret Service is there (its name owned or activatable), and
+/// answers Unavailable at once when none is. Otherwise it waits at most
 /// timeoutMs for the service (long enough for the user to answer the
-/// desktop's unlock prompt); a keyring that does not answer in time counts
-/// as unavailable, so a hung service never freezes the program for good.
+/// desktop's unlock prompt), with the busy pointer; a keyring that does not
+/// answer in time counts as unavailable for the rest of the session, so a
+/// hung service keeps the program waiting once, never again.
 class TSecretServiceKeyring : public IKeyring {
  public:
   explicit TSecretServiceKeyring(int timeoutMs = 20000) : timeoutMs_(timeoutMs) {}
@@ -61,8 +66,9 @@ class TSecretServiceKeyring : public IKeyring {
                       const QString& label) override;
   KeyringResult Read(const QString& service, const QString& account) override;
   KeyringResult Remove(const QString& service, const QString& account) override;
+  bool Present() override;
   /// Drops the connection to the service, so the next call connects afresh
-  /// (to whatever bus the environment names then).
+  /// (to whatever bus the environment names then) and asks the service again.
   static void Disconnect();
 
  private:
@@ -75,8 +81,11 @@ IKeyring& Keyring();
 /// previous installed one. The caller keeps ownership.
 IKeyring* InstallKeyring(IKeyring* keyring);
 
-/// Stores a secret in the keyring; where none answers, keeps it in memory for
-/// this session and returns Unavailable so the caller can say so.
+/// Stores a secret in the keyring; where none is there, keeps it in memory
+/// for this session and returns Unavailable so the caller can say so. The
+/// desktop keyring stores it on a worker, never holding the window: the
+/// secret is kept for the session until the keyring has it, and for the
+/// rest of the session when the keyring fails.
 KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
                          const QString& label);
 /// The secret from the keyring, else from this session's memory; NotFound
@@ -86,5 +95,7 @@ KeyringResult LoadSecret(const QString& service, const QString& account);
 KeyringStatus ForgetSecret(const QString& service, const QString& account);
 /// The session-only store behind SaveSecret.
 TMemoryKeyring& SessionSecrets();
+/// Whether the program-wide keyring can keep a secret beyond this session.
+bool KeyringPresent();
 
 }  // namespace tabrix

@@ -453,10 +453,12 @@ void TPTShellList::SetFolder(const QString& folder) {
     // No folder: the filter lets nothing through, so the views stay empty.
     list_->setRootIndex(QModelIndex());
     details_->setRootIndex(QModelIndex());
+    emit FolderChanged(folder_);
     return;
   }
   fs_->setRootPath(folder_);
   Reroot();
+  emit FolderChanged(folder_);
 }
 
 bool TPTShellList::GoUp() {

@@ -212,6 +212,8 @@ class TPTShellList : public QWidget {
 
  signals:
   void FillComplete();
+  /// The list shows another folder (empty: none).
+  void FolderChanged(const QString& folder);
   void SelectionChanged();
   void ItemRenamed(const QString& oldPath, const QString& newPath);
 

@@ -30,9 +30,15 @@ TPTShellTree::TPTShellTree(QWidget* parent) : QTreeView(parent), fs_(new QFileSy
 }
 
 void TPTShellTree::SetShellList(TPTShellList* list) {
+  if (list_) disconnect(list_, &TPTShellList::FolderChanged, this, nullptr);
   list_ = list;
   if (list_) {
     list_->SetOptions(list_->Options() | TPTShellList::ptsloHideFolders);
+    // The list leaving its folder by itself (Backspace goes up) takes the
+    // tree along, so both name the same folder.
+    connect(list_, &TPTShellList::FolderChanged, this, [this](const QString& folder) {
+      if (!folder.isEmpty() && folder != SelectedFolder()) NavigateTo(folder);
+    });
     const QString folder = SelectedFolder();
     if (!folder.isEmpty()) list_->SetFolder(folder);
   }

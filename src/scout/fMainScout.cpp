@@ -762,6 +762,7 @@ void TfrmMainScout::SetPreviewDeferredPaint(bool value) {
 
 void TfrmMainScout::LoadPreviewText(const QString& fileName, const QString& text) {
   docPushed_ = nullptr;
+  docShown_ = nullptr;
   pending_.Queue({fileName, text, false, false, true});
   pushSoon_.start();
 }
@@ -789,7 +790,11 @@ bool TfrmMainScout::RefreshDocument(TfrmDoc& doc) {
 void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc, TDocumentPushOptions options) {
   // The text goes as it stands, without a copy: a long page would take the
   // window's time to copy.
-  TPendingPush::TPush push{fileName, QString(), options.KeepPositions, options.Report, true};
+  // The places belong to the document shown: another document's page (whose
+  // preview file may well be the same, beside it) starts at its top.
+  TPendingPush::TPush push{fileName, QString(), options.KeepPositions && docShown_ == &doc, options.Report, true};
+  push.FromTop = docShown_ != &doc;
+  docShown_ = &doc;
   push.Store = doc.TextSnapshot();
   pending_.Queue(std::move(push));
   docPushed_ = options.Remember ? &doc : nullptr;
@@ -885,6 +890,9 @@ void TfrmMainScout::FinishPush(const TPendingPush::TPush& push, const TPlaces& p
       for (int i = 0; i < int(places.Positions.size()) && i < ctlScout->ViewCount(); ++i)
         if (TWebScout* view = ctlScout->GetView(i)) view->SetPosition(places.Positions[size_t(i)]);
     }
+    if (opened && push.FromTop)
+      for (int i = 0; i < ctlScout->ViewCount(); ++i)
+        if (TWebScout* view = ctlScout->GetView(i)) view->ScrollTo(0);
   }
   if (!opened) pending_.Forget();
   if (!opened && push.Report && !error.isEmpty()) ShowError(error);

@@ -215,6 +215,8 @@ class TfrmMainScout : public TfrmMain {
   // The document window whose text the last push carried; none when it
   // carried some other text.
   QPointer<TfrmDoc> docPushed_;
+  // The document whose page the preview shows, whose places its updates keep.
+  QPointer<TfrmDoc> docShown_;
   QTimer pushRetry_;
   // Pushes run once the command that asked for them has returned.
   QTimer pushSoon_;

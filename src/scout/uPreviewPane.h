@@ -142,6 +142,9 @@ class TPendingPush {
     bool Report = false;
     /// The text is written to the file first; else the file is only opened.
     bool HasText = true;
+    /// Another document's page than the one shown: it is shown from its top
+    /// (the same preview file may hold both, one after the other).
+    bool FromTop = false;
     /// A document's text taken as it stood (sharing its memory), in place
     /// of Text: nothing of it is copied until the file is written.
     std::shared_ptr<const TTextStore> Store;

@@ -4,6 +4,7 @@
 #include "common/CoolEyes.h"
 #include "common/DesktopEntry.h"
 #include "common/MainWindowServices.h"
+#include "common/WebSiteQuery.h"
 #include "common/uColorText.h"
 #include "common/uIntegration.h"
 #include "common/uOptions.h"
@@ -11,7 +12,9 @@
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "components/uHTMLSyntaxManager.h"
+#include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
+#include "document/uMDI.h"
 #include "document/uSpelling.h"
 #include "platform/AppPaths.h"
 #include "common/uRunMarks.h"
@@ -44,12 +47,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <exception>
 #include <utility>
@@ -185,6 +190,15 @@ QColor StoredBackgroundColour(const QColor& workspace) {
   if (!options.UseBackgroundColor() || !sixHex.match(text).hasMatch()) return workspace;
   const TColor c = HexToColor(text);
   return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// Brings forward the window holding the file, when one does.
+void BringDocumentForward(const QString& fileName) {
+  TMDI* mdi = MDI();
+  TfrmDoc* doc = mdi ? mdi->FindByFileName(CleanTypedName(fileName)) : nullptr;
+  if (!doc) return;
+  mdi->BringToFront(doc);
+  mdi->SelectTab(doc);
 }
 
 }  // namespace
@@ -562,10 +576,12 @@ void TfrmMain::timConfigTimer() {
     }
     OpenStartDocuments();
     // The file the user opened the program with is what the keys go to,
-    // not the blank page or the session opened after it.
+    // not the blank page or the session opened after it. Its window is
+    // brought forward, never opened again: a page the user declined or that
+    // failed to load is not asked about or reported a second time.
     if (const TCommandLineFile file = ExamineCommandLine(params_);
         file.Kind == TCommandLineKind::Document && parts.DocumentCount() > 0)
-      Guarded([&] { parts.OpenDocument(file.FileName); });
+      Guarded([&] { BringDocumentForward(file.FileName); });
     if (parts.DocumentCount() == 0) CommandStateServices().UpdateCommandStates();
     pnlStatus_->clear();
     if (parts.PropertySheetExists() && options.PropertySheetHelp()) parts.StartPropertySheetHelp();
@@ -898,13 +914,71 @@ void TfrmMain::DropFiles(const QStringList& fileNames) {
   });
 }
 
+namespace {
+
+// The files handed over by further copies that wait for their turn: while a
+// modal dialog is up or work holds the web site, opening one could close
+// the documents or the site the dialog or the work is using.
+class THandOverQueue : public QObject {
+ public:
+  explicit THandOverQueue(TfrmMain& main) : QObject(&main), main_(main) {
+    setObjectName(QStringLiteral("handOverQueue"));
+    retry_.setInterval(200);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { Run(); });
+  }
+  static THandOverQueue& Of(TfrmMain& main) {
+    if (auto* queue = main.findChild<QObject*>(QStringLiteral("handOverQueue"), Qt::FindDirectChildrenOnly))
+      return *static_cast<THandOverQueue*>(queue);
+    return *new THandOverQueue(main);
+  }
+  void Add(const QString& file) {
+    files_.append(file);
+    Run();
+  }
+
+ private:
+  static bool MustWait(const TfrmMain& main) {
+    return !main.StartupComplete || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+           WebSiteQuery().Busy();
+  }
+  void Run() {
+    if (running_) return;
+    if (MustWait(main_)) {
+      retry_.start();
+      return;
+    }
+    const QScopedValueRollback<bool> running(running_, true);
+    bool opened = false;
+    while (!files_.isEmpty() && !MustWait(main_)) {
+      Guarded([&] { OpenNamedFile(ExamineCommandLine({files_.takeFirst()})); });
+      opened = true;
+    }
+    if (!files_.isEmpty()) retry_.start();
+    // The user handed the file over from elsewhere: the window that opened it
+    // comes to the front.
+    if (opened && files_.isEmpty()) {
+      if (main_.isMinimized()) main_.showNormal();
+      main_.raise();
+      main_.activateWindow();
+    }
+  }
+
+  TfrmMain& main_;
+  QStringList files_;
+  QTimer retry_;
+  bool running_ = false;
+};
+
+}  // namespace
+
 // A file handed over by a further copy is opened as that copy would have
 // opened it from its command line: a page as a document, a web-site file as
 // the web site, anything else not at all (a picture opened as text and
 // saved would be overwritten).
 void TfrmMain::TABRDDEExecuteMacro(const QStringList& macro) {
   if (macro.isEmpty()) return;
-  OpenNamedFile(ExamineCommandLine({macro.back()}));
+  THandOverQueue::Of(*this).Add(macro.back());
 }
 
 void TfrmMain::ShowCaretPosition(int column, int line) {

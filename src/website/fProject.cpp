@@ -219,7 +219,7 @@ TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(par
     ModelToForm();
   });
   connect(butServers, &QPushButton::clicked, this, [this] {
-    AddSiteAside(*this, QStringLiteral("Project Properties"), [this] {
+    AddSiteAside(QStringLiteral("Project Properties"), [this] {
       FormToModel();
       model_.AddSite();
       ModelToForm();

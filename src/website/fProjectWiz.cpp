@@ -319,19 +319,19 @@ void TfrmProjectWiz::butFinishClick() {
   if (model_.CreateWebSiteFile()) accept();
 }
 
-void AddSiteAside(QDialog& form, const QString& returnTo, const std::function<void()>& run) {
+void AddSiteAside(const QString& returnTo, const std::function<void()>& run) {
   if (MessageDlg(QStringLiteral("You are about to add a new Internet Site using the Internet Site Wizard. When you have added a new "
                                 "Internet Site, you will return to the ") +
                      returnTo + QLatin1Char('.'),
                  mtInformation, mbOK | mbCancel) != mrOk)
     return;
-  form.hide();
+  // The form stays up under the Internet Site Wizard: hiding a modal form
+  // would end its modal loop, and with it the form's own answer.
   run();
-  form.show();
 }
 
 void TfrmProjectWiz::butServersClick() {
-  AddSiteAside(*this, QStringLiteral("WebSite Wizard"), [this] {
+  AddSiteAside(QStringLiteral("WebSite Wizard"), [this] {
     FormToModel();
     model_.AddSite();
     ModelToForm();

@@ -30,9 +30,9 @@ QHBoxLayout* ExtensionListRow(QWidget* page, QListWidget*& list, QPushButton*& a
 QFormLayout* ServerFieldsForm(QWidget* page, QLineEdit*& server, QLineEdit*& folder, QLineEdit*& user, QLineEdit*& password,
                               QSpinBox*& port, QSpinBox*& timeOut);
 
-/// "&Add Site": after the notice (OK) the form steps aside while run shows
-/// the Internet Site Wizard, and comes back; returnTo names the form.
-void AddSiteAside(QDialog& form, const QString& returnTo, const std::function<void()>& run);
+/// "&Add Site": after the notice (OK) run shows the Internet Site Wizard
+/// modally over the form, which stays open; returnTo names the form.
+void AddSiteAside(const QString& returnTo, const std::function<void()>& run);
 
 class TfrmProjectWiz : public QDialog {
   Q_OBJECT

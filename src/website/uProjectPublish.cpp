@@ -5,6 +5,8 @@
 #include "website/uProject.h"
 #include "website/uPublisher.h"
 
+#include <QScopedValueRollback>
+
 namespace tabrix {
 
 namespace {
@@ -34,17 +36,20 @@ void Publish(TTabrixProject& project, Run run) {
 }  // namespace
 
 void TTabrixProject::UploadWebSite() {
+  const QScopedValueRollback<bool> busy(busy_, true);
   Publish(*this, [](TWebSitePublisher& publisher) { publisher.UploadWebSite(); });
 }
 
 void TTabrixProject::UploadFolder(QStandardItem* node) {
   if (!node) return;
+  const QScopedValueRollback<bool> busy(busy_, true);
   const QString folder = GetFolderPath(node);
   Publish(*this, [&folder](TWebSitePublisher& publisher) { publisher.UploadFolder(folder); });
 }
 
 void TTabrixProject::UploadSelectedDocuments(int row) {
   if (row < 0 || row >= files_->rowCount()) return;
+  const QScopedValueRollback<bool> busy(busy_, true);
   const QString file = files_->item(row)->data(prFileName).toString();
   Publish(*this, [&file](TWebSitePublisher& publisher) { publisher.UploadSelectedDocuments(file); });
 }

@@ -148,9 +148,11 @@ TPublishResult TWebSitePublisher::CopySelectedDocumentsToLocalDir(const QString&
 }
 
 bool TWebSitePublisher::CheckServer(TEntry entry) {
-  // Read once a run: the password comes from the keyring.
+  // Read once a run: the password comes from the keyring, else from the
+  // user, asked now; Cancel ends the run.
   server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
-  if (!server_->Server.isEmpty() && !server_->User.isEmpty()) return true;
+  if (!server_->Server.isEmpty() && !server_->User.isEmpty())
+    return TWebSiteProperties(&file_).GetLoginDetails(*server_);
   if (MessageDlg(QStringLiteral("You don't currently have a Web Server configured for this WebSite. Would you like "
                                 "to add those details now?"),
                  mtConfirmation, mbYes | mbNo) == mrYes) {
@@ -257,6 +259,9 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
   ftp_->OnFtpInfo = [this](TBrindleFTP*, tFtpInfo info, const QString& text) { FtpInfo(info, text); };
   operation_->Progress().SetCaption(QStringLiteral("Connecting to Server..."));
   if (!ConnectToServer()) {
+    // A password the user typed and the server refused is asked again.
+    if (ftp_->LastError() == errPassword || ftp_->LastError() == errUserName)
+      TWebSiteProperties(&file_).ForgetTypedPassword();
     const QString reason = FtpReason();
     ReportFtpError();
     Failed(server.Server, reason);

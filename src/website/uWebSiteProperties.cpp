@@ -1,10 +1,12 @@
 #include "website/uWebSiteProperties.h"
 
 #include "common/uScrambler.h"
+#include "ftp/fLoginPassword.h"
 #include "platform/FileOps.h"
 #include "platform/Keyring.h"
 #include "website/uWebSiteFile.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -75,6 +77,24 @@ tWWWServerType TWebSiteProperties::GetServerDetails() const {
   server.Port = file_->Port();
   server.TimeOut = file_->TimeOut();
   return server;
+}
+
+namespace {
+TSecretPlace WebSitePasswordPlace(const QString& webSiteFile) {
+  return {WebSiteKeyringService(), WebSiteKeyringAccount(webSiteFile),
+          QStringLiteral("Tabrix web site ") + QFileInfo(webSiteFile).completeBaseName()};
+}
+}  // namespace
+
+bool TWebSiteProperties::GetLoginDetails(tWWWServerType& server) const {
+  server = GetServerDetails();
+  if (!file_) return true;
+  return EnsureLoginPassword(QFileInfo(file_->FileName()).completeBaseName(), server.User, server.Password,
+                             WebSitePasswordPlace(file_->FileName()));
+}
+
+void TWebSiteProperties::ForgetTypedPassword() const {
+  if (file_) ForgetSessionPassword(WebSitePasswordPlace(file_->FileName()));
 }
 
 bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(); }

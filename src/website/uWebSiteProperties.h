@@ -48,6 +48,13 @@ class TWebSiteProperties {
   /// The server record; the password comes from the keyring, else from an
   /// older file's scrambled field.
   tWWWServerType GetServerDetails() const;
+  /// The server details to log in with: with a login but no stored
+  /// password, the user is asked for it, naming the web site. False when
+  /// the user cancelled.
+  bool GetLoginDetails(tWWWServerType& server) const;
+  /// Forgets a password the user typed this session, after the server
+  /// refused it, so that the next run asks again.
+  void ForgetTypedPassword() const;
   /// True when a password is known (keyring or older file), without
   /// returning it.
   bool HasPassword() const;

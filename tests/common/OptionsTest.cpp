@@ -291,7 +291,32 @@ TEST_F(OptionsTest, DocumentDirectoryFollowsTheLastFolderTheStoredFolderOrTheOpe
 
   options.SetDlgCurrentDir(true);
   EXPECT_EQ(options.DocumentDirectory(), last);
-  EXPECT_EQ(options.GraphicsDirectory(), AppDir() + QStringLiteral("HTMLFiles/Graphics"));  // LastGraphicsDir's default
+  // No graphics folder used yet: the configured one.
+  EXPECT_EQ(options.GraphicsDirectory(), QStringLiteral("/pics"));
+}
+
+// Before a folder was used, the last-used folders are where a new user's
+// files are: the configured folder (the open web site's for documents), else
+// the user's documents folder; never the program's hidden "HTMLFiles".
+TEST_F(OptionsTest, LastFoldersStartWhereTheDocumentFolderDoes) {
+  TTabrixOptions options;
+  const QString documents = UserDocumentsFolder();
+  EXPECT_EQ(options.LastHTMLDir(), documents);
+  EXPECT_EQ(options.LastGraphicsDir(), documents);
+  options.SetDlgCurrentDir(true);
+  EXPECT_EQ(options.DocumentDirectory(), documents);
+  options.SetDocumentDirectory(QStringLiteral("/docs"));
+  options.SetGraphicsDirectory(QStringLiteral("/pics"));
+  EXPECT_EQ(options.LastHTMLDir(), QStringLiteral("/docs"));
+  EXPECT_EQ(options.LastGraphicsDir(), QStringLiteral("/pics"));
+  FakeWebSite site;
+  InstallWebSiteQuery(&site);
+  EXPECT_EQ(options.LastHTMLDir(), QStringLiteral("/sites/mine"));
+  InstallWebSiteQuery(nullptr);
+  const QString used = Folder(QStringLiteral("used"));
+  options.SetLastHTMLDir(used);
+  EXPECT_EQ(options.LastHTMLDir(), used);
+  EXPECT_EQ(options.DocumentDirectory(), used);
 }
 
 TEST_F(OptionsTest, LastFoldersStoreOnlyFoldersThatExist) {

@@ -17,7 +17,19 @@ using namespace tabrix::desktop;
 
 namespace {
 
-class DesktopTest : public DesktopFixture {};
+class DesktopTest : public DesktopFixture {
+ protected:
+  // A web-site file over the sandbox's "files" folder, made by the site tool.
+  static bool MakeWebSiteFile(const TSandbox& box, const QString& site) {
+    QProcessEnvironment toolEnv = box.Environment();
+    toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return RunTool(QStringLiteral(TABRIX_WSITE),
+                   {QStringLiteral("set"), site, QStringLiteral("Directories\\Documents"), QStringLiteral("string"),
+                    box.Path(QStringLiteral("files"))},
+                   20000, &toolEnv)
+        .Ok;
+  }
+};
 
 // After Preferences > OK, unchanged or with a setting of the editing
 // window changed, the editor still paints what is typed, and a click moves
@@ -208,14 +220,8 @@ TEST_F(DesktopTest, AFurtherCopyHandsItsFileOverByKind) {
   photo.fill(Qt::red);
   ASSERT_TRUE(photo.save(box.File(QStringLiteral("photo.png"))));
   const QByteArray photoBytes = box.Read(QStringLiteral("photo.png"));
-  QProcessEnvironment toolEnv = box.Environment();
-  toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   const QString site = box.File(QStringLiteral("site.tws"));
-  ASSERT_TRUE(RunTool(QStringLiteral(TABRIX_WSITE),
-                      {QStringLiteral("set"), site, QStringLiteral("Directories\\Documents"), QStringLiteral("string"),
-                       box.Path(QStringLiteral("files"))},
-                      20000, &toolEnv)
-                  .Ok);
+  ASSERT_TRUE(MakeWebSiteFile(box, site));
 
   auto program = Start(box, {box.File(QStringLiteral("A.html"))});
   ASSERT_FALSE(program->MainWindow().isEmpty());
@@ -242,6 +248,36 @@ TEST_F(DesktopTest, AFurtherCopyHandsItsFileOverByKind) {
   Type(QStringLiteral("after"));
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("A.html"), "after"));
   EXPECT_EQ(box.Read(QStringLiteral("photo.png")), photoBytes);
+}
+
+// A web-site file handed over while a dialog is up waits until the dialog
+// has closed: the documents behind the dialog stay, the dialog's OK still
+// works, and then the site opens and the window comes forward.
+TEST_F(DesktopTest, AFileHandedOverWhileADialogIsUpOpensAfterIt) {
+  TSandbox box;
+  box.AddSettings(QStringLiteral("[Options\\Save]\n\"AllowMultiTrix\"=dword:00000001\n"));
+  QImage picture(12, 10, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(box.File(QStringLiteral("pic.png"))));
+  const QString site = box.File(QStringLiteral("site.tws"));
+  ASSERT_TRUE(MakeWebSiteFile(box, site));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key(QStringLiteral("ctrl+shift+i"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
+  const QProcessEnvironment env = box.Environment();
+  const TToolResult further = RunTool(TProgram::Path(), {site}, 20000, &env);
+  EXPECT_EQ(further.Code, 0) << further.Err.toStdString();
+  QThread::msleep(1500);
+  EXPECT_FALSE(QFileInfo::exists(box.File(QStringLiteral("site.chk")))) << "opened behind the dialog";
+  EXPECT_TRUE(WindowName(ActiveWindow()).contains(QStringLiteral("Insert Image")));
+  Type(QStringLiteral("pic.png"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("site.chk"))); }, 10000))
+      << "the web site opens once the dialog has closed";
+  ASSERT_TRUE(program->Running()) << program->Output().toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "pic.png")) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
 // The Insert Image dialog takes the first keys typed into it as the

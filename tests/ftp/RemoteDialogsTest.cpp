@@ -301,7 +301,8 @@ TEST_F(RemoteFilesTest, SaveRemoteAsStagesThePageAndRenamesItWhenWhole) {
     }
     WriteSiteFile(QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                                {QStringLiteral("Port"), QString::number(fake.Port())},
-                                               {QStringLiteral("Login"), QStringLiteral("u")}});
+                                               {QStringLiteral("Login"), QStringLiteral("u")},
+                                               AnyPasswordKey()});
     TRemoteDlgModel save;
     save.SetSaveMode(true);
     save.Filter = QStringLiteral("HTML Files|*.htm;*.html");

@@ -18,6 +18,10 @@ QString WriteSiteFile(const QString& fileName, const QList<std::pair<QString, QS
   return path;
 }
 
+std::pair<QString, QString> AnyPasswordKey() {
+  return {QStringLiteral("Password"), ScramblePassword(QStringLiteral("pw"), QStringLiteral("ENC"))};
+}
+
 void RemoveSitesFolder() { QDir(InternetSitesFolder()).removeRecursively(); }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {

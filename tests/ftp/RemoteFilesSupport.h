@@ -22,6 +22,9 @@ inline const QString kSitePassword = QStringLiteral("s3cret pass");
 
 /// Writes AppDir()/Internet/NAME.tis with the given keys of its section.
 QString WriteSiteFile(const QString& fileName, const QList<std::pair<QString, QString>>& keys);
+/// A site file's Password key with a password in it, for the scripted
+/// servers that take any: a site with a login and no password asks for one.
+std::pair<QString, QString> AnyPasswordKey();
 /// Removes the folder "Internet" of the program folder.
 void RemoveSitesFolder();
 /// Writes bytes to a file, making its folders.

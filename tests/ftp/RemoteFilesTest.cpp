@@ -5,6 +5,7 @@
 #include "RemoteFilesSupport.h"
 #include "common/uScrambler.h"
 #include "ftp/fFTPProperties.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <deque>
+#include <optional>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -301,6 +304,39 @@ TEST_F(RemoteSiteTest, AWorkingPasswordLeavesTheSiteFileOnceTheKeyringHoldsIt) {
   EXPECT_TRUE(model->OpenSite(site));
 }
 
+// A site with a login and no password kept anywhere (it lasted only for an
+// earlier session) asks for it when it connects: Cancel ends the connection,
+// a password the server refused is asked again, and the one that worked
+// lasts for the session without going to the keyring unasked.
+TEST_F(RemoteSiteTest, ASiteWithoutAStoredPasswordAsksForItWhenItConnects) {
+  QStandardItem* site = model->AddSiteNode(WriteSite({}, QString()));
+  std::vector<TLoginPasswordRequest> asked;
+  std::deque<std::optional<TLoginPasswordAnswer>> answers{
+      std::nullopt, TLoginPasswordAnswer{QStringLiteral("wrong"), false}, TLoginPasswordAnswer{kSitePassword, false}};
+  const TLoginPasswordAsker previous = InstallLoginPasswordAsker([&](const TLoginPasswordRequest& request) {
+    asked.push_back(request);
+    std::optional<TLoginPasswordAnswer> answer;
+    if (!answers.empty()) answer = answers.front(), answers.pop_front();
+    return answer;
+  });
+  EXPECT_FALSE(model->OpenSite(site)) << "cancelled";
+  {
+    ScopedMessageAnswer refused;
+    EXPECT_FALSE(model->OpenSite(site)) << "refused by the server";
+  }
+  EXPECT_TRUE(model->OpenSite(site));
+  model->CloseSite(site);
+  EXPECT_TRUE(model->OpenSite(site)) << "kept for the session";
+  InstallLoginPasswordAsker(previous);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].Site, QStringLiteral("test site"));
+  EXPECT_EQ(asked[0].User, kSiteUser);
+  EXPECT_TRUE(asked[0].OfferKeep) << "a keyring is there";
+  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), QStringLiteral("Internet Site\\test site")).status,
+            KeyringStatus::NotFound);
+  SessionSecrets() = TMemoryKeyring();
+}
+
 TEST_F(RemoteSiteTest, WrongPasswordShowsTheLoginBoxAndLeavesTheSiteClosed) {
   QStandardItem* site = model->AddSiteNode(WriteSite({}, QStringLiteral("wrong")));
   ScopedMessageAnswer answer;
@@ -411,6 +447,7 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
       QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                    {QStringLiteral("Port"), QString::number(fake.Port())},
                                    {QStringLiteral("Login"), QStringLiteral("u")},
+                                   AnyPasswordKey(),
                                    {QStringLiteral("KeepAlive"), QStringLiteral("0")}}));
   ASSERT_TRUE(model.OpenSite(site));
   EXPECT_FALSE(model.KeepAliveEnabled());
@@ -441,6 +478,7 @@ class ShortDownloadTest : public RemoteFilesTest {
     siteFile = WriteSiteFile(QStringLiteral("short.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                                            {QStringLiteral("Port"), QString::number(fake.Port())},
                                                            {QStringLiteral("Login"), QStringLiteral("u")},
+                                                           AnyPasswordKey(),
                                                            {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
     WriteBytes(dest.filePath(QStringLiteral("in/home/page.htm")), "the good copy");
   }
@@ -503,6 +541,7 @@ TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
       QStringLiteral("deep.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                    {QStringLiteral("Port"), QString::number(fake.Port())},
                                    {QStringLiteral("Login"), QStringLiteral("u")},
+                                   AnyPasswordKey(),
                                    {QStringLiteral("KeepAlive"), QStringLiteral("0")}}))));
   QTemporaryDir dest;
   ScopedMessageAnswer answer(mrAll);

@@ -10,7 +10,9 @@
 #include <QDBusReply>
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -106,7 +108,48 @@ TEST(SecretServiceStalled, WaitKeepsTheWindowsServed) {
   QTimer::singleShot(50, [&] { timerFired = true; });
   EXPECT_EQ(keyring.Read("svc", "acc").status, KeyringStatus::Unavailable);
   EXPECT_TRUE(timerFired) << "the wait froze the event loop";
+  // Waited for in vain once, the keyring is not waited for again.
+  QElapsedTimer again;
+  again.start();
+  EXPECT_EQ(keyring.Store("svc", "acc", "pw", "label").status, KeyringStatus::Unavailable);
+  EXPECT_LT(again.elapsed(), 300);
   ::close(listener);
+  TSecretServiceKeyring::Disconnect();
+}
+
+// A session bus on which no Secret Service runs and none can be started,
+// as on a desktop without a keyring: every call answers at once, long
+// before the keyring's own time-out.
+TEST(SecretServiceAbsent, AnswersAtOnceOnABusWithoutOne) {
+  TSecretServiceKeyring::Disconnect();
+  tabrix::test::PrivateSessionBus bus;
+  QString why;
+  TABRIX_NEED_FIXTURE(bus.Start(why), "no session bus could be started: " + why);
+  TSecretServiceKeyring keyring(20000);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(keyring.Present());
+  EXPECT_EQ(keyring.Store("svc", "acc", "pw", "label").status, KeyringStatus::Unavailable);
+  EXPECT_EQ(keyring.Read("svc", "acc").status, KeyringStatus::Unavailable);
+  EXPECT_LT(clock.elapsed(), 2000);
+  TSecretServiceKeyring::Disconnect();
+}
+
+// A Secret Service the bus starts on demand that never comes up, as a
+// keyring daemon waiting for a desktop prompt no one can answer: saving a
+// secret does not wait for it, and the secret lasts for the session.
+TEST(SecretServiceHung, SavingASecretDoesNotWaitForIt) {
+  TSecretServiceKeyring::Disconnect();
+  tabrix::test::PrivateSessionBus bus;
+  bus.AddService(QStringLiteral("org.freedesktop.secrets"), {QStringLiteral("/bin/sleep"), QStringLiteral("30")});
+  QString why;
+  TABRIX_NEED_FIXTURE(bus.Start(why), "no session bus could be started: " + why);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(SaveSecret("svc", "hung", "pw", "label"), KeyringStatus::Ok);
+  EXPECT_EQ(LoadSecret("svc", "hung").secret, "pw");
+  EXPECT_LT(clock.elapsed(), 2000);
+  SessionSecrets().Remove("svc", "hung");
   TSecretServiceKeyring::Disconnect();
 }
 
@@ -146,8 +189,16 @@ TEST_F(SecretServiceTest, StoresReadsAndDeletesSecret) {
   EXPECT_EQ(keyring.Remove("Tabrix", "ftp://user@example.com").status, KeyringStatus::NotFound);
 }
 
+TEST_F(SecretServiceTest, IsPresentOnItsBus) { EXPECT_TRUE(keyring.Present()); }
+
 TEST_F(SecretServiceTest, ProgramWideHelpersUseDesktopKeyring) {
   EXPECT_EQ(SaveSecret("Tabrix", "site", "pw", "Tabrix test"), KeyringStatus::Ok);
+  EXPECT_EQ(LoadSecret("Tabrix", "site").secret, "pw");
+  // Kept for the session until the keyring, written on a worker, has it.
+  QElapsedTimer clock;
+  clock.start();
+  while (!SessionSecrets().IsEmpty() && clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(SessionSecrets().IsEmpty());
   EXPECT_EQ(keyring.Read("Tabrix", "site").secret, "pw");
   EXPECT_EQ(ForgetSecret("Tabrix", "site"), KeyringStatus::Ok);

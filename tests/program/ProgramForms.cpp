@@ -8,6 +8,7 @@
 #include "document/fImportText.h"
 #include "document/fPublishMsg.h"
 #include "document/fThesaurus.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/fUpload.h"
 #include "imaging/fColorPicker.h"
@@ -111,6 +112,8 @@ std::vector<TFormCase> ProgramForms() {
       {"Publish To", Maker<TfrmPublishTo>()},
       {"Internet Site Wizard", Maker<TfrmServerWizard>()},
       {"FTP Server", Maker<TfrmFTPServer>(QString())},
+      {"Login Password",
+       Maker<TfrmLoginPassword>(TLoginPasswordRequest{QStringLiteral("site"), QStringLiteral("user"), true})},
       {"Transfer Progress", Maker<TfrmFTPProgress>()},
       {"Import Text", Maker<TfrmImportText>(TImportTextRequest{})},
       {"Thesaurus Suggestions", Maker<TfrmThesSuggest>()},

@@ -27,7 +27,7 @@ class StartedProgramTest : public MainWindowTest {
     SeedEarlierRun();
     TabrixOptions().SetStartWithNewDoc(true);
     BeforeStart();
-    main_ = StartProgram(app_, {QStringLiteral("tabrix")});
+    main_ = StartProgram(app_, Arguments());
     ASSERT_FALSE(app_.Terminated);
     ASSERT_NE(main_, nullptr);
     ASSERT_TRUE(WaitFor([this] { return main_->StartupComplete; }, 20000));
@@ -44,6 +44,8 @@ class StartedProgramTest : public MainWindowTest {
   }
   /// Runs after the settings are seeded, before the program starts.
   virtual void BeforeStart() {}
+  /// The command line the program is started with.
+  virtual QStringList Arguments() const { return {QStringLiteral("tabrix")}; }
 
   TfrmDoc* Open(const QString& name, const QByteArray& text) {
     WriteTestFile(TempPath(name), text);

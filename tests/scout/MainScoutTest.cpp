@@ -128,6 +128,29 @@ TEST_F(MainScoutTest, InsertedTagReachesThePreviewOnlyWithTagRefresh) {
   EXPECT_TRUE(test::WaitFor([&] { return Showing(doc->PreviewFileName()); }));
 }
 
+// The place a page was scrolled to is that page's: another page opened
+// after it is shown from its top.
+TEST_F(MainScoutTest, ANewlyOpenedPageStartsAtItsTop) {
+  const auto lines = [](const QByteArray& page) {
+    QByteArray text;
+    for (int i = 0; i < 300; ++i) text += "<P>" + page + " line " + QByteArray::number(i) + "</P>\r\n";
+    return text;
+  };
+  Open(QStringLiteral("first.html"), lines("first"));
+  ASSERT_EQ(Browser()->ViewCount(), 1);
+  Browser()->GetView(0)->ScrollTo(900);
+  ASSERT_GT(Browser()->GetView(0)->ScrollTop(), 0);
+  TfrmDoc* second = Open(QStringLiteral("second.html"), lines("second"));
+  ASSERT_NE(second, nullptr);
+  // Both pages' previews may go to one file beside them: the second is in
+  // once the file holds it and the preview has shown it.
+  ASSERT_TRUE(test::WaitFor(
+      [&] { return Read(second->PreviewFileName()).contains("second line") && Showing(second->PreviewFileName()); }));
+  Settle();
+  ASSERT_EQ(Browser()->ViewCount(), 1);
+  EXPECT_EQ(Browser()->GetView(0)->ScrollTop(), 0);
+}
+
 TEST_F(MainScoutTest, RefreshKeepsEveryFramesPlace) {
   QByteArray lines;
   for (int i = 0; i < 200; ++i) lines += "<P>line " + QByteArray::number(i) + "</P>\r\n";

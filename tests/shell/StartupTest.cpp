@@ -172,9 +172,11 @@ TEST_F(StartupTest, CommandLineTable) {
   EXPECT_TRUE(Contains(parts.log, "OpenWebSiteFile:" + siteUpper.toStdString()));
 }
 
-// The page named on the command line is in front when the start-up ends,
-// after the new blank page or the reopened session.
-TEST_F(StartupTest, CommandLinePageEndsInFront) {
+// The page named on the command line is opened once, before the new blank
+// page or the reopened session; the start-up then brings its window forward
+// without opening it again (a page declined or failing to load is not asked
+// about or reported twice).
+TEST_F(StartupTest, CommandLinePageOpensOnce) {
   const QString page = MakeFile("page.html");
   for (const bool reopen : {false, true}) {
     SCOPED_TRACE(reopen);
@@ -190,7 +192,7 @@ TEST_F(StartupTest, CommandLinePageEndsInFront) {
       if (e.rfind("OpenDocument:", 0) == 0 || e == "NewDocument") opened.push_back(e);
     const std::string first = "OpenDocument:" + page.toStdString();
     const std::string middle = reopen ? "OpenDocument:earlier.html" : "NewDocument";
-    EXPECT_EQ(opened, (std::vector<std::string>{first, middle, first}));
+    EXPECT_EQ(opened, (std::vector<std::string>{first, middle}));
   }
 }
 
@@ -316,6 +318,8 @@ TEST_F(StartupTest, HandedOverFilesOpenAsTheCommandLineOpensThem) {
   };
   ScopedRecordingParts parts;
   auto main = Create();
+  // Handed over once the start-up has finished, with nothing in the way.
+  RunDeferredStartup(*main);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.macro.join(' ').toStdString());
     parts.log.clear();

@@ -10,6 +10,7 @@ class DeadKeyring : public IKeyring {
   KeyringResult Store(const QString&, const QString&, const QString&, const QString&) override { return Dead(); }
   KeyringResult Read(const QString&, const QString&) override { return Dead(); }
   KeyringResult Remove(const QString&, const QString&) override { return Dead(); }
+  bool Present() override { return false; }
 
  private:
   static KeyringResult Dead() { return {KeyringStatus::Unavailable, {}, QStringLiteral("no keyring")}; }

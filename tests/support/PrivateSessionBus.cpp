@@ -1,10 +1,20 @@
 #include "support/PrivateSessionBus.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 namespace tabrix::test {
+
+void PrivateSessionBus::AddService(const QString& name, const QStringList& command) {
+  const QString folder = dir_.path() + QStringLiteral("/services");
+  QDir().mkpath(folder);
+  QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".service"));
+  if (file.open(QIODevice::WriteOnly))
+    file.write("[D-BUS Service]\nName=" + name.toUtf8() + "\nExec=" + command.join(QLatin1Char(' ')).toUtf8() + "\n");
+  if (serviceDirs_.isEmpty()) serviceDirs_ = "  <servicedir>" + QFile::encodeName(folder) + "</servicedir>\n";
+}
 
 bool PrivateSessionBus::Start(QString& why) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
@@ -12,9 +22,10 @@ bool PrivateSessionBus::Start(QString& why) {
     why = QStringLiteral("dbus-daemon is not installed");
     return false;
   }
-  // The bus starts no services of its own: with the desktop's service
-  // folders, a call reaching a name before its owner took it would start
-  // the desktop's daemon (the user's keyring, say) in its place.
+  // The bus starts no services but those the suite added: with the
+  // desktop's service folders, a call reaching a name before its owner took
+  // it would start the desktop's daemon (the user's keyring, say) in its
+  // place.
   const QString config = dir_.path() + QStringLiteral("/bus.conf");
   QFile file(config);
   if (!file.open(QIODevice::WriteOnly) ||
@@ -23,7 +34,7 @@ bool PrivateSessionBus::Start(QString& why) {
                  "<busconfig>\n"
                  "  <type>session</type>\n"
                  "  <listen>unix:path=" + QFile::encodeName(dir_.path()) + "/bus</listen>\n"
-                 "  <auth>EXTERNAL</auth>\n"
+                 "  <auth>EXTERNAL</auth>\n" + serviceDirs_ +
                  "  <policy context=\"default\">\n"
                  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                  "    <allow eavesdrop=\"true\"/>\n"

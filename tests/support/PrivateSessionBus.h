@@ -6,12 +6,16 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tabrix::test {
 
 class PrivateSessionBus {
  public:
+  /// Before Start: the bus can start a service of that name on demand by
+  /// running the program with the arguments.
+  void AddService(const QString& name, const QStringList& command);
   /// Starts the daemon; false with the reason in why when it could not.
   bool Start(QString& why);
   ~PrivateSessionBus();
@@ -23,6 +27,7 @@ class PrivateSessionBus {
   QProcess daemon_;
   QByteArray address_;
   QByteArray previous_;
+  QByteArray serviceDirs_;
   bool hadPrevious_ = false;
   bool started_ = false;
 };

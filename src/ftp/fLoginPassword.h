@@ -1,0 +1,66 @@
+#pragma once
+// The password of a site that has a login but no stored password (none was
+// kept, or it lasted only for an earlier session), asked when the site
+// connects. The answer lasts for this session; with a desktop keyring the
+// user may keep it there. TLoginPassword holds the logic; TfrmLoginPassword
+// is the box.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tabrix {
+
+/// Where the password of a site is kept: the keyring's service and account,
+/// and the label a keyring manager shows.
+struct TSecretPlace {
+  QString Service;
+  QString Account;
+  QString Label;
+};
+
+struct TLoginPasswordRequest {
+  QString Site;  ///< the site's name as the user knows it
+  QString User;
+  bool OfferKeep = false;  ///< a desktop keyring is there to keep it
+};
+
+struct TLoginPasswordAnswer {
+  QString Password;
+  bool Keep = false;
+};
+
+/// Asks the user; nullopt when the user cancelled.
+using TLoginPasswordAsker = std::function<std::optional<TLoginPasswordAnswer>(const TLoginPasswordRequest&)>;
+/// Installs who answers (tests answer in the user's place); an empty one
+/// puts the password box back. Returns the previous one.
+TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker);
+
+/// Makes sure password holds what to log in with. A site without a login,
+/// or with a password already, needs nothing. Otherwise the user is asked:
+/// false when the user cancelled (the connection ends there); else the
+/// password is kept for this session, and in the keyring when the user
+/// chose so.
+bool EnsureLoginPassword(const QString& site, const QString& user, QString& password, const TSecretPlace& place);
+
+/// Forgets a password kept for this session, after the server refused it,
+/// so that the next connection asks again.
+void ForgetSessionPassword(const TSecretPlace& place);
+
+/// The password box: the site named, the password typed hidden, and the
+/// offer to keep it in the keyring when there is one.
+class TfrmLoginPassword : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmLoginPassword(const TLoginPasswordRequest& request, QWidget* parent = nullptr);
+  TLoginPasswordAnswer Answer() const;
+
+  QLineEdit* edtPassword;
+  QCheckBox* chkKeep;
+};
+
+}  // namespace tabrix

@@ -1,0 +1,161 @@
+// A new user's web site from start to finish with the real program, on a
+// desktop whose session bus has no keyring: the WebSite Wizard with an
+// Internet Site added on the way, a restart, and a publish to a real FTP
+// server on loopback that asks for the password once. Also a file handed
+// over by a further copy while a dialog is up.
+
+#include "DesktopFixture.h"
+#include "ftp/PyFtpd.h"
+#include "support/PrivateSessionBus.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tabrix::desktop;
+
+namespace {
+
+class NewUserSiteDesktopTest : public DesktopFixture {
+ protected:
+  // A point of the active window's client area, as a share of its size.
+  static void ClickActive(double x, double y) {
+    const QRect area = WindowGeometry(ActiveWindow());
+    Click(area.topLeft() + QPoint(int(area.width() * x), int(area.height() * y)));
+  }
+  // A window of that name has the focus within timeoutMs of now; how long
+  // it took goes to tookMs.
+  static bool Answers(const QString& name, qint64& tookMs, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = WaitActive(name, timeoutMs);
+    tookMs = clock.elapsed();
+    return ok;
+  }
+  // The Internet Site Wizard's two boxes of its server and login pages.
+  static void FillServerWizardPage(const QString& first, const QString& second) {
+    ClickActive(0.5, 50.0 / 277);
+    Type(first);
+    ClickActive(0.5, 133.0 / 277);
+    Type(second);
+  }
+  // A wizard's Finish that stores a password: with no keyring there the
+  // program says so at once, without waiting for one; the notice is closed.
+  static void FinishWithoutKeyring(const QString& finishKey) {
+    Key(finishKey);
+    qint64 took = 0;
+    ASSERT_TRUE(Answers(QStringLiteral("Warning"), took));
+    EXPECT_LT(took, 1000) << "Finish waited for a keyring";
+    Key(QStringLiteral("Return"));
+  }
+  // The WebSites panel's button of that place in its row, clicked.
+  static void WebSitesButton(const TProgram& program, int index) {
+    const QRect main = WindowGeometry(program.MainWindow());
+    Click(main.topLeft() + QPoint(17 + 23 * index, 158));
+  }
+  static void ShowWebSitesPanel(const TProgram& program) {
+    ActivateWindow(program.MainWindow());
+    Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("w")});
+    QThread::msleep(1000);
+  }
+};
+
+TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartAskingThePasswordOnce) {
+  // No keyring on the session bus, as on a desktop without GNOME or KDE.
+  tabrix::test::PrivateSessionBus bus;
+  QString why;
+  ASSERT_TRUE(bus.Start(why)) << why.toStdString();
+  TSandbox box;
+  const QString served = box.Path(QStringLiteral("served"));
+  ASSERT_TRUE(QDir().mkpath(served));
+  tabrix::test::TPyFtpd ftpd;
+  ASSERT_TRUE(ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"))) << ftpd.Error().toStdString();
+  const QString site = box.File(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), Page());
+  qint64 took = 0;
+  {
+    auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    ShowWebSitesPanel(*program);
+    WebSitesButton(*program, 0);
+    ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "the wizard button";
+    Key({QStringLiteral("Return"), QStringLiteral("Return")});  // the welcome, a new web site
+    QThread::msleep(500);
+    Key(QStringLiteral("alt+n"));
+    Type(QStringLiteral("mysite"));
+    Key(QStringLiteral("alt+b"));
+    Type(site);
+    Key(QStringLiteral("Return"));
+    QThread::msleep(500);
+    Key(QStringLiteral("alt+a"));  // Add Site, after its notice
+    ASSERT_TRUE(WaitActive(QStringLiteral("Information")));
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("Internet Site Wizard")));
+    Key(QStringLiteral("Return"));
+    QThread::msleep(500);
+    FillServerWizardPage(QStringLiteral("pyftp"), QStringLiteral("127.0.0.1"));
+    Key(QStringLiteral("Return"));
+    QThread::msleep(500);
+    FillServerWizardPage(QStringLiteral("newbie"), QStringLiteral("s3cret"));
+    ClickActive(0.5, 208.0 / 277);  // Advanced
+    QThread::msleep(500);
+    Key({QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
+    Type(QString::number(ftpd.Port()));
+    Key(QStringLiteral("Return"));
+    QThread::msleep(500);
+    Screen(QStringLiteral("new-user-site-server-wizard"));
+    FinishWithoutKeyring(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "back in the WebSite Wizard";
+    Screen(QStringLiteral("new-user-site-back-in-wizard"));
+    for (int page = 0; page < 5; ++page) {  // server details, file types, uploads, overwriting, home page
+      Key(QStringLiteral("Return"));
+      QThread::msleep(400);
+    }
+    Screen(QStringLiteral("new-user-site-last-page"));
+    FinishWithoutKeyring(QStringLiteral("alt+f"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
+    Key(QStringLiteral("y"));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(site + QStringLiteral("/mysite.chk")); }, 10000))
+        << "the new web site is open";
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/index.html")));
+    // The main window takes the mouse and the keys again.
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+    const QRect editor = EditorArea(Screen(QStringLiteral("new-user-site-made")));
+    ASSERT_FALSE(editor.isEmpty());
+    Click(editor.center());
+    Key(QStringLiteral("ctrl+End"));
+    Type(QStringLiteral("clicked"));
+    EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "clicked"));
+    Key({QStringLiteral("alt+f"), QStringLiteral("x")});
+    EXPECT_EQ(program->WaitEnded(), 0) << program->Output().toStdString();
+  }
+  // After the restart the password is gone with the session: publishing
+  // asks for it once, naming the site, and logs in with it.
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  // The WebSites panel and the web site come back as they were left; the
+  // panel's tab is the second.
+  Click(WindowGeometry(program->MainWindow()).topLeft() + QPoint(68, 90));
+  QThread::msleep(1000);
+  Screen(QStringLiteral("new-user-site-restarted"));
+  WebSitesButton(*program, 4);
+  ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // the whole site may take its time
+  Key(QStringLiteral("y"));
+  const bool asked = Answers(QStringLiteral("mysite"), took);
+  Screen(QStringLiteral("new-user-site-publishing"));
+  ASSERT_TRUE(asked) << "the password box; shown: " << WindowName(ActiveWindow()).toStdString();
+  EXPECT_LT(took, 1000);
+  Screen(QStringLiteral("new-user-site-password"));
+  Type(QStringLiteral("s3cret"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(served + QStringLiteral("/index.html")); }, 30000))
+      << "published";
+  Screen(QStringLiteral("new-user-site-published"));
+  EXPECT_FALSE(WindowName(ActiveWindow()).contains(QStringLiteral("mysite"))) << "asked once";
+}
+
+}  // namespace

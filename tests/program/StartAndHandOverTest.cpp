@@ -1,0 +1,186 @@
+// The started program with what reaches it from outside its own windows: the
+// page on its command line, files handed over by further copies, the first
+// folder its dialogs offer and the Local Files panel's keys.
+
+#include "program/StartedProgram.h"
+#include "common/CToolPanel.h"
+#include "common/WebSiteQuery.h"
+#include "common/uFileDialogs.h"
+#include "platform/AppPaths.h"
+#include "platform/PTShellList.h"
+#include "platform/PTShellTree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+constexpr char kOpenAnyway[] = "Open it anyway?";
+
+// A page over 50 MB on the command line, declined when asked.
+class LargeCommandLinePageTest : public StartedProgramTest {
+ protected:
+  void BeforeStart() override {
+    // Sparse: the size is what is asked about, and a declined page is never read.
+    QFile page(Page());
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(page.resize(60LL * 1024 * 1024));
+    page.close();
+    answers_ = std::make_unique<ScopedMessageAnswer>(mrNo);
+  }
+  QStringList Arguments() const override { return {QStringLiteral("tabrix"), Page()}; }
+  QString Page() const { return TempPath(QStringLiteral("big.html")); }
+  std::unique_ptr<ScopedMessageAnswer> answers_;
+};
+
+TEST_F(LargeCommandLinePageTest, IsAskedAboutOnceAndNotOpenedAfterNo) {
+  int asked = 0;
+  for (const MessageDlgRequest& request : answers_->Asked()) asked += request.text.endsWith(QLatin1String(kOpenAnyway));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(MDI()->FindByFileName(Page()), nullptr);
+  answers_.reset();
+}
+
+// A page on the command line with a new blank page beside it: the page is
+// in front when the start-up ends.
+class CommandLinePageTest : public StartedProgramTest {
+ protected:
+  void BeforeStart() override { WriteTestFile(Page(), "<P>named</P>\r\n"); }
+  QStringList Arguments() const override { return {QStringLiteral("tabrix"), Page()}; }
+  QString Page() const { return TempPath(QStringLiteral("named.html")); }
+};
+
+TEST_F(CommandLinePageTest, EndsInFrontOfTheNewPage) {
+  ASSERT_EQ(MDI()->Count(), 2);
+  ASSERT_NE(MDI()->ActiveDocument(), nullptr);
+  EXPECT_EQ(MDI()->ActiveDocument(), MDI()->FindByFileName(Page()));
+}
+
+// A copy of the program handing its file over while this one is in the
+// middle of something: the file waits until the dialog has closed or the
+// web site's work has ended, and is opened then.
+class HandOverTest : public StartedProgramTest {};
+
+class BusySite final : public IWebSiteQuery {
+ public:
+  bool WebSitesPanelExists() const override { return true; }
+  bool IsOpen() const override { return true; }
+  QString HTMLDirectory() const override { return {}; }
+  bool Busy() const override { return busy; }
+  bool busy = true;
+};
+
+TEST_F(HandOverTest, AFileHandedOverWaitsForTheDialogOrTheSitesWorkAndOpensAfter) {
+  for (const bool dialogUp : {true, false}) {
+    SCOPED_TRACE(dialogUp ? "a modal dialog is up" : "the web site is busy");
+    const QString handed = TempPath(dialogUp ? QStringLiteral("during-dialog.html") : QStringLiteral("during-work.html"));
+    WriteTestFile(handed, "<P>handed over</P>\r\n");
+    bool openedMeanwhile = true;
+    if (dialogUp) {
+      QDialog dialog(main_);
+      QTimer::singleShot(0, &dialog, [&] {
+        main_->TABRDDEExecuteMacro({handed});
+        QTimer::singleShot(800, &dialog, [&] {
+          openedMeanwhile = MDI()->FindByFileName(handed) != nullptr;
+          dialog.reject();
+        });
+      });
+      dialog.exec();
+    } else {
+      BusySite site;
+      IWebSiteQuery& previous = WebSiteQuery();
+      InstallWebSiteQuery(&site);
+      main_->TABRDDEExecuteMacro({handed});
+      QTest::qWait(800);
+      openedMeanwhile = MDI()->FindByFileName(handed) != nullptr;
+      site.busy = false;
+      EXPECT_TRUE(WaitFor([&] { return MDI()->FindByFileName(handed) != nullptr; }, 5000));
+      InstallWebSiteQuery(&previous);
+    }
+    EXPECT_FALSE(openedMeanwhile);
+    EXPECT_TRUE(WaitFor([&] { return MDI()->FindByFileName(handed) != nullptr; }, 5000));
+    EXPECT_EQ(MDI()->ActiveDocument(), MDI()->FindByFileName(handed));
+  }
+}
+
+// A user who confirmed Preferences once (so dialogs start in the folder
+// last used) and has saved nothing yet: Save As of a new page offers the
+// documents folder, not the program's hidden data folder.
+class FirstSaveAsTest : public StartedProgramTest {
+ protected:
+  void BeforeStart() override { TabrixOptions().SetDlgCurrentDir(true); }
+};
+
+TEST_F(FirstSaveAsTest, OpensInTheDocumentsFolder) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(QDir().mkpath(documents));
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  QString offered;
+  const TFileDialogHook::Function previous = FileDialogHook().Install([&offered](const TFileDialog& dialog) {
+    offered = dialog.InitialDir;
+    return TFileDialogAnswer{};
+  });
+  doc->SaveAs();
+  FileDialogHook().Install(previous);
+  EXPECT_EQ(offered.toStdString(), documents.toStdString());
+  EXPECT_FALSE(offered.startsWith(AppDir())) << offered.toStdString();
+}
+
+// Backspace in the Local Files list goes up a folder: the list, the tree
+// and the address box all show the parent.
+class LocalFilesKeysTest : public StartedProgramTest {};
+
+template <typename T>
+T* Control(const char* name) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->objectName() == QLatin1String(name))
+      if (auto* control = qobject_cast<T*>(widget)) return control;
+  return nullptr;
+}
+
+TEST_F(LocalFilesKeysTest, BackspaceShowsTheParentInTheListTheTreeAndTheAddress) {
+  const QString top = TempPath(QStringLiteral("top"));
+  const QString sub = top + QStringLiteral("/sub");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  // Pages and pictures, so that the list shows some whatever its file type.
+  for (const char* name : {"/parent.html", "/parent.gif", "/sub/child.html", "/sub/child.gif"})
+    WriteTestFile(top + QLatin1String(name), "x");
+  // The panel shown, as a click on its tab shows it.
+  bool shown = false;
+  for (QTabBar* tabs : main_->findChildren<QTabBar*>())
+    for (int i = 0; i < tabs->count() && !shown; ++i)
+      if (auto* panel = qobject_cast<TToolPanel*>(tabs->tabData(i).value<QObject*>());
+          panel && panel->ButtonCaption() == QLatin1String("Local Files")) {
+        tabs->setCurrentIndex(i);
+        shown = true;
+      }
+  ASSERT_TRUE(shown);
+  auto* list = Control<TPTShellList>("ptList");
+  auto* tree = Control<TPTShellTree>("ptTree");
+  auto* address = Control<QComboBox>("cmbDirFaves");
+  ASSERT_TRUE(list && tree && address);
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }, 5000));
+  address->setCurrentText(sub);
+  ASSERT_TRUE(WaitFor([&] { return list->Folder() == sub && tree->SelectedFolder() == sub; }, 5000));
+  QTest::keyClick(list->View(), Qt::Key_Backspace);
+  EXPECT_TRUE(WaitFor([&] { return list->Folder() == top; }, 5000)) << list->Folder().toStdString();
+  EXPECT_EQ(tree->SelectedFolder().toStdString(), top.toStdString());
+  EXPECT_EQ(address->currentText().toStdString(), top.toStdString());
+  EXPECT_TRUE(WaitFor([&] { return list->View()->model()->rowCount(list->View()->rootIndex()) > 0; }, 5000))
+      << "the parent's file is listed";
+}
+
+}  // namespace
