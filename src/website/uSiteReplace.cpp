@@ -163,10 +163,7 @@ int TSiteReplacer::ReplaceTextInDocument(const QString& file, const QString& fin
 // ---------------------------------------------------------------------------
 // Body
 
-QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
-  QString tag = bodyTag;
-  const QString background = GetTagAttribute(tag, QStringLiteral("BACKGROUND"));
-  if (background.isEmpty()) return tag;
+QString TSiteReplacer::BackgroundFor(const QString& file, const QString& background) {
   // Only a file named absolutely is made relative: an address or a link
   // that is relative already stays as it is.
   QString path;
@@ -175,27 +172,23 @@ QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
   } else if (background.startsWith(u'/') && !background.startsWith(QLatin1String("//"))) {
     path = background;
   }
-  if (path.isEmpty() || !path.startsWith(u'/')) return tag;
-  SetTagAttribute(tag, QStringLiteral("BACKGROUND"), MakeRelativePath(file, path));
-  return tag;
+  if (path.isEmpty() || !path.startsWith(u'/')) return background;
+  return MakeRelativePath(file, path);
 }
 
 int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body) {
   skipped_.clear();
   int count = 0;
-  TDocPropertiesModel shown;
-  shown.WebSiteMode = body.WebSiteMode;
   {
     TLongOperation operation(stop_, QStringLiteral("Updating Documents..."), {});
     operation_ = &operation;
     Walk(folder, files, [&](const QString& file) {
       // Each document keeps its own BODY tag (onLoad, CLASS, margins...);
-      // only what the dialog sets changes in it.
-      // The dialog opened on no page: what it showed then is the untouched
-      // state, and only what the user changed from it reaches each page.
-      const auto build = [&](const QString& ownTag) {
-        return MergeStartTagEdit(ownTag, shown.BuildBodyTag(ownTag), BodyTagFor(file, body.BuildBodyTag(ownTag)));
-      };
+      // only what the user set in the dialog changes in it. The image the
+      // dialog names is placed relative to each page; a page's own image
+      // address is the page's and stays as written.
+      const QString background = BackgroundFor(file, body.BackgroundValue());
+      const auto build = [&](const QString& ownTag) { return body.EditBodyTag(ownTag, background); };
       if (UpdateDocumentBody(file, QStringLiteral("<BODY"), build)) {
         ++count;
         if (OnChanged) OnChanged(file);

@@ -73,9 +73,10 @@ class TSiteReplacer {
   /// The same with the tag that build makes of the one the document has.
   bool UpdateDocumentBody(const QString& file, const QString& start,
                           const std::function<QString(const QString& ownTag)>& build);
-  /// The BODY tag for one document: a BACKGROUND given as a file URL or an
-  /// absolute path becomes relative to the document.
-  static QString BodyTagFor(const QString& file, const QString& bodyTag);
+  /// The image address background as the document file gets it: a file
+  /// URL or an absolute path becomes relative to the document; anything
+  /// else stays as it is.
+  static QString BackgroundFor(const QString& file, const QString& background);
   /// Rebuilds the HEAD block from the Meta settings; true when saved.
   bool UpdateDocumentHead(const QString& file, TMetaModel& meta);
 
