@@ -58,6 +58,7 @@ class TOneWindow final : public ISiteWindows {
     const qsizetype p = text.indexOf(QLatin1String("<HEAD>")), e = text.indexOf(QLatin1String("</HEAD>"));
     text.replace(p, e + 7 - p, head);
   }
+  void FileWritten(const QString&, const TFileStamp&) override {}
   bool OpenAndSelect(const QString&, int, int) override { return true; }
 };
 
