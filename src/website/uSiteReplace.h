@@ -57,9 +57,9 @@ class TSiteReplacer {
                         const QString& replace);
   int ReplaceTextInFiles(const QStringList& files, const QString& find, bool wholeWord, bool matchCase,
                          const QString& replace);
-  /// The Body mode: body's colours (and background image, when one was
-  /// chosen) go into each document's own BODY tag, whose other attributes
-  /// stay.
+  /// The Body mode: what the user set in body goes into each document's
+  /// own BODY tag, whose other attributes stay; an image the dialog names
+  /// is placed relative to each document.
   int UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body);
   int UpdateHeadInScope(const QString& folder, const QStringList& files, TMetaModel& meta);
   /// The closing message of a Text run.
