@@ -111,6 +111,12 @@ class TfrmDoc : public QWidget {
   virtual bool Save();
   /// Asks for a new name and saves there; false when cancelled or failed.
   virtual bool SaveAs();
+  /// The program itself has just written the window's file (a change made
+  /// over a whole site, made in the window too). When the window knew the
+  /// file as it was before that write (before), it takes the file as it is
+  /// now, so that its next save does not take the program's own write for
+  /// another program's; a change another program made earlier still counts.
+  void FileWrittenHere(const TFileStamp& before);
   /// Replaces the BODY start tag, ">" included, by text (which carries its
   /// own ">"); nothing when there is no "<BODY" or no ">" after it.
   virtual void SetBodyTag(const QString& text);

@@ -65,6 +65,11 @@ QString CleanTypedName(const QString& fileName) {
 
 void TfrmDoc::RememberFileStamp(const QString& fileName) { fileStamp_ = ReadFileStamp(fileName); }
 
+void TfrmDoc::FileWrittenHere(const TFileStamp& before) {
+  if (internetFile_ || fileName_.isEmpty() || !fileStamp_.Exists() || fileStamp_ != before) return;
+  RememberFileStamp(fileName_);
+}
+
 bool TfrmDoc::ChangedOnDisk(const QString& fileName) const {
   const TFileStamp now = ReadFileStamp(fileName);
   return fileStamp_.Exists() && now.Exists() && now != fileStamp_;

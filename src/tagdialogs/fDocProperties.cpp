@@ -60,13 +60,17 @@ TfrmDocProperties::TfrmDocProperties(QWidget* parent)
                                                                 {&pnlActive, "pnlActive"},
                                                                 {&pnlVisited, "pnlVisited"}};
   const char* captions[] = {"Background color", "Document text", "Standard link", "Active link", "Visited link"};
+  const int values[] = {TDocPropertiesModel::bvBgColor, TDocPropertiesModel::bvText, TDocPropertiesModel::bvLink,
+                        TDocPropertiesModel::bvALink, TDocPropertiesModel::bvVLink};
   for (int i = 0; i < 5; ++i) {
     TBrinColourPicker* picker = ColourControls().CreateColourValue(tabBody);
     picker->setObjectName(QLatin1String(panels[i].second));
     *panels[i].first = picker;
     form->addRow(QLatin1String(captions[i]), picker);
-    connect(picker, &TBrinColourPicker::OnChange, this, [this, picker] {
-      if (!loading_ && picker->IsColourValid()) UpdatePreview();
+    connect(picker, &TBrinColourPicker::OnChange, this, [this, picker, value = values[i]] {
+      if (loading_) return;
+      Model.Touched |= value;
+      if (picker->IsColourValid()) UpdatePreview();
     });
   }
   cmbScheme = Named<QComboBox>(tabBody, QStringLiteral("cmbScheme"));
@@ -120,7 +124,9 @@ TfrmDocProperties::TfrmDocProperties(QWidget* parent)
   connect(butRemove, &QPushButton::clicked, this, &TfrmDocProperties::RemoveScheme);
   connect(spdImgFile, &QToolButton::clicked, this, &TfrmDocProperties::spdImgFileClick);
   connect(txtImgFileName, &QComboBox::editTextChanged, this, [this] {
-    if (!loading_) UpdatePreview();
+    if (loading_) return;
+    Model.Touched |= TDocPropertiesModel::bvBackground;
+    UpdatePreview();
   });
   connect(txtImgFileName, &TBrinCombo::OnExit, this, [this] { AddHistoryText(txtImgFileName); });
 }
@@ -177,8 +183,13 @@ void TfrmDocProperties::UpdatePreview() {
 }
 
 void TfrmDocProperties::ChooseScheme(int index) {
-  if (index >= 0 && index < Schemes.size()) Model.ApplyScheme(Schemes[index]);
-  else Model.SetDefaultColours();
+  if (index >= 0 && index < Schemes.size()) {
+    Model.ApplyScheme(Schemes[index]);
+    // A scheme is chosen whole: each of its values is the user's choice.
+    Model.Touched = TDocPropertiesModel::bvAll;
+  } else {
+    Model.SetDefaultColours();
+  }
   ControlsFromModel();
   butRemove->setEnabled(cmbScheme->currentIndex() > 0);
   UpdatePreview();

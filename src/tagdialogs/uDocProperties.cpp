@@ -7,6 +7,7 @@
 #include "tagdialogs/uByteRecords.h"
 
 #include <QFile>
+#include <tuple>
 
 namespace tabrix {
 
@@ -35,26 +36,31 @@ bool BodyColourValue(const QString& value, TColor& colour) {
   return true;
 }
 
-TDocPropertiesModel::TDocPropertiesModel() { SetDefaultColours(); }
+TDocPropertiesModel::TDocPropertiesModel() {
+  SetDefaultColours();
+  shown_ = AsScheme({});
+}
 
 void TDocPropertiesModel::SetDefaultColours() { ApplyScheme(DefaultColourScheme()); }
 
 void TDocPropertiesModel::LoadBodyTag() {
   SetDefaultColours();
+  Touched = 0;
+  shown_ = AsScheme({});
   const QString tag = BodyTag.trimmed();
   if (tag.isEmpty()) return;
   Background = GetWholeTagAttribute(tag, QStringLiteral("BACKGROUND"));
   const std::pair<const char*, TColor*> colours[] = {
       {"BGCOLOR", &BgColor}, {"TEXT", &TextColor}, {"ALINK", &ALinkColor}, {"VLINK", &VLinkColor}, {"LINK", &LinkColor}};
   for (const auto& [name, colour] : colours) BodyColourValue(GetWholeTagAttribute(tag, QLatin1String(name)), *colour);
+  shown_ = AsScheme({});
 }
 
 QString TDocPropertiesModel::BuildBodyTag(const QString& incoming) const {
   QString tag = incoming.trimmed().isEmpty() ? QStringLiteral("<BODY>") : incoming;
   // Over a whole site no image chosen means each page keeps its own.
   if (!Background.isEmpty())
-    SetWholeTagAttribute(tag, QStringLiteral("BACKGROUND"),
-                         DocumentFileName.isEmpty() ? PathToFileUrl(Background) : Background);
+    SetWholeTagAttribute(tag, QStringLiteral("BACKGROUND"), BackgroundValue());
   else if (!WebSiteMode)
     RemoveWholeTagAttribute(tag, QStringLiteral("BACKGROUND"));
   SetWholeTagAttribute(tag, QStringLiteral("BGCOLOR"), Hex(BgColor));
@@ -63,6 +69,31 @@ QString TDocPropertiesModel::BuildBodyTag(const QString& incoming) const {
   SetWholeTagAttribute(tag, QStringLiteral("VLINK"), Hex(VLinkColor));
   SetWholeTagAttribute(tag, QStringLiteral("LINK"), Hex(LinkColor));
   return tag;
+}
+
+QString TDocPropertiesModel::BackgroundValue() const {
+  return DocumentFileName.isEmpty() ? PathToFileUrl(Background) : Background;
+}
+
+QString TDocPropertiesModel::EditBodyTag(const QString& own, const std::optional<QString>& background) const {
+  QString tag = own.trimmed().isEmpty() ? QStringLiteral("<BODY>") : own;
+  const auto set = [this](int value, bool changed) { return (Touched & value) || changed; };
+  if (set(bvBackground, Background != shown_.Background)) {
+    // Over a whole site an empty image box leaves each page its own image.
+    if (!Background.isEmpty())
+      SetWholeTagAttribute(tag, QStringLiteral("BACKGROUND"), background ? *background : BackgroundValue());
+    else if (!WebSiteMode)
+      RemoveWholeTagAttribute(tag, QStringLiteral("BACKGROUND"));
+  }
+  const std::tuple<int, const char*, TColor, TColor> colours[] = {{bvBgColor, "BGCOLOR", BgColor, shown_.BgColor},
+                                                                   {bvText, "TEXT", TextColor, shown_.TextColor},
+                                                                   {bvALink, "ALINK", ALinkColor, shown_.ALinkColor},
+                                                                   {bvVLink, "VLINK", VLinkColor, shown_.VLinkColor},
+                                                                   {bvLink, "LINK", LinkColor, shown_.LinkColor}};
+  for (const auto& [value, name, colour, was] : colours)
+    if (set(value, colour != was)) SetWholeTagAttribute(tag, QLatin1String(name), Hex(colour));
+  // A value set to what the page already holds keeps the page's spelling.
+  return MergeStartTagEdit(own, own, tag);
 }
 
 QString TDocPropertiesModel::BuildPreviewPage() const {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 namespace tabrix {
@@ -40,6 +41,11 @@ class TDocPropertiesModel {
   QString Background;
   TColor BgColor, TextColor, LinkColor, ALinkColor, VLinkColor;
 
+  /// The values the user set by hand (a colour panel, the image box or a
+  /// scheme): each is written even where it equals what the dialog showed.
+  enum TBodyValue { bvBackground = 1, bvBgColor = 2, bvText = 4, bvLink = 8, bvALink = 16, bvVLink = 32, bvAll = 63 };
+  int Touched = 0;
+
   TDocPropertiesModel();
   /// The default colours and no image.
   void SetDefaultColours();
@@ -50,12 +56,25 @@ class TDocPropertiesModel {
   /// attributes stay. An empty incoming tag starts as "<BODY>". In web-site
   /// mode an empty image name leaves incoming's BACKGROUND as it is.
   QString BuildBodyTag(const QString& incoming) const;
+  /// What BACKGROUND gets from the image box: its text beside a document,
+  /// a file URL of it without one.
+  QString BackgroundValue() const;
+  /// own (a page's BODY start tag) with what the user set written into it:
+  /// each value touched, or changed from what the dialog first showed.
+  /// Every other attribute stays as own has it, and so does the spelling
+  /// of a value the user set to what own already holds. background, when
+  /// given, is what BACKGROUND gets in place of BackgroundValue().
+  QString EditBodyTag(const QString& own, const std::optional<QString>& background = std::nullopt) const;
   /// The sample page of the colours.
   QString BuildPreviewPage() const;
   /// Takes a scheme's values (the image name relative to the document).
   void ApplyScheme(const SCHEME_DETAILS& scheme);
   /// The current values as a scheme of that name.
   SCHEME_DETAILS AsScheme(const QString& name) const;
+
+ private:
+  /// The values as the dialog first showed them (the tag as read).
+  SCHEME_DETAILS shown_;
 };
 
 /// The schemes of the file, in file order (without "Default"). A missing,

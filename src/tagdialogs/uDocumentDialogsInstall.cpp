@@ -1,7 +1,6 @@
 #include "tagdialogs/uDocumentDialogsInstall.h"
 
 #include "common/MainWindowServices.h"
-#include "common/uTagAttributes.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
 #include "document/uDocumentServices.h"
@@ -59,13 +58,9 @@ class TDocumentDialogForms final : public TForwardingTagDialogs {
     form->FormShow();
     const int result = ShowModal(*form);
     if (result != mrOk) return result;
-    // Only what the user changed reaches the page's BODY: a colour the
-    // dialog showed by default and left alone is not written.
-    TDocPropertiesModel untouched;
-    untouched.DocumentFileName = f.DocumentFile;
-    untouched.BodyTag = f.BodyTag;
-    untouched.LoadBodyTag();
-    f.BodyTag = MergeStartTagEdit(f.BodyTag, untouched.BuildBodyTag(f.BodyTag), form->Model.BodyTag);
+    // Only what the user set reaches the page's BODY: a colour the dialog
+    // showed by default and left alone is not written, one picked is.
+    f.BodyTag = form->Model.EditBodyTag(f.BodyTag);
     if (TfrmDoc* doc = ActiveDocument()) doc->SetBodyTag(f.BodyTag);
     return result;
   }

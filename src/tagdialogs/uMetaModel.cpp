@@ -157,6 +157,15 @@ bool TMetaModel::Untouched(const char* entry) const {
   return false;
 }
 
+bool TMetaModel::KeptOverSite(const QString& entry, bool empty) const {
+  if (!WebSiteMode) return false;
+  // Over a whole site the dialog opens on no page: a field left empty says
+  // nothing about a page's own entry, and the distribution box starts at
+  // Global, so only another choice there is the user's.
+  if (entry == QLatin1String("distribution")) return Distribution == TMetaModel().Distribution;
+  return empty;
+}
+
 QString TMetaModel::KeywordsValue() const {
   QString value;
   if (KeywordsAsTyped) value = LinesText(Keywords);
@@ -221,7 +230,7 @@ QString TMetaModel::BuildHeadText(const QString& head) const {
     qsizetype at = h.indexOf(SearchText(QStringLiteral("name"), key), 0, Qt::CaseInsensitive);
     if (at < 0) at = h.indexOf(SearchText(QStringLiteral("http-equiv"), key), 0, Qt::CaseInsensitive);
     if (at >= 0) {
-      if (Untouched(name)) continue;
+      if (Untouched(name) || KeptOverSite(key, empty)) continue;
       const qsizetype end = TagEnd(h, at);
       h.replace(at, end - at, empty && !always ? QString() : entry);
     } else if (!empty || always) {

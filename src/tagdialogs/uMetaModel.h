@@ -49,6 +49,9 @@ class TMetaModel {
   TReadFields read_;
   bool hasRead_ = false;
   bool Untouched(const char* entry) const;
+  /// Over a whole site: whether each page keeps its own entry, the user
+  /// having set nothing for it.
+  bool KeptOverSite(const QString& entry, bool empty) const;
 };
 
 /// The folder of the keyword files: "keywords" in the program folder.

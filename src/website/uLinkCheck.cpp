@@ -1250,6 +1250,7 @@ QString TLinkChecker::RewriteLinkPath(const TResourceDetails& details, const QSt
 bool TLinkChecker::ReplaceLinkInDocuments(int position, const QString& document, const QString& newTag,
                                           const QString& oldTag) {
   if (!QFileInfo(document).isFile()) return false;
+  const TFileStamp before = ReadFileStamp(document);
   HTMLTextDocument doc;
   doc.SetSyntaxManager(DocumentNeighbours().SyntaxManager());
   bool replaced = false;
@@ -1269,6 +1270,7 @@ bool TLinkChecker::ReplaceLinkInDocuments(int position, const QString& document,
   } catch (const std::exception&) {
     return false;
   }
+  if (replaced) windows_->FileWritten(document, before);
   if (replaced && windows_->IsOpen(document)) {
     int at = -1;
     if (windows_->TextBetween(document, position, position + int(oldTag.size())) == oldTag) {

@@ -35,14 +35,18 @@ bool Load(HTMLTextDocument& doc, const QString& file) {
   }
 }
 
-bool Save(const HTMLTextDocument& doc, const QString& file) {
+// Saves the document server's text to file, which was as before says when
+// it was loaded. A window open on the file is told that the program wrote
+// it, so that its next save does not ask about another program.
+bool Save(const HTMLTextDocument& doc, const QString& file, const TFileStamp& before, ISiteWindows& windows) {
   try {
     doc.SaveToFile(file);
-    return true;
   } catch (const std::exception& e) {
     MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     return false;
   }
+  windows.FileWritten(file, before);
+  return true;
 }
 
 }  // namespace
@@ -142,12 +146,13 @@ QString TSiteReplacer::ClosingMessage(int changes) {
 int TSiteReplacer::ReplaceTextInDocument(const QString& file, const QString& find, bool wholeWord, bool matchCase,
                                          const QString& replace) {
   if (!QFileInfo(file).isFile() || find.isEmpty()) return 0;
+  const TFileStamp before = ReadFileStamp(file);
   HTMLTextDocument doc;
   if (!Load(doc, file)) return 0;
   if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(file));
   const int count = doc.ReplaceAll(find, replace, wholeWord, matchCase);
   // Only a document that changed is written, so its age says something.
-  if (count > 0 && !Save(doc, file)) return 0;
+  if (count > 0 && !Save(doc, file, before, *windows_)) return 0;
   if (windows_->IsOpen(file)) {
     int start = 0;
     for (;;) {
@@ -163,10 +168,7 @@ int TSiteReplacer::ReplaceTextInDocument(const QString& file, const QString& fin
 // ---------------------------------------------------------------------------
 // Body
 
-QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
-  QString tag = bodyTag;
-  const QString background = GetTagAttribute(tag, QStringLiteral("BACKGROUND"));
-  if (background.isEmpty()) return tag;
+QString TSiteReplacer::BackgroundFor(const QString& file, const QString& background) {
   // Only a file named absolutely is made relative: an address or a link
   // that is relative already stays as it is.
   QString path;
@@ -175,27 +177,23 @@ QString TSiteReplacer::BodyTagFor(const QString& file, const QString& bodyTag) {
   } else if (background.startsWith(u'/') && !background.startsWith(QLatin1String("//"))) {
     path = background;
   }
-  if (path.isEmpty() || !path.startsWith(u'/')) return tag;
-  SetTagAttribute(tag, QStringLiteral("BACKGROUND"), MakeRelativePath(file, path));
-  return tag;
+  if (path.isEmpty() || !path.startsWith(u'/')) return background;
+  return MakeRelativePath(file, path);
 }
 
 int TSiteReplacer::UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body) {
   skipped_.clear();
   int count = 0;
-  TDocPropertiesModel shown;
-  shown.WebSiteMode = body.WebSiteMode;
   {
     TLongOperation operation(stop_, QStringLiteral("Updating Documents..."), {});
     operation_ = &operation;
     Walk(folder, files, [&](const QString& file) {
       // Each document keeps its own BODY tag (onLoad, CLASS, margins...);
-      // only what the dialog sets changes in it.
-      // The dialog opened on no page: what it showed then is the untouched
-      // state, and only what the user changed from it reaches each page.
-      const auto build = [&](const QString& ownTag) {
-        return MergeStartTagEdit(ownTag, shown.BuildBodyTag(ownTag), BodyTagFor(file, body.BuildBodyTag(ownTag)));
-      };
+      // only what the user set in the dialog changes in it. The image the
+      // dialog names is placed relative to each page; a page's own image
+      // address is the page's and stays as written.
+      const QString background = BackgroundFor(file, body.BackgroundValue());
+      const auto build = [&](const QString& ownTag) { return body.EditBodyTag(ownTag, background); };
       if (UpdateDocumentBody(file, QStringLiteral("<BODY"), build)) {
         ++count;
         if (OnChanged) OnChanged(file);
@@ -212,6 +210,7 @@ bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start
 
 bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start,
                                        const std::function<QString(const QString& ownTag)>& build) {
+  const TFileStamp before = ReadFileStamp(file);
   HTMLTextDocument doc;
   if (!Load(doc, file)) return false;
   if (operation_) {
@@ -230,7 +229,7 @@ bool TSiteReplacer::UpdateDocumentBody(const QString& file, const QString& start
       const QString newTag = build(own);
       if (own != newTag) {
         doc.ReplaceText(static_cast<int>(tag.start), static_cast<int>(tag.length()), newTag);
-        saved = Save(doc, file);
+        saved = Save(doc, file, before, *windows_);
       }
     }
   }
@@ -268,6 +267,7 @@ int TSiteReplacer::UpdateHeadInScope(const QString& folder, const QStringList& f
 }
 
 bool TSiteReplacer::UpdateDocumentHead(const QString& file, TMetaModel& meta) {
+  const TFileStamp before = ReadFileStamp(file);
   HTMLTextDocument doc;
   if (!Load(doc, file)) return false;
   if (operation_) {
@@ -285,7 +285,7 @@ bool TSiteReplacer::UpdateDocumentHead(const QString& file, TMetaModel& meta) {
       // The old and the new contents compare without their markers.
       if (rebuilt != head) {
         doc.ReplaceText(p, e - p + 7, QStringLiteral("<HEAD>") + rebuilt + QStringLiteral("</HEAD>"));
-        saved = Save(doc, file);
+        saved = Save(doc, file, before, *windows_);
       }
     }
   }

@@ -57,9 +57,9 @@ class TSiteReplacer {
                         const QString& replace);
   int ReplaceTextInFiles(const QStringList& files, const QString& find, bool wholeWord, bool matchCase,
                          const QString& replace);
-  /// The Body mode: body's colours (and background image, when one was
-  /// chosen) go into each document's own BODY tag, whose other attributes
-  /// stay.
+  /// The Body mode: what the user set in body goes into each document's
+  /// own BODY tag, whose other attributes stay; an image the dialog names
+  /// is placed relative to each document.
   int UpdateBodyInScope(const QString& folder, const QStringList& files, const TDocPropertiesModel& body);
   int UpdateHeadInScope(const QString& folder, const QStringList& files, TMetaModel& meta);
   /// The closing message of a Text run.
@@ -73,9 +73,10 @@ class TSiteReplacer {
   /// The same with the tag that build makes of the one the document has.
   bool UpdateDocumentBody(const QString& file, const QString& start,
                           const std::function<QString(const QString& ownTag)>& build);
-  /// The BODY tag for one document: a BACKGROUND given as a file URL or an
-  /// absolute path becomes relative to the document.
-  static QString BodyTagFor(const QString& file, const QString& bodyTag);
+  /// The image address background as the document file gets it: a file
+  /// URL or an absolute path becomes relative to the document; anything
+  /// else stays as it is.
+  static QString BackgroundFor(const QString& file, const QString& background);
   /// Rebuilds the HEAD block from the Meta settings; true when saved.
   bool UpdateDocumentHead(const QString& file, TMetaModel& meta);
 

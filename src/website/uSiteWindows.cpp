@@ -31,6 +31,9 @@ class TProgramSiteWindows final : public ISiteWindows {
   void SetHead(const QString& file, const QString& head) override {
     if (TfrmDoc* doc = WindowOf(file)) doc->SetHead(head);
   }
+  void FileWritten(const QString& file, const TFileStamp& before) override {
+    if (TfrmDoc* doc = WindowOf(file)) doc->FileWrittenHere(before);
+  }
   bool OpenAndSelect(const QString& file, int position, int length) override {
     TfrmDoc* doc = tabrix::FindOrOpenDocument(file);
     if (!doc) return false;

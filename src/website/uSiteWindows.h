@@ -4,6 +4,8 @@
 // window can be opened on a file for the user to edit by hand. The program's
 // own answers go through the document windows; tests install their own.
 
+#include "platform/AtomicSave.h"
+
 #include <QString>
 
 namespace tabrix {
@@ -21,6 +23,10 @@ class ISiteWindows {
   /// The window's text between "<HEAD>" and "</HEAD>", and its replacement.
   virtual QString Head(const QString& file) = 0;
   virtual void SetHead(const QString& file, const QString& head) = 0;
+  /// The program has just written file itself, which was as before says
+  /// before that write: an open window that knew it so takes it as it is
+  /// now, and its next save asks nothing.
+  virtual void FileWritten(const QString& file, const TFileStamp& before) = 0;
   /// Opens the file for editing (or brings its window forward) and selects
   /// length characters at position; false when it did not open.
   virtual bool OpenAndSelect(const QString& file, int position, int length) = 0;

@@ -130,6 +130,41 @@ TEST_F(TagEditDesktopTest, EditTagOkdUntouchedSavesThePageAsItWas) {
   }
 }
 
+// A colour chosen in Document Properties is saved even where it is the one
+// the dialog showed: typed over the background colour as it stands, or the
+// Default scheme chosen for a bare BODY.
+TEST_F(TagEditDesktopTest, AColourChosenAsTheDialogShowedItIsSaved) {
+  const QByteArray page = "<html>\n<body>\n<p>x</p>\n</body>\n</html>\n";
+  const auto tabs = [](int n) { return QStringList(n, QStringLiteral("Tab")); };
+  struct Case {
+    const char* name;
+    QStringList keys;  // from the dialog's first focus
+    const char* typed;
+    const char* body;
+  } cases[] = {
+      // Image box, its button, then the background colour's box.
+      {"background", tabs(3), "C0C0C0", "<body BGCOLOR=\"#C0C0C0\">"},
+      // Past the five colours, each a box and a button: the scheme box.
+      {"default-scheme", tabs(13) << QStringLiteral("Down"), "",
+       "<body BGCOLOR=\"#C0C0C0\" TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSandbox box;
+    auto program = StartOnPage(box, page);
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    PutCaret(2, 3);
+    if (!OpenEditTag(*program, QStringLiteral("Document Properties"), QStringLiteral("chosen-") + QLatin1String(c.name)))
+      continue;
+    Key(c.keys);
+    if (*c.typed) Type(QString::fromLatin1(c.typed));
+    Screen(QStringLiteral("chosen-") + QLatin1String(c.name) + QStringLiteral("-set"));
+    Key(QStringLiteral("alt+o"));
+    ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
+    EXPECT_EQ(SaveWithMarker(box), QByteArray(page).replace("<body>", c.body) + "Z");
+  }
+}
+
 // The image's ALT typed into its dialog: the saved page differs in that
 // value alone.
 TEST_F(TagEditDesktopTest, AnAltTypedInTheImageDialogChangesOnlyTheAlt) {

@@ -18,6 +18,12 @@ TEST_F(TagDlgTool, DrivesTheDocumentDialogs) {
       // Only the colour the user set: a page without colours gains no others.
       {"body colours", {"ShowDocumentProperties", "--set", "pnlBack=000080", "--click", "butOK"}, "<BODY>",
        "<BODY BGCOLOR=\"#000080\">"},
+      // A colour picked is written even where it is the one the dialog showed.
+      {"body colour picked as shown", {"ShowDocumentProperties", "--set", "pnlBack=C0C0C0", "--click", "butOK"}, "<BODY>",
+       "<BODY BGCOLOR=\"#C0C0C0\">"},
+      {"body Default scheme", {"ShowDocumentProperties", "--set", "cmbScheme=Default", "--click", "butOK"}, "<BODY>",
+       "<BODY BGCOLOR=\"#C0C0C0\" TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\">"},
+      {"body untouched", {"ShowDocumentProperties", "--click", "butOK"}, "<BODY>", "<BODY>"},
       {"title and author",
        {"ShowMetaTags", "--set", "cmbTitle=New", "--set", "cmbAuthor=Ann", "--click", "butOK"},
        "<HEAD><TITLE>Fixture</TITLE></HEAD>",

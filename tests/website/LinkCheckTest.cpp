@@ -34,6 +34,7 @@ class TNoWindows final : public ISiteWindows {
   void ReplaceRange(const QString&, int, int, const QString&) override {}
   QString Head(const QString&) override { return {}; }
   void SetHead(const QString&, const QString&) override {}
+  void FileWritten(const QString&, const TFileStamp&) override {}
   bool OpenAndSelect(const QString& file, int position, int length) override {
     opened << QStringLiteral("%1@%2+%3").arg(file).arg(position).arg(length);
     return true;

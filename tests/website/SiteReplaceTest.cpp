@@ -15,6 +15,7 @@
 #include "website/uSiteReplace.h"
 #include "website/uSiteWindows.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -57,6 +58,7 @@ class TOneWindow final : public ISiteWindows {
     const qsizetype p = text.indexOf(QLatin1String("<HEAD>")), e = text.indexOf(QLatin1String("</HEAD>"));
     text.replace(p, e + 7 - p, head);
   }
+  void FileWritten(const QString&, const TFileStamp&) override {}
   bool OpenAndSelect(const QString&, int, int) override { return true; }
 };
 
@@ -161,10 +163,8 @@ TEST_F(SiteReplaceTest, BodyBackgroundIsMadeRelativeOnlyForFiles) {
             QByteArray("<html><BODY bgcolor=\"#000000\" text=\"#333\" BACKGROUND=\"img/my bg.gif\">x</body></html>"));
   EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")),
             QByteArray("<html><body onload=\"f(x => x+1)\" BACKGROUND=\"../img/my bg.gif\" BGCOLOR=\"#000000\">y</body></html>"));
-  for (const char* kept : {"http://host/bg.gif", "images/bg.gif", "//cdn/bg.gif"}) {
-    const QString t = QStringLiteral("<BODY BACKGROUND=\"%1\">").arg(QLatin1String(kept));
-    EXPECT_EQ(TSiteReplacer::BodyTagFor(base_ + QStringLiteral("/a/page.html"), t), t);
-  }
+  for (const char* kept : {"http://host/bg.gif", "images/bg.gif", "//cdn/bg.gif"})
+    EXPECT_EQ(TSiteReplacer::BackgroundFor(base_ + QStringLiteral("/a/page.html"), QLatin1String(kept)), QLatin1String(kept));
   // Over a file list only the chosen documents change; no image chosen
   // leaves each document's own.
   WriteFile(base_ + QStringLiteral("/a/page.html"), "<html><body background=\"mine.gif\">y</body></html>");
@@ -250,6 +250,123 @@ TEST_F(SiteReplaceTest, HeadIsRewrittenOnlyWhenItsContentsChange) {
   EXPECT_TRUE(Read(window_.file).contains("Ann"));
   EXPECT_TRUE(window_.text.contains(QLatin1String("Ann"))) << window_.text.toStdString();
   EXPECT_TRUE(window_.text.startsWith(QLatin1String("<HEAD><TITLE>w</TITLE>"))) << window_.text.toStdString();
+}
+
+// Pages of their own: root-relative backgrounds deep in the site, colours
+// of their own or none. The dialog over the site changes only what the user
+// set in it, and sets what the user picked even where that is the colour it
+// showed first.
+TEST_F(SiteReplaceTest, SiteWideBodyWritesWhatTheUserSetAndNothingElse) {
+  const QString deep = base_ + QStringLiteral("/a/b/c/d/page.html");
+  const QString bare = base_ + QStringLiteral("/a/bare.html");
+  const QByteArray deepPage = "<html><body background=\"/img/bg.gif\" bgcolor=white>x</body></html>";
+  // What the dialog does to the model when it is used as a user would.
+  const auto dialog = [](const std::function<void(TfrmDocProperties&)>& use) {
+    TfrmDocProperties form;
+    form.Model.WebSiteMode = true;
+    form.FormShow();
+    if (use) use(form);
+    form.done(QDialog::Accepted);
+    return form.Model;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TfrmDocProperties&)> use;
+    QByteArray deep, bare;
+  };
+  const Case cases[] = {
+      {"OK untouched", {}, deepPage, "<BODY>y</BODY>"},
+      {"one colour",
+       [](TfrmDocProperties& f) { f.pnlDoc->SetText(QStringLiteral("112233")); },
+       "<html><body background=\"/img/bg.gif\" bgcolor=white TEXT=\"#112233\">x</body></html>",
+       "<BODY TEXT=\"#112233\">y</BODY>"},
+      {"a colour picked as it was shown",
+       [](TfrmDocProperties& f) { f.pnlBack->SetText(QStringLiteral("C0C0C0")); },
+       "<html><body background=\"/img/bg.gif\" bgcolor=\"#C0C0C0\">x</body></html>",
+       "<BODY BGCOLOR=\"#C0C0C0\">y</BODY>"},
+      {"the Default scheme",
+       [](TfrmDocProperties& f) { f.cmbScheme->setCurrentIndex(0); },
+       "<html><body background=\"/img/bg.gif\" bgcolor=\"#C0C0C0\" TEXT=\"#000000\" ALINK=\"#FF0000\" "
+       "VLINK=\"#FF00FF\" LINK=\"#0000FF\">x</body></html>",
+       "<BODY BGCOLOR=\"#C0C0C0\" TEXT=\"#000000\" ALINK=\"#FF0000\" VLINK=\"#FF00FF\" LINK=\"#0000FF\">y</BODY>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(deep, deepPage);
+    WriteFile(bare, "<BODY>y</BODY>");
+    const TDocPropertiesModel body = dialog(c.use);
+    TSiteReplacer replacer = Replacer();
+    replacer.UpdateBodyInScope({}, {deep, bare}, body);
+    EXPECT_EQ(Read(deep), c.deep);
+    EXPECT_EQ(Read(bare), c.bare);
+  }
+  // An image the dialog names is placed relative to each page.
+  WriteFile(deep, deepPage);
+  WriteFile(bare, "<BODY>y</BODY>");
+  WriteFile(base_ + QStringLiteral("/img/new.gif"), "GIF89a");
+  const TDocPropertiesModel image = dialog([&](TfrmDocProperties& f) {
+    f.txtImgFileName->setEditText(base_ + QStringLiteral("/img/new.gif"));
+  });
+  TSiteReplacer replacer = Replacer();
+  replacer.UpdateBodyInScope({}, {deep, bare}, image);
+  EXPECT_EQ(Read(deep), QByteArray("<html><body background=\"../../../../img/new.gif\" bgcolor=white>x</body></html>"));
+  EXPECT_EQ(Read(bare), QByteArray("<BODY BACKGROUND=\"../img/new.gif\">y</BODY>"));
+}
+
+// Pages with their own description, keywords and author, in both spellings.
+// Over a site a field left empty leaves each page's entry as it is; a field
+// typed is written into every page.
+TEST_F(SiteReplaceTest, SiteWideInformationKeepsEachPagesOwnEntriesUnlessTyped) {
+  const QByteArray common = "<META NAME=\"resource-type\" CONTENT=\"document\">\r\n"
+                            "<META NAME=\"generator\" CONTENT=\"Brindle Software Tabrix Professional 5\">\r\n";
+  const QString named = base_ + QStringLiteral("/index.html"), equiv = base_ + QStringLiteral("/a/page.html");
+  const QByteArray namedPage = "<HTML><HEAD><TITLE>Home</TITLE>\r\n" + common +
+                               "<meta name=\"description\" content=\"Our home\">\r\n"
+                               "<meta name=\"keywords\" content=\"home, start\">\r\n"
+                               "<meta name=\"author\" content=\"Bea\">\r\n"
+                               "<meta name=\"distribution\" content=\"local\">\r\n</HEAD><BODY>h</BODY></HTML>";
+  const QByteArray equivPage = "<HTML><HEAD>" + common +
+                               "<META HTTP-EQUIV=\"description\" CONTENT=\"A page\">\r\n"
+                               "<META HTTP-EQUIV=\"keywords\" CONTENT=\"page\">\r\n"
+                               "<META HTTP-EQUIV=\"author\" CONTENT=\"Cy\">\r\n"
+                               "<META HTTP-EQUIV=\"distribution\" CONTENT=\"Global\">\r\n</HEAD><BODY>p</BODY></HTML>";
+  struct Case {
+    const char* name;
+    std::function<void(TMetaModel&)> type;
+    QByteArray named, equiv;
+  };
+  const Case cases[] = {
+      {"OK untouched", {}, namedPage, equivPage},
+      {"only an author typed",
+       [](TMetaModel& m) { m.Author = QStringLiteral("Ann"); },
+       QByteArray(namedPage).replace("<meta name=\"author\" content=\"Bea\">", "<META HTTP-EQUIV=\"author\" CONTENT=\"Ann\">"),
+       QByteArray(equivPage).replace("CONTENT=\"Cy\"", "CONTENT=\"Ann\"")},
+      {"a description typed, NAME chosen",
+       [](TMetaModel& m) {
+         m.Description = QStringLiteral("Ours");
+         m.UseName = true;
+       },
+       QByteArray(namedPage).replace("<meta name=\"description\" content=\"Our home\">", "<META NAME=\"description\" CONTENT=\"Ours\">"),
+       QByteArray(equivPage).replace("<META HTTP-EQUIV=\"description\" CONTENT=\"A page\">", "<META NAME=\"description\" CONTENT=\"Ours\">")},
+      {"Local chosen",
+       [](TMetaModel& m) { m.Distribution = QStringLiteral("Local"); },
+       QByteArray(namedPage).replace("<meta name=\"distribution\" content=\"local\">", "<META HTTP-EQUIV=\"distribution\" CONTENT=\"Local\">"),
+       QByteArray(equivPage).replace("CONTENT=\"Global\"", "CONTENT=\"Local\"")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(named, namedPage);
+    WriteFile(equiv, equivPage);
+    // The dialog as it opens over the site: on no page.
+    TMetaModel meta;
+    meta.WebSiteMode = true;
+    meta.ReadHead();
+    if (c.type) c.type(meta);
+    TSiteReplacer replacer = Replacer();
+    replacer.UpdateHeadInScope({}, {named, equiv}, meta);
+    EXPECT_EQ(Read(named), c.named);
+    EXPECT_EQ(Read(equiv), c.equiv);
+  }
 }
 
 TEST_F(SiteReplaceTest, DialogKeepsTheTextPanelOpenUntilItsTextsAreUsable) {
