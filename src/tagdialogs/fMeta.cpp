@@ -93,6 +93,7 @@ TfrmMeta::TfrmMeta(QWidget* parent)
   cmbDistribution = Named<QComboBox>(tabMeta3, QStringLiteral("cmbDistribution"));
   cmbDistribution->addItems({QStringLiteral("Global"), QStringLiteral("Local")});
   cmbDistribution->setCurrentIndex(0);
+  connect(cmbDistribution, &QComboBox::activated, this, [this] { Model.DistributionChosen = true; });
   distribution->addRow(chkName);
   distribution->addRow(QStringLiteral("Distribution:"), cmbDistribution);
 

@@ -161,8 +161,8 @@ bool TMetaModel::KeptOverSite(const QString& entry, bool empty) const {
   if (!WebSiteMode) return false;
   // Over a whole site the dialog opens on no page: a field left empty says
   // nothing about a page's own entry, and the distribution box starts at
-  // Global, so only another choice there is the user's.
-  if (entry == QLatin1String("distribution")) return Distribution == TMetaModel().Distribution;
+  // Global, so only a choice made there, or another value, is the user's.
+  if (entry == QLatin1String("distribution")) return !DistributionChosen && Distribution == TMetaModel().Distribution;
   return empty;
 }
 

@@ -27,6 +27,9 @@ class TMetaModel {
   bool KeywordsUpper = false;
   bool UseName = false;  ///< NAME in place of HTTP-EQUIV
   QString Distribution = QStringLiteral("Global");
+  /// The user chose a distribution, perhaps the one the box showed: over a
+  /// whole site that choice is written even where it is the start value.
+  bool DistributionChosen = false;
 
   /// Reads HeadText into the fields.
   void ReadHead();

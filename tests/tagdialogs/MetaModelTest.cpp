@@ -1,7 +1,9 @@
 // The HEAD contents the META dialog reads and rewrites.
 
+#include "tagdialogs/fMeta.h"
 #include "tagdialogs/uMetaModel.h"
 
+#include <QComboBox>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -156,3 +158,17 @@ TEST(MetaDialog, KeywordValuesFollowTheCaseBoxes) {
 }
 
 }  // namespace
+
+// Over a whole site a choice in the distribution box is the user's even when
+// it is the value the box showed.
+TEST(MetaDialog, ChoosingADistributionInTheBoxMarksItChosen) {
+  TfrmMeta form;
+  form.Model.WebSiteMode = true;
+  form.FormShow();
+  form.ModelFromControls();
+  EXPECT_FALSE(form.Model.DistributionChosen);
+  form.cmbDistribution->activated(0);
+  form.ModelFromControls();
+  EXPECT_TRUE(form.Model.DistributionChosen);
+  EXPECT_EQ(form.Model.Distribution, QStringLiteral("Global"));
+}

@@ -352,6 +352,10 @@ TEST_F(SiteReplaceTest, SiteWideInformationKeepsEachPagesOwnEntriesUnlessTyped) 
        [](TMetaModel& m) { m.Distribution = QStringLiteral("Local"); },
        QByteArray(namedPage).replace("<meta name=\"distribution\" content=\"local\">", "<META HTTP-EQUIV=\"distribution\" CONTENT=\"Local\">"),
        QByteArray(equivPage).replace("CONTENT=\"Global\"", "CONTENT=\"Local\"")},
+      {"Global chosen as the box showed it",
+       [](TMetaModel& m) { m.DistributionChosen = true; },
+       QByteArray(namedPage).replace("<meta name=\"distribution\" content=\"local\">", "<META HTTP-EQUIV=\"distribution\" CONTENT=\"Global\">"),
+       equivPage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
