@@ -2,7 +2,9 @@
 
 #include "common/uPathUtils.h"
 #include "document/uDocumentServices.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
+#include "ftp/uInternetFiles.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "website/uLongOperation.h"
@@ -49,9 +51,17 @@ void TWebSiteDownloader::FtpInfo(int info, const QString& text) {
   }
 }
 
-TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder,
+TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, const QString& remoteFolder,
                                                     const QString& localFolder) {
   result_ = {};
+  // A site whose password was kept only for an earlier session asks for it
+  // before it connects.
+  TSiteInfo site = chosen;
+  if (!EnsureLoginPassword(QFileInfo(site.SiteFile).completeBaseName(), site.Login, site.Password,
+                           SitePasswordPlace(site.SiteFile))) {
+    result_.Cancelled = true;
+    return result_;
+  }
   base_ = QDir::cleanPath(localFolder);
   TLongOperation operation(stop_, QStringLiteral("WebSite Downloader"), [this] {
     if (ftp_) ftp_->Abort();

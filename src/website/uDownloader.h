@@ -21,6 +21,8 @@ struct TSiteInfo;
 struct TDownloadResult {
   QStringList Fetched;
   QStringList Failed;
+  /// The user cancelled the password asked for before connecting.
+  bool Cancelled = false;
 };
 
 class TWebSiteDownloader {

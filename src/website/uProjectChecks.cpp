@@ -170,7 +170,7 @@ bool TTabrixProject::DownloadWebSite(const TSiteInfo& site, const QString& remot
   const TDownloadResult result = downloader.DownloadWebSite(site, remoteFolder, baseFolder);
   if (!result.Failed.isEmpty())
     host_->ShowStatus(QStringLiteral("Downloaded %1 files; %2 failed.").arg(result.Fetched.size()).arg(result.Failed.size()));
-  return result.Failed.isEmpty();
+  return result.Failed.isEmpty() && !result.Cancelled;
 }
 
 }  // namespace tabrix

@@ -5,11 +5,14 @@
 #include "PyFtpd.h"
 #include "WebSiteTestSupport.h"
 #include "document/uDocumentServices.h"
+#include "ftp/fLoginPassword.h"
+#include "platform/Keyring.h"
 #include "support/TestSupport.h"
 #include "website/uDownloader.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace tabrix::test {
@@ -67,6 +70,33 @@ TEST_F(DownloaderTest, IntoAnEmptyFolderAsksNothingAndFetchesTheTree) {
   EXPECT_EQ(FilesBelow(local_), kAll);
   EXPECT_EQ(result.Fetched.size(), 4);
   EXPECT_TRUE(result.Failed.isEmpty());
+}
+
+TEST_F(DownloaderTest, ASiteWithoutItsPasswordAsksForItBeforeConnecting) {
+  site_.SiteFile = TempPath(QStringLiteral("Sites/my site.its"));
+  site_.Password.clear();
+  std::vector<TLoginPasswordRequest> asked;
+  std::deque<std::optional<TLoginPasswordAnswer>> answers{std::nullopt,
+                                                          TLoginPasswordAnswer{QStringLiteral("pa55"), false}};
+  const TLoginPasswordAsker previous = InstallLoginPasswordAsker([&](const TLoginPasswordRequest& request) {
+    asked.push_back(request);
+    std::optional<TLoginPasswordAnswer> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
+  ScopedMessageAnswer boxes(mrCancel);
+  const TDownloadResult cancelled = Run();
+  EXPECT_TRUE(cancelled.Cancelled);
+  EXPECT_TRUE(FilesBelow(local_).isEmpty());
+  const TDownloadResult fetched = Run();
+  InstallLoginPasswordAsker(previous);
+  SessionSecrets() = TMemoryKeyring();
+  EXPECT_FALSE(fetched.Cancelled);
+  EXPECT_EQ(FilesBelow(local_), kAll);
+  EXPECT_TRUE(boxes.Asked().empty());
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].Site, QStringLiteral("my site"));
+  EXPECT_EQ(asked[0].User, QStringLiteral("web"));
 }
 
 TEST_F(DownloaderTest, AnswersToExistingSubfolders) {
