@@ -78,11 +78,11 @@ QStringList PreviewRoots(const QString& page, const QString& siteFolder) {
   return roots;
 }
 
-QUrl TPreviewDocuments::Issue(const QString& path, const QStringList& roots) {
+QUrl TPreviewDocuments::Issue(const QString& path, const QStringList& roots, const QString& page) {
   if (hosts_.size() >= kMaxHosts)
     for (auto it = hosts_.begin(); it != hosts_.end();) it = it->fresh ? std::next(it) : hosts_.erase(it);
   const QString host = QUuid::createUuid().toString(QUuid::Id128);
-  hosts_.insert(host, THost{roots, true});
+  hosts_.insert(host, THost{roots, page.isEmpty() ? QString() : RealPath(page), true});
   QUrl url;
   url.setScheme(QLatin1String(kPreviewScheme));
   url.setHost(host);
@@ -104,21 +104,27 @@ QString TPreviewDocuments::Serve(const QUrl& url, QUrl& redirect) {
   if (it == hosts_.end()) return {};
   const QString path = url.path(QUrl::FullyDecoded);
   if (!it->fresh) {
-    const QStringList roots = it->roots;
-    redirect = Issue(path, roots);
+    const THost spent = *it;
+    redirect = Issue(path, spent.roots, spent.page);
     return {};
   }
   it->fresh = false;
   const QString real = RealPath(path);
-  if (!BelowAnyRoot(real, it->roots) || !QFileInfo(real).isFile()) return {};
+  // The page the user opened is shown whatever its own name; a hidden name
+  // stays out of reach for everything it names.
+  const bool ownPage = !it->page.isEmpty() && real == it->page;
+  if ((!ownPage && !BelowAnyRoot(real, it->roots)) || !QFileInfo(real).isFile()) return {};
   return real;
 }
 
 QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes) {
   const QByteArray type = mimeName.toUtf8();
   if (!mimeName.startsWith(QLatin1String("text/"))) return type;
-  const bool utf8 = DecodeText(bytes).encoding != TextEncoding::Windows1252;
-  return type + (utf8 ? QByteArrayLiteral("; charset=utf-8") : QByteArrayLiteral("; charset=windows-1252"));
+  // Bytes that are no UTF-8 go without a character set, so the page's own
+  // META (or the engine's guess) decides: a Greek or Cyrillic page is no
+  // Latin-1 one.
+  if (DecodeText(bytes).encoding == TextEncoding::Windows1252) return type;
+  return type + QByteArrayLiteral("; charset=utf-8");
 }
 
 QStringList MarkupDocumentAddresses(const QString& html) {
@@ -208,7 +214,7 @@ TPreviewDecision TPreviewRequestRules::Decide(const QUrl& url, const QUrl& first
     case TPreviewRequestKind::Frame: {
       if (documents_.Fresh(url)) return {TPreviewDecision::Pass, {}};
       const QString page = PreviewFileUrl(kind == TPreviewRequestKind::MainFrame ? url : firstParty).toLocalFile();
-      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), PreviewRoots(page, site_))};
+      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), PreviewRoots(page, site_), page)};
     }
     case TPreviewRequestKind::PageResource:
       if (IsPreviewAddress(url)) return {TPreviewDecision::Redirect, file};
