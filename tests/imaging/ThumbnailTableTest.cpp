@@ -181,6 +181,30 @@ TEST_F(ThumbnailTable, CopiesNeverOverwriteAndADifferentFileKeepsTheOriginalLink
   EXPECT_TRUE(NotCopiedMessage(builder.NotCopied()).endsWith(QStringLiteral("\r\nb.png")));
 }
 
+// The wizard closed while it builds stops the run: no box about copies
+// comes up after it.
+TEST_F(ThumbnailTable, AStoppedRunShowsNoBoxAboutOriginalsNotCopied) {
+  QDir(dir_.path()).mkdir(QStringLiteral("img"));
+  QDir(dir_.path()).mkdir(QStringLiteral("out"));
+  WritePicture(Path(QStringLiteral("img/a.png")), 20, 20);
+  QFile other(Path(QStringLiteral("out/a.png")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("someone else's picture");
+  other.close();
+  TThumbnailTableOptions options;
+  options.ImageDir = Path(QStringLiteral("img"));
+  options.ThumbDir = Path(QStringLiteral("out"));
+  options.CopyOriginals = true;
+  FakeDocument doc;
+  doc.Name = Path(QStringLiteral("index.htm"));
+  for (const bool stop : {true, false}) {
+    ScopedMessageAnswer boxes;
+    EXPECT_TRUE(FinishThumbnailTable(options, doc, {}, [stop] { return stop; }));
+    EXPECT_EQ(boxes.Asked().size(), stop ? 0u : 1u) << stop;
+  }
+  EXPECT_EQ(doc.Inserts, 1);
+}
+
 TEST_F(ThumbnailTable, FolderChecksMakeMissingFoldersAndNameTheFirstFault) {
   EXPECT_EQ(ValidateThumbnailFolders(QStringLiteral("  "), dir_.path()),
             QStringLiteral("You have not specified the directory where your images are located."));
