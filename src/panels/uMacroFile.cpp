@@ -101,6 +101,10 @@ TMacroTree TMacroTree::Parse(const QByteArray& bytes) {
     if (raw.isEmpty()) continue;
     QString line = MacroLineBreaks(raw);
     line.replace(kLineBreakMark, kCrLf);
+    // U+FEFF at a line's start is no part of it: first in a file it would
+    // read back as a byte-order mark, so the line could not be saved as read.
+    while (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+    if (line.isEmpty()) continue;
     TMacroNode node;
     if (!line.contains(QLatin1Char('}'))) {
       node.Name = line;
