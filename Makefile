@@ -38,39 +38,14 @@ bench: build
 	./tools/run-bench.sh $(BUILD)
 
 FUZZ_SECONDS ?= 60
+# The program's libraries built with clang for libFuzzer, apart from the main
+# build; each target then runs FUZZ_SECONDS on its corpus (see fuzz/).
 fuzz:
 	./tools/install-deps.sh fuzz
-	cmake -S fuzz -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
-	mkdir -p $(BUILD)-fuzz/corpus/compound $(BUILD)-fuzz/crashes
-	./$(BUILD)-fuzz/compound_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/compound fuzz/corpus/compound
-	mkdir -p $(BUILD)-fuzz/corpus/scout-lexer $(BUILD)-fuzz/corpus/scout-images $(BUILD)-fuzz/corpus/scout-parser \
-	  $(BUILD)-fuzz/corpus/scout-layout
-	./$(BUILD)-fuzz/scout_lexer_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-lexer tests/fixtures/scout/lexer \
-	  tests/fixtures/scout/lexer-regressions
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_images_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-images \
-	  tests/fixtures/scout/images tests/fixtures/scout/image-regressions
-	./$(BUILD)-fuzz/scout_parser_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-parser tests/fixtures/scout/parser \
-	  tests/fixtures/scout/lexer tests/fixtures/scout/lexer-regressions
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/scout_layout_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/scout-layout \
-	  tests/fixtures/scout/layout
-	mkdir -p $(BUILD)-fuzz/corpus/palettes
-	./$(BUILD)-fuzz/palette_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/palettes src/imaging/palettes
-	mkdir -p $(BUILD)-fuzz/corpus/style
-	./$(BUILD)-fuzz/style_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/style fuzz/corpus/style
-	mkdir -p $(BUILD)-fuzz/corpus/media
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)-fuzz/media_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
-	  -rss_limit_mb=2048 -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/media fuzz/corpus/media
-	mkdir -p $(BUILD)-fuzz/corpus/macros
-	./$(BUILD)-fuzz/macro_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/crashes/ $(BUILD)-fuzz/corpus/macros tests/fixtures/macros
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTABRIX_FUZZ=ON -DBUILD_TESTING=OFF -DTABRIX_BUILD_BENCH=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+	cmake --build $(BUILD)-fuzz --target fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -5,7 +5,8 @@
 set -eu
 
 # bc, libffi-dev, libxslt1-dev, libvorbis-dev and libogg-dev bring HTML manuals
-# the tag dialogs are tried on (tests/tagdialogs/PageRoundTripTest.cpp).
+# the tag dialogs are tried on (tests/tagdialogs/PageRoundTripTest.cpp);
+# desktop-file-utils checks the desktop entry the program installs.
 PACKAGES="
   build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,7 +19,7 @@ PACKAGES="
   libsecret-1-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core
   breeze-icon-theme libqt6svg6
-  python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp
+  python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp desktop-file-utils
   dbus dbus-x11 gnome-keyring libglib2.0-bin
   xvfb xauth
   bc libffi-dev libxslt1-dev libvorbis-dev libogg-dev

@@ -132,7 +132,7 @@ std::unique_ptr<TPTStgStream> TPTStgStorage::CreateStream(const QString& name, b
 
 std::unique_ptr<TPTStgStream> TPTStgStorage::OpenStream(const QString& path) {
   const auto [storage, name] = Walk(path);
-  auto stream = Stg(name, [&] { return storage->Storage()->OpenStream(name, stgmElement); });
+  auto stream = Stg(name, [&storage = storage, &name = name] { return storage->Storage()->OpenStream(name, stgmElement); });
   return std::make_unique<TPTStgStream>(storage, stream);
 }
 

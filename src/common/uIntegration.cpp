@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "common/DesktopEntry.h"
@@ -17,6 +18,7 @@
 #include "common/uTagUtils.h"
 #include "common/uUIChores.h"
 #include "platform/AppPaths.h"
+#include "platform/MessageDlg.h"
 #include "platform/Registry.h"
 #include "platform/ProgramLaunch.h"
 
@@ -115,7 +117,7 @@ bool StartPartner(const QString& baseName, const QStringList& files) {
 
 void StartPartnerOrOfferDownload(const QString& baseName, const QStringList& files, const QString& message) {
   if (StartPartner(baseName, files)) return;
-  if (AskYesNo(message)) PreferencesServices().DownloadKitbagz(QString());
+  OfferDownload(message);
 }
 
 // Selects the partner editor's block that holds the caret, when nothing is selected.
@@ -137,9 +139,30 @@ void SelectInteractorBlockAtCaret() {
 
 }  // namespace
 
+QString DownloadPageAddress() {
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(QLatin1Char('\\') + QString(rkProduct), false) && reg.ValueExists(QStringLiteral("DownloadURL")))
+      return reg.ReadString(QStringLiteral("DownloadURL")).trimmed();
+  } catch (const ERegistryException&) {
+  }
+  return {};
+}
+
+void OfferDownload(const QString& question) {
+  // Yes could lead nowhere: no offer is made that cannot be kept.
+  if (DownloadPageAddress().isEmpty()) {
+    MessageDlg(kNoDownloadPage, mtWarning, mbOK);
+    return;
+  }
+  if (AskYesNo(question)) PreferencesServices().DownloadKitbagz(QString());
+}
+
 bool FindBrowsers(QStringList& list) {
   list.clear();
   ShowStatusText(QStringLiteral("Searching for WWW Browsers..."));
+  // The status line tells of the search only while it runs.
+  const auto searching = qScopeGuard([] { ShowStatusText(QString()); });
   try {
     const QString defaultBrowser = DefaultBrowserEntry();
     if (!defaultBrowser.isEmpty()) list << defaultBrowser;

@@ -37,9 +37,18 @@ void GetExpressInstallPath(QString& path);
 /// Starts the lighter edition without waiting; true when it was started.
 bool RunExpressEdition();
 
+/// What a download offer says while the setting "DownloadURL" names no page.
+inline const QString kNoDownloadPage = QStringLiteral("No download page is configured.");
+/// The download page the product key's "DownloadURL" names; empty while it
+/// is missing or blank (or cannot be read).
+QString DownloadPageAddress();
+/// Asks question (a Yes/No offer to download a program) and on Yes opens
+/// the download page; while none is configured, says so at once instead.
+void OfferDownload(const QString& question);
+
 /// The partner programs, started from the desktop entries of the program
 /// folder's "Partner Applications" folder; when one cannot be started the
-/// user is asked whether to download it. RunInteractor first selects the
+/// user is offered its download (OfferDownload). RunInteractor first selects the
 /// partner editor's block under the caret of the active document.
 void RunInteractor();
 void RunLinkbot();

@@ -34,8 +34,10 @@ bool LaunchBrowser(const QString& browser, const QString& fileName) {
     OfferBrowserChoice(kNoBrowserToPreview);
     return false;
   }
+  // Only a browser that started is the one F9 comes back to.
+  if (!StartBrowser(program, fileName)) return false;
   TabrixOptions().SetLastBrowserUsed(browser);
-  return StartBrowser(program, fileName);
+  return true;
 }
 
 void PreviewExternalByKey(TfrmDoc& doc) {

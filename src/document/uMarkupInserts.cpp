@@ -170,7 +170,10 @@ QStringList MacroLinesOf(const QString& text) {
     if (raw.isEmpty()) continue;
     QString line = MacroLineBreaks(raw);
     line.replace(kMacroLineEnd, kCrLf);
-    lines << line;
+    // U+FEFF at a line's start is no part of it: first in a file it would
+    // read back as a byte-order mark, so the line could not be saved as read.
+    while (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+    if (!line.isEmpty()) lines << line;
   }
   return lines;
 }

@@ -383,8 +383,8 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
   });
   using TEditPair = std::pair<TBrinEdit*, TBrinEdit*>;
   for (auto [decimal, hex] : {TEditPair{txtRed, txtHexRed}, TEditPair{txtGreen, txtHexGreen}, TEditPair{txtBlue, txtHexBlue}}) {
-    connect(decimal, &QLineEdit::textChanged, this, [this, decimal, hex] { DecimalChanged(decimal, hex); });
-    connect(hex, &QLineEdit::textChanged, this, [this, decimal, hex] { HexChanged(hex, decimal); });
+    connect(decimal, &QLineEdit::textChanged, this, [this, decimal = decimal, hex = hex] { DecimalChanged(decimal, hex); });
+    connect(hex, &QLineEdit::textChanged, this, [this, decimal = decimal, hex = hex] { HexChanged(hex, decimal); });
   }
   connect(triHoriz, &TTriangle::Dragged, this, [this](int distance) {
     logic_.HorizontalTriangleAt(triHoriz->x() + distance);

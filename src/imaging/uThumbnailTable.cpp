@@ -200,7 +200,10 @@ bool FinishThumbnailTable(const TThumbnailTableOptions& options, IThumbnailTable
   TThumbnailTableBuilder builder(options, document.FileName());
   builder.Progress = progress;
   builder.Stopped = stopped;
-  if (builder.Run()) document.SetSelText(builder.Text());
+  // A stopped run inserts no table, and the wizard may be gone by then: the
+  // box about the table's links belongs to a finished run alone.
+  if (!builder.Run()) return true;
+  document.SetSelText(builder.Text());
   const QString box = NotCopiedMessage(builder.NotCopied());
   if (!box.isEmpty()) MessageDlg(box, mtInformation, mbOK);
   return true;

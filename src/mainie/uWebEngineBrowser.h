@@ -65,10 +65,10 @@ bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequ
                            const QString& siteFolder);
 
 /// The content type a local document of that type is sent to the engine
-/// with. Text names its character set as the program reads it (UTF-8 when
-/// the bytes are valid UTF-8, else Windows-1252), so the preview shows the
-/// editor's UTF-8 text as written whether or not the page declares one;
-/// other types are sent as they are.
+/// with. Text that is valid UTF-8 (the preview file the program writes is)
+/// says so, so the preview shows the editor's text as written whether or
+/// not the page declares a character set; other text, and other types, go
+/// without one, so a page's own declaration decides.
 QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes);
 
 /// The addresses a page's markup names as documents to show in it: the SRC
@@ -84,13 +84,14 @@ QStringList MarkupDocumentAddresses(const QString& html);
 class TPreviewDocuments {
  public:
   /// A new address of the preview scheme for the file at path, which may
-  /// serve files below roots only.
-  QUrl Issue(const QString& path, const QStringList& roots);
+  /// serve files below roots only; page, the document the roots were made
+  /// for, is served even when its own name is hidden.
+  QUrl Issue(const QString& path, const QStringList& roots, const QString& page = QString());
   /// As Issue, for a page the program opens by its path in the main frame:
   /// a page opened so before is served again from the host it had, so a
   /// refresh keeps the page's origin (and the engine the page's process);
   /// no other document is ever served from that host.
-  QUrl IssuePage(const QString& path, const QStringList& roots);
+  QUrl IssuePage(const QString& path, const QStringList& roots, const QString& page = QString());
   /// True when url's host was handed out and has not served yet.
   bool Fresh(const QUrl& url) const;
   /// True when url's host was handed out (and is not forgotten).
@@ -105,6 +106,7 @@ class TPreviewDocuments {
   struct THost {
     QString path;
     QStringList roots;
+    QString page;  // real path
     bool fresh = true;
   };
   QHash<QString, THost> hosts_;

@@ -86,24 +86,24 @@ QStringList PreviewRoots(const QString& page, const QString& siteFolder) {
   return roots;
 }
 
-QUrl TPreviewDocuments::Issue(const QString& path, const QStringList& roots) {
+QUrl TPreviewDocuments::Issue(const QString& path, const QStringList& roots, const QString& page) {
   if (hosts_.size() >= kMaxHosts) {
     for (auto it = hosts_.begin(); it != hosts_.end();) it = it->fresh ? std::next(it) : hosts_.erase(it);
-    pageHosts_.removeIf([this](const auto& page) { return !hosts_.contains(page.value()); });
+    pageHosts_.removeIf([this](const auto& entry) { return !hosts_.contains(entry.value()); });
   }
   const QString host = QUuid::createUuid().toString(QUuid::Id128);
-  hosts_.insert(host, THost{QDir::cleanPath(path), roots, true});
+  hosts_.insert(host, THost{QDir::cleanPath(path), roots, page.isEmpty() ? QString() : RealPath(page), true});
   return PreviewAddress(host, QDir::cleanPath(path));
 }
 
-QUrl TPreviewDocuments::IssuePage(const QString& path, const QStringList& roots) {
+QUrl TPreviewDocuments::IssuePage(const QString& path, const QStringList& roots, const QString& page) {
   const QString clean = QDir::cleanPath(path);
   const QString host = pageHosts_.value(clean);
   if (const auto it = hosts_.find(host); it != hosts_.end() && it->roots == roots) {
     it->fresh = true;
     return PreviewAddress(host, clean);
   }
-  const QUrl url = Issue(clean, roots);
+  const QUrl url = Issue(clean, roots, page);
   pageHosts_.insert(clean, url.host());
   return url;
 }
@@ -122,23 +122,29 @@ QString TPreviewDocuments::Serve(const QUrl& url, QUrl& redirect) {
   if (it == hosts_.end()) return {};
   const QString path = url.path(QUrl::FullyDecoded);
   if (!it->fresh) {
-    const QStringList roots = it->roots;
-    redirect = Issue(path, roots);
+    const THost spent = *it;
+    redirect = Issue(path, spent.roots, spent.page);
     return {};
   }
   // A host sends only the document it was handed out for.
   if (QDir::cleanPath(path) != it->path) return {};
   it->fresh = false;
   const QString real = RealPath(path);
-  if (!BelowAnyRoot(real, it->roots) || !QFileInfo(real).isFile()) return {};
+  // The page the user opened is shown whatever its own name; a hidden name
+  // stays out of reach for everything it names.
+  const bool ownPage = !it->page.isEmpty() && real == it->page;
+  if ((!ownPage && !BelowAnyRoot(real, it->roots)) || !QFileInfo(real).isFile()) return {};
   return real;
 }
 
 QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes) {
   const QByteArray type = mimeName.toUtf8();
   if (!mimeName.startsWith(QLatin1String("text/"))) return type;
-  const bool utf8 = DecodeText(bytes).encoding != TextEncoding::Windows1252;
-  return type + (utf8 ? QByteArrayLiteral("; charset=utf-8") : QByteArrayLiteral("; charset=windows-1252"));
+  // Bytes that are no UTF-8 go without a character set, so the page's own
+  // META (or the engine's guess) decides: a Greek or Cyrillic page is no
+  // Latin-1 one.
+  if (DecodeText(bytes).encoding == TextEncoding::Windows1252) return type;
+  return type + QByteArrayLiteral("; charset=utf-8");
 }
 
 QStringList MarkupDocumentAddresses(const QString& html) {
@@ -230,8 +236,8 @@ TPreviewDecision TPreviewRequestRules::Decide(const QUrl& url, const QUrl& first
       const QString page = PreviewFileUrl(kind == TPreviewRequestKind::MainFrame ? url : firstParty).toLocalFile();
       const QStringList roots = PreviewRoots(page, site_);
       if (kind == TPreviewRequestKind::MainFrame && !IsPreviewAddress(url))
-        return {TPreviewDecision::Redirect, documents_.IssuePage(file.toLocalFile(), roots)};
-      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), roots)};
+        return {TPreviewDecision::Redirect, documents_.IssuePage(file.toLocalFile(), roots, page)};
+      return {TPreviewDecision::Redirect, documents_.Issue(file.toLocalFile(), roots, page)};
     }
     case TPreviewRequestKind::PageResource:
       if (IsPreviewAddress(url)) return {TPreviewDecision::Redirect, file};

@@ -33,6 +33,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -781,13 +782,18 @@ void TWebSitesPanel::DownloadToWebSiteFolder(const QStringList& remoteNames, con
   TInternetFiles* remote = InternetFiles();
   if (!remote) return;
   remote->Cancelled = false;
-  remote->ShowProgress();
   TFolderWalk walk;
   walk.Transfer = [remote](const QString& name, const QString& target) { return remote->RetrieveFile(target, name); };
   walk.Cancelled = [remote] { return remote->Cancelled; };
-  const TFolderWalk::TOutcome outcome = walk.Run(remoteNames, folder, remoteNames);
-  if (!outcome.Cancelled && outcome.Count > 0) PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
-  remote->HideProgress();
+  TFolderWalk::TOutcome outcome;
+  {
+    // The progress window (and the main window it disables) goes however
+    // the walk ends.
+    remote->ShowProgress();
+    const auto progress = qScopeGuard([remote] { remote->HideProgress(); });
+    outcome = walk.Run(remoteNames, folder, remoteNames);
+    if (!outcome.Cancelled && outcome.Count > 0) PlaySoundEvent(QStringLiteral("TabrixDownloaded"));
+  }
   if (!outcome.Failed.isEmpty()) MessageDlg(WalkFailureMessage(outcome.Failed), mtError, mbOK);
   project_->ShowFolderFiles(project_->SelectedNode());
 }

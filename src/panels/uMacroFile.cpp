@@ -121,7 +121,11 @@ QByteArray TMacroTree::Serialise() const {
   for (const QString& line : FileLines()) text += line + end;
   std::vector<qsizetype> unfit;
   QByteArray bytes = EncodeText(text, Encoding, &unfit);
-  if (!unfit.empty()) bytes = EncodeText(text, TextEncoding::Utf8);
+  // What the old encoding cannot hold goes out as UTF-8; so does text whose
+  // Windows-1252 bytes would read back as UTF-8 (the byte that made the file
+  // no UTF-8 is gone), which would be other text.
+  if (!unfit.empty() || (Encoding == TextEncoding::Windows1252 && DecodeText(bytes).encoding != TextEncoding::Windows1252))
+    bytes = EncodeText(text, TextEncoding::Utf8);
   return bytes;
 }
 

@@ -690,7 +690,8 @@ void TPTShellList::keyPressEvent(QKeyEvent* event) {
     GoUp();
     return;
   }
-  if (OnKey && event->modifiers() == Qt::NoModifier && OnKey(event->key())) return;
+  // A key of the number pad (Del there) is the same key to the owner.
+  if (OnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && OnKey(event->key())) return;
   QWidget::keyPressEvent(event);
 }
 

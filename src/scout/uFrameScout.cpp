@@ -90,6 +90,7 @@ void TFrameScout::SetBusy(bool processing, bool viewsBusy) {
 void TFrameScout::ViewProcessing(TWebScout* view, bool on) {
   std::erase_if(busyViews_, [view](const QPointer<TWebScout>& v) { return v.isNull() || v == view; });
   if (on) busyViews_.emplace_back(view);
+  else if (auto* frame = qobject_cast<TFrame*>(view->OwnerFrame)) frame->ViewRead();
   SetBusy(processing_, !busyViews_.empty());
 }
 

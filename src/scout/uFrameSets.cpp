@@ -398,9 +398,9 @@ void TFrame::LoadFrameURL(const QString& name, const QString& anchor) {
     }
     if (MasterSet->Views && MasterSet->Views->size() == 1) {
       MasterSet->DocumentName = View->GetDocumentName();
-      MasterSet->Title = View->GetTitle();
-      MasterSet->Base = View->GetBase();
-      MasterSet->BaseTarget = View->GetBaseTarget();
+      TakeViewHead();
+      // A long page read in the background has its title and base once it is in.
+      takeHeadWhenRead_ = View->Reading();
       viewer->AddHistoryEntry(old, oldTitle, pos);
     }
     Source = n;
@@ -417,6 +417,17 @@ void TFrame::LoadFrameURL(const QString& name, const QString& anchor) {
     SetLoadedBevel();
     if (!anchor.isEmpty()) View->JumpToAnchor(anchor);
   }
+}
+
+void TFrame::TakeViewHead() {
+  MasterSet->Title = View->GetTitle();
+  MasterSet->Base = View->GetBase();
+  MasterSet->BaseTarget = View->GetBaseTarget();
+}
+
+void TFrame::ViewRead() {
+  if (!std::exchange(takeHeadWhenRead_, false) || !View || !MasterSet->Views || MasterSet->Views->size() != 1) return;
+  TakeViewHead();
 }
 
 void TFrame::ReloadFrameSource(qint64 position) {

@@ -134,6 +134,10 @@ class TFrame : public TFrameBase {
   /// Shows name in this frame (a link targeted at it). Raises
   /// EScoutLoadError for a local file that does not exist.
   void LoadFrameURL(const QString& name, const QString& anchor);
+  /// The view has ended a load: a page that a link brought into the set's
+  /// only frame and that was read in the background gives the set its title
+  /// and base now.
+  void ViewRead();
   void RestorePosition(const QString& name, qint64 position);
   /// Frees the view or the nested set.
   void FreeContent();
@@ -148,6 +152,9 @@ class TFrame : public TFrameBase {
 
  private:
   bool BeginLoad(TFrameScout* viewer);
+  /// The set's title and base are the only view's.
+  void TakeViewHead();
+  bool takeHeadWhenRead_ = false;
   /// The error page for name, with why it could not be shown when known.
   void ShowErrorPage(const QString& name, const QString& why = {});
   void SetLoadedBevel();

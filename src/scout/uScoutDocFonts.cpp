@@ -102,11 +102,12 @@ void TFontList::Reserve(int capacity) {
 
 void TFontList::Add(const TFontObj& run) {
   const int count = Count();
-  if (count == 0 && FitsInPlace(run)) {
+  const TRunBlock* block = Block();
+  // A block reserved ahead (an empty one) is filled, not dropped for the word.
+  if (count == 0 && !block && FitsInPlace(run)) {
     word_ = InPlaceWord(run);
     return;
   }
-  const TRunBlock* block = Block();
   if (!block || block->Capacity == 0 || block->Count == block->Capacity) Reserve(qMax(2, 2 * count));
   TRunBlock* grown = Block();
   std::memcpy(static_cast<void*>(RunsOf(grown) + count), &run, sizeof run);

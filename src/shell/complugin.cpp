@@ -354,7 +354,10 @@ void TPlugin::PreviewWith(const QString& fileName, const QString& program) {
   bool listed = false;
   for (const auto& browser : BrowserList())
     if (!program.isEmpty() && browser.second == program) listed = true;
-  if (!listed) throw EPluginError(program + QStringLiteral(" is not one of your browsers."));
+  if (!listed) {
+    const QString named = program.isEmpty() ? QStringLiteral("An empty program name") : program;
+    throw EPluginError(named + QStringLiteral(" is not one of your browsers."));
+  }
   if (!host_.LaunchBrowser(program, fileName))
     throw EPluginError(QStringLiteral("The browser ") + program + QStringLiteral(" could not be started."));
 }

@@ -421,11 +421,10 @@ void TCommandRouter::buttTXXOpenClick() {
     if (!RunExpressEdition()) ShowMessage(QStringLiteral("Error communicating with Tabrix Express."));
     return;
   }
-  if (AskYesNo(QStringLiteral(
-          "Tabrix Express is the ideal program for creating your very first Web page, without knowing any HTML. "
-          "You do not currently have Tabrix Express installed, but you can download the program through the "
-          "AutoDownloader. Do you wish to start the AutoDownloader now?")))
-    PreferencesServices().DownloadKitbagz(QString());
+  OfferDownload(QStringLiteral(
+      "Tabrix Express is the ideal program for creating your very first Web page, without knowing any HTML. "
+      "You do not currently have Tabrix Express installed, but you can download the program through the "
+      "AutoDownloader. Do you wish to start the AutoDownloader now?"));
 }
 
 void TCommandRouter::ButtStyleCreateClick() {

@@ -142,15 +142,9 @@ void TpvlUrl::Open() const {
 
 void DownloadKitbagz(const QString& suffix) {
   TpvlUrl url;
-  try {
-    TRegistry reg;
-    if (reg.OpenKey(QLatin1Char('\\') + QString(rkProduct), false) && reg.ValueExists(QStringLiteral("DownloadURL")))
-      url.Url = reg.ReadString(QStringLiteral("DownloadURL"));
-  } catch (const ERegistryException&) {
-    url.Url.clear();
-  }
+  url.Url = DownloadPageAddress();
   // No page is built in: one that could never load would only mislead.
-  if (url.Url.trimmed().isEmpty()) {
+  if (url.Url.isEmpty()) {
     WarningBox(QStringLiteral("Download Kitbagz"), kNoDownloadPage);
     return;
   }

@@ -5,6 +5,8 @@
 // argument list, never through a shell. Also the opener of web pages in the
 // desktop's default browser and the tools' download page.
 
+#include "common/uIntegration.h"
+
 #include <QFileSystemWatcher>
 #include <QIcon>
 #include <QObject>
@@ -22,9 +24,6 @@ class QWidget;
 
 namespace tabrix {
 
-/// What "Download Kitbagz" and Update say while the setting "DownloadURL"
-/// names no page.
-inline const QString kNoDownloadPage = QStringLiteral("No download page is configured.");
 
 /// A failure the Kitbagz routines report with its message.
 class EKitbagz : public std::runtime_error {

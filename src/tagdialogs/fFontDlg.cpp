@@ -74,7 +74,7 @@ TfrmFontDlg::TfrmFontDlg(QWidget* parent) : TTagDialog(QStringLiteral("frmFontDl
     (*box)->setObjectName(QLatin1String(name));
     styles->addWidget(*box, i / 3, i % 3);
     ++i;
-    connect(*box, &QCheckBox::toggled, this, [this, bit](bool on) {
+    connect(*box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
       if (loading_) return;
       if (on) HTMLFont.styles |= static_cast<std::uint8_t>(bit);
       else HTMLFont.styles &= static_cast<std::uint8_t>(~bit);
@@ -285,7 +285,7 @@ TfrmFontDegrade::TfrmFontDegrade(QWidget* parent)
     ShowGroup();
   });
   for (auto [button, step] : {std::pair{spdUp, -1}, std::pair{spdDown, 1}}) {
-    connect(button, &QToolButton::clicked, this, [this, step] {
+    connect(button, &QToolButton::clicked, this, [this, step = step] {
       const QList<QListWidgetItem*> selected = lstSelectedFonts->selectedItems();
       if (selected.size() != 1) return;
       const int row = lstSelectedFonts->row(selected.first());

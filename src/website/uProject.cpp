@@ -565,6 +565,14 @@ void TTabrixProject::NewFolder(QStandardItem* node) {
   if (name == QLatin1String(".") || name == QLatin1String("..")) return;
   const QString parent = node->data(prKind).toInt() == 0 ? GetHTMLDirectory() : GetFolderPath(node);
   if (!QDir().mkpath(WithSlash(parent) + name)) return;
+  // A folder of that name already listed is selected, not listed twice.
+  for (int row = 0; row < node->rowCount(); ++row) {
+    QStandardItem* listed = node->child(row);
+    if (listed->data(prKind).toInt() == 1 && listed->data(prFolder).toString() == name) {
+      selected_ = listed;
+      return;
+    }
+  }
   QStandardItem* child = MakeFolderNode(name);
   node->appendRow(child);
   selected_ = child;

@@ -74,7 +74,8 @@ TEST_F(IntegrationTest, BrowsersFromTheDesktopDefaultAndThePath) {
   EXPECT_TRUE(FindBrowsers(browsers));
   EXPECT_EQ(browsers, (QStringList{QStringLiteral("My Browser|") + bin + QStringLiteral("/mybrowser"),
                                    QStringLiteral("Firefox|") + bin + QStringLiteral("/firefox")}));
-  EXPECT_EQ(main.statusTexts.value(0), QStringLiteral("  Searching for WWW Browsers..."));
+  EXPECT_EQ(main.statusTexts, (QStringList{QStringLiteral("  Searching for WWW Browsers..."), QStringLiteral("  ")}))
+      << "the status line is cleared once the search has ended";
 
   // An entry whose program needs arguments of its own is left out, not cut
   // down to its first word.
@@ -152,6 +153,9 @@ TEST_F(IntegrationTest, ExpressEditionPathAndStartFromTheRegistry) {
 
 TEST_F(IntegrationTest, MissingPartnerOffersTheDownloadOnYesOnly) {
   FakePreferences preferences;
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + QString(rkProduct), true));
+  reg.WriteString(QStringLiteral("DownloadURL"), QStringLiteral("https://example.org/download"));
   {
     tabrix::test::ScopedMessageAnswer box(mrNo);
     RunLinkbot();
@@ -163,6 +167,26 @@ TEST_F(IntegrationTest, MissingPartnerOffersTheDownloadOnYesOnly) {
   tabrix::test::ScopedMessageAnswer box(mrYes);
   OpenInPaintShopPro(QStringLiteral("/pics/a b.png"));
   EXPECT_EQ(preferences.downloads, QStringList{QString()});
+}
+
+// While no download page is configured (missing or blank), a missing
+// partner is said to have none at once: no offer that Yes could not keep.
+TEST_F(IntegrationTest, WithoutADownloadPageAMissingPartnerIsNotOffered) {
+  FakePreferences preferences;
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + QString(rkProduct), true));
+  for (const char* stored : {static_cast<const char*>(nullptr), "  "}) {
+    if (stored) reg.WriteString(QStringLiteral("DownloadURL"), QString::fromLatin1(stored));
+    for (const auto& run : std::vector<std::function<void()>>{
+             [] { RunLinkbot(); }, [] { RunInteractor(); }, [] { OpenInPaintShopPro(QStringLiteral("/a.png")); }}) {
+      tabrix::test::ScopedMessageAnswer box(mrYes);
+      run();
+      ASSERT_EQ(box.Asked().size(), 1u);
+      EXPECT_EQ(box.Asked()[0].text, QStringLiteral("No download page is configured."));
+      EXPECT_EQ(box.Asked()[0].type, mtWarning);
+    }
+  }
+  EXPECT_TRUE(preferences.downloads.isEmpty());
 }
 
 TEST_F(IntegrationTest, PartnerStartsFromItsDesktopEntryWithTheFileAsOneArgument) {

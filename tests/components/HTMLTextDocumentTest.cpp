@@ -1,6 +1,7 @@
 #include "components/uHTMLTextDocument.h"
 #include "support/ChildRun.h"
 #include "support/TestFiles.h"
+#include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -388,7 +389,8 @@ TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
   // with the line ends they were read with, and in the others.
   QDirIterator manuals(QStringLiteral("/usr/share/doc"), {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
                        QDirIterator::Subdirectories);
-  for (int pages = 0; manuals.hasNext() && pages < 40; ++pages) {
+  int pages = 0;
+  for (; manuals.hasNext() && pages < 40; ++pages) {
     const QString path = manuals.next();
     HTMLTextDocument doc;
     doc.LoadFromFile(path);
@@ -398,6 +400,8 @@ TEST_F(HTMLTextDocumentTest, SavedBytesAreTheWholeTextEncodedWithItsLineEnds) {
       EXPECT_EQ(test::ReadTestFile(TempPath("page.html")), original) << path.toStdString();
     expectSavedAsWhole(doc, path.toStdString());
   }
+  // Without the manuals the loop above proved nothing.
+  if (pages < 20 && test::UnderCI()) ADD_FAILURE() << "the HTML manuals are missing: run tools/install-deps.sh";
   for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
     std::vector<QString> pieces(std::begin(common), std::end(common));
     if (encoding != TextEncoding::Windows1252) pieces.insert(pieces.end(), {emoji, loneHalves[0], loneHalves[1]});

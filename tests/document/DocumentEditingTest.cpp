@@ -424,9 +424,10 @@ TEST_F(ExternalPreviewTest, FreshInstallationPreviewsNothingAndThePreviewButtonO
 }
 
 // F9, the Preview button and a save's refresh all start the browser here: one
-// that is listed but will not start is said, and the last one used still
-// names it.
-TEST_F(ExternalPreviewTest, ABrowserThatDoesNotStartIsReported) {
+// that is listed but will not start is said, and does not become the last
+// one used.
+TEST_F(ExternalPreviewTest, ABrowserThatDoesNotStartIsReportedAndNotRemembered) {
+  const QString lastBefore = TabrixOptions().LastBrowserUsed();
   const QString browser = FakeBrowser(QStringLiteral("broken"));
   QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner);
   ListBrowsers({{QStringLiteral("Broken"), browser}});
@@ -439,7 +440,7 @@ TEST_F(ExternalPreviewTest, ABrowserThatDoesNotStartIsReported) {
     EXPECT_EQ(boxes.Asked()[0].text, QStringLiteral("Unable to launch your default web browser."));
     EXPECT_EQ(boxes.Asked()[0].type, mtError);
   }
-  EXPECT_EQ(TabrixOptions().LastBrowserUsed(), browser);
+  EXPECT_EQ(TabrixOptions().LastBrowserUsed(), lastBefore);
 }
 
 TEST_F(ExternalPreviewTest, MissingBrowserProgramAsksWithAWarning) {

@@ -67,6 +67,22 @@ class FakeDocument : public IThumbnailTableDocument {
 class ThumbnailTable : public ::testing::Test {
  protected:
   QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+  // Pictures a.png and b.png (red) in "img", someone else's file under the
+  // name taken in "out", and options that copy the originals to "out".
+  TThumbnailTableOptions CopyOntoATakenName(const QString& taken) {
+    QDir(dir_.path()).mkdir(QStringLiteral("img"));
+    QDir(dir_.path()).mkdir(QStringLiteral("out"));
+    WritePicture(Path(QStringLiteral("img/a.png")), 20, 20);
+    WritePicture(Path(QStringLiteral("img/b.png")), 20, 20, Qt::red);
+    QFile other(Path(QStringLiteral("out/") + taken));
+    EXPECT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("someone else's picture");
+    TThumbnailTableOptions options;
+    options.ImageDir = Path(QStringLiteral("img"));
+    options.ThumbDir = Path(QStringLiteral("out"));
+    options.CopyOriginals = true;
+    return options;
+  }
   QTemporaryDir dir_;
 };
 
@@ -157,18 +173,7 @@ TEST_F(ThumbnailTable, ThumbnailNamesPicturesAndEscapedNames) {
 }
 
 TEST_F(ThumbnailTable, CopiesNeverOverwriteAndADifferentFileKeepsTheOriginalLinked) {
-  QDir(dir_.path()).mkdir(QStringLiteral("img"));
-  QDir(dir_.path()).mkdir(QStringLiteral("out"));
-  WritePicture(Path(QStringLiteral("img/a.png")), 20, 20);
-  WritePicture(Path(QStringLiteral("img/b.png")), 20, 20, Qt::red);
-  QFile other(Path(QStringLiteral("out/b.png")));
-  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  other.write("someone else's picture");
-  other.close();
-  TThumbnailTableOptions options;
-  options.ImageDir = Path(QStringLiteral("img"));
-  options.ThumbDir = Path(QStringLiteral("out"));
-  options.CopyOriginals = true;
+  const TThumbnailTableOptions options = CopyOntoATakenName(QStringLiteral("b.png"));
   TThumbnailTableBuilder builder(options, Path(QStringLiteral("index.htm")));
   ASSERT_TRUE(builder.Run());
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("out/a.png"))));
@@ -179,6 +184,21 @@ TEST_F(ThumbnailTable, CopiesNeverOverwriteAndADifferentFileKeepsTheOriginalLink
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("someone else's picture"));
   EXPECT_TRUE(NotCopiedMessage(builder.NotCopied()).endsWith(QStringLiteral("\r\nb.png")));
+}
+
+// The wizard closed while it builds stops the run: no box about copies
+// comes up after it.
+TEST_F(ThumbnailTable, AStoppedRunShowsNoBoxAboutOriginalsNotCopied) {
+  // The run stops after a.png, whose copy is refused.
+  const TThumbnailTableOptions options = CopyOntoATakenName(QStringLiteral("a.png"));
+  FakeDocument doc;
+  doc.Name = Path(QStringLiteral("index.htm"));
+  for (const bool stop : {true, false}) {
+    ScopedMessageAnswer boxes;
+    EXPECT_TRUE(FinishThumbnailTable(options, doc, {}, [stop] { return stop; }));
+    EXPECT_EQ(boxes.Asked().size(), stop ? 0u : 1u) << stop;
+  }
+  EXPECT_EQ(doc.Inserts, 1);
 }
 
 TEST_F(ThumbnailTable, FolderChecksMakeMissingFoldersAndNameTheFirstFault) {

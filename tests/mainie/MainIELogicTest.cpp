@@ -484,9 +484,42 @@ TEST(MainIERequestRules, APageOpenedAgainByItsPathKeepsItsOriginAndSharesItWithN
 
 }  // namespace
 
-TEST(MainIERequestRules, LocalTextIsSentWithTheCharacterSetItIsReadIn) {
+// UTF-8 text (the preview file is) says so; other bytes name no character
+// set, so a page's own META decides: a Greek page is no Latin-1 one.
+TEST(MainIERequestRules, LocalTextNamesUtf8OnlyWhenItIsUtf8) {
   EXPECT_EQ(PreviewContentType(QStringLiteral("text/html"), "caf\xC3\xA9"), "text/html; charset=utf-8");
   EXPECT_EQ(PreviewContentType(QStringLiteral("text/html"), "plain"), "text/html; charset=utf-8");
-  EXPECT_EQ(PreviewContentType(QStringLiteral("text/css"), "caf\xE9"), "text/css; charset=windows-1252");
+  EXPECT_EQ(PreviewContentType(QStringLiteral("text/css"), "caf\xE9"), "text/css");
+  EXPECT_EQ(PreviewContentType(QStringLiteral("text/html"),
+                               "<meta charset=windows-1253><p>\xE1\xE2\xE3</p>"),
+            "text/html");
   EXPECT_EQ(PreviewContentType(QStringLiteral("image/png"), "\x89PNG\xE9"), "image/png");
+}
+
+// A page whose own name is hidden shows when opened, and again on a reload;
+// what it names under a hidden name stays out of reach.
+TEST(MainIERequestRules, APageWithAHiddenNameOfItsOwnIsShown) {
+  QTemporaryDir dir;
+  const QString page = dir.path() + QStringLiteral("/.draft.htm");
+  const QString frame = dir.path() + QStringLiteral("/.frame.htm");
+  ASSERT_TRUE(SaveTextFile(page, QStringLiteral("<iframe src=\".frame.htm\"></iframe>")));
+  ASSERT_TRUE(SaveTextFile(frame, QStringLiteral("frame")));
+  const QUrl pageFile = QUrl::fromLocalFile(page);
+  TPreviewRequestRules rules;
+  const TPreviewDecision opened = rules.Decide(pageFile, pageFile, TPreviewRequestKind::MainFrame);
+  ASSERT_EQ(opened.action, TPreviewDecision::Redirect);
+  QUrl redirect;
+  EXPECT_EQ(rules.Documents().Serve(opened.target, redirect), page);
+  // Asked for again at its spent host, it moves to a new one that serves it.
+  EXPECT_EQ(rules.Documents().Serve(opened.target, redirect), QString());
+  ASSERT_TRUE(redirect.isValid());
+  QUrl none;
+  EXPECT_EQ(rules.Documents().Serve(redirect, none), page);
+  QUrl framed = opened.target;
+  framed.setPath(frame);
+  EXPECT_EQ(rules.Decide(framed, opened.target, TPreviewRequestKind::Frame).action, TPreviewDecision::Block);
+  // Nor does a spent host of the page hand the hidden frame out.
+  EXPECT_EQ(rules.Documents().Serve(framed, redirect), QString());
+  ASSERT_TRUE(redirect.isValid());
+  EXPECT_EQ(rules.Documents().Serve(redirect, none), QString());
 }

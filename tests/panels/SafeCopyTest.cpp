@@ -6,6 +6,7 @@
 // the paste.
 #include "common/uTreeDrag.h"
 #include "ftp/uFtpProgress.h"
+#include "ftp/uInternetFiles.h"
 #include "panels/fLocalFilesPanel.h"
 #include "panels/fWebSitesPanel.h"
 #include "panels/uFilePanelsInstall.h"
@@ -132,6 +133,23 @@ TEST_F(SafeCopyTest, FilesDroppedOntoTheFolderTheyAreInAreLeftWithoutAQuestion) 
     EXPECT_EQ(ReadFile(base_ + QStringLiteral("/index.html")), "<p>mine</p>");
     EXPECT_EQ(ReadFile(base_ + QStringLiteral("/notes.txt")), "x");
   }
+}
+
+// A fetch dropped on a site folder that fails on the way (here at the
+// replace question) still closes the progress window and gives the main
+// window back.
+TEST_F(SafeCopyTest, AFailedFetchIntoASiteFolderClosesTheProgressWindow) {
+  TWebSitesPanel& sites = OpenSite();
+  main_->Resources->ViewPanelClick(TResourcePanel::Internet);
+  TInternetFiles* remote = InternetFiles();
+  ASSERT_NE(remote, nullptr);
+  const MessageDlgHook previous =
+      SetMessageDlgHook([](const MessageDlgRequest&) -> int { throw std::runtime_error("failed"); });
+  EXPECT_THROW(sites.DownloadToWebSiteFolder({QStringLiteral("index.html")}, base_), std::runtime_error);
+  SetMessageDlgHook(previous);
+  EXPECT_EQ(remote->Progress(), nullptr);
+  EXPECT_TRUE(main_->isEnabled());
+  EXPECT_EQ(ReadFile(base_ + QStringLiteral("/index.html")), "<p>mine</p>");
 }
 
 TEST_F(SafeCopyTest, ASiteFolderDroppedOnItsOwnParentKeepsEveryFile) {

@@ -317,6 +317,25 @@ TEST_F(ShellListWidgetTest, F2InTheListRenamesThoughTheWindowHasItsOwnF2) {
   EXPECT_EQ(fonts, 1);
 }
 
+// Del of the number pad deletes as the Del key does.
+TEST_F(ShellListWidgetTest, TheKeypadDelReachesTheOwnerAsDelDoes) {
+  TPTShellList list;
+  QList<int> keys;
+  list.OnKey = [&keys](int key) {
+    keys << key;
+    return key == Qt::Key_Delete;
+  };
+  list.show();
+  Show(list);
+  list.SelectPaths({Path("index.htm")});
+  QAbstractItemView* view = list.View();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Delete);
+  QTest::keyClick(view, Qt::Key_Delete, Qt::KeypadModifier);
+  QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(keys, (QList<int>{Qt::Key_Delete, Qt::Key_Delete}));
+}
+
 TEST_F(ShellListWidgetTest, SelectionKeepsViewOrderAndADragCarriesIt) {
   TPTShellList list;
   list.SetOptions(TPTShellList::ptsloHideFolders);

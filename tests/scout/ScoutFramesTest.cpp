@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRubberBand>
@@ -322,6 +323,30 @@ TEST_F(ScoutFrames, AFrameShowsWhatALinkNamesIfItIsAPageAPictureOrText) {
   EXPECT_EQ(main->View, nullptr);
   EXPECT_EQ(browser_.ViewCount(), 3);
   EXPECT_EQ(Extents(*main->NestedSet), (std::vector<int>{200, 200}));
+}
+
+// A link in the set's only frame to a page long enough to be read in the
+// background: once it is in, the set has the page's title and base, as it
+// has those of a page read at once.
+TEST_F(ScoutFrames, ALongPageALinkBringsGivesTheSetItsTitleAndBaseOnceRead) {
+  Write("sub/x.htm", "x");
+  QString page = QStringLiteral("<title>Long</title><base href=\"%1/\">")
+                     .arg(QUrl::fromLocalFile(Path("sub")).toString());
+  for (int i = 0; page.size() <= TWebScout::kBackgroundReadBytes; ++i)
+    page += QStringLiteral("<p>Paragraph %1 with <a href=\"x.htm\">a link</a></p>\n").arg(i);
+  Write("long-read.htm", page);
+  ASSERT_TRUE(browser_.Load(Path("a.htm")));
+  ASSERT_EQ(browser_.GetDocumentTitle(), QStringLiteral("A"));
+  TFrame* only = FrameAt(Top(), 0);
+  only->LoadFrameURL(Path("long-read.htm"), QString());
+  ASSERT_TRUE(only->View->Reading()) << "the page is read in the background";
+  QElapsedTimer clock;
+  clock.start();
+  while (browser_.IsProcessing() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_FALSE(browser_.IsProcessing());
+  EXPECT_EQ(browser_.GetDocumentTitle(), QStringLiteral("Long"));
+  EXPECT_EQ(Top().Base, QUrl::fromLocalFile(Path("sub")).toString() + QLatin1Char('/'));
+  EXPECT_EQ(browser_.ResolveLink(QStringLiteral("x.htm")), Path("sub/x.htm"));
 }
 
 TEST_F(ScoutFrames, ARemoteFrameThatCannotBeFetchedShowsTheErrorPage) {

@@ -383,6 +383,8 @@ TEST_F(AutomationTest, BrowsersAreOnlyThoseListedAndTheLastUsedIsNotChanged) {
                                    QStringLiteral("launch:/usr/bin/firefox /tmp/q.htm")}));
   EXPECT_EQ(CallError("PreviewWith", {QStringLiteral("/tmp/p.htm"), QStringLiteral("/bin/rm")}),
             QStringLiteral("/bin/rm is not one of your browsers."));
+  EXPECT_EQ(CallError("PreviewWith", {QStringLiteral("/tmp/p.htm"), QString()}),
+            QStringLiteral("An empty program name is not one of your browsers."));
   host.LaunchWorks = false;
   EXPECT_NE(CallError("TX_BROWSERPREVIEW", {QStringLiteral("/tmp/p.htm"), QStringLiteral("lynx")}),
             QStringLiteral("(no error)"));

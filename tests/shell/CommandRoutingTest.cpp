@@ -5,6 +5,8 @@
 #include "common/ServiceFakes.h"
 #include "common/ToolbarCommandNumbers.h"
 #include "common/uColourControls.h"
+#include "common/uRegistry.h"
+#include "platform/Registry.h"
 #include "shell/uCommandRouting.h"
 #include "support/TestSupport.h"
 
@@ -349,6 +351,17 @@ TEST_F(CommandRoutingTest, TabrixLinkGoesInAtTheSelectionStart) {
 
 TEST_F(CommandRoutingTest, ExpressCommandOffersTheDownloadWhenTheEditionIsMissing) {
   test::FakePreferences preferences;
+  {
+    // No download page: no offer that Yes could not keep.
+    test::ScopedMessageAnswer answer(mrYes);
+    router.ToolbarCommandClick(tcTXXOpen);
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_EQ(answer.Asked().front().text, QStringLiteral("No download page is configured."));
+    EXPECT_TRUE(preferences.downloads.isEmpty());
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + QString(rkProduct), true));
+  reg.WriteString(QStringLiteral("DownloadURL"), QStringLiteral("https://example.org/download"));
   {
     test::ScopedMessageAnswer answer(mrNo);
     router.ToolbarCommandClick(tcTXXOpen);

@@ -5,12 +5,15 @@
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
 #include "shell/fSplash.h"
+#include "support/FixtureCheck.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QScreen>
 
 using namespace tabrix;
@@ -170,6 +173,34 @@ TEST_F(StartupTest, CommandLineTable) {
   auto main = Create({siteUpper});
   RunDeferredStartup(*main);
   EXPECT_TRUE(Contains(parts.log, "OpenWebSiteFile:" + siteUpper.toStdString()));
+}
+
+// The desktop entry offers the program only files it opens: each type it
+// claims, under its usual extension, is a document the command line takes;
+// and the entry is one the desktop's own checker accepts.
+TEST_F(StartupTest, TheDesktopEntryClaimsOnlyWhatTheProgramOpens) {
+  const QString entry = FixturePath(QStringLiteral("../../src/shell/icons/tabrix.desktop"));
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << entry.toStdString();
+  QStringList types;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith("MimeType="))
+      types = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  ASSERT_FALSE(types.isEmpty());
+  const QMimeDatabase mimes;
+  for (const QString& type : types) {
+    SCOPED_TRACE(type.toStdString());
+    const QString suffix = mimes.mimeTypeForName(type).preferredSuffix();
+    ASSERT_FALSE(suffix.isEmpty()) << "a type with no extension of its own";
+    EXPECT_EQ(ExamineCommandLine({MakeFile(QStringLiteral("claimed.") + suffix)}).Kind, TCommandLineKind::Document);
+  }
+
+  QProcess validate;
+  validate.start(QStringLiteral("desktop-file-validate"), {entry});
+  const bool ran = validate.waitForFinished(30000) && validate.exitStatus() == QProcess::NormalExit;
+  TABRIX_NEED_FIXTURE(ran, "desktop-file-validate (package desktop-file-utils) did not run");
+  EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString()
+                                    << validate.readAllStandardError().toStdString();
 }
 
 // The page named on the command line is opened once, before the new blank

@@ -257,6 +257,14 @@ TEST_F(ProjectTest, NewFoldersRefuseCharactersThatCannotNameThem) {
   project.NewFolder(project.ProjectNode());
   EXPECT_TRUE(QFileInfo(base_ + QStringLiteral("images")).isDir());
   EXPECT_EQ(project.SelectedNode()->text(), QStringLiteral("images"));
+  // A name that is there already adds no second node: that folder is chosen.
+  const QStringList listed = Children(project.ProjectNode());
+  for (const QString& again : {QStringLiteral("images"), listed.first()}) {
+    host_.typed = again;
+    project.NewFolder(project.ProjectNode());
+    EXPECT_EQ(Children(project.ProjectNode()), listed) << again.toStdString();
+    EXPECT_EQ(project.SelectedNode()->text(), again);
+  }
 
   // A renamed folder expands to its own subfolders.
   QStandardItem* a = project.ProjectNode()->child(0);
