@@ -18,6 +18,7 @@ QString SiteFor(const TFakeFtpServer& server) {
   return WriteSiteFile(QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                                     {QStringLiteral("Port"), QString::number(server.Port())},
                                                     {QStringLiteral("Login"), QStringLiteral("u")},
+                                                    AnyPasswordKey(),
                                                     {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
 }
 

@@ -126,6 +126,9 @@ class FirstSaveAsTest : public StartedProgramTest {
 TEST_F(FirstSaveAsTest, OpensInTheDocumentsFolder) {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   ASSERT_TRUE(QDir().mkpath(documents));
+  // The folder is found once a run; an earlier case may have looked before
+  // this one made it.
+  ForgetUserDocumentsFolder();
   TfrmDoc* doc = MDI()->ActiveDocument();
   ASSERT_NE(doc, nullptr);
   QString offered;

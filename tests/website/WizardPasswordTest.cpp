@@ -12,6 +12,9 @@
 #include "website/fProjectWiz.h"
 #include "website/fServerWizard.h"
 #include "website/uInternetSite.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
@@ -25,6 +28,17 @@ using namespace tabrix;
 using namespace tabrix::test;
 
 namespace {
+
+// The keyring takes a password in the background: whether it holds secret
+// within a while.
+bool KeyringComesToHold(const QString& service, const QString& account, const QString& secret) {
+  QDeadlineTimer deadline(20000);
+  while (TSecretServiceKeyring().Read(service, account).secret != secret) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
 
 class WizardPasswordTest : public FreshRegistryTest {
  protected:
@@ -121,8 +135,7 @@ TEST_F(WizardPasswordTest, TheWebSiteWizardsPasswordGoesToTheKeyringOrTheUserIsT
     ScopedMessageAnswer answers(mrOk);
     const QString file = RunWebSiteWizard(QStringLiteral("Kept"), QStringLiteral("typed s3cret"));
     EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
-    EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret,
-              QStringLiteral("typed s3cret"));
+    EXPECT_TRUE(KeyringComesToHold(WebSiteKeyringService(), WebSiteKeyringAccount(file), QStringLiteral("typed s3cret")));
     EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
   }
   // No keyring answers. (The process keeps its one session bus; a bus
@@ -146,8 +159,7 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUs
     ScopedMessageAnswer answers(mrOk);
     const QString file = RunInternetSiteWizard(QStringLiteral("typed s3cret"));
     EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
-    EXPECT_EQ(TSecretServiceKeyring().Read(QLatin1String(kSitePasswordService), account).secret,
-              QStringLiteral("typed s3cret"));
+    EXPECT_TRUE(KeyringComesToHold(QLatin1String(kSitePasswordService), account, QStringLiteral("typed s3cret")));
     EXPECT_EQ(filePassword(file), QString());
   }
   DeadKeyring dead;
