@@ -550,15 +550,17 @@ TEST(SiteReplaceTool, BodyColoursGoIntoEachPagesOwnBodyTagAndEachChangedFileIsPr
   QByteArray out;
   ASSERT_EQ(run(QStringList{QStringLiteral("a")} + colours, out), 0);
   EXPECT_EQ(out, (base + QStringLiteral("/a/page.html\n")).toUtf8()) << "a/deep/same.htm had them already";
-  // The colours given that differ from the dialog's defaults; the link and
-  // active colours given are its defaults, so each page keeps its own.
+  // Every colour given is written, the link and active colours too, though
+  // they are the dialog's defaults.
   EXPECT_EQ(Read(base + QStringLiteral("/a/page.html")),
-            "<BODY CLASS=\"inner\" LEFTMARGIN=\"0\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" VLINK=\"#00FF00\">p</BODY>");
+            "<BODY CLASS=\"inner\" LEFTMARGIN=\"0\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" "
+            "VLINK=\"#00FF00\" LINK=\"#0000FF\">p</BODY>");
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")), "<BODY onLoad=\"start()\">i</BODY>");
   ASSERT_EQ(run(colours, out), 0);
   EXPECT_EQ(out, (base + QStringLiteral("/index.html\n")).toUtf8());
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")),
-            "<BODY onLoad=\"start()\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" VLINK=\"#00FF00\">i</BODY>");
+            "<BODY onLoad=\"start()\" BGCOLOR=\"#102030\" TEXT=\"#FFFFFF\" ALINK=\"#FF0000\" VLINK=\"#00FF00\" "
+            "LINK=\"#0000FF\">i</BODY>");
   for (const QStringList& wrong : {QStringList{"--text", "white"}, QStringList{"--colour", "000000"}, QStringList{"--text"}}) {
     EXPECT_EQ(run(wrong, out), 1) << wrong.join(u' ').toStdString();
   }

@@ -182,11 +182,16 @@ int BodyCommand(const QStringList& args) {
       "[--answer yes|no|all|cancel]");
   TDocPropertiesModel body;
   body.WebSiteMode = true;
-  const std::pair<const char*, TColor*> colours[] = {{"--background", &body.BgColor},
-                                                      {"--text", &body.TextColor},
-                                                      {"--link", &body.LinkColor},
-                                                      {"--active", &body.ALinkColor},
-                                                      {"--visited", &body.VLinkColor}};
+  struct TColourArgument {
+    const char* name;
+    TColor* colour;
+    int value;
+  };
+  const TColourArgument colours[] = {{"--background", &body.BgColor, TDocPropertiesModel::bvBgColor},
+                                     {"--text", &body.TextColor, TDocPropertiesModel::bvText},
+                                     {"--link", &body.LinkColor, TDocPropertiesModel::bvLink},
+                                     {"--active", &body.ALinkColor, TDocPropertiesModel::bvALink},
+                                     {"--visited", &body.VLinkColor, TDocPropertiesModel::bvVLink}};
   static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
   QStringList words;
   QString answer = QStringLiteral("all");
@@ -203,12 +208,15 @@ int BodyCommand(const QStringList& args) {
       answer = value;
       continue;
     }
-    TColor* colour = nullptr;
-    for (const auto& [name, target] : colours)
-      if (arg == QLatin1String(name)) colour = target;
-    if (!colour) return Fail(usage);
+    const TColourArgument* given = nullptr;
+    for (const TColourArgument& candidate : colours)
+      if (arg == QLatin1String(candidate.name)) given = &candidate;
+    if (!given) return Fail(usage);
     if (!hex.match(value).hasMatch()) return Fail(QStringLiteral("%1 takes a colour RRGGBB, not \"%2\".").arg(arg, value));
-    *colour = HexToColor(value);
+    // A colour given is the user's choice, written even where it is the
+    // dialog's default.
+    *given->colour = HexToColor(value);
+    body.Touched |= given->value;
   }
   if (words.isEmpty() || words.size() > 2) return Fail(usage);
   QString error;
