@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -31,13 +32,24 @@ void Tell(int fd, char kind, int value) {
 
 // In a child between fork and exec: only calls safe there. A signal this
 // process ignores would stay ignored across the exec; one it catches goes
-// back to its default by itself (glibc's own two among them, which it does
-// not let anyone set).
+// back to its default by itself.
 void DefaultSignals() {
   struct sigaction initial {};
   initial.sa_handler = SIG_DFL;
   sigemptyset(&initial.sa_mask);
   for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &initial, nullptr);
+  // The C library keeps the two signals below its real-time range to
+  // itself and refuses to set them, yet an ignored one passes on to the
+  // program (a parent such as make leaves them ignored): set them in the
+  // kernel directly.
+  struct {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask;
+  } kernelDefault{SIG_DFL, 0, nullptr, 0};
+  for (int sig = 32; sig < 34; ++sig)
+    ::syscall(SYS_rt_sigaction, sig, &kernelDefault, nullptr, sizeof kernelDefault.mask);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
