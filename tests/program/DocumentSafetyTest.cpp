@@ -336,8 +336,8 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
     EXPECT_EQ(MDI()->Count(), open);
   }
   // Room for the program to go on, none for either page: the 30 MB page's
-  // bytes and its text alone take three times its size.
-  auto room = std::make_unique<ScopedAddressSpaceRoom>(64ULL * 1024 * 1024);
+  // text alone takes at least its size, however lean the open.
+  auto room = std::make_unique<ScopedAddressSpaceRoom>(16ULL * 1024 * 1024);
   ASSERT_TRUE(room->Set);
   {
     SCOPED_TRACE("a 30 MB page under the limit");
