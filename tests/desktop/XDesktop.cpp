@@ -61,6 +61,16 @@ bool WaitUntil(const std::function<bool()>& ready, int timeoutMs) {
   }
 }
 
+static void StopWindowManagerProcess() {
+  if (windowManager) {
+    windowManager->terminate();
+    if (!windowManager->waitForFinished(3000)) windowManager->kill();
+    windowManager->waitForFinished(2000);
+  }
+  delete windowManager;
+  windowManager = nullptr;
+}
+
 bool StartWindowManager(QString& error) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     error = QStringLiteral("no X display (DISPLAY is not set)");
@@ -75,33 +85,38 @@ bool StartWindowManager(QString& error) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), windowManagerHome->path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), windowManagerHome->path());
-  windowManager = new QProcess;
-  windowManager->setProcessEnvironment(env);
-  windowManager->setProcessChannelMode(QProcess::MergedChannels);
-  windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-  if (!windowManager->waitForStarted(5000)) {
-    error = QStringLiteral("openbox: ") + windowManager->errorString();
-    return false;
+  // Once more when it ends or comes late: the last suite's window manager
+  // may still be leaving the screen on a busy machine.
+  QString output;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    windowManager = new QProcess;
+    windowManager->setProcessEnvironment(env);
+    windowManager->setProcessChannelMode(QProcess::MergedChannels);
+    windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager->waitForStarted(5000)) {
+      error = QStringLiteral("openbox: ") + windowManager->errorString();
+      return false;
+    }
+    bool ended = false;
+    const bool managing = WaitUntil(
+        [&ended] {
+          if (windowManager->waitForFinished(0) || windowManager->state() == QProcess::NotRunning) return ended = true;
+          const TToolResult check =
+              RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+          return check.Ok && check.Out.contains("window id");
+        },
+        15000);
+    if (managing && !ended) return true;
+    output += QString::fromUtf8(windowManager->readAll());
+    StopWindowManagerProcess();
+    QThread::msleep(500);
   }
-  const bool managing = WaitUntil(
-      [] {
-        const TToolResult check =
-            RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        return check.Ok && check.Out.contains("window id");
-      },
-      15000);
-  if (!managing) error = QStringLiteral("openbox did not take the screen: ") + QString::fromUtf8(windowManager->readAll());
-  return managing;
+  error = QStringLiteral("openbox did not take the screen: ") + output;
+  return false;
 }
 
 void StopWindowManager() {
-  if (windowManager) {
-    windowManager->terminate();
-    if (!windowManager->waitForFinished(3000)) windowManager->kill();
-    windowManager->waitForFinished(2000);
-  }
-  delete windowManager;
-  windowManager = nullptr;
+  StopWindowManagerProcess();
   delete windowManagerHome;
   windowManagerHome = nullptr;
 }
