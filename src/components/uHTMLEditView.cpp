@@ -276,10 +276,10 @@ void RenewScintillaDocument(QsciScintilla& view) {
 
 // Runs a step that takes text from the clipboard or gives it there. Memory
 // QScintilla does not find, whether it says so in its status or throws,
-// ends the step and is told; after a throw, recover gives the view a
-// document that works again. The program goes on.
-template <typename Step, typename Recover>
-void WithinMemory(QsciScintillaBase& view, const QString& failure, Step&& step, Recover&& recover) {
+// ends the step and is told; after a throw the view goes on with a new
+// document, which refill gives the text again. The program goes on.
+template <typename Step, typename Refill>
+void WithinMemory(QsciScintilla& view, const QString& failure, Step&& step, Refill&& refill) {
   TakeOutOfMemory(view);
   bool thrown = false;
   try {
@@ -289,7 +289,8 @@ void WithinMemory(QsciScintillaBase& view, const QString& failure, Step&& step, 
   }
   if (thrown) {
     try {
-      recover();
+      RenewScintillaDocument(view);
+      refill();
     } catch (const std::bad_alloc&) {
       // The view stays empty; the document still holds its text.
     }
@@ -928,10 +929,7 @@ void THTMLEditView::CopyToClipboard() { copy(); }
 void THTMLEditView::PasteFromClipboard() {
   WithinMemory(
       *this, kNoMemoryToPaste, [this] { AsUserStep(undo::Replace, [this] { paste(); }); },
-      [this] {
-        RenewScintillaDocument(*this);
-        PushWholeText(nullptr);
-      });
+      [this] { PushWholeText(nullptr); });
 }
 
 void THTMLEditView::ClosePopups() {
@@ -1032,10 +1030,7 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
                                 : kNoMemoryToPaste;
     WithinMemory(
         *this, failure, [&] { AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
-        [this] {
-          RenewScintillaDocument(*this);
-          PushWholeText(nullptr);
-        });
+        [this] { PushWholeText(nullptr); });
   }
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
   if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());

@@ -228,6 +228,10 @@ TSecretPlace SitePasswordPlace(const QString& siteFile) {
           QStringLiteral("Tabrix Internet Site ") + name};
 }
 
+bool EnsureSitePassword(TSiteInfo& site) {
+  return EnsureLoginPassword(SiteNameOfFile(site.SiteFile), site.Login, site.Password, SitePasswordPlace(site.SiteFile));
+}
+
 QString InternetSitesFolder() { return AppDir() + QStringLiteral("Internet"); }
 
 FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile) {

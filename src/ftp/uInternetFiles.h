@@ -89,6 +89,9 @@ QString SiteNameOfFile(const QString& siteFile);
 struct TSecretPlace;
 /// Where the password of the site of that file is kept.
 TSecretPlace SitePasswordPlace(const QString& siteFile);
+/// Asks for the password of a site with a login and none kept, by its name,
+/// and puts it in site; false when the user cancelled.
+bool EnsureSitePassword(TSiteInfo& site);
 /// The folder "Internet" of the program folder.
 QString InternetSitesFolder();
 /// The values of a ".tis" file's section "Internet Site" as stored, the

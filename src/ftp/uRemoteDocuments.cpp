@@ -5,14 +5,12 @@
 #include "common/uPathUtils.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
-#include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/uInternetFiles.h"
 #include "ftp/fUpload.h"
 #include "platform/MessageDlg.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace tabrix {
 
@@ -60,9 +58,7 @@ class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
 bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& chosen, bool backup,
                           QWidget* parent) {
   TSiteInfo site = chosen;
-  if (!EnsureLoginPassword(QFileInfo(site.SiteFile).completeBaseName(), site.Login, site.Password,
-                           SitePasswordPlace(site.SiteFile)))
-    return false;
+  if (!EnsureSitePassword(site)) return false;
   TfrmUpload form(parent);
   {
     TBusyCursor cursor;

@@ -34,7 +34,7 @@ namespace {
 // back to its default in every program this one starts (the desktop's
 // openers included), an ignored one would stay ignored there.
 void FileSizeExceeded(int) {}
-void IgnoreFileSizeSignal() {
+void CatchFileSizeSignal() {
   struct sigaction action {};
   action.sa_handler = FileSizeExceeded;
   sigemptyset(&action.sa_mask);
@@ -120,7 +120,7 @@ void TTabrixApplication::ReleaseGuard() {
 }
 
 void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
-  IgnoreFileSizeSignal();
+  CatchFileSizeSignal();
   const QStringList params = arguments.mid(1);
   Guarded([] {
     TabrixReg();
@@ -192,7 +192,7 @@ void TTabrixApplication::PublishService() {
 }
 
 void NameApplication() {
-  IgnoreFileSizeSignal();
+  CatchFileSizeSignal();
   QApplication::setApplicationName(QStringLiteral("Tabrix Professional 5"));
   // The desktop entry the program is installed with, which names the same icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("tabrix"));

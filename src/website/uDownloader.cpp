@@ -2,7 +2,6 @@
 
 #include "common/uPathUtils.h"
 #include "document/uDocumentServices.h"
-#include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/FileOps.h"
@@ -57,8 +56,7 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   // A site whose password was kept only for an earlier session asks for it
   // before it connects.
   TSiteInfo site = chosen;
-  if (!EnsureLoginPassword(QFileInfo(site.SiteFile).completeBaseName(), site.Login, site.Password,
-                           SitePasswordPlace(site.SiteFile))) {
+  if (!EnsureSitePassword(site)) {
     result_.Cancelled = true;
     return result_;
   }
