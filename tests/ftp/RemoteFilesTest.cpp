@@ -9,6 +9,7 @@
 #include "ftp/fRemoteDlg.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
+#include "platform/RegStore.h"
 #include "support/DeadKeyring.h"
 #include "support/ScopedTrash.h"
 
@@ -502,6 +503,9 @@ TEST_F(ShortDownloadTest, AFolderDownloadKeepsTheGoodCopyOfAFileThatCameShort) {
 
 // The reviewers' tool says so too, instead of "ok".
 TEST_F(ShortDownloadTest, TheToolReportsTheShortFile) {
+  // The tool reads the site's password with the key phrase this process
+  // drew: it must be in the settings file before the tool starts.
+  ASSERT_TRUE(TRegStore::Instance().Flush());
   QProcess tool;
   tool.start(QStringLiteral(INETFILES_PROGRAM), {siteFile, QStringLiteral("get-tree"), QStringLiteral("/home"),
                                                  dest.filePath(QStringLiteral("in")), QStringLiteral("--answer"),
