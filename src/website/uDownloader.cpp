@@ -40,6 +40,15 @@ void TWebSiteDownloader::ReportFtpError() {
   if (ftp_ && ShowFtpErrorBox(*ftp_)) stop_ = true;
 }
 
+void TWebSiteDownloader::EntryFailed(const QString& path) {
+  Failed(path, ftp_->GetLastErrorString());
+  // A file or folder that failed while the connection stays up is that
+  // entry's failure alone: the rest are fetched, and the end of the
+  // download names every one that failed. A lost connection or a cancel
+  // ends the download.
+  if (!ftp_->Connected() || ftp_->LastError() == errCanceled) ReportFtpError();
+}
+
 void TWebSiteDownloader::FtpInfo(int info, const QString& text) {
   if (!operation_ || ftp_->ReceivingListing()) return;
   if (info == fiSize) {
@@ -81,6 +90,9 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       Failed(site.Server, reason);
     } else if (remoteFolder.isEmpty() || ftp_->ChangeDir(remoteFolder)) {
       DownloadDirectoryTree(QString(), base_, mrYes);
+      if (!result_.Failed.isEmpty() && ftp_->LastError() != errCanceled)
+        MessageDlg(QStringLiteral("These items could not be transferred:\n") + result_.Failed.join(u'\n'), mtError,
+                   mbOK);
     } else {
       const QString reason = ftp_->GetLastErrorString();
       MessageDlg(QStringLiteral("Tabrix could not find the folder ") + remoteFolder +
@@ -134,15 +146,15 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   if (!goOn || Stopped()) return result;
   const int own = result;
 
-  if (!ftp_->List()) {
-    Failed(Relative(local), ftp_->GetLastErrorString());
-    ReportFtpError();
-  }
-  const QStringList folders = ftp_->DirNames();
-  const QStringList files = ftp_->FileNames();
+  // A folder that could not be listed has nothing to fetch: an earlier
+  // folder's names must not be taken for its own.
+  const bool listed = ftp_->List();
+  if (!listed) EntryFailed(Relative(local));
+  const QStringList folders = listed ? ftp_->DirNames() : QStringList();
+  const QStringList files = listed ? ftp_->FileNames() : QStringList();
   // What the listing says each file holds, before the subfolders' listings
   // replace it: a download that ends short of it fails.
-  const QHash<QString, qint64> sizes = ftp_->ListedSizes();
+  const QHash<QString, qint64> sizes = listed ? ftp_->ListedSizes() : QHash<QString, qint64>();
   auto aborted = [this] { return ftp_->LastError() == errCanceled; };
   for (const QString& folder : folders) {
     if (Stopped() || aborted()) break;
@@ -161,8 +173,7 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
       result = DownloadDirectoryTree(folder, local, result, depth + 1);
       if (result == mrCancel) break;
     } else {
-      Failed(Relative(JoinPath(local, folder)), ftp_->GetLastErrorString());
-      ReportFtpError();
+      EntryFailed(Relative(JoinPath(local, folder)));
     }
   }
   // This folder's files follow its own answer, or "All" given below it.
@@ -183,8 +194,7 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
         if (OnFile) OnFile(QStringLiteral("fetched"), Relative(target));
         operation_->Progress().EndFile();
       } else {
-        Failed(Relative(target), ftp_->GetLastErrorString());
-        ReportFtpError();
+        EntryFailed(Relative(target));
       }
     }
   }

@@ -48,6 +48,7 @@ class TWebSiteDownloader {
  private:
   void Failed(const QString& path, const QString& reason);
   void ReportFtpError();
+  void EntryFailed(const QString& path);
   bool Stopped();
   QString Relative(const QString& path) const;
   void FtpInfo(int info, const QString& text);

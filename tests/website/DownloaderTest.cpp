@@ -155,7 +155,10 @@ TEST_F(DownloaderTest, ALinkedLocalFolderIsNeverEnteredAndTheWalkStopsAt64Levels
   WriteFile(deep + QStringLiteral("/bottom.txt"), "bottom");
   ScopedMessageAnswer answer(mrAll);
   const TDownloadResult result = Run();
-  EXPECT_TRUE(answer.Asked().empty()) << "a linked folder is refused before any question";
+  // A linked folder is refused before any question; the end names it.
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\nb: ")))
+      << answer.Asked()[0].text.toStdString();
   EXPECT_EQ(Read(outside + QStringLiteral("/y.txt")), "outside y");
   EXPECT_EQ(result.Failed.size(), 2) << result.Failed.join(u'\n').toStdString();
   EXPECT_EQ(Read(local_ + QStringLiteral("/a/page.html")), "new page") << "the walk goes on";
@@ -192,6 +195,7 @@ TEST_F(FreshRegistryTest, HostileListingNamesNeverLeaveTheBaseFolder) {
   QDir().mkpath(local);
   bool stop = false;
   TWebSiteDownloader downloader(stop);
+  ScopedMessageAnswer answer(mrOk);
   const TDownloadResult result = downloader.DownloadWebSite(SiteOf(server), QStringLiteral("/"), local);
   EXPECT_EQ(result.Fetched, QStringList({QStringLiteral("good.txt")}));
   EXPECT_EQ(result.Failed.size(), 2);
@@ -214,6 +218,61 @@ TEST_F(FreshRegistryTest, ADownloadCutShortKeepsTheLocalCopyAndIsReported) {
   ASSERT_EQ(result.Failed.size(), 1);
   EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("page.html: "))) << result.Failed[0].toStdString();
   EXPECT_EQ(Read(local + QStringLiteral("/page.html")), QByteArray("the good copy"));
+}
+
+// A folder whose first file comes short (listed at 100000 bytes, 38000
+// sent, then 226) and whose next file is whole.
+void ServeAShortFirstFile(TFakeFtpServer& server) {
+  server.ListingData =
+      "-rw-r--r--   1 web  users   100000 Jan 10 12:00 a.html\r\n"
+      "-rw-r--r--   1 web  users   5 Jan 10 12:00 b.html\r\n";
+  server.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString& name) {
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(name == QLatin1String("a.html") ? QByteArray(38000, 'p') : QByteArray("whole"));
+    s.Send("226 Transfer complete\r\n");
+  });
+}
+
+// A short file is that file's failure: the download goes on with the next
+// one, does not stop the site's other operations, and names the file.
+TEST_F(FreshRegistryTest, AShortFileFailsAloneAndTheRestArrive) {
+  TFakeFtpServer server;
+  ServeAShortFirstFile(server);
+  const QString local = TempPath(QStringLiteral("local"));
+  QDir().mkpath(local);
+  bool stop = false;
+  TWebSiteDownloader downloader(stop);
+  ScopedMessageAnswer answer(mrOk);
+  const TDownloadResult result = downloader.DownloadWebSite(SiteOf(server), QStringLiteral("/"), local);
+  EXPECT_EQ(result.Fetched, QStringList{QStringLiteral("b.html")});
+  ASSERT_EQ(result.Failed.size(), 1);
+  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("a.html: "))) << result.Failed[0].toStdString();
+  EXPECT_EQ(FilesBelow(local), QStringList{QStringLiteral("b.html")});
+  EXPECT_EQ(Read(local + QStringLiteral("/b.html")), "whole");
+  EXPECT_FALSE(stop);
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\na.html: ")))
+      << answer.Asked()[0].text.toStdString();
+}
+
+// The site tool as well: every file is tried, and the failed one named.
+TEST_F(FreshRegistryTest, TheSiteToolDownloadsPastAShortFile) {
+  TFakeFtpServer server;
+  ServeAShortFirstFile(server);
+  const QString siteFile = TempPath(QStringLiteral("short.tis"));
+  WriteFile(siteFile, "[Internet Site]\nServer=127.0.0.1\nPort=" + QByteArray::number(server.Port()) +
+                          "\nTimeOut=10\nKeepAlive=0\n");
+  const QString local = TempPath(QStringLiteral("local"));
+  QProcess tool;
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("download"), siteFile, QStringLiteral("/"), local});
+  ASSERT_TRUE(ServeFor(60000, [&tool] { return tool.state() == QProcess::NotRunning; }));
+  const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QStringLiteral("fetched b.html"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("failed a.html: "))) << out.toStdString();
+  EXPECT_TRUE(out.endsWith(QStringLiteral("fetched 1, failed 1\n"))) << out.toStdString();
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_EQ(Read(local + QStringLiteral("/b.html")), "whole");
 }
 
 }  // namespace
