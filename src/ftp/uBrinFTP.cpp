@@ -30,7 +30,29 @@ class TFlagScope {
   bool& flag_;
 };
 
+// The program's clock of remote changes, and its mark of the last change
+// each server and account saw from any client (the GUI thread's alone).
+quint64& ChangeClock() {
+  static quint64 clock = 0;
+  return clock;
+}
+
+QHash<QString, quint64>& OwnChanges() {
+  static QHash<QString, quint64> changes;
+  return changes;
+}
+
+QString ChangeKey(const TBrindleFTP& ftp) {
+  return ftp.GetServer() + u'\n' + QString::number(ftp.GetPort()) + u'\n' + ftp.GetUserName();
+}
+
 }  // namespace
+
+quint64 TBrindleFTP::NewChangeMark() { return ++ChangeClock(); }
+
+quint64 TBrindleFTP::LastOwnChange() const { return OwnChanges().value(ChangeKey(*this), 0); }
+
+void TBrindleFTP::NoteOwnChange() { OwnChanges()[ChangeKey(*this)] = NewChangeMark(); }
 
 TBrindleFTP::TBrindleFTP(QObject* owner) : QObject(owner), engine_(new TStarFtp(this)) { InstallHandlers(); }
 
@@ -132,6 +154,7 @@ bool TBrindleFTP::DeleteFile(const QString& file) {
 }
 
 bool TBrindleFTP::Rename(const QString& oldName, const QString& newName) {
+  NoteOwnChange();
   return Run(oldName, [&] { return engine_->Rename(oldName, newName); });
 }
 
@@ -158,6 +181,8 @@ bool TBrindleFTP::PutFile(const QString& localFile, const QString& remoteFile) {
 }
 
 bool TBrindleFTP::Put() {
+  // Even a store that fails may have changed the file.
+  NoteOwnChange();
   return Run(engine_->RemoteFile, [this] { return engine_->Put(); });
 }
 

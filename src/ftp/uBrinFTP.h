@@ -163,6 +163,14 @@ class TBrindleFTP : public QObject {
   /// The engine's last reply line from the server.
   const QString& LastReply() const { return engine_->LastReply(); }
 
+  /// A new mark on the program's clock of remote changes; a listing takes
+  /// one before it asks, so it can be told apart from later changes.
+  static quint64 NewChangeMark();
+  /// The mark of the last store or rename any client of this program sent
+  /// to this client's server and account (0: none). A listing taken before
+  /// it may show a file as it was before this program changed it.
+  quint64 LastOwnChange() const;
+
   TMyFtpInfoEvent OnFtpInfo;
   TMyFtpErrorEvent OnFtpError;
 
@@ -173,6 +181,7 @@ class TBrindleFTP : public QObject {
   };
 
   bool Run(const QString& subject, const std::function<bool()>& start);
+  void NoteOwnChange();
   void InstallHandlers();
   void Completed();
   void EngineInfo(int info, const QString& addInfo);

@@ -578,6 +578,7 @@ bool TInternetFiles::ListRemoteDirectory(QStandardItem* folderNode) {
     slot = std::make_unique<TDirInfo>();
   }
   TDirInfo& cache = *slot;
+  cache.ListedAt = TBrindleFTP::NewChangeMark();
   SetStatus(QStringLiteral("Retrieving File Listing..."));
   if (!ftp_->List()) {
     SetStatus({});

@@ -50,6 +50,8 @@ class TDirInfo {
   void RemoveEntry(const QString& Name);
   void Clear();
   bool Contains(const QString& Name) const { return index_.contains(Name); }
+  /// The change mark taken when the folder was listed (TBrindleFTP::NewChangeMark).
+  quint64 ListedAt = 0;
 
  private:
   std::vector<FTP_FILE_INFO> entries_;
@@ -238,7 +240,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void DeleteRemoteFile(int row);
   void DeleteSelectedFiles();
   void ShowFileProperties(int row);
-  /// The size in bytes the listing gave the file of a row; -1 when unknown.
+  /// The size in bytes the listing gave the file of a row; -1 when unknown,
+  /// or when the listing is older than this program's last change on the
+  /// server (the file may have another size now).
   qint64 ListedSizeOfRow(int row) const;
   /// The full remote path of a row of the list: the shown folder's path and its name.
   QString RemotePathOfRow(int row) const;

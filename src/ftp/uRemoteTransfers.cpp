@@ -110,7 +110,13 @@ bool TInternetFiles::IsPlainName(const QString& name) {
 }
 
 qint64 TInternetFiles::ListedSizeOfRow(int row) const {
-  return row >= 0 && row < list_.rowCount() ? ftp_->SizeInBytes(list_.SizeText(row)) : -1;
+  if (row < 0 || row >= list_.rowCount()) return -1;
+  // A page this program uploaded after the listing (here, or by publishing
+  // a web site) may be smaller or larger than listed: without a size the
+  // download asks the server for the file's size now.
+  const TDirInfo* cache = CacheOf(listedNode_);
+  if (!cache || cache->ListedAt < ftp_->LastOwnChange()) return -1;
+  return ftp_->SizeInBytes(list_.SizeText(row));
 }
 
 QString TInternetFiles::RemotePathOfRow(int row) const {

@@ -179,4 +179,45 @@ TEST_F(RemoteSiteTest, UploadsAndDownloadsWithARealServer) {
   EXPECT_EQ(ReadBytes(local.filePath(QStringLiteral("data.bin"))), QByteArray(70000, 'd'));
 }
 
+// A page this program uploaded after Internet Files listed its folder
+// (published by another of its clients, or uploaded from the panel without
+// a new listing) is downloaded as it is now: the older listed size is not
+// held against it.
+TEST_F(RemoteSiteTest, ADownloadAfterOurOwnUploadIsNotHeldToTheOlderListedSize) {
+  const QByteArray smaller = "<p>a smaller page</p>";
+  const QString newPage = local.filePath(QStringLiteral("new.html"));
+  WriteBytes(newPage, smaller);
+  const std::pair<const char*, std::function<bool()>> uploads[] = {
+      {"published by another client",
+       [&] {
+         TBrindleFTP publisher;
+         publisher.SetServer(QStringLiteral("127.0.0.1"));
+         publisher.SetPort(server.Port());
+         publisher.SetUserName(kSiteUser);
+         publisher.SetUserPassword(kSitePassword);
+         const bool sent = publisher.Connect() && publisher.PutFileWhole(newPage, QStringLiteral("/page.html"));
+         publisher.Disconnect();
+         return sent;
+       }},
+      {"uploaded from the panel", [&] { return model->UploadFile(newPage, QStringLiteral("/page.html")); }},
+  };
+  Open();
+  for (const auto& [how, upload] : uploads) {
+    WriteBytes(Served(QStringLiteral("page.html")), QByteArray(5000, 'o'));
+    ASSERT_TRUE(model->ListSelectedFolder());
+    ASSERT_EQ(model->List().rowCount(), 1) << how;
+    ASSERT_TRUE(upload()) << how;
+    const QString fetched = local.filePath(QStringLiteral("fetched.html"));
+    model->ChooseSaveFile = [&](const QString&, QString& chosen) {
+      chosen = fetched;
+      return true;
+    };
+    ScopedMessageAnswer answer(mrOk);
+    model->DownloadSelected(0);
+    EXPECT_EQ(ReadBytes(fetched), smaller) << how;
+    EXPECT_TRUE(answer.Asked().empty()) << how;
+    QFile::remove(fetched);
+  }
+}
+
 }  // namespace
