@@ -20,7 +20,7 @@ PACKAGES="
   fonts-liberation2 fonts-dejavu-core
   breeze-icon-theme libqt6svg6
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp desktop-file-utils
-  dbus dbus-x11 gnome-keyring libglib2.0-bin
+  dbus dbus-x11 gnome-keyring libglib2.0-bin python3-dbus python3-gi
   xvfb xauth
   bc libffi-dev libxslt1-dev libvorbis-dev libogg-dev
   openbox xdotool x11-utils imagemagick

@@ -73,10 +73,12 @@ void TBrinEdit::StoreText() {
     return;
   }
   const QString label = tr("Tabrix password (%1)").arg(SecretAccount());
-  lastSecretStatus_ = SaveSecret(ksEditPasswords, SecretAccount(), text(), label);
-  // Once the keyring holds it, no form of the password stays in the
-  // settings; without a keyring an older stored value is left alone.
-  if (lastSecretStatus_ == KeyringStatus::Ok) WriteControlValue(regPath_, RegValue, QString());
+  // Once the keyring confirmed it holds the password, no form of it stays
+  // in the settings; without a keyring an older stored value is left alone.
+  lastSecretStatus_ = SaveSecret(ksEditPasswords, SecretAccount(), text(), label,
+                                 [path = regPath_, value = RegValue](KeyringStatus kept) {
+                                   if (kept == KeyringStatus::Ok) WriteControlValue(path, value, QString());
+                                 });
 }
 
 int TBrinEdit::GetIntValue() const {

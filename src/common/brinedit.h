@@ -89,7 +89,8 @@ class TBrinEdit : public QLineEdit {
   /// password goes to the keyring, and the settings value is left empty.
   void WriteToRegistry();
   /// Where the last password write went: Ok for the keyring, Unavailable
-  /// when no keyring answered and it is kept for this session only.
+  /// when no keyring answered and it is kept for this session only, Pending
+  /// while the desktop keyring stores it.
   KeyringStatus LastSecretStatus() const { return lastSecretStatus_; }
   /// The text as a whole number; 0 when it is not one.
   int GetIntValue() const;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 #include <utility>
 
 namespace tabrix {
@@ -18,6 +19,18 @@ namespace {
 TLoginPasswordAsker& Asker() {
   static TLoginPasswordAsker asker;
   return asker;
+}
+
+// The passwords typed in the box whose login has not been tried yet, by
+// keyring service and account, with whether the user asked to keep them.
+struct TTypedPassword {
+  QString Password;
+  bool Keep = false;
+};
+
+std::map<std::pair<QString, QString>, TTypedPassword>& Typed() {
+  static std::map<std::pair<QString, QString>, TTypedPassword> typed;
+  return typed;
 }
 
 std::optional<TLoginPasswordAnswer> AskWithTheBox(const TLoginPasswordRequest& request) {
@@ -39,12 +52,29 @@ bool EnsureLoginPassword(const QString& site, const QString& user, QString& pass
   if (!answer) return false;
   password = answer->Password;
   if (password.isEmpty()) return true;
-  if (answer->Keep && request.OfferKeep) SaveSecret(place.Service, place.Account, password, place.Label);
-  else SessionSecrets().Store(place.Service, place.Account, password, place.Label);
+  // Kept for this session; the keyring gets it only once a server took it,
+  // so a mistyped password is never kept beyond a refused login.
+  SessionSecrets().Store(place.Service, place.Account, password, place.Label);
+  Typed()[{place.Service, place.Account}] = {password, answer->Keep && request.OfferKeep};
   return true;
 }
 
-void ForgetSessionPassword(const TSecretPlace& place) { SessionSecrets().Remove(place.Service, place.Account); }
+void LoginPasswordTried(const TSecretPlace& place, bool accepted) {
+  const auto it = Typed().find({place.Service, place.Account});
+  if (it == Typed().end()) return;
+  const TTypedPassword typed = it->second;
+  Typed().erase(it);
+  if (!accepted) {
+    if (SessionSecrets().Read(place.Service, place.Account).secret == typed.Password) ForgetSessionPassword(place);
+    return;
+  }
+  if (typed.Keep) SaveSecret(place.Service, place.Account, typed.Password, place.Label);
+}
+
+void ForgetSessionPassword(const TSecretPlace& place) {
+  Typed().erase({place.Service, place.Account});
+  SessionSecrets().Remove(place.Service, place.Account);
+}
 
 TfrmLoginPassword::TfrmLoginPassword(const TLoginPasswordRequest& request, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmLoginPassword"));

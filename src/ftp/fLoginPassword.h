@@ -43,9 +43,15 @@ TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker);
 /// Makes sure password holds what to log in with. A site without a login,
 /// or with a password already, needs nothing. Otherwise the user is asked:
 /// false when the user cancelled (the connection ends there); else the
-/// password is kept for this session, and in the keyring when the user
-/// chose so.
+/// password is kept for this session. Whether the user chose to keep it in
+/// the keyring counts once the login was tried (LoginPasswordTried).
 bool EnsureLoginPassword(const QString& site, const QString& user, QString& password, const TSecretPlace& place);
+
+/// Tells how the login with a password EnsureLoginPassword asked for went.
+/// Accepted: the password goes to the keyring when the user chose so.
+/// Refused: it is forgotten, so the next connection asks again. A password
+/// that was not typed in the box is left alone.
+void LoginPasswordTried(const TSecretPlace& place, bool accepted);
 
 /// Forgets a password kept for this session, after the server refused it,
 /// so that the next connection asks again.

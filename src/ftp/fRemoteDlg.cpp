@@ -182,12 +182,12 @@ bool TRemoteDlgModel::ConnectRemoteSite(int index) {
   ctlFTP.SetPort(site.Port);
   ctlFTP.SetSiteTimeOut(site.TimeOut);
   SetStatus(QStringLiteral("Connecting to Internet Site..."));
-  if (!ctlFTP.Connect()) {
-    // A password the user typed and the server refused is asked again.
-    if (asked) {
-      ForgetSessionPassword(place);
-      site.Password.clear();
-    }
+  const bool connected = ctlFTP.Connect();
+  // A password the user typed is kept once the server took it, and asked
+  // again after a refusal.
+  LoginPasswordTried(place, connected);
+  if (!connected) {
+    if (asked) site.Password.clear();
     // Say why, so a wrong password does not look like nothing happened.
     if (!ShowFtpErrorBox(ctlFTP.LastError(), ctlFTP, site.Server) && ctlFTP.LastError() != errCanceled)
       ShowMessage(QStringLiteral("Couldn't connect to the Internet Site."));

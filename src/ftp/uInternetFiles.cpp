@@ -232,6 +232,17 @@ bool EnsureSitePassword(TSiteInfo& site) {
   return EnsureLoginPassword(SiteNameOfFile(site.SiteFile), site.Login, site.Password, SitePasswordPlace(site.SiteFile));
 }
 
+void ClearSiteFilePassword(const QString& siteFile, const QString& password) {
+  if (!QFileInfo(siteFile).isFile()) return;
+  try {
+    TIniFile ini(siteFile);
+    if (ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC")) != password) return;
+    ini.WriteString(kSection, QStringLiteral("Password"), QString());
+  } catch (const EIniFileException&) {
+    // The file keeps it; the keyring is read first all the same.
+  }
+}
+
 QString InternetSitesFolder() { return AppDir() + QStringLiteral("Internet"); }
 
 FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile) {
@@ -465,26 +476,24 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   errorShown_ = false;
   const bool ok = ftp_->Connect() && !errorShown_;
   connecting_ = false;
+  // A password the user typed is kept once the server took it, and asked
+  // again after a refusal.
+  LoginPasswordTried(place, ok);
   if (!ok) {
-    // A password the user typed and the server refused is asked again.
-    if (asked) ForgetSessionPassword(place);
     SetStatus(QStringLiteral("Error Connecting to Internet Site"));
     SetStatus({});
     return false;
   }
   // A password read from an older file moves to the keyring once it has
   // been shown to work, under the account the file is read by, and leaves
-  // the file once the keyring holds it.
+  // the file only once the keyring confirmed it holds it.
   const QString account = SitePasswordAccount(SiteNameOfFile(site.SiteFile));
-  if (passwordFromFile && !asked && !site.Password.isEmpty() &&
-      SaveSecret(QLatin1String(kSitePasswordService), account, site.Password,
-                 QStringLiteral("Internet Site ") + siteNode->text()) == KeyringStatus::Ok) {
-    try {
-      TIniFile(site.SiteFile).WriteString(kSection, QStringLiteral("Password"), QString());
-    } catch (const EIniFileException&) {
-      // The file keeps it; the keyring is read first all the same.
-    }
-  }
+  if (passwordFromFile && !asked && !site.Password.isEmpty())
+    SaveSecret(QLatin1String(kSitePasswordService), account, site.Password,
+               QStringLiteral("Internet Site ") + siteNode->text(),
+               [file = site.SiteFile, password = site.Password](KeyringStatus kept) {
+                 if (kept == KeyringStatus::Ok) ClearSiteFilePassword(file, password);
+               });
   connected_ = true;
   FTP_SITE_INFO& record = sites_[siteNode];
   record = site;

@@ -94,6 +94,10 @@ TSecretPlace SitePasswordPlace(const QString& siteFile);
 /// Asks for the password of a site with a login and none kept, by its name,
 /// and puts it in site; false when the user cancelled.
 bool EnsureSitePassword(TSiteInfo& site);
+/// Clears a site file's older (scrambled) copy of a password once the
+/// keyring confirmed it holds one, unless the file was removed or holds
+/// another password than `password` by now.
+void ClearSiteFilePassword(const QString& siteFile, const QString& password);
 /// The folder "Internet" of the program folder.
 QString InternetSitesFolder();
 /// The values of a ".tis" file's section "Internet Site" as stored, the

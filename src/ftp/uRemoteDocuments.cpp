@@ -1,5 +1,7 @@
 #include "ftp/uRemoteDocuments.h"
 
+#include "ftp/fLoginPassword.h"
+
 #include "common/MainWindowServices.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
@@ -77,6 +79,9 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
   form.show();
   TUploadSession& session = form.Session;
   while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // A password the user typed is kept once the server took it, and asked
+  // again after a refusal.
+  if (!session.Cancelled) LoginPasswordTried(SitePasswordPlace(site.SiteFile), session.ConnectedOK);
   bool saved = false;
   if (session.ConnectedOK) {
     if (backup) session.BackupFileName = remotePath + QStringLiteral(".bak");

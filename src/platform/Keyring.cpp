@@ -260,17 +260,27 @@ namespace {
 // The desktop keyring keeps a secret on a worker: a keyring the bus starts
 // on demand, or one that asks the desktop to unlock or create a collection,
 // may take its time, and the window never waits for it. The secret is kept
-// for the session meanwhile, and stays there when the keyring fails.
-void StoreInBackground(const QString& service, const QString& account, const QString& secret, const QString& label) {
+// for the session meanwhile, and stays there when the keyring fails; the
+// caller hears how it ended on the GUI thread.
+std::atomic<int>& StoresPending() {
+  static std::atomic<int> pending{0};
+  return pending;
+}
+
+void StoreInBackground(const QString& service, const QString& account, const QString& secret, const QString& label,
+                       TSecretStored stored) {
   SessionSecrets().Store(service, account, secret, label);
-  std::thread([service, account, secret, label] {
-    if (Keyring().Store(service, account, secret, label).status != KeyringStatus::Ok) return;
+  ++StoresPending();
+  std::thread([service, account, secret, label, stored = std::move(stored)] {
+    const bool kept = Keyring().Store(service, account, secret, label).status == KeyringStatus::Ok;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     QMetaObject::invokeMethod(
         app,
-        [service, account, secret] {
-          if (SessionSecrets().Read(service, account).secret == secret) SessionSecrets().Remove(service, account);
+        [service, account, secret, kept, stored] {
+          if (kept && SessionSecrets().Read(service, account).secret == secret) SessionSecrets().Remove(service, account);
+          --StoresPending();
+          if (stored) stored(kept ? KeyringStatus::Ok : KeyringStatus::Unavailable);
         },
         Qt::QueuedConnection);
   }).detach();
@@ -278,22 +288,26 @@ void StoreInBackground(const QString& service, const QString& account, const QSt
 
 }  // namespace
 
-KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
-                         const QString& label) {
+KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret, const QString& label,
+                         TSecretStored stored) {
+  const auto told = [&stored](KeyringStatus status) {
+    if (stored) stored(status);
+    return status;
+  };
   if (!installedKeyring && QCoreApplication::instance()) {
     if (!Keyring().Present()) {
       SessionSecrets().Store(service, account, secret, label);
-      return KeyringStatus::Unavailable;
+      return told(KeyringStatus::Unavailable);
     }
-    StoreInBackground(service, account, secret, label);
-    return KeyringStatus::Ok;
+    StoreInBackground(service, account, secret, label, std::move(stored));
+    return KeyringStatus::Pending;
   }
   if (Keyring().Store(service, account, secret, label).status == KeyringStatus::Ok) {
     SessionSecrets().Remove(service, account);
-    return KeyringStatus::Ok;
+    return told(KeyringStatus::Ok);
   }
   SessionSecrets().Store(service, account, secret, label);
-  return KeyringStatus::Unavailable;
+  return told(KeyringStatus::Unavailable);
 }
 
 KeyringResult LoadSecret(const QString& service, const QString& account) {
@@ -306,6 +320,8 @@ KeyringResult LoadSecret(const QString& service, const QString& account) {
 }
 
 bool KeyringPresent() { return Keyring().Present(); }
+
+int SecretStoresPending() { return StoresPending(); }
 
 KeyringStatus ForgetSecret(const QString& service, const QString& account) {
   const bool inSession = SessionSecrets().Remove(service, account).status == KeyringStatus::Ok;

@@ -5,6 +5,7 @@
 // and the secret is kept for this session only.
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -15,6 +16,7 @@ enum class KeyringStatus {
   Ok,           ///< done (for a read: the secret was found)
   NotFound,     ///< a read or delete found no such secret
   Unavailable,  ///< no keyring answered (no session bus, no service, locked, timed out)
+  Pending,      ///< a store goes on in the background; its outcome is told later
 };
 
 struct KeyringResult {
@@ -81,13 +83,20 @@ IKeyring& Keyring();
 /// previous installed one. The caller keeps ownership.
 IKeyring* InstallKeyring(IKeyring* keyring);
 
-/// Stores a secret in the keyring; where none is there, keeps it in memory
-/// for this session and returns Unavailable so the caller can say so. The
-/// desktop keyring stores it on a worker, never holding the window: the
-/// secret is kept for the session until the keyring has it, and for the
-/// rest of the session when the keyring fails.
+/// How a store ended, told on the GUI thread: Ok once the keyring holds the
+/// secret, Unavailable when it lasts for this session only.
+using TSecretStored = std::function<void(KeyringStatus)>;
+
+/// Stores a secret in the keyring. Ok: the keyring holds it. Unavailable:
+/// no keyring is there (or it refused), the secret is kept in memory for
+/// this session, and the caller can say so. Pending: the desktop keyring
+/// stores it on a worker, never holding the window; the secret is kept for
+/// the session until the keyring confirmed the store, and for the rest of
+/// the session when the store fails. `stored` is told the outcome once: at
+/// once for Ok and Unavailable, when the worker is done for Pending. Only
+/// then may a caller remove another copy of the secret.
 KeyringStatus SaveSecret(const QString& service, const QString& account, const QString& secret,
-                         const QString& label);
+                         const QString& label, TSecretStored stored = {});
 /// The secret from the keyring, else from this session's memory; NotFound
 /// when neither has one.
 KeyringResult LoadSecret(const QString& service, const QString& account);
@@ -97,5 +106,7 @@ KeyringStatus ForgetSecret(const QString& service, const QString& account);
 TMemoryKeyring& SessionSecrets();
 /// Whether the program-wide keyring can keep a secret beyond this session.
 bool KeyringPresent();
+/// How many stores on a worker have not yet told how they ended.
+int SecretStoresPending();
 
 }  // namespace tabrix

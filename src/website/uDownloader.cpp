@@ -2,6 +2,7 @@
 
 #include "common/uPathUtils.h"
 #include "document/uDocumentServices.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/FileOps.h"
@@ -84,7 +85,11 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   // The site record carries milliseconds already.
   ftp_->SetSiteTimeOut(site.TimeOut);
   try {
-    if (!ftp_->Connect()) {
+    const bool connected = ftp_->Connect();
+    // A password the user typed is kept once the server took it, and asked
+    // again after a refusal.
+    LoginPasswordTried(SitePasswordPlace(site.SiteFile), connected);
+    if (!connected) {
       const QString reason = ftp_->GetLastErrorString();
       if (!stop_) ReportFtpError();
       Failed(site.Server, reason);

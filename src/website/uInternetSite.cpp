@@ -1,5 +1,6 @@
 #include "website/uInternetSite.h"
 
+#include "common/uScrambler.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -49,9 +50,14 @@ TInternetSite ReadInternetSite(const QString& path) {
 }
 
 bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fresh, QString* error) {
+  // An older file's own copy of a password stays until the keyring holds
+  // the one given; a fresh site or no password clears it.
+  QString filePassword;
   try {
     TIniFile ini(path);
     ini.SetAutoSave(false);
+    if (!fresh && !site.Password.isEmpty())
+      filePassword = ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC"));
     // A fresh site starts from nothing; the old file stays whole until the
     // new one replaces it.
     if (fresh) {
@@ -63,7 +69,7 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
     ini.WriteString(kSection, QStringLiteral("Server"), site.Server);
     ini.WriteString(kSection, QStringLiteral("Directory"), site.Directory);
     ini.WriteString(kSection, QStringLiteral("Login"), site.Login);
-    ini.WriteString(kSection, QStringLiteral("Password"), QString());
+    if (filePassword.isEmpty()) ini.WriteString(kSection, QStringLiteral("Password"), QString());
     ini.WriteInteger(kSection, QStringLiteral("Port"), site.Port);
     ini.WriteString(kSection, QStringLiteral("KeepAlive"), site.KeepAlive ? QStringLiteral("1") : QStringLiteral("0"));
     ini.WriteInteger(kSection, QStringLiteral("TimeOut"), site.TimeOut);
@@ -76,9 +82,14 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   const QString service = QLatin1String(kSitePasswordService);
   if (site.Password.isEmpty()) {
     ForgetSecret(service, SitePasswordAccount(name));
-  } else if (SaveSecret(service, SitePasswordAccount(name), site.Password, QStringLiteral("Tabrix Internet Site ") + name) ==
-             KeyringStatus::Unavailable) {
-    MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+  } else {
+    // A keyring that refuses the store (locked, no default collection, its
+    // prompt dismissed) is told like a missing one, once it has answered.
+    SaveSecret(service, SitePasswordAccount(name), site.Password, QStringLiteral("Tabrix Internet Site ") + name,
+               [path, filePassword, tell = TellWhenKeptForTheSession()](KeyringStatus kept) {
+                 if (kept == KeyringStatus::Ok && !filePassword.isEmpty()) ClearSiteFilePassword(path, filePassword);
+                 tell(kept);
+               });
   }
   return true;
 }

@@ -116,9 +116,9 @@ bool TProjectPropsModel::SaveSettings() {
     const KeyringStatus kept = Password.isEmpty() ? ForgetSecret(service, account)
                                                   : SaveSecret(service, account, Password,
                                                                QStringLiteral("Tabrix web site ") +
-                                                                   QFileInfo(file_->FileName()).completeBaseName());
+                                                                   QFileInfo(file_->FileName()).completeBaseName(),
+                                                               TellWhenKeptForTheSession());
     if (kept == KeyringStatus::Ok || Password.isEmpty()) check(file_->UpdatePassword(QString()));
-    if (kept == KeyringStatus::Unavailable && !Password.isEmpty()) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
   }
   check(file_->UpdateUploadLocal(UploadLocal) && file_->UpdateUploadOption(UploadOption));
   check(file_->UpdateNoPublish(NoPublish) && file_->UpdateRemoveCR(RemoveCR) && file_->UpdateExtChar(ConvertExt) &&

@@ -266,10 +266,9 @@ bool TProjectWizModel::CreateWebSiteFile() {
           file.SetTimeOut(TimeOut) && file.SetInternetSiteName(ServerName));
     // The password goes to the keyring; the file's field stays empty. With
     // no keyring it lasts for this session only, and the user is told.
-    if (ok && !Password.isEmpty() &&
-        SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(path), Password,
-                   QStringLiteral("Tabrix web site ") + QFileInfo(path).completeBaseName()) == KeyringStatus::Unavailable)
-      MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+    if (ok && !Password.isEmpty())
+      SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(path), Password,
+                 QStringLiteral("Tabrix web site ") + QFileInfo(path).completeBaseName(), TellWhenKeptForTheSession());
   }
   if (ok)
     check(file.SetUploadTags(TWebSiteFile::DefaultUploadTags(UploadImages, UploadJava, UploadLinks, UploadEmbed, UploadSound)) &&

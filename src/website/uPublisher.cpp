@@ -267,6 +267,7 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
     Failed(server.Server, reason);
     return;
   }
+  TWebSiteProperties(&file_).TypedPasswordAccepted();
   operation_->Progress().SetCaption(QStringLiteral("Connected to Server..."));
   if (!server.Directory.isEmpty()) {
     operation_->Progress().SetCaption(QStringLiteral("Preparing to Upload to Server..."));

@@ -4,6 +4,7 @@
 #include "ftp/fLoginPassword.h"
 #include "platform/FileOps.h"
 #include "platform/Keyring.h"
+#include "platform/MessageDlg.h"
 #include "website/uWebSiteFile.h"
 
 #include <QFileInfo>
@@ -97,6 +98,10 @@ void TWebSiteProperties::ForgetTypedPassword() const {
   if (file_) ForgetSessionPassword(WebSitePasswordPlace(file_->FileName()));
 }
 
+void TWebSiteProperties::TypedPasswordAccepted() const {
+  if (file_) LoginPasswordTried(WebSitePasswordPlace(file_->FileName()), true);
+}
+
 bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(); }
 
 bool TWebSiteProperties::IsHTMLFile(const QString& fileName) const {
@@ -105,6 +110,12 @@ bool TWebSiteProperties::IsHTMLFile(const QString& fileName) const {
 
 QString NoKeyringMessage() {
   return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
+}
+
+TSecretStored TellWhenKeptForTheSession() {
+  return [](KeyringStatus kept) {
+    if (kept != KeyringStatus::Ok) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+  };
 }
 
 QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder) {

@@ -5,6 +5,7 @@
 // file every reader gives the default a new web site has.
 
 #include "ftp/uServerDetails.h"
+#include "platform/Keyring.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ QString FormatTimeOpen(int minutes);
 /// What the user is told when a password could go to no keyring and is
 /// kept for this session only.
 QString NoKeyringMessage();
+/// Says NoKeyringMessage when a password store ends with the password kept
+/// for this session only (a keyring missing, or refusing the store).
+TSecretStored TellWhenKeptForTheSession();
 
 /// Why a local upload folder cannot serve a site kept in siteFolder (it is
 /// that very folder, also through a link, so each published copy would
@@ -55,6 +59,9 @@ class TWebSiteProperties {
   /// Forgets a password the user typed this session, after the server
   /// refused it, so that the next run asks again.
   void ForgetTypedPassword() const;
+  /// After the server accepted a password the user typed: it goes to the
+  /// keyring when the user chose to keep it.
+  void TypedPasswordAccepted() const;
   /// True when a password is known (keyring or older file), without
   /// returning it.
   bool HasPassword() const;

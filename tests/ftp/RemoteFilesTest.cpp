@@ -11,6 +11,8 @@
 #include "platform/IniFile.h"
 #include "platform/RegStore.h"
 #include "support/DeadKeyring.h"
+#include "support/FixtureCheck.h"
+#include "support/ScriptedSecretService.h"
 #include "support/ScopedTrash.h"
 
 #include <QCoreApplication>
@@ -303,6 +305,55 @@ TEST_F(RemoteSiteTest, AWorkingPasswordLeavesTheSiteFileOnceTheKeyringHoldsIt) {
   // The next connection takes it from the keyring.
   model->CloseSite(site);
   EXPECT_TRUE(model->OpenSite(site));
+}
+
+// A keyring that is there but refuses to keep the password (its collection
+// locked; no default collection and the prompt to make one dismissed): the
+// older site file keeps its only lasting copy.
+TEST_F(RemoteSiteTest, ASiteFileKeepsItsPasswordWhenTheKeyringRefusesIt) {
+  for (const auto mode : kRefusingKeyrings) {
+    const char* which = ScriptedSecretService::Name(mode);
+    ScriptedSecretService service;
+    QString why;
+    TABRIX_NEED_FIXTURE(service.Start(mode, why), "the scripted Secret Service did not start: " + why);
+    InstallKeyring(nullptr);  // the desktop keyring
+    const QString file = WriteSite();
+    QStandardItem* site = model->AddSiteNode(file);
+    EXPECT_TRUE(model->OpenSite(site)) << which;
+    EXPECT_TRUE(SecretStoresSettled()) << which;
+    EXPECT_EQ(TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), {}),
+              ScramblePassword(kSitePassword, QStringLiteral("ENC")))
+        << which;
+    model->CloseSite(site);
+    model = std::make_unique<TInternetFiles>();
+    InstallKeyring(&keyring);
+    SessionSecrets() = TMemoryKeyring();
+  }
+}
+
+// A password typed in the box with Keep ticked goes to the keyring only once
+// the server took it: a mistyped one is not kept, and is asked again.
+TEST_F(RemoteSiteTest, ATypedPasswordIsKeptOnlyOnceTheServerAcceptedIt) {
+  QStandardItem* site = model->AddSiteNode(WriteSite({}, QString()));
+  const QString account = QStringLiteral("Internet Site\\test site");
+  std::vector<TLoginPasswordRequest> asked;
+  std::deque<TLoginPasswordAnswer> answers{{QStringLiteral("mistyped"), true}, {kSitePassword, true}};
+  const TLoginPasswordAsker previous = InstallLoginPasswordAsker([&](const TLoginPasswordRequest& request) {
+    asked.push_back(request);
+    std::optional<TLoginPasswordAnswer> answer;
+    if (!answers.empty()) answer = answers.front(), answers.pop_front();
+    return answer;
+  });
+  {
+    ScopedMessageAnswer refused;
+    EXPECT_FALSE(model->OpenSite(site));
+  }
+  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).status, KeyringStatus::NotFound);
+  EXPECT_TRUE(model->OpenSite(site));
+  InstallLoginPasswordAsker(previous);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).secret, kSitePassword);
+  SessionSecrets() = TMemoryKeyring();
 }
 
 // A site with a login and no password kept anywhere (it lasted only for an

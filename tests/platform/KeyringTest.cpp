@@ -21,10 +21,13 @@
 #include "support/DeadKeyring.h"
 #include "support/PrivateKeyringSession.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScriptedSecretService.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -135,6 +138,42 @@ TEST(SecretServiceAbsent, AnswersAtOnceOnABusWithoutOne) {
   TSecretServiceKeyring::Disconnect();
 }
 
+// What a store told its caller; it outlives a case that gave up waiting.
+using TTold = std::shared_ptr<std::vector<KeyringStatus>>;
+static TSecretStored Recorder(const TTold& told) {
+  return [told](KeyringStatus s) { told->push_back(s); };
+}
+
+// Waits (bounded) until a store on a worker has told its outcome.
+static bool Told(const TTold& told) {
+  QElapsedTimer clock;
+  clock.start();
+  while (told->empty() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return !told->empty();
+}
+
+// A Secret Service that is there and answers, then refuses the store (its
+// collection locked; no default collection and the prompt to make one
+// dismissed): the caller hears so once the keyring answered, never Ok, and
+// the secret lasts for the session.
+TEST(SecretServiceRefusing, TheStoreIsToldAsFailedAndTheSecretLastsForTheSession) {
+  using tabrix::test::ScriptedSecretService;
+  for (const auto mode : tabrix::test::kRefusingKeyrings) {
+    const char* which = ScriptedSecretService::Name(mode);
+    ScriptedSecretService service;
+    QString why;
+    TABRIX_NEED_FIXTURE(service.Start(mode, why), "the scripted Secret Service did not start: " + why);
+    ASSERT_TRUE(KeyringPresent()) << which;
+    const TTold told = std::make_shared<std::vector<KeyringStatus>>();
+    EXPECT_EQ(SaveSecret("svc", "refused", "pw", "label", Recorder(told)), KeyringStatus::Pending) << which;
+    ASSERT_TRUE(Told(told)) << which;
+    EXPECT_EQ(*told, std::vector<KeyringStatus>{KeyringStatus::Unavailable}) << which;
+    EXPECT_EQ(LoadSecret("svc", "refused").secret, "pw") << which;
+    SessionSecrets().Remove("svc", "refused");
+  }
+  TSecretServiceKeyring::Disconnect();
+}
+
 // A Secret Service the bus starts on demand that never comes up, as a
 // keyring daemon waiting for a desktop prompt no one can answer: saving a
 // secret does not wait for it, and the secret lasts for the session.
@@ -146,12 +185,13 @@ TEST(SecretServiceHung, SavingASecretDoesNotWaitForIt) {
   TABRIX_NEED_FIXTURE(bus.Start(why), "no session bus could be started: " + why);
   QElapsedTimer clock;
   clock.start();
-  EXPECT_EQ(SaveSecret("svc", "hung", "pw", "label"), KeyringStatus::Ok);
+  EXPECT_EQ(SaveSecret("svc", "hung", "pw", "label"), KeyringStatus::Pending);
   EXPECT_EQ(LoadSecret("svc", "hung").secret, "pw");
   EXPECT_LT(clock.elapsed(), 2000);
   SessionSecrets().Remove("svc", "hung");
   TSecretServiceKeyring::Disconnect();
 }
+
 
 class SecretServiceTest : public ::testing::Test {
  protected:
@@ -192,13 +232,12 @@ TEST_F(SecretServiceTest, StoresReadsAndDeletesSecret) {
 TEST_F(SecretServiceTest, IsPresentOnItsBus) { EXPECT_TRUE(keyring.Present()); }
 
 TEST_F(SecretServiceTest, ProgramWideHelpersUseDesktopKeyring) {
-  EXPECT_EQ(SaveSecret("Tabrix", "site", "pw", "Tabrix test"), KeyringStatus::Ok);
+  const TTold told = std::make_shared<std::vector<KeyringStatus>>();
+  EXPECT_EQ(SaveSecret("Tabrix", "site", "pw", "Tabrix test", Recorder(told)), KeyringStatus::Pending);
   EXPECT_EQ(LoadSecret("Tabrix", "site").secret, "pw");
   // Kept for the session until the keyring, written on a worker, has it.
-  QElapsedTimer clock;
-  clock.start();
-  while (!SessionSecrets().IsEmpty() && clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(Told(told));
+  EXPECT_EQ(*told, std::vector<KeyringStatus>{KeyringStatus::Ok});
   EXPECT_TRUE(SessionSecrets().IsEmpty());
   EXPECT_EQ(keyring.Read("Tabrix", "site").secret, "pw");
   EXPECT_EQ(ForgetSecret("Tabrix", "site"), KeyringStatus::Ok);

@@ -7,6 +7,7 @@
 #include "platform/Keyring.h"
 #include "support/FixtureCheck.h"
 #include "support/PrivateKeyringSession.h"
+#include "support/ScriptedSecretService.h"
 #include "support/DeadKeyring.h"
 #include "support/TestSupport.h"
 #include "website/fProjectWiz.h"
@@ -170,6 +171,38 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUs
   EXPECT_EQ(answers.Asked().back().text, NoKeyringMessage());
   EXPECT_EQ(filePassword(file), QString());
   EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("session only"));
+}
+
+// Drives the wizards for cases outside the real keyring's suite.
+struct WizardDriver : WizardPasswordTest {
+  using WizardPasswordTest::RunInternetSiteWizard;
+};
+
+// A keyring that is there but refuses the store (its collection locked; no
+// default collection and the prompt to make one dismissed): once it has
+// answered, the Internet Site Wizard's Finish tells the user once that the
+// password lasts for this session, as without a keyring.
+TEST_F(FreshRegistryTest, TheInternetSiteWizardSaysSoWhenTheKeyringRefusesThePassword) {
+  const QString account = SitePasswordAccount(QStringLiteral("Shop"));
+  for (const auto mode : kRefusingKeyrings) {
+    const char* which = ScriptedSecretService::Name(mode);
+    ScriptedSecretService service;
+    QString why;
+    TABRIX_NEED_FIXTURE(service.Start(mode, why), "the scripted Secret Service did not start: " + why);
+    QDir(InternetSiteFolder()).removeRecursively();
+    IKeyring* previous = InstallKeyring(nullptr);  // the desktop keyring
+    SessionSecrets() = TMemoryKeyring();
+    {
+      ScopedMessageAnswer answers(mrOk);
+      WizardDriver::RunInternetSiteWizard(QStringLiteral("typed s3cret"));
+      EXPECT_TRUE(SecretStoresSettled()) << which;
+      ASSERT_EQ(answers.Asked().size(), 1u) << which;
+      EXPECT_EQ(answers.Asked()[0].text, NoKeyringMessage()) << which;
+    }
+    EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("typed s3cret")) << which;
+    InstallKeyring(previous);
+    SessionSecrets() = TMemoryKeyring();
+  }
 }
 
 }  // namespace
