@@ -47,7 +47,8 @@ void TWebSiteDownloader::EntryFailed(const QString& path) {
   // entry's failure alone: the rest are fetched, and the end of the
   // download names every one that failed. A lost connection or a cancel
   // ends the download.
-  if (!ftp_->Connected() || ftp_->LastError() == errCanceled) ReportFtpError();
+  if (ftp_->LastError() == errCanceled) cancelled_ = true;
+  if (!ftp_->Connected() || cancelled_) ReportFtpError();
 }
 
 void TWebSiteDownloader::FtpInfo(int info, const QString& text) {
@@ -71,7 +72,9 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
     return result_;
   }
   base_ = QDir::cleanPath(localFolder);
+  cancelled_ = false;
   TLongOperation operation(stop_, QStringLiteral("WebSite Downloader"), [this] {
+    cancelled_ = true;
     if (ftp_) ftp_->Abort();
   });
   operation_ = &operation;
@@ -95,7 +98,8 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       Failed(site.Server, reason);
     } else if (remoteFolder.isEmpty() || ftp_->ChangeDir(remoteFolder)) {
       DownloadDirectoryTree(QString(), base_, mrYes);
-      if (!result_.Failed.isEmpty() && ftp_->LastError() != errCanceled)
+      // After a cancel the user knows the rest did not come.
+      if (!result_.Failed.isEmpty() && !cancelled_)
         MessageDlg(QStringLiteral("These items could not be transferred:\n") + result_.Failed.join(u'\n'), mtError,
                    mbOK);
     } else {

@@ -58,6 +58,7 @@ class TWebSiteDownloader {
   TLongOperation* operation_ = nullptr;
   QString base_;
   TDownloadResult result_;
+  bool cancelled_ = false;
 };
 
 }  // namespace tabrix

@@ -6,12 +6,14 @@
 #include "WebSiteTestSupport.h"
 #include "document/uDocumentServices.h"
 #include "ftp/fLoginPassword.h"
+#include "ftp/uBrinFTP.h"
 #include "platform/Keyring.h"
 #include "support/TestSupport.h"
 #include "website/uDownloader.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -254,6 +256,34 @@ TEST_F(FreshRegistryTest, AShortFileFailsAloneAndTheRestArrive) {
   ASSERT_EQ(answer.Asked().size(), 1u);
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\na.html: ")))
       << answer.Asked()[0].text.toStdString();
+}
+
+// A cancel is no file's failure: the download ends there, nothing more is
+// fetched, and no list of failures follows.
+TEST_F(FreshRegistryTest, ACancelledDownloadEndsWithoutFetchingTheRest) {
+  TFakeFtpServer server;
+  ServeAShortFirstFile(server);
+  TBrindleFTP* running = nullptr;
+  server.On(QStringLiteral("RETR"), [&running](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(QByteArray(1000, 'p'), false);
+    QTimer::singleShot(0, [&running] { running->Abort(); });
+  });
+  const QString local = TempPath(QStringLiteral("local"));
+  QDir().mkpath(local);
+  bool stop = false;
+  TWebSiteDownloader downloader(stop);
+  downloader.RegisterClient = [&running](TBrindleFTP* ftp) {
+    if (ftp) running = ftp;
+  };
+  ScopedMessageAnswer answer(mrOk);
+  const TDownloadResult result = downloader.DownloadWebSite(SiteOf(server), QStringLiteral("/"), local);
+  EXPECT_TRUE(result.Fetched.isEmpty());
+  EXPECT_EQ(server.Commands.filter(QStringLiteral("RETR")), QStringList{QStringLiteral("RETR a.html")});
+  EXPECT_TRUE(FilesBelow(local).isEmpty());
+  for (const auto& asked : answer.Asked())
+    EXPECT_FALSE(asked.text.startsWith(QStringLiteral("These items"))) << asked.text.toStdString();
 }
 
 // The site tool as well: every file is tried, and the failed one named.
