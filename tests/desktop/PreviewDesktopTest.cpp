@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace tabrix::desktop;
@@ -87,9 +88,10 @@ TEST_F(PreviewDesktopTest, SaveAsOfAPreviewedPageThenExitLeavesNoPreviewFile) {
   EXPECT_FALSE(QFileInfo::exists(newPreview));
 }
 
-// A click on the preview's picture, then Page Down: the preview scrolls,
-// the editor stays where it was, also when the preview was refreshed after
-// the click (the timer's refresh of the text typed just before).
+// A click on the preview's picture, then Page Down: the preview scrolls and
+// the editor stays where it was; also when the preview is refreshed after
+// the click (the timer's refresh of text typed just before), and when the
+// click brings the program's window forward from behind another one.
 TEST_F(PreviewDesktopTest, PageDownAfterAClickOnThePreviewScrollsThePreview) {
   TSandbox box;
   PageAlone(box);
@@ -104,19 +106,29 @@ TEST_F(PreviewDesktopTest, PageDownAfterAClickOnThePreviewScrollsThePreview) {
   const QRect editor = EditorArea(Screen());
   ASSERT_GT(editor.height(), 50) << "the editor shows";
   const QString previewFile = box.File(QStringLiteral("~txprev.htm"));
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
-    // Typed just before the click: the timer's refresh comes after it.
+  enum { Refreshed, FromBehind };
+  for (const int how : {Refreshed, FromBehind}) {
+    SCOPED_TRACE(how == Refreshed ? "refreshed after the click" : "window behind another");
     Click(editor.center());
-    Key(QStringLiteral("ctrl+Home"));
-    const QString typed = QStringLiteral("typed%1").arg(round);
-    Type(typed);
-    Click(preview.center());
-    ASSERT_TRUE(WaitUntil([&] {
-      QFile file(previewFile);
-      return file.open(QIODevice::ReadOnly) && file.readAll().contains(typed.toUtf8());
-    }, 10000)) << "the preview is refreshed";
-    // The refreshed page is in and painted once the screen holds still.
+    QProcess other;
+    if (how == Refreshed) {
+      // Typed just before the click: the timer's refresh comes after it.
+      Key(QStringLiteral("ctrl+Home"));
+      Type(QStringLiteral("typed"));
+      Click(preview.center());
+      ASSERT_TRUE(WaitUntil([&] {
+        QFile file(previewFile);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("typed");
+      }, 10000)) << "the preview is refreshed";
+    } else {
+      other.start(QStringLiteral("xmessage"), {QStringLiteral("-center"), QStringLiteral("another window")});
+      ASSERT_TRUE(WaitUntil([&] { return !ActiveWindow().isEmpty() && ActiveWindow() != program->MainWindow(); },
+                            10000))
+          << "another window has the focus";
+      Click(preview.center());
+      ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+    }
+    // The page is in and painted once the screen holds still.
     QImage before = Screen();
     WaitUntil(
         [&] {
@@ -130,7 +142,11 @@ TEST_F(PreviewDesktopTest, PageDownAfterAClickOnThePreviewScrollsThePreview) {
     EXPECT_TRUE(WaitUntil([&] { return ChangedPixels(before, Screen(), preview) > 200; }, 5000))
         << "Page Down scrolls the preview";
     EXPECT_LT(ChangedPixels(before, Screen(), editor), 200) << "the editor does not scroll";
-    Screen(QStringLiteral("preview-page-down-%1").arg(round));
+    Screen(QStringLiteral("preview-page-down-%1").arg(how));
+    if (other.state() != QProcess::NotRunning) {
+      other.kill();
+      other.waitForFinished();
+    }
   }
 }
 
