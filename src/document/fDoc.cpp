@@ -261,9 +261,11 @@ void TfrmDoc::SetText(const QString& text) {
 
 int TfrmDoc::DocLength() const { return server_ ? server_->Length() : 0; }
 
-QString TfrmDoc::PreviewFileName() const {
-  if (fileName_.isEmpty()) return GetTempPreviewFileName();
-  return JoinPath(QFileInfo(fileName_).path(), QStringLiteral("~txprev.htm"));
+QString TfrmDoc::PreviewFileName() const { return PreviewFileNameFor(fileName_); }
+
+QString TfrmDoc::PreviewFileNameFor(const QString& fileName) {
+  if (fileName.isEmpty()) return GetTempPreviewFileName();
+  return JoinPath(QFileInfo(fileName).path(), QStringLiteral("~txprev.htm"));
 }
 
 void TfrmDoc::SelectAllText() { SelectRange(0, DocLength()); }

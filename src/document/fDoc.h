@@ -67,6 +67,8 @@ class TfrmDoc : public QWidget {
   /// The preview page beside the document ("~txprev.htm" in its folder), or
   /// the program's default preview file for an untitled document.
   QString PreviewFileName() const;
+  /// The preview page of a document of that file name (empty: untitled).
+  static QString PreviewFileNameFor(const QString& fileName);
   bool Dirty() const { return dirty_; }
   QString SelText() const;
   /// Replaces the selection by text, then selects the new text.

@@ -351,10 +351,14 @@ bool TfrmDoc::SaveAs() {
   if (!ChooseDocumentSaveName(this, chosen)) return false;
   chosen = CleanTypedName(chosen);
   const QString oldName = fileName_;
+  const QString oldPreview = PreviewFileName();
   if (!WriteTo(chosen)) return false;
   internetFile_ = false;
   TabrixOptions().SetLastHTMLDir(QFileInfo(chosen).path());
   fileName_ = chosen;
+  // The preview page beside the old name belongs to no document now; the
+  // preview writes the page's next one beside its new name.
+  if (PreviewFileName() != oldPreview) QFile::remove(oldPreview);
   RememberFileStamp(chosen);
   SetDirty(false);
   SetCaption(fileName_);

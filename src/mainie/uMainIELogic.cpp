@@ -3,9 +3,11 @@
 #include "common/uPathUtils.h"
 #include "components/uTextStore.h"
 #include "document/uDocumentFiles.h"
+#include "mainie/uWebEngineBrowser.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 #include <exception>
 #include <limits>
@@ -80,7 +82,19 @@ void TMainIELogic::ProgressChange(qint64 progress, qint64 progressMax) {
   host_.StateChanged();
 }
 
-void TMainIELogic::StatusTextChange(const QString& text) { host_.ShowStatus(text); }
+void TMainIELogic::StatusTextChange(const QString& text) {
+  QString shown = LinkShownAs(text);
+  // A link into the page itself (an anchor) names the document, not the
+  // preview file its text is shown from.
+  QString previewFile, fileName;
+  if (QDir::isAbsolutePath(shown) && host_.DocumentCount() > 0 && host_.ActiveDocument(&previewFile, &fileName, nullptr) &&
+      !fileName.isEmpty()) {
+    const qsizetype cut = shown.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (SameLocation(cut < 0 ? shown : shown.left(cut), previewFile))
+      shown = fileName + (cut < 0 ? QString() : shown.mid(cut));
+  }
+  host_.ShowStatus(shown);
+}
 
 void TMainIELogic::NavigateComplete(const QString& url) {
   QString previewFile, fileName;

@@ -50,6 +50,11 @@ inline constexpr char kPreviewScheme[] = "tabrix-local";
 /// address as it stands.
 QUrl PreviewFileUrl(const QUrl& url);
 
+/// What the status line shows for a link under the pointer: a local
+/// document's address of the preview scheme as its file's path (with the
+/// link's anchor), any other address as it stands.
+QString LinkShownAs(const QString& address);
+
 /// The folders a local page's documents and resources may come from: the
 /// page's folder, and siteFolder when that holds the page.
 QStringList PreviewRoots(const QString& page, const QString& siteFolder);

@@ -76,6 +76,16 @@ QUrl PreviewFileUrl(const QUrl& url) {
   return IsPreviewAddress(url) ? QUrl::fromLocalFile(url.path(QUrl::FullyDecoded)) : url;
 }
 
+QString LinkShownAs(const QString& address) {
+  const QUrl url(address);
+  if (!IsPreviewAddress(url)) return address;
+  // The host is only the document's origin; the page named a file.
+  QString shown = url.path(QUrl::FullyDecoded);
+  if (url.hasQuery()) shown += QLatin1Char('?') + url.query(QUrl::FullyDecoded);
+  if (url.hasFragment()) shown += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
+  return shown;
+}
+
 QStringList PreviewRoots(const QString& page, const QString& siteFolder) {
   const QString real = RealPath(page);
   QStringList roots{QFileInfo(real).path()};

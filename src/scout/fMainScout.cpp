@@ -80,6 +80,12 @@ void SetGlyph(QToolButton* button, const QString& resource, const QString& fallb
   button->setProperty("glyph", resource);
 }
 
+// Whether two names name one file, whether or not it exists (yet).
+bool SamePath(const QString& a, const QString& b) {
+  return !a.isEmpty() && !b.isEmpty() &&
+         QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 QFrame* Panel(QWidget* parent, const char* name) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(QLatin1String(name));
@@ -143,6 +149,8 @@ void TfrmMainScout::SetupPreviewControls() {
   panBack = new QWidget(Frame.pnlCentre);
   panBack->setObjectName(QStringLiteral("panBack"));
   panBack->hide();
+  // Sees the presses no control of the pane took for itself.
+  panBack->installEventFilter(this);
   auto* back = new QVBoxLayout(panBack);
   back->setContentsMargins(0, 0, 0, 0);
   back->setSpacing(0);
@@ -629,7 +637,9 @@ void TfrmMainScout::SplitterMouse(QEvent* event) {
 // Events of the controls
 
 bool TfrmMainScout::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == panScoutToolbarSeperator) {
+  if (watched == panBack && event->type() == QEvent::MouseButtonPress) {
+    FocusPreview();
+  } else if (watched == panScoutToolbarSeperator) {
     SeparatorMouse(event);
   } else if (watched == splitViewer) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
@@ -658,6 +668,27 @@ bool TfrmMainScout::eventFilter(QObject* watched, QEvent* event) {
     sizeMove_.start();
   }
   return TfrmMain::eventFilter(watched, event);
+}
+
+void TfrmMainScout::FocusPreview() {
+  if (!panScout) return;
+  QWidget* focused = QApplication::focusWidget();
+  // A control of the page that has the keys keeps them.
+  if (focused && panScout->isAncestorOf(focused)) return;
+  QWidget* target = nullptr;
+  if (ctlScout && ctlScout->parentWidget() == panScout) {
+    target = ctlScout->GetActiveView();
+    if (!target && ctlScout->ViewCount() > 0) target = ctlScout->GetView(0);
+    if (!target) target = ctlScout;
+  } else {
+    // A window that previews through another browser shows it here.
+    for (QWidget* child : panScout->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!child->isHidden()) {
+        target = child;
+        break;
+      }
+  }
+  if (target) target->setFocus(Qt::MouseFocusReason);
 }
 
 void TfrmMainScout::cmbURLClick() {
@@ -845,8 +876,11 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
   // a worker does it while the window goes on answering the user. Pushes
   // that come meanwhile wait for it.
   writing_ = true;
+  writingFile_ = push.FileName;
+  auto left = std::make_shared<std::atomic<bool>>(false);
+  writingLeft_ = left;
   QPointer<TfrmMainScout> self(this);
-  QThreadPool::globalInstance()->start([self, push = std::move(push), places = std::move(places)]() mutable {
+  QThreadPool::globalInstance()->start([self, left, push = std::move(push), places = std::move(places)]() mutable {
     QString error;
     bool written = false;
     bool outOfMemory = false;
@@ -862,15 +896,30 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
       // Told on the window's thread; the push ends, the program goes on.
       outOfMemory = true;
     }
+    // A file let go while it was written (its document closed or saved
+    // elsewhere, the program ending) is removed here: the window may be
+    // gone before it hears of this write.
+    if (written && *left) {
+      QFile::remove(push.FileName);
+      written = false;
+    }
     // The preview reads the file; this copy of the text goes before it does.
     push.Text = QString();
     push.Store.reset();
     QMetaObject::invokeMethod(
         qApp,
-        [self, push = std::move(push), places = std::move(places), error, written, outOfMemory] {
+        [self, left, push = std::move(push), places = std::move(places), error, written, outOfMemory] {
           if (!self) return;
           self->writing_ = false;
+          self->writingFile_.clear();
+          self->writingLeft_.reset();
           if (outOfMemory) SayNotEnoughMemoryToOpen(push.FileName);
+          // Nothing is shown of a file let go, and nothing is said.
+          if (*left) {
+            self->pending_.Forget();
+            if (self->pending_.Waiting()) self->pushRetry_.start();
+            return;
+          }
           self->FinishPush(push, places, error, written);
         },
         Qt::QueuedConnection);
@@ -925,6 +974,40 @@ void TfrmMainScout::UpdatePreview() {
     else settings->UpdateDisplay(file, *doc->TextSnapshot());
   }
   doc->SetScoutDirty(false);
+}
+
+void TfrmMainScout::DocumentRenamed(const QString& oldName, const QString& newName) {
+  const QString oldFile = TfrmDoc::PreviewFileNameFor(oldName);
+  // The preview shows the old file, or is about to.
+  QString shown;
+  GetPreviewURL(shown);
+  const TPendingPush::TPush* next = pending_.Next();
+  const bool showing = SamePath(shown, oldFile) || (next && SamePath(next->FileName, oldFile)) ||
+                       (writing_ && SamePath(writingFile_, oldFile));
+  PreviewFileLeft(oldFile);
+  TfrmDoc* doc = docShown_;
+  if (!doc || doc->FileName() != newName) return;
+  // A push to the new file moves the preview and its address there; in the
+  // same folder the file stays and only the name the box shows changes.
+  if (showing && !SamePath(doc->PreviewFileName(), oldFile) && DocumentCount() > 0 && IsPreviewVisible())
+    QueueDocument(doc->PreviewFileName(), *doc);
+  const QString shownName = oldName.isEmpty() ? QStringLiteral("Untitled") : oldName;
+  if (cmbURL && cmbURL->currentText() == shownName) cmbURL->setEditText(newName);
+}
+
+void TfrmMainScout::PreviewFileLeft(const QString& file) {
+  // Pages in one folder share their preview file: it stays while one of
+  // them is open.
+  if (TMDI* mdi = MDI())
+    for (int i = 0; i < mdi->Count(); ++i)
+      if (TfrmDoc* doc = mdi->Documents(i); doc && doc->Setup() && SamePath(doc->PreviewFileName(), file)) return;
+  if (const TPendingPush::TPush* next = pending_.Next(); next && next->HasText && SamePath(next->FileName, file))
+    pending_.Take();
+  if (writing_ && writingLeft_ && SamePath(writingFile_, file)) {
+    *writingLeft_ = true;
+    // Written before the writer looked at the flag: removed here.
+    QFile::remove(file);
+  }
 }
 
 void TfrmMainScout::ShowPlaceholderIfNoDocuments(bool closing) {

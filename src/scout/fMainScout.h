@@ -15,6 +15,8 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -98,10 +100,20 @@ class TfrmMainScout : public TfrmMain {
   bool RefreshDocument(TfrmDoc& doc);
   /// Pushes the active document when it changed since the last push.
   void UpdatePreview();
+  /// A document was saved under another name: a preview showing it follows
+  /// it to its new preview file, and the address box names the new file.
+  void DocumentRenamed(const QString& oldName, const QString& newName);
+  /// A preview file no open document writes to any more (its document was
+  /// closed or saved elsewhere): a push of it that waits is dropped, and one
+  /// being written leaves no file behind.
+  void PreviewFileLeft(const QString& file);
   void ShowPlaceholderIfNoDocuments(bool closing);
   void ShowPlaceholderPage();
   void LoadPreviewText(const QString& fileName, const QString& text);
   bool IsPreviewVisible() const;
+  /// Gives the keys to the page the preview shows (a click anywhere in the
+  /// pane that no control of it took for itself).
+  void FocusPreview();
   void SetPreviewDeferredPaint(bool value);
   TFrameScout* PreviewBrowser() const;
   /// True while a push waits for the browser.
@@ -224,6 +236,10 @@ class TfrmMainScout : public TfrmMain {
   bool pushing_ = false;
   // A push's text is being written to its file.
   bool writing_ = false;
+  // The file being written, and whether it was let go meanwhile (read by
+  // the writer once it has written, so that it removes what it wrote).
+  QString writingFile_;
+  std::shared_ptr<std::atomic<bool>> writingLeft_;
   bool placed_ = false;
   TToolbarForm form_;
   int splitterDragX_ = -1;

@@ -6,6 +6,7 @@
 #include "scout/uImageCache.h"
 #include "scout/uScoutUrls.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QResizeEvent>
@@ -71,6 +72,15 @@ void TFrameScout::InsertSet(TFrameSet* set) {
   set->setGeometry(rect());
   set->show();
   set->raise();
+}
+
+void TFrameScout::HandOverFocus(TFrameSet* from, TFrameSet* to) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || !from->isAncestorOf(focused)) return;
+  TWebScout* view = to->GetActiveView();
+  if (!view && !to->Views->empty()) view = to->Views->front();
+  if (view) view->setFocus(Qt::OtherFocusReason);
+  else setFocus(Qt::OtherFocusReason);
 }
 
 void TFrameScout::resizeEvent(QResizeEvent* event) {
@@ -174,6 +184,7 @@ void TFrameScout::ReplaceTopSet(const std::function<void(TFrameSet&)>& load) {
   }
   const qint64 oldPos = old->Views->size() == 1 ? old->Views->front()->GetPosition() : 0;
   old->SaveFrameState();
+  HandOverFocus(old, set);
   old->hide();
   AddFrameSetToHistory(old, oldPos);
 }
@@ -430,6 +441,7 @@ void TFrameScout::SetHistoryIndex(int index) {
     target->FrameSetResize();
     target->ReloadFrameSource(-1);
     TopSet->SaveFrameState();
+    HandOverFocus(TopSet, target);
     TopSet->hide();
     TopSet = target;
   }

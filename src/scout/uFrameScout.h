@@ -208,6 +208,10 @@ class TFrameScout : public QWidget {
   /// When load raises, the old set comes back and the error passes on.
   void ReplaceTopSet(const std::function<void(TFrameSet&)>& load);
   void InsertSet(TFrameSet* set);
+  /// The top set is about to give way to another: when the keyboard was in
+  /// the old one, it goes to the new one's view (hiding the old one would
+  /// send it to whatever widget comes next, the editor as likely as not).
+  void HandOverFocus(TFrameSet* from, TFrameSet* to);
   void FollowClickedLink(QPointer<TWebScout> sender, const QString& url, const QString& target);
   void AddFrameSetToHistory(TFrameSet* old, qint64 oldPos);
   /// The forward entries dropped, the top set as the new entry 0, the

@@ -64,6 +64,14 @@ class TScoutNeighbours final : public TForwardingDocumentNeighbours {
     if (TScout* settings = ScoutSettings()) settings->ResetPreviewFile();
     Others().ResetPreviewFile();
   }
+  void DocumentSavedAs(const QString& oldName, const QString& newName) override {
+    if (main_) main_->DocumentRenamed(oldName, newName);
+    Others().DocumentSavedAs(oldName, newName);
+  }
+  void DocumentClosed(const QString& fileName) override {
+    if (main_) main_->PreviewFileLeft(TfrmDoc::PreviewFileNameFor(fileName));
+    Others().DocumentClosed(fileName);
+  }
   bool HasPreviewPanel() override { return main_ || Others().HasPreviewPanel(); }
   bool TagRefresh() override { return main_ ? TScout::TagRefresh() : Others().TagRefresh(); }
   bool SaveRefresh() override { return main_ ? TScout::SaveRefresh() : Others().SaveRefresh(); }

@@ -149,8 +149,15 @@ class TPendingPush {
     /// of Text: nothing of it is copied until the file is written.
     std::shared_ptr<const TTextStore> Store;
   };
+  /// A push queued behind another takes its place with the newer text; what
+  /// the one it replaces asked of the showing still holds: errors shown, a
+  /// new page shown from its top, positions not kept.
   void Queue(TPush push) {
-    if (pending_) push.Report = push.Report || pending_->Report;
+    if (pending_) {
+      push.Report = push.Report || pending_->Report;
+      push.FromTop = push.FromTop || pending_->FromTop;
+      push.KeepPositions = push.KeepPositions && pending_->KeepPositions;
+    }
     pending_ = std::move(push);
   }
   bool Waiting() const { return pending_.has_value(); }

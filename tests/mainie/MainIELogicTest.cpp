@@ -60,6 +60,31 @@ TEST_F(MainIELogicTest, AddressBoxAfterEachLoad) {
   }
 }
 
+// The status line names a link under the pointer as the page names it or
+// by its file's path, never by the preview's internal address.
+TEST_F(MainIELogicTest, StatusLineShowsALinkByItsFileNotThePreviewsAddress) {
+  host_.Documents = 1;
+  host_.PreviewFile = QStringLiteral("/site/~txprev.htm");
+  host_.FileName = QStringLiteral("/site/page.htm");
+  struct Case {
+    const char* hovered;
+    const char* shown;
+  } cases[] = {
+      {"tabrix-local://0f3a9c2e4b5d6e7f8091a2b3c4d5e6f7/site/other%20page.htm", "/site/other page.htm"},
+      {"tabrix-local://0f3a9c2e4b5d6e7f8091a2b3c4d5e6f7/site/sub/b.htm?x=1#part", "/site/sub/b.htm?x=1#part"},
+      {"tabrix-local://0f3a9c2e4b5d6e7f8091a2b3c4d5e6f7/site/~txprev.htm#top", "/site/page.htm#top"},
+      {"http://example.org/a.html#b", "http://example.org/a.html#b"},
+      {"mailto:someone@example.org", "mailto:someone@example.org"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hovered);
+    host_.Status.clear();
+    logic_.StatusTextChange(QString::fromUtf8(c.hovered));
+    EXPECT_EQ(host_.Status, QStringList{QString::fromUtf8(c.shown)});
+  }
+}
+
 TEST_F(MainIELogicTest, HiddenPaneCancelsNavigationAndNoWindowOpens) {
   bool cancel = false;
   logic_.BeforeNavigate(QStringLiteral("http://example.org/"), cancel);

@@ -222,6 +222,36 @@ TEST(MainScoutLogicTest, WaitingPushKeepsOnlyTheLatestTextAndRunsOnce) {
   EXPECT_FALSE(pending.Take());
 }
 
+// A second push that replaces a waiting one before it was taken still
+// does what the first asked of the showing: a newly opened page starts at
+// its top whatever the later typing's push says.
+TEST(MainScoutLogicTest, MergedPushKeepsWhatTheWaitingOneAskedOfTheShowing) {
+  struct Case {
+    const char* name;
+    bool firstFromTop, firstKeep, secondFromTop, secondKeep;
+    bool fromTop, keep;
+  } cases[] = {
+      {"new page, then typing in it", true, false, false, true, true, false},
+      {"typing, then another page", false, true, true, false, true, false},
+      {"typing twice", false, true, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPendingPush pending;
+    TPendingPush::TPush first{QStringLiteral("/a/~txprev.htm"), QStringLiteral("first"), c.firstKeep};
+    first.FromTop = c.firstFromTop;
+    TPendingPush::TPush second{QStringLiteral("/a/~txprev.htm"), QStringLiteral("second"), c.secondKeep};
+    second.FromTop = c.secondFromTop;
+    pending.Queue(first);
+    pending.Queue(second);
+    const auto push = pending.Take();
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->Text, QStringLiteral("second"));
+    EXPECT_EQ(push->FromTop, c.fromTop);
+    EXPECT_EQ(push->KeepPositions, c.keep);
+  }
+}
+
 TEST(MainScoutLogicTest, PlaceholderPage) {
   EXPECT_EQ(PlaceholderHTML(),
             QStringLiteral("<HTML>\r\n<BODY  BGCOLOR=\"#FFFFFF\">\r\n<CENTER>\r\n<FONT FACE=\"Tahoma\" SIZE=\"-1\" "

@@ -7,6 +7,7 @@
 // of the preview's painting.
 
 #include "common/fDirList.h"
+#include "common/uFileDialogs.h"
 #include "components/uHTMLEditView.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -149,6 +150,98 @@ TEST_F(MainScoutTest, ANewlyOpenedPageStartsAtItsTop) {
   Settle();
   ASSERT_EQ(Browser()->ViewCount(), 1);
   EXPECT_EQ(Browser()->GetView(0)->ScrollTop(), 0);
+}
+
+// Save As takes the preview along: its address names the new file, and no
+// preview file stays beside the old name, neither after the save nor once
+// the page is closed.
+TEST_F(MainScoutTest, SaveAsTakesThePreviewAlongAndLeavesNoPreviewFileBehind) {
+  struct Case {
+    const char* name;
+    const char* opened;  // empty: an untitled page
+    const char* savedAs;
+  } cases[] = {
+      {"into another folder", "a/page.html", "a/moved/page.html"},
+      {"in the same folder", "b/page.html", "b/renamed.html"},
+      {"an untitled page", "", "c/new.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmDoc* doc = nullptr;
+    if (*c.opened) {
+      doc = Open(QString::fromUtf8(c.opened), "<P>Saved elsewhere</P>\r\n");
+    } else {
+      doc = NewDocument();
+      ASSERT_NE(doc, nullptr);
+      doc->SetText(QStringLiteral("<P>Saved elsewhere</P>\r\n"));
+      ASSERT_TRUE(test::WaitFor([&] { return Showing(doc->PreviewFileName()); }));
+    }
+    ASSERT_NE(doc, nullptr);
+    const QString oldPreview = doc->PreviewFileName();
+    ASSERT_TRUE(QFileInfo::exists(oldPreview));
+    const QFileInfo target(TempPath(QString::fromUtf8(c.savedAs)));
+    ASSERT_TRUE(QDir().mkpath(target.path()));
+    const auto previous = FileDialogHook().Install([&](const TFileDialog&) {
+      return TFileDialogAnswer{true, target.path(), {target.fileName()}};
+    });
+    const bool saved = doc->SaveAs();
+    FileDialogHook().Install(previous);
+    ASSERT_TRUE(saved);
+    const QString newPreview = doc->PreviewFileName();
+    ASSERT_EQ(QFileInfo(newPreview).path(), target.path());
+    if (newPreview != oldPreview) EXPECT_FALSE(QFileInfo::exists(oldPreview)) << oldPreview.toStdString();
+    EXPECT_TRUE(test::WaitFor([&] { return Showing(newPreview) && QFileInfo::exists(newPreview); }));
+    EXPECT_EQ(main_->cmbURL->currentText(), target.filePath());
+    ASSERT_TRUE(CloseAllDocuments());
+    EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
+    EXPECT_FALSE(QFileInfo::exists(oldPreview)) << oldPreview.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(newPreview)) << newPreview.toStdString();
+  }
+}
+
+// A push of a page's preview that is still under way when the page closes
+// leaves no preview file beside the page.
+TEST_F(MainScoutTest, APreviewWrittenWhileItsPageClosesIsNotLeftBehind) {
+  QByteArray lines;
+  for (int i = 0; i < 20000; ++i) lines += "<P>line " + QByteArray::number(i) + "</P>\r\n";
+  TfrmDoc* doc = Open(QStringLiteral("closing/page.html"), lines);
+  ASSERT_NE(doc, nullptr);
+  const QString preview = doc->PreviewFileName();
+  main_->btnRefreshClick();
+  ASSERT_TRUE(main_->PreviewPushWaiting());
+  ASSERT_TRUE(CloseAllDocuments());
+  EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
+  Settle();
+  EXPECT_FALSE(QFileInfo::exists(preview));
+}
+
+// A click anywhere in the pane gives the page the keys, and the page keeps
+// them when it is shown anew after the click: Page Down then scrolls it.
+TEST_F(MainScoutTest, AClickAnywhereInThePaneGivesThePageTheKeys) {
+  QByteArray lines;
+  for (int i = 0; i < 300; ++i) lines += "<P>line " + QByteArray::number(i) + "</P>\r\n";
+  TfrmDoc* doc = Open(QStringLiteral("keys.html"), lines);
+  ASSERT_NE(doc, nullptr);
+  main_->show();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  ASSERT_EQ(Browser()->ViewCount(), 1);
+  const auto page = [&] { return Browser()->GetView(0); };
+  for (QWidget* at : {static_cast<QWidget*>(page()), static_cast<QWidget*>(main_->rulerScoutV),
+                      static_cast<QWidget*>(main_->rulerScoutH)}) {
+    SCOPED_TRACE(at->objectName().toStdString());
+    ASSERT_TRUE(at->isVisible());
+    doc->rtfDoc()->setFocus();
+    ASSERT_TRUE(doc->rtfDoc()->hasFocus());
+    QTest::mouseClick(at, Qt::LeftButton, {}, QPoint(at->width() / 2, at->height() / 2));
+    EXPECT_TRUE(page()->hasFocus());
+  }
+  main_->btnRefreshClick();
+  ASSERT_TRUE(test::WaitFor([&] { return !main_->PreviewPushWaiting() && Showing(doc->PreviewFileName()); }));
+  EXPECT_TRUE(page()->hasFocus()) << "the page shown anew has the keys";
+  ASSERT_EQ(page()->ScrollTop(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+  EXPECT_GT(page()->ScrollTop(), 0);
 }
 
 TEST_F(MainScoutTest, RefreshKeepsEveryFramesPlace) {

@@ -4,9 +4,9 @@
 //   MainClass            the main window's class (TfrmMain, TfrmMainScout,
 //                        TfrmMainIE)
 //   WaitPreview [ADDRESS]  waits until the preview shows ADDRESS (by default
-//                        the active document's preview file, else the
-//                        placeholder page) and nothing loads; prints "ok",
-//                        or "timeout" after 30 s
+//                        the active document, with its address in the
+//                        address box, else the placeholder page) and
+//                        nothing loads; prints "ok", or "timeout" after 30 s
 //   PreviewURL           the preview's location
 //   Address              the address box's text
 //   Navigate ADDRESS     opens ADDRESS in the preview
@@ -40,6 +40,14 @@ bool SameAddress(const QString& a, const QString& b) {
   return QDir::isAbsolutePath(a) && QDir::isAbsolutePath(b) && QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
+// The active document as a user sees it in the preview: its text went there
+// (pages of one folder share one preview file, so the file's name alone does
+// not tell) and the address box names it.
+bool ShowsDocument(scout::TfrmMainScout& window, TfrmDoc& doc) {
+  const QString name = doc.FileName().isEmpty() ? QStringLiteral("Untitled") : doc.FileName();
+  return !doc.ScoutDirty() && window.cmbURL && window.cmbURL->currentText() == name;
+}
+
 void WaitPreview(scout::TfrmMainScout& window, const QStringList& args) {
   QString wanted = args.join(QLatin1Char(' '));
   QDeadlineTimer deadline(30000);
@@ -47,11 +55,9 @@ void WaitPreview(scout::TfrmMainScout& window, const QStringList& args) {
     QString shown;
     window.GetPreviewURL(shown);
     QString expected = wanted;
-    if (expected.isEmpty()) {
-      TfrmDoc* doc = ActiveDocument();
-      expected = doc ? doc->PreviewFileName() : scout::TfrmMainScout::PlaceholderFile();
-    }
-    if (window.PreviewSettled() && SameAddress(shown, expected)) {
+    TfrmDoc* doc = wanted.isEmpty() ? ActiveDocument() : nullptr;
+    if (expected.isEmpty()) expected = doc ? doc->PreviewFileName() : scout::TfrmMainScout::PlaceholderFile();
+    if (window.PreviewSettled() && SameAddress(shown, expected) && (!doc || ShowsDocument(window, *doc))) {
       PrintLine(QStringLiteral("ok"));
       return;
     }

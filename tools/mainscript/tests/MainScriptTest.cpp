@@ -327,6 +327,55 @@ TEST_F(MainScriptTest, DragOntoAFormsItemDropsThereAndAnUnknownItemIsAnError) {
   EXPECT_TRUE(unknown.errors.contains(QLatin1String("no item Nowhere"))) << Shown(unknown);
 }
 
+// WaitPreview waits until the preview shows the page opened last as a
+// user's eye sees it, with its name in the address box: pages of one folder
+// share their preview file, whose name alone does not tell them apart. The
+// browser window's preview, also after a link was followed in it.
+TEST_F(MainScriptTest, WaitPreviewWaitsForThePageOpenedLastInTheBrowserWindow) {
+  Write(QStringLiteral("registry.reg"),
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brindle\\Tabrix5\\Options\\Scout]\n"
+        "\"UseIEScout\"=dword:00000001\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Brindle\\Tabrix5\\Options\\General]\n"
+        "\"WelcomeMsgShown\"=dword:00000001\n");
+  Write(QStringLiteral("man/one.html"), "<html><body><a href=\"linked.html\">linked</a></body></html>");
+  Write(QStringLiteral("man/linked.html"), "<html><body><p>linked</p></body></html>");
+  for (const char* name : {"index", "two", "three"})
+    Write(QStringLiteral("man/%1.html").arg(QLatin1String(name)),
+          QByteArray("<html><body><p>") + name + "</p></body></html>");
+  const QString man = Path(QStringLiteral("man"));
+  const QString script = QStringLiteral("MainClass\n"
+                                      "Open %1/index.html\n"
+                                      "WaitPreview\n"
+                                      "Open %1/one.html\n"
+                                      "WaitPreview\n"
+                                      "Address\n"
+                                      "Key Tab ctlIE\n"
+                                      "Key Return ctlIE\n"
+                                      "WaitPreview %1/linked.html\n"
+                                      "Open %1/two.html\n"
+                                      "WaitPreview\n"
+                                      "Address\n"
+                                      "Open %1/three.html\n"
+                                      "WaitPreview\n"
+                                      "Address\n"
+                                      "PreviewURL\n")
+                           .arg(man);
+  // Run twice: the second run starts from the settings the first one left,
+  // as a user's next session does (it opens its pages quicker).
+  const TRun first = Run(script);
+  ASSERT_EQ(first.code, 0) << Shown(first);
+  const TRun run = Run(script);
+  ASSERT_EQ(run.code, 0) << Shown(run);
+  ASSERT_FALSE(run.lines.isEmpty()) << Shown(run);
+  TABRIX_NEED_FIXTURE(run.lines.first() == QLatin1String("TfrmMainIE"),
+                      "the web engine (package qt6-webengine) is not installed");
+  EXPECT_EQ(run.lines.mid(1), (QStringList{QStringLiteral("ok"), QStringLiteral("ok"),
+                                           man + QStringLiteral("/one.html"), QStringLiteral("ok"), QStringLiteral("ok"),
+                                           man + QStringLiteral("/two.html"), QStringLiteral("ok"),
+                                           man + QStringLiteral("/three.html"), man + QStringLiteral("/~txprev.htm")}))
+      << Shown(run);
+}
+
 TEST_F(MainScriptTest, StatusKeepsTheCommandsTextWhateverThePreviewWritesAfter) {
   Write(QStringLiteral("page.html"), "<P>tree tree tree</P>");
   const TRun run = Run(QStringLiteral("Open %1\n"

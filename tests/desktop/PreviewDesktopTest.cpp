@@ -1,0 +1,182 @@
+// The preview pane of the real program under X, as a user meets it: a page
+// saved elsewhere takes its preview along and leaves no preview file behind,
+// a click on the preview gives it the keys, and the browser-window preview
+// still shows the pages opened after a link was followed in it. The pages
+// paint their backgrounds in colours no other part of the screen shows, so
+// that the preview can be found in the screen's picture.
+
+#include "DesktopFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace tabrix::desktop;
+
+namespace {
+
+class PreviewDesktopTest : public DesktopFixture {
+ protected:
+  // Where the screen shows that colour.
+  static QRect AreaOf(const QImage& screen, QRgb colour) {
+    QRect area;
+    for (int y = 0; y < screen.height(); y += 2)
+      for (int x = 0; x < screen.width(); x += 2)
+        if ((screen.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) area |= QRect(x, y, 2, 2);
+    return area;
+  }
+  // Waits until the screen shows the colour over at least a 100 by 50 area.
+  static QRect WaitForArea(QRgb colour, int timeoutMs = 20000) {
+    QRect area;
+    WaitUntil(
+        [&] {
+          area = AreaOf(Screen(), colour);
+          return area.width() >= 100 && area.height() >= 50;
+        },
+        timeoutMs);
+    return area;
+  }
+  // A page of many lines on a background of that colour ("#RRGGBB").
+  static QByteArray LongPage(const char* background, const char* word) {
+    QByteArray page = QByteArray("<html>\n<body bgcolor=\"") + background + "\">\n";
+    for (int i = 0; i < 200; ++i) page += QByteArray("<p>") + word + " line " + QByteArray::number(i) + "</p>\n";
+    return page + "</body>\n</html>\n";
+  }
+  // Types a file's full name into the file dialog a key opened, and
+  // confirms it.
+  static void ChooseFile(TProgram& program, const QString& key, const QString& file) {
+    const int shown = program.Windows().size();
+    Key(key);
+    ASSERT_TRUE(program.WaitMoreWindows(shown)) << "the file dialog opens";
+    Type(file);
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(program.WaitWindows(shown)) << "the file dialog closes";
+  }
+  static void Exit(TProgram& program) {
+    ActivateWindow(program.MainWindow());
+    const int shown = program.Windows().size();
+    Key(QStringLiteral("alt+f"));
+    ASSERT_TRUE(program.WaitMoreWindows(shown));
+    Key(QStringLiteral("x"));
+    EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
+  }
+};
+
+// Save As into another folder, then the program's end: the preview follows
+// the page to its new folder (its preview file is written there), the
+// preview file beside the old name goes at once, and the one beside the
+// new name goes at the end.
+TEST_F(PreviewDesktopTest, SaveAsOfAPreviewedPageThenExitLeavesNoPreviewFile) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QString oldPreview = box.File(QStringLiteral("~txprev.htm"));
+  const QString newPreview = box.File(QStringLiteral("moved/~txprev.htm"));
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(oldPreview); }, 10000)) << "the page is previewed";
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("moved"))));
+  ChooseFile(*program, QStringLiteral("ctrl+shift+s"), box.File(QStringLiteral("moved/page.html")));
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("moved/page.html"))); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowName(program->MainWindow()).contains(QStringLiteral("moved/page.html")); },
+                        5000));
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(newPreview); }, 10000)) << "the preview follows the page";
+  EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(oldPreview); }, 5000)) << "the old folder keeps no preview";
+  Screen(QStringLiteral("preview-after-save-as"));
+  Exit(*program);
+  EXPECT_FALSE(QFileInfo::exists(oldPreview));
+  EXPECT_FALSE(QFileInfo::exists(newPreview));
+}
+
+// A click on the preview's picture, then Page Down: the preview scrolls and
+// the editor stays where it was; also when the preview is refreshed after
+// the click (the timer's refresh of text typed just before), and when the
+// click brings the program's window forward from behind another one.
+TEST_F(PreviewDesktopTest, PageDownAfterAClickOnThePreviewScrollsThePreview) {
+  TSandbox box;
+  PageAlone(box);
+  box.AddSettings(QStringLiteral("[Options\\Scout]\n\"ScoutRefresh\"=dword:00000001\n"
+                                 "\"ScoutRefreshRate\"=dword:00000001\n"));
+  constexpr QRgb kPreviewBack = 0x30C0A0;
+  box.Write(QStringLiteral("page.html"), LongPage("#30C0A0", "preview"));
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QRect preview = WaitForArea(kPreviewBack);
+  ASSERT_GE(preview.height(), 50) << "the preview shows the page";
+  const QRect editor = EditorArea(Screen());
+  ASSERT_GT(editor.height(), 50) << "the editor shows";
+  const QString previewFile = box.File(QStringLiteral("~txprev.htm"));
+  enum { Refreshed, FromBehind };
+  for (const int how : {Refreshed, FromBehind}) {
+    SCOPED_TRACE(how == Refreshed ? "refreshed after the click" : "window behind another");
+    Click(editor.center());
+    QProcess other;
+    if (how == Refreshed) {
+      // Typed just before the click: the timer's refresh comes after it.
+      Key(QStringLiteral("ctrl+Home"));
+      Type(QStringLiteral("typed"));
+      Click(preview.center());
+      ASSERT_TRUE(WaitUntil([&] {
+        QFile file(previewFile);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("typed");
+      }, 10000)) << "the preview is refreshed";
+    } else {
+      other.start(QStringLiteral("xmessage"), {QStringLiteral("-center"), QStringLiteral("another window")});
+      ASSERT_TRUE(WaitUntil([&] { return !ActiveWindow().isEmpty() && ActiveWindow() != program->MainWindow(); },
+                            10000))
+          << "another window has the focus";
+      Click(preview.center());
+      ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+    }
+    // The page is in and painted once the screen holds still.
+    QImage before = Screen();
+    WaitUntil(
+        [&] {
+          const QImage now = Screen();
+          const bool still = ChangedPixels(before, now, preview) == 0;
+          before = now;
+          return still;
+        },
+        5000);
+    Key(QStringLiteral("Next"));
+    EXPECT_TRUE(WaitUntil([&] { return ChangedPixels(before, Screen(), preview) > 200; }, 5000))
+        << "Page Down scrolls the preview";
+    EXPECT_LT(ChangedPixels(before, Screen(), editor), 200) << "the editor does not scroll";
+    Screen(QStringLiteral("preview-page-down-%1").arg(how));
+    if (other.state() != QProcess::NotRunning) {
+      other.kill();
+      other.waitForFinished();
+    }
+  }
+}
+
+// With the browser window as the preview: after a link followed inside the
+// previewed page, a page opened next (from another folder) is previewed.
+TEST_F(PreviewDesktopTest, APageOpenedAfterALinkFollowedInTheBrowserWindowIsPreviewed) {
+  TSandbox box;
+  PageAlone(box);
+  box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+  constexpr QRgb kFirst = 0xE0A020, kLinked = 0x2060E0, kOpened = 0xA020E0;
+  box.Write(QStringLiteral("first.html"),
+            "<html><body style=\"background:#E0A020\">\n"
+            "<a href=\"linked.html\" style=\"display:block;height:400px;background:#E0A020\">linked</a>\n"
+            "</body></html>\n");
+  box.Write(QStringLiteral("linked.html"), "<html><body style=\"background:#2060E0\"><p>linked</p></body></html>\n");
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("other"))));
+  box.Write(QStringLiteral("other/opened.html"),
+            "<html><body style=\"background:#A020E0\"><p>opened</p></body></html>\n");
+  auto program = Start(box, {box.File(QStringLiteral("first.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QRect first = WaitForArea(kFirst, 30000);
+  ASSERT_GE(first.height(), 50) << "the browser window previews the page";
+  Click(first.center());
+  EXPECT_GE(WaitForArea(kLinked).height(), 50) << "the link is followed";
+  Screen(QStringLiteral("browser-preview-linked"));
+  ActivateWindow(program->MainWindow());
+  ChooseFile(*program, QStringLiteral("ctrl+o"), box.File(QStringLiteral("other/opened.html")));
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("other/~txprev.htm"))); }, 10000));
+  EXPECT_GE(WaitForArea(kOpened).height(), 50) << "the page opened next is previewed";
+  Screen(QStringLiteral("browser-preview-opened"));
+}
+
+}  // namespace
