@@ -94,12 +94,22 @@ TEST(MainScriptMemory, APageTooLargeForTheMemoryLeftLeavesTheScriptAndThePage) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(text), text.size());
   }
+  {
+    // The plain main window: no web engine that goes on mapping memory in
+    // the background once the limit is set.
+    QFile settings(home.filePath(QStringLiteral("registry.reg")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brindle\\Tabrix5\\Options\\Editing]\r\n"
+                   "\"LowMemDoc\"=dword:00000001\r\n\r\n");
+  }
   const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
   ASSERT_FALSE(prlimit.isEmpty()) << "prlimit (util-linux) is needed";
   QProcess script;
   QProcessEnvironment env = ScriptEnvironment(home);
-  // Large blocks each get a mapping of their own, given back when freed.
+  // Large blocks each get a mapping of their own, given back when freed,
+  // and a thread started later takes no heap of its own.
   env.insert(QStringLiteral("MALLOC_MMAP_THRESHOLD_"), QStringLiteral("262144"));
+  env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
   script.setProcessEnvironment(env);
   script.start(QStringLiteral(MAINSCRIPT_PROGRAM), {});
   ASSERT_TRUE(script.waitForStarted());
