@@ -12,12 +12,12 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QPushButton>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <csignal>
 #include <cstdio>
 #include <functional>
-#include <csignal>
 #include <memory>
 #include <gtest/gtest.h>
 #include <malloc.h>

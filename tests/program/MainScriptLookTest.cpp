@@ -2,8 +2,8 @@
 // toolbar button with the name of its picture, and the labels of the form
 // shown last as they are drawn; and that it lives on when memory runs out.
 
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
