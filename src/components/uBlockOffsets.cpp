@@ -12,7 +12,13 @@ void TBlockOffsets::Reset(std::vector<int> sizes) {
   total_ = std::accumulate(sizes_.begin(), sizes_.end(), 0);
 }
 
+void TBlockOffsets::Reserve(size_t count) {
+  sizes_.reserve(count);
+  starts_.reserve(count);
+}
+
 void TBlockOffsets::Replace(int first, int last, const std::vector<int>& sizes) {
+  Reserve(sizes_.size() - static_cast<size_t>(last - first) + sizes.size());
   const auto from = sizes_.begin() + first;
   total_ -= std::accumulate(from, sizes_.begin() + last, 0);
   total_ += std::accumulate(sizes.begin(), sizes.end(), 0);

@@ -13,8 +13,12 @@ class TBlockOffsets {
  public:
   /// Replaces every block by blocks of the given sizes.
   void Reset(std::vector<int> sizes);
-  /// Replaces the blocks [first, last) by blocks of the given sizes.
+  /// Replaces the blocks [first, last) by blocks of the given sizes. Room
+  /// is taken first: when it runs out nothing has changed.
   void Replace(int first, int last, const std::vector<int>& sizes);
+  /// Takes room for count blocks, so that a Replace up to that many cannot
+  /// run out of memory.
+  void Reserve(size_t count);
   /// Adds delta to the size of one block.
   void Grow(int block, int delta);
 

@@ -276,8 +276,8 @@ void RenewScintillaDocument(QsciScintilla& view) {
 
 // Runs a step that takes text from the clipboard or gives it there. Memory
 // QScintilla does not find, whether it says so in its status or throws,
-// ends the step and is told; after a throw the view goes on with a new
-// document, which refill gives the text again. The program goes on.
+// ends the step and is told; after a throw refill gives the view the text
+// again in a new document. The program goes on.
 template <typename Step, typename Refill>
 void WithinMemory(QsciScintilla& view, const QString& failure, Step&& step, Refill&& refill) {
   TakeOutOfMemory(view);
@@ -287,18 +287,12 @@ void WithinMemory(QsciScintilla& view, const QString& failure, Step&& step, Refi
   } catch (const std::bad_alloc&) {
     thrown = true;
   }
-  if (thrown) {
-    try {
-      RenewScintillaDocument(view);
-      refill();
-    } catch (const std::bad_alloc&) {
-      // The view stays empty; the document still holds its text.
-    }
-  }
+  if (thrown) refill();
   if (TakeOutOfMemory(view) || thrown) MessageDlg(failure, mtError, mbOK);
 }
 
 const QString kNoMemoryToPaste = QStringLiteral("There is not enough memory to paste the text.");
+const QString kNoMemoryToShow = QStringLiteral("There is not enough memory to show the change.");
 
 }  // namespace
 
@@ -355,25 +349,47 @@ TViewText MakeViewText(int length, const std::function<QString(int, int)>& piece
 
 void THTMLEditView::PushWholeText(TViewText* prepared) {
   const int length = document_ ? document_->Length() : 0;
-  TViewText made;
-  if (!prepared || prepared->Length != length) {
-    made = MakeViewText(length, [this](int from, int to) { return document_->GetTextRange(from, to); });
-    prepared = &made;
-  }
-  const QByteArray& bytes = prepared->Bytes;
   marks_.Reset();
-  for (const TPositionMark& mark : prepared->Marks) marks_.Append(mark);
-  asciiOnly_ = bytes.size() == length;
   Quietly([&] {
     applyingServer_ = true;
     const auto applied = qScopeGuard([this] { applyingServer_ = false; });
-    // By length, not up to a NUL as SCI_SETTEXT reads: a page may hold one,
-    // and the view must hold the server's whole text. The caret starts at
-    // the top, as after SCI_SETTEXT.
-    ReplaceBytes(0, static_cast<int>(SendScintilla(SCI_GETLENGTH)), bytes);
+    if (prepared && prepared->Length == length) {
+      for (const TPositionMark& mark : prepared->Marks) marks_.Append(mark);
+      asciiOnly_ = prepared->Bytes.size() == length;
+      // By length, not up to a NUL as SCI_SETTEXT reads: a page may hold
+      // one, and the view must hold the server's whole text.
+      ReplaceBytes(0, static_cast<int>(SendScintilla(SCI_GETLENGTH)), prepared->Bytes);
+    } else {
+      // Converted and inserted piece by piece into room taken at once for
+      // at least the whole text: the text is never one string or one byte
+      // array here, and QScintilla never holds its buffers twice to grow
+      // them, so a text that fitted fits again.
+      // One byte more than the text: QScintilla grows its buffers when an
+      // insertion fills the room left exactly.
+      ReplaceBytes(0, static_cast<int>(SendScintilla(SCI_GETLENGTH)), {});
+      SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length) + 1);
+      int bytes = 0;
+      std::vector<TPositionMark> marks;
+      QByteArray piece;
+      for (int from = 0; from < length;) {
+        QString part = document_->GetTextRange(from, std::min(length, from + PushPiece));
+        if (from + part.size() < length && part.back().isHighSurrogate()) part.chop(1);
+        piece.resize(0);
+        marks.clear();
+        AppendMarkedUtf8(piece, part, {bytes, from}, marks);
+        ReplaceBytes(bytes, bytes, piece);
+        for (const TPositionMark& mark : marks) marks_.Append(mark);
+        bytes += static_cast<int>(piece.size());
+        from += static_cast<int>(part.size());
+      }
+      asciiOnly_ = bytes == length;
+    }
+    // The caret starts at the top, as after SCI_SETTEXT.
     SendScintilla(SCI_SETEMPTYSELECTION, 0);
     textChangedQuietly_ = true;
   });
+  inStep_ = true;
+  setReadOnly(false);
 }
 
 void THTMLEditView::ReplaceBytes(int startByte, int endByte, const QByteArray& bytes) {
@@ -437,53 +453,123 @@ bool THTMLEditView::AddMarkAfter(TPositionMark& mark) const {
 
 void THTMLEditView::OnServerReplaced(int position, int removedLength, int insertedLength) {
   if (!applyingView_) {
-    // The text before position is still the same on both sides, and the
-    // removed range is still in QScintilla, so both convert as they are.
-    const int startByte = ByteFromChar(position);
-    const int endByte = ByteFromChar(position + removedLength);
-    const QString removed = QAccessible::isActive() ? BytesAsText(startByte, endByte) : QString();
-    std::vector<TPositionMark> marks;
-    int insertedBytes = 0;
-    Quietly([&] {
-      applyingServer_ = true;
-      if (insertedLength <= PushPiece) {
-        QByteArray bytes;
-        bytes.reserve(insertedLength + insertedLength / 8);
-        AppendMarkedUtf8(bytes, document_->GetTextRange(position, position + insertedLength), {startByte, position},
-                         marks);
-        ReplaceBytes(startByte, endByte, bytes);
-        insertedBytes = static_cast<int>(bytes.size());
-      } else {
-        // A page-wide change goes over piece by piece, each inserted where the
-        // one before ended: the deleted range left the room for them, so
-        // QScintilla's buffers grow only by what the change adds.
-        ReplaceBytes(startByte, endByte, {});
-        QByteArray bytes;
-        for (int from = position; from < position + insertedLength;) {
-          QString piece = document_->GetTextRange(from, std::min(position + insertedLength, from + PushPiece));
-          if (from + piece.size() < position + insertedLength && piece.back().isHighSurrogate()) piece.chop(1);
-          bytes.resize(0);
-          AppendMarkedUtf8(bytes, piece, {startByte + insertedBytes, from}, marks);
-          ReplaceBytes(startByte + insertedBytes, startByte + insertedBytes, bytes);
-          insertedBytes += static_cast<int>(bytes.size());
-          from += static_cast<int>(piece.size());
-        }
+    const int caret = position + insertedLength;
+    if (!inStep_) {
+      // The view showed nothing since memory ran out: it tries again.
+      if (RefillView()) SetSelection(caret, caret);
+      else TellNoMemoryToShow();
+    } else {
+      TakeOutOfMemory(*this);
+      bool failed = false;
+      try {
+        PushChange(position, removedLength, insertedLength);
+      } catch (const std::bad_alloc&) {
+        failed = true;
       }
-      applyingServer_ = false;
-      textChangedQuietly_ = true;
-    });
-    marks_.Replace(startByte, endByte - startByte, removedLength, insertedBytes, insertedLength);
-    for (const TPositionMark& mark : marks) marks_.Insert(mark);
-    if (document_ && position == 0 && insertedLength == document_->Length()) {
-      asciiOnly_ = insertedBytes == insertedLength;
-    } else if (insertedBytes != insertedLength) {
-      asciiOnly_ = false;
+      if (TakeOutOfMemory(*this) || failed) ShowAgainAfterNoMemory(caret);
     }
-    if (QAccessible::isActive())
-      NotifyAccessibleChange(position, removed, document_->GetTextRange(position, position + insertedLength));
   }
   emit DocumentChanged(0, position, insertedLength - removedLength);
   CheckSelection();
+}
+
+void THTMLEditView::PushChange(int position, int removedLength, int insertedLength) {
+  // The text before position is still the same on both sides, and the
+  // removed range is still in QScintilla, so both convert as they are.
+  const int startByte = ByteFromChar(position);
+  const int endByte = ByteFromChar(position + removedLength);
+  const QString removed = QAccessible::isActive() ? BytesAsText(startByte, endByte) : QString();
+  std::vector<TPositionMark> marks;
+  int insertedBytes = 0;
+  Quietly([&] {
+    applyingServer_ = true;
+    const auto applied = qScopeGuard([this] { applyingServer_ = false; });
+    if (insertedLength <= PushPiece) {
+      QByteArray bytes;
+      bytes.reserve(insertedLength + insertedLength / 8);
+      AppendMarkedUtf8(bytes, document_->GetTextRange(position, position + insertedLength), {startByte, position},
+                       marks);
+      ReplaceBytes(startByte, endByte, bytes);
+      insertedBytes = static_cast<int>(bytes.size());
+    } else {
+      // A page-wide change goes over piece by piece, each inserted where the
+      // one before ended: the deleted range left the room for them, so
+      // QScintilla's buffers grow only by what the change adds.
+      ReplaceBytes(startByte, endByte, {});
+      QByteArray bytes;
+      for (int from = position; from < position + insertedLength;) {
+        QString piece = document_->GetTextRange(from, std::min(position + insertedLength, from + PushPiece));
+        if (from + piece.size() < position + insertedLength && piece.back().isHighSurrogate()) piece.chop(1);
+        bytes.resize(0);
+        AppendMarkedUtf8(bytes, piece, {startByte + insertedBytes, from}, marks);
+        ReplaceBytes(startByte + insertedBytes, startByte + insertedBytes, bytes);
+        insertedBytes += static_cast<int>(bytes.size());
+        from += static_cast<int>(piece.size());
+      }
+    }
+    textChangedQuietly_ = true;
+  });
+  marks_.Replace(startByte, endByte - startByte, removedLength, insertedBytes, insertedLength);
+  for (const TPositionMark& mark : marks) marks_.Insert(mark);
+  if (document_ && position == 0 && insertedLength == document_->Length()) {
+    asciiOnly_ = insertedBytes == insertedLength;
+  } else if (insertedBytes != insertedLength) {
+    asciiOnly_ = false;
+  }
+  if (QAccessible::isActive())
+    NotifyAccessibleChange(position, removed, document_->GetTextRange(position, position + insertedLength));
+}
+
+// QScintilla found no room for a change the server made. The server keeps
+// the change, and what QScintilla holds of it (a part, or a document that
+// refuses every later change) is let go: the view takes the whole text anew
+// in a new document, which needs no more room than the text had before.
+// Where even that finds none, the view shows nothing and takes no typing
+// until it shows the text again (ShowsDocument), so that nothing is typed
+// or saved that the user does not see. Either way the user is told, once
+// the server's change is over.
+void THTMLEditView::ShowAgainAfterNoMemory(int caret) {
+  ClosePopups();
+  EndTypingRun();
+  pending_ = TPendingChange();
+  bookmarks_.clear();
+  if (RefillView()) SetSelection(caret, caret);
+  TellNoMemoryToShow();
+}
+
+// Told once the server's change is over: a box now would run the event loop
+// while the server is still in the middle of it.
+void THTMLEditView::TellNoMemoryToShow() {
+  if (noMemoryToTell_) return;
+  noMemoryToTell_ = true;
+  QTimer::singleShot(0, this, [this] {
+    noMemoryToTell_ = false;
+    MessageDlg(kNoMemoryToShow, mtError, mbOK);
+  });
+}
+
+bool THTMLEditView::ShowDocumentAgain() { return inStep_ || RefillView(); }
+
+bool THTMLEditView::RefillView() {
+  bool shown = true;
+  try {
+    RenewScintillaDocument(*this);
+    PushWholeText(nullptr);
+    shown = !TakeOutOfMemory(*this);
+  } catch (const std::bad_alloc&) {
+    shown = false;
+  }
+  if (shown) return true;
+  try {
+    RenewScintillaDocument(*this);
+  } catch (const std::bad_alloc&) {
+  }
+  TakeOutOfMemory(*this);
+  marks_.Reset();
+  asciiOnly_ = true;
+  inStep_ = false;
+  setReadOnly(true);
+  return false;
 }
 
 // QScintilla announces each change before it makes it (the positions are
@@ -929,7 +1015,7 @@ void THTMLEditView::CopyToClipboard() { copy(); }
 void THTMLEditView::PasteFromClipboard() {
   WithinMemory(
       *this, kNoMemoryToPaste, [this] { AsUserStep(undo::Replace, [this] { paste(); }); },
-      [this] { PushWholeText(nullptr); });
+      [this] { RefillView(); });
 }
 
 void THTMLEditView::ClosePopups() {
@@ -1030,7 +1116,7 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
                                 : kNoMemoryToPaste;
     WithinMemory(
         *this, failure, [&] { AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
-        [this] { PushWholeText(nullptr); });
+        [this] { RefillView(); });
   }
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
   if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());

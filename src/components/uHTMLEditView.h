@@ -102,6 +102,13 @@ class THTMLEditView : public QsciScintilla {
   /// server already holds the new text and the view not yet, so nothing may
   /// map between the two.
   bool ApplyingServerChange() const { return applyingServer_; }
+  /// False while the view shows nothing of its document because QScintilla
+  /// found no room for its text (it then takes no typing either): what the
+  /// document holds is then not what the user sees.
+  bool ShowsDocument() const { return inStep_; }
+  /// Tries to show the document's text again where it did not; true when
+  /// the view shows it.
+  bool ShowDocumentAgain();
   bool HideSelection() const { return hideSelection_; }
   void SetHideSelection(bool hide);
   /// The two ends of the word at pos (equal when there is none).
@@ -308,6 +315,12 @@ class THTMLEditView : public QsciScintilla {
   /// Ctrl+Space where completion has something to offer.
   bool AsksForCompletion(const QKeyEvent* event) const;
   void OnServerReplaced(int position, int removedLength, int insertedLength);
+  void PushChange(int position, int removedLength, int insertedLength);
+  void ShowAgainAfterNoMemory(int caret);
+  void TellNoMemoryToShow();
+  // The whole text anew in a new QScintilla document; false, with the view
+  // empty and read-only, where QScintilla has no room for it.
+  bool RefillView();
   void OnViewModified(int position, int modificationType, const char* text, int length);
   void FlushPendingChange();
   // Runs action with QScintilla announcing only the changes it is about to
@@ -356,6 +369,8 @@ class THTMLEditView : public QsciScintilla {
   bool applyingServer_ = false;  // pushing a server change into QScintilla
   bool applyingView_ = false;    // passing a QScintilla change to the server
   bool asciiOnly_ = true;        // the whole text is ASCII: bytes are characters
+  bool inStep_ = true;           // QScintilla holds the server's whole text
+  bool noMemoryToTell_ = false;  // a failed push is yet to be told
   mutable TPositionMarks marks_;  // bytes and characters at the same places
   int quietDepth_ = 0;
   bool textChangedQuietly_ = false;

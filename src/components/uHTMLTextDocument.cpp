@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <algorithm>
+#include <new>
 
 namespace tabrix {
 
@@ -204,8 +205,17 @@ void HTMLTextDocument::ReplaceText(int Start, int Count, const QString& Text, co
   QString description = Description;
   if (description.isEmpty()) description = Count == 0 ? undo::Typing : Text.isEmpty() ? undo::Delete : undo::Replace;
   const QString removed = store_.Range(Start, Start + Count);
-  undo_.Record(Start, removed, Text, description);
-  Apply(Start, Count, Text, removed);
+  // The text changes before the history takes it: the store changes all or
+  // nothing, and a history that finds no room gets the old text back, so
+  // memory running out leaves the document as it was.
+  store_.Replace(Start, Count, Text);
+  try {
+    undo_.Record(Start, removed, Text, description);
+  } catch (const std::bad_alloc&) {
+    store_.Replace(Start, static_cast<int>(Text.size()), removed);
+    throw;
+  }
+  Applied(Start, Count, Text, removed);
 }
 
 void HTMLTextDocument::InsertText(const QString& Text, int Position, const QString& Description) {
@@ -224,6 +234,10 @@ void HTMLTextDocument::ApplyChange(int start, int count, QStringView text) {
 
 void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed) {
   store_.Replace(start, count, text);
+  Applied(start, count, text, removed);
+}
+
+void HTMLTextDocument::Applied(int start, int count, QStringView text, const QString& removed) {
   // Over most of the text a fresh split is cheaper than a local one.
   if (std::max<qsizetype>(count, text.size()) > Length() / 2) {
     elements_.Build(store_);

@@ -166,6 +166,8 @@ class HTMLTextDocument : public QObject {
   // Changes the text without recording it (undo and redo).
   void ApplyChange(int start, int count, QStringView text);
   void Apply(int start, int count, QStringView text, const QString& removed);
+  // What follows a change of the store: the elements, the revision, the news.
+  void Applied(int start, int count, QStringView text, const QString& removed);
   // Replaces count characters at each of starts as one change (see
   // TTextStore::ReplaceEach), without recording it.
   void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,

@@ -337,8 +337,9 @@ void TTextStore::Replace(int start, int count, QStringView text) {
   const int size = static_cast<int>(block.size());
   // Most edits stay inside one block and leave it small enough.
   if (offset + count <= size && size - count + text.size() <= kMaxBlock) {
-    lineFeeds_.Grow(first, CountLineFeeds(text) - CountLineFeeds(QStringView(block).mid(offset, count)));
+    const int lineFeeds = CountLineFeeds(text) - CountLineFeeds(QStringView(block).mid(offset, count));
     block.replace(offset, count, text.toString());
+    lineFeeds_.Grow(first, lineFeeds);
     offsets_.Grow(first, static_cast<int>(text.size()) - count);
     if (block.isEmpty() && offsets_.Count() > 1) ReplaceBlocks(first, first + 1, {});
     return;
@@ -395,6 +396,12 @@ void TTextStore::ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QStrin
     sizes.push_back(static_cast<int>(block.size()));
     lineFeeds.push_back(CountLineFeeds(block));
   }
+  // All the room first: past it nothing can fail, so a change that runs out
+  // of memory leaves the text as it was.
+  const size_t count = blocks_.size() - static_cast<size_t>(lastBlock - firstBlock) + fresh.size();
+  blocks_.reserve(count);
+  offsets_.Reserve(count);
+  lineFeeds_.Reserve(count);
   blocks_.erase(blocks_.begin() + firstBlock, blocks_.begin() + lastBlock);
   blocks_.insert(blocks_.begin() + firstBlock, std::make_move_iterator(fresh.begin()),
                  std::make_move_iterator(fresh.end()));

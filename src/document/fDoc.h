@@ -76,6 +76,8 @@ class TfrmDoc : public QWidget {
   /// The text as it stands now, for a reader on another thread (see
   /// HTMLTextDocument::Store).
   std::shared_ptr<const TTextStore> TextSnapshot() const;
+  /// The whole text as one string: as much memory again as the page, so
+  /// it raises std::bad_alloc where there is none (see WithinMemory).
   QString Text() const;
   /// Replaces the whole text (one undoable step).
   void SetText(const QString& text);
@@ -602,6 +604,7 @@ class TfrmDoc : public QWidget {
   void AfterSave();
   // Writes the text to fileName; kindName (fileName when empty) tells whether it is HTML.
   bool WriteTo(const QString& fileName, const QString& kindName = QString());
+  bool WriteText(const QString& fileName, const QString& kind);
   void SetCaption(const QString& caption);
   void SetDirty(bool dirty);
   void RecordForReopening();

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <new>
 
 namespace tabrix {
@@ -116,6 +117,7 @@ void TfrmDoc::WriteTempCopy() {
     server_->SaveToFile(tempCopyName_);
   } catch (const EDocumentError&) {
     // Without a copy the next save writes no backup; the document is unharmed.
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -248,10 +250,24 @@ void TfrmDoc::CycleEOLType() { SetEOLType((EOLType() + 1) % 3); }
 // Saving
 
 bool TfrmDoc::WriteTo(const QString& fileName, const QString& kindName) {
+  // Only what the user sees is saved: a view that found no room for the
+  // text must show it again first.
+  const QString kind = kindName.isEmpty() ? fileName : kindName;
+  bool written = false;
+  try {
+    written = rtfDoc_->ShowDocumentAgain() && WriteText(fileName, kind);
+    if (rtfDoc_->ShowsDocument()) return written;
+  } catch (const std::bad_alloc&) {
+    // The old file stays whole: it is replaced only by a complete new one.
+  }
+  SayNotEnoughMemoryTo(QStringLiteral("save ") + QDir::toNativeSeparators(fileName));
+  return false;
+}
+
+bool TfrmDoc::WriteText(const QString& fileName, const QString& kind) {
   // Characters the file's encoding cannot hold are written as character
   // references where those read back; anywhere else only another encoding
   // keeps them.
-  const QString kind = kindName.isEmpty() ? fileName : kindName;
   // The text is encoded once on the way to the file; only a text that its
   // encoding refused is looked at again, to ask.
   try {
@@ -286,9 +302,8 @@ void TfrmDoc::AfterSave() {
 bool TfrmDoc::Save() {
   if (!setup_ || saving_) return false;
   saving_ = true;
-  const bool saved = internetFile_ ? SaveRemote() : fileName_.isEmpty() ? SaveAs() : SaveLocal();
-  saving_ = false;
-  return saved;
+  const auto over = qScopeGuard([this] { saving_ = false; });
+  return internetFile_ ? SaveRemote() : fileName_.isEmpty() ? SaveAs() : SaveLocal();
 }
 
 bool TfrmDoc::SaveLocal() {

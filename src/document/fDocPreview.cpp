@@ -43,7 +43,12 @@ bool TfrmDoc::WritePreviewAndLaunch(const QString& browser) {
   if (!setup_) return false;
   const QString preview = PreviewFileName();
   QString error;
-  if (!SaveTextFile(preview, Text(), &error)) {
+  // Written from the store as it is encoded: a page is never copied whole
+  // for its preview.
+  bool unfit = false;
+  const bool written = server_->Store().SaveAtomically(preview, TextEncoding::Utf8, eolWindows, unfit, &error) ||
+                       (unfit && SaveTextFile(preview, Text(), &error));
+  if (!written) {
     MessageDlg(error.isEmpty() ? QStringLiteral("Could not write ") + preview : error, mtError, mbOK);
     return false;
   }

@@ -10,6 +10,7 @@
 #include "common/uOptions.h"
 #include "common/uPublishText.h"
 #include "components/uHTMLTextDocument.h"
+#include "document/uDocumentFiles.h"
 #include "document/uTextTransforms.h"
 #include "platform/MessageDlg.h"
 
@@ -29,11 +30,14 @@ const QString kLinksStep = QStringLiteral("Convert Links");
 
 int TfrmDoc::TransformText(const QString& description, const std::function<int(QString&)>& change) {
   if (!setup_) return 0;
-  const QString before = server_->Text();
-  QString after = before;
-  const int count = change(after);
-  ReplaceChangedSpan(*server_, before, std::move(after), description);
-  return count;
+  int count = 0;
+  const bool changed = WithinMemory(QStringLiteral("change the text"), [&] {
+    const QString before = server_->Text();
+    QString after = before;
+    count = change(after);
+    ReplaceChangedSpan(*server_, before, std::move(after), description);
+  });
+  return changed ? count : 0;
 }
 
 void TfrmDoc::StripTags() {

@@ -158,8 +158,11 @@ TReadAhead::TReadAhead() = default;
 TReadAhead::~TReadAhead() = default;
 
 void SayNotEnoughMemoryToOpen(const QString& fileName) {
-  MessageDlg(QStringLiteral("There is not enough memory to open %1.").arg(QDir::toNativeSeparators(fileName)), mtError,
-             mbOK);
+  SayNotEnoughMemoryTo(QStringLiteral("open ") + QDir::toNativeSeparators(fileName));
+}
+
+void SayNotEnoughMemoryTo(const QString& what) {
+  MessageDlg(QStringLiteral("There is not enough memory to %1.").arg(what), mtError, mbOK);
 }
 
 bool DocumentOpening() { return !Openings().Waiting.empty(); }

@@ -7,6 +7,7 @@
 #include "platform/AtomicSave.h"
 
 #include <QString>
+#include <new>
 #include <QStringList>
 #include <memory>
 
@@ -54,6 +55,23 @@ TfrmDoc* FindOrOpenDocument(const QString& fileName);
 bool OpenDocument(const QString& fileName);
 /// Tells the user the file could not be opened for want of memory.
 void SayNotEnoughMemoryToOpen(const QString& fileName);
+/// Tells the user "There is not enough memory to <what>.".
+void SayNotEnoughMemoryTo(const QString& what);
+/// Runs task, whose memory grows with a page (its whole text, a change of
+/// all of it). Memory running out ends the task, not the program: the user
+/// is told as SayNotEnoughMemoryTo(what) says, and false comes back. The
+/// document servers change all or nothing, so a page the task changed
+/// through its server stays as it was.
+template <class Task>
+bool WithinMemory(const QString& what, Task&& task) {
+  try {
+    task();
+    return true;
+  } catch (const std::bad_alloc&) {
+  }
+  SayNotEnoughMemoryTo(what);
+  return false;
+}
 /// Whether an open is waiting for its file to be read.
 bool DocumentOpening();
 /// Ends every open that waits for its reading: they open nothing, and

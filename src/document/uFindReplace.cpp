@@ -3,6 +3,7 @@
 #include "common/uUIChores.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
+#include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
 
@@ -141,10 +142,11 @@ void TFindReplaceLogic::ReplaceAll() {
   Count = 0;
   TfrmDoc* doc = activeDocument_();
   if (!doc || !doc->Setup() || FindText.isEmpty()) return;
-  {
+  const bool replaced = WithinMemory(QStringLiteral("replace the text"), [&] {
     const TBusyCursor busy;
     Count = doc->DocumentServer()->ReplaceAll(FindText, ReplaceText, WholeWord, MatchCase);
-  }
+  });
+  if (!replaced) return;
   const QString report = QString::number(Count) + kReplacementsMade;
   ShowStatusText(report);
   MessageDlg(report, mtInformation, mbOK);

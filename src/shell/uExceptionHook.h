@@ -1,7 +1,8 @@
 #pragma once
 // The application object with the program's exception hook: an exception
 // that escapes an event handler is written to standard error and the program
-// goes on. Nothing that saves or writes relies on it to report a failure.
+// goes on; memory that ran out is told in a box. Nothing that saves or
+// writes relies on it to report a failure.
 
 #include <QApplication>
 

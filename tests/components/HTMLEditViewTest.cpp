@@ -26,7 +26,9 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -1060,6 +1062,72 @@ TEST(HTMLEditViewMemory, ATextOrPasteQScintillaHasNoRoomForIsNotTakenAndIsSaid) 
   EXPECT_EQ(view.text(), small.Text());
   QApplication::clipboard()->clear();
   view.SetDocument(nullptr);
+}
+
+// A change the document makes that QScintilla finds no room for is not
+// left half shown: the view takes the whole text anew, the user is told once
+// the change is over, and typing goes on into both. The document keeps the
+// change, so what is saved is what the view shows.
+TEST(HTMLEditViewMemory, AChangeTheDocumentPushesThatQScintillaHasNoRoomForLeavesViewAndDocumentOne) {
+  if (!test::InChildRun()) {
+    test::RunCaseInChild();
+    return;
+  }
+  // Large blocks each get a mapping of their own, given back when freed:
+  // the room the view lets go of is there again for the text anew.
+  ASSERT_EQ(::mallopt(M_MMAP_THRESHOLD, 256 * 1024), 1);
+  HTMLTextDocument document;
+  // 24 MB in long lines; a view that has just shown it holds it with no room
+  // to spare, so any growth makes QScintilla copy its buffers.
+  document.SetText(QStringLiteral("<P>%1</P>\r\n").arg(QString(240, u'w')).repeated(100000) +
+                   QStringLiteral("<P>end</P>\r\n"));
+  std::unique_ptr<THTMLEditView> view;
+  const auto showAnew = [&] {
+    view.reset();
+    view = std::make_unique<THTMLEditView>();
+    view->SetDocument(&document);
+  };
+  const QString more = QStringLiteral("<P>more</P>\r\n");
+  struct TPush {
+    const char* name;
+    std::function<void()> before;  // outside the limit
+    std::function<void()> change;  // under it
+    QString shown;                 // what the document holds after it
+  };
+  const TPush pushes[] = {
+      {"a change of the document's own", [] {}, [&] { document.InsertText(more, document.Length()); }, more},
+      {"Replace All", [] {},
+       [&] { EXPECT_EQ(document.ReplaceAll(QStringLiteral("end"), QStringLiteral("the very end"), false, true), 1); },
+       QStringLiteral("<P>the very end</P>")},
+      {"an undo", [&] { document.ReplaceText(0, 3, QString()); }, [&] { ASSERT_TRUE(document.UndoManager().Undo()); },
+       QStringLiteral("<P>") + QString(240, u'w')},
+      {"a redo", [&] { ASSERT_TRUE(document.UndoManager().Undo()); },
+       [&] { ASSERT_TRUE(document.UndoManager().Redo()); }, QStringLiteral("<P>the very end</P>")},
+  };
+  for (const TPush& push : pushes) {
+    SCOPED_TRACE(push.name);
+    push.before();
+    showAnew();
+    test::ScopedMessageAnswer ok(mrOk);
+    {
+      test::ScopedAddressSpaceRoom room(8ULL * 1024 * 1024);
+      ASSERT_TRUE(room.Set);
+      push.change();
+    }
+    EXPECT_TRUE(ok.Asked().empty()) << "told while the document was still changing";
+    QApplication::processEvents();
+    ASSERT_EQ(ok.Asked().size(), 1u);
+    EXPECT_EQ(ok.Asked().front().text, QStringLiteral("There is not enough memory to show the change."));
+    EXPECT_TRUE(document.Text().contains(push.shown));
+    EXPECT_TRUE(view->ShowsDocument());
+    EXPECT_TRUE(view->text() == document.Text()) << "the view differs from the document";
+  }
+  view->SetSelection(0, 0);
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(view.get(), &typed);
+  EXPECT_EQ(document.GetTextRange(0, 4), QStringLiteral("x<P>"));
+  EXPECT_TRUE(view->text() == document.Text()) << "the view differs from the document";
+  view->SetDocument(nullptr);
 }
 
 }  // namespace

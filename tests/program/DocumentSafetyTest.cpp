@@ -6,12 +6,18 @@
 #include "support/AddressSpace.h"
 #include "support/ChildRun.h"
 #include "common/uFileDialogs.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
 #include "platform/MessageDlg.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <cstdio>
+#include <QLineEdit>
+#include <QPushButton>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -369,6 +375,73 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
   EXPECT_TRUE(other->Dirty());
   EXPECT_EQ(other->Text(), otherText);
   Discard(other);
+}
+
+// A task over a whole page that finds no memory for it ends with a message,
+// and the page stays as it was, in the window and on disk: Replace All, a
+// transform, a save that has to look at the whole text again (a character
+// its encoding cannot hold).
+TEST_F(LargePageTest, AWholePageTaskWithoutMemoryIsSaidAndThePageStays) {
+  if (!InChildRun()) {
+    RunCaseInChild({}, {}, 600000);
+    return;
+  }
+  ASSERT_EQ(::mallopt(M_MMAP_THRESHOLD, 256 * 1024), 1);
+  const QString path = TempPath(QStringLiteral("big.html"));
+  WriteBigPage(path, 24);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("<P>caf\xE9</P>\r\n");  // Windows-1252
+  }
+  ASSERT_TRUE(OpenDocument(path));
+  TfrmDoc* doc = MDI()->ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  doc->InsertTextAt(QStringLiteral("\u0101"), 0);
+  const QString text = doc->Text();
+  const QByteArray onDisk = ReadTestFile(path);
+  const int open = MDI()->Count();
+  const auto replaceDialog = [&] { return main_->findChild<QDialog*>(QStringLiteral("ReplaceDialog")); };
+  struct TTask {
+    const char* name;
+    std::function<void()> before;  // outside the limit
+    std::function<void()> task;    // under it
+    QString said;
+  };
+  const TTask tasks[] = {
+      {"Replace All",
+       [&] {
+         Trigger("mnuEditReplace");
+         ASSERT_NE(replaceDialog(), nullptr);
+         replaceDialog()->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(QStringLiteral("bold"));
+         replaceDialog()->findChild<QLineEdit*>(QStringLiteral("edtReplace"))->setText(QStringLiteral("strong"));
+       },
+       [&] { replaceDialog()->findChild<QPushButton*>(QStringLiteral("btnReplaceAll"))->click(); },
+       QStringLiteral("There is not enough memory to replace the text.")},
+      {"Strip Tags", [] {}, [&] { Trigger("mnuFormatStrip"); },
+       QStringLiteral("There is not enough memory to change the text.")},
+      {"Save", [] {}, [&] { EXPECT_FALSE(doc->Save()); },
+       QStringLiteral("There is not enough memory to save %1.").arg(path)},
+  };
+  for (const TTask& each : tasks) {
+    SCOPED_TRACE(each.name);
+    each.before();
+    ScopedMessageAnswer ok(mrOk);
+    {
+      // Room for the program to go on, none for a second copy of the page.
+      ScopedAddressSpaceRoom room(16ULL * 1024 * 1024);
+      ASSERT_TRUE(room.Set);
+      each.task();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texts(ok), QStringList{each.said});
+    EXPECT_EQ(MDI()->Count(), open);
+    EXPECT_TRUE(doc->Text() == text) << "the page changed";
+    EXPECT_TRUE(doc->rtfDoc()->text() == text) << "the view differs from the page";
+    EXPECT_TRUE(ReadTestFile(path) == onDisk) << "the file changed";
+  }
+  EXPECT_TRUE(doc->Dirty());
+  Discard(doc);
 }
 
 }  // namespace

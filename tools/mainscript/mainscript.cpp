@@ -38,7 +38,9 @@
 //                       shown 1/0
 //   Echo TEXT           Close (also at the end of input)
 //
-// Exit 2 on an unknown operation or a bad argument.
+// Exit 2 on an unknown operation or a bad argument. An operation that runs
+// out of memory ends with "mainscript: not enough memory for LINE" on
+// standard error, and the next line is read.
 
 #include "common/uFileDialogs.h"
 #include "common/uToolbar97.h"
@@ -94,7 +96,9 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -292,6 +296,22 @@ void Key(const QString& text, QWidget* control = nullptr) {
   }
 }
 
+// The document's text as one escaped line, written piece by piece from the
+// server: a page is never copied whole for it.
+void PrintText(const TfrmDoc* doc) {
+  const HTMLTextDocument* server = doc ? doc->DocumentServer() : nullptr;
+  const int length = server ? server->Length() : 0;
+  constexpr int kPiece = 65536;
+  for (int from = 0; from < length;) {
+    QString piece = server->GetTextRange(from, std::min(length, from + kPiece));
+    if (from + piece.size() < length && piece.back().isHighSurrogate()) piece.chop(1);
+    const QByteArray bytes = Escaped(piece).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    from += static_cast<int>(piece.size());
+  }
+  PrintLine(QString());
+}
+
 void Run(TfrmMain& main, const QString& name, const QStringList& args) {
   const auto need = [&](qsizetype count) { NeedArguments(name, args, count); };
   const auto number = [](const QString& text) { return NumberArgument(text); };
@@ -338,16 +358,16 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
     need(1);
     TfrmDoc* doc = ActiveDocument();
     if (!doc) Fail(QStringLiteral("no document"));
-    const qsizetype at = doc->Text().indexOf(args[0]);
+    // Searched in the server, which does not copy the page.
+    const int at = doc->FindTextFrom(args[0], 0, true, false);
     if (at < 0) Fail(QStringLiteral("not in the text: ") + args[0]);
-    doc->SelectRange(int(at), int(args[0].size()));
+    doc->SelectRange(at, int(args[0].size()));
   } else if (name == QLatin1String("Key")) {
     if (args.size() != 2) need(1);
     Key(args[0], args.size() == 2 ? KeyTarget(main, args[1]) : nullptr);
   } else if (name == QLatin1String("Text")) {
     need(0);
-    TfrmDoc* doc = ActiveDocument();
-    PrintLine(doc ? Escaped(doc->Text()) : QString());
+    PrintText(ActiveDocument());
   } else if (name == QLatin1String("Answer")) {
     need(1);
     answerCode = number(args[0]);
@@ -376,8 +396,15 @@ void tabrix::mainscript::RunLine(TfrmMain& main, const QString& line) {
   if (!words) Fail(QStringLiteral("bad argument: ") + line);
   if (words->isEmpty()) return;
   if (words->first() == QLatin1String("Close")) CloseAndExit(main);
-  Run(main, words->first(), words->mid(1));
-  RunUntilIdle();
+  try {
+    Run(main, words->first(), words->mid(1));
+    RunUntilIdle();
+  } catch (const std::bad_alloc&) {
+    // The operation ends, the program and its pages stay: the script goes
+    // on with its next line, so a check sees that.
+    std::fflush(stdout);
+    std::fprintf(stderr, "mainscript: not enough memory for %s\n", line.toUtf8().constData());
+  }
 }
 
 int main(int argc, char* argv[]) {
