@@ -57,9 +57,10 @@ bool TUploadSession::UploadSingleFile() {
     MessageDlg(QStringLiteral("Could not find file: ") + QFileInfo(LocalFileName).absoluteFilePath(), mtError, mbOK);
   }
   if (ok) {
-    SetStatus(QStringLiteral("Upload Completed."));
+    const QString problem = ctlFTP.UploadProblem();
+    SetStatus(QStringLiteral("Upload Completed.") + (problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
   } else {
-    const QString reason = ctlFTP.GetLastErrorString();
+    const QString reason = ctlFTP.UploadFailureText();
     SetStatus(QStringLiteral("Upload Failed.") + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
   }
   return ok;

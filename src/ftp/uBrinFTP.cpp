@@ -1,7 +1,10 @@
 #include "ftp/uBrinFTP.h"
 
+#include "common/uPathUtils.h"
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace tabrix {
 
@@ -20,15 +23,20 @@ void ServeUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Sets a flag for the life of a scope.
+// Sets a flag for the life of a scope; scopes nest.
 class TFlagScope {
  public:
-  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TFlagScope() { flag_ = false; }
+  explicit TFlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = was_; }
 
  private:
   bool& flag_;
+  bool was_;
 };
+
+QString FolderInPlaceText(const QString& remoteFile) {
+  return QStringLiteral("Cannot upload %1 because a folder of this name already exists.").arg(remoteFile);
+}
 
 // The program's clock of remote changes, and its mark of the last change
 // each server and account saw from any client (the GUI thread's alone).
@@ -80,6 +88,10 @@ void TBrindleFTP::Completed() {
 void TBrindleFTP::EngineInfo(int info, const QString& addInfo) {
   const bool refusal = info == fiRefused || info == fiNotUnderstood;
   if (active_ && (info == fiNotConnected || info == fiBusy || refusal)) active_->failed = true;
+  if (holdRefusals_ && refusal) {
+    heldRefusal_.emplace(info, addInfo);
+    return;
+  }
   // A question asked quietly reports no refusal either.
   if (quiet_ && refusal) return;
   if (OnFtpInfo) OnFtpInfo(this, info, addInfo);
@@ -123,7 +135,9 @@ bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start
 bool TBrindleFTP::Connect() {
   renameRefused_ = false;
   workingFolder_.clear();
-  return Run(engine_->FtpServer(), [this] { return engine_->Connect(); });
+  if (!Run(engine_->FtpServer(), [this] { return engine_->Connect(); })) return false;
+  RunPendingChores();
+  return true;
 }
 
 bool TBrindleFTP::ChangeDir(const QString& folder) {
@@ -188,68 +202,162 @@ bool TBrindleFTP::Put() {
 
 bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup,
                                bool targetAbsent) {
+  problems_.clear();
+  // Whatever way the upload ends, what it left undone is told.
+  struct TTell {
+    TBrindleFTP& ftp;
+    ~TTell() { ftp.uploadProblem_ = ftp.problems_.join(QLatin1Char('\n')); }
+  } tell{*this};
   const quint64 aborts = aborts_;
   const auto cancelled = [&] { return aborts_ != aborts; };
+  // Copies earlier uploads left go once this one is up; one this upload
+  // could not delete is not asked for again at once.
+  const QStringList earlier = CopiesLeft().value(AccountKey());
   // Where a relative name lies, should a cut file have to be removed over a
   // connection made anew.
   const QString folder = remoteFile.startsWith(QLatin1Char('/')) ? QString() : WorkingFolder();
   if (!renameRefused_ && !targetAbsent) {
     const QString staged = RemoteNameBeside(remoteFile);
-    if (!PutFile(localFile, staged)) {
-      if (StoreReached()) RemoveOwnFile(staged, folder);
-      subject_ = remoteFile;
-      return false;
-    }
-    if (cancelled()) {
-      RemoveOwnFile(staged, folder);
+    bool refusedOutright = false;
+    if (!PutStaged(localFile, staged, refusedOutright)) {
+      if (!refusedOutright || cancelled()) {
+        if (StoreReached()) CleanUp({.Staged = staged}, folder);
+        subject_ = remoteFile;
+        return false;
+      }
+      // The account may replace files but not make new names: nothing was
+      // stored, and the file goes up directly as where renames are refused.
+      renameRefused_ = true;
+    } else if (cancelled()) {
+      CleanUp({.Staged = staged}, folder);
       lastError_ = errCanceled;
       return false;
+    } else {
+      bool backedUp = false;
+      TRenameOver renamed = TRenameOver::Refused;
+      QString aside;
+      quietError_ = errNone;
+      {
+        // A server that refuses renames is no failure of the upload.
+        TFlagScope quiet(quiet_);
+        // Only a file is kept as the backup: a folder of that name stays.
+        backedUp = !backup.isEmpty() && FileExists(remoteFile) &&
+                   RenameRemoteOver(*this, remoteFile, backup) == TRenameOver::Renamed;
+        renamed = RenameRemoteOver(*this, staged, remoteFile, &aside);
+      }
+      if (renamed == TRenameOver::Renamed) {
+        RemoveCopiesLeftOf(remoteFile, folder, earlier);
+        return true;
+      }
+      const tFtpError why = cancelled() ? errCanceled : quietError_;
+      TServerChore chore{.Target = remoteFile, .Aside = aside, .Staged = staged};
+      if (backedUp && aside.isEmpty()) {
+        chore.Aside = backup;
+        chore.AsideIsOurs = false;
+      }
+      CleanUp(chore, folder);
+      lastError_ = why;
+      if (renamed == TRenameOver::TargetIsFolder) {
+        problems_.prepend(FolderInPlaceText(remoteFile));
+        return false;
+      }
+      // Only a refusal (no error, the connection up) says the server does not
+      // rename; a server that took the backup's rename does.
+      if (why != errNone || backedUp || !Connected()) return false;
+      renameRefused_ = true;
     }
-    bool backedUp = false, renamed = false;
-    quietError_ = errNone;
-    {
-      // A server that refuses renames is no failure of the upload.
-      TFlagScope quiet(quiet_);
-      backedUp = !backup.isEmpty() && RenameRemoteOver(*this, remoteFile, backup);
-      renamed = RenameRemoteOver(*this, staged, remoteFile);
-    }
-    if (renamed) return true;
-    const tFtpError why = cancelled() ? errCanceled : quietError_;
-    if (backedUp) {
-      TFlagScope quiet(quiet_);
-      Rename(backup, remoteFile);
-    }
-    RemoveOwnFile(staged, folder);
-    lastError_ = why;
-    // Only a refusal (no error, the connection up) says the server does not
-    // rename; a server that took the backup's rename does.
-    if (why != errNone || backedUp || !Connected()) return false;
-    renameRefused_ = true;
   }
   if (cancelled()) {
     lastError_ = errCanceled;
     return false;
   }
-  if (PutFile(localFile, remoteFile)) return true;
-  if (StoreReached()) RemoveOwnFile(remoteFile, folder);
+  if (PutFile(localFile, remoteFile)) {
+    RemoveCopiesLeftOf(remoteFile, folder, earlier);
+    return true;
+  }
+  if (StoreReached()) CleanUp({.Staged = remoteFile}, folder);
   return false;
 }
 
-void TBrindleFTP::RemoveOwnFile(const QString& name, const QString& folder) {
+QString TBrindleFTP::UploadFailureText() const {
+  QStringList parts;
+  if (lastError_ != errNone) parts << GetLastErrorString();
+  if (!uploadProblem_.isEmpty()) parts << uploadProblem_;
+  parts.removeAll(QString());
+  return parts.join(QLatin1Char('\n'));
+}
+
+// A full disk (552) is no refusal of the name: a direct store would only
+// run out of room over the page.
+bool TBrindleFTP::StoreRefusedOutright() const {
+  const QString& reply = engine_->LastReply();
+  return !StoreReached() && engine_->Connected && lastError_ == errNone && reply.startsWith(QLatin1Char('5')) &&
+         !reply.startsWith(QLatin1String("552"));
+}
+
+bool TBrindleFTP::PutStaged(const QString& localFile, const QString& staged, bool& refusedOutright) {
+  heldRefusal_.reset();
+  bool stored = false;
+  {
+    TFlagScope hold(holdRefusals_);
+    stored = PutFile(localFile, staged);
+  }
+  refusedOutright = !stored && StoreRefusedOutright();
+  if (heldRefusal_ && !refusedOutright && OnFtpInfo) OnFtpInfo(this, heldRefusal_->first, heldRefusal_->second);
+  heldRefusal_.reset();
+  return stored;
+}
+
+QHash<QString, QList<TBrindleFTP::TServerChore>>& TBrindleFTP::PendingChores() {
+  static QHash<QString, QList<TServerChore>> chores;
+  return chores;
+}
+
+QHash<QString, QStringList>& TBrindleFTP::CopiesLeft() {
+  static QHash<QString, QStringList> copies;
+  return copies;
+}
+
+QString TBrindleFTP::AccountKey() const {
+  return engine_->UserName + QLatin1Char('@') + engine_->FtpServer() + QLatin1Char(':') +
+         QString::number(engine_->FtpPort);
+}
+
+void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
   const tFtpError error = lastError_;
   const QString addInfo = addInfo_, subject = subject_, wsaText = lastWSAErrorString_;
   const quint16 wsa = lastWSAError_;
+  chore.Folder = folder;
   {
     TFlagScope quiet(quiet_);
     if (engine_->Connected) {
-      DeleteFile(name);
-    } else if (const bool refused = renameRefused_;
-               (name.startsWith(QLatin1Char('/')) || !folder.isEmpty()) && Connect()) {
-      // The connection dropped mid-store: a cut file must not stay behind
-      // to pass for a whole one.
-      if (name.startsWith(QLatin1Char('/')) || ChangeDir(folder)) DeleteFile(name);
-      Disconnect();
-      renameRefused_ = refused;
+      if (RunChore(chore)) chore = {};
+    }
+    // Over a connection made anew the names must hold their folder.
+    const auto absolute = [&](QString& name) {
+      if (!name.isEmpty() && !name.startsWith(QLatin1Char('/')))
+        name = folder.isEmpty() ? QString() : JoinRemotePath(folder, name);
+    };
+    absolute(chore.Target);
+    absolute(chore.Aside);
+    absolute(chore.Staged);
+    if (chore.Target.isEmpty()) chore.Aside.clear();
+    if (!chore.Aside.isEmpty() || !chore.Staged.isEmpty()) {
+      // The connection dropped: whoever connects first sets the server right.
+      PendingChores()[AccountKey()].append(chore);
+      if (!engine_->Connected) {
+        const bool refused = renameRefused_;
+        if (Connect()) Disconnect();
+        renameRefused_ = refused;
+      }
+    }
+    for (const TServerChore& left : PendingChores().value(AccountKey())) {
+      if (left.Target == chore.Target && left.Aside == chore.Aside && left.Staged == chore.Staged) {
+        if (!left.Aside.isEmpty())
+          problems_ << QStringLiteral("The file %1 is on the Internet Site as %2 until Tabrix connects to it again.")
+                           .arg(left.Target, left.Aside);
+        if (!left.Staged.isEmpty()) NoteLeftOnServer(left.Staged, {});
+      }
     }
   }
   lastError_ = error;
@@ -257,6 +365,99 @@ void TBrindleFTP::RemoveOwnFile(const QString& name, const QString& folder) {
   subject_ = subject;
   lastWSAError_ = wsa;
   lastWSAErrorString_ = wsaText;
+}
+
+bool TBrindleFTP::RunChore(TServerChore& chore) {
+  if (!chore.Aside.isEmpty()) {
+    // The page back first: the old copy, else the new one, whole.
+    if (Rename(chore.Aside, chore.Target)) {
+      chore.Aside.clear();
+    } else if (engine_->Connected) {
+      const bool targetThere = FileExists(chore.Target);
+      const bool stagedPlaced = !targetThere && !chore.Staged.isEmpty() && Rename(chore.Staged, chore.Target);
+      if (stagedPlaced) chore.Staged.clear();
+      if (targetThere || stagedPlaced) {
+        if (chore.AsideIsOurs && !RemoveChoreFile(chore.Aside, chore.Folder)) return false;
+        chore.Aside.clear();
+      } else if (engine_->Connected && !FileExists(chore.Aside)) {
+        chore.Aside.clear();  // nothing is left to put back
+      }
+    }
+    if (!engine_->Connected) return false;
+  }
+  if (!chore.Staged.isEmpty()) {
+    if (!RemoveChoreFile(chore.Staged, chore.Folder)) return false;
+    chore.Staged.clear();
+  }
+  // A page that has neither come back nor been replaced waits for the next try.
+  return chore.Aside.isEmpty();
+}
+
+bool TBrindleFTP::RemoveChoreFile(const QString& name, const QString& folder) {
+  if (DeleteFile(name)) return true;
+  if (!engine_->Connected) return false;
+  if (FileExists(name)) NoteLeftOnServer(name, folder);
+  return engine_->Connected;
+}
+
+void TBrindleFTP::RunPendingChores() {
+  const auto it = PendingChores().find(AccountKey());
+  if (it == PendingChores().end()) return;
+  QList<TServerChore> chores = *it;
+  PendingChores().erase(it);
+  const tFtpError error = lastError_;
+  {
+    TFlagScope quiet(quiet_);
+    for (qsizetype i = 0; i < chores.size(); ++i) {
+      if (RunChore(chores[i])) chores.removeAt(i--);
+    }
+  }
+  lastError_ = error;
+  if (!chores.isEmpty()) PendingChores()[AccountKey()] += chores;
+}
+
+void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
+  problems_ << QStringLiteral("Tabrix could not delete %1 from the Internet Site.").arg(name);
+  // Its own copies go at the file's next upload; a cut page is replaced by it.
+  const QString path = name.startsWith(QLatin1Char('/')) ? name : JoinRemotePath(folder, name);
+  if (!path.startsWith(QLatin1Char('/')) || !path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1String("~tx")))
+    return;
+  QStringList& copies = CopiesLeft()[AccountKey()];
+  if (!copies.contains(path)) copies << path;
+}
+
+void TBrindleFTP::NoteCopiesLeft(const QString& remoteFile, const QStringList& names) {
+  if (names.isEmpty()) return;
+  const QString path = remoteFile.startsWith(QLatin1Char('/')) ? remoteFile : JoinRemotePath(WorkingFolder(), remoteFile);
+  if (!path.startsWith(QLatin1Char('/'))) return;
+  const QString there = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+  QStringList& copies = CopiesLeft()[AccountKey()];
+  for (const QString& name : names)
+    if (!copies.contains(there + name)) copies << there + name;
+}
+
+void TBrindleFTP::RemoveCopiesLeftOf(const QString& remoteFile, const QString& folder, const QStringList& earlier) {
+  if (earlier.isEmpty()) return;
+  const QString path = remoteFile.startsWith(QLatin1Char('/')) ? remoteFile : JoinRemotePath(folder, remoteFile);
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString there = path.left(slash + 1), name = path.mid(slash + 1);
+  const tFtpError error = lastError_;
+  QStringList removed;
+  {
+    TFlagScope quiet(quiet_);
+    for (const QString& copy : earlier) {
+      if (!copy.startsWith(there) || !IsOwnCopyName(copy.mid(there.size()), name)) continue;
+      if (DeleteFile(copy) || (engine_->Connected && !FileExists(copy))) {
+        removed << copy;
+      } else {
+        NoteLeftOnServer(copy, {});
+      }
+    }
+  }
+  lastError_ = error;
+  QStringList& copies = CopiesLeft()[AccountKey()];
+  for (const QString& copy : removed) copies.removeAll(copy);
+  if (copies.isEmpty()) CopiesLeft().remove(AccountKey());
 }
 
 bool TBrindleFTP::SendCommand(const QString& commandLine) {
@@ -318,7 +519,10 @@ void TBrindleFTP::Abort() {
 
 void TBrindleFTP::KeepAlive() { engine_->Noop(); }
 
-void TBrindleFTP::ClearError() { lastError_ = errNone; }
+void TBrindleFTP::ClearError() {
+  lastError_ = errNone;
+  uploadProblem_.clear();
+}
 
 bool TBrindleFTP::ParseListLine(tFTPServerType serverType, const QString& line, QString& Name, QString& Size,
                                 QString& Date, QString& Permissions, QString& Owner, QString& Group, quint8& Kind) {
@@ -411,17 +615,31 @@ QString RemoteNameBeside(const QString& remotePath) {
          remotePath.mid(slash + 1);
 }
 
-bool RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to) {
-  if (ftp.Rename(from, to)) return true;
-  if (ftp.LastError() == errCanceled || !ftp.Connected()) return false;
+bool IsOwnCopyName(const QString& name, const QString& fileName) {
+  static const QRegularExpression pattern(QStringLiteral("^~tx[0-9a-f]{8}-"));
+  return !fileName.isEmpty() && name.size() == kOwnCopyPrefixLength + fileName.size() && name.endsWith(fileName) &&
+         pattern.match(name).hasMatch();
+}
+
+TRenameOver RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to, QString* strandedAside) {
+  if (ftp.Rename(from, to)) return TRenameOver::Renamed;
+  if (ftp.LastError() == errCanceled || !ftp.Connected()) return TRenameOver::Broken;
+  // A folder in the way is never moved aside, whatever it holds.
+  if (ftp.DirExists(to)) return TRenameOver::TargetIsFolder;
   const QString aside = RemoteNameBeside(to);
-  if (!ftp.Rename(to, aside)) return false;
+  if (!ftp.Rename(to, aside)) {
+    if (ftp.Connected()) return TRenameOver::Refused;
+    // The reply was lost with the connection: the page may have moved.
+    if (strandedAside) *strandedAside = aside;
+    return TRenameOver::Broken;
+  }
   if (ftp.Rename(from, to)) {
     ftp.DeleteFile(aside);
-    return true;
+    return TRenameOver::Renamed;
   }
-  ftp.Rename(aside, to);
-  return false;
+  const bool broken = ftp.LastError() == errCanceled || !ftp.Connected();
+  if (!ftp.Rename(aside, to) && strandedAside) *strandedAside = aside;
+  return broken ? TRenameOver::Broken : TRenameOver::Refused;
 }
 
 // A Windows server can be switched to UNIX-style listings; its lines then

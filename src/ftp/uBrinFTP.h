@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QObject>
 
+#include <optional>
+#include <utility>
+
 namespace tabrix {
 
 enum TransferType { ttBinaryTransfer, ttAsciiTransfer };
@@ -63,16 +66,32 @@ class TBrindleFTP : public QObject {
   bool PutFile(const QString& localFile, const QString& remoteFile);
   /// Uploads so that no cut or empty file is left where a whole one was:
   /// the file goes up under a name of its own beside `remoteFile` and is
-  /// renamed over it once whole. Where the server refuses renames (learnt
-  /// once a connection) it is stored directly, and what a failed or
-  /// cancelled store wrote is deleted, so the server holds the file as it
-  /// was, or none. With a `backup` name, the file replaced is kept under it
-  /// where the server renames. On failure `LastError` says why the upload
-  /// itself failed. A caller that knows from a listing that the server has
-  /// no such file (`targetAbsent`) saves the rename: there is nothing to
-  /// keep whole, and a failed store is removed all the same.
+  /// renamed over it once whole. Where the server refuses renames, or
+  /// refuses outright to store a new name (learnt once a connection), it is
+  /// stored directly, and what a failed or cancelled store wrote is deleted,
+  /// so the server holds the file as it was, or none. A folder in the
+  /// file's place is never moved: the upload fails and says so. With a
+  /// `backup` name, the file replaced is kept under it where the server
+  /// renames. When the connection drops half-way, the file is put back as
+  /// it was on the next connection to the account (this call makes one at
+  /// once) before anything is deleted. On failure `LastError` says why the
+  /// upload itself failed; `UploadProblem` names what it could not undo. A
+  /// caller that knows from a listing that the server has no such file
+  /// (`targetAbsent`) saves the rename: there is nothing to keep whole, and
+  /// a failed store is removed all the same. A successful upload removes
+  /// the copies of the file that earlier uploads could not delete.
   bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {},
                     bool targetAbsent = false);
+  /// What the last PutFileWhole left undone on the server, one sentence a
+  /// line, each naming its file: a folder where the file was to go, a copy
+  /// of its own the server would not delete. Empty when there was nothing;
+  /// it may be set after a successful upload too. Cleared with the error.
+  const QString& UploadProblem() const { return uploadProblem_; }
+  /// LastErrorString and UploadProblem together, for a failed upload.
+  QString UploadFailureText() const;
+  /// Tells of copies of `remoteFile` beside it (names a listing gave) that
+  /// an earlier upload left: the next successful upload of it removes them.
+  void NoteCopiesLeft(const QString& remoteFile, const QStringList& names);
   /// Uploads `LocalFile` to `RemoteFile` as set.
   bool Put();
   /// Sends one raw command line; false when the server refuses it.
@@ -189,10 +208,45 @@ class TBrindleFTP : public QObject {
   bool ListedFileExists(const QString& name);
   /// The server's current folder, asked only when not known.
   QString WorkingFolder();
-  /// Deletes a file this client wrote, reporting nothing and keeping the
-  /// last error; `folder` (absolute) is where a relative name lies, for a
-  /// connection that must be made again first.
-  void RemoveOwnFile(const QString& name, const QString& folder = {});
+  /// What an upload cut short leaves for the server to be set right: the
+  /// page to put back from where it was moved aside, and a file of this
+  /// client's to delete. Names are absolute once the folder is known.
+  struct TServerChore {
+    QString Target;  // where the page belongs
+    QString Aside;   // where the page was moved; empty when it was not
+    bool AsideIsOurs = true;  // a copy of this client's, not the user's backup
+    QString Staged;  // this client's file to delete; empty when none
+    QString Folder;  // where relative names lie; empty when not known
+  };
+  /// Stores the staged copy; a refusal of the store outright is held back
+  /// from OnFtpInfo and told in `refusedOutright`.
+  bool PutStaged(const QString& localFile, const QString& staged, bool& refusedOutright);
+  /// Does the chore now, over a connection made again where the old one
+  /// dropped; what stays undone is kept for the next connection to the
+  /// account and named in the upload's problem. Reports nothing and keeps
+  /// the last error. `folder` (absolute) is where relative names lie.
+  void CleanUp(TServerChore chore, const QString& folder);
+  /// Does what it can of a chore over the open connection (quietly); true
+  /// when the server gave its final word on each step.
+  bool RunChore(TServerChore& chore);
+  /// Deletes a file of a chore; one the server keeps is noted. False when
+  /// the connection failed first.
+  bool RemoveChoreFile(const QString& name, const QString& folder);
+  /// Runs the chores that earlier connections to this account left.
+  void RunPendingChores();
+  /// The chores left undone, and the copies servers would not delete
+  /// (absolute names), by account, for every client of the process.
+  static QHash<QString, QList<TServerChore>>& PendingChores();
+  static QHash<QString, QStringList>& CopiesLeft();
+  /// Notes a file of this client's that the server would not delete.
+  void NoteLeftOnServer(const QString& name, const QString& folder);
+  /// Deletes this client's copies of `remoteFile` among `earlier`, the
+  /// copies earlier uploads left.
+  void RemoveCopiesLeftOf(const QString& remoteFile, const QString& folder, const QStringList& earlier);
+  /// The account's key for what is kept between connections.
+  QString AccountKey() const;
+  /// Whether the last operation was a store refused outright (5xx, nothing written).
+  bool StoreRefusedOutright() const;
 
   TStarFtp* engine_;
   tFtpError lastError_ = errNone;
@@ -208,8 +262,14 @@ class TBrindleFTP : public QObject {
   // Cancels asked for so far: an operation notices one that came between
   // two of its calls.
   quint64 aborts_ = 0;
-  // This connection's server refuses renames.
+  // This connection's server refuses renames, or stores of new names.
   bool renameRefused_ = false;
+  // A refusal held back while the staged copy is stored.
+  bool holdRefusals_ = false;
+  std::optional<std::pair<int, QString>> heldRefusal_;
+  // What the running upload could not undo, and the text it leaves.
+  QStringList problems_;
+  QString uploadProblem_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
 };
@@ -218,10 +278,26 @@ class TBrindleFTP : public QObject {
 /// way in or out.
 QString RemoteNameBeside(const QString& remotePath);
 
+/// Whether `name` is one of this program's copies of the file `fileName`
+/// beside it: "~tx", eight hex digits, "-", the file's name.
+bool IsOwnCopyName(const QString& name, const QString& fileName);
+/// How many characters such a copy's name puts before the file's name.
+inline constexpr int kOwnCopyPrefixLength = 12;
+
+enum class TRenameOver {
+  Renamed,
+  Refused,         ///< the server refused; both files are as they were
+  TargetIsFolder,  ///< `to` is a folder: nothing was moved
+  Broken           ///< cancelled, or the connection failed on the way
+};
+
 /// Puts the remote file `from` in place of `to`, for servers that refuse to
 /// rename over an existing file as well as for those that allow it. The old
 /// `to` is moved aside rather than deleted, and comes back when `from`
-/// cannot take its place: nothing on the server is lost on the way.
-bool RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to);
+/// cannot take its place: nothing on the server is lost on the way. A
+/// folder named `to` is never moved. Where the page moved aside could not
+/// come back (the connection broke), `strandedAside` gets its name.
+TRenameOver RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to,
+                             QString* strandedAside = nullptr);
 
 }  // namespace tabrix

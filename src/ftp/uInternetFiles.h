@@ -228,6 +228,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool RetrieveFileWithProgress(const QString& localFile, const QString& remoteFile, qint64 expectedSize = -1);
   /// remoteAbsent: a listing showed nothing of that name on the server.
   bool UploadFile(const QString& localFile, const QString& remoteFile, bool remoteAbsent = false);
+  /// Tells what the last upload left undone on the server: in a box, or
+  /// among the walk's failures while a walk runs.
+  void TellUploadProblem();
   bool UploadFileWithProgress(const QString& localFile, const QString& remoteFile);
   void ShowProgress();
   void HideProgress();

@@ -147,7 +147,19 @@ bool TInternetFiles::RetrieveFileWithProgress(const QString& localFile, const QS
 bool TInternetFiles::UploadFile(const QString& localFile, const QString& remoteFile, bool remoteAbsent) {
   isUpload_ = true;
   ftp_->SetTransferMode(ttBinaryTransfer);
-  return ftp_->PutFileWhole(localFile, remoteFile, {}, remoteAbsent);
+  const bool ok = ftp_->PutFileWhole(localFile, remoteFile, {}, remoteAbsent);
+  TellUploadProblem();
+  return ok;
+}
+
+void TInternetFiles::TellUploadProblem() {
+  const QString problem = ftp_->UploadProblem();
+  if (problem.isEmpty()) return;
+  if (quiet_) {
+    WalkFailures << problem.split(QLatin1Char('\n'));
+  } else {
+    ShowMessage(problem);
+  }
 }
 
 bool TInternetFiles::UploadFileWithProgress(const QString& localFile, const QString& remoteFile) {

@@ -34,6 +34,10 @@ struct TWebSitePublisher::TRemoteFolder {
     std::optional<QDateTime> When;
   };
   QHash<QString, TItem> Items;
+  // The server answered with a listing: a name it lacks is not there.
+  bool Listed = false;
+  // Copies of a file that earlier uploads of it left, by the file's name.
+  QHash<QString, QStringList> CopiesLeft;
 };
 
 namespace {
@@ -701,14 +705,18 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   ftp_->SetTransferMode(ttBinaryTransfer);
   // A failed or cancelled upload leaves the server's copy as it was, or
   // none: never a cut one that a later run would take for up to date. A
-  // file the run's listing does not hold has no copy there to keep.
+  // file the server's listing does not hold has no copy there to keep; a
+  // listing that failed tells nothing.
   const auto listed = listings_.constFind(folder);
-  const bool absent = listed != listings_.constEnd() && !(*listed)->Items.contains(name);
+  const bool absent = listed != listings_.constEnd() && (*listed)->Listed && !(*listed)->Items.contains(name);
+  if (listed != listings_.constEnd()) ftp_->NoteCopiesLeft(remote, (*listed)->CopiesLeft.value(name));
   if (ftp_->PutFileWhole(local, remote, {}, absent)) {
     Note(sent_, remote, origin);
     Settle(origin);
     NoteRemote(remote, false);
     Sent(remote);
+    // A copy of its own the server kept is named, though the page went up.
+    if (!ftp_->UploadProblem().isEmpty()) Failed(remote, ftp_->UploadProblem());
     return true;
   }
   if (stop_) {
@@ -809,6 +817,7 @@ TWebSitePublisher::TRemoteFolder& TWebSitePublisher::Listing(const QString& fold
   ftp_->SetFilter(saved);
   ftp_->ClearError();
   if (!listed) return *listing;
+  listing->Listed = true;
   const tFTPServerType type = ftp_->GetServerType();
   for (const QString& line : ftp_->ListingLines()) {
     QString name, size, date, permissions, owner, group;
@@ -816,6 +825,8 @@ TWebSitePublisher::TRemoteFolder& TWebSitePublisher::Listing(const QString& fold
     if (!ftp_->ParseListLine(type, line, name, size, date, permissions, owner, group, kind)) continue;
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.isEmpty()) continue;
     listing->Items.insert(name, {kind == 3, date});
+    if (kind != 3 && name.startsWith(QLatin1String("~tx")) && IsOwnCopyName(name, name.mid(kOwnCopyPrefixLength)))
+      listing->CopiesLeft[name.mid(kOwnCopyPrefixLength)] << name;
   }
   return *listing;
 }
@@ -834,7 +845,12 @@ void TWebSitePublisher::NoteRemote(const QString& remote, bool folder) {
   QString parent, name;
   SplitRemote(remote, parent, name);
   if (const auto it = listings_.constFind(parent); it != listings_.constEnd()) (*it)->Items.insert(name, {folder, {}});
-  if (folder) listings_.insert(remote, std::make_shared<TRemoteFolder>());
+  // A folder just made holds nothing.
+  if (folder) {
+    auto made = std::make_shared<TRemoteFolder>();
+    made->Listed = true;
+    listings_.insert(remote, made);
+  }
 }
 
 bool TWebSitePublisher::MakeRemoteDirectories(const QString& folderPath) {
@@ -1016,8 +1032,8 @@ void TWebSitePublisher::AbortTransfer() {
 
 QString TWebSitePublisher::FtpReason() const {
   if (!ftp_) return {};
-  const QString text = ftp_->GetLastErrorString();
-  if (!text.isEmpty() && ftp_->LastError() != errNone) return text;
+  const QString text = ftp_->UploadFailureText();
+  if (!text.isEmpty()) return text;
   const QString reply = ftp_->LastReply().trimmed();
   return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
 }

@@ -295,8 +295,14 @@ QString BaseName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1
 TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
   server.Reply(QStringLiteral("PWD"), "257 \"/\" is the current directory\r\n");
   server.On(QStringLiteral("LIST"), [this](TFakeFtpServer& s, const QString& filter) {
+    if (FailListing) return s.Send("450 Listing not available\r\n");
     QByteArray listing;
     const QString only = BaseName(filter);
+    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd HH:mm"));
+    for (const QString& name : Folders) {
+      if (filter.isEmpty() || name == only)
+        listing += QStringLiteral("drwxr-xr-x   2 web  users 4096 %1 %2\r\n").arg(when, name).toUtf8();
+    }
     for (const auto& [name, file] : Files) {
       if (!filter.isEmpty() && name != only) continue;
       listing += QStringLiteral("-rw-r--r--   1 web  users %1 %2 %3\r\n")
@@ -309,6 +315,9 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
     s.SendData(listing);
     s.Send("226 Transfer complete\r\n");
   });
+  server.On(QStringLiteral("CWD"), [this](TFakeFtpServer& s, const QString& path) {
+    s.Send(Files.count(BaseName(path)) ? "550 Not a directory\r\n" : "250 Okay\r\n");
+  });
   server.On(QStringLiteral("RETR"), [this](TFakeFtpServer& s, const QString& path) {
     const auto it = Files.find(BaseName(path));
     if (it == Files.end()) return s.Send("550 No such file\r\n");
@@ -319,20 +328,36 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
   });
   server.On(QStringLiteral("STOR"), [this](TFakeFtpServer&, const QString& path) { Store(BaseName(path)); });
   server.On(QStringLiteral("DELE"), [this](TFakeFtpServer& s, const QString& path) {
+    if (RefuseDeletes > 0 && Files.count(BaseName(path))) {
+      --RefuseDeletes;
+      return s.Send("550 Permission denied\r\n");
+    }
     s.Send(Files.erase(BaseName(path)) ? "250 Deleted\r\n" : "550 No such file\r\n");
   });
   server.On(QStringLiteral("RNFR"), [this](TFakeFtpServer& s, const QString& path) {
     if (RefuseRenames) return s.Send("502 Command not implemented\r\n");
     renaming_ = BaseName(path);
-    s.Send(Files.count(renaming_) ? "350 Ready for RNTO\r\n" : "550 No such file\r\n");
+    s.Send(Files.count(renaming_) || Folders.count(renaming_) ? "350 Ready for RNTO\r\n" : "550 No such file\r\n");
   });
   server.On(QStringLiteral("RNTO"), [this](TFakeFtpServer& s, const QString& path) {
-    const auto it = Files.find(renaming_);
-    if (it == Files.end()) return s.Send("503 RNFR first\r\n");
-    TFile moved = it->second;
-    Files.erase(it);
-    Files[BaseName(path)] = moved;
+    const QString to = BaseName(path);
+    if (Folders.count(to)) return s.Send("553 Is a folder\r\n");
+    if (NoRenameOver && Files.count(to)) return s.Send("553 File exists\r\n");
+    if (Folders.erase(renaming_)) {
+      Folders.insert(to);
+    } else {
+      const auto it = Files.find(renaming_);
+      if (it == Files.end()) return s.Send("503 RNFR first\r\n");
+      TFile moved = it->second;
+      Files.erase(it);
+      Files[to] = moved;
+    }
     s.Send("250 Renamed\r\n");
+    if (!DropAfterMoving.isEmpty() && renaming_ == DropAfterMoving) {
+      DropAfterMoving.clear();
+      s.CloseControl();
+      if (OnDrop) OnDrop();
+    }
   });
   for (const char* verb : {"SIZE", "MDTM"}) {
     const bool size = QByteArray(verb) == "SIZE";
@@ -365,6 +390,8 @@ void TFakeFileStore::Store(const QString& name) {
   TFault fault = TFault::None;
   if (fault_ != TFault::None && (RefuseRenames ? name == broken_ : name.endsWith(broken_))) std::swap(fault, fault_);
   if (fault == TFault::Refused) return server_.Send("553 Not allowed\r\n");
+  if (Folders.count(name)) return server_.Send("553 Is a folder\r\n");
+  if (NoNewNames && !Files.count(name)) return server_.Send("553 Cannot create new files\r\n");
   // The target is emptied as the command arrives.
   Files[name] = {QByteArray(), QDateTime::currentDateTimeUtc()};
   if (fault == TFault::Stall) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace tabrix::test {
@@ -110,6 +111,23 @@ class TFakeFileStore {
   std::function<void()> OnStall;
   /// RNFR is answered "502 Command not implemented".
   bool RefuseRenames = false;
+
+  // Servers as users' accounts can be.
+  /// Folders by name: listed as folders, entered by CWD, moved by a rename;
+  /// no file is stored or renamed over one, nor is one deleted.
+  std::set<QString> Folders;
+  /// STOR of a name the server does not hold is refused with 553.
+  bool NoNewNames = false;
+  /// RNTO over a file the server holds is refused with 553.
+  bool NoRenameOver = false;
+  /// After a rename that moves this file away, the control connection
+  /// closes (once); OnDrop runs then.
+  QString DropAfterMoving;
+  std::function<void()> OnDrop;
+  /// This many DELE commands are refused with 550 before they work again.
+  int RefuseDeletes = 0;
+  /// LIST is answered "450" with no listing.
+  bool FailListing = false;
 
  private:
   void Store(const QString& name);

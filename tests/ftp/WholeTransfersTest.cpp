@@ -67,6 +67,50 @@ TEST_F(RemoteFilesTest, AnInternetFilesUploadThatBreaksOffLeavesTheServersPageAs
   }
 }
 
+// A folder where the chosen file would go stays where it is and the box
+// names it; a copy the server keeps is named too, though the page went up.
+TEST_F(RemoteFilesTest, AnInternetFilesUploadNamesAFolderInItsPlaceAndACopyTheServerKept) {
+  QTemporaryDir work;
+  const QString local = work.filePath(QStringLiteral("index.html"));
+  WriteBytes(local, "<p>new</p>");
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder in the file's place" : "renames and the staged copy's delete refused");
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    if (folder) {
+      store.Folders.insert(QStringLiteral("index.html"));
+    } else {
+      store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc()};
+      store.RefuseRenames = true;
+      store.RefuseDeletes = 1;
+    }
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(SiteFor(server))));
+    model.ChooseOpenFile = [&](QString& chosen) {
+      chosen = local;
+      return true;
+    };
+    ScopedMessageAnswer answer(mrOk);
+    model.UploadLocalFile();
+    QStringList told;
+    for (const MessageDlgRequest& asked : answer.Asked()) told << asked.text;
+    QStringList copies;
+    for (const auto& [name, file] : store.Files)
+      if (name.startsWith(QStringLiteral("~tx"))) copies << name;
+    if (folder) {
+      EXPECT_EQ(store.Folders, std::set<QString>{QStringLiteral("index.html")});
+      EXPECT_TRUE(store.Files.empty());
+      EXPECT_EQ(told, QStringList{QStringLiteral(
+                          "Cannot upload /index.html because a folder of this name already exists.")});
+    } else {
+      EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, QByteArray("<p>new</p>"));
+      ASSERT_EQ(copies.size(), 1);
+      ASSERT_EQ(told.size(), 1) << told.join(u"|").toStdString();
+      EXPECT_TRUE(told[0].contains(copies[0])) << told[0].toStdString();
+    }
+  }
+}
+
 // A server that lists a file at 100000 bytes, announces no size when it
 // sends it, and says 226 after 38000.
 class CutDownloadTest : public RemoteFilesTest {

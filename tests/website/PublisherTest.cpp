@@ -694,6 +694,118 @@ TEST_F(PublisherTest, AFailedOrCancelledUploadLeavesNoCutPageAndTheNextOnlyNewer
   }
 }
 
+// Servers as users' accounts can be. Whatever a page's upload meets, a
+// folder in its place stays, the server keeps the page whole (old or new)
+// or says where it is, a copy of ours the server kept is named, and the
+// next publish leaves the new page and none of our copies.
+TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo) {
+  const QString index = base_ + QStringLiteral("/index.html");
+  const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
+  const QByteArray old = "<p>old</p>";
+  WriteFile(index, page);
+  file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
+  enum class TPage { Old, New, Gone };
+  struct TCase {
+    const char* Name;
+    std::function<void(TFakeFtpServer&, TFakeFileStore&)> Set;
+    int UploadOption;
+    TPage After;       // the page after the first publish
+    int OwnCopies;     // our copies left beside it
+    const char* Told;  // what the failure says, when it fails
+    bool Again;        // the next publish sends the page and leaves none of our copies
+  };
+  const auto moveAsideThenDrop = [](TFakeFtpServer&, TFakeFileStore& store) {
+    store.NoRenameOver = true;
+    store.DropAfterMoving = QStringLiteral("index.html");
+  };
+  const TCase cases[] = {
+      {"a folder where the page goes",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.Files.erase(QStringLiteral("index.html"));
+         store.Folders.insert(QStringLiteral("index.html"));
+       },
+       0, TPage::Gone, 0, "index.html: Cannot upload index.html because a folder of this name already exists.",
+       false},
+      {"new names refused, files replaced",
+       [](TFakeFtpServer&, TFakeFileStore& store) { store.NoNewNames = true; }, 0, TPage::New, 0, nullptr, true},
+      {"a copy an earlier run could not delete, in the listing",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.Files[QStringLiteral("~tx0123abcd-index.html")] = {"<p>cut", QDateTime::currentDateTimeUtc()};
+         store.Files[QStringLiteral("~tx0123abcd-other.html")] = {"<p>not ours to remove", {}};
+       },
+       2, TPage::New, 0, nullptr, false},
+      {"no rename over a file, the connection drops once the page is moved aside", moveAsideThenDrop, 0,
+       TPage::Old, 0, "index.html: ", true},
+      {"the same, and the server refuses the connection made again",
+       [&](TFakeFtpServer& server, TFakeFileStore& store) {
+         moveAsideThenDrop(server, store);
+         store.OnDrop = [&server] { server.Greeting = "421 Too many connections\r\n"; };
+       },
+       0, TPage::Gone, 2, "until Tabrix connects to it again", true},
+      {"the store cut off and the staged copy's delete refused",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Cut426);
+         store.RefuseDeletes = 1;
+       },
+       0, TPage::Old, 1, "Tabrix could not delete ~tx", true},
+      {"the listing fails, then the store is cut off",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.FailListing = true;
+         store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Cut426);
+       },
+       1, TPage::Old, 0, "index.html: ", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    store.Files[QStringLiteral("index.html")] = {old, QDateTime::currentDateTimeUtc().addSecs(-7200)};
+    c.Set(server, store);
+    const std::set<QString> folders = store.Folders;
+    file_->SetServer(QStringLiteral("127.0.0.1"));
+    file_->SetPort(server.Port());
+    file_->SetUser(kUser);
+    file_->SetPassword(kPassword);
+    file_->SetUploadOption(c.UploadOption);
+    const auto ownCopies = [&store] {
+      QStringList names;
+      for (const auto& [name, file] : store.Files)
+        if (name.startsWith(QStringLiteral("~tx")) && name.endsWith(QStringLiteral("-index.html"))) names << name;
+      return names;
+    };
+    const auto pageIs = [&](TPage expected) {
+      const auto it = store.Files.find(QStringLiteral("index.html"));
+      if (it == store.Files.end()) return expected == TPage::Gone;
+      return it->second.Data == (expected == TPage::Old ? old : expected == TPage::New ? page : QByteArray());
+    };
+    stop_ = false;
+    ScopedMessageAnswer answers(mrYes);
+    TPublishResult result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
+    EXPECT_TRUE(pageIs(c.After));
+    EXPECT_EQ(store.Folders, folders);
+    EXPECT_EQ(ownCopies().size(), c.OwnCopies) << ownCopies().join(u' ').toStdString();
+    if (c.Told) {
+      EXPECT_TRUE(result.Sent.isEmpty());
+      EXPECT_EQ(result.Failed.size(), 1);
+      const QString told = result.Failed.value(0);
+      EXPECT_TRUE(told.contains(QLatin1String(c.Told))) << told.toStdString();
+      for (const QString& copy : ownCopies()) EXPECT_TRUE(told.contains(copy)) << told.toStdString();
+    } else {
+      EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
+      EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+    }
+    if (!c.Again) continue;
+    // The next publish, to a server that has got over it.
+    server.Greeting = "220 Fake FTP ready\r\n";
+    stop_ = false;
+    result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
+    EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
+    EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+    EXPECT_TRUE(pageIs(TPage::New));
+    EXPECT_TRUE(ownCopies().isEmpty()) << ownCopies().join(u' ').toStdString();
+  }
+}
+
 // The clock probe writes a file of its own, under a name no file on the
 // server has, and removes only that: the user's files stay as they were.
 TEST_F(PublisherTest, TheClockProbeLeavesTheUsersFilesAlone) {
