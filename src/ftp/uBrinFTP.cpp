@@ -50,17 +50,13 @@ QHash<QString, quint64>& OwnChanges() {
   return changes;
 }
 
-QString ChangeKey(const TBrindleFTP& ftp) {
-  return ftp.GetServer() + u'\n' + QString::number(ftp.GetPort()) + u'\n' + ftp.GetUserName();
-}
-
 }  // namespace
 
 quint64 TBrindleFTP::NewChangeMark() { return ++ChangeClock(); }
 
-quint64 TBrindleFTP::LastOwnChange() const { return OwnChanges().value(ChangeKey(*this), 0); }
+quint64 TBrindleFTP::LastOwnChange() const { return OwnChanges().value(AccountKey(), 0); }
 
-void TBrindleFTP::NoteOwnChange() { OwnChanges()[ChangeKey(*this)] = NewChangeMark(); }
+void TBrindleFTP::NoteOwnChange() { OwnChanges()[AccountKey()] = NewChangeMark(); }
 
 TBrindleFTP::TBrindleFTP(QObject* owner) : QObject(owner), engine_(new TStarFtp(this)) { InstallHandlers(); }
 
