@@ -8,6 +8,7 @@
 
 #ifdef TABRIX_WEBENGINE
 #include "common/WebSiteQuery.h"
+#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,13 +196,16 @@ class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
     // The engine reads the file itself, on its own thread, as it needs the
     // bytes: a frame or embed of any size neither waits for a whole read
     // here nor lies in memory whole.
-    auto* body = new QFile(path, job);
-    if (!body->open(QIODevice::ReadOnly)) {
+    // Opened without waiting: the name was a regular file when it was
+    // looked at, but may be a FIFO by now.
+    auto* body = new QFile(job);
+    if (!OpenRegularFile(*body, path)) {
       delete body;
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    // From the open file: the name is not opened a second time.
+    const QString type = QMimeDatabase().mimeTypeForFileNameAndData(path, body).name();
     // Without a character set the engine would read the editor's UTF-8 as
     // Latin-1 on every page that declares none; the file's beginning tells.
     QByteArray head;

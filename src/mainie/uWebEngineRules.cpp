@@ -2,10 +2,10 @@
 #include "mainie/uWebEngineBrowser.h"
 
 #include "common/uTagAttributes.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <optional>
@@ -268,10 +268,12 @@ void TPreviewRequestRules::StartPage(const QString& page) {
 void TPreviewRequestRules::ReadNames(const QString& document) {
   if (read_.contains(document)) return;
   read_.insert(document);
-  QFile file(document);
-  if (file.size() > kMaxMarkupBytes || !file.open(QIODevice::ReadOnly)) return;
+  // A page may name a FIFO or a device as its frame, or go there itself:
+  // only a regular file's markup is read, and never more than the limit.
+  const std::optional<QByteArray> markup = ReadRegularFile(document, kMaxMarkupBytes);
+  if (!markup) return;
   const QUrl base = QUrl::fromLocalFile(document);
-  for (QString address : MarkupDocumentAddresses(QString::fromUtf8(file.readAll()))) {
+  for (QString address : MarkupDocumentAddresses(QString::fromUtf8(*markup))) {
     // The engine reads a backslash in a file address as a slash.
     address.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QUrl target = base.resolved(QUrl(address));

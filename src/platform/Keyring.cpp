@@ -14,9 +14,8 @@
 #include <mutex>
 #include <thread>
 
-// GLib's headers use "signals" as a member name, which Qt's keyword macro
-// would rewrite; this unit uses no Qt signals.
-#undef signals
+#include "platform/GioCall.h"
+
 #include <libsecret/secret.h>
 
 namespace tabrix {
@@ -122,25 +121,14 @@ std::atomic<bool>& KeyringGaveUp() {
   return gaveUp;
 }
 
-struct PendingCall {
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  KeyringResult result;
-  GCancellable* cancel = g_cancellable_new();
-  ~PendingCall() { g_object_unref(cancel); }
-};
+using PendingCall = TGioCall<KeyringResult>;
 
 // Waits up to timeoutMs for the call to end. On the GUI thread the wait runs
 // a local event loop that serves paints and timers but no user input, so the
 // windows stay drawn while the keyring takes its time; elsewhere it blocks.
 bool WaitForCall(PendingCall& call, int timeoutMs) {
-  std::unique_lock<std::mutex> lock(call.mutex);
-  const auto isDone = [&call] { return call.done; };
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread())
-    return call.finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), isDone);
-  lock.unlock();
+  if (!app || QThread::currentThread() != app->thread()) return call.Wait(timeoutMs);
   const auto doneNow = [&call] {
     std::lock_guard<std::mutex> held(call.mutex);
     return call.done;
@@ -167,18 +155,12 @@ bool WaitForCall(PendingCall& call, int timeoutMs) {
 template <typename Work>
 KeyringResult RunBounded(int timeoutMs, Work work) {
   if (KeyringGaveUp()) return Unavailable(QStringLiteral("The keyring did not answer earlier in this session."));
-  auto call = std::make_shared<PendingCall>();
-  std::thread([call, work]() {
+  const auto call = PendingCall::Start([work](GCancellable* cancel) {
     KeyringResult failure;
-    KeyringResult result = !ConnectSessionBus(call->cancel, failure) ? failure
-                           : !SecretServiceOnBus(call->cancel)
-                               ? Unavailable(QStringLiteral("No Secret Service is on the session bus."))
-                               : work(call->cancel);
-    std::lock_guard<std::mutex> lock(call->mutex);
-    call->result = std::move(result);
-    call->done = true;
-    call->finished.notify_all();
-  }).detach();
+    return !ConnectSessionBus(cancel, failure) ? failure
+           : !SecretServiceOnBus(cancel)       ? Unavailable(QStringLiteral("No Secret Service is on the session bus."))
+                                               : work(cancel);
+  });
 
   if (WaitForCall(*call, timeoutMs)) return call->result;
   g_cancellable_cancel(call->cancel);

@@ -1,5 +1,7 @@
 #include "shell/uTabrixBus.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -20,16 +22,36 @@ QString BusNameForTitle(const QString& title, const QString& suffix) {
   return name;
 }
 
+namespace {
+
+// How long the start-up waits for the session bus: one that accepts and then
+// says nothing is taken for none.
+constexpr int kBusDeadlineMs = 2000;
+
+void TellNoBus(const QString& why) {
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true))
+    std::fprintf(stderr, "tabrix: no session bus (%s); starting without the single-instance guard and the D-Bus service\n",
+                 qPrintable(why));
+}
+
+}  // namespace
+
 QDBusConnection OpenTabrixBus() {
   static std::atomic<int> counter{0};
   const QString name = QStringLiteral("tabrix-bus-%1").arg(++counter);
-  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-  if (!bus.isConnected()) {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true))
-      std::fprintf(stderr, "tabrix: no session bus (%s); starting without the single-instance guard and the D-Bus service\n",
-                   qPrintable(bus.lastError().message()));
+  // Qt's own connection waits for the bus without a deadline, so the bus is
+  // asked first by a probe that gives up in time.
+  const TSessionBusProbe probe = ProbeSessionBus(kBusDeadlineMs);
+  if (!probe.Answered) {
+    TellNoBus(probe.Why);
+    // Qt's accessibility and menus, and the programs this one starts, would
+    // each wait on the silent bus in turn: for them there is none either.
+    if (probe.Silent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    return QDBusConnection(name);
   }
+  QDBusConnection bus = QDBusConnection::connectToBus(probe.Address, name);
+  if (!bus.isConnected()) TellNoBus(bus.lastError().message());
   return bus;
 }
 

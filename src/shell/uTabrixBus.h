@@ -21,7 +21,8 @@ inline constexpr char TabrixBusPath[] = "/net/tabrix/Shell";
 QString BusNameForTitle(const QString& title, const QString& suffix = QString());
 
 /// Opens a connection of this copy's own to the session bus. Not connected
-/// when no session bus runs; the reason is then written to standard error once.
+/// when no session bus runs or it does not answer within 2 s (the caller
+/// waits no longer); the reason is then written to standard error once.
 QDBusConnection OpenTabrixBus();
 /// Closes the connection OpenTabrixBus made.
 void CloseTabrixBus(const QDBusConnection& bus);

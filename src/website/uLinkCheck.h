@@ -168,6 +168,9 @@ class TLinkChecker : public QObject {
   QStandardItem* GetBrokenLinksRoot() const;
   QStandardItem* GetExternalResourcesRoot() const;
   etSnifferState SnifferState() const { return state_; }
+  /// True while a check, a verification or a collection runs: they keep
+  /// the event loop going and use the site's file and locks meanwhile.
+  bool AtWork() const { return operation_ || state_ != etSnifferState::ssIdle; }
 
   // --- checking
   /// The whole site (recurse) or one folder's documents; the number of

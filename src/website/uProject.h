@@ -116,6 +116,9 @@ class TTabrixProject : public QObject {
 
   // --- state
   bool Busy() const { return busy_; }
+  /// True while work holds the site's file, locks or link checker (Busy,
+  /// or the checker at work): nothing else may close or replace the site.
+  bool InUse() const;
   bool IsOpen() const { return isOpen_; }
   bool NodeDelete() const { return nodeDelete_; }
   bool IsReadOnly() const { return false; }

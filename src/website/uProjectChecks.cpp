@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace tabrix {
 
@@ -45,6 +46,8 @@ bool TProjectHost::ChooseMetaSettings(TMetaModel& meta) {
 
 // ---------------------------------------------------------------- checks
 
+bool TTabrixProject::InUse() const { return busy_ || (checker_ && checker_->AtWork()); }
+
 TLinkChecker* TTabrixProject::LinkChecker() {
   if (!isOpen_ || !file_) return nullptr;
   if (!checker_) {
@@ -76,6 +79,8 @@ void TTabrixProject::StopOperation() {
 
 void TTabrixProject::ReplaceInWebSite(const QList<int>& selectedRows) {
   if (!isOpen_) return;
+  // The replace keeps the event loop going with the site's locks in hand.
+  const QScopedValueRollback<bool> busy(busy_, true);
   // A verification under way would hold nodes this may outdate.
   if (checker_ && checker_->SnifferState() == etSnifferState::ssVerifying) checker_->StopOperation();
   QStringList files;
@@ -133,6 +138,7 @@ void TTabrixProject::ReplaceInWebSite(const QList<int>& selectedRows) {
 
 void TTabrixProject::CopyFolder(const QString& source, QStandardItem* node) {
   if (!node) return;
+  const QScopedValueRollback<bool> busy(busy_, true);
   TSiteCopier(stop_).CopyFolder(source, GetFolderPath(node));
   RefreshFolderNode(node);
 }
@@ -165,6 +171,7 @@ void TTabrixProject::RefreshFolderNode(QStandardItem* node, bool expanded) {
 // ---------------------------------------------------------------- download
 
 bool TTabrixProject::DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder, const QString& baseFolder) {
+  const QScopedValueRollback<bool> busy(busy_, true);
   TWebSiteDownloader downloader(stop_);
   downloader.RegisterClient = [this](TBrindleFTP* ftp) { downloadFtp_ = ftp; };
   const TDownloadResult result = downloader.DownloadWebSite(site, remoteFolder, baseFolder);

@@ -27,7 +27,7 @@ class TProjectQuery final : public IWebSiteQuery {
   bool WebSitesPanelExists() const override { return !project.isNull(); }
   bool IsOpen() const override { return project && project->IsOpen(); }
   QString HTMLDirectory() const override { return project ? project->GetHTMLDirectory() : QString(); }
-  bool Busy() const override { return project && project->Busy(); }
+  bool Busy() const override { return project && project->InUse(); }
 
   // A document published for the site takes the site's own rules.
   int LoadReplaceRules(QList<TReplaceDetails>& list) const override {

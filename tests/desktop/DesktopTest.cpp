@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace tabrix::desktop;
 
@@ -320,6 +324,51 @@ TEST_F(DesktopTest, ExitAndTheCloseButtonEndTheProgramCleanly) {
       EXPECT_EQ(program->WaitEnded(), 0) << program->Output().toStdString();
     }
   }
+}
+
+// A unix socket that takes connections and never says a word, as a session
+// bus that has stopped answering does.
+class TSilentSocket {
+ public:
+  explicit TSilentSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || size_t(name.size()) >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 128) == 0;
+  }
+  ~TSilentSocket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Listening() const { return listening_; }
+
+ private:
+  int fd_ = -1;
+  bool listening_ = false;
+};
+
+// A session bus that takes the connection and then never answers is taken
+// for none: the window is up within seconds, standard error says the copy
+// runs without the single-instance guard, and File > Exit ends it.
+TEST_F(DesktopTest, ASilentSessionBusHoldsUpNeitherTheStartNorTheExit) {
+  TSandbox box;
+  const QString socket = box.Path(QStringLiteral("silent-bus"));
+  TSilentSocket bus(socket);
+  ASSERT_TRUE(bus.Listening());
+  box.SetVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
+  box.AddSettings(QStringLiteral("[Options\\Save]\n\"AllowMultiTrix\"=dword:00000001\n"));
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), Page());
+  TProgram program(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_TRUE(program.WaitStarted(8000)) << program.Output().toStdString();
+  EXPECT_TRUE(program.Output().contains(QLatin1String("without the single-instance guard"))) << program.Output().toStdString();
+  const int shown = program.Windows().size();
+  Key(QStringLiteral("alt+f"));
+  ASSERT_TRUE(program.WaitMoreWindows(shown));
+  Key(QStringLiteral("x"));
+  EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
 }
 
 }  // namespace

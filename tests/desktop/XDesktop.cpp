@@ -284,6 +284,7 @@ QProcessEnvironment TSandbox::Environment() const {
   env.insert(QStringLiteral("TABRIX_HOME"), dir_.filePath(QStringLiteral("home")));
   env.insert(QStringLiteral("TABRIX_REGISTRY"), dir_.filePath(QStringLiteral("registry.reg")));
   env.insert(QStringLiteral("TMPDIR"), dir_.path());
+  env.insert(variables_);
   return env;
 }
 

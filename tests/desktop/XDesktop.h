@@ -89,10 +89,13 @@ class TSandbox {
   /// "[Options\\Save]", then "\"Name\"=..." lines) to the settings file.
   void AddSettings(const QString& lines);
   QString Settings() const;
+  /// Sets a variable of the environment the program runs in.
+  void SetVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
   QProcessEnvironment Environment() const;
 
  private:
   QTemporaryDir dir_;
+  QProcessEnvironment variables_;
 };
 
 /// One started copy of the program.

@@ -27,8 +27,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #ifdef TABRIX_WEBENGINE
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -181,6 +188,96 @@ TEST_F(MainIEEngineTest, ADocumentLargerThanMemoryIsServedWithoutBeingReadWhole)
   Settle(2000);
   EXPECT_LT(qint64(test::PeakResidentBytes()) - before, 200LL * 1024 * 1024);
   QFile::remove(big);
+}
+
+// A file another program keeps writing, a piece every few milliseconds,
+// until it is 32 MB or the test is over.
+class TGrowingFile {
+ public:
+  explicit TGrowingFile(const QString& path)
+      : writer_([this, name = QFile::encodeName(path)] {
+          const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+          if (fd < 0) return;
+          QByteArray piece = "<html><body>\n";
+          while (piece.size() < 16 * 1024) piece += "<p>another line of the log</p>\n";
+          for (qint64 written = 0; !stop_ && written < 32LL * 1024 * 1024; written += piece.size()) {
+            if (::write(fd, piece.constData(), size_t(piece.size())) != piece.size()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          ::close(fd);
+        }) {}
+  ~TGrowingFile() {
+    stop_ = true;
+    writer_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread writer_;
+};
+
+// Tells whether the GUI thread stopped turning its event loop for seconds.
+// A GUI thread stuck opening the FIFO is let go (the FIFO gets a writer that
+// leaves at once), so the case fails instead of hanging the suite.
+class TFreezeWatch {
+ public:
+  explicit TFreezeWatch(const QString& fifo) : fifo_(QFile::encodeName(fifo)) {
+    beat_.setInterval(20);
+    QObject::connect(&beat_, &QTimer::timeout, [this] { last_ = Now(); });
+    beat_.start();
+    last_ = Now();
+    watcher_ = std::thread([this] {
+      while (!stop_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (Now() - last_ < 3000) continue;
+        froze_ = true;
+        const int writer = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+      }
+    });
+  }
+  ~TFreezeWatch() {
+    stop_ = true;
+    watcher_.join();
+  }
+  bool Froze() const { return froze_; }
+
+ private:
+  static qint64 Now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  QByteArray fifo_;
+  QTimer beat_;
+  std::atomic<qint64> last_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> froze_{false};
+  std::thread watcher_;
+};
+
+// A page that embeds a FIFO and frames a file another program keeps
+// writing, then sends itself to /dev/zero: the window answers all along,
+// and the next page shows.
+TEST_F(MainIEEngineTest, APageNamingAFifoADeviceOrAGrowingFileLeavesTheWindowAnswering) {
+  const QString fifo = site_ + QStringLiteral("/pipe.htm");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TGrowingFile growing(site_ + QStringLiteral("/log.htm"));
+  TFreezeWatch watch(fifo);
+  const QString page = Page(QStringLiteral("names.htm"),
+                            QStringLiteral("<p>names</p><embed src=\"pipe.htm\" width=50 height=50>"
+                                           "<iframe src=\"log.htm\"></iframe><script>setTimeout(function() {"
+                                           " location.href = 'file:///dev/zero'; }, 1500);</script>"));
+  const qint64 before = qint64(test::PeakResidentBytes());
+  ASSERT_TRUE(main_->NavigatePreview(page));
+  // The frame of the growing file keeps the page loading; the script sends
+  // it on all the same.
+  EXPECT_TRUE(Wait([&] { return Shown() == page; })) << Shown().toStdString();
+  EXPECT_TRUE(Showing(QStringLiteral("/dev/zero"))) << Shown().toStdString();
+  const QString after = Page(QStringLiteral("after.htm"), QStringLiteral("<p>after</p>"));
+  ASSERT_TRUE(main_->NavigatePreview(after));
+  EXPECT_TRUE(Showing(after)) << Shown().toStdString();
+  EXPECT_FALSE(watch.Froze());
+  EXPECT_LT(qint64(test::PeakResidentBytes()) - before, 200LL * 1024 * 1024);
 }
 
 TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {

@@ -11,8 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tabrix;
 using namespace tabrix::mainie;
@@ -547,4 +552,71 @@ TEST(MainIERequestRules, APageWithAHiddenNameOfItsOwnIsShown) {
   EXPECT_EQ(rules.Documents().Serve(framed, redirect), QString());
   ASSERT_TRUE(redirect.isValid());
   EXPECT_EQ(rules.Documents().Serve(redirect, none), QString());
+}
+
+namespace {
+
+// Runs step on a thread of its own; true when it returned without the FIFO
+// being given a writer. A step still waiting after a while (in an open of
+// the FIFO) gets one, which lets it end, so the suite fails instead of
+// hanging.
+bool ReturnsWithoutAWriter(const std::function<void()>& step, const QString& fifo) {
+  std::future<void> done = std::async(std::launch::async, step);
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (writer >= 0) ::close(writer);
+  done.wait();
+  return false;
+}
+
+}  // namespace
+
+// A page may name a FIFO, a device or a document far over the markup limit
+// as its frame, or go to one itself: the request is decided at once (no open
+// waits for a writer, no read goes on without end), what it leads to names
+// no frame, and only a regular file is ever served.
+TEST(MainIERequestRules, AFifoADeviceOrAnOversizedDocumentIsDecidedAtOnceAndNamesNothing) {
+  QTemporaryDir dir;
+  const auto file = [&](const char* name) { return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name))); };
+  const QString fifo = dir.filePath(QStringLiteral("pipe.htm"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // Its frame is named past the limit.
+  QByteArray big(5 * 1024 * 1024, ' ');
+  big += "<iframe src=\"late.htm\"></iframe>";
+  QFile bigFile(dir.filePath(QStringLiteral("big.htm")));
+  ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly) && bigFile.write(big) == big.size());
+  bigFile.close();
+  ASSERT_TRUE(SaveTextFile(dir.filePath(QStringLiteral("page.htm")),
+                           QStringLiteral("<iframe src=\"pipe.htm\"></iframe><embed src=\"big.htm\">")));
+  const QUrl page = file("page.htm");
+  const QUrl zero = QUrl::fromLocalFile(QStringLiteral("/dev/zero"));
+  struct TCase {
+    const char* name;
+    QUrl url;
+    QUrl firstParty;
+    TPreviewRequestKind kind;
+    bool served;
+  } cases[] = {
+      {"a frame that is a FIFO", file("pipe.htm"), page, TPreviewRequestKind::Frame, false},
+      {"a frame over the limit", file("big.htm"), page, TPreviewRequestKind::Frame, true},
+      {"a page that is a FIFO", file("pipe.htm"), file("pipe.htm"), TPreviewRequestKind::MainFrame, false},
+      {"a page that is a device", zero, zero, TPreviewRequestKind::MainFrame, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPreviewRequestRules rules;
+    TPreviewDecision decision;
+    ASSERT_TRUE(ReturnsWithoutAWriter(
+        [&] {
+          if (c.kind == TPreviewRequestKind::Frame) rules.Decide(page, page, TPreviewRequestKind::MainFrame);
+          decision = rules.Decide(c.url, c.firstParty, c.kind);
+        },
+        fifo));
+    ASSERT_EQ(decision.action, TPreviewDecision::Redirect);
+    QUrl redirect;
+    QString served;
+    ASSERT_TRUE(ReturnsWithoutAWriter([&] { served = rules.Documents().Serve(decision.target, redirect); }, fifo));
+    EXPECT_EQ(!served.isEmpty(), c.served) << served.toStdString();
+    EXPECT_FALSE(rules.Allowed(file("late.htm"), c.firstParty, TPreviewRequestKind::Frame));
+  }
 }

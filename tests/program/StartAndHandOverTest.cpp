@@ -9,6 +9,8 @@
 #include "platform/AppPaths.h"
 #include "platform/PTShellList.h"
 #include "platform/PTShellTree.h"
+#include "website/WebSiteTestSupport.h"
+#include "website/uWebSiteParts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,6 +115,29 @@ TEST_F(HandOverTest, AFileHandedOverWaitsForTheDialogOrTheSitesWorkAndOpensAfter
     EXPECT_TRUE(WaitFor([&] { return MDI()->FindByFileName(handed) != nullptr; }, 5000));
     EXPECT_EQ(MDI()->ActiveDocument(), MDI()->FindByFileName(handed));
   }
+}
+
+// A web-site file handed over while the open site's error check runs (which
+// keeps the event loop going with no dialog up): the check ends on the site
+// it began with, its checker and locks whole, and the handed-over site opens
+// after it.
+TEST_F(HandOverTest, AWebSiteHandedOverDuringTheSiteCheckOpensAfterIt) {
+  const QString first = MakeSite(TempPath(QStringLiteral("first")));
+  const QString second = MakeSite(TempPath(QStringLiteral("second")));
+  TTabrixProject* project = TabrixProject() ? TabrixProject() : CreateWebSiteProject(*main_);
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(project->OpenWebSite(first));
+  ScopedMessageAnswer answers(mrOk);
+  QString openDuringCheck;
+  // Runs at the check's first turn of the event loop.
+  QTimer::singleShot(0, main_, [&] {
+    main_->TABRDDEExecuteMacro({second});
+    openDuringCheck = project->WebSiteFileName();
+  });
+  project->CheckFolder(project->GetProjectNode());
+  EXPECT_EQ(openDuringCheck.toStdString(), first.toStdString());
+  EXPECT_TRUE(WaitFor([&] { return project->WebSiteFileName() == second; }, 5000))
+      << project->WebSiteFileName().toStdString();
 }
 
 // A user who confirmed Preferences once (so dialogs start in the folder

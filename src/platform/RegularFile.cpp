@@ -1,0 +1,52 @@
+#include "platform/RegularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tabrix {
+
+namespace {
+
+bool IsRegular(const struct stat& st) { return S_ISREG(st.st_mode); }
+
+}  // namespace
+
+bool OpenRegularFile(QFile& file, const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  // Looked at first, so that no device is ever opened (opening some has
+  // effects of its own); looked at again through the descriptor, for what
+  // took the name between the two.
+  struct stat st {};
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !IsRegular(st)) return false;
+  int fd = -1;
+  do fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || !IsRegular(st) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes) {
+  QFile file;
+  if (maxBytes < 0 || !OpenRegularFile(file, path) || file.size() > maxBytes) return std::nullopt;
+  // In pieces, so that a small file takes little room and a file that grows
+  // past the limit while it is read is found out.
+  constexpr qint64 kPiece = 64 * 1024;
+  QByteArray bytes;
+  while (bytes.size() <= maxBytes) {
+    const QByteArray piece = file.read(std::min(kPiece, maxBytes + 1 - bytes.size()));
+    if (piece.isEmpty()) break;
+    bytes += piece;
+  }
+  if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace tabrix
