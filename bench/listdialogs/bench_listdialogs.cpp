@@ -4,12 +4,15 @@
 // grid for a definition list) and OK, to the page holding the new item. It
 // reports the time and the memory the command took beyond the page already
 // open (the peak resident memory during the command less the resident memory
-// before it). Targets: under 1 s and under 100 MB.
+// before it). Targets: under 1 s and under 100 MB. The alignment of the
+// dialog's lines with the list's items is also timed alone on the edits
+// that are hardest for it.
 // Run alone: QT_QPA_PLATFORM=offscreen build/bench/bench_listdialogs
 
 #include "../support/BenchDocuments.h"
 #include "../support/BenchMemory.h"
 #include "document/fDoc.h"
+#include "document/uListStructure.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QAbstractButton>
@@ -93,6 +96,43 @@ void BM_AddTermToTwentyThousandTermDefinitionList(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AddTermToTwentyThousandTermDefinitionList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(5);
+
+// The alignment alone on the 20,000-line edits that would cost the square of
+// the length if it compared every line with every other: the list reversed,
+// and a list of seven repeated lines rewritten. Target: under 1 s each.
+void AlignLines(benchmark::State& state, const char* name, const QStringList& before, const QStringList& after) {
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const QList<int> map = AlignEntries(before, after);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    state.counters["seconds"] = seconds;
+    std::printf("%s: %.3f s (ratio to the 1 s target %.2f)\n", name, seconds, seconds / 1.0);
+    if (map.size() != after.size()) state.SkipWithError("the alignment lost lines");
+  }
+}
+
+QStringList Lines(const char* pattern, int count, int (*number)(int)) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << QString::fromLatin1(pattern).arg(number(i));
+  return lines;
+}
+
+void BM_AlignTwentyThousandLinesReversed(benchmark::State& state) {
+  const QStringList before = Lines("item %1", kItems, [](int i) { return i; });
+  const QStringList after = Lines("item %1", kItems, [](int i) { return kItems - 1 - i; });
+  AlignLines(state, "a 20,000-line list reversed", before, after);
+}
+BENCHMARK(BM_AlignTwentyThousandLinesReversed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_AlignTwentyThousandRepeatedLinesRewritten(benchmark::State& state) {
+  const QStringList before = Lines("line %1", kItems, [](int i) { return i % 7; });
+  const QStringList after = Lines("line %1", kItems, [](int i) { return (i * 3) % 7; });
+  AlignLines(state, "20,000 repeated lines rewritten", before, after);
+}
+BENCHMARK(BM_AlignTwentyThousandRepeatedLinesRewritten)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(5);
 
 }  // namespace

@@ -1,16 +1,20 @@
 #pragma once
 // The default button of a wizard: Next while it can be pressed, else
 // Finish. No other button of the wizard takes the default frame, not even
-// when it has the focus (Cancel on the last page).
+// when it has the focus (Cancel on the last page). Enter presses the button
+// that has the focus, as Space does, else the default one; when Next or
+// Finish loses the focus by being hidden or disabled, the focus goes to the
+// default that takes its place, never to Cancel.
 
 class QDialog;
 class QPushButton;
 
 namespace tabrix {
 
-/// Keeps the wizard's default button from now on, following Next and
-/// Finish as they are shown, hidden, enabled and disabled. finish may be
-/// null for a wizard whose Next closes it on the last page.
+/// Keeps the wizard's default button and its Enter key from now on,
+/// following Next and Finish as they are shown, hidden, enabled and
+/// disabled. finish may be null for a wizard whose Next closes it on the
+/// last page.
 void KeepWizardDefault(QDialog* wizard, QPushButton* next, QPushButton* finish);
 
 /// The button the wizard's default should be now: Next when the user can

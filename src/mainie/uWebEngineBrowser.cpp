@@ -405,9 +405,12 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
       if (events_) events_->StatusTextChange(url);
     });
-    for (auto [action, command] : {std::pair{QWebEnginePage::Back, kCommandBack},
-                                   std::pair{QWebEnginePage::Forward, kCommandForward}}) {
-      QAction* a = page->action(action);
+    for (const auto& entry : {std::pair{QWebEnginePage::Back, kCommandBack},
+                              std::pair{QWebEnginePage::Forward, kCommandForward}}) {
+      // Plain names, not a structured binding: clang before 16 refuses a
+      // binding captured by a lambda.
+      QAction* a = page->action(entry.first);
+      const int command = entry.second;
       connect(a, &QAction::changed, this, [this, a, command] {
         if (events_) events_->CommandStateChange(command, a->isEnabled());
       });

@@ -394,7 +394,9 @@ TPTShellList::TPTShellList(QWidget* parent) : QWidget(parent) {
   filter_model_->StateImage = [this](const QString& path) { return OnInsert ? OnInsert(path) : -1; };
   filter_model_->Rename = [this](const QString& path, const QString& name) { return Rename(path, name); };
   connect(fs_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-    if (path == folder_) emit FillComplete();
+    if (path != folder_) return;
+    filling_ = false;
+    emit FillComplete();
   });
 
   list_ = new QListView(this);
@@ -451,14 +453,23 @@ void TPTShellList::SetFolder(const QString& folder) {
   filter_model_->SetFolder(folder_);
   if (folder_.isEmpty()) {
     // No folder: the filter lets nothing through, so the views stay empty.
+    filling_ = false;
     list_->setRootIndex(QModelIndex());
     details_->setRootIndex(QModelIndex());
     emit FolderChanged(folder_);
     return;
   }
-  fs_->setRootPath(folder_);
+  ReadFolder();
   Reroot();
   emit FolderChanged(folder_);
+}
+
+void TPTShellList::ReadFolder() {
+  // The model reads a folder once and then follows its changes; leaving it
+  // as the model's root marks it unread, so that coming back to it reads it
+  // afresh (and watches it again). A folder that is not there is not read.
+  filling_ = QFileInfo(folder_).isDir();
+  fs_->setRootPath(folder_);
 }
 
 bool TPTShellList::GoUp() {
@@ -493,11 +504,8 @@ void TPTShellList::SetOptions(int options) {
 
 void TPTShellList::Refresh() {
   if (!folder_.isEmpty()) {
-    // The model reads a folder once and then follows its changes; leaving it
-    // as the model's root marks it unread, so coming back reads it afresh
-    // (and watches it again).
     fs_->setRootPath(QString());
-    fs_->setRootPath(folder_);
+    ReadFolder();
   }
   filter_model_->Reapply();
   Reroot();

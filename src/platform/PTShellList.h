@@ -150,6 +150,9 @@ class TPTShellList : public QWidget {
   void SetItemFace(std::function<QVariant(const QString& path, int role)> face);
   /// Reads the folder again and asks the veto again.
   void Refresh();
+  /// True from the moment the list asked for its folder's entries (a new
+  /// folder, a refresh) until it holds them; FillComplete ends it.
+  bool Filling() const { return filling_; }
   /// While many files are written into the folder (a walk), the list stops
   /// reading it again at each change; the last resume reads it afresh once.
   /// Pauses nest.
@@ -226,6 +229,8 @@ class TPTShellList : public QWidget {
   QModelIndex IndexOf(const QString& path) const;
   void Activated(const QModelIndex& index);
   void Reroot();
+  /// Makes the folder the model's root, which reads it.
+  void ReadFolder();
 
   QFileSystemModel* fs_;
   TShellListFilter* filter_model_;
@@ -240,6 +245,7 @@ class TPTShellList : public QWidget {
   int sortColumn_ = 0;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   int paused_ = 0;
+  bool filling_ = false;
 };
 
 }  // namespace tabrix

@@ -404,8 +404,12 @@ void TfrmFormWiz::NextButtClick() {
   } else if (page == panMain) {
     pager_->ShowPage(2);
   } else if (page == panEmailintro) {
-    pager_->ShowPage(opt_Emailme->isChecked() ? 3 : 4);
+    const bool email = opt_Emailme->isChecked();
+    pager_->ShowPage(email ? 3 : 4);
     pager_->ShowFinish(true);
+    // What the user types at once is the destination, wherever the focus
+    // was when Next was pressed.
+    (email ? static_cast<QWidget*>(txtEmailAddress) : cmbMethod)->setFocus(Qt::OtherFocusReason);
   }
 }
 

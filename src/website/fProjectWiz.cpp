@@ -146,7 +146,7 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   p = Page(pageLink, "tab4", QStringLiteral("When a file already exists on the server"));
   radAlways = new QRadioButton(QStringLiteral("Always &overwrite existing files"), p);
   radAsk = new QRadioButton(QStringLiteral("&Ask whether to overwrite existing files"), p);
-  radNewer = new QRadioButton(QStringLiteral("&Only upload files newer than those on WebServer"), p);
+  radNewer = new QRadioButton(QStringLiteral("Only upload files &newer than those on WebServer"), p);
   for (QRadioButton* r : {radAlways, radAsk, radNewer}) p->layout()->addWidget(r);
 
   p = Page(pageLink, "tab5", QStringLiteral("Ready to create your WebSite"));
@@ -333,8 +333,11 @@ void AddSiteAside(const QString& returnTo, const std::function<void()>& run) {
 void TfrmProjectWiz::butServersClick() {
   AddSiteAside(QStringLiteral("WebSite Wizard"), [this] {
     FormToModel();
-    model_.AddSite();
+    const bool added = model_.AddSite();
     ModelToForm();
+    // Back from the Internet Site Wizard the keys go on from the site it
+    // chose: Enter then means Next, not Add Site again.
+    if (added) cmbServers->setFocus(Qt::OtherFocusReason);
   });
 }
 

@@ -1,8 +1,10 @@
 // Keys a user types straight after a command, in the real program: none is
-// lost while the window the command brought forward settles.
+// lost while the window the command brought forward settles, and Enter
+// reaches the button a wizard's page means.
 
 #include "DesktopFixture.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace tabrix::desktop;
@@ -43,6 +45,59 @@ TEST_F(DesktopKeys, ClosingAPageLeavesTheKeysToThePageBroughtForward) {
     EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("A.html"), typed.toUtf8())) << box.Read(QStringLiteral("A.html")).toStdString();
     EXPECT_EQ(box.Read(QStringLiteral("B.html")), Page()) << "nothing went into the closed page";
   }
+}
+
+// A first start's welcome window runs by Enter alone: on its first page
+// Enter presses the level button that has the focus (Tab moves it to the
+// intermediate one), on every later page Next, and at the end Finish. The
+// settings then are the intermediate user's: the HTML Tags panel shown,
+// which the hardcore user's settings hide.
+TEST_F(DesktopKeys, TheWelcomeWindowRunsByEnterAlone) {
+  TSandbox box;
+  PageAlone(box);
+  box.AddSettings(QStringLiteral("[Options\\General]\n\"WelcomeMsgShown\"=dword:00000000\n"));
+  box.Write(QStringLiteral("page.html"), Page());
+  TProgram program(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_TRUE(WaitActive(QStringLiteral("Welcome to Tabrix"), 30000)) << program.Output().toStdString();
+  QThread::msleep(500);
+  Screen(QStringLiteral("welcome-first-page"));
+  Key({QStringLiteral("Tab"), QStringLiteral("Return")});
+  // Introduction, toolbars, panels, the preview's two pages, the last page.
+  for (int page = 0; page < 6; ++page) {
+    QThread::msleep(300);
+    Key(QStringLiteral("Return"));
+  }
+  ASSERT_TRUE(program.WaitStarted()) << "the welcome window closed and the program started: "
+                                     << program.Output().toStdString();
+  // The value as the settings file holds it: the lines of the key's section.
+  const auto shown = [&](const QString& key) {
+    const QString settings = box.Settings();
+    const qsizetype at = settings.indexOf(key + QStringLiteral("]\n"));
+    return at >= 0 && settings.mid(at, settings.indexOf(QLatin1Char('['), at + 1) - at)
+                          .contains(QStringLiteral("\"Visible\"=\"1\""));
+  };
+  EXPECT_TRUE(WaitUntil([&] { return shown(QStringLiteral("Config\\Resource\\Tags\\tpnlTags")); }, 10000))
+      << box.Settings().toStdString();
+}
+
+// The Form Wizard's e-mail page has the caret in its address box: an
+// address typed as soon as the page shows reaches the form, however the
+// user came there (here by Enter, which leaves the focus on Next).
+TEST_F(DesktopKeys, TheFormWizardTakesTheAddressTypedAtOnce) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+o")});
+  ASSERT_TRUE(WaitActive(QStringLiteral("Form Wizard")));
+  QThread::msleep(500);
+  // Introduction, elements, where the data goes: then the address at once.
+  Key({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+  Type(QStringLiteral("me@example.org"));
+  Screen(QStringLiteral("form-wizard-address"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "MAILTO:me@example.org"))
+      << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
 }  // namespace

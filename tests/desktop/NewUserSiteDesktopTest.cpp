@@ -2,7 +2,8 @@
 // desktop whose session bus has no keyring: the WebSite Wizard with an
 // Internet Site added on the way, a restart, and a publish to a real FTP
 // server on loopback that asks for the password once. Also a file handed
-// over by a further copy while a dialog is up.
+// over by a further copy while a dialog is up, and the wizard's options
+// reached by their keys.
 
 #include "DesktopFixture.h"
 #include "ftp/PyFtpd.h"
@@ -60,6 +61,19 @@ class NewUserSiteDesktopTest : public DesktopFixture {
     Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("w")});
     QThread::msleep(1000);
   }
+  // The WebSite Wizard opened from the WebSites panel, a new web site
+  // chosen, and its name and base folder typed on their page.
+  static void NameANewWebSite(const TProgram& program, const QString& name, const QString& folder) {
+    ShowWebSitesPanel(program);
+    WebSitesButton(program, 0);
+    ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "the wizard button";
+    Key({QStringLiteral("Return"), QStringLiteral("Return")});  // the welcome, a new web site
+    QThread::msleep(500);
+    Key(QStringLiteral("alt+n"));
+    Type(name);
+    Key(QStringLiteral("alt+b"));
+    Type(folder);
+  }
 };
 
 TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartAskingThePasswordOnce) {
@@ -80,15 +94,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
   {
     auto program = Start(box, {box.File(QStringLiteral("page.html"))});
     ASSERT_FALSE(program->MainWindow().isEmpty());
-    ShowWebSitesPanel(*program);
-    WebSitesButton(*program, 0);
-    ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "the wizard button";
-    Key({QStringLiteral("Return"), QStringLiteral("Return")});  // the welcome, a new web site
-    QThread::msleep(500);
-    Key(QStringLiteral("alt+n"));
-    Type(QStringLiteral("mysite"));
-    Key(QStringLiteral("alt+b"));
-    Type(site);
+    ASSERT_NO_FATAL_FAILURE(NameANewWebSite(*program, QStringLiteral("mysite"), site));
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
     Key(QStringLiteral("alt+a"));  // Add Site, after its notice
@@ -156,6 +162,48 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
       << "published";
   Screen(QStringLiteral("new-user-site-published"));
   EXPECT_FALSE(WindowName(ActiveWindow()).contains(QStringLiteral("mysite"))) << "asked once";
+}
+
+// Each option of the WebSite Wizard's page on files already on the server
+// answers to its own Alt+letter: the first key of a row chooses another
+// option, the second the one the row wants, and the web-site file written
+// at Finish keeps it.
+TEST_F(NewUserSiteDesktopTest, EachOverwriteOptionOfTheWizardAnswersToItsOwnKey) {
+  const struct {
+    const char* name;
+    QStringList keys;
+    const char* stored;  // what the site tool reads back
+  } cases[] = {
+      {"only newer files", {QStringLiteral("alt+a"), QStringLiteral("alt+n")}, "UploadFileOption: 2"},
+      {"always overwrite", {QStringLiteral("alt+n"), QStringLiteral("alt+o")}, "UploadFileOption: 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSandbox box;
+    const QString site = box.File(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    auto program = StartOnPage(box);
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(NameANewWebSite(*program, QStringLiteral("keys"), site));
+    // The base folder, the server (none), its details, file types, uploads.
+    for (int page = 0; page < 5; ++page) {
+      Key(QStringLiteral("Return"));
+      QThread::msleep(400);
+    }
+    Key(c.keys);
+    Screen(QStringLiteral("website-wizard-overwrite-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+    Key(QStringLiteral("Return"));
+    QThread::msleep(400);
+    Key(QStringLiteral("alt+f"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
+    Key(QStringLiteral("n"));
+    const QString file = site + QStringLiteral("/keys.tws");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(file); }, 10000));
+    QProcessEnvironment toolEnv = box.Environment();
+    toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const TToolResult shown = RunTool(QStringLiteral(TABRIX_WSITE), {QStringLiteral("show"), file}, 20000, &toolEnv);
+    EXPECT_TRUE(shown.Out.contains(c.stored)) << shown.Out.toStdString() << shown.Err.toStdString();
+  }
 }
 
 }  // namespace

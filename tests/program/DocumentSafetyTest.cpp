@@ -5,6 +5,7 @@
 #include "program/StartedProgram.h"
 #include "support/AddressSpace.h"
 #include "support/ChildRun.h"
+#include "support/FixtureCheck.h"
 #include "common/uFileDialogs.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -99,9 +102,14 @@ TEST_F(DocumentSafetyTest, APageThisUserMayNotWriteIsNeitherSavedOverNorAutoSave
     TfrmDoc* doc = Open(QStringLiteral("page.html"), "<P>original</P>\r\n");
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(::chmod(QFile::encodeName(page).constData(), c.mode), 0);
-    if (c.otherOwner && ::chown(QFile::encodeName(page).constData(), 65534, 65534) != 0) {
-      Discard(doc);
-      continue;  // only root makes another user's file; the first row still ran
+    if (c.otherOwner) {
+      // Only root makes another user's file; the rows before still ran.
+      // The other user is nobody, unless that is who runs the case.
+      const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+      const bool given = ::chown(QFile::encodeName(page).constData(), other, other) == 0;
+      const std::string why = std::string("cannot give the page to another user: ") + std::strerror(errno);
+      if (!given) Discard(doc);
+      TABRIX_NEED_FIXTURE(given, why);
     }
     const struct stat before = StatOf(page);
     doc->InsertTextAt(QStringLiteral("mine "), 0);

@@ -1,7 +1,8 @@
 // Every form the program builds, page by page, as a user sees it: no label
 // shows an "&" a buddy should have taken, none is cut off or lies outside
 // its window, no edit box is squeezed below its text, no grid's heading is
-// cut by its column, no list or tree item by its view. And the panels of the running window: every button a glyph
+// cut by its column, no list or tree item by its view; no wizard's page
+// gives an Alt+letter key to two controls. And the panels of the running window: every button a glyph
 // was asked for shows a picture of the icon table, no two in one bar alike.
 
 #include "common/fDirList.h"
@@ -69,6 +70,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMap>
+#include <QTabBar>
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QStyleOptionHeader>
@@ -162,19 +167,43 @@ QStringList CutItems(QWidget& form) {
   return faults;
 }
 
+// Alt+letter keys that more than one control shown at once answers to:
+// buttons, group boxes and tabs by their own text, labels for their buddy.
+// Such a key only moves the focus between them and never presses either.
+QStringList SharedAccessKeys(QWidget& form) {
+  QMap<int, QStringList> owners;
+  const auto note = [&](QWidget* control, const QString& text) {
+    if (!control->isVisibleTo(&form)) return;
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty()) owners[key[0].toCombined()] << QStringLiteral("\"") + text + QLatin1Char('"');
+  };
+  for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) note(button, button->text());
+  for (QLabel* label : form.findChildren<QLabel*>())
+    if (label->buddy()) note(label, label->text());
+  for (QGroupBox* box : form.findChildren<QGroupBox*>()) note(box, box->title());
+  for (QTabBar* tabs : form.findChildren<QTabBar*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->isTabVisible(i)) note(tabs, tabs->tabText(i));
+  QStringList faults;
+  for (auto at = owners.cbegin(); at != owners.cend(); ++at)
+    if (at.value().size() > 1)
+      faults << QKeySequence(at.key()).toString() + QStringLiteral(" is shared by ") + at.value().join(QStringLiteral(", "));
+  return faults;
+}
+
 QStringList AllFaults(QWidget& form) {
   return LabelFaults(&form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
 }
 
 // Every page of every stack (tab pages too) in turn, the faults of each.
-QStringList FaultsOnEveryPage(QWidget& form) {
-  QStringList faults = AllFaults(form);
+QStringList FaultsOnEveryPage(QWidget& form, const std::function<QStringList(QWidget&)>& check = AllFaults) {
+  QStringList faults = check(form);
   for (QStackedWidget* stack : form.findChildren<QStackedWidget*>()) {
     const int shown = stack->currentIndex();
     for (int page = 0; page < stack->count(); ++page) {
       stack->setCurrentIndex(page);
       QCoreApplication::processEvents();
-      for (const QString& fault : AllFaults(form))
+      for (const QString& fault : check(form))
         if (!faults.contains(fault)) faults << stack->objectName() + QLatin1Char('#') + QString::number(page) +
                                                    QStringLiteral(": ") + fault;
     }
@@ -194,6 +223,23 @@ TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
     EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     form->hide();
   }
+}
+
+// On every page of every wizard each Alt+letter key reaches one control.
+TEST_F(FormLabels, NoWizardPageGivesAnAltKeyToTwoControls) {
+  int walked = 0;
+  for (const TFormCase& entry : ProgramForms()) {
+    const QString name = QString::fromLatin1(entry.Name);
+    if (!name.contains(QLatin1String("Wizard")) && name != QLatin1String("Welcome")) continue;
+    ++walked;
+    std::unique_ptr<QWidget> form = entry.Make();
+    form->show();
+    QCoreApplication::processEvents();
+    const QStringList faults = FaultsOnEveryPage(*form, SharedAccessKeys);
+    EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    form->hide();
+  }
+  EXPECT_GT(walked, 0);
 }
 
 // The Resource Manager's panels of the running window, each shown in turn

@@ -10,7 +10,8 @@
 //                            collapsed parents too (nothing is fetched): depth,
 //                            text, image, state image or -1 (tab-separated)
 //   Items LIST               a line per item in view order: caption, state
-//                            image or -1, the other columns (tab-separated)
+//                            image or -1, the other columns (tab-separated);
+//                            a folder list once its last read has come in
 //   Pick CONTROL [TEXT...]   as a click: a tree node by its path's texts (a
 //                            folder tree's by its one absolute folder), list
 //                            items by caption (none clears), a combo item or a
@@ -64,7 +65,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -438,11 +438,15 @@ bool Run(TfrmMain& main, const QString& name, const QStringList& args) {
     QWidget* control = Control(main, args[0]);
     QAbstractItemView* view = ItemView(control);
     if (!view) Fail(args[0] + QStringLiteral(" is no list"));
-    // A shell list still reading its folder shows nothing yet.
-    if (auto* shell = qobject_cast<TPTShellList*>(control);
-        shell && view->model() && view->model()->rowCount(view->rootIndex()) == 0) {
-      QSignalSpy filled(shell, &TPTShellList::FillComplete);
-      filled.wait(2000);
+    // A shell list still reading its folder (a new one, or the same one
+    // again after a change) shows what it held before, or nothing yet: its
+    // items count once the read has come in, however long the machine takes.
+    if (auto* shell = qobject_cast<TPTShellList*>(control); shell && shell->Filling()) {
+      const QDeadlineTimer deadline(60000);
+      while (shell->Filling()) {
+        if (deadline.hasExpired()) Fail(args[0] + QStringLiteral(" did not finish reading ") + shell->Folder());
+        QTest::qWait(20);
+      }
       Settle();
     }
     PrintItems(view);
