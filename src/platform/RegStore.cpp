@@ -117,7 +117,7 @@ const RegValue* RegKeyNode::Value(const QString& name) const {
 
 void RegKeyNode::SetValue(const RegValue& value) {
   for (RegValue& v : values_) {
-    if (QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
+    if (v.name.size() == value.name.size() && QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
       QString keep = v.name;  // the name keeps the case it was first written with
       v = value;
       v.name = keep;
@@ -247,17 +247,19 @@ struct TRegTouched {
 namespace {
 
 // One key of the tree to write. base: as this copy read it; ours: as this
-// copy has it (base and its changes); theirs: as the file holds it now.
-// A value this copy wrote or deleted is its own; one it did not touch is
-// taken from the file. A key deleted and written again (a list rewritten)
-// keeps its new order, and what another copy added to it meanwhile comes
-// after.
+// copy has it (base and its changes), given along the keys its changes
+// touched; theirs: as the file holds it now, whose keys the changes did not
+// touch are moved over whole. A value this copy wrote or deleted is its
+// own; one it did not touch is taken from the file. A key deleted and
+// written again (a list rewritten) keeps its new order, and what another
+// copy added to it meanwhile comes after.
 std::unique_ptr<RegKeyNode> MergeKey(const TRegTouched& touched, const QString& path, const RegKeyNode* base,
-                                     const RegKeyNode* ours, const RegKeyNode* theirs) {
-  if (!touched.Touched(path)) return theirs ? theirs->Clone(theirs->Name()) : nullptr;
+                                     const RegKeyNode* ours, RegKeyNode* theirs) {
+  const auto takeTheirs = [theirs] { return theirs ? std::make_unique<RegKeyNode>(std::move(*theirs)) : nullptr; };
+  if (!touched.Touched(path)) return takeTheirs();
   if (!ours) {
     if (base || touched.deletedKeys.contains(path) || !theirs) return nullptr;
-    return theirs->Clone(theirs->Name());
+    return takeTheirs();
   }
   auto node = std::make_unique<RegKeyNode>(theirs ? theirs->Name() : ours->Name());
   if (touched.WholeRecord(path)) {
@@ -286,7 +288,7 @@ std::unique_ptr<RegKeyNode> MergeKey(const TRegTouched& touched, const QString& 
       if (take) node->SetValue(*take);
     }
   }
-  std::map<QString, std::array<const RegKeyNode*, 3>, RegNameLess> kids;
+  std::map<QString, std::array<RegKeyNode*, 3>, RegNameLess> kids;
   const RegKeyNode* trio[3] = {base, ours, theirs};
   for (int i = 0; i < 3; ++i)
     if (trio[i])
@@ -748,9 +750,24 @@ bool TRegStore::Flush(QString* reason) {
 }
 
 std::unique_ptr<RegKeyNode> TRegStore::Ours() const {
-  // The user's root as this copy read it, with its changes since.
-  const QString name = RegRootName(RegRoot::CurrentUser);
-  auto ours = base_ ? base_->Clone(name) : std::make_unique<RegKeyNode>(name);
+  // The user's root as this copy read it, with its changes since; only the
+  // keys the changes touched are needed, so only those are copied.
+  auto ours = std::make_unique<RegKeyNode>(RegRootName(RegRoot::CurrentUser));
+  if (base_) {
+    QStringList touched(touched_->keys.begin(), touched_->keys.end());
+    std::sort(touched.begin(), touched.end(), [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    for (const QString& path : touched) {
+      const RegKeyNode* from = base_.get();
+      RegKeyNode* to = ours.get();
+      for (const QString& part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        from = from ? from->Child(part) : nullptr;
+        if (!from) break;
+        to = to->AddChild(from->Name());
+      }
+      if (from)
+        for (const RegValue& v : from->Values()) to->SetValue(v);
+    }
+  }
   quint64 unused = 0;
   for (const Change& c : journal_) Apply(*ours, c, unused);
   return ours;
@@ -818,14 +835,22 @@ bool TRegStore::WritePendingLocked(QString* error) {
   // what another copy changed meanwhile: the tree written is what the file
   // holds now with what this copy changed since it read it put in.
   const RegKeyNode empty(RegRootName(RegRoot::CurrentUser));
+  if (!disk_) disk_ = std::make_unique<RegKeyNode>(empty.Name());
   auto ours = Ours();
-  RootNode(RegRoot::CurrentUser) =
-      std::move(*MergeKey(*touched_, QString(), base_ ? base_.get() : &empty, ours.get(), disk_ ? disk_.get() : &empty));
+  // The file's tree goes into the merge: what is written is the file's tree
+  // from now on.
+  RootNode(RegRoot::CurrentUser) = std::move(*MergeKey(*touched_, QString(), base_ ? base_.get() : &empty, ours.get(), disk_.get()));
   generation_ = NextGeneration();
-  if (!WriteFile(error)) return false;
   const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
   disk_ = user.Clone(user.Name());
-  base_ = std::move(ours);
+  if (!WriteFile(error)) {
+    // The file still holds what it held: read it again before the next try.
+    stamp_ = Stamp{-2, -2, -2};
+    return false;
+  }
+  quint64 unused = 0;
+  if (!base_) base_ = std::make_unique<RegKeyNode>(empty.Name());
+  for (const Change& c : journal_) Apply(*base_, c, unused);
   damagedOnDisk_ = false;
   stamp_ = ReadStamp();
   ForgetJournal();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace tabrix {
 
@@ -209,42 +210,63 @@ bool ParseValueData(const QString& line, qsizetype at, RegValue& v) {
   return false;
 }
 
-// The text's lines, one at a time, a long hex value's continued lines
-// joined to it.
+// The text's lines, one at a time, without copying them; a long hex
+// value's continued lines are joined to it when the line is decoded.
 class TRegLines {
  public:
   explicit TRegLines(const QByteArray& text) : text_(text) {}
-  bool Next(QString& line) {
-    QByteArray bytes;
-    if (!NextRaw(bytes)) return false;
-    while (bytes.endsWith('\\') && bytes.contains("=hex") && pos_ < text_.size()) {
+  bool NextRaw(QByteArrayView& line) {
+    if (pos_ > text_.size()) return false;
+    const char* start = text_.constData() + pos_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', size_t(text_.size() - pos_)));
+    const qsizetype end = newline ? newline - text_.constData() : text_.size();
+    qsizetype stop = end;
+    if (stop > pos_ && text_[stop - 1] == '\r') --stop;
+    line = QByteArrayView(start, stop - pos_);
+    pos_ = end + 1;
+    ++count_;
+    return true;
+  }
+  QString Decoded(QByteArrayView first) {
+    QByteArray bytes = first.toByteArray();
+    QByteArrayView next;
+    while (bytes.endsWith('\\') && bytes.contains("=hex") && pos_ < text_.size() && NextRaw(next)) {
       bytes.chop(1);
-      QByteArray next;
-      NextRaw(next);
-      bytes += next.trimmed();
+      bytes += next.toByteArray().trimmed();
     }
-    line = QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes);
+  }
+  bool Next(QString& line) {
+    QByteArrayView raw;
+    if (!NextRaw(raw)) return false;
+    line = Decoded(raw);
     return true;
   }
   bool First() const { return count_ == 1; }
 
  private:
-  bool NextRaw(QByteArray& line) {
-    if (pos_ > text_.size()) return false;
-    qsizetype end = text_.indexOf('\n', pos_);
-    if (end < 0) end = text_.size();
-    qsizetype stop = end;
-    if (stop > pos_ && text_[stop - 1] == '\r') --stop;
-    line = QByteArray(text_.constData() + pos_, stop - pos_);
-    pos_ = end + 1;
-    ++count_;
-    return true;
-  }
-
   const QByteArray& text_;
   qsizetype pos_ = 0;
   int count_ = 0;
 };
+
+bool HasByte(QByteArrayView bytes, char c) { return std::memchr(bytes.data(), c, size_t(bytes.size())) != nullptr; }
+
+// The line nearly every file is made of, "name"="text" without an escape,
+// read straight from its bytes; false for any other line.
+bool ParsePlainString(QByteArrayView line, RegValue& v) {
+  if (line.size() < 5 || line[0] != '"' || line[line.size() - 1] != '"') return false;
+  const auto* close = static_cast<const char*>(std::memchr(line.data() + 1, '"', size_t(line.size() - 1)));
+  const qsizetype nameEnd = close - line.data();
+  if (nameEnd + 3 > line.size() - 1 || line[nameEnd + 1] != '=' || line[nameEnd + 2] != '"') return false;
+  const QByteArrayView name = line.sliced(1, nameEnd - 1);
+  const QByteArrayView text = line.sliced(nameEnd + 3, line.size() - 1 - (nameEnd + 3));
+  if (HasByte(name, '\\') || HasByte(text, '\\') || HasByte(text, '"')) return false;
+  v.name = QString::fromUtf8(name);
+  v.type = RegDataType::String;
+  v.text = QString::fromUtf8(text);
+  return true;
+}
 
 // A key's header: its parts below the user's root, and whether it deletes
 // the key ("[-...]"). False when the line names no key of the user's root.
@@ -283,8 +305,14 @@ int ParseRegTree(const QByteArray& text, RegKeyNode& user) {
   RegKeyNode* current = nullptr;
   bool skippingKey = false;
   TRegLines lines(text);
-  QString line;
-  while (lines.Next(line)) {
+  QByteArrayView raw;
+  while (lines.NextRaw(raw)) {
+    RegValue v;
+    if (current && ParsePlainString(raw, v)) {
+      current->SetValue(v);
+      continue;
+    }
+    const QString line = lines.Decoded(raw);
     if (IsBlank(line) || IsFileHeading(lines, line)) continue;
     if (line.startsWith(QLatin1Char('['))) {
       QStringList parts;
@@ -301,7 +329,6 @@ int ParseRegTree(const QByteArray& text, RegKeyNode& user) {
       continue;
     }
     if (skippingKey) continue;
-    RegValue v;
     qsizetype data = 0;
     if (!current || !ParseValueName(line, v, data) || !ParseValueData(line, data, v)) {
       ++skipped;
