@@ -1,12 +1,14 @@
 // Settings reads by name and through the options object's getters, a burst
-// of writes inside one event-loop turn, and a batch of typed writes to a
-// compound file. Runs inside a running event loop, as the program does.
+// of writes inside one event-loop turn, a batch of typed writes to a
+// compound file, and start-up and a write with a 50 MB settings file (each
+// within a second). Runs inside a running event loop, as the program does.
 #include "common/UPTStructuredStorage.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "common/uStructuredFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
@@ -96,6 +98,57 @@ void BM_ThousandWritesInOneTurn(benchmark::State& state) {
   state.counters["file_writes_per_turn"] = double(fileWrites) / turns;
 }
 BENCHMARK(BM_ThousandWritesInOneTurn)->Unit(benchmark::kMillisecond);
+
+// A settings file of about 50 MB: keys of twenty values each, as a long
+// history of sites and pages leaves them.
+QString BigSettingsFile(const QString& dir) {
+  const QString name = dir + QStringLiteral("/big.reg");
+  if (QFile::exists(name)) return name;
+  QByteArray text("REGEDIT4\n\n");
+  for (int key = 0; text.size() < 50 * 1024 * 1024; ++key) {
+    text += "[HKEY_CURRENT_USER\\Software\\Brindle\\Tabrix5\\History\\Site" + QByteArray::number(key) + "]\n";
+    for (int v = 0; v < 20; ++v)
+      text += "\"Page" + QByteArray::number(v) + "\"=\"/home/user/sites/site" + QByteArray::number(key) + "/pages/page" +
+              QByteArray::number(v) + ".html\"\n";
+    text += '\n';
+  }
+  QFile file(name);
+  if (file.open(QIODevice::WriteOnly)) file.write(text);
+  return name;
+}
+
+void BM_FiftyMegabyteStoreStartUp(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString file = BigSettingsFile(dir.path());
+  for (auto _ : state) {
+    TRegStore store(file);
+    benchmark::DoNotOptimize(store.FindKey(HKEY_CURRENT_USER, {"Software", "Brindle", "Tabrix5", "History", "Site7"}));
+  }
+  state.SetLabel("within 1 s: " + std::to_string(QFile(file).size() >> 20) + " MB");
+}
+BENCHMARK(BM_FiftyMegabyteStoreStartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One setting written and saved; with Arg 1 another copy wrote the file
+// just before, so the write first takes in what it changed.
+void BM_FiftyMegabyteStoreWrite(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString file = BigSettingsFile(dir.path());
+  TRegStore store(file);
+  TRegStore other(file);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0)) {
+      other.SetValue(HKEY_CURRENT_USER, {"Other"}, RegValue::Integer("Round", ++round));
+      other.Flush();
+    }
+    state.ResumeTiming();
+    store.SetValue(HKEY_CURRENT_USER, {"Software", "Brindle", "Tabrix5", "Options"}, RegValue::Integer("Round", ++round));
+    store.Flush();
+  }
+  state.SetLabel(state.range(0) ? "within 1 s, after another copy's write" : "within 1 s");
+}
+BENCHMARK(BM_FiftyMegabyteStoreWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,6 +5,10 @@
 
 #include "platform/CopyPresence.h"
 
+#include <memory>
+
+class QTimer;
+
 namespace tabrix {
 
 /// This copy's marks as one in its start-up and as one running. The flags
@@ -13,9 +17,16 @@ namespace tabrix {
 /// only when no other copy holds the same mark. Each mark is joined or left
 /// in one step with the read and the write of its flag, under the settings
 /// file's lock, so what a copy leaving writes is on the disk before the next
-/// copy joins and reads it.
+/// copy joins and reads it. The lock is never waited for but at the end: a
+/// start-up whose lock is taken judges no flag, and its mark is left once
+/// the lock is free.
 class TRunMarks {
  public:
+  TRunMarks();
+  ~TRunMarks();
+  TRunMarks(const TRunMarks&) = delete;
+  TRunMarks& operator=(const TRunMarks&) = delete;
+
   /// What the flags told of the last run as this copy began its start-up.
   struct TLastRun {
     bool StartUnfinished = false;  ///< "TabrixLoaded" was down
@@ -27,13 +38,18 @@ class TRunMarks {
   /// start-up.
   TLastRun Enter();
   /// Leaves the start-up mark; the last copy to finish its start-up raises
-  /// "TabrixLoaded".
+  /// "TabrixLoaded". While another copy holds the settings' lock the mark
+  /// is left later, by a timer, or at the latest by Closed.
   void StartupFinished();
   /// Leaves the running mark; the last copy to close clears "TabrixCrashed".
   void Closed();
 
  private:
+  // Leaves the start-up mark under the lock; false, mark kept, without it.
+  bool LeaveStarting(bool waitForTheLock);
+
   TCopyPresence starting_, running_;
+  std::unique_ptr<QTimer> retry_;
 };
 
 }  // namespace tabrix

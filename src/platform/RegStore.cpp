@@ -1,9 +1,9 @@
 #include "platform/RegStore.h"
 
-#include "platform/CopyPresence.h"
-
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
+#include "platform/RegLock.h"
+#include "platform/RegText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,7 +117,7 @@ const RegValue* RegKeyNode::Value(const QString& name) const {
 
 void RegKeyNode::SetValue(const RegValue& value) {
   for (RegValue& v : values_) {
-    if (QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
+    if (v.name.size() == value.name.size() && QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
       QString keep = v.name;  // the name keeps the case it was first written with
       v = value;
       v.name = keep;
@@ -190,308 +190,76 @@ bool EventLoopRunning() {
          QThread::currentThread()->loopLevel() > 0;
 }
 
-// Opens (making it when missing) a file that is only ever locked, never
-// written: read-only when its permission bits allow no more, since a lock
-// needs no write access.
-int OpenLockFile(const QString& name) {
-  const QByteArray path = QFile::encodeName(name);
-  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
-  return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-}
-
-// Holds the advisory lock beside the store file while it lives. The lock is
-// tried without blocking and retried for a bounded time, so that a copy
-// stuck with the lock (or this copy, re-entered from a message box) cannot
-// freeze the program; Held() says whether it was got, Busy() whether another
-// holder was what stopped it. The lock file's own permission bits do not
-// matter: a lock is taken on a descriptor open for reading as well.
-class FileLock {
- public:
-  FileLock(const QString& fileName, int waitMs) {
-    if (fileName.isEmpty()) return;
-    fd_ = OpenLockFile(fileName + QStringLiteral(".lock"));
-    if (fd_ < 0) {
-      error_ = QStringLiteral("its lock file cannot be opened: ") + QString::fromLocal8Bit(std::strerror(errno));
-      return;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= waitMs) {
-        busy_ = errno == EWOULDBLOCK || errno == EINTR;
-        error_ = busy_ ? QStringLiteral("another copy of the program keeps it locked")
-                       : QStringLiteral("its lock file cannot be locked: ") + QString::fromLocal8Bit(std::strerror(errno));
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-      QThread::msleep(5);
-    }
-    held_ = true;
-  }
-  ~FileLock() {
-    if (fd_ >= 0) {
-      ::flock(fd_, LOCK_UN);
-      ::close(fd_);
-    }
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool Held() const { return held_; }
-  bool Busy() const { return busy_; }
-  const QString& Error() const { return error_; }
-
- private:
-  QString error_;
-  int fd_ = -1;
-  bool held_ = false;
-  bool busy_ = false;
-};
-
-int& LockWaitMs() {
-  static int ms = 3000;
-  return ms;
-}
-
-// ---- text form
-
-bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
-
-// Control characters (a line break in a file path used as a value name)
-// become "\x" and two hex digits; older files never hold "\x", since they
-// escape only "\" and the quote.
-QString EscapeQuoted(const QString& s) {
-  QString out;
-  out.reserve(s.size() + 2);
-  out += QLatin1Char('"');
-  for (QChar c : s) {
-    if (IsControl(c)) {
-      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-      continue;
-    }
-    if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
-    out += c;
-  }
-  out += QLatin1Char('"');
-  return out;
-}
-
-bool HasControlChars(const QString& s) { return std::any_of(s.begin(), s.end(), IsControl); }
-
-QString HexBytes(const QByteArray& data) {
-  QString out;
-  out.reserve(data.size() * 3);
-  for (int i = 0; i < data.size(); ++i) {
-    if (i) out += QLatin1Char(',');
-    out += QStringLiteral("%1").arg(quint8(data[i]), 2, 16, QLatin1Char('0'));
-  }
-  return out;
-}
-
-QString FormatValueName(const QString& name) {
-  return name.isEmpty() ? QStringLiteral("@") : EscapeQuoted(name);
-}
-
-QString FormatValueData(const RegValue& v) {
-  switch (v.type) {
-    case RegDataType::Integer:
-      return QStringLiteral("dword:%1").arg(quint32(v.number), 8, 16, QLatin1Char('0'));
-    case RegDataType::Binary:
-      return QStringLiteral("hex:") + HexBytes(v.binary);
-    case RegDataType::String:
-    case RegDataType::Unknown:
-      break;
-  }
-  if (!HasControlChars(v.text) && !v.name.contains(QChar(0))) return EscapeQuoted(v.text);
-  // Line breaks and other control characters cannot stand inside a quoted
-  // string of this format; such texts are kept as UTF-16 bytes, NUL-terminated.
-  QByteArray bytes;
-  for (QChar c : v.text) {
-    bytes.append(char(c.unicode() & 0xff));
-    bytes.append(char(c.unicode() >> 8));
-  }
-  bytes.append('\0');
-  bytes.append('\0');
-  return QStringLiteral("hex(1):") + HexBytes(bytes);
-}
-
-void SerializeKey(const RegKeyNode& node, const QString& path, QString& out) {
-  out += QLatin1Char('[') + path + QStringLiteral("]\n");
-  for (const RegValue& v : node.Values()) out += FormatValueName(v.name) + QLatin1Char('=') + FormatValueData(v) + QLatin1Char('\n');
-  out += QLatin1Char('\n');
-  for (const auto& [key, child] : node.Children()) SerializeKey(*child, path + QLatin1Char('\\') + child->Name(), out);
-}
-
-// Reads a quoted text starting at pos (at the opening quote); leaves pos
-// after the closing quote. False when the quote is not closed.
-bool ReadQuoted(const QString& line, int& pos, QString& out) {
-  if (pos >= line.size() || line[pos] != QLatin1Char('"')) return false;
-  ++pos;
-  out.clear();
-  while (pos < line.size()) {
-    QChar c = line[pos++];
-    if (c == QLatin1Char('\\')) {
-      if (pos >= line.size()) return false;
-      const bool hex = pos + 2 < line.size() && line[pos] == QLatin1Char('x') && std::isxdigit(line[pos + 1].toLatin1()) &&
-                       std::isxdigit(line[pos + 2].toLatin1());
-      const ushort code = hex ? line.mid(pos + 1, 2).toUShort(nullptr, 16) : 0;
-      if (hex && IsControl(QChar(code))) {
-        out += QChar(code);
-        pos += 3;
-        continue;
-      }
-      out += line[pos++];
-    } else if (c == QLatin1Char('"')) {
-      return true;
-    } else {
-      out += c;
-    }
-  }
-  return false;
-}
-
-bool ParseHexBytes(const QString& text, QByteArray& out) {
-  out.clear();
-  const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-  for (const QString& p : parts) {
-    bool ok = false;
-    const uint b = p.trimmed().toUInt(&ok, 16);
-    if (!ok || b > 0xff) return false;
-    out.append(char(b));
-  }
-  return true;
-}
-
-bool ParseValueLine(const QString& line, RegValue& v) {
-  int pos = 0;
-  if (line.startsWith(QLatin1Char('@'))) {
-    v.name.clear();
-    pos = 1;
-  } else if (!ReadQuoted(line, pos, v.name)) {
-    return false;
-  }
-  if (pos >= line.size() || line[pos] != QLatin1Char('=')) return false;
-  ++pos;
-  const QString data = line.mid(pos);
-  if (data.startsWith(QLatin1Char('"'))) {
-    int p = 0;
-    if (!ReadQuoted(data, p, v.text) || p != data.size()) return false;
-    v.type = RegDataType::String;
-    return true;
-  }
-  if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
-    bool ok = false;
-    const QString digits = data.mid(6);
-    const uint n = digits.toUInt(&ok, 16);
-    if (!ok || digits.size() > 8) return false;
-    v.type = RegDataType::Integer;
-    v.number = qint32(n);
-    return true;
-  }
-  if (data.startsWith(QStringLiteral("hex(1):"), Qt::CaseInsensitive)) {
-    QByteArray bytes;
-    if (!ParseHexBytes(data.mid(7), bytes) || bytes.size() % 2) return false;
-    QString text;
-    for (int i = 0; i + 1 < bytes.size(); i += 2) text += QChar(ushort(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)));
-    if (text.endsWith(QChar(0))) text.chop(1);
-    v.type = RegDataType::String;
-    v.text = text;
-    return true;
-  }
-  if (data.startsWith(QStringLiteral("hex:"), Qt::CaseInsensitive)) {
-    if (!ParseHexBytes(data.mid(4), v.binary)) return false;
-    v.type = RegDataType::Binary;
-    return true;
-  }
-  return false;
-}
-
-int ParseInto(RegKeyNode& user, const QString& text) {
-  user = RegKeyNode(RegRootName(RegRoot::CurrentUser));
-  int skipped = 0;
-  RegKeyNode* current = nullptr;
-  bool skippingKey = false;
-  const QString prefix = RegRootName(RegRoot::CurrentUser);
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    // A long hex value may be continued on following lines.
-    while (line.endsWith(QLatin1Char('\\')) && line.contains(QStringLiteral("=hex")) && i + 1 < lines.size()) {
-      line.chop(1);
-      QString next = lines[++i];
-      if (next.endsWith(QLatin1Char('\r'))) next.chop(1);
-      line += next.trimmed();
-    }
-    if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
-    if (i == 0 && (line == QLatin1String("REGEDIT4") || line.startsWith(QLatin1String("Windows Registry Editor"))))
-      continue;
-    if (line.startsWith(QLatin1Char('['))) {
-      const int close = line.lastIndexOf(QLatin1Char(']'));
-      const QString path = close > 0 ? line.mid(1, close - 1) : QString();
-      const QStringList parts = SplitRegPath(path);
-      if (parts.isEmpty() || QString::compare(parts.first(), prefix, Qt::CaseInsensitive) != 0) {
-        ++skipped;
-        skippingKey = true;
-        current = nullptr;
-        continue;
-      }
-      skippingKey = false;
-      current = &user;
-      for (int p = 1; p < parts.size(); ++p) current = current->AddChild(parts[p]);
-      continue;
-    }
-    RegValue v;
-    if (skippingKey) continue;
-    if (!current || !ParseValueLine(line, v)) {
-      ++skipped;
-      continue;
-    }
-    current->SetValue(v);
-  }
-  return skipped;
-}
-
-
+}  // namespace
 
 // ---- merging one copy's changes into what the file holds now
+
+namespace {
 
 QString FoldedPath(const QString& parent, const QString& name) {
   return parent.isEmpty() ? name.toCaseFolded() : parent + QLatin1Char('\\') + name.toCaseFolded();
 }
 
+QString FoldedKey(const QStringList& parts) {
+  QString path;
+  for (const QString& part : parts) path = FoldedPath(path, part);
+  return path;
+}
+
+}  // namespace
+
 // What a copy's pending changes touched: the keys (with every key above
-// them), the keys it deleted, the values it wrote or deleted (each its own
-// change, even one written as the copy first read it), and of those the keys
-// to keep whole.
-struct TTouched {
+// them), the keys it deleted, the values it wrote or deleted, and the keys
+// holding those values. A value written as the copy last read or wrote it
+// is no change and never gets here.
+struct TRegTouched {
   QSet<QString> keys, deletedKeys, values, keysWithValues;
   const QSet<QString>* records = nullptr;
+
+  void Add(const RegChange& c) {
+    QString path;
+    keys.insert(path);
+    for (const QString& part : c.key) {
+      path = FoldedPath(path, part);
+      keys.insert(path);
+    }
+    if (c.kind == RegChange::DeleteKey) deletedKeys.insert(path);
+    if (c.kind == RegChange::SetValue || c.kind == RegChange::DeleteValue) {
+      values.insert(FoldedPath(path, c.value.name));
+      keysWithValues.insert(path);
+    }
+  }
   bool Deleted(const QString& path) const {
     for (const QString& key : deletedKeys)
       if (path == key || path.startsWith(key + QLatin1Char('\\'))) return true;
     return false;
   }
   bool Touched(const QString& path) const { return keys.contains(path) || Deleted(path); }
+  // Whether a pending change decides this value: it was written or deleted,
+  // or went with a deleted key.
+  bool Decides(const QString& key, const QString& valuePath) const { return values.contains(valuePath) || Deleted(key); }
   // A record this copy wrote: its values go as this copy has them, together.
   bool WholeRecord(const QString& path) const {
     return records && records->contains(path) && (keysWithValues.contains(path) || Deleted(path));
   }
 };
 
+namespace {
+
 // One key of the tree to write. base: as this copy read it; ours: as this
-// copy has it (base and its changes); theirs: as the file holds it now.
-// A value this copy wrote or deleted is its own; one it did not touch is
-// taken from the file. A key deleted and written again (a list rewritten)
-// keeps its new order, and what another copy added to it meanwhile comes
-// after.
-std::unique_ptr<RegKeyNode> MergeKey(const TTouched& touched, const QString& path, const RegKeyNode* base,
-                                     const RegKeyNode* ours, const RegKeyNode* theirs) {
-  if (!touched.Touched(path)) return theirs ? theirs->Clone(theirs->Name()) : nullptr;
+// copy has it (base and its changes), given along the keys its changes
+// touched; theirs: as the file holds it now, whose keys the changes did not
+// touch are moved over whole. A value this copy wrote or deleted is its
+// own; one it did not touch is taken from the file. A key deleted and
+// written again (a list rewritten) keeps its new order, and what another
+// copy added to it meanwhile comes after.
+std::unique_ptr<RegKeyNode> MergeKey(const TRegTouched& touched, const QString& path, const RegKeyNode* base,
+                                     const RegKeyNode* ours, RegKeyNode* theirs) {
+  const auto takeTheirs = [theirs] { return theirs ? std::make_unique<RegKeyNode>(std::move(*theirs)) : nullptr; };
+  if (!touched.Touched(path)) return takeTheirs();
   if (!ours) {
     if (base || touched.deletedKeys.contains(path) || !theirs) return nullptr;
-    return theirs->Clone(theirs->Name());
+    return takeTheirs();
   }
   auto node = std::make_unique<RegKeyNode>(theirs ? theirs->Name() : ours->Name());
   if (touched.WholeRecord(path)) {
@@ -520,7 +288,7 @@ std::unique_ptr<RegKeyNode> MergeKey(const TTouched& touched, const QString& pat
       if (take) node->SetValue(*take);
     }
   }
-  std::map<QString, std::array<const RegKeyNode*, 3>, RegNameLess> kids;
+  std::map<QString, std::array<RegKeyNode*, 3>, RegNameLess> kids;
   const RegKeyNode* trio[3] = {base, ours, theirs};
   for (int i = 0; i < 3; ++i)
     if (trio[i])
@@ -534,12 +302,16 @@ std::unique_ptr<RegKeyNode> MergeKey(const TTouched& touched, const QString& pat
 
 }  // namespace
 
-TRegStore::TRegStore(const QString& fileName) : fileName_(fileName), generation_(NextGeneration()) {
+TRegStore::TRegStore(const QString& fileName)
+    : fileName_(fileName), generation_(NextGeneration()), touched_(std::make_unique<TRegTouched>()) {
+  touched_->records = &records_;
   if (!fileName_.isEmpty()) {
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     // Files are replaced by a rename, so a read without the lock still sees
     // one whole file: a copy holding the lock never keeps this one waiting.
     LoadFromFile(false);
+    // What copies kept beside the file goes into it with the first write.
+    if (!keptBesideRead_.isEmpty() && QCoreApplication::instance()) ScheduleFlush();
   }
 }
 
@@ -566,6 +338,8 @@ void TRegStore::ResetInstance(const QString& fileName) {
 }
 
 RegKeyNode& TRegStore::RootNode(RegRoot root) { return roots_[int(root)]; }
+
+QString TRegStore::LockName() const { return fileName_.isEmpty() ? QString() : fileName_ + QStringLiteral(".lock"); }
 
 void TRegStore::CheckFileBeforeRead() {
   if (fileName_.isEmpty()) return;
@@ -610,8 +384,66 @@ bool TRegStore::DeleteKey(RegRoot root, const QStringList& parts) {
   return true;
 }
 
+namespace {
+
+template <typename Node>
+Node* Walk(Node* node, const QStringList& parts) {
+  for (const QString& part : parts)
+    if (node) node = node->Child(part);
+  return node;
+}
+
+bool SameData(const RegValue* known, const RegValue& value) {
+  if (!known) return false;
+  RegValue named = value;
+  named.name = known->name;
+  return *known == named;
+}
+
+}  // namespace
+
+const RegValue* TRegStore::KnownValue(const QStringList& keyParts, const QString& name) {
+  // A value a pending change decides is known as this copy has it now;
+  // any other as the copy last read or wrote it.
+  const QString key = FoldedKey(keyParts);
+  const RegKeyNode* tree = touched_->Decides(key, FoldedPath(key, name)) || !base_ ? &RootNode(RegRoot::CurrentUser)
+                                                                                   : base_.get();
+  const RegKeyNode* node = Walk(tree, keyParts);
+  return node ? node->Value(name) : nullptr;
+}
+
 void TRegStore::SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value) {
+  // Written as this copy last read or wrote it, a value is no change of this
+  // copy's: what another copy changed meanwhile stays.
+  if (root == RegRoot::CurrentUser && !fileName_.isEmpty()) {
+    if (SameData(KnownValue(keyParts, value.name), value)) return;
+    // A record's first change takes the rest of it along, as this copy
+    // knows it: the record is then whole in every tree this copy holds.
+    const QString key = FoldedKey(keyParts);
+    const RegKeyNode* known = records_.contains(key) && !touched_->keysWithValues.contains(key) && base_
+                                  ? Walk(base_.get(), keyParts)
+                                  : nullptr;
+    if (known)
+      for (const RegValue& v : known->Values())
+        if (QString::compare(v.name, value.name, Qt::CaseInsensitive) != 0) Record(root, Change{Change::SetValue, keyParts, v});
+  }
   Record(root, Change{Change::SetValue, keyParts, value});
+}
+
+void TRegStore::NoteRead(RegRoot root, const QStringList& keyParts, const QString& name, const RegValue* seen) {
+  if (root != RegRoot::CurrentUser || !base_) return;
+  RegKeyNode* node = Walk(base_.get(), keyParts);
+  const RegValue* known = node ? node->Value(name) : nullptr;
+  if (seen ? known && *known == *seen : !known) return;
+  // Where a pending change decides the value, this copy read its own.
+  const QString key = FoldedKey(keyParts);
+  if (touched_->Decides(key, FoldedPath(key, name))) return;
+  if (!seen) {
+    node->RemoveValue(name);
+    return;
+  }
+  quint64 unused = 0;
+  AddKey(*base_, keyParts, unused)->SetValue(*seen);
 }
 
 bool TRegStore::DeleteValue(RegRoot root, const QStringList& keyParts, const QString& name) {
@@ -671,17 +503,19 @@ void TRegStore::Record(RegRoot root, Change change) {
     if (change.kind == Change::DeleteValue) k->RemoveValue(change.value.name);
     return;
   }
-  Apply(change);
+  Apply(RootNode(RegRoot::CurrentUser), change, generation_);
+  touched_->Add(change);
   journal_.push_back(std::move(change));
+  keptBeside_ = false;
   ScheduleFlush();
 }
 
-void TRegStore::Apply(const Change& change) {
-  RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
+void TRegStore::Apply(RegKeyNode& user, const Change& change, quint64& generation) {
+  RegKeyNode* node = &user;
   switch (change.kind) {
     case Change::CreateKey:
     case Change::SetValue:
-      node = AddKey(*node, change.key, generation_);
+      node = AddKey(*node, change.key, generation);
       if (change.kind == Change::SetValue) node->SetValue(change.value);
       break;
     case Change::DeleteValue:
@@ -698,15 +532,22 @@ void TRegStore::Apply(const Change& change) {
         if (!node) return;
       }
       node->RemoveChild(change.key.last());
-      generation_ = NextGeneration();
+      generation = NextGeneration();
       break;
     }
   }
 }
 
+void TRegStore::ForgetJournal() {
+  journal_.clear();
+  *touched_ = TRegTouched();
+  touched_->records = &records_;
+  keptBeside_ = false;
+}
+
 void TRegStore::ScheduleFlush(int delayMs) {
   if (fileName_.isEmpty()) {
-    journal_.clear();
+    ForgetJournal();
     return;
   }
   // A transaction writes its changes itself, under the lock it holds.
@@ -727,33 +568,38 @@ void TRegStore::ScheduleFlush(int delayMs) {
 void TRegStore::FlushUnattended() {
   // How often changes kept back by another copy's lock are tried again.
   constexpr int kRetryMs = 100;
-  if (journal_.empty()) {
-    lockBusySinceMs_ = -1;
-    return;
-  }
+  if (!NeedsWrite()) return;
   QString error;
-  bool busy = false;
-  {
-    FileLock lock(fileName_, 0);
-    busy = lock.Busy();
-    if (!lock.Held())
-      error = QStringLiteral("the settings file could not be locked: ") + lock.Error();
-    else
-      WritePendingLocked(&error);
-  }
-  if (busy) {
+  // Tried once: the window never waits for another copy.
+  if (!WriteUnderLock(0, &error)) {
     // The changes stay in memory, where every read sees them, and go to the
     // file once the other copy lets go.
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 now = clock.msecsSinceReference();
-    if (lockBusySinceMs_ < 0) lockBusySinceMs_ = now;
+    TellBusy();
     ScheduleFlush(kRetryMs);
-    if (now - lockBusySinceMs_ < LockWaitMs()) return;
-  } else {
-    lockBusySinceMs_ = -1;
+    return;
   }
   ReportOutcome(error);
+}
+
+bool TRegStore::WriteUnderLock(int waitMs, QString* error) {
+  TFileLock lock(LockName(), waitMs);
+  if (lock.Busy()) {
+    if (waitMs > 0) waitedInVain_ = true;
+    return false;
+  }
+  if (lock.NotRegular() && notLockable_.isEmpty()) notLockable_ = lock.Error();
+  if (lock.Held() || lock.NotRegular())
+    WritePendingLocked(error);
+  else
+    *error = QStringLiteral("the settings file could not be locked: ") + lock.Error();
+  return true;
+}
+
+void TRegStore::TellBusy() {
+  if (std::exchange(busyTold_, true)) return;
+  std::fprintf(stderr, "tabrix: another copy of the program keeps the settings file %s locked; "
+                       "the changes are saved when it lets go\n",
+               qPrintable(QDir::toNativeSeparators(fileName_)));
 }
 
 TRegStore::Stamp TRegStore::ReadStamp() const {
@@ -762,15 +608,23 @@ TRegStore::Stamp TRegStore::ReadStamp() const {
   return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, qint64(st.st_ino)};
 }
 
+QStringList TRegStore::KeptBesideFiles() const {
+  const QFileInfo info(fileName_);
+  QStringList files;
+  for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".unsaved-*")},
+                                                                  QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+    if (!name.endsWith(QStringLiteral(".part"))) files << info.absolutePath() + QLatin1Char('/') + name;
+  return files;
+}
+
 bool TRegStore::LoadFromFile(bool replayJournal) {
   const Stamp before = ReadStamp();
-  QString text;
+  QByteArray bytes;
   if (before != Stamp{}) {
     // A file that is there but cannot be read (no permission, no free file
     // handle) must not pass for an empty one: the tree and the old stamp
     // stay, so the next look tries again and no flush writes over it.
     QFile file(fileName_);
-    QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
       readError_ = file.errorString();
@@ -780,39 +634,41 @@ bool TRegStore::LoadFromFile(bool replayJournal) {
       readFailureWarned_ = true;
       return false;
     }
-    text = QString::fromUtf8(bytes);
   }
   readError_.clear();
   readFailureWarned_ = false;
-  lastSkipped_ = Parse(text);
+  RegKeyNode& user = RootNode(RegRoot::CurrentUser);
+  lastSkipped_ = ParseRegTree(bytes, user);
   damagedOnDisk_ = lastSkipped_ > 0;
   stamp_ = before;
-  const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
+  // Changes copies kept beside the file, when they could not write it, are
+  // part of it: the next write puts them in.
+  keptBesideRead_.clear();
+  for (const QString& kept : KeptBesideFiles()) {
+    QFile file(kept);
+    std::vector<Change> changes;
+    if (!file.open(QIODevice::ReadOnly) || !ParseRegChanges(file.readAll(), changes)) continue;
+    for (const Change& c : changes) Apply(user, c, generation_);
+    keptBesideRead_ << kept;
+  }
   disk_ = user.Clone(user.Name());
   if (!base_) base_ = user.Clone(user.Name());
   if (lastSkipped_ > 0)
     std::fprintf(stderr, "tabrix: %s: skipped %d damaged line(s) of the settings file\n",
                  qPrintable(QDir::toNativeSeparators(fileName_)), lastSkipped_);
   if (replayJournal)
-    for (const Change& c : journal_) Apply(c);
+    for (const Change& c : journal_) Apply(user, c, generation_);
   generation_ = NextGeneration();
   return true;
 }
 
 int TRegStore::Parse(const QString& text) {
-  const int skipped = ParseInto(RootNode(RegRoot::CurrentUser), text);
+  const int skipped = ParseRegTree(text.toUtf8(), RootNode(RegRoot::CurrentUser));
   generation_ = NextGeneration();
   return skipped;
 }
 
-
-QString TRegStore::Serialize() const {
-  QString out = QStringLiteral("REGEDIT4\n\n");
-  const RegKeyNode& user = roots_[int(RegRoot::CurrentUser)];
-  const QString rootName = RegRootName(RegRoot::CurrentUser);
-  for (const auto& [key, child] : user.Children()) SerializeKey(*child, rootName + QLatin1Char('\\') + child->Name(), out);
-  return out;
-}
+QString TRegStore::Serialize() const { return QString::fromUtf8(RegTreeText(roots_[int(RegRoot::CurrentUser)])); }
 
 bool TRegStore::WriteFile(QString* error) {
   const QString dir = QFileInfo(fileName_).absolutePath();
@@ -825,7 +681,7 @@ bool TRegStore::WriteFile(QString* error) {
   const QString base = QFileInfo(fileName_).fileName();
   for (const QString& stale : QDir(dir).entryList({QLatin1Char('.') + base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
     if (stale != base + QStringLiteral(".lock")) QFile::remove(dir + QLatin1Char('/') + stale);
-  if (!SaveFileAtomically(fileName_, Serialize().toUtf8(), error, 0600)) return false;
+  if (!SaveFileAtomically(fileName_, RegTreeText(RootNode(RegRoot::CurrentUser)), error, 0600)) return false;
   ++fileWrites_;
   return true;
 }
@@ -834,9 +690,7 @@ QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString&
   QString result = valueIfAbsent;
   // Written before the lock goes, so that no other copy can store its own.
   Transact([&] {
-    const RegKeyNode* node = &RootNode(RegRoot::CurrentUser);
-    for (const QString& part : keyParts)
-      if (node) node = node->Child(part);
+    const RegKeyNode* node = Walk(&RootNode(RegRoot::CurrentUser), keyParts);
     if (const RegValue* v = node ? node->Value(name) : nullptr; v && v->type == RegDataType::String && !v->text.isEmpty())
       result = v->text;
     else
@@ -845,13 +699,17 @@ QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString&
   return result;
 }
 
-bool TRegStore::Transact(const std::function<void()>& step, QString* reason) {
+bool TRegStore::Transact(const std::function<void()>& step, QString* reason, int waitMs) {
   QString error;
-  bool later = false;
+  bool later = false, busy = false;
   std::exception_ptr failure;
   {
     // A transaction inside another runs under the outer one's lock.
-    FileLock lock(lockDepth_ > 0 ? QString() : fileName_, LockWaitMs());
+    const bool outer = lockDepth_ == 0;
+    TFileLock lock(outer ? LockName() : QString(), waitMs);
+    busy = lock.Busy();
+    if (lock.NotRegular() && notLockable_.isEmpty()) notLockable_ = lock.Error();
+    if (outer) locked_ = fileName_.isEmpty() || lock.Held() || lock.NotRegular();
     if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);
     ++lockDepth_;
     try {
@@ -860,11 +718,13 @@ bool TRegStore::Transact(const std::function<void()>& step, QString* reason) {
       failure = std::current_exception();
     }
     --lockDepth_;
-    if (lockDepth_ == 0 && !fileName_.isEmpty() && !journal_.empty()) {
-      later = failure || !lock.Held() || !WritePendingLocked(&error);
-      if (!lock.Held() && reason) *reason = QStringLiteral("the settings file could not be locked: ") + lock.Error();
+    if (outer && !fileName_.isEmpty() && NeedsWrite()) {
+      later = failure || !locked_ || !WritePendingLocked(&error);
+      if (!locked_ && reason) *reason = QStringLiteral("the settings file could not be locked: ") + lock.Error();
     }
+    if (outer) locked_ = false;
   }
+  if (later && busy) TellBusy();
   if (later) ScheduleFlush();
   if (failure) std::rethrow_exception(failure);
   // Told only now: a message box runs an event loop, and anything it does
@@ -873,29 +733,90 @@ bool TRegStore::Transact(const std::function<void()>& step, QString* reason) {
   return !later;
 }
 
-void TRegStore::KeepWhole(const QStringList& keyParts) {
-  QString path;
-  for (const QString& part : keyParts) path = FoldedPath(path, part);
-  records_.insert(path);
-}
+void TRegStore::KeepWhole(const QStringList& keyParts) { records_.insert(FoldedKey(keyParts)); }
 
 bool TRegStore::Flush(QString* reason) {
   // Inside a transaction, its end writes.
-  if (fileName_.isEmpty() || journal_.empty() || lockDepth_ > 0) return true;
+  if (fileName_.isEmpty() || !NeedsWrite() || lockDepth_ > 0) return true;
   QString error;
-  {
-    FileLock lock(fileName_, LockWaitMs());
-    if (!lock.Held())
-      error = QStringLiteral("the settings file could not be locked: ") + lock.Error();
-    else
-      WritePendingLocked(&error);
+  // The one wait for another copy's lock, bounded: the program's end, or a
+  // caller that needs the changes saved now. Once it has waited in vain,
+  // the lock is only tried until a write goes through.
+  if (!WriteUnderLock(waitedInVain_ ? 0 : TFileLock::kLongestWaitMs, &error) && !KeepBeside(&error)) {
+    error = QStringLiteral("another copy of the program keeps it locked, and ") + error;
   }
   ReportOutcome(error, reason);
   return error.isEmpty();
 }
 
+std::unique_ptr<RegKeyNode> TRegStore::Ours() const {
+  // The user's root as this copy read it, with its changes since; only the
+  // keys the changes touched are needed, so only those are copied.
+  auto ours = std::make_unique<RegKeyNode>(RegRootName(RegRoot::CurrentUser));
+  if (base_) {
+    QStringList touched(touched_->keys.begin(), touched_->keys.end());
+    std::sort(touched.begin(), touched.end(), [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    for (const QString& path : touched) {
+      const RegKeyNode* from = base_.get();
+      RegKeyNode* to = ours.get();
+      for (const QString& part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        from = from ? from->Child(part) : nullptr;
+        if (!from) break;
+        to = to->AddChild(from->Name());
+      }
+      if (from)
+        for (const RegValue& v : from->Values()) to->SetValue(v);
+    }
+  }
+  quint64 unused = 0;
+  for (const Change& c : journal_) Apply(*ours, c, unused);
+  return ours;
+}
+
+bool TRegStore::KeepBeside(QString* error) {
+  if (keptBeside_ || journal_.empty()) return true;
+  // A record goes whole, as this copy has it, like its write would.
+  std::vector<Change> changes = journal_;
+  const auto ours = Ours();
+  for (const QString& record : records_) {
+    if (!touched_->WholeRecord(record)) continue;
+    QStringList key;
+    const RegKeyNode* node = ours.get();
+    for (const QString& part : record.split(QLatin1Char('\\'))) {
+      node = node ? node->Child(part) : nullptr;
+      if (node) key << node->Name();
+    }
+    if (node)
+      for (const RegValue& v : node->Values()) changes.push_back(Change{Change::SetValue, key, v});
+  }
+  // Named ".part" until whole, so that no copy reads it half written.
+  QByteArray name = QFile::encodeName(fileName_ + QStringLiteral(".unsaved-XXXXXX.part"));
+  const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
+  const QByteArray text = RegChangesText(changes);
+  bool ok = fd >= 0 && WriteAll(fd, text.constData(), text.size()) && ::fsync(fd) == 0;
+  const int failure = errno;
+  if (fd >= 0) ::close(fd);
+  const QByteArray kept = name.chopped(5);
+  ok = ok && ::rename(name.constData(), kept.constData()) == 0;
+  if (!ok) {
+    if (fd >= 0) ::unlink(name.constData());
+    *error = QStringLiteral("the changes could not be kept beside it: ") + QString::fromLocal8Bit(std::strerror(failure));
+    return false;
+  }
+  // The changes are in memory as well, for this copy's next try; the file
+  // replaces any this copy kept before.
+  for (const QString& old : std::exchange(keptBesideOwn_, {QFile::decodeName(kept)})) QFile::remove(old);
+  keptBeside_ = true;
+  std::fprintf(stderr, "tabrix: another copy of the program keeps the settings file %s locked; "
+                       "the changes not saved in it are kept in %s and go into it when a copy next saves its settings\n",
+               qPrintable(QDir::toNativeSeparators(fileName_)), qPrintable(QDir::toNativeSeparators(keptBesideOwn_.first())));
+  return true;
+}
+
 bool TRegStore::WritePendingLocked(QString* error) {
-  if (ReadStamp() != stamp_ && !LoadFromFile(true)) {
+  // Changes kept beside the file by copies that could not write it go in
+  // with this write.
+  if ((ReadStamp() != stamp_ || !KeptBesideFiles().isEmpty()) && !LoadFromFile(true)) {
     *error = QStringLiteral("the settings file could not be read (%1), so it was left as it is").arg(readError_);
     return false;
   }
@@ -914,40 +835,42 @@ bool TRegStore::WritePendingLocked(QString* error) {
   // what another copy changed meanwhile: the tree written is what the file
   // holds now with what this copy changed since it read it put in.
   const RegKeyNode empty(RegRootName(RegRoot::CurrentUser));
-  RegKeyNode ours = base_ ? std::move(*base_->Clone(empty.Name())) : RegKeyNode(empty.Name());
-  std::swap(ours, RootNode(RegRoot::CurrentUser));
-  for (const Change& c : journal_) Apply(c);
-  std::swap(ours, RootNode(RegRoot::CurrentUser));
-  TTouched touched;
-  touched.records = &records_;
-  for (const Change& c : journal_) {
-    QString path;
-    touched.keys.insert(path);
-    for (const QString& part : c.key) {
-      path = FoldedPath(path, part);
-      touched.keys.insert(path);
-    }
-    if (c.kind == Change::DeleteKey) touched.deletedKeys.insert(path);
-    if (c.kind == Change::SetValue || c.kind == Change::DeleteValue) {
-      touched.values.insert(FoldedPath(path, c.value.name));
-      touched.keysWithValues.insert(path);
-    }
-  }
-  RootNode(RegRoot::CurrentUser) =
-      std::move(*MergeKey(touched, QString(), base_ ? base_.get() : &empty, &ours, disk_ ? disk_.get() : &empty));
+  if (!disk_) disk_ = std::make_unique<RegKeyNode>(empty.Name());
+  auto ours = Ours();
+  // The file's tree goes into the merge: what is written is the file's tree
+  // from now on.
+  RootNode(RegRoot::CurrentUser) = std::move(*MergeKey(*touched_, QString(), base_ ? base_.get() : &empty, ours.get(), disk_.get()));
   generation_ = NextGeneration();
-  if (!WriteFile(error)) return false;
   const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
   disk_ = user.Clone(user.Name());
-  base_ = ours.Clone(ours.Name());
+  if (!WriteFile(error)) {
+    // The file still holds what it held: read it again before the next try.
+    stamp_ = Stamp{-2, -2, -2};
+    return false;
+  }
+  quint64 unused = 0;
+  if (!base_) base_ = std::make_unique<RegKeyNode>(empty.Name());
+  for (const Change& c : journal_) Apply(*base_, c, unused);
   damagedOnDisk_ = false;
   stamp_ = ReadStamp();
-  journal_.clear();
+  ForgetJournal();
+  for (const QString& kept : std::exchange(keptBesideRead_, {})) QFile::remove(kept);
+  for (const QString& kept : std::exchange(keptBesideOwn_, {})) QFile::remove(kept);
   writeFailureReported_ = false;
+  busyTold_ = false;
+  waitedInVain_ = false;
   return true;
 }
 
 void TRegStore::ReportOutcome(const QString& error, QString* reason) {
+  if (!notLockable_.isEmpty() && !std::exchange(notLockableTold_, true)) {
+    std::fprintf(stderr, "tabrix: the settings cannot be locked: %s\n", qPrintable(notLockable_));
+    MessageDlg(QStringLiteral("The settings in %1 cannot be locked: %2.\n\n"
+                              "They are saved all the same, but copies of the program running side by side "
+                              "may undo each other's changes.")
+                   .arg(QDir::toNativeSeparators(fileName_), QDir::toNativeSeparators(notLockable_)),
+               mtWarning, mbOK, 0);
+  }
   if (!damagedCopy_.isEmpty()) {
     const QString copy = std::exchange(damagedCopy_, QString());
     MessageDlg(QStringLiteral("Some lines of the settings file %1 could not be read and were left out.\n\n"
@@ -956,64 +879,18 @@ void TRegStore::ReportOutcome(const QString& error, QString* reason) {
                mtWarning, mbOK, 0);
   }
   if (error.isEmpty()) return;
-  std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
   if (reason) {
     // The caller tells it; the saves that follow need not.
+    std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
     *reason = error;
     writeFailureReported_ = true;
     return;
   }
-  if (writeFailureReported_) return;
-  writeFailureReported_ = true;
+  if (std::exchange(writeFailureReported_, true)) return;
+  std::fprintf(stderr, "tabrix: cannot save the settings to %s: %s\n", qPrintable(fileName_), qPrintable(error));
   MessageDlg(QStringLiteral("The settings could not be saved to %1:\n%2\n\nChanges are kept until the program ends.")
                  .arg(QDir::toNativeSeparators(fileName_), error),
              mtError, mbOK, 0);
-}
-
-void TRegStore::SetLockWait(int ms) { LockWaitMs() = ms; }
-
-// ---------------------------------------------------------------- copies
-
-namespace {
-
-// Tries a lock for a bounded time: another copy converting its own lock
-// holds the file for a moment only.
-bool TryLock(int fd, int operation, int waitMs) {
-  QElapsedTimer waited;
-  waited.start();
-  while (::flock(fd, operation | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= waitMs) return false;
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-}  // namespace
-
-TCopyPresence::~TCopyPresence() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool TCopyPresence::Join(const QString& suffix) {
-  Leave();
-  const QString settings = TRegStore::Instance().FileName();
-  if (settings.isEmpty()) return true;
-  fd_ = OpenLockFile(settings + suffix);
-  if (fd_ < 0) return true;
-  // Exclusive only when no one else holds it, then shared like the others.
-  // The change is not atomic: callers join and leave inside the store's
-  // transactions, so no other copy tests the mark in between.
-  const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  TryLock(fd_, LOCK_SH, 1000);
-  return alone;
-}
-
-bool TCopyPresence::Leave() {
-  if (fd_ < 0) return true;
-  const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd_);
-  fd_ = -1;
-  return alone;
 }
 
 }  // namespace tabrix

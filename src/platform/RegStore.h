@@ -76,6 +76,15 @@ class RegKeyNode {
 /// Splits a key path at "\" and drops empty parts.
 QStringList SplitRegPath(const QString& path);
 
+/// One change a copy made to the user's root, kept until it is written.
+struct RegChange {
+  enum Kind { SetValue, DeleteValue, CreateKey, DeleteKey } kind;
+  QStringList key;
+  RegValue value;  ///< for SetValue; value.name for DeleteValue
+};
+
+struct TRegTouched;
+
 class TRegStore : public QObject {
   Q_OBJECT
  public:
@@ -102,7 +111,12 @@ class TRegStore : public QObject {
   /// Creates the key and any missing parents.
   RegKeyNode* CreateKey(RegRoot root, const QStringList& parts);
   bool DeleteKey(RegRoot root, const QStringList& parts);
+  /// Stores a value. Written as this copy last read or wrote it, a value is
+  /// no change of this copy's, and what another copy changed meanwhile stays.
   void SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value);
+  /// Notes that this copy's code read a value (seen: what it found, nullptr
+  /// for none): a write of what it read is then no change of its own.
+  void NoteRead(RegRoot root, const QStringList& keyParts, const QString& name, const RegValue* seen);
   bool DeleteValue(RegRoot root, const QStringList& keyParts, const QString& name);
   /// Copies OldName with all it holds to NewName (only when OldName exists
   /// and NewName does not), then deletes OldName when asked. Neither path may
@@ -118,11 +132,16 @@ class TRegStore : public QObject {
   /// Runs step with the file locked against the other copies and this
   /// store's tree as the file holds it now, then writes what step changed
   /// before the lock goes: no other copy reads or writes between step's
-  /// reads and its writes. Waits for the lock at most the lock wait; without
-  /// it step still runs and its changes are written later. step must not
-  /// run an event loop. Returns false (a reason as Flush gives it) when the
-  /// changes could not be written now.
-  bool Transact(const std::function<void()>& step, QString* reason = nullptr);
+  /// reads and its writes. The lock is tried once (or, given waitMs, for up
+  /// to that long, at most TFileLock::kLongestWaitMs: the program's end);
+  /// without it step still runs, Locked() false, and its changes are
+  /// written later, once the lock is free. step must not run an event loop.
+  /// Returns false (a reason as Flush gives it) when the changes could not
+  /// be written now.
+  bool Transact(const std::function<void()>& step, QString* reason = nullptr, int waitMs = 0);
+  /// Inside Transact's step: whether it runs under the lock (or on a store
+  /// no other copy can share), so what it read is what the file holds.
+  bool Locked() const { return locked_; }
 
   /// Marks a key of the user's root as one record (a toolbar's or a window's
   /// placement): when this copy wrote any of its values, a merge with what
@@ -131,9 +150,14 @@ class TRegStore : public QObject {
   void KeepWhole(const QStringList& keyParts);
 
   /// Writes this process's pending changes now, merged into whatever other
-  /// processes wrote meanwhile. Returns false when the file could not be
-  /// written, read back first, or locked (the changes stay pending and in
-  /// memory, and the first failure is reported). A file whose last load
+  /// processes wrote meanwhile. Waits for another copy's lock at most
+  /// TFileLock::kLongestWaitMs, and once that wait was in vain only tries
+  /// the lock until a write goes through: changes it still cannot write are
+  /// kept beside the file ("<file>.unsaved-*"), and the next copy that
+  /// writes the file, this one or another, puts them in. Returns false when
+  /// the file could not be written, read back first, or locked, or the
+  /// changes not kept beside it (the changes stay pending and in memory, and
+  /// the first failure is reported). A file whose last load
   /// skipped damaged lines is first kept as "<file>.damaged". With reason
   /// given, a failure's reason goes there for the caller to tell in its own
   /// words, and the store shows no box of its own; the failure counts as
@@ -141,17 +165,12 @@ class TRegStore : public QObject {
   /// until one succeeds.
   bool Flush(QString* reason = nullptr);
   bool HasPendingChanges() const { return !journal_.empty(); }
+  /// Whether a write is due: changes of this copy's, or changes other
+  /// copies kept beside the file, to go into it.
+  bool NeedsWrite() const { return !journal_.empty() || !keptBesideRead_.isEmpty(); }
 
   /// Re-reads the file when another process changed it.
   void Refresh();
-
-  /// How long a write asked for (Flush, Transact) waits for another copy to
-  /// release the file's lock before failing. Reads never wait for it (the
-  /// file is only ever replaced whole), and the writes of each event-loop
-  /// turn do not either: while another copy holds the lock they are kept and
-  /// tried again, and told as failed only once the lock has stayed taken
-  /// this long.
-  static void SetLockWait(int ms);
 
   /// Bumped whenever keys came or went (reload, deletion, a new key), so
   /// handles know a cached node, or a key found missing, is stale.
@@ -169,22 +188,34 @@ class TRegStore : public QObject {
   int Parse(const QString& text);
 
  private:
-  struct Change {
-    enum Kind { SetValue, DeleteValue, CreateKey, DeleteKey } kind;
-    QStringList key;
-    RegValue value;  // for SetValue; value.name for DeleteValue
-  };
+  using Change = RegChange;
   struct Stamp {
     qint64 size = -1, mtimeNs = -1, inode = -1;
     bool operator==(const Stamp&) const = default;
   };
 
   RegKeyNode& RootNode(RegRoot root);
+  QString LockName() const;
   void Record(RegRoot root, Change change);
-  void Apply(const Change& change);
+  static void Apply(RegKeyNode& user, const Change& change, quint64& generation);
+  void ForgetJournal();
+  // A value as this copy last read or wrote it (or has it now, where a
+  // pending change decides it).
+  const RegValue* KnownValue(const QStringList& keyParts, const QString& name);
   void ScheduleFlush(int delayMs = 0);
   // The write of a turn's changes: never waits for the lock.
   void FlushUnattended();
+  // Writes the pending changes under the lock, waiting for it up to waitMs;
+  // false when another copy holds it.
+  bool WriteUnderLock(int waitMs, QString* error);
+  // Says once, until a write goes through, that another copy holds the lock.
+  void TellBusy();
+  // The user's root as this copy read it, with its pending changes.
+  std::unique_ptr<RegKeyNode> Ours() const;
+  // Keeps the pending changes in a file beside the settings file, for the
+  // next copy that writes it.
+  bool KeepBeside(QString* error);
+  QStringList KeptBesideFiles() const;
   void CheckFileBeforeRead();
   Stamp ReadStamp() const;
   bool LoadFromFile(bool replayJournal);
@@ -208,8 +239,16 @@ class TRegStore : public QObject {
   int lastSkipped_ = 0;
   bool flushScheduled_ = false;
   int lockDepth_ = 0;        // inside Transact: the lock is held, writes wait for its end
-  qint64 lockBusySinceMs_ = -1;  // when an unattended write first found the lock taken
+  bool locked_ = false;      // the outermost Transact got the lock
   QSet<QString> records_;    // keys kept whole (paths case-folded)
+  std::unique_ptr<TRegTouched> touched_;  // what the journal changed
+  QStringList keptBesideRead_;  // changes kept beside the file that the last load took in
+  QStringList keptBesideOwn_;   // this copy's own, until its changes are written
+  bool keptBeside_ = false;     // the journal is kept beside the file as it is
+  bool waitedInVain_ = false;   // a write waited for another copy's lock and did not get it
+  bool busyTold_ = false;
+  QString notLockable_;         // why the lock file cannot be locked
+  bool notLockableTold_ = false;
   bool checkedThisTurn_ = false;
   bool writeFailureReported_ = false;
   bool readFailureWarned_ = false;

@@ -112,7 +112,10 @@ RegKeyNode* TRegistry::CurrentNode() {
 
 const RegValue* TRegistry::FindValue(const QString& name) {
   RegKeyNode* node = CurrentNode();
-  return node ? node->Value(name) : nullptr;
+  const RegValue* value = node ? node->Value(name) : nullptr;
+  // What the caller saw is what it will take a write of the same to mean.
+  Store().NoteRead(root_, currentPath_, name, value);
+  return value;
 }
 
 bool TRegistry::CreateKey(const QString& key) {

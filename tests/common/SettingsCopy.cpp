@@ -11,6 +11,8 @@
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -63,17 +65,24 @@ int main(int argc, char* argv[]) {
     TRunMarks marks;
     const TRunMarks::TLastRun last = marks.Enter();
     if (last.StartUnfinished && !last.OtherStarting) std::printf("warned %d\n", round);
-    TRegIniFile ini(kBars);
-    for (TToolbar97* bar : bars) {
-      const QString section = bar->objectName();
-      if (!ini.SectionExists(section)) continue;
-      const QString dockName = ini.ReadString(section, QStringLiteral("DockedTo"), QString());
-      const QString row = ini.ReadString(section, QStringLiteral("DockRow"), QString());
-      const QString pos = ini.ReadString(section, QStringLiteral("DockPos"), QString());
-      if (CopyOf(dockName, row, pos) < 0)
-        std::printf("mixed %d %s %s %s %s\n", round, qPrintable(section), qPrintable(dockName), qPrintable(row),
-                    qPrintable(pos));
-    }
+    // Read in one turn of the event loop, as the program reads: the store
+    // takes in another copy's writes between turns, not between two reads.
+    QEventLoop turn;
+    QTimer::singleShot(0, &turn, [&] {
+      TRegIniFile ini(kBars);
+      for (TToolbar97* bar : bars) {
+        const QString section = bar->objectName();
+        if (!ini.SectionExists(section)) continue;
+        const QString dockName = ini.ReadString(section, QStringLiteral("DockedTo"), QString());
+        const QString row = ini.ReadString(section, QStringLiteral("DockRow"), QString());
+        const QString pos = ini.ReadString(section, QStringLiteral("DockPos"), QString());
+        if (CopyOf(dockName, row, pos) < 0)
+          std::printf("mixed %d %s %s %s %s\n", round, qPrintable(section), qPrintable(dockName), qPrintable(row),
+                      qPrintable(pos));
+      }
+      turn.quit();
+    });
+    turn.exec();
     Pause();
     place(id * 10000 + round * 10);
     QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "platform/RegDump.h"
+#include "platform/RegLock.h"
 #include "platform/Registry.h"
 #include "support/ChildRun.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -152,17 +154,16 @@ TEST_F(RegStoreTest, TwoWritersFlushingInTurnKeepBothChanges) {
   EXPECT_EQ(a.ReadInteger(QStringLiteral("fromB")), 2);
 }
 
-// Two copies on one file: what one copy did not touch keeps what the other
-// changed meanwhile, and every value a copy writes is its own change, even
-// one it sets back to what it first read; deletions included.
-TEST_F(RegStoreTest, EveryValueACopyWritesIsItsChangeAndUntouchedOnesKeepTheOthers) {
+// Two copies on one file: a copy changes only what it wrote other than it
+// last read or wrote it, so what it merely wrote back as it had it keeps
+// what the other changed meanwhile; a value it read as the other left it
+// and then set back is its change. Deletions and rewritten lists included.
+TEST_F(RegStoreTest, ACopyChangesOnlyValuesItWroteOtherThanItLastHadThem) {
   {
     TRegStore seed(RegistryFile());
     TRegistry r(seed);
     r.OpenKey(QStringLiteral("S"), true);
-    r.WriteString(QStringLiteral("x"), QStringLiteral("1"));
-    r.WriteString(QStringLiteral("y"), QStringLiteral("1"));
-    r.WriteString(QStringLiteral("z"), QStringLiteral("1"));
+    for (const char* name : {"w", "x", "y", "z"}) r.WriteString(QLatin1String(name), QStringLiteral("1"));
     r.OpenKey(QStringLiteral("\\List"), true);
     for (const char* name : {"old1", "old2"}) r.WriteString(QLatin1String(name), QString());
     r.CreateKey(QStringLiteral("\\Gone\\Child"));
@@ -177,13 +178,14 @@ TEST_F(RegStoreTest, EveryValueACopyWritesIsItsChangeAndUntouchedOnesKeepTheOthe
     for (const char* name : {own, "old1", "old2"}) r.WriteString(QLatin1String(name), QString());
   };
   a.OpenKey(QStringLiteral("S"), true);
-  a.WriteString(QStringLiteral("x"), QStringLiteral("from a"));
-  a.WriteString(QStringLiteral("z"), QStringLiteral("from a"));
+  for (const char* name : {"w", "x", "z"}) a.WriteString(QLatin1String(name), QStringLiteral("from a"));
   rewriteList(a, "a");
   ASSERT_TRUE(first.Flush());
 
   b.OpenKey(QStringLiteral("S"), true);
-  b.WriteString(QStringLiteral("x"), QStringLiteral("1"));  // back to what b first read
+  b.WriteString(QStringLiteral("w"), QStringLiteral("1"));  // as b first read it: no change
+  EXPECT_EQ(b.ReadString(QStringLiteral("x")), QStringLiteral("from a"));
+  b.WriteString(QStringLiteral("x"), QStringLiteral("1"));  // read as a left it, then set back
   b.WriteString(QStringLiteral("y"), QStringLiteral("from b"));
   rewriteList(b, "b");
   b.DeleteKey(QStringLiteral("\\Gone"));
@@ -192,6 +194,7 @@ TEST_F(RegStoreTest, EveryValueACopyWritesIsItsChangeAndUntouchedOnesKeepTheOthe
   TRegStore check(RegistryFile());
   TRegistry c(check);
   ASSERT_TRUE(c.OpenKey(QStringLiteral("S"), false));
+  EXPECT_EQ(c.ReadString(QStringLiteral("w")), QStringLiteral("from a"));
   EXPECT_EQ(c.ReadString(QStringLiteral("x")), QStringLiteral("1"));
   EXPECT_EQ(c.ReadString(QStringLiteral("y")), QStringLiteral("from b"));
   EXPECT_EQ(c.ReadString(QStringLiteral("z")), QStringLiteral("from a"));
@@ -432,24 +435,46 @@ TEST_F(RegStoreTest, FailureBoxWhoseLoopWritesASettingDoesNotFreeze) {
   EXPECT_TRUE(r.OpenKey(QStringLiteral("Box"), false));
 }
 
-TEST_F(RegStoreTest, WriteGivesUpOnALockHeldElsewhereAndKeepsTheChanges) {
-  TRegStore::SetLockWait(100);
+// Another copy holding the lock: a transaction tries it once and leaves
+// its write for later; the end's write waits a bounded time, then keeps the
+// changes beside the file, saying so once, and the copy started after the
+// lock is free has them.
+TEST_F(RegStoreTest, ChangesMadeUnderALockHeldElsewhereSurviveTheEndOfTheProgram) {
+  static_assert(TFileLock::kLongestWaitMs <= 1000);
   const int holder = ::open(QFile::encodeName(RegistryFile() + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   tabrix::test::ScopedMessageAnswer answers;
-  TRegStore store(RegistryFile());
-  TRegistry r(store);
-  r.OpenKey(QStringLiteral("K"), true);
-  r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
-  EXPECT_FALSE(store.Flush());
-  EXPECT_EQ(answers.Asked().size(), 1u);
-  EXPECT_TRUE(store.HasPendingChanges());
+  {
+    TRegStore store(RegistryFile());
+    const int before = TFileLock::Attempts();
+    QString reason;
+    EXPECT_FALSE(store.Transact([&] { store.SetValue(HKEY_CURRENT_USER, {"K"}, RegValue::String("v", "1")); }, &reason));
+    EXPECT_EQ(TFileLock::Attempts(), before + 1);
+    EXPECT_TRUE(reason.contains(QStringLiteral("another copy of the program keeps it locked"))) << reason.toStdString();
+    TRegistry r(store);
+    r.OpenKey(QStringLiteral("K"), true);
+    r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.Flush());  // nothing new: tried once, told nothing more
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("registry.reg.unsaved-"), std::string::npos) << told;
+  }
+  EXPECT_TRUE(answers.Asked().empty());
   ::close(holder);
-  EXPECT_TRUE(store.Flush());
-  TRegStore::SetLockWait(3000);
-  TRegStore check(RegistryFile());
-  EXPECT_TRUE(TRegistry(check).KeyExists(QStringLiteral("K")));
+  TRegStore again(RegistryFile());
+  TRegistry r(again);
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("K"), false));
+  EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
+  EXPECT_EQ(r.ReadString(QStringLiteral("w")), QStringLiteral("2"));
+  // The next write puts them into the file and leaves nothing beside it.
+  ASSERT_TRUE(again.Flush());
+  QFile file(RegistryFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\"w\"=\"2\""));
+  EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("registry.reg.unsaved-*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(RegStoreTest, UnreadableFileIsNeverWrittenOver) {
@@ -543,7 +568,6 @@ TEST_F(RegStoreTest, DamagedFileIsKeptBesideBeforeItIsRewritten) {
 // taken, and writes them once it is free, without a word in between.
 TEST_F(RegStoreTest, ALockHeldElsewhereDelaysNoReadAndTheTurnsWritesFollowWhenItIsFree) {
   WriteFile(RegistryFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Kept]\n\"old\"=\"1\"\n\n");
-  TRegStore::SetLockWait(600000);
   const int holder = ::open(QFile::encodeName(RegistryFile() + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
@@ -556,14 +580,19 @@ TEST_F(RegStoreTest, ALockHeldElsewhereDelaysNoReadAndTheTurnsWritesFollowWhenIt
     ASSERT_TRUE(r.OpenKey(QStringLiteral("Kept"), false));
     EXPECT_EQ(r.ReadString(QStringLiteral("old")), QStringLiteral("1"));
     r.WriteString(QStringLiteral("new"), QStringLiteral("2"));
-    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    // Tried again and again while the lock stays taken: said once.
+    testing::internal::CaptureStderr();
+    const int before = TFileLock::Attempts();
+    EXPECT_TRUE(tabrix::test::WaitUntil([&] { return TFileLock::Attempts() >= before + 5; }, 30000));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("another copy of the program keeps the settings file"), std::string::npos) << told;
     EXPECT_EQ(r.ReadString(QStringLiteral("new")), QStringLiteral("2"));
   }
   EXPECT_TRUE(store->HasPendingChanges());
   EXPECT_TRUE(answers.Asked().empty());
   ::close(holder);
   EXPECT_TRUE(tabrix::test::WaitUntil([&] { return !store->HasPendingChanges(); }, 10000));
-  TRegStore::SetLockWait(3000);
   TRegStore check(RegistryFile());
   TRegistry c(check);
   ASSERT_TRUE(c.OpenKey(QStringLiteral("Kept"), false));
