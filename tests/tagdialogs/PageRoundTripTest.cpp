@@ -730,6 +730,25 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "alt>", "alt=\"pic\" WIDTH=\"10\">"},
+      // After an empty last value, what the dialog adds stands as its own.
+      {"a width on an image whose last ALT is empty", "IMG through the dialog", "<img src=\"https://host/a.png\" alt=>", "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgWidth", QStringLiteral("10"));
+         PressOk(f);
+       }},
+       "a.png\" alt=>", "a.png\" WIDTH=\"10\" alt=>"},
+      {"a frame target on a link whose last TITLE is empty", "A through the dialog", "<a href=\"x.html\" title=>x</a>", "<a",
+       {[](QDialog& f) {
+         Named<QComboBox>(f, "cmbTarget")->setCurrentText(QStringLiteral("_top"));
+         PressOk(f);
+       }},
+       "\"x.html\" title=>", "\"x.html\" TARGET=\"_top\" title=>"},
+      {"a thickness on a rule whose last attribute is empty", "HR", "<hr class=\"sep\" id=>", "<hr",
+       {[](QDialog& f) {
+         Named<QSpinBox>(f, "txtThickness")->setValue(3);
+         PressOk(f);
+       }},
+       "\"sep\" id=>", "\"sep\" SIZE=\"3\" id=>"},
       // A quote inside an unquoted value pairs with none after the tag.
       {"a width on an image whose ALT holds a quote", "IMG through the dialog",
        "<img alt=it's src=\"https://host/a.png\"> Tom's <b title='x'>y</b>", "<img",
