@@ -150,7 +150,11 @@ bool IsOpenValue(const QString& text, const TAttribute& a) {
 // Where attributes go in before a: at the white space before it; where
 // none stands there (a="x"b=), added ends with a blank of its own, so that
 // a's name stays apart from what goes in.
-qsizetype BeforeAttribute(const TAttribute& a, QString& added) {
+// Before an attribute written as a bare "=" a bare name would take that
+// "=" as its own ("o =x"): it is written with an empty value instead.
+qsizetype BeforeAttribute(const QString& text, const TAttribute& a, QString& added) {
+  if (text[a.nameStart] == QLatin1Char('=') && !added.endsWith(QLatin1Char('"')) && !added.endsWith(QLatin1Char('\'')))
+    added += QStringLiteral("=\"\"");
   if (a.blankStart == a.nameStart) added += QLatin1Char(' ');
   return a.blankStart;
 }
@@ -212,7 +216,7 @@ void SetWholeTagAttribute(QString& text, const QString& name, const QString& val
   QString added = value.isEmpty() ? QLatin1Char(' ') + name : QLatin1Char(' ') + name + QLatin1Char('=') + quoted;
   // After an open last value it would become that value: it goes before
   // that attribute, which stays as written.
-  if (!tag.attributes.empty() && IsOpenValue(text, tag.attributes.back())) at = BeforeAttribute(tag.attributes.back(), added);
+  if (!tag.attributes.empty() && IsOpenValue(text, tag.attributes.back())) at = BeforeAttribute(text, tag.attributes.back(), added);
   text.insert(at, added);
 }
 
@@ -349,6 +353,16 @@ qsizetype ClosingEndTag(const QString& text, qsizetype from, const QString& name
   return at;
 }
 
+// The value of a as text stands in edited, quotes and all, to be written
+// into another tag; an open one ("alt=" at the end, a quote never closed)
+// is closed, so that it cannot take in what follows it there. Empty for a
+// bare name.
+QString WrittenValue(const QString& edited, const TAttribute& a) {
+  if (a.valueStart < 0) return {};
+  if (!IsOpenValue(edited, a)) return edited.mid(a.valueStart, a.valueEnd - a.valueStart);
+  return a.valueEnd > a.valueStart ? QuotedValue(edited.mid(a.valueStart + 1, a.valueEnd - a.valueStart - 1)) : QStringLiteral("\"\"");
+}
+
 // The first tag of original with the user's attribute changes: returns the
 // new tag text; original's span is tag.span.
 QString MergedStartTag(const QString& original, const TParsedTag& o, const QString& untouched, const QString& edited) {
@@ -379,17 +393,18 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
   for (const TReadAttribute& r : oa) {
     const TReadAttribute* before = Named(ba, r.name);
     const TReadAttribute* after = Named(ea, r.name);
-    if (Named(oa, r.name) != &r) continue;  // a repeated name: the first counts
     if (SameAttribute(before, after)) continue;
+    // Of a repeated name the first copy counts; one the user cleared takes
+    // its copies with it.
+    const bool repeated = Named(oa, r.name) != &r;
+    if (repeated && after) continue;
     if (r.at.nameStart == o.attributes.back().nameStart) lastEdited = true;
     if (!after) {
       const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
       edits.push_back({RemovalStart(original, r.at, end) - base, end - base, QString()});
       continue;
     }
-    const QString written = after->at.valueStart >= 0
-                                ? edited.mid(after->at.valueStart, after->at.valueEnd - after->at.valueStart)
-                                : QString();
+    const QString written = WrittenValue(edited, after->at);
     if (r.at.valueStart >= 0) {
       if (written.isEmpty()) edits.push_back({r.at.nameEnd - base, r.at.valueEnd - base, QString()});
       else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, written});
@@ -402,8 +417,9 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
   for (const TReadAttribute& r : ea) {
     if (Named(ea, r.name) != &r || Named(oa, r.name)) continue;
     if (SameAttribute(Named(ba, r.name), &r)) continue;
-    const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
-    added += QLatin1Char(' ') + edited.mid(r.at.nameStart, end - r.at.nameStart);
+    const QString value = WrittenValue(edited, r.at);
+    added += QLatin1Char(' ') + edited.mid(r.at.nameStart, r.at.nameEnd - r.at.nameStart) +
+             (value.isEmpty() ? QString() : QLatin1Char('=') + value);
   }
   if (!added.isEmpty()) {
     // After the blanks before ">", but never back into the last attribute
@@ -415,7 +431,7 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
       at = std::max(at, (last.valueStart >= 0 ? last.valueEnd : last.nameEnd) - base);
       // An open last value left as it is would take in what follows it:
       // what the user added goes before that attribute.
-      if (!lastEdited && IsOpenValue(original, last)) at = BeforeAttribute(last, added) - base;
+      if (!lastEdited && IsOpenValue(original, last)) at = BeforeAttribute(original, last, added) - base;
     }
     edits.push_back({at, at, added});
   }
