@@ -363,6 +363,14 @@ QString WrittenValue(const QString& edited, const TAttribute& a) {
   return a.valueEnd > a.valueStart ? QuotedValue(edited.mid(a.valueStart + 1, a.valueEnd - a.valueStart - 1)) : QStringLiteral("\"\"");
 }
 
+// A value going in before text[at]: an unquoted one is quoted where
+// something other than white space or ">" follows, which it would else take
+// in (a="x"b=1 given a=y).
+QString ApartFrom(const QString& text, qsizetype at, const QString& value) {
+  const bool joins = at < text.size() && !IsBlank(text[at]) && text[at] != QLatin1Char('>');
+  return joins && !IsQuote(value[0]) ? QuotedValue(value) : value;
+}
+
 // The first tag of original with the user's attribute changes: returns the
 // new tag text; original's span is tag.span.
 QString MergedStartTag(const QString& original, const TParsedTag& o, const QString& untouched, const QString& edited) {
@@ -407,9 +415,9 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     const QString written = WrittenValue(edited, after->at);
     if (r.at.valueStart >= 0) {
       if (written.isEmpty()) edits.push_back({r.at.nameEnd - base, r.at.valueEnd - base, QString()});
-      else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, written});
+      else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, ApartFrom(original, r.at.valueEnd, written)});
     } else if (!written.isEmpty()) {
-      edits.push_back({r.at.nameEnd - base, r.at.nameEnd - base, QLatin1Char('=') + written});
+      edits.push_back({r.at.nameEnd - base, r.at.nameEnd - base, QLatin1Char('=') + ApartFrom(original, r.at.nameEnd, written)});
     }
   }
   // Attributes the user added, in the order the dialog wrote them.

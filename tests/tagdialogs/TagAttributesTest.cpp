@@ -172,6 +172,8 @@ TEST(TagEdit, OnlyTheUsersChangesReachThePagesTag) {
       {"an attribute added after a last quote never closed", "<hr id=\"x>", "<HR>", "<HR SIZE=\"3\">", "<hr SIZE=\"3\" id=\"x>"},
       {"an empty last value cleared, another added", "<img src=a.png alt=>", "<IMG SRC=\"a.png\" ALT=\"\">",
        "<IMG SRC=\"a.png\" WIDTH=\"10\">", "<img src=a.png WIDTH=\"10\">"},
+      {"an unquoted value given where a name follows without a blank", "<td a=\"x\"b=1>t</td>", "<TD A=\"x\">t</TD>",
+       "<TD A=y>t</TD>", "<td a=\"y\"b=1>t</td>"},
       {"a cleared attribute takes its copies with it", "<td width=1 class=c width=\"2\">x</td>", "<TD WIDTH=\"1\">x</TD>",
        "<TD>x</TD>", "<td class=c>x</td>"},
       {"a quote in an unquoted value", "<img alt=it's>Tom's >", "<IMG ALT=\"it's\">", "<IMG ALT=\"it's\" WIDTH=\"9\">",
