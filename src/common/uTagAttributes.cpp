@@ -15,27 +15,42 @@ bool IsQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); 
 
 // The end of a tag whose name ends at from: just past the first ">" that
 // stands outside a quoted value; when a quote is left open, just past the
-// next ">" after from; without any ">", the text's end. A quote opens a
-// quoted run only where a value begins (after "=" and any blanks): inside a
-// name or an unquoted value ("alt=it's") it is a character like any other.
+// next ">" after that quote (values closed before it keep their own ">");
+// without any ">", the text's end. The attributes are scanned as
+// ParseFirstTag reads them: a quote opens a quoted run only where a value
+// begins (after a name, "=" and any blanks), so inside a name or an
+// unquoted value ("alt=it's") it is a character like any other, and an "="
+// where a name begins is a name of its own, not the start of a value.
 qsizetype TagEnd(const QString& text, qsizetype from) {
   const qsizetype size = text.size();
-  for (qsizetype i = from; i < size;) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('>')) return i + 1;
-    ++i;
-    if (c != QLatin1Char('=')) continue;
-    while (i < size && IsBlank(text[i])) ++i;
-    if (i < size && IsQuote(text[i])) {
-      const qsizetype close = text.indexOf(text[i], i + 1);
-      if (close < 0) break;
+  qsizetype i = from;
+  while (i < size) {
+    while (i < size && (IsBlank(text[i]) || text[i] == QLatin1Char('/'))) ++i;
+    if (i >= size) break;
+    if (text[i] == QLatin1Char('>')) return i + 1;
+    const qsizetype nameStart = i;
+    while (i < size && !IsBlank(text[i]) && text[i] != QLatin1Char('=') && text[i] != QLatin1Char('/') &&
+           text[i] != QLatin1Char('>'))
+      ++i;
+    if (i == nameStart) ++i;  // an "=" on its own
+    qsizetype j = i;
+    while (j < size && IsBlank(text[j])) ++j;
+    if (j >= size || text[j] != QLatin1Char('=')) continue;
+    ++j;
+    while (j < size && IsBlank(text[j])) ++j;
+    if (j < size && IsQuote(text[j])) {
+      const qsizetype close = text.indexOf(text[j], j + 1);
+      if (close < 0) {
+        const qsizetype plain = text.indexOf(QLatin1Char('>'), j);
+        return plain < 0 ? size : plain + 1;
+      }
       i = close + 1;
     } else {
-      while (i < size && !IsBlank(text[i]) && text[i] != QLatin1Char('>')) ++i;
+      while (j < size && !IsBlank(text[j]) && text[j] != QLatin1Char('>')) ++j;
+      i = j;
     }
   }
-  const qsizetype plain = text.indexOf(QLatin1Char('>'), from);
-  return plain < 0 ? size : plain + 1;
+  return size;
 }
 
 qsizetype NameEnd(const QString& text, qsizetype from) {
@@ -78,8 +93,11 @@ TParsedTag ParseFirstTag(const QString& text) {
   if (closed && limit > tag.span.start && text[limit - 1] == QLatin1Char('/')) tag.close = limit - 1;
   qsizetype i = NameEnd(text, tag.span.start + 1);
   while (i < limit) {
-    const qsizetype blank = i;
-    while (i < limit && (IsBlank(text[i]) || text[i] == QLatin1Char('/'))) ++i;
+    // Only the white space after the last "/" belongs to the attribute: a
+    // removal keeps the "/" of a="x"/ b.
+    qsizetype blank = i;
+    while (i < limit && (IsBlank(text[i]) || text[i] == QLatin1Char('/')))
+      if (text[i++] == QLatin1Char('/')) blank = i;
     if (i >= limit) break;
     TAttribute a;
     a.blankStart = blank;
@@ -104,6 +122,9 @@ TParsedTag ParseFirstTag(const QString& text) {
     }
     tag.attributes.push_back(a);
   }
+  // A "/" that ends an unquoted value ("href=x/>") is that value's, not the
+  // mark of an empty element: a new attribute goes after it.
+  if (!tag.attributes.empty() && tag.attributes.back().valueEnd > tag.close) tag.close = limit;
   return tag;
 }
 
@@ -114,6 +135,36 @@ QString QuotedValue(const QString& value) {
   if (!value.contains(QLatin1Char('"'))) return QLatin1Char('"') + value + QLatin1Char('"');
   if (!value.contains(QLatin1Char('\''))) return QLatin1Char('\'') + value + QLatin1Char('\'');
   return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QLatin1String("&quot;")) + QLatin1Char('"');
+}
+
+// A value that would take in an attribute written after it: "alt=" with
+// nothing but blanks before ">", or a quote that is never closed. A reader
+// takes "alt= WIDTH=10" as an ALT of "WIDTH=10".
+bool IsOpenValue(const QString& text, const TAttribute& a) {
+  if (a.valueStart < 0) return false;
+  if (a.valueStart == a.valueEnd) return true;
+  const QChar quote = text[a.valueStart];
+  return IsQuote(quote) && (a.valueEnd - a.valueStart < 2 || text[a.valueEnd - 1] != quote);
+}
+
+// Where attributes go in before a: at the white space before it; where
+// none stands there (a="x"b=), added ends with a blank of its own, so that
+// a's name stays apart from what goes in.
+// Before an attribute written as a bare "=" a bare name would take that
+// "=" as its own ("o =x"): it is written with an empty value instead.
+qsizetype BeforeAttribute(const QString& text, const TAttribute& a, QString& added) {
+  if (text[a.nameStart] == QLatin1Char('=') && !added.endsWith(QLatin1Char('"')) && !added.endsWith(QLatin1Char('\'')))
+    added += QStringLiteral("=\"\"");
+  if (a.blankStart == a.nameStart) added += QLatin1Char(' ');
+  return a.blankStart;
+}
+
+// Where the removal of a, up to end, begins: with the white space before
+// it, but for one blank where something other than white space or ">"
+// follows (a "/"), which would else join the attribute before a.
+qsizetype RemovalStart(const QString& text, const TAttribute& a, qsizetype end) {
+  const bool joins = end < text.size() && !IsBlank(text[end]) && text[end] != QLatin1Char('>');
+  return joins && a.blankStart < a.nameStart ? a.blankStart + 1 : a.blankStart;
 }
 
 const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, const QString& name) {
@@ -162,7 +213,10 @@ void SetWholeTagAttribute(QString& text, const QString& name, const QString& val
   qsizetype at = tag.close;
   // Before "/>" the new attribute keeps the blank that stood there.
   while (at > tag.span.start && IsBlank(text[at - 1]) && at != tag.span.end) --at;
-  const QString added = value.isEmpty() ? QLatin1Char(' ') + name : QLatin1Char(' ') + name + QLatin1Char('=') + quoted;
+  QString added = value.isEmpty() ? QLatin1Char(' ') + name : QLatin1Char(' ') + name + QLatin1Char('=') + quoted;
+  // After an open last value it would become that value: it goes before
+  // that attribute, which stays as written.
+  if (!tag.attributes.empty() && IsOpenValue(text, tag.attributes.back())) at = BeforeAttribute(text, tag.attributes.back(), added);
   text.insert(at, added);
 }
 
@@ -171,7 +225,8 @@ void RemoveWholeTagAttribute(QString& text, const QString& name) {
   const TAttribute* a = FindAttribute(text, tag, name);
   if (!a) return;
   const qsizetype end = a->valueStart >= 0 ? a->valueEnd : a->nameEnd;
-  text.remove(a->blankStart, end - a->blankStart);
+  const qsizetype start = RemovalStart(text, *a, end);
+  text.remove(start, end - start);
 }
 
 namespace {
@@ -298,6 +353,24 @@ qsizetype ClosingEndTag(const QString& text, qsizetype from, const QString& name
   return at;
 }
 
+// The value of a as text stands in edited, quotes and all, to be written
+// into another tag; an open one ("alt=" at the end, a quote never closed)
+// is closed, so that it cannot take in what follows it there. Empty for a
+// bare name.
+QString WrittenValue(const QString& edited, const TAttribute& a) {
+  if (a.valueStart < 0) return {};
+  if (!IsOpenValue(edited, a)) return edited.mid(a.valueStart, a.valueEnd - a.valueStart);
+  return a.valueEnd > a.valueStart ? QuotedValue(edited.mid(a.valueStart + 1, a.valueEnd - a.valueStart - 1)) : QStringLiteral("\"\"");
+}
+
+// A value going in before text[at]: an unquoted one is quoted where
+// something other than white space or ">" follows, which it would else take
+// in (a="x"b=1 given a=y).
+QString ApartFrom(const QString& text, qsizetype at, const QString& value) {
+  const bool joins = at < text.size() && !IsBlank(text[at]) && text[at] != QLatin1Char('>');
+  return joins && !IsQuote(value[0]) ? QuotedValue(value) : value;
+}
+
 // The first tag of original with the user's attribute changes: returns the
 // new tag text; original's span is tag.span.
 QString MergedStartTag(const QString& original, const TParsedTag& o, const QString& untouched, const QString& edited) {
@@ -317,6 +390,8 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     QString text;
   };
   std::vector<TEdit> edits;
+  // Whether the user gave the last attribute a value or took it away.
+  bool lastEdited = false;
   // The kind the user chose: the tag's name follows the dialog's.
   const QString untouchedName = TagNameOf(untouched, b), editedName = TagNameOf(edited, e);
   if (b.span.found() && e.span.found() && untouchedName.compare(editedName, Qt::CaseInsensitive) != 0) {
@@ -326,21 +401,23 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
   for (const TReadAttribute& r : oa) {
     const TReadAttribute* before = Named(ba, r.name);
     const TReadAttribute* after = Named(ea, r.name);
-    if (Named(oa, r.name) != &r) continue;  // a repeated name: the first counts
     if (SameAttribute(before, after)) continue;
+    // Of a repeated name the first copy counts; one the user cleared takes
+    // its copies with it.
+    const bool repeated = Named(oa, r.name) != &r;
+    if (repeated && after) continue;
+    if (r.at.nameStart == o.attributes.back().nameStart) lastEdited = true;
     if (!after) {
       const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
-      edits.push_back({r.at.blankStart - base, end - base, QString()});
+      edits.push_back({RemovalStart(original, r.at, end) - base, end - base, QString()});
       continue;
     }
-    const QString written = after->at.valueStart >= 0
-                                ? edited.mid(after->at.valueStart, after->at.valueEnd - after->at.valueStart)
-                                : QString();
+    const QString written = WrittenValue(edited, after->at);
     if (r.at.valueStart >= 0) {
       if (written.isEmpty()) edits.push_back({r.at.nameEnd - base, r.at.valueEnd - base, QString()});
-      else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, written});
+      else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, ApartFrom(original, r.at.valueEnd, written)});
     } else if (!written.isEmpty()) {
-      edits.push_back({r.at.nameEnd - base, r.at.nameEnd - base, QLatin1Char('=') + written});
+      edits.push_back({r.at.nameEnd - base, r.at.nameEnd - base, QLatin1Char('=') + ApartFrom(original, r.at.nameEnd, written)});
     }
   }
   // Attributes the user added, in the order the dialog wrote them.
@@ -348,8 +425,9 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
   for (const TReadAttribute& r : ea) {
     if (Named(ea, r.name) != &r || Named(oa, r.name)) continue;
     if (SameAttribute(Named(ba, r.name), &r)) continue;
-    const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
-    added += QLatin1Char(' ') + edited.mid(r.at.nameStart, end - r.at.nameStart);
+    const QString value = WrittenValue(edited, r.at);
+    added += QLatin1Char(' ') + edited.mid(r.at.nameStart, r.at.nameEnd - r.at.nameStart) +
+             (value.isEmpty() ? QString() : QLatin1Char('=') + value);
   }
   if (!added.isEmpty()) {
     // After the blanks before ">", but never back into the last attribute
@@ -359,6 +437,9 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     if (!o.attributes.empty()) {
       const TAttribute& last = o.attributes.back();
       at = std::max(at, (last.valueStart >= 0 ? last.valueEnd : last.nameEnd) - base);
+      // An open last value left as it is would take in what follows it:
+      // what the user added goes before that attribute.
+      if (!lastEdited && IsOpenValue(original, last)) at = BeforeAttribute(original, last, added) - base;
     }
     edits.push_back({at, at, added});
   }

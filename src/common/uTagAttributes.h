@@ -43,7 +43,9 @@ bool HasWholeTagAttribute(const QString& text, const QString& name);
 /// Sets the attribute in the first tag of text: a present value is replaced
 /// in place (written in double quotes); a new attribute goes in before the
 /// tag's closing ">" (or "/>") as ` NAME="value"`, or a bare ` NAME` for an
-/// empty value. A value holding a double quote and no single one (read from
+/// empty value; where the last attribute's value is open ("alt=" before ">",
+/// or a quote never closed), which would take the new one in as its value,
+/// the new one goes in before that attribute instead. A value holding a double quote and no single one (read from
 /// single quotes: alert("hi")) is written in single quotes. A text without
 /// a tag is left alone.
 void SetWholeTagAttribute(QString& text, const QString& name, const QString& value);
@@ -70,7 +72,8 @@ QString MarkupValuePlain(const QString& value);
 /// when the user changes nothing; edited is what it built after the user's
 /// changes. Only what differs between untouched and edited reaches the page:
 /// an attribute the user changed takes the edited value, one the user
-/// cleared goes, one the user added goes in before the tag's ">"; every
+/// cleared goes, one the user added goes in before the tag's ">" (before an
+/// open last value the user left alone, as SetWholeTagAttribute does); every
 /// other attribute keeps its name, value, quoting and place as read, and the
 /// tag keeps its own name unless the user changed the kind. What follows the
 /// start tag comes from edited only when it differs from untouched, and then

@@ -112,9 +112,15 @@ QString GetClipboardText() {
 }
 
 QString MemoText(const QPlainTextEdit* memo) {
-  // The raw text parts its lines with paragraph separators and keeps every
-  // other character; toPlainText would also make each no-break space a blank.
-  return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  // The raw text parts its lines with paragraph separators (Enter) and line
+  // separators (Shift+Enter) and keeps every other character; toPlainText
+  // would also make each no-break space a blank.
+  return memo->document()
+      ->toRawText()
+      .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+      .replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
+
+QString MemoPageText(const QPlainTextEdit* memo) { return MemoText(memo).replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
 
 }  // namespace tabrix

@@ -68,6 +68,10 @@ QString GetClipboardText();
 /// The memo's text with its lines joined by "\n", every other character as
 /// it stands: unlike QPlainTextEdit::toPlainText, a no-break space (U+00A0)
 /// stays one, so a memo the user left alone gives back what it was given.
+/// A line break counts whichever key made it: Enter or Shift+Enter.
 QString MemoText(const QPlainTextEdit* memo);
+/// The same with its lines joined by the page's line break, CR LF: the text
+/// a memo puts into a page.
+QString MemoPageText(const QPlainTextEdit* memo);
 
 }  // namespace tabrix

@@ -75,16 +75,16 @@ bool ParseDosLine(const QString& line, TFtpListEntry& e) {
   return true;
 }
 
-bool ParseVmsLine(QString line, TFtpListEntry& e, TListParseState& state) {
-  if (!state.HeldLine.isEmpty()) {
-    line = state.HeldLine + line;
-    state.HeldLine.clear();
-  }
+bool ParseVmsLine(const QString& own, TFtpListEntry& e, TListParseState& state) {
+  const QString line = state.HeldLine.isEmpty() ? own : state.HeldLine + own;
+  state.HeldLine.clear();
   if (!line.contains(QLatin1Char(';'))) return false;
   QString name = ListField(line, 0);
   if (name.isEmpty()) {
-    // The name stood alone and the server wrapped the rest onto the next line.
-    state.HeldLine = line;
+    // The name stood alone and the server wrapped the rest onto the next
+    // line. Only the line itself is held: a name wraps once, and lines that
+    // never complete one must not pile up into a copy of the listing.
+    if (own.contains(QLatin1Char(';'))) state.HeldLine = own;
     return false;
   }
   name = name.left(name.indexOf(QLatin1Char(';')));

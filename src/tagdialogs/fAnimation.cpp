@@ -58,7 +58,7 @@ QString TfrmAnimation::SelectionText() const {
   // The memo parts lines with "\n" alone: left as it was shown, the page's
   // own text goes back, its line ends and all.
   const QString memo = MemoText(txtSelText);
-  return memo == shown_ ? selection_ : QString(memo).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return memo == shown_ ? selection_ : MemoPageText(txtSelText);
 }
 
 void TfrmAnimation::FormShow() {

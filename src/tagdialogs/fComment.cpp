@@ -20,7 +20,7 @@ void TfrmComment::FormShow() { memComment->setPlainText(Model.MemoText()); }
 
 void TfrmComment::done(int result) {
   // The memo's line breaks go into the page as the page writes them.
-  Model.Close(result == QDialog::Accepted, MemoText(memComment).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+  Model.Close(result == QDialog::Accepted, MemoPageText(memComment));
   TTagDialog::done(result);
 }
 

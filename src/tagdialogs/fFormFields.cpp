@@ -205,7 +205,7 @@ void TfrmFormField::CollectValues() {
   for (auto [edit, value] : {std::pair{editName, &v.Name}, {editSize, &v.Size}, {editlength, &v.MaxLength},
                              {editValue, &v.Value}, {editRows, &v.Rows}, {editCols, &v.Cols}, {editImageName, &v.Src}})
     if (edit) *value = edit->text();
-  if (memValue) v.Value = MemoText(memValue).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  if (memValue) v.Value = MemoPageText(memValue);
   if (chkChecked) v.Checked = chkChecked->isChecked();
   if (chkSelected) v.Checked = chkSelected->isChecked();
   if (chkMultiple) v.Multiple = chkMultiple->isChecked();

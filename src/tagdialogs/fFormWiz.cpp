@@ -1,6 +1,7 @@
 #include "tagdialogs/fFormWiz.h"
 
 #include "common/uHelpContext.h"
+#include "common/uUIChores.h"
 #include "tagdialogs/fFormFields.h"
 #include "tagdialogs/uDialogParts.h"
 
@@ -510,7 +511,7 @@ void TfrmFormWiz::WriteBack() {
     if (auto* check = qobject_cast<QCheckBox*>(e.control)) {
       (field == TField::Multiple ? values.Multiple : values.Checked) = check->isChecked();
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(e.control)) {
-      *TextField(values, field) = memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+      *TextField(values, field) = MemoPageText(memo);
     } else if (auto* edit = qobject_cast<QLineEdit*>(e.control)) {
       *TextField(values, field) = edit->text();
     }

@@ -168,7 +168,7 @@ void TfrmMeta::ModelFromControls() {
   Model.Delay = spinDelay->text();
   Model.RedirectionURL = cmbRedirection->currentText();
   Model.Author = cmbAuthor->currentText();
-  Model.Description = MemoText(memDescription);
+  Model.Description = MemoPageText(memDescription);
   Model.Keywords = Lines(MemoText(memKeywords));
   Model.KeywordsAsTyped = chkKeywords->isChecked();
   Model.KeywordsLower = chkLowercase->isChecked();

@@ -87,6 +87,20 @@ TEST(ListParser, VmsNameWrappedOntoItsOwnLineJoinsTheNext) {
   EXPECT_TRUE(state.HeldLine.isEmpty());
 }
 
+// A name that wraps holds its own line only: a second wrapped name starts
+// afresh, and a listing of lines that never complete one holds no more than
+// one line (not a growing copy of the listing).
+TEST(ListParser, VmsWrappedNamesHoldOneLineAtATime) {
+  TListParseState state;
+  TFtpListEntry e;
+  EXPECT_FALSE(ParseFtpListLine(ftpstVmsUcx, QStringLiteral("FIRST.HTM;1"), e, state));
+  EXPECT_FALSE(ParseFtpListLine(ftpstVmsUcx, QStringLiteral("SECOND.HTM;2"), e, state));
+  EXPECT_TRUE(ParseFtpListLine(ftpstVmsUcx, QStringLiteral("      8  10-JAN-1999 12:00 [WEB]"), e, state));
+  EXPECT_EQ(e.Name, QStringLiteral("SECOND.HTM"));
+  for (int i = 0; i < 1000; ++i) ParseFtpListLine(ftpstVmsMultinet, QStringLiteral(" ;"), e, state);
+  EXPECT_EQ(state.HeldLine, QStringLiteral(" ;"));
+}
+
 TEST(ListParser, ServersWithoutAFamilyGiveNoEntries) {
   for (FTPServerType t : {ftpstAutoDetect, ftpstMVS, ftpstMacFtpd, ftpstClix, ftpstQVT, ftpstNCSA, ftpstChameleon}) {
     TFtpListEntry e;

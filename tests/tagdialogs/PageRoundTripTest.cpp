@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <deque>
 #include <map>
@@ -730,6 +731,25 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "alt>", "alt=\"pic\" WIDTH=\"10\">"},
+      // After an empty last value, what the dialog adds stands as its own.
+      {"a width on an image whose last ALT is empty", "IMG through the dialog", "<img src=\"https://host/a.png\" alt=>", "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgWidth", QStringLiteral("10"));
+         PressOk(f);
+       }},
+       "a.png\" alt=>", "a.png\" WIDTH=\"10\" alt=>"},
+      {"a frame target on a link whose last TITLE is empty", "A through the dialog", "<a href=\"x.html\" title=>x</a>", "<a",
+       {[](QDialog& f) {
+         Named<QComboBox>(f, "cmbTarget")->setCurrentText(QStringLiteral("_top"));
+         PressOk(f);
+       }},
+       "\"x.html\" title=>", "\"x.html\" TARGET=\"_top\" title=>"},
+      {"a thickness on a rule whose last attribute is empty", "HR", "<hr class=\"sep\" id=>", "<hr",
+       {[](QDialog& f) {
+         Named<QSpinBox>(f, "txtThickness")->setValue(3);
+         PressOk(f);
+       }},
+       "\"sep\" id=>", "\"sep\" SIZE=\"3\" id=>"},
       // A quote inside an unquoted value pairs with none after the tag.
       {"a width on an image whose ALT holds a quote", "IMG through the dialog",
        "<img alt=it's src=\"https://host/a.png\"> Tom's <b title='x'>y</b>", "<img",
@@ -777,6 +797,63 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
     const qsizetype start = text.indexOf(at, at == QLatin1String("<body") ? 0 : text.indexOf(QLatin1String("<body")) + 1);
     const TResult r = Run(text, KindNamed(c.kind), start, true, c.actions);
     EXPECT_EQ(r.after.toStdString(), QString(r.before).replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to)).toStdString());
+  }
+}
+
+// Lines a user adds to a dialog's memo with Shift+Enter as well as with
+// Enter reach the page as its own line breaks (CR LF), never as an invisible
+// line separator; a no-break space stays one.
+TEST_F(PageRoundTrip, AMemosLineBreaksReachThePageAsItsOwnWhicheverKeyMadeThem) {
+  const QString page = QStringLiteral("<html><head><title>t</title></head><body>\r\n%1\r\n</body></html>");
+  // Types "one", Shift+Enter, "two\u00A0more", Enter, "three" at the end of
+  // the memo, on a line of its own (Shift+Enter) after what it holds.
+  const auto typeLines = [](QDialog& f, const char* memoName) {
+    auto* memo = Named<QPlainTextEdit>(f, memoName);
+    ASSERT_TRUE(memo) << memoName;
+    memo->moveCursor(QTextCursor::End);
+    if (!memo->document()->isEmpty()) QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(memo, QStringLiteral("one"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(memo, QStringLiteral("two\u00A0more"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("three"));
+  };
+  const TKind comment{"comment", Starts(" <p>"), "", TReach::Caret, [](TfrmDoc& d) { d.InsertComment(); }, {}};
+  struct Case {
+    const char* name;
+    const TKind* kind;
+    const char* markup;
+    const char* at;
+    const char* memo;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"list items", &KindNamed("UL"), "<ul>\r\n<li>a\r\n</ul>", "<ul", "memList", "<li>a\r\n",
+       "<li>a\r\n<LI>one\r\n<LI>two\u00A0more\r\n<LI>three\r\n"},
+      {"definitions", &KindNamed("DL"), "<dl>\r\n<dt>t</dt>\r\n</dl>", "<dl", "memDefList", "<dt>t</dt>\r\n",
+       "<dt>t</dt>\r\n\t\t<DD>one</DD>\r\n\t\t<DD>two\u00A0more</DD>\r\n\t\t<DD>three</DD>\r\n"},
+      {"a text area's text", &KindNamed("TEXTAREA"), "<textarea name=\"t\"></textarea>", "<textarea", "memValue", "></textarea>",
+       ">one\r\ntwo\u00A0more\r\nthree</textarea>"},
+      {"a page's description", &KindNamed("HEAD"), "", "<head", "memDescription", "</head>", ""},
+      {"a new comment", &comment, "x <p>y</p>", " <p>", "memComment", " <p>", " <!--one\r\ntwo\u00A0more\r\nthree--><p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = page.arg(QString::fromUtf8(c.markup));
+    const qsizetype start = text.indexOf(QLatin1String(c.at), QLatin1String(c.at) == QLatin1String("<head") ? 0 : text.indexOf(QLatin1String("<body")) + 1);
+    ASSERT_GE(start, 0);
+    const char* memo = c.memo;
+    const TResult r = Run(text, *c.kind, start, true, {[&](QDialog& f) {
+                            typeLines(f, memo);
+                            PressOk(f);
+                          }});
+    EXPECT_EQ(r.shown, 1);
+    EXPECT_FALSE(r.after.contains(QChar::LineSeparator)) << "a line separator reached the page";
+    EXPECT_FALSE(r.after.contains(QRegularExpression(QStringLiteral("[^\r]\n")))) << "a line break without its CR";
+    if (*c.to)
+      EXPECT_EQ(r.after.toStdString(), QString(r.before).replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to)).toStdString());
+    else
+      EXPECT_TRUE(r.after.contains(QStringLiteral("one\r\ntwo\u00A0more\r\nthree"))) << r.after.toStdString();
   }
 }
 

@@ -56,6 +56,10 @@ TEST(WholeTagAttributes, SetAndRemoveTouchOnlyTheFirstTag) {
       {"<a href=x target=\"_top\">t</a>", false, "TARGET", "", "<a href=x>t</a>"},
       {"<hr noshade size=2>", false, "NOSHADE", "", "<hr size=2>"},
       {"<a data-target=x>t</a>", false, "TARGET", "", "<a data-target=x>t</a>"},
+      // A removal never joins what stood on either side of the attribute.
+      {"<a href=\"x\"/ target=_top>t</a>", false, "TARGET", "", "<a href=\"x\"/>t</a>"},
+      {"<hr class=c width=\"50%\"/ noshade>", false, "WIDTH", "", "<hr class=c / noshade>"},
+      {"<img a=\"x\"b=1>", false, "A", "", "<img b=1>"},
       {"plain", true, "HREF", "x", "plain"},
       // A value holding a double quote goes in single quotes.
       {"<body onload='go(\"a\")'>", true, "onLoad", "go(\"a\");init()", "<body onload='go(\"a\");init()'>"},
@@ -63,6 +67,17 @@ TEST(WholeTagAttributes, SetAndRemoveTouchOnlyTheFirstTag) {
       {"<a title='x'>t</a>", true, "TITLE", "it's", "<a title=\"it's\">t</a>"},
       {"<a>t</a>", true, "TITLE", "\"it's\"", "<a TITLE=\"&quot;it's&quot;\">t</a>"},
       {"<img alt=it's>Tom's >", true, "WIDTH", "9", "<img alt=it's WIDTH=\"9\">Tom's >"},
+      // After an open last value a new attribute would be read as that
+      // value: it goes before that attribute, which stays as written.
+      {"<img src=\"a.png\" alt=>", true, "WIDTH", "10", "<img src=\"a.png\" WIDTH=\"10\" alt=>"},
+      {"<img src=\"a.png\" alt= >", true, "BORDER", "0", "<img src=\"a.png\" BORDER=\"0\" alt= >"},
+      {"<a title=>t</a>", true, "TARGET", "_top", "<a TARGET=\"_top\" title=>t</a>"},
+      {"<hr id=\"x>", true, "NOSHADE", "", "<hr NOSHADE id=\"x>"},
+      {"<img src=\"a\"alt=>", true, "BORDER", "0", "<img src=\"a\" BORDER=\"0\" alt=>"},
+      // A "/" that ends an unquoted value belongs to it.
+      {"<img alt= />", true, "WIDTH", "1", "<img alt= / WIDTH=\"1\">"},
+      {"<a href=x/>t</a>", true, "TARGET", "_top", "<a href=x/ TARGET=\"_top\">t</a>"},
+      {"<img src=\"a.png\" alt=>", true, "ALT", "pic", "<img src=\"a.png\" alt=\"pic\">"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -80,7 +95,8 @@ TEST(WholeTagAttributes, FindTagNamedNeedsTheWholeName) {
   EXPECT_EQ(text.mid(span.start, span.length()), QStringLiteral("<A\nHREF=y>"));
   EXPECT_FALSE(FindTagNamed(QStringLiteral("<b>x</b>"), QStringLiteral("a")).found());
   // A quote opens a quoted value only where a value begins.
-  for (const char* tag : {"<b alt=it's>", "<b alt = 'it>s'>", "<b title=\"a>b\" alt=it's>", "<b 'x>", "<b alt=x\"y>"}) {
+  for (const char* tag : {"<b alt=it's>", "<b alt = 'it>s'>", "<b title=\"a>b\" alt=it's>", "<b 'x>", "<b alt=x\"y>",
+                          "<b = title=\"a>b\">", "<b title=\"a>b\" alt=\"x>"}) {
     const QString page = QString::fromUtf8(tag) + QStringLiteral("bold</b> Tom's > end");
     EXPECT_EQ(page.left(FindTagNamed(page, QStringLiteral("b")).end), QString::fromUtf8(tag)) << tag;
   }
@@ -149,6 +165,17 @@ TEST(TagEdit, OnlyTheUsersChangesReachThePagesTag) {
        "<IMG SRC=\"a.png\" ALT=\"pic\" WIDTH=\"10\">", "<img src=a.png alt=\"pic\" WIDTH=\"10\">"},
       {"an empty value before a blank given one, another added", "<img src=a.png alt= >", "<IMG SRC=\"a.png\" ALT=\"\">",
        "<IMG SRC=\"a.png\" ALT=\"pic\" WIDTH=\"10\">", "<img src=a.png alt= \"pic\" WIDTH=\"10\">"},
+      {"an attribute added after an empty last value left empty", "<img src=\"a.png\" alt=>", "<IMG SRC=\"a.png\" ALT=\"\">",
+       "<IMG SRC=\"a.png\" ALT=\"\" WIDTH=\"10\" BORDER=\"0\">", "<img src=\"a.png\" WIDTH=\"10\" BORDER=\"0\" alt=>"},
+      {"an attribute added after an empty last value before a blank", "<a href=\"x.html\" title= >t</a>", "<A HREF=\"x.html\">t</A>",
+       "<A HREF=\"x.html\" TARGET=\"_top\">t</A>", "<a href=\"x.html\" TARGET=\"_top\" title= >t</a>"},
+      {"an attribute added after a last quote never closed", "<hr id=\"x>", "<HR>", "<HR SIZE=\"3\">", "<hr SIZE=\"3\" id=\"x>"},
+      {"an empty last value cleared, another added", "<img src=a.png alt=>", "<IMG SRC=\"a.png\" ALT=\"\">",
+       "<IMG SRC=\"a.png\" WIDTH=\"10\">", "<img src=a.png WIDTH=\"10\">"},
+      {"an unquoted value given where a name follows without a blank", "<td a=\"x\"b=1>t</td>", "<TD A=\"x\">t</TD>",
+       "<TD A=y>t</TD>", "<td a=\"y\"b=1>t</td>"},
+      {"a cleared attribute takes its copies with it", "<td width=1 class=c width=\"2\">x</td>", "<TD WIDTH=\"1\">x</TD>",
+       "<TD>x</TD>", "<td class=c>x</td>"},
       {"a quote in an unquoted value", "<img alt=it's>Tom's >", "<IMG ALT=\"it's\">", "<IMG ALT=\"it's\" WIDTH=\"9\">",
        "<img alt=it's WIDTH=\"9\">Tom's >"},
       {"the content untouched stays", "<textarea rows=2>a\r\n b</textarea>", "<TEXTAREA ROWS=\"2\">a\n b</TEXTAREA>",
