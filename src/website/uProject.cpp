@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -231,11 +232,19 @@ void TTabrixProject::SetUploadToLocalDir(bool on) {
   if (file_) file_->WriteBool(QStringLiteral("Uploading"), QStringLiteral("UploadLocal"), on);
 }
 
-void TTabrixProject::ServerPasswordConfirmed(const QString& password) {
+void TTabrixProject::ServerPasswordConfirmed(const QString& password, TSecretStored told) {
   if (!file_) return;
-  const KeyringStatus kept = SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName()), password,
-                                        QStringLiteral("Tabrix web site ") + QFileInfo(file_->FileName()).completeBaseName());
-  if (kept == KeyringStatus::Ok && !file_->Password().isEmpty()) file_->UpdatePassword(QString());
+  const QString site = file_->FileName();
+  // The store may end after the site was closed or another opened: only the
+  // file it was kept for loses its copy.
+  SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(site), password,
+             QStringLiteral("Tabrix web site ") + QFileInfo(site).completeBaseName(),
+             [self = QPointer<TTabrixProject>(this), site, told = std::move(told)](KeyringStatus kept) {
+               if (kept == KeyringStatus::Ok && self && self->file_ && self->file_->FileName() == site &&
+                   !self->file_->Password().isEmpty())
+                 self->file_->UpdatePassword(QString());
+               if (told) told(kept);
+             });
 }
 
 bool TTabrixProject::IsHTMLFile(const QString& fileName) const {

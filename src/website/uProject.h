@@ -154,9 +154,10 @@ class TTabrixProject : public QObject {
   bool GetPublishExtChar() const;
   bool GetPublishSlash() const;
   int GetPublishTagCase() const;
-  /// A server password that worked: it goes to the keyring and, once kept
-  /// there, the older file's scrambled copy is cleared.
-  void ServerPasswordConfirmed(const QString& password);
+  /// A server password that worked: it goes to the keyring and, once the
+  /// keyring confirmed it holds it, the older file's scrambled copy is
+  /// cleared; `told` hears how the store ended.
+  void ServerPasswordConfirmed(const QString& password, TSecretStored told = {});
 
   // --- the panel's controls, kept as item models
   QStandardItemModel* tvProjects() const { return tree_; }

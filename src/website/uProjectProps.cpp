@@ -110,15 +110,14 @@ bool TProjectPropsModel::SaveSettings() {
   check(file_->UpdateServer(WebServer) && file_->UpdateDirectory(WebDir) && file_->UpdateUser(User) &&
         file_->UpdateInternetSiteName(ServerName) && file_->UpdatePort(Port) && file_->UpdateTimeOut(TimeOut));
   // The password lives in the keyring; an older file's scrambled copy goes
-  // once the keyring holds the new one.
+  // once the keyring confirmed it holds the new one.
   if (ok && Password != TWebSiteProperties(file_).GetServerDetails().Password) {
-    const QString service = WebSiteKeyringService(), account = WebSiteKeyringAccount(file_->FileName());
-    const KeyringStatus kept = Password.isEmpty() ? ForgetSecret(service, account)
-                                                  : SaveSecret(service, account, Password,
-                                                               QStringLiteral("Tabrix web site ") +
-                                                                   QFileInfo(file_->FileName()).completeBaseName(),
-                                                               TellWhenKeptForTheSession());
-    if (kept == KeyringStatus::Ok || Password.isEmpty()) check(file_->UpdatePassword(QString()));
+    if (Password.isEmpty()) {
+      ForgetSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName()));
+      check(file_->UpdatePassword(QString()));
+    } else {
+      project_.ServerPasswordConfirmed(Password, TellWhenKeptForTheSession());
+    }
   }
   check(file_->UpdateUploadLocal(UploadLocal) && file_->UpdateUploadOption(UploadOption));
   check(file_->UpdateNoPublish(NoPublish) && file_->UpdateRemoveCR(RemoveCR) && file_->UpdateExtChar(ConvertExt) &&

@@ -2,6 +2,8 @@
 // into their boxes by name as a user types them: kept in the desktop keyring
 // (a real one on a private session bus) and in no file; where no keyring
 // answers, the user is told so.
+#include "WebSiteTestSupport.h"
+#include "common/uScrambler.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -13,6 +15,7 @@
 #include "website/fProjectWiz.h"
 #include "website/fServerWizard.h"
 #include "website/uInternetSite.h"
+#include "website/uProject.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +25,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -149,6 +153,27 @@ TEST_F(WizardPasswordTest, TheWebSiteWizardsPasswordGoesToTheKeyringOrTheUserIsT
   EXPECT_EQ(answers.Asked()[0].text, NoKeyringMessage());
   EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
   EXPECT_EQ(LoadSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret, QStringLiteral("session only"));
+}
+
+// An older web-site file's scrambled password that worked goes to the
+// desktop keyring, which stores it in the background: the file keeps its
+// copy until the keyring confirmed it holds the password, then loses it.
+TEST_F(WizardPasswordTest, AnOlderWebSiteFilesPasswordLeavesItOnlyOnceTheKeyringHoldsIt) {
+  QTemporaryDir dir;
+  const QString site = MakeSite(dir.path());
+  TWebSiteFile file(site);
+  file.SetServer(QStringLiteral("ftp.example"));
+  file.SetPassword(ScramblePassword(QStringLiteral("old secret"), QStringLiteral("ENC")));
+  FakeProjectHost host;
+  TTabrixProject project(&host);
+  ASSERT_TRUE(project.OpenWebSite(site));
+  project.ServerPasswordConfirmed(QStringLiteral("old secret"));
+  EXPECT_FALSE(file.Password().isEmpty()) << "the file keeps its copy while the keyring is still storing";
+  EXPECT_TRUE(SecretStoresSettled());
+  EXPECT_TRUE(file.Password().isEmpty()) << "once the keyring holds the password, the file keeps none";
+  EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(site)).secret,
+            QStringLiteral("old secret"));
+  project.CloseWebSite();
 }
 
 TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUserIsTold) {
