@@ -798,7 +798,9 @@ TEST_F(InstalledPanelsTest, ClosingTheThumbnailWizardWhileItBuildsInsertsNothing
       {"Esc", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
       {"the title bar", [](QDialog& d) { d.close(); }},
   };
-  for (const auto& [how, close] : closes) {
+  for (const auto& entry : closes) {
+    const char* how = entry.first;
+    const auto& close = entry.second;
     const QString thumbs = TempPath(QStringLiteral("thumbs-") + QLatin1String(how).left(3));
     int result = -1;
     ScopedForms forms([&](QDialog& dialog) {
