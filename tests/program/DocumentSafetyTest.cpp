@@ -12,6 +12,8 @@
 #include "platform/MessageDlg.h"
 
 #include <QDialog>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -385,13 +387,29 @@ TEST_F(LargePageTest, APageTooLargeForMemoryIsSaidAndTheOpenPageStays) {
   Discard(other);
 }
 
+// Serves the event loop until the process's mapped size has stayed the same
+// for half a second (30 s at the most).
+void WaitUntilTheMappingIsStill() {
+  QDeadlineTimer deadline(30000);
+  rlim_t last = MappedBytes();
+  for (int still = 0; still < 5 && !deadline.hasExpired();) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(100);
+    const rlim_t now = MappedBytes();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
+}
+
 // A task over a whole page that finds no memory for it ends with a message,
 // and the page stays as it was, in the window and on disk: Replace All, a
 // transform, a save that has to look at the whole text again (a character
 // its encoding cannot hold).
 TEST_F(LargePageTest, AWholePageTaskWithoutMemoryIsSaidAndThePageStays) {
   if (!InChildRun()) {
-    RunCaseInChild({}, {}, 600000);
+    // One heap: a worker's own heap would reserve address space that a task
+    // could later fill without mapping anything, whenever it was made.
+    RunCaseInChild({}, {QStringLiteral("MALLOC_ARENA_MAX=1")}, 600000);
     return;
   }
   ASSERT_EQ(::mallopt(M_MMAP_THRESHOLD, 256 * 1024), 1);
@@ -436,7 +454,11 @@ TEST_F(LargePageTest, AWholePageTaskWithoutMemoryIsSaidAndThePageStays) {
     each.before();
     ScopedMessageAnswer ok(mrOk);
     {
-      // Room for the program to go on, none for a second copy of the page.
+      // Room for the program to go on, none for a second copy of the page,
+      // measured once the page's background work (its elements, the
+      // preview) has given back what it mapped for a while: on a loaded
+      // machine it can still hold a copy's worth when the room is taken.
+      WaitUntilTheMappingIsStill();
       ScopedAddressSpaceRoom room(16ULL * 1024 * 1024);
       ASSERT_TRUE(room.Set);
       each.task();
