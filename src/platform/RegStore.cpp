@@ -83,11 +83,13 @@ RegKeyNode* RegKeyNode::Child(const QString& name) const {
 }
 
 RegKeyNode* RegKeyNode::AddChild(const QString& name) {
-  auto it = children_.find(name);
+  // Keys come from a file in order: one after the last goes in at the end.
+  const bool last = children_.empty() || RegNameLess()(children_.rbegin()->first, name);
+  auto it = last ? children_.end() : children_.find(name);
   if (it != children_.end()) return it->second.get();
   auto node = std::make_unique<RegKeyNode>(name);
   RegKeyNode* raw = node.get();
-  children_.emplace(name, std::move(node));
+  children_.emplace_hint(it, name, std::move(node));
   return raw;
 }
 
@@ -110,12 +112,14 @@ QStringList RegKeyNode::ChildNames() const {
 }
 
 const RegValue* RegKeyNode::Value(const QString& name) const {
+  ReadValueText();
   for (const RegValue& v : values_)
     if (v.name.size() == name.size() && QString::compare(v.name, name, Qt::CaseInsensitive) == 0) return &v;
   return nullptr;
 }
 
 void RegKeyNode::SetValue(const RegValue& value) {
+  ReadValueText();
   for (RegValue& v : values_) {
     if (v.name.size() == value.name.size() && QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
       QString keep = v.name;  // the name keeps the case it was first written with
@@ -128,6 +132,7 @@ void RegKeyNode::SetValue(const RegValue& value) {
 }
 
 bool RegKeyNode::RemoveValue(const QString& name) {
+  ReadValueText();
   for (auto it = values_.begin(); it != values_.end(); ++it) {
     if (QString::compare(it->name, name, Qt::CaseInsensitive) == 0) {
       values_.erase(it);
@@ -137,10 +142,33 @@ bool RegKeyNode::RemoveValue(const QString& name) {
   return false;
 }
 
+void RegKeyNode::SetValueText(const QByteArray& text, qsizetype from, qsizetype to) {
+  values_.clear();
+  text_ = text;
+  textFrom_ = from;
+  textTo_ = to;
+}
+
+QByteArrayView RegKeyNode::ValueText() const {
+  return text_.isNull() ? QByteArrayView() : QByteArrayView(text_).sliced(textFrom_, textTo_ - textFrom_);
+}
+
+void RegKeyNode::ReadValueText() const {
+  if (text_.isNull()) return;
+  const QByteArray text = std::exchange(text_, QByteArray());
+  RegKeyNode read{QString()};
+  ParseRegValues(QByteArrayView(text).sliced(textFrom_, textTo_ - textFrom_), read);
+  values_ = std::move(read.values_);
+}
+
 std::unique_ptr<RegKeyNode> RegKeyNode::Clone(const QString& newName) const {
   auto copy = std::make_unique<RegKeyNode>(newName);
   copy->values_ = values_;
-  for (const auto& [key, node] : children_) copy->children_.emplace(node->Name(), node->Clone(node->Name()));
+  copy->text_ = text_;
+  copy->textFrom_ = textFrom_;
+  copy->textTo_ = textTo_;
+  // The children come in order: each goes in at the end.
+  for (const auto& [key, node] : children_) copy->children_.emplace_hint(copy->children_.end(), node->Name(), node->Clone(node->Name()));
   return copy;
 }
 
@@ -681,7 +709,12 @@ bool TRegStore::WriteFile(QString* error) {
   const QString base = QFileInfo(fileName_).fileName();
   for (const QString& stale : QDir(dir).entryList({QLatin1Char('.') + base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
     if (stale != base + QStringLiteral(".lock")) QFile::remove(dir + QLatin1Char('/') + stale);
-  if (!SaveFileAtomically(fileName_, RegTreeText(RootNode(RegRoot::CurrentUser)), error, 0600)) return false;
+  // Made and written a piece at a time: a large file is never twice in memory.
+  const auto fill = [this](int fd) {
+    return WriteRegTree(RootNode(RegRoot::CurrentUser),
+                        [fd](QByteArrayView piece) { return WriteAll(fd, piece.data(), piece.size()); });
+  };
+  if (!SaveFileAtomically(fileName_, fill, error, 0600)) return false;
   ++fileWrites_;
   return true;
 }
@@ -689,13 +722,16 @@ bool TRegStore::WriteFile(QString* error) {
 QString TRegStore::EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent) {
   QString result = valueIfAbsent;
   // Written before the lock goes, so that no other copy can store its own.
-  Transact([&] {
+  // The lock is waited for (a write holds it for a moment): copies drawing
+  // a value while a third holds it would otherwise each keep their own.
+  const auto step = [&] {
     const RegKeyNode* node = Walk(&RootNode(RegRoot::CurrentUser), keyParts);
     if (const RegValue* v = node ? node->Value(name) : nullptr; v && v->type == RegDataType::String && !v->text.isEmpty())
       result = v->text;
     else
       Record(RegRoot::CurrentUser, Change{Change::SetValue, keyParts, RegValue::String(name, valueIfAbsent)});
-  });
+  };
+  Transact(step, nullptr, TFileLock::kLongestWaitMs);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QSet>
 #include <functional>
@@ -47,7 +48,9 @@ struct RegNameLess {
 };
 
 /// One key: its name as first written, its subkeys (alphabetical) and its
-/// values (in the order they were first written).
+/// values (in the order they were first written). A key read from a file
+/// may keep its values as the file's text until they are first used, so a
+/// large file loads and is written again without reading every value.
 class RegKeyNode {
  public:
   explicit RegKeyNode(QString name) : name_(std::move(name)) {}
@@ -63,14 +66,30 @@ class RegKeyNode {
   const RegValue* Value(const QString& name) const;
   void SetValue(const RegValue& value);  ///< a rewrite keeps the value's place
   bool RemoveValue(const QString& name);
-  const std::vector<RegValue>& Values() const { return values_; }
+  const std::vector<RegValue>& Values() const {
+    ReadValueText();
+    return values_;
+  }
+
+  /// Gives the key the values the lines text[from, to) of a settings file
+  /// hold, one "name"=data line each, each ending in a line break; they are
+  /// read when first asked for. The text is shared, not copied.
+  void SetValueText(const QByteArray& text, qsizetype from, qsizetype to);
+  /// The value lines as the file had them while no value was read or
+  /// changed since; empty once they were read.
+  QByteArrayView ValueText() const;
 
   std::unique_ptr<RegKeyNode> Clone(const QString& newName) const;
 
  private:
+  void ReadValueText() const;
+
   QString name_;
   std::map<QString, std::unique_ptr<RegKeyNode>, RegNameLess> children_;
-  std::vector<RegValue> values_;
+  mutable std::vector<RegValue> values_;
+  // The file's text the values still are, while unread: [textFrom_, textTo_).
+  mutable QByteArray text_;
+  mutable qsizetype textFrom_ = 0, textTo_ = 0;
 };
 
 /// Splits a key path at "\" and drops empty parts.
@@ -125,15 +144,17 @@ class TRegStore : public QObject {
 
   /// The text of a string value of the user's root when it is there and not
   /// empty; otherwise stores valueIfAbsent under that name (making the key)
-  /// and gives it. Runs under the file's lock after picking up what other
-  /// processes wrote, so copies started together agree on one value.
+  /// and gives it. Runs under the file's lock (waiting for it a bounded
+  /// time) after picking up what other processes wrote, so copies started
+  /// together agree on one value.
   QString EnsureStringValue(const QStringList& keyParts, const QString& name, const QString& valueIfAbsent);
 
   /// Runs step with the file locked against the other copies and this
   /// store's tree as the file holds it now, then writes what step changed
   /// before the lock goes: no other copy reads or writes between step's
   /// reads and its writes. The lock is tried once (or, given waitMs, for up
-  /// to that long, at most TFileLock::kLongestWaitMs: the program's end);
+  /// to that long, at most TFileLock::kLongestWaitMs: the program's end, or
+  /// a value all copies must agree on);
   /// without it step still runs, Locked() false, and its changes are
   /// written later, once the lock is free. step must not run an event loop.
   /// Returns false (a reason as Flush gives it) when the changes could not

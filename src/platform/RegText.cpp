@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace tabrix {
 
@@ -102,13 +103,47 @@ void AppendValue(QByteArray& out, const RegValue& v) {
   out += '\n';
 }
 
+// The text goes to the sink a piece at a time, so that a large file is
+// never whole in memory; false once the sink failed.
+class TRegTextOut {
+ public:
+  explicit TRegTextOut(const std::function<bool(QByteArrayView)>& sink) : sink_(sink) {}
+  QByteArray& Text() { return text_; }
+  bool PieceDone() {
+    constexpr qsizetype kPiece = 1 << 20;
+    return text_.size() < kPiece || Pass();
+  }
+  bool Pass() {
+    ok_ = ok_ && (text_.isEmpty() || sink_(text_));
+    text_.resize(0);
+    return ok_;
+  }
+
+ private:
+  const std::function<bool(QByteArrayView)>& sink_;
+  QByteArray text_;
+  bool ok_ = true;
+};
+
 void AppendKey(QByteArray& out, const RegKeyNode& node, const QByteArray& path) {
   out += '[';
   out += path;
   out += "]\n";
-  for (const RegValue& v : node.Values()) AppendValue(out, v);
+  // Values never read since the file was are written as the file had them.
+  if (const QByteArrayView unread = node.ValueText(); !unread.isEmpty())
+    out += unread;
+  else
+    for (const RegValue& v : node.Values()) AppendValue(out, v);
   out += '\n';
-  for (const auto& [key, child] : node.Children()) AppendKey(out, *child, path + '\\' + child->Name().toUtf8());
+}
+
+bool AppendTree(TRegTextOut& out, const RegKeyNode& node, const QByteArray& path) {
+  for (const auto& [key, child] : node.Children()) {
+    const QByteArray below = path + '\\' + child->Name().toUtf8();
+    AppendKey(out.Text(), *child, below);
+    if (!out.PieceDone() || !AppendTree(out, *child, below)) return false;
+  }
+  return true;
 }
 
 QByteArray UserPath(const QStringList& key) {
@@ -214,7 +249,9 @@ bool ParseValueData(const QString& line, qsizetype at, RegValue& v) {
 // value's continued lines are joined to it when the line is decoded.
 class TRegLines {
  public:
-  explicit TRegLines(const QByteArray& text) : text_(text) {}
+  explicit TRegLines(QByteArrayView text) : text_(text) {}
+  /// Where the next line starts.
+  qsizetype Pos() const { return pos_; }
   bool NextRaw(QByteArrayView& line) {
     if (pos_ > text_.size()) return false;
     const char* start = text_.constData() + pos_;
@@ -245,27 +282,49 @@ class TRegLines {
   bool First() const { return count_ == 1; }
 
  private:
-  const QByteArray& text_;
+  QByteArrayView text_;
   qsizetype pos_ = 0;
   int count_ = 0;
 };
 
 bool HasByte(QByteArrayView bytes, char c) { return std::memchr(bytes.data(), c, size_t(bytes.size())) != nullptr; }
 
-// The line nearly every file is made of, "name"="text" without an escape,
-// read straight from its bytes; false for any other line.
-bool ParsePlainString(QByteArrayView line, RegValue& v) {
+// The line nearly every file is made of, "name"="text" without an escape:
+// its name and text as they stand; false for any other line.
+bool PlainStringParts(QByteArrayView line, QByteArrayView& name, QByteArrayView& text) {
   if (line.size() < 5 || line[0] != '"' || line[line.size() - 1] != '"') return false;
   const auto* close = static_cast<const char*>(std::memchr(line.data() + 1, '"', size_t(line.size() - 1)));
   const qsizetype nameEnd = close - line.data();
   if (nameEnd + 3 > line.size() - 1 || line[nameEnd + 1] != '=' || line[nameEnd + 2] != '"') return false;
-  const QByteArrayView name = line.sliced(1, nameEnd - 1);
-  const QByteArrayView text = line.sliced(nameEnd + 3, line.size() - 1 - (nameEnd + 3));
-  if (HasByte(name, '\\') || HasByte(text, '\\') || HasByte(text, '"')) return false;
+  name = line.sliced(1, nameEnd - 1);
+  text = line.sliced(nameEnd + 3, line.size() - 1 - (nameEnd + 3));
+  return !HasByte(name, '\\') && !HasByte(text, '\\') && !HasByte(text, '"');
+}
+
+// Such a line read straight from its bytes.
+bool ParsePlainString(QByteArrayView line, RegValue& v) {
+  QByteArrayView name, text;
+  if (!PlainStringParts(line, name, text)) return false;
   v.name = QString::fromUtf8(name);
   v.type = RegDataType::String;
   v.text = QString::fromUtf8(text);
   return true;
+}
+
+// A line that reads as one value, written as this file's writer writes
+// it: "name"="text" without an escape, or "name"=dword: and eight digits.
+// A key made only of such lines can keep them unread until used.
+bool IsPlainValueLine(QByteArrayView line) {
+  QByteArrayView name, text;
+  if (PlainStringParts(line, name, text)) return true;
+  constexpr QByteArrayView dword("=dword:");
+  const qsizetype digits = line.size() - 8;
+  const qsizetype nameEnd = digits - dword.size() - 1;
+  if (nameEnd < 1 || line[0] != '"' || line[nameEnd] != '"' || line.sliced(nameEnd + 1, dword.size()) != dword) return false;
+  name = line.sliced(1, nameEnd - 1);
+  if (HasByte(name, '"') || HasByte(name, '\\')) return false;
+  return std::all_of(line.data() + digits, line.data() + line.size(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // A key's header: its parts below the user's root, and whether it deletes
@@ -292,50 +351,120 @@ bool IsBlank(const QString& line) {
 
 }  // namespace
 
+bool WriteRegTree(const RegKeyNode& user, const std::function<bool(QByteArrayView)>& sink) {
+  TRegTextOut out(sink);
+  out.Text() = "REGEDIT4\n\n";
+  const QByteArray root = RegRootName(RegRoot::CurrentUser).toUtf8();
+  // Values a file gave the root itself stay with it.
+  if (!user.ValueText().isEmpty() || !user.Values().empty()) AppendKey(out.Text(), user, root);
+  return AppendTree(out, user, root) && out.Pass();
+}
+
 QByteArray RegTreeText(const RegKeyNode& user) {
-  QByteArray out("REGEDIT4\n\n");
-  const QByteArray rootName = RegRootName(RegRoot::CurrentUser).toUtf8();
-  for (const auto& [key, child] : user.Children()) AppendKey(out, *child, rootName + '\\' + child->Name().toUtf8());
-  return out;
+  QByteArray text;
+  WriteRegTree(user, [&text](QByteArrayView piece) {
+    text += piece;
+    return true;
+  });
+  return text;
+}
+
+int ParseRegValues(QByteArrayView lines, RegKeyNode& node) {
+  int skipped = 0;
+  TRegLines reader(lines);
+  QByteArrayView raw;
+  while (reader.NextRaw(raw)) {
+    RegValue v;
+    if (ParsePlainString(raw, v)) {
+      node.SetValue(v);
+      continue;
+    }
+    const QString line = reader.Decoded(raw);
+    if (IsBlank(line)) continue;
+    qsizetype data = 0;
+    if (!ParseValueName(line, v, data) || !ParseValueData(line, data, v)) {
+      ++skipped;
+      continue;
+    }
+    node.SetValue(v);
+  }
+  return skipped;
 }
 
 int ParseRegTree(const QByteArray& text, RegKeyNode& user) {
   user = RegKeyNode(RegRootName(RegRoot::CurrentUser));
   int skipped = 0;
+  // The key whose values are being passed, where they start and where the
+  // last of them ends, and whether they can stay unread until used: a new
+  // key of plain value lines, one after the other, each with its line break.
   RegKeyNode* current = nullptr;
+  qsizetype valuesFrom = 0, valuesTo = 0;
+  bool unread = false, gap = false;
   bool skippingKey = false;
+  std::vector<RegKeyNode*> path;  // the key the last header named, part by part
+  const auto endKey = [&](qsizetype end) {
+    if (!current) return;
+    if (unread) {
+      if (valuesTo > valuesFrom) current->SetValueText(text, valuesFrom, valuesTo);
+    } else {
+      skipped += ParseRegValues(QByteArrayView(text).sliced(valuesFrom, end - valuesFrom), *current);
+    }
+    current = nullptr;
+  };
   TRegLines lines(text);
   QByteArrayView raw;
-  while (lines.NextRaw(raw)) {
-    RegValue v;
-    if (current && ParsePlainString(raw, v)) {
-      current->SetValue(v);
+  for (;;) {
+    const qsizetype lineStart = lines.Pos();
+    if (!lines.NextRaw(raw)) break;
+    const qsizetype lineEnd = lines.Pos();  // after its line break
+    if (current && !raw.startsWith('[')) {
+      if (!unread) {
+        if (raw.endsWith('\\')) lines.Decoded(raw);  // takes a long value's continued lines along
+        continue;
+      }
+      const bool whole = lineEnd <= text.size() && raw.data() + raw.size() == text.constData() + lineEnd - 1;
+      if (whole && !gap && IsPlainValueLine(raw)) {
+        valuesTo = lineEnd;
+        continue;
+      }
+      if (raw.trimmed().isEmpty() && whole) {
+        gap = true;
+        continue;
+      }
+      unread = false;
+      if (raw.endsWith('\\')) lines.Decoded(raw);
       continue;
     }
     const QString line = lines.Decoded(raw);
-    if (IsBlank(line) || IsFileHeading(lines, line)) continue;
-    if (line.startsWith(QLatin1Char('['))) {
-      QStringList parts;
-      bool deletes = false;
-      if (!ParseHeader(line, parts, deletes) || deletes) {
-        ++skipped;
-        skippingKey = true;
-        current = nullptr;
-        continue;
-      }
-      skippingKey = false;
-      current = &user;
-      for (const QString& part : parts) current = current->AddChild(part);
+    if (!line.startsWith(QLatin1Char('['))) {
+      if (skippingKey || IsBlank(line) || IsFileHeading(lines, line)) continue;
+      ++skipped;  // a value before any key
       continue;
     }
-    if (skippingKey) continue;
-    qsizetype data = 0;
-    if (!current || !ParseValueName(line, v, data) || !ParseValueData(line, data, v)) {
+    endKey(lineStart);
+    QStringList parts;
+    bool deletes = false;
+    if (!ParseHeader(line, parts, deletes) || deletes) {
       ++skipped;
+      skippingKey = true;
       continue;
     }
-    current->SetValue(v);
+    skippingKey = false;
+    // Keys come one below another: the path the last header took is walked
+    // only past the parts the two share.
+    qsizetype same = 0;
+    while (same < parts.size() && same < qsizetype(path.size()) &&
+           QString::compare(parts[same], path[same]->Name(), Qt::CaseInsensitive) == 0)
+      ++same;
+    path.resize(same);
+    current = same ? path.back() : &user;
+    for (qsizetype i = same; i < parts.size(); ++i) path.push_back(current = current->AddChild(parts[i]));
+    valuesFrom = valuesTo = std::min(lines.Pos(), text.size());  // a last line has no break
+    // A key named twice takes the second list into the first.
+    unread = current->ValueText().isEmpty() && current->Values().empty();
+    gap = false;
   }
+  endKey(text.size());
   return skipped;
 }
 

@@ -3,9 +3,16 @@
 #include "common/uScrambler.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tabrix;
 
@@ -113,4 +120,24 @@ TEST_F(ScramblerTest, CopiesStartedTogetherShareOnePhrase) {
   EXPECT_EQ(second.EnsureStringValue(key, rvScrambleKeyPhrase, "phrase-of-the-second"), "phrase-of-the-first");
   TRegStore third(file);
   EXPECT_EQ(third.EnsureStringValue(key, rvScrambleKeyPhrase, "phrase-of-the-third"), "phrase-of-the-first");
+}
+
+// A third copy holding the file's lock for a moment (its own write) while
+// two copies draw their phrase: they still agree on one.
+TEST_F(ScramblerTest, CopiesDrawingWhileAThirdHoldsTheLockShareOnePhrase) {
+  const QString file = TempPath("held.reg");
+  TRegStore first(file), second(file);
+  const QStringList key = SplitRegPath(rkProduct);
+  const int holder = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::thread letGo([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(holder);
+  });
+  const QString drawnFirst = first.EnsureStringValue(key, rvScrambleKeyPhrase, "phrase-of-the-first");
+  const QString drawnSecond = second.EnsureStringValue(key, rvScrambleKeyPhrase, "phrase-of-the-second");
+  letGo.join();
+  EXPECT_EQ(drawnFirst.toStdString(), "phrase-of-the-first");
+  EXPECT_EQ(drawnSecond.toStdString(), drawnFirst.toStdString());
 }

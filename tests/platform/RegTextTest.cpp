@@ -82,3 +82,108 @@ TEST(RegTextTest, DamagedChangesGiveNothing) {
     EXPECT_EQ(changes.size(), 1u) << body;
   }
 }
+
+namespace {
+
+QString DumpValues(const RegKeyNode& node) {
+  QString out;
+  for (const RegValue& v : node.Values()) {
+    out += QLatin1Char(' ') + v.name + QLatin1Char('=');
+    out += v.type == RegDataType::Integer ? QStringLiteral("i:%1").arg(v.number) : QStringLiteral("s:") + v.text;
+  }
+  return out;
+}
+
+// Every key below node with its values, read: "A\B: a=s:1 n=i:42"; values
+// of the root itself come first, as "(root):".
+QString Dump(const RegKeyNode& node, const QString& path = {}) {
+  QString out;
+  if (path.isEmpty() && !node.Values().empty()) out += QStringLiteral("(root):") + DumpValues(node) + QLatin1Char('\n');
+  for (const auto& [key, child] : node.Children()) {
+    const QString below = path.isEmpty() ? child->Name() : path + QLatin1Char('\\') + child->Name();
+    out += below + QLatin1Char(':') + DumpValues(*child) + QLatin1Char('\n') + Dump(*child, below);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A key's values may stay as the file's text until used: whatever the file
+// holds, what is read, and what is written and read again, is what reading
+// every line at once gives.
+TEST(RegTextTest, ValuesReadWhenUsedAreThoseTheFileHolds) {
+  struct Case {
+    const char* what;
+    const char* body;
+    int skipped;
+    const char* dump;
+  } cases[] = {
+      {"plain", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\"n\"=dword:0000002a\n\n", 0, "A: a=s:1 n=i:42\n"},
+      {"a key named twice", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\n[HKEY_CURRENT_USER\\B]\n\"b\"=\"2\"\n\n"
+                            "[HKEY_CURRENT_USER\\a]\n\"A\"=\"3\"\n\"c\"=\"4\"\n",
+       0, "A: a=s:3 c=s:4\nB: b=s:2\n"},
+      {"a blank line between values", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n  \n\"b\"=\"2\"\n", 0, "A: a=s:1 b=s:2\n"},
+      {"a comment between values", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n; note\n\"b\"=\"2\"\n", 0, "A: a=s:1 b=s:2\n"},
+      {"no last line break", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"", 0, "A: a=s:1\n"},
+      {"a header with no line break", "[HKEY_CURRENT_USER\\A]", 0, "A:\n"},
+      {"a damaged line among plain ones", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\"b\"=dword:xyz\n\"c\"=\"3\"\n", 1,
+       "A: a=s:1 c=s:3\n"},
+      {"CR LF", "[HKEY_CURRENT_USER\\A]\r\n\"a\"=\"1\"\r\n\"n\"=dword:0000002a\r\n", 0, "A: a=s:1 n=i:42\n"},
+      {"one name twice", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\"A\"=\"2\"\n", 0, "A: a=s:2\n"},
+      {"digits in capitals", "[HKEY_CURRENT_USER\\A]\n\"n\"=dword:0000002A\n", 0, "A: n=i:42\n"},
+      {"values of the root itself", "[HKEY_CURRENT_USER]\n\"a\"=\"1\"\n\n[HKEY_CURRENT_USER\\B]\n\"b\"=\"2\"\n", 0,
+       "(root): a=s:1\nB: b=s:2\n"},
+      {"escapes", "[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\"p\"=\"C:\\\\x \\\"q\\\"\"\n", 0, "A: a=s:1 p=s:C:\\x \"q\"\n"},
+      {"keys out of order, parents in other cases",
+       "[HKEY_CURRENT_USER\\S\\B\\X]\n\"x\"=\"1\"\n\n[HKEY_CURRENT_USER\\s\\A]\n\"a\"=\"2\"\n\n"
+       "[HKEY_CURRENT_USER\\S\\b]\n\"b\"=\"3\"\n\n[HKEY_LOCAL_MACHINE\\M]\n\"m\"=\"4\"\n\n[HKEY_CURRENT_USER\\S\\B\\Y]\n",
+       1, "S:\nS\\A: a=s:2\nS\\B: b=s:3\nS\\B\\X: x=s:1\nS\\B\\Y:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegKeyNode user(QStringLiteral("HKEY_CURRENT_USER"));
+    EXPECT_EQ(ParseRegTree(Text(c.body), user), c.skipped);
+    // Written before any value was read, read again, then read.
+    const QByteArray written = RegTreeText(user);
+    RegKeyNode again(QStringLiteral("HKEY_CURRENT_USER"));
+    EXPECT_EQ(ParseRegTree(written, again), 0) << written.constData();
+    EXPECT_EQ(Dump(again), QString::fromUtf8(c.dump));
+    EXPECT_EQ(Dump(user), QString::fromUtf8(c.dump));
+  }
+}
+
+// A plain key no one used is written as the file had it; one changed, or a
+// copy of it changed, is written as it is now, and the other stays.
+TEST(RegTextTest, AnUnusedKeyIsWrittenAsReadAndAChangedOneAsItIs) {
+  const QByteArray text = Text("[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\"n\"=dword:0000002a\n\n"
+                               "[HKEY_CURRENT_USER\\B]\n\"b\"=\"2\"\n\n");
+  RegKeyNode user(QStringLiteral("HKEY_CURRENT_USER"));
+  ASSERT_EQ(ParseRegTree(text, user), 0);
+  EXPECT_EQ(RegTreeText(user), text);
+  auto copy = user.Clone(user.Name());
+  copy->Child(QStringLiteral("A"))->SetValue(RegValue::String("a", "changed"));
+  EXPECT_EQ(Dump(user), QStringLiteral("A: a=s:1 n=i:42\nB: b=s:2\n"));
+  user.Child(QStringLiteral("B"))->RemoveValue(QStringLiteral("b"));
+  EXPECT_EQ(RegTreeText(user), Text("[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n\"n\"=dword:0000002a\n\n"
+                                    "[HKEY_CURRENT_USER\\B]\n\n"));
+  EXPECT_EQ(RegTreeText(*copy), Text("[HKEY_CURRENT_USER\\A]\n\"a\"=\"changed\"\n\"n\"=dword:0000002a\n\n"
+                                     "[HKEY_CURRENT_USER\\B]\n\"b\"=\"2\"\n\n"));
+}
+
+// A sink that fails stops the text there.
+TEST(RegTextTest, TheTextStopsWhereItsSinkFails) {
+  RegKeyNode user(QStringLiteral("HKEY_CURRENT_USER"));
+  for (int i = 0; i < 3000; ++i)
+    user.AddChild(QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')))
+        ->SetValue(RegValue::String("v", QString(1000, QLatin1Char('x'))));
+  int pieces = 0;
+  EXPECT_FALSE(WriteRegTree(user, [&pieces](QByteArrayView) { return ++pieces < 2; }));
+  EXPECT_EQ(pieces, 2);
+  QByteArray whole;
+  EXPECT_TRUE(WriteRegTree(user, [&whole](QByteArrayView piece) {
+    whole += piece;
+    return true;
+  }));
+  EXPECT_EQ(whole, RegTreeText(user));
+  EXPECT_GT(whole.size(), 3000 * 1000);
+}
