@@ -748,6 +748,14 @@ bool TfrmMain::FormClose() {
   // dialog is open would take the dialog's window from under it: refused,
   // the program runs on, and the user closes the dialog and asks again.
   if (!StartupComplete || QApplication::activeModalWidget()) return false;
+  // Publishing, a check, a replace or a download on the open site goes on
+  // in the event loop with what the close would free.
+  if (WebSiteQuery().Busy()) {
+    MessageDlg(QStringLiteral("Tabrix cannot close while work on the WebSite is under way.\n\n"
+                              "Wait until it has finished, or stop it, and try again."),
+               mtInformation, mbOK);
+    return false;
+  }
   // An open still waiting for its file to be read gives up, opening
   // nothing, and the close comes again once it has returned.
   if (DocumentOpening()) {

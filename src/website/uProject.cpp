@@ -25,6 +25,7 @@
 #include <QInputDialog>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 
 namespace tabrix {
@@ -370,8 +371,9 @@ void TTabrixProject::RefreshFileStates() {
 // ---------------------------------------------------------------- open and close
 
 bool TTabrixProject::OpenWebSite(const QString& fileName) {
-  TBusyScope busy(busy_);
+  // The open site goes first, unless work on it is under way.
   if (isOpen_ && !CloseWebSite()) return false;
+  TBusyScope busy(busy_);
   const QString path = QFileInfo(fileName).absoluteFilePath();
   if (!IsStorageFile(path) && !ConvertOldWebSite(path)) return false;
   // A damaged file is said to be one and left alone: every question below
@@ -476,6 +478,15 @@ void TTabrixProject::ReleaseSite() {
 
 bool TTabrixProject::CloseWebSite() {
   if (!isOpen_) return true;
+  // Publishing, a check, a replace or a download holds the site's file,
+  // locks and checker, and goes on in the event loop: closing the site now
+  // would take them from under it.
+  if (InUse()) {
+    MessageDlg(QStringLiteral("The WebSite cannot be closed while work on it is under way.\n\n"
+                              "Wait until it has finished, or stop it, and try again."),
+               mtInformation, mbOK);
+    return false;
+  }
   try {
     SaveDesktop();
     SaveTasks();
@@ -505,6 +516,14 @@ void TTabrixProject::CloseOnExit() {
 void TTabrixProject::ReopenWebSite() {
   const QString path = WebSiteFileName();
   if (path.isEmpty()) return;
+  // Work on the site still holds what a reopen replaces: it comes once the
+  // work is over.
+  if (InUse()) {
+    QTimer::singleShot(200, this, [this, path] {
+      if (WebSiteFileName() == path) ReopenWebSite();
+    });
+    return;
+  }
   // Check-outs are kept by path: after a new base folder they would name
   // files this copy no longer edits, so let them go first.
   ReleaseSite();

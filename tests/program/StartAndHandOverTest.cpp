@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -138,6 +139,47 @@ TEST_F(HandOverTest, AWebSiteHandedOverDuringTheSiteCheckOpensAfterIt) {
   EXPECT_EQ(openDuringCheck.toStdString(), first.toStdString());
   EXPECT_TRUE(WaitFor([&] { return project->WebSiteFileName() == second; }, 5000))
       << project->WebSiteFileName().toStdString();
+}
+
+// Closing the site, opening another, changing its folder or closing the
+// program while the site's error check runs (the event loop going on with
+// no dialog up): the site and the program stay, the user is told, the check
+// ends on its site with its checker whole, and the new folder is taken up
+// after it.
+TEST_F(HandOverTest, TheSiteAndTheProgramStayWhileTheSiteCheckRuns) {
+  const QString first = MakeSite(TempPath(QStringLiteral("first")));
+  const QString second = MakeSite(TempPath(QStringLiteral("second")));
+  TTabrixProject* project = TabrixProject() ? TabrixProject() : CreateWebSiteProject(*main_);
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(project->OpenWebSite(first));
+  ScopedMessageAnswer answers(mrOk);
+  // A reopen empties the site's tree and fills it again.
+  QSignalSpy emptied(project->tvProjects(), &QAbstractItemModel::modelReset);
+  bool siteClosed = true, otherOpened = true, programClosed = true;
+  QString openDuringCheck;
+  QTimer::singleShot(0, main_, [&] {
+    siteClosed = project->CloseWebSite();
+    otherOpened = project->OpenWebSite(second);
+    project->ReopenWebSite();
+    programClosed = main_->close();
+    openDuringCheck = project->WebSiteFileName();
+  });
+  project->CheckFolder(project->GetProjectNode());
+  EXPECT_FALSE(siteClosed);
+  EXPECT_FALSE(otherOpened);
+  EXPECT_FALSE(programClosed);
+  EXPECT_EQ(openDuringCheck.toStdString(), first.toStdString());
+  EXPECT_TRUE(main_->isVisible());
+  EXPECT_EQ(project->WebSiteFileName().toStdString(), first.toStdString());
+  EXPECT_EQ(emptied.count(), 0);
+  int told = 0;
+  for (const MessageDlgRequest& request : answers.Asked()) told += request.text.contains(QLatin1String("under way"));
+  EXPECT_EQ(told, 3);
+  // After the check, the reopen asked for meanwhile comes, and closing goes.
+  EXPECT_TRUE(WaitFor([&] { return emptied.count() > 0 && project->IsOpen() && !project->InUse(); }, 5000));
+  EXPECT_EQ(project->WebSiteFileName().toStdString(), first.toStdString());
+  EXPECT_TRUE(project->CloseWebSite());
+  EXPECT_FALSE(project->IsOpen());
 }
 
 // A user who confirmed Preferences once (so dialogs start in the folder
