@@ -74,7 +74,16 @@ TEST_F(CommandLinePageTest, EndsInFrontOfTheNewPage) {
 // A copy of the program handing its file over while this one is in the
 // middle of something: the file waits until the dialog has closed or the
 // web site's work has ended, and is opened then.
-class HandOverTest : public StartedProgramTest {};
+class HandOverTest : public StartedProgramTest {
+ protected:
+  // Two sites, "first" and "second"; the first open in the program's project.
+  TTabrixProject* OpenFirstOfTwoSites(QString& first, QString& second) {
+    first = MakeSite(TempPath(QStringLiteral("first")));
+    second = MakeSite(TempPath(QStringLiteral("second")));
+    TTabrixProject* project = TabrixProject() ? TabrixProject() : CreateWebSiteProject(*main_);
+    return project && project->OpenWebSite(first) ? project : nullptr;
+  }
+};
 
 class BusySite final : public IWebSiteQuery {
  public:
@@ -123,11 +132,9 @@ TEST_F(HandOverTest, AFileHandedOverWaitsForTheDialogOrTheSitesWorkAndOpensAfter
 // it began with, its checker and locks whole, and the handed-over site opens
 // after it.
 TEST_F(HandOverTest, AWebSiteHandedOverDuringTheSiteCheckOpensAfterIt) {
-  const QString first = MakeSite(TempPath(QStringLiteral("first")));
-  const QString second = MakeSite(TempPath(QStringLiteral("second")));
-  TTabrixProject* project = TabrixProject() ? TabrixProject() : CreateWebSiteProject(*main_);
+  QString first, second;
+  TTabrixProject* project = OpenFirstOfTwoSites(first, second);
   ASSERT_NE(project, nullptr);
-  ASSERT_TRUE(project->OpenWebSite(first));
   ScopedMessageAnswer answers(mrOk);
   QString openDuringCheck;
   // Runs at the check's first turn of the event loop.
@@ -147,11 +154,9 @@ TEST_F(HandOverTest, AWebSiteHandedOverDuringTheSiteCheckOpensAfterIt) {
 // ends on its site with its checker whole, and the new folder is taken up
 // after it.
 TEST_F(HandOverTest, TheSiteAndTheProgramStayWhileTheSiteCheckRuns) {
-  const QString first = MakeSite(TempPath(QStringLiteral("first")));
-  const QString second = MakeSite(TempPath(QStringLiteral("second")));
-  TTabrixProject* project = TabrixProject() ? TabrixProject() : CreateWebSiteProject(*main_);
+  QString first, second;
+  TTabrixProject* project = OpenFirstOfTwoSites(first, second);
   ASSERT_NE(project, nullptr);
-  ASSERT_TRUE(project->OpenWebSite(first));
   ScopedMessageAnswer answers(mrOk);
   // A reopen empties the site's tree and fills it again.
   QSignalSpy emptied(project->tvProjects(), &QAbstractItemModel::modelReset);
