@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace {
 
 // "--grab-after-start FILE.png": a screenshot of the main window once the
@@ -22,6 +24,11 @@ QString GrabFile(QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Every thread that allocates would get a heap of its own, each holding
+  // 64 MB of address space: with the web engine's and the program's threads
+  // well over a gigabyte, which a limit on the address space counts against
+  // the pages opened. A few heaps shared leave it to them.
+  mallopt(M_ARENA_MAX, 4);
   // The web engine's views share their contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   tabrix::TTabrixQApplication app(argc, argv);

@@ -371,6 +371,39 @@ TEST_F(DesktopTest, ASilentSessionBusHoldsUpNeitherTheStartNorTheExit) {
   EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
 }
 
+// A page of 120 MB opened from the command line under a 3 GB limit on the
+// address space (a user's ulimit -v): asked about and confirmed, it opens,
+// takes the keys and is saved whole.
+TEST_F(DesktopTest, ALargePageOpensAndIsSavedUnderALimitOnTheAddressSpace) {
+  TSandbox box;
+  box.LimitAddressSpace(3LL << 30);
+  PageAlone(box);
+  const QString name = QStringLiteral("big.html");
+  {
+    const QByteArray line = "<P>A line of a very large page, with <B>bold</B> and <A HREF=\"x.html\">a link</A>.</P>\n";
+    QByteArray page = "<HTML><BODY>\n";
+    page.reserve((120 << 20) + 1024);
+    while (page.size() < (120 << 20)) page += line;
+    box.Write(name, page + "</BODY></HTML>\n");
+  }
+  TProgram program(box, {box.File(name)});
+  const auto asked = [&] {
+    for (const QString& window : program.Windows())
+      if (WindowName(window) == QLatin1String("Confirm")) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(asked, 30000)) << program.Output().toStdString();
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(program.WaitStarted(120000)) << program.Output().toStdString();
+  EXPECT_TRUE(WindowName(program.MainWindow()).contains(box.File(name)));
+  Key(QStringLiteral("ctrl+End"));
+  Type(QStringLiteral("typed at the end"));
+  Key(QStringLiteral("ctrl+s"));
+  EXPECT_TRUE(WaitUntil([&] { return box.Read(name).endsWith("</BODY></HTML>\ntyped at the end"); }, 30000));
+  EXPECT_GT(box.Read(name).size(), 120 << 20);
+  EXPECT_FALSE(program.Output().contains(QLatin1String("not enough memory"))) << program.Output().toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

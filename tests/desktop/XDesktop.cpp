@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <sys/resource.h>
+
 namespace tabrix::desktop {
 
 namespace {
@@ -304,6 +306,12 @@ TProgram::TProgram(const TSandbox& box, const QStringList& args) {
   process_.setStandardOutputFile(output_);
   process_.setStandardErrorFile(output_, QIODevice::Append);
   process_.setWorkingDirectory(box.Path(QStringLiteral("files")));
+  if (const qint64 limit = box.AddressSpaceLimit()) {
+    process_.setChildProcessModifier([limit] {
+      const rlimit space{rlim_t(limit), rlim_t(limit)};
+      ::setrlimit(RLIMIT_AS, &space);
+    });
+  }
   process_.start(Path(), args + QStringList{QStringLiteral("--grab-after-start"), ready_});
   process_.waitForStarted(10000);
 }

@@ -92,10 +92,14 @@ class TSandbox {
   /// Sets a variable of the environment the program runs in.
   void SetVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
   QProcessEnvironment Environment() const;
+  /// A limit on the address space of the programs started (0: none).
+  void LimitAddressSpace(qint64 bytes) { addressSpace_ = bytes; }
+  qint64 AddressSpaceLimit() const { return addressSpace_; }
 
  private:
   QTemporaryDir dir_;
   QProcessEnvironment variables_;
+  qint64 addressSpace_ = 0;
 };
 
 /// One started copy of the program.
