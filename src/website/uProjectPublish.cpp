@@ -4,6 +4,7 @@
 #include "document/uMDI.h"
 #include "website/uProject.h"
 #include "website/uPublisher.h"
+#include "website/uWebSiteFile.h"
 
 #include <QScopedValueRollback>
 
@@ -29,6 +30,13 @@ void Publish(TTabrixProject& project, Run run) {
                                  ? project.EditProperties
                                  : std::function<bool(const QString&)>(
                                        [&project](const QString& page) { return project.EditPropertiesPage(page); });
+  // An older site file keeps its password scrambled in itself: once the
+  // server took the password, it goes to the keyring, and from the file
+  // when the keyring holds it.
+  publisher.PasswordAccepted = [&project](const QString& password) {
+    if (!password.isEmpty() && project.WebSiteFile() && !project.WebSiteFile()->Password().isEmpty())
+      project.ServerPasswordConfirmed(password);
+  };
   run(publisher);
   project.RefreshFileStates();
 }

@@ -272,6 +272,7 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
     return;
   }
   TWebSiteProperties(&file_).TypedPasswordAccepted();
+  if (PasswordAccepted) PasswordAccepted(server.Password);
   operation_->Progress().SetCaption(QStringLiteral("Connected to Server..."));
   if (!server.Directory.isEmpty()) {
     operation_->Progress().SetCaption(QStringLiteral("Preparing to Upload to Server..."));

@@ -64,6 +64,8 @@ class TWebSitePublisher {
   std::function<bool(const QString& page)> EditProperties;
   /// Told of each file sent ("sent", path) or failed ("failed", path: reason).
   std::function<void(const QString& verdict, const QString& text)> OnFile;
+  /// Told of the password the server accepted when the publish logged in.
+  std::function<void(const QString& password)> PasswordAccepted;
   /// Whether the closing summary box is shown (the command-line tool prints
   /// its own).
   bool ShowSummary = true;

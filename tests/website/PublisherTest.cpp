@@ -4,6 +4,7 @@
 #include "FtpTestSupport.h"
 #include "PyFtpd.h"
 #include "WebSiteTestSupport.h"
+#include "common/uScrambler.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
 #include "support/ScopedEnv.h"
@@ -11,7 +12,10 @@
 #include "website/fProgress.h"
 #include "website/uPageLinkCache.h"
 #include "website/uProjectLocks.h"
+#include "website/uProject.h"
 #include "website/uPublisher.h"
+#include "website/uWebSiteFile.h"
+#include "website/uWebSiteProperties.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -270,6 +274,30 @@ TEST_F(PublisherTest, FtpPublishSendsEachLinkedFileOnceAndMasksThePassword) {
   EXPECT_EQ(log.count(QStringLiteral("Out: STOR")), kDelivered.size());
   // One listing per remote folder at most.
   EXPECT_LE(log.count(QStringLiteral("Out: LIST")), 4);
+}
+
+// An older site file keeps its password scrambled in itself. A publish the
+// server let in with it moves it to the keyring and out of the file; one the
+// server refused leaves both as they were.
+TEST_F(PublisherTest, AnOlderSiteFilesPasswordMovesToTheKeyringOnceAPublishLoggedInWithIt) {
+  UseServer(QStringLiteral("www"));
+  for (const bool right : {false, true}) {
+    SCOPED_TRACE(right ? "the server let the publish in" : "the server refused the password");
+    const QString scrambled = ScramblePassword(right ? kPassword : QStringLiteral("not the password"), QStringLiteral("ENC"));
+    file_->SetPassword(scrambled);
+    FakeProjectHost host;
+    TTabrixProject project(&host);
+    ASSERT_TRUE(project.OpenWebSite(siteFile_));
+    {
+      ScopedMessageAnswer answers(mrYes);
+      project.UploadWebSite();
+    }
+    EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www")), right ? kDelivered : QStringList());
+    EXPECT_EQ(TWebSiteFile(siteFile_).Password(), right ? QString() : scrambled);
+    EXPECT_EQ(keyring_.Read(WebSiteKeyringService(), WebSiteKeyringAccount(siteFile_)).secret,
+              right ? QString(kPassword) : QString());
+    project.CloseWebSite();
+  }
 }
 
 TEST_F(PublisherTest, FtpOnlyNewerSendsTheTouchedFilesAndRefusalsAreCounted) {
