@@ -837,9 +837,21 @@ bool TWebSitePublisher::RemoteDirExists(const QString& folder) {
   if (path.isEmpty()) return true;
   QString parent, name;
   SplitRemote(path, parent, name);
-  const TRemoteFolder& listing = Listing(parent);
+  TRemoteFolder& listing = Listing(parent);
   const auto it = listing.Items.constFind(name);
-  return it != listing.Items.constEnd() && it->Folder;
+  if (it != listing.Items.constEnd() || listing.Listed) return it != listing.Items.constEnd() && it->Folder;
+  // The parent could not be listed: the server itself is asked, by going
+  // into the folder and back, rather than taking a folder it holds for one
+  // to make.
+  const QString here = ftp_->CurrentDirectory();
+  const bool there = !here.isEmpty() && ftp_->ChangeDir(path);
+  if (there && !ftp_->ChangeDir(here)) {
+    ReportFtpError();
+    return false;
+  }
+  ftp_->ClearError();
+  if (there) listing.Items.insert(name, {true, {}});
+  return there;
 }
 
 void TWebSitePublisher::NoteRemote(const QString& remote, bool folder) {

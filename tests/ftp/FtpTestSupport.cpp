@@ -315,6 +315,9 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
     s.SendData(listing);
     s.Send("226 Transfer complete\r\n");
   });
+  server.On(QStringLiteral("MKD"), [this](TFakeFtpServer& s, const QString& path) {
+    s.Send(Folders.count(BaseName(path)) || Files.count(BaseName(path)) ? "550 File exists\r\n" : "257 Created\r\n");
+  });
   server.On(QStringLiteral("CWD"), [this](TFakeFtpServer& s, const QString& path) {
     s.Send(Files.count(BaseName(path)) ? "550 Not a directory\r\n" : "250 Okay\r\n");
   });

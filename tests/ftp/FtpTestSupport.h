@@ -114,7 +114,8 @@ class TFakeFileStore {
 
   // Servers as users' accounts can be.
   /// Folders by name: listed as folders, entered by CWD, moved by a rename;
-  /// no file is stored or renamed over one, nor is one deleted.
+  /// no file is stored or renamed over one, nor is one deleted or made
+  /// again (MKD of a name held is refused with 550).
   std::set<QString> Folders;
   /// STOR of a name the server does not hold is refused with 553.
   bool NoNewNames = false;

@@ -722,6 +722,25 @@ TEST_F(PublisherTest, AFailedOrCancelledUploadLeavesNoCutPageAndTheNextOnlyNewer
   }
 }
 
+// A server that lists no folder (its listings refused) but holds the
+// site's folders: the publish goes into them instead of failing to make
+// them again.
+TEST_F(PublisherTest, AFolderTheServerHoldsButCannotListIsPublishedInto) {
+  TFakeFtpServer server;
+  TFakeFileStore store(server);
+  store.FailListing = true;
+  store.Folders = {QStringLiteral("a"), QStringLiteral("images"), QStringLiteral("docs")};
+  file_->SetServer(QStringLiteral("127.0.0.1"));
+  file_->SetPort(server.Port());
+  file_->SetUser(kUser);
+  file_->SetPassword(kPassword);
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  for (const char* name : {"index.html", "page.html", "logo.gif", "nl.gif", "manual.pdf"})
+    EXPECT_EQ(store.Files.count(QLatin1String(name)), 1u) << name;
+}
+
 // Servers as users' accounts can be. Whatever a page's upload meets, a
 // folder in its place stays, the server keeps the page whole (old or new)
 // or says where it is, a copy of ours the server kept is named, and the
