@@ -840,16 +840,10 @@ bool TWebSitePublisher::RemoteDirExists(const QString& folder) {
   TRemoteFolder& listing = Listing(parent);
   const auto it = listing.Items.constFind(name);
   if (it != listing.Items.constEnd() || listing.Listed) return it != listing.Items.constEnd() && it->Folder;
-  // The parent could not be listed: the server itself is asked, by going
-  // into the folder and back, rather than taking a folder it holds for one
+  // The parent could not be listed: the server itself is asked (by going
+  // into the folder and back) rather than a folder it holds taken for one
   // to make.
-  const QString here = ftp_->CurrentDirectory();
-  const bool there = !here.isEmpty() && ftp_->ChangeDir(path);
-  if (there && !ftp_->ChangeDir(here)) {
-    ReportFtpError();
-    return false;
-  }
-  ftp_->ClearError();
+  const bool there = ftp_->DirExists(path);
   if (there) listing.Items.insert(name, {true, {}});
   return there;
 }
