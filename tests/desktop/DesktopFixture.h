@@ -79,6 +79,16 @@ class DesktopFixture : public ::testing::Test {
     return SaveAndCheck(box, name, [&](const QByteArray& text) { return text.contains(wanted); });
   }
 
+  // File > Exit by its keys: the program ends, with status 0.
+  static void Exit(TProgram& program) {
+    ActivateWindow(program.MainWindow());
+    const int shown = program.Windows().size();
+    Key(QStringLiteral("alt+f"));
+    ASSERT_TRUE(program.WaitMoreWindows(shown));
+    Key(QStringLiteral("x"));
+    EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
+  }
+
   // Closes what a key opened over the main window (a dialog, a menu, a
   // message) and gives the main window the focus again.
   static void CloseOpened(TProgram& program, int shown) {

@@ -364,11 +364,7 @@ TEST_F(DesktopTest, ASilentSessionBusHoldsUpNeitherTheStartNorTheExit) {
   TProgram program(box, {box.File(QStringLiteral("page.html"))});
   ASSERT_TRUE(program.WaitStarted(8000)) << program.Output().toStdString();
   EXPECT_TRUE(program.Output().contains(QLatin1String("without the single-instance guard"))) << program.Output().toStdString();
-  const int shown = program.Windows().size();
-  Key(QStringLiteral("alt+f"));
-  ASSERT_TRUE(program.WaitMoreWindows(shown));
-  Key(QStringLiteral("x"));
-  EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
+  Exit(program);
 }
 
 // A page of 120 MB opened from the command line under a 3 GB limit on the

@@ -54,14 +54,6 @@ class PreviewDesktopTest : public DesktopFixture {
     Key(QStringLiteral("Return"));
     ASSERT_TRUE(program.WaitWindows(shown)) << "the file dialog closes";
   }
-  static void Exit(TProgram& program) {
-    ActivateWindow(program.MainWindow());
-    const int shown = program.Windows().size();
-    Key(QStringLiteral("alt+f"));
-    ASSERT_TRUE(program.WaitMoreWindows(shown));
-    Key(QStringLiteral("x"));
-    EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
-  }
 };
 
 // Save As into another folder, then the program's end: the preview follows
