@@ -129,7 +129,7 @@ void AppendKey(QByteArray& out, const RegKeyNode& node, const QByteArray& path) 
   out += '[';
   out += path;
   out += "]\n";
-  // Values never read since the file was are written as the file had them.
+  // Values no one read or changed since the file was read go out as it had them.
   if (const QByteArrayView unread = node.ValueText(); !unread.isEmpty())
     out += unread;
   else
