@@ -698,11 +698,13 @@ void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNo
   const QSet<QString>& remoteDirs = listing.Dirs;
   const QSet<QString>& remoteFiles = listing.Files;
   bool all = false;
+  bool failed = false;  // the sound says every file arrived
   for (qsizetype i = files.size() - 1; i >= 0 && !Cancelled; --i) {
     const QString name = QFileInfo(files[i]).fileName();
     if (remoteDirs.contains(name)) {
       ShowMessage(QStringLiteral("Cannot upload ") + name +
                   QStringLiteral(" because a folder of this name already exists."));
+      failed = true;
       continue;
     }
     if (!all && remoteFiles.contains(name)) {
@@ -713,9 +715,9 @@ void TInternetFiles::DropFiles(const QStringList& files, QStandardItem* folderNo
       if (answer == mrNo) continue;
       all = answer == mrAll;
     }
-    UploadFile(files[i], name, listing.Absent(name));
+    if (!UploadFile(files[i], name, listing.Absent(name))) failed = true;
   }
-  if (!Cancelled) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
+  if (!Cancelled && !failed) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
   if (folderNode && folderNode == selected_) {
     lastNode_ = nullptr;
     ListRemoteDirectory(folderNode);

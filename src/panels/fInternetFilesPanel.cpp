@@ -652,7 +652,8 @@ void TInternetFilesPanel::UploadSelection(const QStringList& paths, const QStrin
     m->HideProgress();
     throw;
   }
-  if (!outcome.Cancelled && outcome.Count > 0) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
+  // The sound says every file arrived.
+  if (!outcome.Cancelled && outcome.Count > 0 && outcome.Failed.isEmpty()) PlaySoundEvent(QStringLiteral("TabrixUploaded"));
   m->ListSelectedFolder();
   m->HideProgress();
 }

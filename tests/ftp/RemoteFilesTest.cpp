@@ -3,7 +3,10 @@
 // server and the scripted one on loopback.
 
 #include "RemoteFilesSupport.h"
+#include "common/uOptions.h"
+#include "common/uRegistry.h"
 #include "common/uScrambler.h"
+#include "common/uSoundEvents.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
@@ -439,6 +442,47 @@ TEST_F(RemoteSiteTest, UploadFolderUnderEachAnswer) {
   }
   EXPECT_TRUE(progressLog.contains(QStringLiteral("show")));
   EXPECT_NE(TInternetFiles::FindChildNode(model->NodeOfPath(QStringLiteral("/")), QStringLiteral("site")), nullptr);
+}
+
+namespace {
+
+class TRecordingPlayer final : public ISoundPlayer {
+ public:
+  TRecordingPlayer() { InstallSoundPlayer(this); }
+  ~TRecordingPlayer() override { InstallSoundPlayer(nullptr); }
+  void Play(const QString& fileName, bool) override { played << fileName; }
+  QStringList played;
+};
+
+}  // namespace
+
+// Files dropped on a remote folder: the "uploaded" sound plays when every
+// one arrived, and stays silent when one could not be sent (a file gone
+// since the drag), which is told.
+TEST_F(RemoteSiteTest, DroppedFilesSoundUploadedOnlyWhenAllArrived) {
+  TabrixOptions().SetSoundFX(true);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + seTabrixUploaded + u'\\' + rkSoundCurrent, true));
+    reg.WriteString(QString(), QStringLiteral("/sounds/uploaded.wav"));
+  }
+  TRecordingPlayer player;
+  const QString page = local.filePath(QStringLiteral("a.htm"));
+  WriteBytes(page, "a");
+  Open();
+  for (const bool allThere : {true, false}) {
+    SCOPED_TRACE(allThere ? "every file there" : "one file gone");
+    player.played.clear();
+    ScopedMessageAnswer answer(mrYes);
+    QStringList files{page};
+    if (!allThere) files << local.filePath(QStringLiteral("gone.htm"));
+    model->DropFiles(files, model->NodeOfPath(QStringLiteral("/")));
+    EXPECT_EQ(ReadBytes(Served(QStringLiteral("a.htm"))), QByteArray("a"));
+    EXPECT_EQ(player.played, allThere ? QStringList{QStringLiteral("/sounds/uploaded.wav")} : QStringList());
+    bool told = false;
+    for (const MessageDlgRequest& request : answer.Asked()) told = told || request.text.contains(QLatin1String("gone.htm"));
+    EXPECT_EQ(told, !allThere);
+  }
 }
 
 TEST_F(RemoteSiteTest, WalksSkipLinksCountClashesAndComeBackWhole) {
