@@ -332,19 +332,46 @@ const HTMLSyntaxManager* THTMLEditView::SyntaxManager() const {
   return document_ ? document_->SyntaxManager() : nullptr;
 }
 
+namespace {
+
+// The text [from, to) in pieces of PushPiece characters, never splitting a
+// surrogate pair: each piece and where it starts.
+void ForEachPiece(int from, int to, const std::function<QString(int, int)>& range,
+                  const std::function<void(const QString&, int)>& take) {
+  for (int at = from; at < to;) {
+    QString part = range(at, std::min(to, at + PushPiece));
+    if (at + part.size() < to && part.back().isHighSurrogate()) part.chop(1);
+    take(part, at);
+    at += static_cast<int>(part.size());
+  }
+}
+
+}  // namespace
+
 TViewText MakeViewText(int length, const std::function<QString(int, int)>& piece) {
   // Converted piece by piece: the whole text is never one string here, and
   // the marks come with the conversion.
   TViewText text;
   text.Length = length;
   text.Bytes.reserve(length);
-  for (int from = 0; from < length;) {
-    QString part = piece(from, std::min(length, from + PushPiece));
-    if (from + part.size() < length && part.back().isHighSurrogate()) part.chop(1);
-    AppendMarkedUtf8(text.Bytes, part, {static_cast<int>(text.Bytes.size()), from}, text.Marks);
-    from += static_cast<int>(part.size());
-  }
+  ForEachPiece(0, length, piece, [&text](const QString& part, int at) {
+    AppendMarkedUtf8(text.Bytes, part, {static_cast<int>(text.Bytes.size()), at}, text.Marks);
+  });
   return text;
+}
+
+int THTMLEditView::InsertInPieces(int atByte, int from, int to, std::vector<TPositionMark>& marks) {
+  int inserted = 0;
+  QByteArray bytes;
+  ForEachPiece(
+      from, to, [this](int a, int b) { return document_->GetTextRange(a, b); },
+      [&](const QString& part, int at) {
+        bytes.resize(0);
+        AppendMarkedUtf8(bytes, part, {atByte + inserted, at}, marks);
+        ReplaceBytes(atByte + inserted, atByte + inserted, bytes);
+        inserted += static_cast<int>(bytes.size());
+      });
+  return inserted;
 }
 
 void THTMLEditView::PushWholeText(TViewText* prepared) {
@@ -368,20 +395,9 @@ void THTMLEditView::PushWholeText(TViewText* prepared) {
       // insertion fills the room left exactly.
       ReplaceBytes(0, static_cast<int>(SendScintilla(SCI_GETLENGTH)), {});
       SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length) + 1);
-      int bytes = 0;
       std::vector<TPositionMark> marks;
-      QByteArray piece;
-      for (int from = 0; from < length;) {
-        QString part = document_->GetTextRange(from, std::min(length, from + PushPiece));
-        if (from + part.size() < length && part.back().isHighSurrogate()) part.chop(1);
-        piece.resize(0);
-        marks.clear();
-        AppendMarkedUtf8(piece, part, {bytes, from}, marks);
-        ReplaceBytes(bytes, bytes, piece);
-        for (const TPositionMark& mark : marks) marks_.Append(mark);
-        bytes += static_cast<int>(piece.size());
-        from += static_cast<int>(part.size());
-      }
+      const int bytes = InsertInPieces(0, 0, length, marks);
+      for (const TPositionMark& mark : marks) marks_.Append(mark);
       asciiOnly_ = bytes == length;
     }
     // The caret starts at the top, as after SCI_SETTEXT.
@@ -496,16 +512,7 @@ void THTMLEditView::PushChange(int position, int removedLength, int insertedLeng
       // one before ended: the deleted range left the room for them, so
       // QScintilla's buffers grow only by what the change adds.
       ReplaceBytes(startByte, endByte, {});
-      QByteArray bytes;
-      for (int from = position; from < position + insertedLength;) {
-        QString piece = document_->GetTextRange(from, std::min(position + insertedLength, from + PushPiece));
-        if (from + piece.size() < position + insertedLength && piece.back().isHighSurrogate()) piece.chop(1);
-        bytes.resize(0);
-        AppendMarkedUtf8(bytes, piece, {startByte + insertedBytes, from}, marks);
-        ReplaceBytes(startByte + insertedBytes, startByte + insertedBytes, bytes);
-        insertedBytes += static_cast<int>(bytes.size());
-        from += static_cast<int>(piece.size());
-      }
+      insertedBytes = InsertInPieces(startByte, position, position + insertedLength, marks);
     }
     textChangedQuietly_ = true;
   });

@@ -339,6 +339,10 @@ class THTMLEditView : public QsciScintilla {
   void PushWholeText(TViewText* prepared);
   // Puts bytes in place of QScintilla's bytes from startByte to endByte.
   void ReplaceBytes(int startByte, int endByte, const QByteArray& bytes);
+  // Converts the document's text [from, to) a piece at a time and inserts
+  // each at atByte and on; the position marks go to marks. The bytes
+  // inserted.
+  int InsertInPieces(int atByte, int from, int to, std::vector<TPositionMark>& marks);
   // Runs a user action of QScintilla as one step of the server's history.
   template <typename Action>
   void AsUserStep(const QString& description, Action&& action);

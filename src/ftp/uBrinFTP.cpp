@@ -34,6 +34,12 @@ class TFlagScope {
   bool was_;
 };
 
+// A remote name with the folder it lies in when relative; a relative name
+// stays relative when the folder is not known.
+QString InFolder(const QString& name, const QString& folder) {
+  return name.startsWith(QLatin1Char('/')) ? name : JoinRemotePath(folder, name);
+}
+
 QString FolderInPlaceText(const QString& remoteFile) {
   return QStringLiteral("Cannot upload %1 because a folder of this name already exists.").arg(remoteFile);
 }
@@ -415,7 +421,7 @@ void TBrindleFTP::RunPendingChores() {
 void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
   problems_ << QStringLiteral("Tabrix could not delete %1 from the Internet Site.").arg(name);
   // Its own copies go at the file's next upload; a cut page is replaced by it.
-  const QString path = name.startsWith(QLatin1Char('/')) ? name : JoinRemotePath(folder, name);
+  const QString path = InFolder(name, folder);
   if (!path.startsWith(QLatin1Char('/')) || !path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1String("~tx")))
     return;
   QStringList& copies = CopiesLeft()[AccountKey()];
@@ -424,7 +430,7 @@ void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
 
 void TBrindleFTP::NoteCopiesLeft(const QString& remoteFile, const QStringList& names) {
   if (names.isEmpty()) return;
-  const QString path = remoteFile.startsWith(QLatin1Char('/')) ? remoteFile : JoinRemotePath(WorkingFolder(), remoteFile);
+  const QString path = InFolder(remoteFile, WorkingFolder());
   if (!path.startsWith(QLatin1Char('/'))) return;
   const QString there = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
   QStringList& copies = CopiesLeft()[AccountKey()];
@@ -434,7 +440,7 @@ void TBrindleFTP::NoteCopiesLeft(const QString& remoteFile, const QStringList& n
 
 void TBrindleFTP::RemoveCopiesLeftOf(const QString& remoteFile, const QString& folder, const QStringList& earlier) {
   if (earlier.isEmpty()) return;
-  const QString path = remoteFile.startsWith(QLatin1Char('/')) ? remoteFile : JoinRemotePath(folder, remoteFile);
+  const QString path = InFolder(remoteFile, folder);
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const QString there = path.left(slash + 1), name = path.mid(slash + 1);
   const tFtpError error = lastError_;

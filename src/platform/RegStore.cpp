@@ -515,23 +515,9 @@ bool TRegStore::MoveKey(RegRoot root, const QStringList& oldParts, const QString
 }
 
 void TRegStore::Record(RegRoot root, Change change) {
-  if (root != RegRoot::CurrentUser) {
-    // The machine-wide roots are never persisted; tests seed them directly.
-    RegKeyNode& node = RootNode(root);
-    RegKeyNode* k = &node;
-    if (change.kind == Change::DeleteKey) {
-      if (change.key.isEmpty()) return;
-      for (int i = 0; i + 1 < change.key.size() && k; ++i) k = k->Child(change.key[i]);
-      if (k) k->RemoveChild(change.key.last());
-      generation_ = NextGeneration();
-      return;
-    }
-    k = AddKey(*k, change.key, generation_);
-    if (change.kind == Change::SetValue) k->SetValue(change.value);
-    if (change.kind == Change::DeleteValue) k->RemoveValue(change.value.name);
-    return;
-  }
-  Apply(RootNode(RegRoot::CurrentUser), change, generation_);
+  Apply(RootNode(root), change, generation_);
+  // The machine-wide roots are never persisted; tests seed them directly.
+  if (root != RegRoot::CurrentUser) return;
   touched_->Add(change);
   journal_.push_back(std::move(change));
   keptBeside_ = false;
