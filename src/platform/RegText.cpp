@@ -78,12 +78,14 @@ void AppendValueData(QByteArray& out, const RegValue& v) {
     case RegDataType::Unknown:
       break;
   }
-  if (!HasControlChars(v.text) && !v.name.contains(QChar(0))) {
+  if (!HasControlChars(v.text) && !v.name.contains(QChar(0)) && QStringView(v.text).isValidUtf16()) {
     AppendQuoted(out, v.text);
     return;
   }
   // Line breaks and other control characters cannot stand inside a quoted
-  // string of this format; such texts are kept as UTF-16 bytes, NUL-terminated.
+  // string of this format, nor can half a surrogate pair (a hand-edited
+  // file's hex(1): data may hold one), which has no UTF-8; such texts are
+  // kept as UTF-16 bytes, NUL-terminated.
   QByteArray bytes;
   bytes.reserve((v.text.size() + 1) * 2);
   for (QChar c : v.text) {

@@ -14,7 +14,8 @@ namespace tabrix {
 
 /// The file text of the user's root (UTF-8): "REGEDIT4", then every key in
 /// the order the store lists them, each with its values. Texts with control
-/// characters are kept as UTF-16 bytes ("hex(1):"), which read back exactly.
+/// characters, or that are not valid UTF-16, are kept as UTF-16 bytes
+/// ("hex(1):"), which read back exactly.
 QByteArray RegTreeText(const RegKeyNode& user);
 /// The same text given to sink a piece at a time, as it is made; false
 /// when sink gave false (no more is made then).

@@ -187,3 +187,41 @@ TEST(RegTextTest, TheTextStopsWhereItsSinkFails) {
   EXPECT_EQ(whole, RegTreeText(user));
   EXPECT_GT(whole.size(), 3000 * 1000);
 }
+
+// A text that is not valid UTF-16 (half a surrogate pair, as a hand-edited
+// file's hex(1): data may give) has no UTF-8 spelling: it goes back in the
+// hex(1): form and reads back exactly, in the file and in a list of changes.
+// A whole pair stays a quoted text.
+TEST(RegTextTest, TextsThatAreNotValidUtf16ReadBackExactly) {
+  struct Case {
+    const char* what;
+    QString text;
+    bool quoted;
+  } cases[] = {
+      {"a lone high half", QString(QChar(0xd800)), false},
+      {"a lone low half after a letter", QStringLiteral("a") + QChar(0xdc00), false},
+      {"a pair the wrong way round", QString(QChar(0xdc00)) + QChar(0xd800), false},
+      {"a whole pair", QString(QChar(0xd83d)) + QChar(0xde00), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegKeyNode user(QStringLiteral("HKEY_CURRENT_USER"));
+    user.AddChild(QStringLiteral("A"))->SetValue(RegValue::String("a", c.text));
+    const QByteArray written = RegTreeText(user);
+    EXPECT_EQ(written.contains("\"a\"=hex(1):"), !c.quoted) << written.constData();
+    RegKeyNode again(QStringLiteral("HKEY_CURRENT_USER"));
+    ASSERT_EQ(ParseRegTree(written, again), 0);
+    EXPECT_EQ(again.Child(QStringLiteral("A"))->Value(QStringLiteral("a"))->text, c.text);
+    std::vector<RegChange> read;
+    ASSERT_TRUE(ParseRegChanges(RegChangesText({{RegChange::SetValue, {"A"}, RegValue::String("a", c.text)}}), read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].value.text, c.text);
+  }
+  // As a hand-edited file gives it, without the ending NUL: written back
+  // and read again, the same text.
+  RegKeyNode user(QStringLiteral("HKEY_CURRENT_USER"));
+  ASSERT_EQ(ParseRegTree(Text("[HKEY_CURRENT_USER\\A]\n\"a\"=hex(1):00,d8"), user), 0);
+  RegKeyNode again(QStringLiteral("HKEY_CURRENT_USER"));
+  ASSERT_EQ(ParseRegTree(RegTreeText(user), again), 0);
+  EXPECT_EQ(again.Child(QStringLiteral("A"))->Value(QStringLiteral("a"))->text, QString(QChar(0xd800)));
+}
