@@ -4,6 +4,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/RegLock.h"
 #include "platform/RegText.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -339,7 +340,7 @@ TRegStore::TRegStore(const QString& fileName)
     // one whole file: a copy holding the lock never keeps this one waiting.
     LoadFromFile(false);
     // What copies kept beside the file goes into it with the first write.
-    if (!keptBesideRead_.isEmpty() && QCoreApplication::instance()) ScheduleFlush();
+    if ((!keptBesideRead_.isEmpty() || !keptBesideDamaged_.isEmpty()) && QCoreApplication::instance()) ScheduleFlush();
   }
 }
 
@@ -582,7 +583,10 @@ void TRegStore::ScheduleFlush(int delayMs) {
 void TRegStore::FlushUnattended() {
   // How often changes kept back by another copy's lock are tried again.
   constexpr int kRetryMs = 100;
-  if (!NeedsWrite()) return;
+  if (!NeedsWrite()) {
+    ReportOutcome(QString());  // what the load found, when nothing is to be written
+    return;
+  }
   QString error;
   // Tried once: the window never waits for another copy.
   if (!WriteUnderLock(0, &error)) {
@@ -627,8 +631,33 @@ QStringList TRegStore::KeptBesideFiles() const {
   QStringList files;
   for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".unsaved-*")},
                                                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden))
-    if (!name.endsWith(QStringLiteral(".part"))) files << info.absolutePath() + QLatin1Char('/') + name;
+    if (!name.endsWith(QStringLiteral(".part")) && !name.endsWith(QStringLiteral(".damaged")))
+      files << info.absolutePath() + QLatin1Char('/') + name;
   return files;
+}
+
+bool TRegStore::ReadKeptBeside(const QString& kept, std::vector<Change>& changes) {
+  // Never more than the store itself keeps beside the file: one larger, or
+  // one that does not read as a list of changes, is no copy's whole list.
+  QString why;
+  if (QFileInfo(kept).size() > kLargestKeptBesideBytes) {
+    why = QStringLiteral("it is larger than %1 MB").arg(kLargestKeptBesideBytes >> 20);
+  } else {
+    const std::optional<QByteArray> text = ReadRegularFile(kept, kLargestKeptBesideBytes);
+    // Not readable now (no free file handle, say): left as it is, for a later try.
+    if (!text) return false;
+    if (ParseRegChanges(*text, changes)) return true;
+    why = QStringLiteral("it is damaged");
+  }
+  // Renamed, so no start reads it again; kept for whoever wants its changes.
+  const QString damaged = kept + QStringLiteral(".damaged");
+  if (!QFile::exists(damaged) && QFile::rename(kept, damaged)) {
+    std::fprintf(stderr, "tabrix: the settings changes kept in %s were left out (%s); the file is now %s\n",
+                 qPrintable(QDir::toNativeSeparators(kept)), qPrintable(why), qPrintable(QDir::toNativeSeparators(damaged)));
+    keptBesideDamaged_ << QStringLiteral("%1 (%2), now %3")
+                              .arg(QDir::toNativeSeparators(kept), why, QDir::toNativeSeparators(damaged));
+  }
+  return false;
 }
 
 bool TRegStore::LoadFromFile(bool replayJournal) {
@@ -659,9 +688,8 @@ bool TRegStore::LoadFromFile(bool replayJournal) {
   // part of it: the next write puts them in.
   keptBesideRead_.clear();
   for (const QString& kept : KeptBesideFiles()) {
-    QFile file(kept);
     std::vector<Change> changes;
-    if (!file.open(QIODevice::ReadOnly) || !ParseRegChanges(file.readAll(), changes)) continue;
+    if (!ReadKeptBeside(kept, changes)) continue;
     for (const Change& c : changes) Apply(user, c, generation_);
     keptBesideRead_ << kept;
   }
@@ -811,10 +839,15 @@ bool TRegStore::KeepBeside(QString* error) {
     if (node)
       for (const RegValue& v : node->Values()) changes.push_back(Change{Change::SetValue, key, v});
   }
+  const QByteArray text = RegChangesText(changes);
+  // The next copy would not read a larger one.
+  if (text.size() > kLargestKeptBesideBytes) {
+    *error = QStringLiteral("the changes are too large to be kept beside it");
+    return false;
+  }
   // Named ".part" until whole, so that no copy reads it half written.
   QByteArray name = QFile::encodeName(fileName_ + QStringLiteral(".unsaved-XXXXXX.part"));
   const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
-  const QByteArray text = RegChangesText(changes);
   bool ok = fd >= 0 && WriteAll(fd, text.constData(), text.size()) && ::fsync(fd) == 0;
   const int failure = errno;
   if (fd >= 0) ::close(fd);
@@ -891,6 +924,12 @@ void TRegStore::ReportOutcome(const QString& error, QString* reason) {
                               "They are saved all the same, but copies of the program running side by side "
                               "may undo each other's changes.")
                    .arg(QDir::toNativeSeparators(fileName_), QDir::toNativeSeparators(notLockable_)),
+               mtWarning, mbOK, 0);
+  }
+  if (!keptBesideDamaged_.isEmpty()) {
+    MessageDlg(QStringLiteral("Settings changes that a copy of the program kept beside the settings file %1 could not "
+                              "be read and were left out:\n\n%2\n\nEach file is kept under its new name and is not read again.")
+                   .arg(QDir::toNativeSeparators(fileName_), std::exchange(keptBesideDamaged_, {}).join(QLatin1Char('\n'))),
                mtWarning, mbOK, 0);
   }
   if (!damagedCopy_.isEmpty()) {

@@ -172,10 +172,12 @@ class TRegStore : public QObject {
 
   /// Writes this process's pending changes now, merged into whatever other
   /// processes wrote meanwhile. Waits for another copy's lock at most
-  /// TFileLock::kLongestWaitMs, and once that wait was in vain only tries
-  /// the lock until a write goes through: changes it still cannot write are
-  /// kept beside the file ("<file>.unsaved-*"), and the next copy that
-  /// writes the file, this one or another, puts them in. Returns false when
+  /// TFileLock::kLongestWaitMs, and once that wait (or a transaction's) was
+  /// in vain only tries the lock until a write goes through: changes it
+  /// still cannot write are kept beside the file ("<file>.unsaved-*"), and
+  /// the next copy that writes the file, this one or another, puts them in
+  /// (the store writes and reads such a file up to
+  /// kLargestKeptBesideBytes). Returns false when
   /// the file could not be written, read back first, or locked, or the
   /// changes not kept beside it (the changes stay pending and in memory, and
   /// the first failure is reported). A file whose last load
@@ -196,6 +198,12 @@ class TRegStore : public QObject {
   /// Bumped whenever keys came or went (reload, deletion, a new key), so
   /// handles know a cached node, or a key found missing, is stale.
   quint64 Generation() const { return generation_; }
+
+  /// The largest list of changes kept beside the file that the store
+  /// writes or reads. One larger, or one that does not read as a list of
+  /// changes, is renamed "<its name>.damaged", said once (on standard error
+  /// and in a box), and not read again.
+  static constexpr qint64 kLargestKeptBesideBytes = qint64(64) << 20;
 
   /// How many times the file was written, and how many damaged lines the
   /// last load skipped.
@@ -237,6 +245,9 @@ class TRegStore : public QObject {
   // next copy that writes it.
   bool KeepBeside(QString* error);
   QStringList KeptBesideFiles() const;
+  // Reads the changes kept in one such file; false when there are none to
+  // take in (one too large or damaged is renamed and noted for the report).
+  bool ReadKeptBeside(const QString& kept, std::vector<Change>& changes);
   void CheckFileBeforeRead();
   Stamp ReadStamp() const;
   bool LoadFromFile(bool replayJournal);
@@ -276,6 +287,7 @@ class TRegStore : public QObject {
   bool damagedOnDisk_ = false;  // the file holds lines the last load skipped
   QString readError_;
   QString damagedCopy_;  // a copy kept since the last report
+  QStringList keptBesideDamaged_;  // changes kept beside the file that were left out, since the last report
 };
 
 }  // namespace tabrix

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -561,6 +562,55 @@ TEST_F(RegStoreTest, DamagedFileIsKeptBesideBeforeItIsRewritten) {
   r.WriteString(QStringLiteral("c"), QStringLiteral("3"));
   ASSERT_TRUE(store.Flush());
   EXPECT_EQ(answers.Asked().size(), 1u);
+}
+
+// A list of changes kept beside the file that no copy wrote whole (larger
+// than the store ever keeps there, or not a list at all) is left out: its
+// file renamed, said once, never read again; other lists still go in.
+TEST_F(RegStoreTest, AKeptBesideListTooLargeOrDamagedIsRenamedSaidOnceAndNotReadAgain) {
+  const QString big = RegistryFile() + QStringLiteral(".unsaved-Big000");
+  const QString damaged = RegistryFile() + QStringLiteral(".unsaved-Bad000");
+  const QString good = RegistryFile() + QStringLiteral(".unsaved-Good00");
+  const qint64 bigSize = qint64(300) << 20;
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Big]\n");
+    ASSERT_TRUE(file.resize(bigSize));  // the rest a hole, taking no room
+  }
+  const QByteArray damagedText = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Bad]\n\"unclosed=\"1\"\n";
+  WriteFile(damaged, damagedText);
+  WriteFile(good, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Good]\n\"v\"=\"1\"\n");
+  tabrix::test::ScopedMessageAnswer answers;
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    testing::internal::CaptureStderr();
+    {
+      TRegStore store(RegistryFile());
+      TRegistry r(store);
+      EXPECT_FALSE(r.KeyExists(QStringLiteral("Big")));
+      EXPECT_FALSE(r.KeyExists(QStringLiteral("Bad")));
+      ASSERT_TRUE(r.OpenKey(QStringLiteral("Good"), false));
+      EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
+      r.WriteString(QStringLiteral("start"), QString::number(start));
+      EXPECT_TRUE(store.Flush());
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), start == 1 ? 2 : 0) << told;
+    ASSERT_EQ(answers.Asked().size(), 1u);
+  }
+  const MessageDlgRequest& box = answers.Asked().front();
+  EXPECT_EQ(box.type, mtWarning);
+  EXPECT_TRUE(box.text.contains(big) && box.text.contains(damaged)) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QStringLiteral("larger than"))) << box.text.toStdString();
+  // Renamed as they were, the changes there for whoever wants them.
+  EXPECT_FALSE(QFile::exists(big));
+  EXPECT_FALSE(QFile::exists(damaged));
+  EXPECT_EQ(QFileInfo(big + QStringLiteral(".damaged")).size(), bigSize);
+  QFile kept(damaged + QStringLiteral(".damaged"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damagedText);
+  EXPECT_FALSE(QFile::exists(good));  // taken into the file
 }
 
 // Another copy holding the lock keeps no one waiting: the store reads the
