@@ -36,47 +36,48 @@ TRunMarks::TLastRun TRunMarks::Enter() {
   return last;
 }
 
-bool TRunMarks::LeaveStarting(bool waitForTheLock) {
+bool TRunMarks::LeaveStarting() {
   TRegStore& store = TRegStore::Instance();
   bool left = false;
-  store.Transact(
-      [&] {
-        // Left only with the flag's write under the lock, so that a copy
-        // joining meanwhile sees this one still starting.
-        if (!store.Locked()) return;
-        left = true;
-        try {
-          if (starting_.Leave()) TabrixOptions().SetTabrixLoaded(true);
-        } catch (const std::exception&) {
-        }
-      },
-      nullptr, waitForTheLock ? TFileLock::kLongestWaitMs : 0);
+  store.Transact([&] {
+    // Left only with the flag's write under the lock, so that a copy
+    // joining meanwhile sees this one still starting.
+    if (!store.Locked()) return;
+    left = true;
+    try {
+      if (starting_.Leave()) TabrixOptions().SetTabrixLoaded(true);
+    } catch (const std::exception&) {
+    }
+  });
   return left;
 }
 
 void TRunMarks::StartupFinished() {
   // The window never waits for another copy's lock: while it is taken the
   // mark is left on a later try.
-  if (LeaveStarting(false)) return;
+  if (LeaveStarting()) return;
   if (!retry_) {
     retry_ = std::make_unique<QTimer>();
     retry_->setInterval(100);
     QObject::connect(retry_.get(), &QTimer::timeout, [this] {
-      if (LeaveStarting(false)) retry_->stop();
+      if (LeaveStarting()) retry_->stop();
     });
   }
   retry_->start();
 }
 
 void TRunMarks::Closed() {
-  // At the end the lock is waited for, a bounded time.
-  if (retry_ && retry_->isActive()) {
-    retry_->stop();
-    LeaveStarting(true);
-  }
+  const bool stillStarting = retry_ && retry_->isActive();
+  if (retry_) retry_->stop();
+  // Both marks in one step, the lock waited for once, a bounded time. When
+  // another copy keeps it all the while, they are left all the same (the
+  // process ending lets go of them in any case), and their flags go with
+  // the changes kept beside the file: a run that finished its start-up and
+  // closed ends as a clean one, whoever held the lock meanwhile.
   TRegStore::Instance().Transact(
       [&] {
         try {
+          if (stillStarting && starting_.Leave()) TabrixOptions().SetTabrixLoaded(true);
           if (running_.Leave()) TabrixOptions().SetTabrixCrashed(false);
         } catch (const std::exception&) {
         }

@@ -19,7 +19,8 @@ namespace tabrix {
 /// file's lock, so what a copy leaving writes is on the disk before the next
 /// copy joins and reads it. The lock is never waited for but at the end: a
 /// start-up whose lock is taken judges no flag, and its mark is left once
-/// the lock is free.
+/// the lock is free, or at the end, when the flags of a run that closed go
+/// with the changes kept beside the settings file if the lock stays taken.
 class TRunMarks {
  public:
   TRunMarks();
@@ -41,12 +42,15 @@ class TRunMarks {
   /// "TabrixLoaded". While another copy holds the settings' lock the mark
   /// is left later, by a timer, or at the latest by Closed.
   void StartupFinished();
-  /// Leaves the running mark; the last copy to close clears "TabrixCrashed".
+  /// Leaves the running mark, and the start-up mark if it is still held;
+  /// the last copy to close clears "TabrixCrashed". Waits for the settings'
+  /// lock once, at most TFileLock::kLongestWaitMs; without it the flags
+  /// go with the changes the store keeps beside its file.
   void Closed();
 
  private:
   // Leaves the start-up mark under the lock; false, mark kept, without it.
-  bool LeaveStarting(bool waitForTheLock);
+  bool LeaveStarting();
 
   TCopyPresence starting_, running_;
   std::unique_ptr<QTimer> retry_;

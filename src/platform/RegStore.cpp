@@ -758,6 +758,8 @@ bool TRegStore::Transact(const std::function<void()>& step, QString* reason, int
     const bool outer = lockDepth_ == 0;
     TFileLock lock(outer ? LockName() : QString(), waitMs);
     busy = lock.Busy();
+    // Waited for in vain once, the lock is only tried at the end's write.
+    if (busy && waitMs > 0) waitedInVain_ = true;
     if (lock.NotRegular() && notLockable_.isEmpty()) notLockable_ = lock.Error();
     if (outer) locked_ = fileName_.isEmpty() || lock.Held() || lock.NotRegular();
     if (!fileName_.isEmpty() && ReadStamp() != stamp_) LoadFromFile(true);

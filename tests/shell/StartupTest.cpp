@@ -3,6 +3,7 @@
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "platform/AppPaths.h"
+#include "platform/RegLock.h"
 #include "platform/Registry.h"
 #include "shell/fSplash.h"
 #include "support/FixtureCheck.h"
@@ -10,11 +11,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QScreen>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -148,6 +153,48 @@ TEST_F(StartupTest, UncleanShutdownFlagTable) {
     EXPECT_TRUE(TabrixOptions().TabrixLoaded());
     EXPECT_TRUE(TabrixOptions().TabrixCrashed());
   }
+}
+
+// Another process holds the settings' lock through a whole run: the close
+// waits for it once, a bounded time, and the next start, the lock free,
+// finds the end recorded as a clean one: no question about a start-up that
+// never finished, no crash box.
+TEST_F(StartupTest, ARunUnderAHeldSettingsLockClosesAfterOneBoundedWaitAndEndsClean) {
+  ScopedRecordingParts parts;
+  ScopedMessageAnswer answers(mrNo);
+  SeedEarlierRun();
+  ASSERT_TRUE(TRegStore::Instance().Flush());
+  // A run, and how long its close takes with the settings written as the
+  // program leaves.
+  const auto closeTime = [&] {
+    auto main = Create();
+    main->show();
+    EXPECT_TRUE(WaitFor([&] { return main->StartupComplete; }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(main->close());
+    TRegStore::Instance().Flush();
+    return clock.elapsed();
+  };
+  const qint64 free = closeTime();
+  const int holder = ::open(QFile::encodeName(RegistryFile() + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const qint64 held = closeTime();
+  EXPECT_LE(held - free, TFileLock::kLongestWaitMs + 500) << "free: " << free << " ms, held: " << held << " ms";
+  ::close(holder);
+
+  // The next start, as a new process: the store reads the file and what the
+  // last run kept beside it.
+  TRegStore::ResetInstance(RegistryFile());
+  ReleaseTabrixOptions();
+  EXPECT_TRUE(TabrixOptions().TabrixLoaded());
+  EXPECT_FALSE(TabrixOptions().TabrixCrashed());
+  parts.log.clear();
+  auto main = Create();
+  RunDeferredStartup(*main);
+  EXPECT_TRUE(answers.Asked().empty()) << answers.Asked().front().text.toStdString();
+  EXPECT_FALSE(Contains(parts.log, "ShowCrashDialog"));
 }
 
 TEST_F(StartupTest, CommandLineTable) {
