@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace tabrix {
 
 struct TSessionBusProbe {
@@ -23,5 +25,14 @@ struct TSessionBusProbe {
 /// (cancelled, nothing of it kept). The connection is closed again either
 /// way: it only tells whether a real one will be answered.
 TSessionBusProbe ProbeSessionBus(int deadlineMs);
+
+/// The sockets this process holds open now (their inode numbers, sorted).
+std::vector<quint64> OpenSockets();
+
+/// Shuts every socket opened since before was taken that is connected to
+/// the bus at address: a connection attempt waiting on a bus that does not
+/// answer, which its library gives no way to call off, then ends at once.
+/// Gives how many were shut.
+int ShutBusSockets(const std::vector<quint64>& before, const QString& address);
 
 }  // namespace tabrix

@@ -1,6 +1,5 @@
 #include "shell/complugin.h"
 
-#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -19,6 +18,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "platform/ProgramLaunch.h"
+#include "shell/uTabrixBus.h"
 
 namespace tabrix {
 
@@ -426,18 +426,15 @@ TPluginBus::TPluginBus(IPluginHost& host, QObject* parent) : QDBusVirtualObject(
 TPluginBus::~TPluginBus() {
   if (!published_) return;
   bus_.unregisterObject(QString::fromLatin1(PluginBusPath));
-  if (!serviceName_.isEmpty()) bus_.unregisterService(serviceName_);
+  ReleaseBusName(bus_, serviceName_);
 }
 
 bool TPluginBus::Publish(const QDBusConnection& bus, const QString& serviceName) {
-  if (!bus.isConnected()) return false;
+  if (!BusAnswers(bus)) return false;
   bus_ = bus;
   published_ = bus_.registerVirtualObject(QString::fromLatin1(PluginBusPath), this);
-  if (published_ && !serviceName.isEmpty() && bus_.interface()) {
-    const auto reply = bus_.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
-                                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) serviceName_ = serviceName;
-  }
+  if (published_ && !serviceName.isEmpty() && RequestBusName(bus_, serviceName) == TBusNameReply::Owned)
+    serviceName_ = serviceName;
   return published_;
 }
 

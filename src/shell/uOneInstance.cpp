@@ -2,8 +2,8 @@
 
 #include "shell/uTabrixBus.h"
 
-#include <QDBusConnectionInterface>
 #include <stdexcept>
+#include <utility>
 
 namespace tabrix {
 
@@ -15,26 +15,19 @@ QString TPrevInstance::GuardName(const QString& InstanceID) {
   return BusNameForTitle(InstanceID, QStringLiteral("Instance"));
 }
 
-void TPrevInstance::Release() {
-  if (atom_.isEmpty()) return;
-  if (bus_.isConnected() && bus_.interface()) bus_.interface()->unregisterService(atom_);
-  atom_.clear();
-}
+void TPrevInstance::Release() { ReleaseBusName(bus_, std::exchange(atom_, QString())); }
 
 bool TPrevInstance::CheckPrevInstance(const QString& InstanceID) {
   if (InstanceID.isEmpty()) throw std::logic_error("InstanceID MUST not be empty");
-  QDBusConnectionInterface* iface = bus_.isConnected() ? bus_.interface() : nullptr;
-  if (!iface) return false;
+  if (!BusAnswers(bus_)) return false;
   const QString name = GuardName(InstanceID);
   Release();
-  const auto reply = iface->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                            QDBusConnectionInterface::DontAllowReplacement);
-  if (!reply.isValid()) return false;
-  if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-    atom_ = name;
-    return false;
+  switch (RequestBusName(bus_, name)) {
+    case TBusNameReply::Owned: atom_ = name; return false;
+    case TBusNameReply::Taken: return true;
+    case TBusNameReply::Failed: return false;
   }
-  return true;
+  return false;
 }
 
 }  // namespace tabrix

@@ -1,14 +1,19 @@
 #include "shell/uTabrixBus.h"
 
+#include "platform/BoundedCall.h"
 #include "platform/SessionBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusReply>
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
 namespace tabrix {
 
@@ -24,8 +29,8 @@ QString BusNameForTitle(const QString& title, const QString& suffix) {
 
 namespace {
 
-// How long the start-up waits for the session bus: one that accepts and then
-// says nothing is taken for none.
+// How long the start-up and the end wait for any one answer of the session
+// bus: one that accepts and then says nothing is taken for none.
 constexpr int kBusDeadlineMs = 2000;
 
 void TellNoBus(const QString& why) {
@@ -35,46 +40,117 @@ void TellNoBus(const QString& why) {
                  qPrintable(why));
 }
 
+QString NoAnswerWithin() { return QStringLiteral("the session bus did not answer within %1 s").arg(kBusDeadlineMs / 1000.0); }
+
+// The connections whose bus stopped answering: nothing more is asked of them.
+QSet<QString>& SilentBuses() {
+  static QSet<QString> names;
+  return names;
+}
+
+// Qt's accessibility and menus, and the programs this one starts, would
+// each wait on a silent bus in turn: for them there is none either.
+void HideSilentBus() { qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); }
+
+// Qt's connection waits for the bus's greeting without a deadline and has
+// no way to be called off; while it waits, the one thread Qt serves every
+// bus connection of the process on waits with it. It is made on a thread of
+// its own, and past the deadline the socket it waits on is shut, which ends
+// the wait at once.
+QDBusConnection ConnectWithin(const QString& address, const QString& name, int deadlineMs, bool& late) {
+  const std::vector<quint64> before = OpenSockets();
+  const auto attempt = TBoundedCall<std::optional<QDBusConnection>>::Start(
+      [address, name] { return std::optional(QDBusConnection::connectToBus(address, name)); });
+  late = !attempt->Wait(deadlineMs);
+  if (late) {
+    ShutBusSockets(before, address);
+    // Ended at once; a moment more, in case the wait is elsewhere.
+    constexpr int kAfterShutMs = 500;
+    if (!attempt->Wait(kAfterShutMs)) return QDBusConnection(name);
+  }
+  const std::lock_guard<std::mutex> lock(attempt->mutex);
+  return *attempt->result;
+}
+
 }  // namespace
 
 QDBusConnection OpenTabrixBus() {
   static std::atomic<int> counter{0};
   const QString name = QStringLiteral("tabrix-bus-%1").arg(++counter);
-  // Qt's own connection waits for the bus without a deadline, so the bus is
-  // asked first by a probe that gives up in time.
+  // A bus that does not answer at all is found out by a probe that gives up
+  // in time, before Qt's connection is tried.
   const TSessionBusProbe probe = ProbeSessionBus(kBusDeadlineMs);
   if (!probe.Answered) {
     TellNoBus(probe.Why);
-    // Qt's accessibility and menus, and the programs this one starts, would
-    // each wait on the silent bus in turn: for them there is none either.
-    if (probe.Silent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (probe.Silent) HideSilentBus();
     return QDBusConnection(name);
   }
-  QDBusConnection bus = QDBusConnection::connectToBus(probe.Address, name);
-  if (!bus.isConnected()) TellNoBus(bus.lastError().message());
+  // It may answer the probe and fall silent after.
+  bool late = false;
+  QDBusConnection bus = ConnectWithin(probe.Address, name, kBusDeadlineMs, late);
+  if (late) {
+    TellNoBus(NoAnswerWithin());
+    HideSilentBus();
+    QDBusConnection::disconnectFromBus(name);
+    return QDBusConnection(name);
+  }
+  if (!bus.isConnected()) {
+    TellNoBus(bus.lastError().message());
+    return bus;
+  }
+  // Every call on the bus's own interface (the names asked for and given
+  // back, at the start and at the end) waits no longer.
+  if (bus.interface()) bus.interface()->setTimeout(kBusDeadlineMs);
   return bus;
 }
 
 void CloseTabrixBus(const QDBusConnection& bus) { QDBusConnection::disconnectFromBus(bus.name()); }
+
+bool BusAnswers(const QDBusConnection& bus) { return bus.isConnected() && !SilentBuses().contains(bus.name()); }
+
+namespace {
+// A call that got no answer in time: the bus is given up, said once as when
+// there is none (but at the end, where nothing more starts without it).
+void NoteNoAnswer(const QDBusConnection& bus, const QDBusError& error, bool atTheEnd) {
+  if (error.type() != QDBusError::NoReply && error.type() != QDBusError::Timeout) return;
+  SilentBuses().insert(bus.name());
+  if (!atTheEnd) TellNoBus(NoAnswerWithin());
+  HideSilentBus();
+}
+}  // namespace
+
+TBusNameReply RequestBusName(const QDBusConnection& bus, const QString& name) {
+  QDBusConnectionInterface* iface = BusAnswers(bus) ? bus.interface() : nullptr;
+  if (!iface) return TBusNameReply::Failed;
+  const auto reply = iface->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                            QDBusConnectionInterface::DontAllowReplacement);
+  if (!reply.isValid()) {
+    NoteNoAnswer(bus, reply.error(), false);
+    return TBusNameReply::Failed;
+  }
+  return reply.value() == QDBusConnectionInterface::ServiceRegistered ? TBusNameReply::Owned : TBusNameReply::Taken;
+}
+
+void ReleaseBusName(const QDBusConnection& bus, const QString& name) {
+  if (name.isEmpty() || !BusAnswers(bus)) return;
+  const QDBusReply<bool> reply = bus.interface() ? bus.interface()->unregisterService(name) : QDBusReply<bool>();
+  if (!reply.isValid()) NoteNoAnswer(bus, reply.error(), true);
+}
 
 TTabrixService::TTabrixService(QObject* parent) : QObject(parent) {}
 
 TTabrixService::~TTabrixService() {
   if (!published_) return;
   bus_.unregisterObject(QString::fromLatin1(TabrixBusPath));
-  if (!serviceName_.isEmpty()) bus_.unregisterService(serviceName_);
+  ReleaseBusName(bus_, serviceName_);
 }
 
 bool TTabrixService::Publish(const QDBusConnection& bus, const QString& serviceName) {
-  if (!bus.isConnected()) return false;
+  if (!BusAnswers(bus)) return false;
   bus_ = bus;
   published_ = bus_.registerObject(QString::fromLatin1(TabrixBusPath), this,
                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
-  if (published_ && bus_.interface()) {
-    const auto reply = bus_.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
-                                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) serviceName_ = serviceName;
-  }
+  if (published_ && RequestBusName(bus_, serviceName) == TBusNameReply::Owned) serviceName_ = serviceName;
   return published_;
 }
 
@@ -96,13 +172,13 @@ void TTabrixService::ExecuteMacro(const QStringList& lines) {
 }
 
 bool SendExecuteMacro(const QDBusConnection& bus, const QString& busName, const QStringList& lines) {
-  if (!bus.isConnected()) return false;
+  if (!BusAnswers(bus)) return false;
   QDBusMessage call = QDBusMessage::createMethodCall(busName, QString::fromLatin1(TabrixBusPath),
                                                      QString::fromLatin1(TabrixBusInterface), QStringLiteral("ExecuteMacro"));
   call << lines;
   // Waits in an event loop, not blocked, so a peer served by this very
   // thread can still answer.
-  QDBusPendingCall pending = bus.asyncCall(call, 5000);
+  QDBusPendingCall pending = bus.asyncCall(call, kBusDeadlineMs);
   QDBusPendingCallWatcher watcher(pending);
   QEventLoop loop;
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);

@@ -23,9 +23,22 @@ QString BusNameForTitle(const QString& title, const QString& suffix = QString())
 /// Opens a connection of this copy's own to the session bus. Not connected
 /// when no session bus runs or it does not answer within 2 s (the caller
 /// waits no longer); the reason is then written to standard error once.
+/// Every call made on the bus's own interface through it waits at most 2 s.
 QDBusConnection OpenTabrixBus();
 /// Closes the connection OpenTabrixBus made.
 void CloseTabrixBus(const QDBusConnection& bus);
+/// Whether the connection is there and its bus has not failed to answer a
+/// call in time: a bus that fell silent is asked nothing more.
+bool BusAnswers(const QDBusConnection& bus);
+
+enum class TBusNameReply { Owned, Taken, Failed };
+/// Asks for a well-known name without queueing and without letting another
+/// take it over: Owned (now or already), Taken by another connection, or
+/// Failed. A bus that does not answer within 2 s is given up for good, and
+/// the copy goes on without it, saying so once as when there is no bus.
+TBusNameReply RequestBusName(const QDBusConnection& bus, const QString& name);
+/// Gives a name back (nothing for an empty name), waiting at most 2 s.
+void ReleaseBusName(const QDBusConnection& bus, const QString& name);
 
 class TTabrixService : public QObject {
   Q_OBJECT

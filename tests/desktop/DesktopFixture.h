@@ -79,14 +79,15 @@ class DesktopFixture : public ::testing::Test {
     return SaveAndCheck(box, name, [&](const QByteArray& text) { return text.contains(wanted); });
   }
 
-  // File > Exit by its keys: the program ends, with status 0.
-  static void Exit(TProgram& program) {
+  // File > Exit by its keys: the program ends, with status 0, within
+  // timeoutMs.
+  static void Exit(TProgram& program, int timeoutMs = 20000) {
     ActivateWindow(program.MainWindow());
     const int shown = program.Windows().size();
     Key(QStringLiteral("alt+f"));
     ASSERT_TRUE(program.WaitMoreWindows(shown));
     Key(QStringLiteral("x"));
-    EXPECT_EQ(program.WaitEnded(), 0) << program.Output().toStdString();
+    EXPECT_EQ(program.WaitEnded(timeoutMs), 0) << program.Output().toStdString();
   }
 
   // Closes what a key opened over the main window (a dialog, a menu, a
