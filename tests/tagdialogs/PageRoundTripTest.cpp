@@ -750,6 +750,14 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "\"sep\" id=>", "\"sep\" SIZE=\"3\" id=>"},
+      // A "<" inside an unquoted value ends no tag.
+      {"a width on an image whose TITLE holds <", "IMG through the dialog", "<img src=\"https://host/a.png\" title=x<y>",
+       "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgWidth", QStringLiteral("9"));
+         PressOk(f);
+       }},
+       "title=x<y>", "title=x<y WIDTH=\"9\">"},
       // A quote inside an unquoted value pairs with none after the tag.
       {"a width on an image whose ALT holds a quote", "IMG through the dialog",
        "<img alt=it's src=\"https://host/a.png\"> Tom's <b title='x'>y</b>", "<img",
