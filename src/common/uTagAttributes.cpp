@@ -167,6 +167,77 @@ qsizetype RemovalStart(const QString& text, const TAttribute& a, qsizetype end) 
   return joins && a.blankStart < a.nameStart ? a.blankStart + 1 : a.blankStart;
 }
 
+bool IsStrayEquals(const QString& text, const TAttribute& a) {
+  return a.nameEnd == a.nameStart + 1 && text[a.nameStart] == QLatin1Char('=');
+}
+
+// True when something other than white space, ">" or "/" stands at text[at],
+// which would run on from a name ending there.
+bool RunsOn(const QString& text, qsizetype at) {
+  return at < text.size() && !IsBlank(text[at]) && text[at] != QLatin1Char('>') && text[at] != QLatin1Char('/');
+}
+
+qsizetype AttributeEnd(const TAttribute& a) { return a.valueStart >= 0 ? a.valueEnd : a.nameEnd; }
+
+// What an edit does to each attribute of a tag. Covered: a stray "=" that
+// goes with the removal before it.
+enum class TFate { Keep, Remove, Value, Bare, Covered };
+
+struct TTagEdit {
+  qsizetype start, end;
+  QString text;
+};
+
+bool IsGone(TFate fate) { return fate == TFate::Remove || fate == TFate::Covered; }
+
+// Whether a bare name will stand before attribute i once the edit is made,
+// with nothing but white space and attributes that go between them: a
+// stray "=" after i would then be taken as that name's own.
+bool BareNameBefore(const QString& text, const TParsedTag& tag, const std::vector<TFate>& fates, size_t i) {
+  size_t j = i;
+  while (j > 0 && IsGone(fates[j - 1])) --j;
+  if (j == 0) return false;
+  const TAttribute& p = tag.attributes[j - 1];
+  if (!(fates[j - 1] == TFate::Bare || (p.valueStart < 0 && fates[j - 1] != TFate::Value))) return false;
+  qsizetype at = AttributeEnd(p);
+  for (size_t k = j; k <= i; ++k) {
+    for (; at < tag.attributes[k].nameStart; ++at)
+      if (!IsBlank(text[at])) return false;
+    at = AttributeEnd(tag.attributes[k]);
+  }
+  return true;
+}
+
+// The end of a cut that ends at end and leaves a bare name before it: past
+// any stray "=" that follows with only white space between, which that
+// name would else take as its own and what comes after as its value
+// ("a b=1 =c" without B reads "a=c"). Such an "=" belongs to no attribute:
+// it goes with the cut, and its fate becomes Covered.
+qsizetype PastStrayEquals(const QString& text, const TParsedTag& tag, std::vector<TFate>& fates, size_t i) {
+  qsizetype end = AttributeEnd(tag.attributes[i]);
+  for (size_t k = i + 1; k < tag.attributes.size() && IsStrayEquals(text, tag.attributes[k]) && fates[k] == TFate::Keep; ++k) {
+    for (qsizetype at = end; at < tag.attributes[k].nameStart; ++at)
+      if (!IsBlank(text[at])) return end;
+    end = AttributeEnd(tag.attributes[k]);
+    fates[k] = TFate::Covered;
+  }
+  return end;
+}
+
+// The edit that takes attribute i (fate Remove) out with the white space
+// before it, or makes it bare (fate Bare: its "=" and value go, and a blank
+// keeps the name apart from what ran on from the value, a="x"b=1); a
+// stray "=" the bare name before it, or it, would take goes too.
+TTagEdit CutEdit(const QString& text, const TParsedTag& tag, std::vector<TFate>& fates, size_t i) {
+  const TAttribute& a = tag.attributes[i];
+  if (fates[i] == TFate::Bare) {
+    const qsizetype end = PastStrayEquals(text, tag, fates, i);
+    return {a.nameEnd, end, RunsOn(text, end) ? QStringLiteral(" ") : QString()};
+  }
+  const qsizetype end = BareNameBefore(text, tag, fates, i) ? PastStrayEquals(text, tag, fates, i) : AttributeEnd(a);
+  return {RemovalStart(text, a, end), end, QString()};
+}
+
 const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, const QString& name) {
   for (const TAttribute& a : tag.attributes)
     if (QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0) return &a;
@@ -224,9 +295,11 @@ void RemoveWholeTagAttribute(QString& text, const QString& name) {
   const TParsedTag tag = ParseFirstTag(text);
   const TAttribute* a = FindAttribute(text, tag, name);
   if (!a) return;
-  const qsizetype end = a->valueStart >= 0 ? a->valueEnd : a->nameEnd;
-  const qsizetype start = RemovalStart(text, *a, end);
-  text.remove(start, end - start);
+  std::vector<TFate> fates(tag.attributes.size(), TFate::Keep);
+  const size_t i = static_cast<size_t>(a - tag.attributes.data());
+  fates[i] = TFate::Remove;
+  const TTagEdit cut = CutEdit(text, tag, fates, i);
+  text.remove(cut.start, cut.end - cut.start);
 }
 
 namespace {
@@ -385,11 +458,7 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
   // Edits are kept in the order their texts stand in the tag, so two at one
   // place (a value given to a bare last attribute, and an attribute added
   // after it) come out in that order.
-  struct TEdit {
-    qsizetype start, end;
-    QString text;
-  };
-  std::vector<TEdit> edits;
+  std::vector<TTagEdit> edits;
   // Whether the user gave the last attribute a value or took it away.
   bool lastEdited = false;
   // The kind the user chose: the tag's name follows the dialog's.
@@ -398,7 +467,15 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     const qsizetype nameLength = NameEnd(original, o.span.start + 1) - o.span.start - 1;
     edits.push_back({1, 1 + nameLength, editedName});
   }
-  for (const TReadAttribute& r : oa) {
+  // What becomes of each attribute is known first, so that a removal knows
+  // what will stand before it.
+  std::vector<TFate> fates(oa.size(), TFate::Keep);
+  std::vector<QString> written(oa.size());
+  for (size_t i = 0; i < oa.size(); ++i) {
+    const TReadAttribute& r = oa[i];
+    // A stray "=" is no attribute a dialog shows: it stays, or goes with
+    // the removal it would else join to a bare name.
+    if (IsStrayEquals(original, r.at)) continue;
     const TReadAttribute* before = Named(ba, r.name);
     const TReadAttribute* after = Named(ea, r.name);
     if (SameAttribute(before, after)) continue;
@@ -406,24 +483,30 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     // its copies with it.
     const bool repeated = Named(oa, r.name) != &r;
     if (repeated && after) continue;
-    if (r.at.nameStart == o.attributes.back().nameStart) lastEdited = true;
+    if (i + 1 == oa.size()) lastEdited = true;
     if (!after) {
-      const qsizetype end = r.at.valueStart >= 0 ? r.at.valueEnd : r.at.nameEnd;
-      edits.push_back({RemovalStart(original, r.at, end) - base, end - base, QString()});
+      fates[i] = TFate::Remove;
       continue;
     }
-    const QString written = WrittenValue(edited, after->at);
-    if (r.at.valueStart >= 0) {
-      if (written.isEmpty()) edits.push_back({r.at.nameEnd - base, r.at.valueEnd - base, QString()});
-      else edits.push_back({r.at.valueStart - base, r.at.valueEnd - base, ApartFrom(original, r.at.valueEnd, written)});
-    } else if (!written.isEmpty()) {
-      edits.push_back({r.at.nameEnd - base, r.at.nameEnd - base, QLatin1Char('=') + ApartFrom(original, r.at.nameEnd, written)});
+    written[i] = WrittenValue(edited, after->at);
+    if (!written[i].isEmpty()) fates[i] = TFate::Value;
+    else if (r.at.valueStart >= 0) fates[i] = TFate::Bare;
+  }
+  for (size_t i = 0; i < oa.size(); ++i) {
+    const TAttribute& a = oa[i].at;
+    if (fates[i] == TFate::Remove || fates[i] == TFate::Bare) {
+      const TTagEdit cut = CutEdit(original, o, fates, i);
+      edits.push_back({cut.start - base, cut.end - base, cut.text});
+    } else if (fates[i] == TFate::Value && a.valueStart >= 0) {
+      edits.push_back({a.valueStart - base, a.valueEnd - base, ApartFrom(original, a.valueEnd, written[i])});
+    } else if (fates[i] == TFate::Value) {
+      edits.push_back({a.nameEnd - base, a.nameEnd - base, QLatin1Char('=') + ApartFrom(original, a.nameEnd, written[i])});
     }
   }
   // Attributes the user added, in the order the dialog wrote them.
   QString added;
   for (const TReadAttribute& r : ea) {
-    if (Named(ea, r.name) != &r || Named(oa, r.name)) continue;
+    if (Named(ea, r.name) != &r || Named(oa, r.name) || IsStrayEquals(edited, r.at)) continue;
     if (SameAttribute(Named(ba, r.name), &r)) continue;
     const QString value = WrittenValue(edited, r.at);
     added += QLatin1Char(' ') + edited.mid(r.at.nameStart, r.at.nameEnd - r.at.nameStart) +
@@ -441,6 +524,9 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
       // what the user added goes before that attribute.
       if (!lastEdited && IsOpenValue(original, last)) at = BeforeAttribute(original, last, added) - base;
     }
+    // Never inside what a removal takes out (a stray "=" that went with it).
+    for (const TTagEdit& edit : edits)
+      if (edit.text.isEmpty() && edit.start < at && at < edit.end) at = edit.end;
     edits.push_back({at, at, added});
   }
   // Applied from the back so the indexes hold; of two at one place the later

@@ -50,7 +50,8 @@ bool HasWholeTagAttribute(const QString& text, const QString& name);
 /// a tag is left alone.
 void SetWholeTagAttribute(QString& text, const QString& name, const QString& value);
 /// Takes the attribute, its value and the blank before it out of the first
-/// tag of text.
+/// tag of text. A stray "=" after it that a bare name before it would then
+/// take as its own ("a b=1 =c" reading "a=c") goes too.
 void RemoveWholeTagAttribute(QString& text, const QString& name);
 
 /// Text the user typed, made fit to stand inside a double-quoted attribute
@@ -72,7 +73,9 @@ QString MarkupValuePlain(const QString& value);
 /// when the user changes nothing; edited is what it built after the user's
 /// changes. Only what differs between untouched and edited reaches the page:
 /// an attribute the user changed takes the edited value, one the user
-/// cleared goes, one the user added goes in before the tag's ">" (before an
+/// cleared goes (one made bare keeps apart from what follows it, and a
+/// stray "=" a bare name would take goes with it), one the user added goes
+/// in before the tag's ">" (before an
 /// open last value the user left alone, as SetWholeTagAttribute does); every
 /// other attribute keeps its name, value, quoting and place as read, and the
 /// tag keeps its own name unless the user changed the kind. What follows the

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <optional>
+
 #include "common/MainWindowServices.h"
 #include "common/uPreviewStatus.h"
 #include "platform/MessageDlg.h"
@@ -111,7 +113,31 @@ QString GetClipboardText() {
   return QGuiApplication::clipboard()->text();
 }
 
+namespace {
+
+// What SetMemoText gave a memo, and the raw text it showed for it.
+constexpr char kMemoGiven[] = "tabrixMemoGiven";
+constexpr char kMemoShown[] = "tabrixMemoShown";
+
+// The text the memo was given while it still shows what it showed for it
+// (typed over and back counts as left alone); nothing once it differs.
+std::optional<QString> UntouchedMemoText(const QPlainTextEdit* memo) {
+  const QVariant given = memo->property(kMemoGiven);
+  if (!given.isValid() || memo->document()->toRawText() != memo->property(kMemoShown).toString()) return std::nullopt;
+  return given.toString();
+}
+
+}  // namespace
+
+void SetMemoText(QPlainTextEdit* memo, const QString& text) {
+  memo->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  memo->setProperty(kMemoGiven, text);
+  memo->setProperty(kMemoShown, memo->document()->toRawText());
+}
+
 QString MemoText(const QPlainTextEdit* memo) {
+  if (const std::optional<QString> given = UntouchedMemoText(memo))
+    return QString(*given).replace(QLatin1String("\r\n"), QLatin1String("\n"));
   // The raw text parts its lines with paragraph separators (Enter) and line
   // separators (Shift+Enter) and keeps every other character; toPlainText
   // would also make each no-break space a blank.
@@ -121,6 +147,9 @@ QString MemoText(const QPlainTextEdit* memo) {
       .replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
-QString MemoPageText(const QPlainTextEdit* memo) { return MemoText(memo).replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
+QString MemoPageText(const QPlainTextEdit* memo) {
+  if (const std::optional<QString> given = UntouchedMemoText(memo)) return *given;
+  return MemoText(memo).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
 
 }  // namespace tabrix

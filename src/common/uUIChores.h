@@ -65,13 +65,19 @@ void EnableGroupBox(QWidget* box, bool enabled);
 void CenterInParent(QWidget* control);
 /// The clipboard's text; empty when it holds none.
 QString GetClipboardText();
+/// Shows text in the memo (a CR LF as one line break) and keeps it: while
+/// the memo shows what it showed then, MemoText and MemoPageText give back
+/// this text as it was given, its line ends and line separators (U+2028)
+/// and all, so a memo the user left alone changes nothing.
+void SetMemoText(QPlainTextEdit* memo, const QString& text);
 /// The memo's text with its lines joined by "\n", every other character as
 /// it stands: unlike QPlainTextEdit::toPlainText, a no-break space (U+00A0)
-/// stays one, so a memo the user left alone gives back what it was given.
-/// A line break counts whichever key made it: Enter or Shift+Enter.
+/// stays one. A line break counts whichever key made it: Enter or
+/// Shift+Enter. Left alone, the text SetMemoText gave it, with each CR LF
+/// as "\n".
 QString MemoText(const QPlainTextEdit* memo);
 /// The same with its lines joined by the page's line break, CR LF: the text
-/// a memo puts into a page.
+/// a memo puts into a page. Left alone, the text SetMemoText gave it.
 QString MemoPageText(const QPlainTextEdit* memo);
 
 }  // namespace tabrix

@@ -117,7 +117,7 @@ void TfrmDefList::ShowRow(int row) {
     const QSignalBlocker quiet(strDefTerm);
     strDefTerm->setCurrentCell(row, 0);
   }
-  memDefList->setPlainText(Model.DefinitionsText(row));
+  SetMemoText(memDefList, Model.DefinitionsText(row));
   lblDefinitions->setText(TDefListModel::DefinitionsCaption(Model.Rows[row].Term));
 }
 

@@ -12,6 +12,8 @@
 #include "document/uTagMarkup.h"
 #include "platform/MessageDlg.h"
 
+#include <algorithm>
+
 namespace tabrix {
 
 namespace {
@@ -344,8 +346,17 @@ void TfrmDoc::RecordCaretElement(int position) {
   int start = -1;
   const THTMLElement element = server_->GetElementAt(position, start);
   if (start < 0) return;
+  int length = element.Length;
   if (element.Type == etTag || element.Type == etError) {
-    const QString text = server_->GetTextRange(start, start + element.Length);
+    // The editor's colouring ends a tag at a "<" inside an unquoted value
+    // (title=x<y>); the dialogs read the tag through its own ">", and edit
+    // it whole.
+    if (!server_->GetTextRange(start, start + length).endsWith(QLatin1Char('>'))) {
+      const QString rest = server_->GetTextRange(start, DocLength());
+      const TTagSpan whole = FindFirstTag(rest);
+      if (whole.start == 0 && rest[whole.end - 1] == QLatin1Char('>')) length = std::max(length, static_cast<int>(whole.end));
+    }
+    const QString text = server_->GetTextRange(start, start + length);
     if (!HasTagDialog(text)) return;
     CaretElementName = ElementKindOfTag(text);
   } else if (element.Type == etComment) {
@@ -355,7 +366,7 @@ void TfrmDoc::RecordCaretElement(int position) {
   }
   CaretElementType = element.Type;
   CaretElementStart = start;
-  CaretElementEnd = start + element.Length;
+  CaretElementEnd = start + length;
 }
 
 void TfrmDoc::ClearCaretElement() {

@@ -81,6 +81,13 @@ TfrmSpell::TfrmSpell(TSpellEngine& engine, ISpellTarget& target, QWidget* parent
     check_.SuggestClick();
     ShowState();
   });
+  // The chosen suggestion is the replacement, whether the mouse or the
+  // arrow keys chose it; a click on the one already chosen takes it back
+  // from a text typed since.
+  connect(lstSuggestions, &QListWidget::currentRowChanged, this, [this](int row) {
+    check_.SuggestionClick(row);
+    ShowState();
+  });
   connect(lstSuggestions, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     check_.SuggestionClick(lstSuggestions->row(item));
     ShowState();
@@ -131,8 +138,13 @@ void TfrmSpell::ShowState() {
   }
   if (lstSuggestions->count() != check_.Suggestions.size() ||
       (lstSuggestions->count() > 0 && lstSuggestions->item(0)->text() != check_.Suggestions.first())) {
+    const QSignalBlocker quiet(lstSuggestions);
     lstSuggestions->clear();
     lstSuggestions->addItems(check_.Suggestions);
+  }
+  if (lstSuggestions->currentRow() != check_.Chosen) {
+    const QSignalBlocker quiet(lstSuggestions);
+    lstSuggestions->setCurrentRow(check_.Chosen);
   }
   butChange->setEnabled(check_.ChangeEnabled);
   butSuggest->setEnabled(check_.SuggestEnabled);

@@ -264,6 +264,7 @@ bool TSpellCheck::Answer(int action) {
 
 void TSpellCheck::SetChangeTo(const QString& text) {
   ChangeTo = text;
+  Chosen = static_cast<int>(Suggestions.indexOf(text));
   ChangeEnabled = !text.isEmpty();
   SuggestEnabled = !text.isEmpty() && text != Suggestions.value(0);
 }
@@ -272,7 +273,7 @@ void TSpellCheck::SuggestClick() {
   QStringList suggestions;
   if (engine_.Suggest(ChangeTo, suggestions) >= 0) {
     Suggestions = suggestions;
-    if (!Suggestions.isEmpty()) SetChangeTo(Suggestions.first());
+    SetChangeTo(Suggestions.isEmpty() ? ChangeTo : Suggestions.first());
   }
   SuggestEnabled = true;
 }

@@ -98,12 +98,16 @@ class TSpellCheck {
   /// txtChange: the replacement; set it through SetChangeTo.
   QString ChangeTo;
   QStringList Suggestions;
+  /// lstSuggestions: the suggestion shown chosen, the one ChangeTo holds;
+  /// -1 when ChangeTo is none of them.
+  int Chosen = -1;
   bool ChangeEnabled = false;
   bool SuggestEnabled = false;
   void SetChangeTo(const QString& text);
   /// "Suggest": suggestions for ChangeTo.
   void SuggestClick();
-  /// A click in the suggestions: that one becomes ChangeTo.
+  /// A suggestion chosen in the list, by mouse or keys: that one becomes
+  /// ChangeTo.
   void SuggestionClick(int index);
 
   QStringList IgnoreAllList;

@@ -49,17 +49,10 @@ void TfrmAnimation::done(int result) {
 }
 
 void TfrmAnimation::SetSelection(const QString& text) {
-  txtSelText->setPlainText(text);
-  selection_ = text;
-  shown_ = MemoText(txtSelText);
+  SetMemoText(txtSelText, text);
 }
 
-QString TfrmAnimation::SelectionText() const {
-  // The memo parts lines with "\n" alone: left as it was shown, the page's
-  // own text goes back, its line ends and all.
-  const QString memo = MemoText(txtSelText);
-  return memo == shown_ ? selection_ : MemoPageText(txtSelText);
-}
+QString TfrmAnimation::SelectionText() const { return MemoPageText(txtSelText); }
 
 void TfrmAnimation::FormShow() {
   if (MemoText(txtSelText).isEmpty())

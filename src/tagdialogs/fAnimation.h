@@ -35,7 +35,6 @@ class TfrmAnimation : public TTagDialog {
 
  private:
   IAnimationDocument* doc_;
-  QString selection_, shown_;
 };
 
 /// The wizard over the active document's selection.

@@ -16,7 +16,7 @@ TfrmComment::TfrmComment(QWidget* parent)
   layout->addLayout(AddButtonRow());
 }
 
-void TfrmComment::FormShow() { memComment->setPlainText(Model.MemoText()); }
+void TfrmComment::FormShow() { SetMemoText(memComment, Model.MemoText()); }
 
 void TfrmComment::done(int result) {
   // The memo's line breaks go into the page as the page writes them.

@@ -98,7 +98,7 @@ void TfrmDocList::FormShow() {
   CheckIndex(radgrpNum, Model.Numbering);
   spinNum->setValue(Model.Start);
   txtHeading->setText(Model.Heading);
-  memList->setPlainText(Model.Items.join(QLatin1Char('\n')));
+  SetMemoText(memList, Model.Items.join(QLatin1Char('\n')));
   radgrpTypeClick();
 }
 

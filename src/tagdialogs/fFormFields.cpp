@@ -186,7 +186,7 @@ void TfrmFormField::FormActivate() {
   for (auto [edit, value] : {std::pair{editName, v.Name}, {editSize, v.Size}, {editlength, v.MaxLength}, {editValue, v.Value},
                              {editRows, v.Rows}, {editCols, v.Cols}, {editImageName, v.Src}})
     if (edit) edit->setText(value);
-  if (memValue) memValue->setPlainText(QString(v.Value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  if (memValue) SetMemoText(memValue, v.Value);
   if (chkChecked) chkChecked->setChecked(v.Checked);
   if (chkSelected) chkSelected->setChecked(v.Checked);
   if (chkMultiple) chkMultiple->setChecked(v.Multiple);

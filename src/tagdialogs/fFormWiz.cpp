@@ -491,7 +491,7 @@ void TfrmFormWiz::LoadPage() {
     if (auto* check = qobject_cast<QCheckBox*>(e.control)) {
       check->setChecked(field == TField::Multiple ? values.Multiple : values.Checked);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(e.control)) {
-      memo->setPlainText(QString(*TextField(copy, field)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+      SetMemoText(memo, *TextField(copy, field));
     } else if (auto* edit = qobject_cast<QLineEdit*>(e.control)) {
       edit->setText(*TextField(copy, field));
     }

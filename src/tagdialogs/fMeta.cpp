@@ -151,8 +151,8 @@ void TfrmMeta::FormShow() {
   if (!Model.RedirectionURL.isEmpty()) cmbRedirection->setEditText(Model.RedirectionURL);
   spinDelay->setValue(Model.Delay.toInt());
   cmbAuthor->setEditText(Model.Author);
-  memDescription->setPlainText(Model.Description);
-  memKeywords->setPlainText(Model.Keywords.join(QLatin1Char('\n')));
+  SetMemoText(memDescription, Model.Description);
+  SetMemoText(memKeywords, Model.Keywords.join(QLatin1Char('\n')));
   cmbDistribution->setCurrentIndex(Model.Distribution == QLatin1String("Local") ? 1 : 0);
   if (Model.WebSiteMode) {
     pageDoc->setTabVisible(0, false);

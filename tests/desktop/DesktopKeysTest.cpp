@@ -100,4 +100,29 @@ TEST_F(DesktopKeys, TheFormWizardTakesTheAddressTypedAtOnce) {
       << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// In the Spelling dialog the arrow keys choose among the suggestions as a
+// click does: Change writes the word the list shows chosen. The machine's
+// American dictionary suggests "Thai", "Th si", "Th-si", "This" for "Thsi".
+TEST_F(DesktopKeys, TheSuggestionChosenWithTheArrowKeysIsTheWordChangeWrites) {
+  TSandbox box;
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), "<html>\n<body>\n<p>Thsi</p>\n</body>\n</html>\n");
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key(QStringLiteral("F7"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Spelling"))) << "F7 opens no Spelling dialog";
+  QThread::msleep(800);
+  // Into the list by its label's key, three down, then Tab to Change past
+  // Ignore and Ignore All, and Space.
+  Key({QStringLiteral("alt+n"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")});
+  Screen(QStringLiteral("spelling-chosen-by-keys"));
+  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+  // The check's end is told in a message.
+  ASSERT_TRUE(WaitUntil([&] { return !WindowName(ActiveWindow()).contains(QStringLiteral("Spelling")); }, 10000));
+  QThread::msleep(300);
+  if (ActiveWindow() != program->MainWindow()) Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "<p>This</p>")) << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
 }  // namespace

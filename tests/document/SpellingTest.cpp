@@ -336,6 +336,44 @@ TEST_F(SpellCheckTest, TheFormShowsTheCheckAndEscCancels) {
   EXPECT_EQ(doc->Text(), QStringLiteral("<P>ttt qq</P>"));
 }
 
+// The suggestion the list shows chosen is the replacement, whether a click
+// or the arrow keys chose it; Change writes that one.
+TEST_F(SpellCheckTest, TheSuggestionChosenInTheListIsTheOneChangeWrites) {
+  TfrmDoc* doc = DocWith(QStringLiteral("<P>ttt qq</P>"));
+  OpenSpellSession();
+  auto target = SpellTargetOf(*doc);
+  {
+    TSpellCheck check(*engine_, *target);
+    ASSERT_TRUE(check.Start());
+    EXPECT_EQ(check.Chosen, 0);
+    check.SuggestionClick(1);
+    EXPECT_EQ(check.ChangeTo, QStringLiteral("the"));
+    EXPECT_EQ(check.Chosen, 1);
+    // Typed text chooses the suggestion it spells, or none.
+    check.SetChangeTo(QStringLiteral("tea"));
+    EXPECT_EQ(check.Chosen, 0);
+    check.SetChangeTo(QStringLiteral("tee"));
+    EXPECT_EQ(check.Chosen, -1);
+    check.Answer(saCancel);
+  }
+  TfrmSpell form(*engine_, *target);
+  form.Timer1Timer();
+  ASSERT_EQ(form.txtWord->text(), QStringLiteral("ttt"));
+  EXPECT_EQ(form.lstSuggestions->currentRow(), 0);
+  const auto down = [&] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(form.lstSuggestions, &key);
+  };
+  down();
+  EXPECT_EQ(form.txtChange->text(), QStringLiteral("the"));
+  form.txtChange->setText(QStringLiteral("tea"));
+  EXPECT_EQ(form.lstSuggestions->currentRow(), 0) << "the list shows what Change To holds";
+  down();
+  form.butChange->click();
+  EXPECT_EQ(doc->Text().left(10), QStringLiteral("<P>the qq<"));
+  form.butCancel->click();
+}
+
 // ------------------------------------------------------------ hunspell
 
 class HunspellTest : public FreshRegistryTest {};

@@ -210,6 +210,8 @@ struct CaretCase {
 TEST_F(TagDialogCommandsTest, EditTagAtCaretOpensTheElementsDialog) {
   const CaretCase cases[] = {
       {"image", "a <IMG SRC=\"p.gif\"> b", "<IMG", "Image", "<IMG SRC=\"p.gif\">"},
+      // A "<" inside an unquoted value ends no tag: the dialog gets it whole.
+      {"image whose title holds <", "a <img src=\"a.png\" title=x<y> b", "<img", "Image", "<img src=\"a.png\" title=x<y>"},
       // A link goes with its text, so the dialog shows it; one left open
       // goes alone.
       {"mail link", "<a href=\"mailto:x@y\">x</a>", "<a", "Link", "<a href=\"mailto:x@y\">x</a>"},

@@ -750,6 +750,14 @@ TEST_F(PageRoundTrip, OneFieldChangedChangesOnlyItsAttribute) {
          PressOk(f);
        }},
        "\"sep\" id=>", "\"sep\" SIZE=\"3\" id=>"},
+      // A "<" inside an unquoted value ends no tag.
+      {"a width on an image whose TITLE holds <", "IMG through the dialog", "<img src=\"https://host/a.png\" title=x<y>",
+       "<img",
+       {[](QDialog& f) {
+         SetField(f, "txtImgWidth", QStringLiteral("9"));
+         PressOk(f);
+       }},
+       "title=x<y>", "title=x<y WIDTH=\"9\">"},
       // A quote inside an unquoted value pairs with none after the tag.
       {"a width on an image whose ALT holds a quote", "IMG through the dialog",
        "<img alt=it's src=\"https://host/a.png\"> Tom's <b title='x'>y</b>", "<img",
@@ -854,6 +862,39 @@ TEST_F(PageRoundTrip, AMemosLineBreaksReachThePageAsItsOwnWhicheverKeyMadeThem) 
       EXPECT_EQ(r.after.toStdString(), QString(r.before).replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to)).toStdString());
     else
       EXPECT_TRUE(r.after.contains(QStringLiteral("one\r\ntwo\u00A0more\r\nthree"))) << r.after.toStdString();
+  }
+}
+
+// A memo the user left alone gives back what the page holds: a line
+// separator (U+2028) inside an item, a definition, a text area's text or a
+// page's description stays one, and a text area's bare LF stays LF. The
+// page stays as it was (the META dialog writes its own entries besides:
+// there the description stays as written).
+TEST_F(PageRoundTrip, AnUntouchedMemoKeepsThePagesLineSeparatorsAndLineEnds) {
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* page;
+    const char* at;
+    const char* kept;  // what stays as written; the whole page when empty
+  } cases[] = {
+      {"a list item", "UL", "<html><body>\r\n<ul>\r\n<li>a\u2028b\r\n<li>c\r\n</ul>\r\n</body></html>", "<ul", ""},
+      {"a definition", "DL", "<html><body>\r\n<dl>\r\n<dt>t</dt>\r\n<dd>a\u2028b</dd>\r\n</dl>\r\n</body></html>", "<dl", ""},
+      {"a text area's line separator", "TEXTAREA", "<html><body>\r\n<textarea name=\"t\">a\u2028b</textarea>\r\n</body></html>",
+       "<textarea", ""},
+      {"a text area's LF", "TEXTAREA", "<html><body>\r\n<textarea name=\"t\">a\nb\r\nc</textarea>\r\n</body></html>",
+       "<textarea", ""},
+      {"a page's description", "HEAD",
+       "<html><head><title>t</title>\r\n<meta name=\"description\" content=\"a\u2028b\">\r\n</head><body>x</body></html>", "<head",
+       "<meta name=\"description\" content=\"a\u2028b\">\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = QString::fromUtf8(c.page);
+    const TResult r = Run(text, KindNamed(c.kind), text.indexOf(QLatin1String(c.at)), true, {PressOk});
+    EXPECT_EQ(r.shown, 1);
+    if (*c.kept) EXPECT_TRUE(r.after.contains(QString::fromUtf8(c.kept))) << r.after.toStdString();
+    else EXPECT_EQ(r.after.toStdString(), r.before.toStdString());
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/MessageDlg.h"
+#include "tagdialogs/fComment.h"
 #include "tagdialogs/fDocList.h"
 #include "tagdialogs/fInsRule.h"
 #include "tagdialogs/uSmallDialogModels.h"
@@ -311,6 +312,18 @@ TEST(CommentDialog, MemoWithoutMarkersAndOkWrapsIt) {
   EXPECT_EQ(m.GetCommentText(), QStringLiteral("<!--typed-->"));
   m.Close(false, QStringLiteral("typed"));
   EXPECT_TRUE(m.GetCommentText().isEmpty());
+}
+
+// The memo shows a comment's lines; left alone, OK gives back the comment as
+// the page wrote it, its bare LF and line separator (U+2028) and all.
+TEST(CommentDialog, AnUntouchedMemoGivesBackThePagesComment) {
+  for (const QString& comment : {QStringLiteral("<!-- a\nb -->"), QStringLiteral("<!--a\u2028b\r\nc-->")}) {
+    TfrmComment form;
+    form.Model.SetCommentText(comment);
+    form.FormShow();
+    form.done(QDialog::Accepted);
+    EXPECT_EQ(form.Model.GetCommentText().toStdString(), comment.toStdString());
+  }
 }
 
 }  // namespace

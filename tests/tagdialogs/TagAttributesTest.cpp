@@ -60,6 +60,11 @@ TEST(WholeTagAttributes, SetAndRemoveTouchOnlyTheFirstTag) {
       {"<a href=\"x\"/ target=_top>t</a>", false, "TARGET", "", "<a href=\"x\"/>t</a>"},
       {"<hr class=c width=\"50%\"/ noshade>", false, "WIDTH", "", "<hr class=c / noshade>"},
       {"<img a=\"x\"b=1>", false, "A", "", "<img b=1>"},
+      // Nor does it leave a bare name before a stray "=", which would make
+      // what follows that name's value: the "=" goes with it.
+      {"<hr noshade align=left =size=>", false, "ALIGN", "", "<hr noshade size=>"},
+      {"<hr noshade align=\"left\"=size>", false, "ALIGN", "", "<hr noshade size>"},
+      {"<hr = a=\"1\" =b>", false, "A", "", "<hr = b>"},
       {"plain", true, "HREF", "x", "plain"},
       // A value holding a double quote goes in single quotes.
       {"<body onload='go(\"a\")'>", true, "onLoad", "go(\"a\");init()", "<body onload='go(\"a\");init()'>"},
@@ -174,6 +179,17 @@ TEST(TagEdit, OnlyTheUsersChangesReachThePagesTag) {
        "<IMG SRC=\"a.png\" WIDTH=\"10\">", "<img src=a.png WIDTH=\"10\">"},
       {"an unquoted value given where a name follows without a blank", "<td a=\"x\"b=1>t</td>", "<TD A=\"x\">t</TD>",
        "<TD A=y>t</TD>", "<td a=\"y\"b=1>t</td>"},
+      // A value made bare (an empty field) never joins the bare name to
+      // what follows it, nor to a stray "=" after it.
+      {"a value made bare before a name without a blank", "<img src=\"q\"width=\"1\">", "<IMG SRC=\"q\" WIDTH=\"1\">",
+       "<IMG SRC WIDTH=\"1\">", "<img src width=\"1\">"},
+      {"the first of a repeated name made bare before a name", "<hr width=\"80\"size=3 width>", "<HR WIDTH=\"80\" SIZE=\"3\">",
+       "<HR SIZE=\"3\" WIDTH>", "<hr width size=3 width>"},
+      {"a value made bare before a stray =", "<hr size=\"2\" =x>", "<HR SIZE=\"2\">", "<HR SIZE>", "<hr size x>"},
+      // A stray "=" left after a bare name by a removal goes with it; the
+      // rest stays as written.
+      {"a value set and one cleared beside a stray =", "<HR NOSHADE ALIGN=left =SIZE=>", "<HR NOSHADE ALIGN=\"left\">",
+       "<HR WIDTH=\"50\" NOSHADE>", "<HR NOSHADE  WIDTH=\"50\" SIZE=>"},
       {"a cleared attribute takes its copies with it", "<td width=1 class=c width=\"2\">x</td>", "<TD WIDTH=\"1\">x</TD>",
        "<TD>x</TD>", "<td class=c>x</td>"},
       {"a quote in an unquoted value", "<img alt=it's>Tom's >", "<IMG ALT=\"it's\">", "<IMG ALT=\"it's\" WIDTH=\"9\">",
