@@ -460,7 +460,8 @@ int PlacementNumber(const QString& text) {
   return ok && value >= 0 ? value : -1;
 }
 
-void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath) {
+void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath,
+                          const std::function<bool(const TToolbar97*)>& shown) {
   TRegIniFile ini(keyPath);
   for (const TToolbar97* bar : bars) {
     const QString section = bar->objectName();
@@ -469,7 +470,8 @@ void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath
     // with its dock and this copy's position.
     ini.Store().KeepWhole(SplitRegPath(ini.FileName() + QLatin1Char('\\') + section));
     ini.WriteString(section, kRev, kRevision);
-    ini.WriteString(section, QStringLiteral("Visible"), bar->Shown() ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool visible = shown ? shown(bar) : bar->Shown();
+    ini.WriteString(section, QStringLiteral("Visible"), visible ? QStringLiteral("1") : QStringLiteral("0"));
     QString dockedTo;
     if (bar->Floating()) dockedTo = kFloating;
     else if (bar->DockedTo()) dockedTo = bar->DockedTo()->objectName();

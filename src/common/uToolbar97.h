@@ -12,6 +12,7 @@
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 class QBoxLayout;
 class QMenu;
@@ -190,8 +191,10 @@ THintParts SplitHint(const QString& hint);
 /// Writes each toolbar's placement into the section named after it below
 /// the key path (relative to HKEY_CURRENT_USER): "Rev" "2", "Visible",
 /// "DockedTo" (a dock's name, "+" floating, empty never placed), "DockRow",
-/// "DockPos", "FloatLeft", "FloatTop", "FloatRightX".
-void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath);
+/// "DockPos", "FloatLeft", "FloatTop", "FloatRightX". shown, when given,
+/// says what "Visible" holds in place of the toolbar's own Shown().
+void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath,
+                          const std::function<bool(const TToolbar97*)>& shown = {});
 /// Places the toolbars as those sections say; a section whose "Rev" is not
 /// "2" is passed over, a missing one leaves its toolbar as it is. A dock
 /// name not among the docks leaves the toolbar where it is.

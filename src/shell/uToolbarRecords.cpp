@@ -3,6 +3,9 @@
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tabrix {
 
 namespace {
@@ -42,6 +45,26 @@ TToolbarPlacement StoredToolbarPlacement(const TTabrixOptions& options, int n) {
   placement.DockRow = OrDefault(options.GetToolbarDockRow(n), record ? record->DockRow : "0");
   placement.DockPos = OrDefault(options.GetToolbarDockPos(n), record ? "0" : "-1");
   return placement;
+}
+
+QList<int> RestoredTabOrder(const QList<TStoredTab>& bars, int count) {
+  QList<int> order;
+  for (int i = 0; i < bars.size(); ++i)
+    if (bars[i].InTabDock && bars[i].Index >= 0 && bars[i].Index < count) order << i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bars[a].Index < bars[b].Index; });
+  return order;
+}
+
+TSavedTabs SavedTabIndexes(const QList<int>& known, int knownCount, int shown) {
+  constexpr int kLast = std::numeric_limits<int>::max() - 1;
+  TSavedTabs saved;
+  int last = -1;
+  for (const int index : known) {
+    last = index > last ? std::min(index, kLast) : std::min(last + 1, kLast);
+    saved.Indexes << last;
+  }
+  saved.Count = std::max({knownCount, shown, last + 1});
+  return saved;
 }
 
 }  // namespace tabrix

@@ -66,6 +66,13 @@ bool IsFormControl(const QWidget* control) { return control->property(kFormContr
 
 QString TabIndexKey(const TToolbar97* bar) { return kTabIndexBase + bar->objectName(); }
 
+// A tab's index as this copy last read or saved it; -1 for a tab made since.
+const char* const kTabSlot = "tabrixTabSlot";
+int KnownTabSlot(const TToolbar97* bar) {
+  const QVariant slot = bar->property(kTabSlot);
+  return slot.isValid() ? slot.toInt() : -1;
+}
+
 // A paint box of the navigation bar: it draws its bitmap.
 QWidget* PaintBox(const char* name, const char* bitmap, QWidget* parent) {
   auto* box = new QLabel(parent);
@@ -512,6 +519,7 @@ void TMainToolbars::ResetDefaultToolbars(bool full) {
   TRegistry reg;
   if (reg.OpenKey(kToolbarsBase, true)) reg.WriteInteger(QStringLiteral("TabToolbarCount"), 0);
   reg.CloseKey();
+  knownTabCount_ = 0;
   // Hidden and toggled back: the tabbed toolbar ends up shown.
   if (!frame_.tabToolbar->isHidden()) ToggleTabToolbar();
   ToggleTabToolbar();
@@ -572,7 +580,7 @@ void TMainToolbars::HideStoredHiddenToolbars() {
 }
 
 void TMainToolbars::CustomClick() {
-  Guarded([&] { SaveToolbarPositions(Toolbars(), kToolbarsBase); });
+  Guarded([&] { SavePlacements(); });
   if (!CustomiseToolbarsDialog()(&main_)) return;
   frame_.splitToolbar->hide();
   main_.setUpdatesEnabled(false);
@@ -635,6 +643,7 @@ void TMainToolbars::InsertRemoveToolBar(TToolbar97* bar, bool inserting) {
   QTabBar* tabs = frame_.tabToolbar->Tabs;
   if (inserting) {
     bar->SetNoDockBorder(true);
+    bar->setProperty(kTabSlot, -1);
     if (!tabBars_.isEmpty() && tabBars_.front()) {
       const QSignalBlocker quiet(tabs);
       tabs->addTab(bar->Caption());
@@ -685,11 +694,14 @@ void TMainToolbars::ShowActiveToolbarTab() {
     TToolbar97* bar = tabBars_.at(i);
     if (!bar) continue;
     bar->Tag = 1;
+    // Every tab stands at the start of the tab dock, shown or not: the
+    // strip's choice of tab changes nothing of a tab's place.
     if (i == selected) {
       bar->DockPos = 0;
       bar->show();
     } else {
       bar->hide();
+      bar->DockPos = 0;
     }
     bar->Tag = 0;
   }
@@ -746,32 +758,33 @@ void TMainToolbars::RestoreTabs() {
     count = reg.ReadInteger(QStringLiteral("TabToolbarCount"));
   reg.CloseKey();
   if (count <= 0) return;
-  QList<QPointer<TToolbar97>> placed(count);
-  for (TToolbar97* bar : Toolbars()) {
-    if (bar == ToolbarPartners) continue;
-    if (!reg.OpenKey(TabIndexKey(bar), false)) continue;
-    const bool stored = reg.ValueExists(QStringLiteral("TabToolbarIndex"));
-    const int index = stored ? reg.ReadInteger(QStringLiteral("TabToolbarIndex")) : -1;
-    reg.CloseKey();
-    // A missing or stale index passes over this toolbar, not the rest.
-    if (!stored || index >= count) continue;
-    if (index < 0) continue;
-    placed[index] = bar;
-    bar->SetNoDockBorder(true);
+  const QList<TToolbar97*> bars = Toolbars();
+  QList<TStoredTab> stored;
+  for (TToolbar97* bar : bars) {
+    TStoredTab tab;
+    tab.InTabDock = bar != ToolbarPartners && bar->DockedTo() == frame_.tabToolbar->dockToolbar;
+    if (tab.InTabDock && reg.OpenKey(TabIndexKey(bar), false)) {
+      if (reg.ValueExists(QStringLiteral("TabToolbarIndex"))) tab.Index = reg.ReadInteger(QStringLiteral("TabToolbarIndex"));
+      reg.CloseKey();
+    }
+    stored << tab;
   }
   QTabBar* tabs = frame_.tabToolbar->Tabs;
   {
     const QSignalBlocker quiet(tabs);
     while (tabs->count() > 0) tabs->removeTab(0);
     tabBars_.clear();
-    for (const QPointer<TToolbar97>& bar : placed) {
-      if (!bar) continue;
+    for (const int at : RestoredTabOrder(stored, count)) {
+      TToolbar97* bar = bars.at(at);
+      bar->SetNoDockBorder(true);
+      bar->setProperty(kTabSlot, stored.at(at).Index);
       tabs->addTab(bar->Caption());
       tabBars_.append(bar);
     }
   }
   if (tabBars_.isEmpty()) ResetTabs();
   else frame_.tabToolbar->lblTabs->hide();
+  knownTabCount_ = count;
   {
     const QSignalBlocker quiet(tabs);
     tabs->setCurrentIndex(0);
@@ -800,19 +813,36 @@ void TMainToolbars::ShowToolbarTabs() {
 void TMainToolbars::SaveToolbarLayout() {
   if (!StartupComplete()) return;
   QTabBar* tabs = frame_.tabToolbar->Tabs;
+  // Each tab keeps the index it was read with while it can: this copy's
+  // tabs coming and going are no change to the others' stored indexes.
+  QList<TToolbar97*> tabbed;
+  QList<int> known;
+  for (TToolbar97* bar : TabToolbars())
+    if (bar) {
+      tabbed << bar;
+      known << KnownTabSlot(bar);
+    }
+  const TSavedTabs saved = SavedTabIndexes(known, knownTabCount_, tabs->count());
+  for (qsizetype i = 0; i < tabbed.size(); ++i) tabbed[i]->setProperty(kTabSlot, saved.Indexes[i]);
+  knownTabCount_ = saved.Count;
   TRegistry reg;
   if (reg.OpenKey(kToolbarsBase, true)) {
-    reg.WriteInteger(QStringLiteral("TabToolbarCount"), tabs->count());
+    reg.WriteInteger(QStringLiteral("TabToolbarCount"), saved.Count);
     if (!frame_.tabToolbar->isHidden()) reg.WriteInteger(QStringLiteral("TabToolbarPosition"), SplitPosition());
   }
   reg.CloseKey();
   TabrixOptions().SetTabToolbarIndex(tabs->currentIndex());
   for (TToolbar97* bar : Toolbars()) {
     if (!reg.OpenKey(TabIndexKey(bar), true)) continue;
-    reg.WriteInteger(QStringLiteral("TabToolbarIndex"), int(tabBars_.indexOf(bar)));
+    reg.WriteInteger(QStringLiteral("TabToolbarIndex"), tabbed.contains(bar) ? KnownTabSlot(bar) : -1);
     reg.CloseKey();
   }
-  SaveToolbarPositions(Toolbars(), kToolbarsBase);
+  SavePlacements();
+}
+
+// A tab counts as shown, whichever tab the strip shows now.
+void TMainToolbars::SavePlacements() {
+  SaveToolbarPositions(Toolbars(), kToolbarsBase, [this](const TToolbar97* bar) { return IsToolbarShown(bar); });
 }
 
 // ---------------------------------------------------------------------------

@@ -154,6 +154,8 @@ class TMainToolbars : public QObject {
 
  private:
   TToolbar97* MakeDesignedToolbar(const char* name, const QString& caption);
+  // Every toolbar's placement record.
+  void SavePlacements();
   void MakeNavigationControls();
   QList<QWidget*> ControlsOfKey(const QString& key, bool& known) const;
   void AddTagButton(TToolbar97* toolbar, const QString& tag);
@@ -169,6 +171,8 @@ class TMainToolbars : public QObject {
   std::array<std::unique_ptr<TButtonDetails>, 61> details_;
   QList<QPointer<TToolbar97>> toolbars_;
   QList<QPointer<TToolbar97>> tabBars_;
+  // The tab count this copy last read or saved.
+  int knownTabCount_ = 0;
   QPointer<QMenu> popToolbar_;
   std::unique_ptr<TColourToolbar> colours_;
 };

@@ -100,6 +100,8 @@ void TfrmDocList::FormShow() {
   txtHeading->setText(Model.Heading);
   SetMemoText(memList, Model.Items.join(QLatin1Char('\n')));
   radgrpTypeClick();
+  // The items are what a user types first: the dialog opens in their box.
+  memList->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmDocList::done(int result) {

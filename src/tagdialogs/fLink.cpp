@@ -48,6 +48,7 @@ TfrmLink::TfrmLink(const QString& documentText, QWidget* parent)
 
   txtURL = MakeHistoryBox(this, QStringLiteral("txtURL"), kRecentKey5, QStringLiteral("Href"), true, false);
   txtURL->setEditText(QStringLiteral("http://"));
+  SelectTextOnFocus(txtURL);
   spdFiles = MakeGlyphButton(this, QStringLiteral("spdFiles"), QStringLiteral("bmpOpen"),
                              QStringLiteral("Up One Level|Go to the folder one level up."));
   spdWizard = MakeGlyphButton(this, QStringLiteral("spdWizard"), QStringLiteral("bmpWizard"), QStringLiteral("Wizard|"));

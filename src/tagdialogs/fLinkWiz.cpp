@@ -162,6 +162,8 @@ void TfrmLinkWiz::LayoutForKind(int index) {
   lblWarning->setVisible(!layout.warning.isEmpty());
   butAdvanced->setEnabled(layout.advanced);
   pager_->ShowPage(kPage2);
+  // What is typed as soon as the page comes up goes into its first box.
+  txtA->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmLinkWiz::butNextClick() {

@@ -9,7 +9,9 @@
 #include "shell/uCommandIcons.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +99,31 @@ void AddHistoryText(TBrinCombo* box) {
     box->insertItem(0, text);
     box->setEditText(text);
   }
+}
+
+namespace {
+
+class TSelectOnFocus final : public QObject {
+ public:
+  explicit TSelectOnFocus(QComboBox* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && event->type() == QEvent::FocusIn && box_->lineEdit()) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // A click places the caret where it falls; back from the box's own
+      // list the text stays as it was.
+      if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) box_->lineEdit()->selectAll();
+    }
+    return false;
+  }
+
+ private:
+  QComboBox* box_;
+};
+
+}  // namespace
+
+void SelectTextOnFocus(QComboBox* box) {
+  if (box) new TSelectOnFocus(box);
 }
 
 bool ChooseLinkFile(QWidget* owner, const QString& documentFile, const QString& filter, bool preview, QString& result) {

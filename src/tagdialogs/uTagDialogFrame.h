@@ -63,6 +63,10 @@ TBrinCombo* MakeHistoryBox(QWidget* parent, const QString& name, const QString& 
 /// Puts the box's text at the top of its entries when it is new (when the
 /// box loses the focus).
 void AddHistoryText(TBrinCombo* box);
+/// The text of the editable box is selected whenever the box takes the focus
+/// other than by a click (the dialog opening, Tab, its label's key), so that
+/// what is typed then replaces it.
+void SelectTextOnFocus(QComboBox* box);
 
 /// The file chooser of the link dialogs: the chosen file relative to the
 /// document with "/" separators, or a "file:///" URL for an untitled

@@ -290,10 +290,17 @@ void TfrmProjectWiz::FormToModel() {
 }
 
 void TfrmProjectWiz::ShowPage() {
+  const bool moved = pageLink->currentIndex() != int(model_.CurrentPage());
   pageLink->setCurrentIndex(int(model_.CurrentPage()));
   butBack->setEnabled(model_.BackEnabled());
   butNext->setVisible(model_.NextVisible());
   butFinish->setVisible(model_.FinishVisible());
+  if (moved) FocusControl(model_.PageFocus());
+}
+
+void TfrmProjectWiz::FocusControl(const QString& name) {
+  if (name.isEmpty()) return;
+  if (auto* control = findChild<QWidget*>(name)) control->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmProjectWiz::butNextClick() {
@@ -303,9 +310,7 @@ void TfrmProjectWiz::butNextClick() {
   ModelToForm();
   ShowPage();
   setUpdatesEnabled(true);
-  if (focus == QLatin1String("txtName")) txtName->setFocus();
-  else if (focus == QLatin1String("txtDocuments")) txtDocuments->setFocus();
-  else if (focus == QLatin1String("txtPublishLocal")) txtPublishLocal->setFocus();
+  FocusControl(focus);
 }
 
 void TfrmProjectWiz::butBackClick() {

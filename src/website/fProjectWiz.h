@@ -72,6 +72,8 @@ class TfrmProjectWiz : public QDialog {
 
  private:
   void ShowPage();
+  // Gives the control of that name the focus, as Tab would; none for "".
+  void FocusControl(const QString& name);
   TProjectWizModel model_;
 };
 

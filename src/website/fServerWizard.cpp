@@ -158,10 +158,24 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
 void TfrmServerWizard::FormToModel() { BoxesToSite(*this, model_.Site); }
 
 void TfrmServerWizard::ShowPage() {
+  const bool moved = pages->currentIndex() != int(model_.CurrentPage());
   pages->setCurrentIndex(int(model_.CurrentPage()));
   btnBack->setEnabled(model_.BackEnabled());
   btnNext->setVisible(model_.NextVisible());
   btnFinish->setVisible(model_.FinishVisible());
+  if (moved) FocusPageStart();
+}
+
+// What is typed as soon as a page of boxes comes up goes into its first box.
+void TfrmServerWizard::FocusPageStart() {
+  QWidget* first = nullptr;
+  switch (model_.CurrentPage()) {
+    case TServerWizardModel::pgServer: first = edtName; break;
+    case TServerWizardModel::pgLogin: first = edtLogin; break;
+    case TServerWizardModel::pgAdvanced: first = edtDirectory; break;
+    default: break;
+  }
+  if (first) first->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmServerWizard::btnNextClick() {

@@ -47,6 +47,8 @@ class TfrmServerWizard : public QDialog {
  private:
   void FormToModel();
   void ShowPage();
+  // The first box of the page shown now takes the focus.
+  void FocusPageStart();
   TServerWizardModel model_;
   IInternetSiteTree* tree_;
 };

@@ -134,6 +134,14 @@ QString TProjectWizModel::CheckServerDetails() const {
   return {};
 }
 
+QString TProjectWizModel::PageFocus() const {
+  switch (page_) {
+    case tabSelect: return StartKind == 2 ? QStringLiteral("radFTP") : StartKind == 1 ? QStringLiteral("radDir") : QStringLiteral("radNew");
+    case tab2: return QStringLiteral("txtName");
+    default: return {};
+  }
+}
+
 QString TProjectWizModel::Next() {
   switch (page_) {
     case tabSelect:

@@ -90,6 +90,10 @@ class TProjectWizModel : public TServerFields {
   /// stays and returns the name of the control to focus.
   QString Next();
   void Back();
+  /// The control that has the caret when the page comes up, so that what is
+  /// typed at once goes in: the start page's checked choice, the name page's
+  /// name box; empty where the wizard's default button keeps the focus.
+  QString PageFocus() const;
 
   /// Refills the site list with "[None]" first and selects name, or
   /// "[None]" when the list lacks it.

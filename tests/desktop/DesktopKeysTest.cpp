@@ -125,4 +125,53 @@ TEST_F(DesktopKeys, TheSuggestionChosenWithTheArrowKeysIsTheWordChangeWrites) {
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "<p>This</p>")) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// A dialog or wizard page that asks for typing has the caret in the box
+// typed first, and the text that box shows by design is selected: what is
+// typed as soon as it shows replaces that text, and OK or Finish puts it in
+// the page.
+TEST_F(DesktopKeys, TheFirstBoxOfADialogTakesWhatIsTypedAtOnce) {
+  const struct {
+    const char* name;
+    QStringList open;    // the keys that bring the dialog up, with its title
+    const char* title;
+    QStringList before;  // keys the dialog takes before the typing
+    const char* typed;
+    QStringList after;   // keys from the typing to OK
+    const char* written;
+  } cases[] = {
+      {"the link's address over the preset http://", {QStringLiteral("ctrl+shift+h")}, "Insert Hyperlink", {},
+       "about.html", {QStringLiteral("Return")}, "HREF=\"about.html\""},
+      // Tab, Tab and Space press the Wizard button beside the address; Enter
+      // leaves the wizard's first page for its server page.
+      {"the link wizard's server", {QStringLiteral("ctrl+shift+h")}, "Insert Hyperlink",
+       {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")}, "srv.example",
+       {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")}, "HREF=\"http://srv.example\""},
+      {"the list's items", {QStringLiteral("ctrl+shift+l")}, "Insert List", {}, "first item", {QStringLiteral("alt+o")},
+       "<LI>first item"},
+  };
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActivateWindow(program->MainWindow());
+    Key(QStringLiteral("ctrl+End"));
+    Key(c.open);
+    ASSERT_TRUE(WaitActive(QString::fromLatin1(c.title)));
+    for (const QString& key : c.before) {
+      Key(key);
+      QThread::msleep(500);
+    }
+    Type(QString::fromLatin1(c.typed));
+    Screen(QStringLiteral("typed-at-once-") + QString::fromLatin1(c.typed).replace(QLatin1Char(' '), QLatin1Char('-')));
+    for (const QString& key : c.after) {
+      Key(key);
+      QThread::msleep(300);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "the dialog closes";
+    EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), c.written))
+        << box.Read(QStringLiteral("page.html")).toStdString();
+  }
+}
+
 }  // namespace

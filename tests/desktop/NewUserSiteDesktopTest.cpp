@@ -56,6 +56,17 @@ class NewUserSiteDesktopTest : public DesktopFixture {
     const QRect main = WindowGeometry(program.MainWindow());
     Click(main.topLeft() + QPoint(17 + 23 * index, 158));
   }
+  // No keyring on the session bus, as on a desktop without GNOME or KDE.
+  static void StartWithoutKeyring(tabrix::test::PrivateSessionBus& bus) {
+    QString why;
+    ASSERT_TRUE(bus.Start(why)) << why.toStdString();
+  }
+  // The sandbox's folder for a web site, made.
+  static QString SiteFolder(const TSandbox& box) {
+    const QString site = box.File(QStringLiteral("site"));
+    EXPECT_TRUE(QDir().mkpath(site));
+    return site;
+  }
   static void ShowWebSitesPanel(const TProgram& program) {
     ActivateWindow(program.MainWindow());
     Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("w")});
@@ -77,17 +88,14 @@ class NewUserSiteDesktopTest : public DesktopFixture {
 };
 
 TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartAskingThePasswordOnce) {
-  // No keyring on the session bus, as on a desktop without GNOME or KDE.
   tabrix::test::PrivateSessionBus bus;
-  QString why;
-  ASSERT_TRUE(bus.Start(why)) << why.toStdString();
+  ASSERT_NO_FATAL_FAILURE(StartWithoutKeyring(bus));
   TSandbox box;
   const QString served = box.Path(QStringLiteral("served"));
   ASSERT_TRUE(QDir().mkpath(served));
   tabrix::test::TPyFtpd ftpd;
   ASSERT_TRUE(ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"))) << ftpd.Error().toStdString();
-  const QString site = box.File(QStringLiteral("site"));
-  ASSERT_TRUE(QDir().mkpath(site));
+  const QString site = SiteFolder(box);
   PageAlone(box);
   box.Write(QStringLiteral("page.html"), Page());
   qint64 took = 0;
@@ -180,8 +188,7 @@ TEST_F(NewUserSiteDesktopTest, EachOverwriteOptionOfTheWizardAnswersToItsOwnKey)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TSandbox box;
-    const QString site = box.File(QStringLiteral("site"));
-    ASSERT_TRUE(QDir().mkpath(site));
+    const QString site = SiteFolder(box);
     auto program = StartOnPage(box);
     ASSERT_FALSE(program->MainWindow().isEmpty());
     ASSERT_NO_FATAL_FAILURE(NameANewWebSite(*program, QStringLiteral("keys"), site));
@@ -204,6 +211,66 @@ TEST_F(NewUserSiteDesktopTest, EachOverwriteOptionOfTheWizardAnswersToItsOwnKey)
     const TToolResult shown = RunTool(QStringLiteral(TABRIX_WSITE), {QStringLiteral("show"), file}, 20000, &toolEnv);
     EXPECT_TRUE(shown.Out.contains(c.stored)) << shown.Out.toStdString() << shown.Err.toStdString();
   }
+}
+
+// The two site wizards typed through as their pages come up, without a
+// click: the WebSite Wizard opens its choice of how to start on the checked
+// option, which the arrow keys change, and each page of boxes, here and in
+// the Internet Site Wizard it opens, has the caret in its first box.
+TEST_F(NewUserSiteDesktopTest, TheSiteWizardsPagesTakeWhatIsTypedAtOnce) {
+  tabrix::test::PrivateSessionBus bus;
+  ASSERT_NO_FATAL_FAILURE(StartWithoutKeyring(bus));
+  TSandbox box;
+  const QString site = SiteFolder(box);
+  box.Write(QStringLiteral("site/old.html"), Page());  // a folder that has pages
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  ShowWebSitesPanel(*program);
+  WebSitesButton(*program, 0);
+  ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "the wizard button";
+  const auto keys = [](const QStringList& typed) {
+    for (const QString& key : typed) {
+      Key(key);
+      QThread::msleep(400);
+    }
+  };
+  // The welcome; from a new web site down to one made of a local folder.
+  keys({QStringLiteral("Return"), QStringLiteral("Down")});
+  Screen(QStringLiteral("website-wizard-start-by-keys"));
+  keys({QStringLiteral("Return")});
+  Type(QStringLiteral("typed"));
+  Key(QStringLiteral("Tab"));
+  Type(site);
+  keys({QStringLiteral("Return"), QStringLiteral("alt+a")});  // Add Site, after its notice
+  ASSERT_TRUE(WaitActive(QStringLiteral("Information")));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Internet Site Wizard")));
+  keys({QStringLiteral("Return")});
+  Type(QStringLiteral("typedserver"));
+  Key(QStringLiteral("Tab"));
+  Type(QStringLiteral("127.0.0.1"));
+  keys({QStringLiteral("Return")});
+  Type(QStringLiteral("typeduser"));
+  Key(QStringLiteral("Tab"));
+  Type(QStringLiteral("pw"));
+  keys({QStringLiteral("Return")});
+  Screen(QStringLiteral("server-wizard-typed-through"));
+  FinishWithoutKeyring(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "back in the WebSite Wizard";
+  // Server details, file types, uploads, overwriting: then the last page.
+  keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+        QStringLiteral("Return")});
+  FinishWithoutKeyring(QStringLiteral("alt+f"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
+  Key(QStringLiteral("n"));
+  const QString file = site + QStringLiteral("/typed.tws");
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(file); }, 10000)) << "the name typed at once names the web site";
+  EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/index.html"))) << "made of the folder: no new home page";
+  QProcessEnvironment toolEnv = box.Environment();
+  toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const TToolResult shown = RunTool(QStringLiteral(TABRIX_WSITE), {QStringLiteral("show"), file}, 20000, &toolEnv);
+  EXPECT_TRUE(shown.Out.contains("127.0.0.1") && shown.Out.contains("typeduser"))
+      << shown.Out.toStdString() << shown.Err.toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tabrix;
 
@@ -41,6 +42,54 @@ TEST_F(ToolbarRecords, AValueTheRecordLacksIsTheDefaultToolbarsOwn) {
   EXPECT_EQ(stored.Caption, "Mine");
   EXPECT_EQ(stored.DockedTo, "d97Left");
   EXPECT_EQ(stored.DockPos, "40");
+}
+
+// A toolbar is a tab only while it is docked in the tab dock: an index kept
+// for one docked elsewhere is passed over, whatever its value.
+TEST(TabStrip, TheTabsAreTheToolbarsInTheTabDockByTheirIndexes) {
+  const struct {
+    const char* name;
+    QList<TStoredTab> bars;
+    int count;
+    QList<int> tabs;
+  } cases[] = {
+      {"by index", {{2, true}, {0, true}, {1, true}}, 3, {1, 2, 0}},
+      {"an index kept for a toolbar docked elsewhere", {{0, true}, {1, false}, {2, true}}, 3, {0, 2}},
+      {"no index, or one past the count", {{-1, true}, {3, true}, {1, true}}, 3, {2}},
+      {"gaps left by tabs gone", {{7, true}, {4, true}}, 9, {1, 0}},
+      {"one index twice: the toolbars' order", {{1, true}, {0, true}, {1, true}}, 2, {1, 0, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RestoredTabOrder(c.bars, c.count), c.tabs);
+  }
+}
+
+// A tab keeps the index it was read with while the tabs around it come and
+// go, so that what another copy stored for the others stands.
+TEST(TabStrip, ATabKeepsItsIndexWhileTheOthersComeAndGo) {
+  const struct {
+    const char* name;
+    QList<int> known;
+    int knownCount, shown;
+    QList<int> indexes;
+    int count;
+  } cases[] = {
+      {"the first tab gone", {1, 2, 3, 4}, 5, 4, {1, 2, 3, 4}, 5},
+      {"a tab gone between", {0, 2, 3}, 4, 3, {0, 2, 3}, 4},
+      {"a new tab after the last", {0, 1, -1}, 2, 3, {0, 1, 2}, 3},
+      {"the last tab gone: the count stays", {0, 1}, 3, 2, {0, 1}, 3},
+      {"one index twice", {1, 1, 2}, 3, 3, {1, 2, 3}, 4},
+      {"the placeholder alone", {}, 0, 1, {}, 1},
+      {"the highest index there is", {std::numeric_limits<int>::max() - 1, -1}, std::numeric_limits<int>::max(), 2,
+       {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max() - 1}, std::numeric_limits<int>::max()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TSavedTabs saved = SavedTabIndexes(c.known, c.knownCount, c.shown);
+    EXPECT_EQ(saved.Indexes, c.indexes);
+    EXPECT_EQ(saved.Count, c.count);
+  }
 }
 
 }  // namespace
