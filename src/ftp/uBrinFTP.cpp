@@ -155,6 +155,7 @@ bool TBrindleFTP::Connect() {
   renameRefused_ = false;
   createRefused_ = false;
   workingFolder_.clear();
+  cutFiles_.reset();
   if (!Run(engine_->FtpServer(), [this] { return engine_->Connect(); })) return false;
   RunPendingChores();
   return true;
@@ -473,6 +474,7 @@ void TBrindleFTP::NoteLeftIncomplete(const QString& remoteFile, const QString& f
                    .arg(remoteFile);
   const QString path = InFolder(remoteFile, folder);
   if (!path.startsWith(QLatin1Char('/'))) return;
+  cutFiles_.reset();
   TServerLeftovers left(AccountKey());
   if (left.CutFiles.contains(path)) return;
   left.CutFiles << path;
@@ -480,8 +482,8 @@ void TBrindleFTP::NoteLeftIncomplete(const QString& remoteFile, const QString& f
 }
 
 bool TBrindleFTP::LeftIncomplete(const QString& remoteFile) {
-  const TServerLeftovers left(AccountKey());
-  return !left.CutFiles.isEmpty() && left.CutFiles.contains(InFolder(remoteFile, WorkingFolder()));
+  if (!cutFiles_) cutFiles_ = TServerLeftovers(AccountKey()).CutFiles;
+  return !cutFiles_->isEmpty() && cutFiles_->contains(InFolder(remoteFile, WorkingFolder()));
 }
 
 void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& folder, const QStringList& earlier) {
@@ -502,7 +504,7 @@ void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& fo
   }
   for (const QString& copy : earlier)
     if (copy.startsWith(there) && IsOwnCopyName(copy.mid(there.size()), name) && !doomed.contains(copy)) doomed << copy;
-  left.CutFiles.removeAll(path);
+  if (left.CutFiles.removeAll(path)) cutFiles_.reset();
   const tFtpError error = lastError_;
   {
     TFlagScope quiet(quiet_);

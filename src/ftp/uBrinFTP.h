@@ -89,8 +89,10 @@ class TBrindleFTP : public QObject {
   bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {},
                     bool targetAbsent = false);
   /// What the last PutFileWhole left undone on the server, one sentence a
-  /// line, each naming its file: a folder where the file was to go, a copy
-  /// of its own the server would not delete. Empty when there was nothing;
+  /// line, each naming its file: a folder (or what the server tells nothing
+  /// of) where the file was to go, a copy of its own the server would not
+  /// delete, where the page is while it is not in place, a file left
+  /// incomplete. Empty when there was nothing;
   /// it may be set after a successful upload too. Cleared with the error.
   const QString& UploadProblem() const { return uploadProblem_; }
   /// LastErrorString and UploadProblem together, for a failed upload.
@@ -283,6 +285,9 @@ class TBrindleFTP : public QObject {
   QString uploadProblem_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
+  // The account's files that stores left cut, read once a connection (a
+  // publish asks for every file) and again after this client noted one.
+  std::optional<QStringList> cutFiles_;
 };
 
 /// A name beside a remote file that no other file has, for a copy on its

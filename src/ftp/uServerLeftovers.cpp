@@ -17,7 +17,7 @@ const QLatin1String kCutFiles{"Cut"};
 // An account's key below the settings of Internet sites: the account's own
 // text, with what a key name cannot hold written as %XX.
 QString AccountKeyPath(const QString& account) {
-  return QLatin1Char('\\') + rkProduct + QLatin1Char('\\') + rkInternet + QStringLiteral("\\Leftovers\\") +
+  return QLatin1Char('\\') + rkProduct + QLatin1Char('\\') + rkInternetLeftovers + QLatin1Char('\\') +
          QString::fromLatin1(QUrl::toPercentEncoding(account, "@:"));
 }
 
@@ -25,9 +25,18 @@ QString AccountKeyPath(const QString& account) {
 // it), its text the four fields a line each.
 QString ChoreName(const TServerChore& chore) { return chore.Aside.isEmpty() ? chore.Staged : chore.Aside; }
 
+// A name may hold a line break: within a field it is written %0A, and a
+// "%" as %25.
+QString FieldText(QString field) {
+  return field.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('\n'), QLatin1String("%0A"));
+}
+
+QString FieldOf(const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); }
+
 QString ChoreText(const TServerChore& chore) {
   const QString ours = chore.AsideIsOurs ? QStringLiteral("1") : QStringLiteral("0");
-  return QStringList{chore.Target, chore.Aside, chore.Staged, ours}.join(QLatin1Char('\n'));
+  return QStringList{FieldText(chore.Target), FieldText(chore.Aside), FieldText(chore.Staged), ours}.join(
+      QLatin1Char('\n'));
 }
 
 bool SameChore(const TServerChore& a, const TServerChore& b) {
@@ -58,8 +67,8 @@ TServerLeftovers::TServerLeftovers(const QString& account) : key_(AccountKeyPath
     const QStringList fields = reg.ReadString(name).split(QLatin1Char('\n'));
     if (fields.size() != 4) continue;
     // A page moved aside is put back only where its place is known.
-    TServerChore chore{.Target = fields[0], .Aside = fields[0].isEmpty() ? QString() : fields[1],
-                       .AsideIsOurs = fields[3] != QLatin1String("0"), .Staged = fields[2]};
+    TServerChore chore{.Target = FieldOf(fields[0]), .Aside = fields[0].isEmpty() ? QString() : FieldOf(fields[1]),
+                       .AsideIsOurs = fields[3] != QLatin1String("0"), .Staged = FieldOf(fields[2])};
     if (!chore.Aside.isEmpty() || !chore.Staged.isEmpty()) Chores.append(chore);
   }
   Copies = ValueNames(reg, key_ + QLatin1Char('\\') + kCopies);
