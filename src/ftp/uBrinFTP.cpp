@@ -155,7 +155,7 @@ bool TBrindleFTP::Connect() {
   renameRefused_ = false;
   createRefused_ = false;
   workingFolder_.clear();
-  cutFiles_.reset();
+  leftovers_.reset();
   if (!Run(engine_->FtpServer(), [this] { return engine_->Connect(); })) return false;
   RunPendingChores();
   return true;
@@ -233,7 +233,7 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
   const auto cancelled = [&] { return aborts_ != aborts; };
   // Copies earlier uploads left go once this one is up; one this upload
   // could not delete is not asked for again at once.
-  const QStringList earlier = TServerLeftovers(AccountKey()).Copies;
+  const QStringList earlier = Leftovers().Copies;
   // Where a relative name lies, should a cut file have to be removed over a
   // connection made anew.
   const QString folder = remoteFile.startsWith(QLatin1Char('/')) ? QString() : WorkingFolder();
@@ -372,20 +372,29 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
     if (!chore.Aside.isEmpty() || !chore.Staged.isEmpty()) {
       // The connection dropped: whoever connects first sets the server right.
       {
-        TServerLeftovers left(AccountKey());
+        TServerLeftovers left = Leftovers();
         left.Chores.append(chore);
-        left.Save();
+        SaveLeftovers(left);
       }
       if (!engine_->Connected) {
         const bool refused = renameRefused_;
         if (Connect()) Disconnect();
         renameRefused_ = refused;
       }
+      // A cut file in the page's own place is deleted by no later connection
+      // on the strength of an old record: it stays, named as cut, for the
+      // next upload to replace.
+      TServerLeftovers left = Leftovers();
+      if (chore.Staged == chore.Target && left.RemoveChore(chore)) {
+        SaveLeftovers(left);
+        NoteLeftIncomplete(chore.Target, {});
+      }
     }
     // What waits for the page, whichever connection left it, says where
     // the page is.
-    for (const TServerChore& left : TServerLeftovers(AccountKey()).Chores) {
-      if (chore.Target.isEmpty() || left.Target != chore.Target) continue;
+    const QList<TServerChore> waiting = Leftovers().Chores;
+    for (const TServerChore& left : waiting) {
+      if (chore.Target.isEmpty() || left.Target != chore.Target || left.Staged == left.Target) continue;
       if (!left.Aside.isEmpty()) {
         problems_ << QStringLiteral("The file %1 is on the Internet Site as %2 until Tabrix connects to it again.")
                          .arg(left.Target, left.Aside);
@@ -406,22 +415,22 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
 
 bool TBrindleFTP::RunChore(TServerChore& chore) {
   if (!chore.Aside.isEmpty()) {
-    // The page back first: the old copy, else the new one, whole.
-    bool inPlace = Rename(chore.Aside, chore.Target);
-    if (inPlace) {
+    // The page back first: the old copy, else the new one, whole; a page
+    // put in its place meanwhile stays, as nothing is renamed over it.
+    bool inPlace = FileExists(chore.Target);
+    if (!engine_->Connected) return false;
+    if (!inPlace && Rename(chore.Aside, chore.Target)) {
       chore.Aside.clear();
-    } else {
-      if (!engine_->Connected) return false;
-      inPlace = FileExists(chore.Target);
-      if (!inPlace && !chore.Staged.isEmpty() && Rename(chore.Staged, chore.Target)) {
-        inPlace = true;
-        chore.Staged.clear();
-      }
-      // While the page is in neither place, every copy of it stays.
-      if (!inPlace || !engine_->Connected) return false;
-      if (chore.AsideIsOurs && !RemoveChoreFile(chore.Aside, chore.Folder)) return false;
-      chore.Aside.clear();
+      inPlace = true;
     }
+    if (!inPlace && engine_->Connected && !chore.Staged.isEmpty() && Rename(chore.Staged, chore.Target)) {
+      inPlace = true;
+      chore.Staged.clear();
+    }
+    // While the page is in neither place, every copy of it stays.
+    if (!inPlace || !engine_->Connected) return false;
+    if (!chore.Aside.isEmpty() && chore.AsideIsOurs && !RemoveChoreFile(chore.Aside, chore.Folder)) return false;
+    chore.Aside.clear();
   }
   if (!chore.Staged.isEmpty()) {
     if (!RemoveChoreFile(chore.Staged, chore.Folder)) return false;
@@ -437,8 +446,18 @@ bool TBrindleFTP::RemoveChoreFile(const QString& name, const QString& folder) {
   return engine_->Connected;
 }
 
+const TServerLeftovers& TBrindleFTP::Leftovers() {
+  if (!leftovers_) leftovers_.emplace(AccountKey());
+  return *leftovers_;
+}
+
+void TBrindleFTP::SaveLeftovers(TServerLeftovers& left) {
+  left.Save();
+  leftovers_.reset();
+}
+
 void TBrindleFTP::RunPendingChores() {
-  TServerLeftovers left(AccountKey());
+  TServerLeftovers left = Leftovers();
   if (left.Chores.isEmpty()) return;
   const tFtpError error = lastError_;
   {
@@ -449,9 +468,9 @@ void TBrindleFTP::RunPendingChores() {
   }
   lastError_ = error;
   // What a chore noted meanwhile is kept along with what stays undone.
-  TServerLeftovers now(AccountKey());
+  TServerLeftovers now = Leftovers();
   now.Chores = left.Chores;
-  now.Save();
+  SaveLeftovers(now);
 }
 
 void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
@@ -462,39 +481,38 @@ void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
   if (!IsOwnCopyName(base, base.mid(kOwnCopyPrefixLength))) return NoteLeftIncomplete(name, folder);
   problems_ << CouldNotDeleteText(name);
   // Its own copies go at the file's next upload.
-  if (!path.startsWith(QLatin1Char('/'))) return;
-  TServerLeftovers left(AccountKey());
-  if (left.Copies.contains(path)) return;
+  if (!path.startsWith(QLatin1Char('/')) || Leftovers().Copies.contains(path)) return;
+  TServerLeftovers left = Leftovers();
   left.Copies << path;
-  left.Save();
+  SaveLeftovers(left);
 }
 
 void TBrindleFTP::NoteLeftIncomplete(const QString& remoteFile, const QString& folder) {
   problems_ << QStringLiteral("The file %1 on the Internet Site is incomplete; it is replaced when it is next uploaded.")
                    .arg(remoteFile);
   const QString path = InFolder(remoteFile, folder);
-  if (!path.startsWith(QLatin1Char('/'))) return;
-  cutFiles_.reset();
-  TServerLeftovers left(AccountKey());
-  if (left.CutFiles.contains(path)) return;
+  if (!path.startsWith(QLatin1Char('/')) || Leftovers().CutFiles.contains(path)) return;
+  TServerLeftovers left = Leftovers();
   left.CutFiles << path;
-  left.Save();
+  SaveLeftovers(left);
 }
 
 bool TBrindleFTP::LeftIncomplete(const QString& remoteFile) {
-  if (!cutFiles_) cutFiles_ = TServerLeftovers(AccountKey()).CutFiles;
-  return !cutFiles_->isEmpty() && cutFiles_->contains(InFolder(remoteFile, WorkingFolder()));
+  const QStringList& cut = Leftovers().CutFiles;
+  return !cut.isEmpty() && cut.contains(InFolder(remoteFile, WorkingFolder()));
 }
 
 void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& folder, const QStringList& earlier) {
   const QString path = InFolder(remoteFile, folder);
   if (!path.startsWith(QLatin1Char('/'))) return;
-  TServerLeftovers left(AccountKey());
+  TServerLeftovers left = Leftovers();
+  if (left.Chores.isEmpty() && earlier.isEmpty() && left.CutFiles.isEmpty()) return;
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const QString there = path.left(slash + 1), name = path.mid(slash + 1);
   // The page is in place: what waited to put it back, and every copy of it
   // the program left, can go. Nothing else is touched.
   QStringList doomed;
+  const qsizetype chores = left.Chores.size();
   for (qsizetype i = 0; i < left.Chores.size(); ++i) {
     const TServerChore& chore = left.Chores[i];
     if (chore.Target != path) continue;
@@ -504,7 +522,8 @@ void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& fo
   }
   for (const QString& copy : earlier)
     if (copy.startsWith(there) && IsOwnCopyName(copy.mid(there.size()), name) && !doomed.contains(copy)) doomed << copy;
-  if (left.CutFiles.removeAll(path)) cutFiles_.reset();
+  const bool wasCut = left.CutFiles.removeAll(path) > 0;
+  if (doomed.isEmpty() && !wasCut && left.Chores.size() == chores) return;
   const tFtpError error = lastError_;
   {
     TFlagScope quiet(quiet_);
@@ -518,7 +537,7 @@ void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& fo
     }
   }
   lastError_ = error;
-  left.Save();
+  SaveLeftovers(left);
 }
 
 bool TBrindleFTP::SendCommand(const QString& commandLine) {

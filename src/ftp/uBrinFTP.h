@@ -237,6 +237,10 @@ class TBrindleFTP : public QObject {
   bool RemoveChoreFile(const QString& name, const QString& folder);
   /// Runs the chores that earlier connections to this account left.
   void RunPendingChores();
+  /// What uploads left on the account (see leftovers_).
+  const TServerLeftovers& Leftovers();
+  /// Writes what changed of the account's leftovers.
+  void SaveLeftovers(TServerLeftovers& left);
   /// Notes a file of this client's that the server would not delete.
   void NoteLeftOnServer(const QString& name, const QString& folder);
   /// Notes the target of a store cut short, left on the server as it is.
@@ -285,9 +289,9 @@ class TBrindleFTP : public QObject {
   QString uploadProblem_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
-  // The account's files that stores left cut, read once a connection (a
-  // publish asks for every file) and again after this client noted one.
-  std::optional<QStringList> cutFiles_;
+  // What uploads left on the account, read once a connection (a publish
+  // asks for every file) and again after this client changed it.
+  std::optional<TServerLeftovers> leftovers_;
 };
 
 /// A name beside a remote file that no other file has, for a copy on its

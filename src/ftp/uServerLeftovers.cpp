@@ -80,6 +80,10 @@ TServerLeftovers::TServerLeftovers(const QString& account) : key_(AccountKeyPath
   readCutFiles_ = CutFiles;
 }
 
+bool TServerLeftovers::RemoveChore(const TServerChore& chore) {
+  return Chores.removeIf([&](const TServerChore& c) { return SameChore(c, chore); }) > 0;
+}
+
 void TServerLeftovers::Save() {
   TRegistry reg;
   SaveNames(reg, key_ + QLatin1Char('\\') + kCopies, readCopies_, Copies);

@@ -30,6 +30,9 @@ class TServerLeftovers {
   /// Writes back what changed since it was read. Each name is a value of its
   /// own, so two copies of the program at work on one account keep theirs.
   void Save();
+  /// Takes `chore` (its files and target alike) out of Chores; false when
+  /// it was not there.
+  bool RemoveChore(const TServerChore& chore);
 
   /// Chores with absolute names.
   QList<TServerChore> Chores;
