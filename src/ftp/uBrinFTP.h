@@ -78,8 +78,9 @@ class TBrindleFTP : public QObject {
   /// stays, and the upload fails naming it. With a
   /// `backup` name, the file replaced is kept under it where the server
   /// renames. When the connection drops half-way, the file is put back as
-  /// it was on the next connection to the account (this call makes one at
-  /// once) before anything is deleted. On failure `LastError` says why the
+  /// it was on the next connection to the account, by this process or a
+  /// later one (this call makes one at once), before anything is deleted;
+  /// while neither copy can take the page's place, both stay. On failure `LastError` says why the
   /// upload itself failed; `UploadProblem` names what it could not undo. A
   /// caller that knows from a listing that the server has no such file
   /// (`targetAbsent`) saves the rename: there is nothing to keep whole, and

@@ -720,8 +720,10 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   }
   if (stop_) {
     Note(sent_, remote, origin);
+    // A page the cancel left cut or away from its place is still named.
+    const QString problem = ftp_->UploadProblem();
     ftp_->ClearError();
-    Failed(remote, QStringLiteral("cancelled"));
+    Failed(remote, problem.isEmpty() ? QStringLiteral("cancelled") : QStringLiteral("cancelled\n") + problem);
     return false;
   }
   const QString reason = FtpReason();

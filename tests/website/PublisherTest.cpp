@@ -966,37 +966,51 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
   }
 }
 
-// A page a store cut short and left on the server, where the account could
-// not make it again, is newer than the page it cut: the next only-newer
-// publish sends it all the same.
+// A page a store cut short (or the user cancelled) and left on the server,
+// where the account could not make it again, is named as incomplete, and is
+// newer than the page it cut: the next only-newer publish sends it all the
+// same.
 TEST_F(PublisherTest, AnOnlyNewerPublishReplacesAPageAStoreLeftCut) {
   const QString index = base_ + QStringLiteral("/index.html");
   const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
   WriteFile(index, page);
   SetAge(index, 600);
   file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
-  TFakeFtpServer server;
-  TFakeFileStore store(server);
-  store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
-  store.NoNewNames = true;
-  store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Cut426);
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(server.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
-  ScopedMessageAnswer answers(mrYes);
-  ASSERT_TRUE(Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); }).Sent.isEmpty());
-  const auto cut = store.Files.find(QStringLiteral("index.html"));
-  ASSERT_TRUE(cut != store.Files.end() && cut->second.Data != page && page.startsWith(cut->second.Data));
-  // The server now lets the clock probe make its file; the cut page is the
-  // newest there.
-  store.NoNewNames = false;
-  file_->SetUploadOption(2);
-  const TPublishResult result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
-  EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
-  EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
-  // Sent whole, it is up to date again.
-  EXPECT_TRUE(Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); }).Sent.isEmpty());
+  for (const TFakeFileStore::TFault fault : {TFakeFileStore::TFault::Cut426, TFakeFileStore::TFault::Stall}) {
+    SCOPED_TRACE(int(fault));
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
+    store.NoNewNames = true;
+    store.Break(QStringLiteral("index.html"), fault);
+    file_->SetServer(QStringLiteral("127.0.0.1"));
+    file_->SetPort(server.Port());
+    file_->SetUser(kUser);
+    file_->SetPassword(kPassword);
+    file_->SetUploadOption(0);
+    stop_ = false;
+    ScopedMessageAnswer answers(mrYes);
+    TPublishResult result = Run([&](TWebSitePublisher& p) {
+      store.OnStall = [&p] { p.AbortTransfer(); };
+      return p.UploadSelectedDocuments(index);
+    });
+    ASSERT_TRUE(result.Sent.isEmpty());
+    ASSERT_EQ(result.Failed.size(), 1);
+    EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("index.html on the Internet Site is incomplete")))
+        << result.Failed[0].toStdString();
+    const auto cut = store.Files.find(QStringLiteral("index.html"));
+    ASSERT_TRUE(cut != store.Files.end() && cut->second.Data != page && page.startsWith(cut->second.Data));
+    // The server now lets the clock probe make its file; the cut page is the
+    // newest there.
+    store.NoNewNames = false;
+    file_->SetUploadOption(2);
+    stop_ = false;
+    result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
+    EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
+    EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
+    // Sent whole, it is up to date again.
+    EXPECT_TRUE(Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); }).Sent.isEmpty());
+  }
 }
 
 // The clock probe writes a file of its own, under a name no file on the
