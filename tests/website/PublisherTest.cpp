@@ -107,11 +107,15 @@ class PublisherTest : public FreshRegistryTest {
   void UseServer(const QString& directory) {
     QDir().mkpath(Served());
     ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword)) << ftpd_.Error().toStdString();
+    UseLoopbackPort(ftpd_.Port());
+    file_->SetDirectory(directory);
+  }
+  // The site's server is the one on loopback at `port`, with the test's login.
+  void UseLoopbackPort(quint16 port) {
     file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(ftpd_.Port());
+    file_->SetPort(port);
     file_->SetUser(kUser);
     file_->SetPassword(kPassword);
-    file_->SetDirectory(directory);
   }
   QString Served() const { return TempPath(QStringLiteral("served")); }
   // Every file of the site two hours old and at rest, so that the link
@@ -605,10 +609,7 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
   QFile::remove(base_ + QStringLiteral("/a/page.html"));
   QDir().mkpath(Served());
   ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword, 40 * 1024)) << ftpd_.Error().toStdString();
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(ftpd_.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
+  UseLoopbackPort(ftpd_.Port());
   InstallWebSiteProgressWindow();
   ScopedMessageAnswer answers(mrYes);
   // Cancel as the user would: the progress window's button, once bytes flow.
@@ -637,10 +638,7 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
 // touched: it stays.
 TEST_F(PublisherTest, CancelBeforeTheStoreLeavesTheServersCopy) {
   TFakeFtpServer fake;
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(fake.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
+  UseLoopbackPort(fake.Port());
   std::function<void()> cancel;
   // The server stalls on the type of the first file's store (listings, in
   // text, go on); the user cancels.
@@ -697,10 +695,7 @@ TEST_F(PublisherTest, AFailedOrCancelledUploadLeavesNoCutPageAndTheNextOnlyNewer
     store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
     store.RefuseRenames = c.RefuseRenames;
     store.Break(QStringLiteral("index.html"), c.Fault);
-    file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(server.Port());
-    file_->SetUser(kUser);
-    file_->SetPassword(kPassword);
+    UseLoopbackPort(server.Port());
     stop_ = false;
     ScopedMessageAnswer answers(mrOk);
     TPublishResult result = Run([&](TWebSitePublisher& p) {
@@ -732,10 +727,7 @@ TEST_F(PublisherTest, AFolderTheServerHoldsButCannotListIsPublishedInto) {
   TFakeFileStore store(server);
   store.FailListing = true;
   store.Folders = {QStringLiteral("a"), QStringLiteral("images"), QStringLiteral("docs")};
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(server.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
+  UseLoopbackPort(server.Port());
   ScopedMessageAnswer answers(mrYes);
   const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
   EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
@@ -914,10 +906,7 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
         EXPECT_TRUE(it != store.Files.end() && it->second.Data == data) << name.toStdString();
       }
     };
-    file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(server.Port());
-    file_->SetUser(kUser);
-    file_->SetPassword(kPassword);
+    UseLoopbackPort(server.Port());
     file_->SetUploadOption(c.UploadOption);
     const auto ownCopies = [&] {
       QStringList names;
@@ -983,10 +972,7 @@ TEST_F(PublisherTest, AnOnlyNewerPublishReplacesAPageAStoreLeftCut) {
     store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
     store.NoNewNames = true;
     store.Break(QStringLiteral("index.html"), fault);
-    file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(server.Port());
-    file_->SetUser(kUser);
-    file_->SetPassword(kPassword);
+    UseLoopbackPort(server.Port());
     file_->SetUploadOption(0);
     stop_ = false;
     ScopedMessageAnswer answers(mrYes);
