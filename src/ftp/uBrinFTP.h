@@ -75,12 +75,12 @@ class TBrindleFTP : public QObject {
   /// be made again: it is named as incomplete and remembered, so that the
   /// next upload replaces it. What is in the file's place is moved aside only
   /// when known to be a file: a folder, or what the server does not tell,
-  /// stays, and the upload fails naming it. With a
-  /// `backup` name, the file replaced is kept under it where the server
-  /// renames. When the connection drops half-way, the file is put back as
-  /// it was on the next connection to the account, by this process or a
-  /// later one (this call makes one at once), before anything is deleted;
-  /// while neither copy can take the page's place, both stay. On failure `LastError` says why the
+  /// stays, and the upload fails naming it. With a `backup` name, the file
+  /// replaced is kept under it where the server renames. When the
+  /// connection drops half-way, the file is put back as it was on the next
+  /// connection to the account, by this process or a later one (this call
+  /// makes one at once), before anything is deleted; while neither copy can
+  /// take the page's place, both stay. On failure `LastError` says why the
   /// upload itself failed; `UploadProblem` names what it could not undo. A
   /// caller that knows from a listing that the server has no such file
   /// (`targetAbsent`) saves the rename: there is nothing to keep whole, and
@@ -93,8 +93,8 @@ class TBrindleFTP : public QObject {
   /// line, each naming its file: a folder (or what the server tells nothing
   /// of) where the file was to go, a copy of its own the server would not
   /// delete, where the page is while it is not in place, a file left
-  /// incomplete. Empty when there was nothing;
-  /// it may be set after a successful upload too. Cleared with the error.
+  /// incomplete. Empty when there was nothing; it may be set after a
+  /// successful upload too. Cleared with the error.
   const QString& UploadProblem() const { return uploadProblem_; }
   /// LastErrorString and UploadProblem together, for a failed upload.
   QString UploadFailureText() const;
