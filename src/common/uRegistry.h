@@ -318,6 +318,8 @@ inline constexpr QLatin1String rvDownloadURL{"DownloadURL"};
 inline constexpr QLatin1String rvTabrixPath{"TabrixPath"};
 inline constexpr QLatin1String rvTabrixLinkURL{"TabrixLinkURL"};
 inline constexpr QLatin1String rvTabrixLinkImage{"TabrixLinkImage"};
+// What uploads left on each FTP account for a later connection to set right.
+inline constexpr QLatin1String rkInternetLeftovers{"Internet\\Leftovers"};
 
 // The keys of one user toolbar below "Config\Toolbars" and of one of its
 // buttons below that: the prefix followed by the number in decimal.

@@ -44,6 +44,23 @@ QString FolderInPlaceText(const QString& remoteFile) {
   return QStringLiteral("Cannot upload %1 because a folder of this name already exists.").arg(remoteFile);
 }
 
+QString CouldNotDeleteText(const QString& name) {
+  return QStringLiteral("Tabrix could not delete %1 from the Internet Site.").arg(name);
+}
+
+QString UnknownInPlaceText(const QString& remoteFile) {
+  return QStringLiteral("Cannot upload %1 because the Internet Site does not tell whether what it holds of this name "
+                        "is a file; it was left as it is.")
+      .arg(remoteFile);
+}
+
+// The folder a remote name lies in ("" for the current one) and its last part.
+std::pair<QString, QString> SplitRemoteName(const QString& name) {
+  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return {QString(), name};
+  return {slash == 0 ? QStringLiteral("/") : name.left(slash), name.mid(slash + 1)};
+}
+
 // The program's clock of remote changes, and its mark of the last change
 // each server and account saw from any client (the GUI thread's alone).
 quint64& ChangeClock() {
@@ -136,7 +153,9 @@ bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start
 
 bool TBrindleFTP::Connect() {
   renameRefused_ = false;
+  createRefused_ = false;
   workingFolder_.clear();
+  leftovers_.reset();
   if (!Run(engine_->FtpServer(), [this] { return engine_->Connect(); })) return false;
   RunPendingChores();
   return true;
@@ -214,7 +233,7 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
   const auto cancelled = [&] { return aborts_ != aborts; };
   // Copies earlier uploads left go once this one is up; one this upload
   // could not delete is not asked for again at once.
-  const QStringList earlier = CopiesLeft().value(AccountKey());
+  const QStringList earlier = Leftovers().Copies;
   // Where a relative name lies, should a cut file have to be removed over a
   // connection made anew.
   const QString folder = remoteFile.startsWith(QLatin1Char('/')) ? QString() : WorkingFolder();
@@ -223,15 +242,16 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
     bool refusedOutright = false;
     if (!PutStaged(localFile, staged, refusedOutright)) {
       if (!refusedOutright || cancelled()) {
-        if (StoreReached()) CleanUp({.Staged = staged}, folder);
+        if (StoreReached()) CleanUp({.Target = remoteFile, .Staged = staged}, folder);
         subject_ = remoteFile;
         return false;
       }
       // The account may replace files but not make new names: nothing was
       // stored, and the file goes up directly as where renames are refused.
       renameRefused_ = true;
+      createRefused_ = true;
     } else if (cancelled()) {
-      CleanUp({.Staged = staged}, folder);
+      CleanUp({.Target = remoteFile, .Staged = staged}, folder);
       lastError_ = errCanceled;
       return false;
     } else {
@@ -243,24 +263,32 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
         // A server that refuses renames is no failure of the upload.
         TFlagScope quiet(quiet_);
         // Only a file is kept as the backup: a folder of that name stays.
-        backedUp = !backup.isEmpty() && FileExists(remoteFile) &&
-                   RenameRemoteOver(*this, remoteFile, backup) == TRenameOver::Renamed;
+        if (!backup.isEmpty() && FileExists(remoteFile)) {
+          QString oldBackup;
+          const TRenameOver kept = RenameRemoteOver(*this, remoteFile, backup, &oldBackup);
+          backedUp = kept == TRenameOver::Renamed || kept == TRenameOver::RenamedOldKept;
+          if (kept == TRenameOver::RenamedOldKept) NoteLeftOnServer(oldBackup, folder);
+        }
         renamed = RenameRemoteOver(*this, staged, remoteFile, &aside);
       }
-      if (renamed == TRenameOver::Renamed) {
-        RemoveCopiesLeftOf(remoteFile, folder, earlier);
+      if (renamed == TRenameOver::Renamed || renamed == TRenameOver::RenamedOldKept) {
+        if (renamed == TRenameOver::RenamedOldKept) NoteLeftOnServer(aside, folder);
+        SettleLeftoversOf(remoteFile, folder, earlier);
         return true;
       }
       const tFtpError why = cancelled() ? errCanceled : quietError_;
+      const bool leftInPlace = renamed == TRenameOver::TargetIsFolder || renamed == TRenameOver::TargetUnknown;
       TServerChore chore{.Target = remoteFile, .Aside = aside, .Staged = staged};
-      if (backedUp && aside.isEmpty()) {
+      if (backedUp && chore.Aside.isEmpty()) {
         chore.Aside = backup;
         chore.AsideIsOurs = false;
       }
       CleanUp(chore, folder);
-      lastError_ = why;
-      if (renamed == TRenameOver::TargetIsFolder) {
-        problems_.prepend(FolderInPlaceText(remoteFile));
+      // What the checks of the target met is no failure of the upload.
+      lastError_ = leftInPlace && !cancelled() ? errNone : why;
+      if (leftInPlace) {
+        problems_.prepend(renamed == TRenameOver::TargetIsFolder ? FolderInPlaceText(remoteFile)
+                                                                  : UnknownInPlaceText(remoteFile));
         return false;
       }
       // Only a refusal (no error, the connection up) says the server does not
@@ -274,10 +302,17 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
     return false;
   }
   if (PutFile(localFile, remoteFile)) {
-    RemoveCopiesLeftOf(remoteFile, folder, earlier);
+    SettleLeftoversOf(remoteFile, folder, earlier);
     return true;
   }
-  if (StoreReached()) CleanUp({.Staged = remoteFile}, folder);
+  if (!StoreReached()) return false;
+  // Where the name could not be made again, the cut file is the page's
+  // only place: it stays, and the next upload replaces it.
+  if (createRefused_ && !targetAbsent) {
+    NoteLeftIncomplete(remoteFile, folder);
+  } else {
+    CleanUp({.Target = remoteFile, .Staged = remoteFile}, folder);
+  }
   return false;
 }
 
@@ -310,16 +345,6 @@ bool TBrindleFTP::PutStaged(const QString& localFile, const QString& staged, boo
   return stored;
 }
 
-QHash<QString, QList<TBrindleFTP::TServerChore>>& TBrindleFTP::PendingChores() {
-  static QHash<QString, QList<TServerChore>> chores;
-  return chores;
-}
-
-QHash<QString, QStringList>& TBrindleFTP::CopiesLeft() {
-  static QHash<QString, QStringList> copies;
-  return copies;
-}
-
 QString TBrindleFTP::AccountKey() const {
   return engine_->UserName + QLatin1Char('@') + engine_->FtpServer() + QLatin1Char(':') +
          QString::number(engine_->FtpPort);
@@ -346,19 +371,38 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
     if (chore.Target.isEmpty()) chore.Aside.clear();
     if (!chore.Aside.isEmpty() || !chore.Staged.isEmpty()) {
       // The connection dropped: whoever connects first sets the server right.
-      PendingChores()[AccountKey()].append(chore);
+      {
+        TServerLeftovers left = Leftovers();
+        left.Chores.append(chore);
+        SaveLeftovers(left);
+      }
       if (!engine_->Connected) {
         const bool refused = renameRefused_;
         if (Connect()) Disconnect();
         renameRefused_ = refused;
       }
+      // A cut file in the page's own place is deleted by no later connection
+      // on the strength of an old record: it stays, named as cut, for the
+      // next upload to replace.
+      TServerLeftovers left = Leftovers();
+      if (chore.Staged == chore.Target && left.RemoveChore(chore)) {
+        SaveLeftovers(left);
+        NoteLeftIncomplete(chore.Target, {});
+      }
     }
-    for (const TServerChore& left : PendingChores().value(AccountKey())) {
-      if (left.Target == chore.Target && left.Aside == chore.Aside && left.Staged == chore.Staged) {
-        if (!left.Aside.isEmpty())
-          problems_ << QStringLiteral("The file %1 is on the Internet Site as %2 until Tabrix connects to it again.")
-                           .arg(left.Target, left.Aside);
-        if (!left.Staged.isEmpty()) NoteLeftOnServer(left.Staged, {});
+    // What waits for the page, whichever connection left it, says where
+    // the page is.
+    const QList<TServerChore> waiting = Leftovers().Chores;
+    for (const TServerChore& left : waiting) {
+      if (chore.Target.isEmpty() || left.Target != chore.Target || left.Staged == left.Target) continue;
+      if (!left.Aside.isEmpty()) {
+        problems_ << QStringLiteral("The file %1 is on the Internet Site as %2 until Tabrix connects to it again.")
+                         .arg(left.Target, left.Aside);
+        if (!left.Staged.isEmpty())
+          problems_ << QStringLiteral("The new %1 is on the Internet Site as %2 until Tabrix connects to it again.")
+                           .arg(left.Target, left.Staged);
+      } else if (!left.Staged.isEmpty()) {
+        NoteLeftOnServer(left.Staged, {});
       }
     }
   }
@@ -371,28 +415,28 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
 
 bool TBrindleFTP::RunChore(TServerChore& chore) {
   if (!chore.Aside.isEmpty()) {
-    // The page back first: the old copy, else the new one, whole.
-    if (Rename(chore.Aside, chore.Target)) {
-      chore.Aside.clear();
-    } else if (engine_->Connected) {
-      const bool targetThere = FileExists(chore.Target);
-      const bool stagedPlaced = !targetThere && !chore.Staged.isEmpty() && Rename(chore.Staged, chore.Target);
-      if (stagedPlaced) chore.Staged.clear();
-      if (targetThere || stagedPlaced) {
-        if (chore.AsideIsOurs && !RemoveChoreFile(chore.Aside, chore.Folder)) return false;
-        chore.Aside.clear();
-      } else if (engine_->Connected && !FileExists(chore.Aside)) {
-        chore.Aside.clear();  // nothing is left to put back
-      }
-    }
+    // The page back first: the old copy, else the new one, whole; a page
+    // put in its place meanwhile stays, as nothing is renamed over it.
+    bool inPlace = FileExists(chore.Target);
     if (!engine_->Connected) return false;
+    if (!inPlace && Rename(chore.Aside, chore.Target)) {
+      chore.Aside.clear();
+      inPlace = true;
+    }
+    if (!inPlace && engine_->Connected && !chore.Staged.isEmpty() && Rename(chore.Staged, chore.Target)) {
+      inPlace = true;
+      chore.Staged.clear();
+    }
+    // While the page is in neither place, every copy of it stays.
+    if (!inPlace || !engine_->Connected) return false;
+    if (!chore.Aside.isEmpty() && chore.AsideIsOurs && !RemoveChoreFile(chore.Aside, chore.Folder)) return false;
+    chore.Aside.clear();
   }
   if (!chore.Staged.isEmpty()) {
     if (!RemoveChoreFile(chore.Staged, chore.Folder)) return false;
     chore.Staged.clear();
   }
-  // A page that has neither come back nor been replaced waits for the next try.
-  return chore.Aside.isEmpty();
+  return true;
 }
 
 bool TBrindleFTP::RemoveChoreFile(const QString& name, const QString& folder) {
@@ -402,64 +446,98 @@ bool TBrindleFTP::RemoveChoreFile(const QString& name, const QString& folder) {
   return engine_->Connected;
 }
 
+const TServerLeftovers& TBrindleFTP::Leftovers() {
+  if (!leftovers_) leftovers_.emplace(AccountKey());
+  return *leftovers_;
+}
+
+void TBrindleFTP::SaveLeftovers(TServerLeftovers& left) {
+  left.Save();
+  leftovers_.reset();
+}
+
 void TBrindleFTP::RunPendingChores() {
-  const auto it = PendingChores().find(AccountKey());
-  if (it == PendingChores().end()) return;
-  QList<TServerChore> chores = *it;
-  PendingChores().erase(it);
+  TServerLeftovers left = Leftovers();
+  if (left.Chores.isEmpty()) return;
   const tFtpError error = lastError_;
   {
     TFlagScope quiet(quiet_);
-    for (qsizetype i = 0; i < chores.size(); ++i) {
-      if (RunChore(chores[i])) chores.removeAt(i--);
+    for (qsizetype i = 0; i < left.Chores.size(); ++i) {
+      if (RunChore(left.Chores[i])) left.Chores.removeAt(i--);
     }
   }
   lastError_ = error;
-  if (!chores.isEmpty()) PendingChores()[AccountKey()] += chores;
+  // What a chore noted meanwhile is kept along with what stays undone.
+  TServerLeftovers now = Leftovers();
+  now.Chores = left.Chores;
+  SaveLeftovers(now);
 }
 
 void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
-  problems_ << QStringLiteral("Tabrix could not delete %1 from the Internet Site.").arg(name);
-  // Its own copies go at the file's next upload; a cut page is replaced by it.
   const QString path = InFolder(name, folder);
-  if (!path.startsWith(QLatin1Char('/')) || !path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1String("~tx")))
-    return;
-  QStringList& copies = CopiesLeft()[AccountKey()];
-  if (!copies.contains(path)) copies << path;
+  const QString base = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  // A chore's file that is none of the program's copies is a page a direct
+  // store cut short.
+  if (!IsOwnCopyName(base, base.mid(kOwnCopyPrefixLength))) return NoteLeftIncomplete(name, folder);
+  problems_ << CouldNotDeleteText(name);
+  // Its own copies go at the file's next upload.
+  if (!path.startsWith(QLatin1Char('/')) || Leftovers().Copies.contains(path)) return;
+  TServerLeftovers left = Leftovers();
+  left.Copies << path;
+  SaveLeftovers(left);
 }
 
-void TBrindleFTP::NoteCopiesLeft(const QString& remoteFile, const QStringList& names) {
-  if (names.isEmpty()) return;
-  const QString path = InFolder(remoteFile, WorkingFolder());
-  if (!path.startsWith(QLatin1Char('/'))) return;
-  const QString there = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-  QStringList& copies = CopiesLeft()[AccountKey()];
-  for (const QString& name : names)
-    if (!copies.contains(there + name)) copies << there + name;
-}
-
-void TBrindleFTP::RemoveCopiesLeftOf(const QString& remoteFile, const QString& folder, const QStringList& earlier) {
-  if (earlier.isEmpty()) return;
+void TBrindleFTP::NoteLeftIncomplete(const QString& remoteFile, const QString& folder) {
+  problems_ << QStringLiteral("The file %1 on the Internet Site is incomplete; it is replaced when it is next uploaded.")
+                   .arg(remoteFile);
   const QString path = InFolder(remoteFile, folder);
+  if (!path.startsWith(QLatin1Char('/')) || Leftovers().CutFiles.contains(path)) return;
+  TServerLeftovers left = Leftovers();
+  left.CutFiles << path;
+  SaveLeftovers(left);
+}
+
+bool TBrindleFTP::LeftIncomplete(const QString& remoteFile) {
+  const QStringList& cut = Leftovers().CutFiles;
+  return !cut.isEmpty() && cut.contains(InFolder(remoteFile, WorkingFolder()));
+}
+
+void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& folder, const QStringList& earlier) {
+  const QString path = InFolder(remoteFile, folder);
+  if (!path.startsWith(QLatin1Char('/'))) return;
+  TServerLeftovers left = Leftovers();
+  if (left.Chores.isEmpty() && earlier.isEmpty() && left.CutFiles.isEmpty()) return;
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const QString there = path.left(slash + 1), name = path.mid(slash + 1);
+  // The page is in place: what waited to put it back, and every copy of it
+  // the program left, can go. Nothing else is touched.
+  QStringList doomed;
+  const qsizetype chores = left.Chores.size();
+  for (qsizetype i = 0; i < left.Chores.size(); ++i) {
+    const TServerChore& chore = left.Chores[i];
+    if (chore.Target != path) continue;
+    if (!chore.Aside.isEmpty() && chore.AsideIsOurs) doomed << chore.Aside;
+    if (!chore.Staged.isEmpty() && chore.Staged != path) doomed << chore.Staged;
+    left.Chores.removeAt(i--);
+  }
+  for (const QString& copy : earlier)
+    if (copy.startsWith(there) && IsOwnCopyName(copy.mid(there.size()), name) && !doomed.contains(copy)) doomed << copy;
+  const bool wasCut = left.CutFiles.removeAll(path) > 0;
+  if (doomed.isEmpty() && !wasCut && left.Chores.size() == chores) return;
   const tFtpError error = lastError_;
-  QStringList removed;
   {
     TFlagScope quiet(quiet_);
-    for (const QString& copy : earlier) {
-      if (!copy.startsWith(there) || !IsOwnCopyName(copy.mid(there.size()), name)) continue;
+    for (const QString& copy : doomed) {
       if (DeleteFile(copy) || (engine_->Connected && !FileExists(copy))) {
-        removed << copy;
+        left.Copies.removeAll(copy);
       } else {
-        NoteLeftOnServer(copy, {});
+        problems_ << CouldNotDeleteText(copy);
+        if (!left.Copies.contains(copy)) left.Copies << copy;
       }
     }
   }
   lastError_ = error;
-  QStringList& copies = CopiesLeft()[AccountKey()];
-  for (const QString& copy : removed) copies.removeAll(copy);
-  if (copies.isEmpty()) CopiesLeft().remove(AccountKey());
+  SaveLeftovers(left);
 }
 
 bool TBrindleFTP::SendCommand(const QString& commandLine) {
@@ -473,17 +551,68 @@ bool TBrindleFTP::Chmod(const QString& fileName, const QString& mode) {
 // Asks by changing into the folder and back: listing it would answer "no"
 // for an empty folder, and "yes" for a file on some servers.
 bool TBrindleFTP::DirExists(const QString& name) {
-  bool found = false;
-  {
-    TFlagScope quiet(quiet_);
-    const QString back = engine_->GetPWD();
-    if (!back.isEmpty() && ChangeDir(name)) {
-      found = true;
-      ChangeDir(back);
-    }
-  }
+  const bool found = Enters(name).value_or(false);
   lastError_ = errNone;
   return found;
+}
+
+std::optional<bool> TBrindleFTP::Enters(const QString& name) {
+  TFlagScope quiet(quiet_);
+  // Without the folder to come back to, the client stays where it is.
+  const QString back = WorkingFolder();
+  if (!back.startsWith(QLatin1Char('/'))) return std::nullopt;
+  if (!ChangeDir(name)) return false;
+  ChangeDir(back);
+  return true;
+}
+
+bool TBrindleFTP::AnswersAsFile(const QString& name) {
+  if (!engine_->Connected) return false;
+  TFlagScope quiet(quiet_);
+  return SendCommand(QStringLiteral("MDTM ") + name) ||
+         (engine_->Connected && SendCommand(QStringLiteral("SIZE ") + name));
+}
+
+TBrindleFTP::TRemoteKind TBrindleFTP::ListedKind(const QString& name) {
+  const auto [folder, base] = SplitRemoteName(name);
+  const QString saved = engine_->Filter;
+  engine_->Filter = folder;
+  bool listed = false;
+  {
+    TFlagScope quiet(quiet_);
+    listed = List();
+  }
+  engine_->Filter = saved;
+  lastError_ = errNone;
+  if (!listed) return TRemoteKind::Unknown;
+  if (engine_->FileNames.contains(base)) return TRemoteKind::File;
+  if (engine_->DirNames.contains(base)) return TRemoteKind::Folder;
+  return TRemoteKind::Unknown;
+}
+
+// A server may answer MDTM for a folder, or let a client "into" a file:
+// where the two say the same, or nothing, the folder's listing decides.
+TBrindleFTP::TRemoteKind TBrindleFTP::KindOf(const QString& name, bool listingFirst) {
+  // A question refused on the way (a PWD, say) is no failure of the caller's.
+  const tFtpError quietBefore = quietError_;
+  struct TRestore {
+    TBrindleFTP& ftp;
+    tFtpError error;
+    ~TRestore() {
+      if (ftp.engine_->Connected) ftp.quietError_ = error;
+    }
+  } restore{*this, quietBefore};
+  if (listingFirst) {
+    if (const TRemoteKind listed = ListedKind(name); listed != TRemoteKind::Unknown) return listed;
+    if (!engine_->Connected) return TRemoteKind::Unknown;
+  }
+  const bool fileSaid = AnswersAsFile(name);
+  const std::optional<bool> entered = engine_->Connected ? Enters(name) : std::nullopt;
+  lastError_ = errNone;
+  if (fileSaid && entered != true) return TRemoteKind::File;
+  if (!fileSaid && entered == true) return TRemoteKind::Folder;
+  if (listingFirst || !engine_->Connected) return TRemoteKind::Unknown;
+  return ListedKind(name);
 }
 
 // Asks for the file's modification time, which servers give for files and
@@ -495,19 +624,10 @@ bool TBrindleFTP::FileExists(const QString& name) {
     found = SendCommand(QStringLiteral("MDTM ") + name);
     const QString code = engine_->LastReply().left(3);
     if (!found && engine_->Connected && (code == QLatin1String("500") || code == QLatin1String("502")))
-      found = ListedFileExists(name);
+      found = ListedKind(name) == TRemoteKind::File;
   }
   lastError_ = errNone;
   return found;
-}
-
-bool TBrindleFTP::ListedFileExists(const QString& name) {
-  const QString saved = engine_->Filter;
-  engine_->Filter = name;
-  const bool listed = List();
-  engine_->Filter = saved;
-  const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-  return listed && engine_->FileNames.contains(base);
 }
 
 void TBrindleFTP::Disconnect() { engine_->Disconnect(); }
@@ -623,11 +743,31 @@ bool IsOwnCopyName(const QString& name, const QString& fileName) {
          pattern.match(name).hasMatch();
 }
 
+namespace {
+
+// Undoes a move aside of what proved not to be the page: the new file goes
+// back to `from` and what was moved to its place again.
+TRenameOver PutBackAside(TBrindleFTP& ftp, const QString& from, const QString& to, const QString& aside,
+                         TBrindleFTP::TRemoteKind kind, QString* strandedAside) {
+  if (ftp.Rename(to, from) && ftp.Rename(aside, to))
+    return kind == TBrindleFTP::TRemoteKind::Folder ? TRenameOver::TargetIsFolder : TRenameOver::TargetUnknown;
+  if (strandedAside) *strandedAside = aside;
+  return TRenameOver::Broken;
+}
+
+}  // namespace
+
 TRenameOver RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to, QString* strandedAside) {
+  using TKind = TBrindleFTP::TRemoteKind;
   if (ftp.Rename(from, to)) return TRenameOver::Renamed;
   if (ftp.LastError() == errCanceled || !ftp.Connected()) return TRenameOver::Broken;
-  // A folder in the way is never moved aside, whatever it holds.
-  if (ftp.DirExists(to)) return TRenameOver::TargetIsFolder;
+  // Only what is known to be a file is moved aside: a folder stays, whatever
+  // it holds, and so does what the server tells nothing of.
+  const TKind kind = ftp.KindOf(to);
+  if (kind != TKind::File) {
+    if (!ftp.Connected()) return TRenameOver::Broken;
+    return kind == TKind::Folder ? TRenameOver::TargetIsFolder : TRenameOver::TargetUnknown;
+  }
   const QString aside = RemoteNameBeside(to);
   if (!ftp.Rename(to, aside)) {
     if (ftp.Connected()) return TRenameOver::Refused;
@@ -636,8 +776,13 @@ TRenameOver RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QStrin
     return TRenameOver::Broken;
   }
   if (ftp.Rename(from, to)) {
-    ftp.DeleteFile(aside);
-    return TRenameOver::Renamed;
+    if (ftp.DeleteFile(aside)) return TRenameOver::Renamed;
+    // The server keeps what was moved: the old page, or what only looked
+    // like one to it (a folder it would not delete).
+    const TKind moved = ftp.Connected() ? ftp.KindOf(aside, true) : TKind::File;
+    if (moved != TKind::File && ftp.Connected()) return PutBackAside(ftp, from, to, aside, moved, strandedAside);
+    if (strandedAside) *strandedAside = aside;
+    return TRenameOver::RenamedOldKept;
   }
   const bool broken = ftp.LastError() == errCanceled || !ftp.Connected();
   if (!ftp.Rename(aside, to) && strandedAside) *strandedAside = aside;

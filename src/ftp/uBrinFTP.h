@@ -6,6 +6,7 @@
 // `LastErrorString`.
 
 #include "ftp/Ftp.h"
+#include "ftp/uServerLeftovers.h"
 
 #include <QHash>
 #include <QObject>
@@ -66,41 +67,55 @@ class TBrindleFTP : public QObject {
   bool PutFile(const QString& localFile, const QString& remoteFile);
   /// Uploads so that no cut or empty file is left where a whole one was:
   /// the file goes up under a name of its own beside `remoteFile` and is
-  /// renamed over it once whole. Where the server refuses renames, or
-  /// refuses outright to store a new name (learnt once a connection), it is
+  /// renamed over it once whole. Where the server refuses renames it is
   /// stored directly, and what a failed or cancelled store wrote is deleted,
-  /// so the server holds the file as it was, or none. A folder in the
-  /// file's place is never moved: the upload fails and says so. With a
-  /// `backup` name, the file replaced is kept under it where the server
-  /// renames. When the connection drops half-way, the file is put back as
-  /// it was on the next connection to the account (this call makes one at
-  /// once) before anything is deleted. On failure `LastError` says why the
+  /// so the server holds the file as it was, or none. Where the server
+  /// refuses outright to store a new name (learnt once a connection) it is
+  /// stored directly too, but a cut file is never deleted, as it could not
+  /// be made again: it is named as incomplete and remembered, so that the
+  /// next upload replaces it. What is in the file's place is moved aside only
+  /// when known to be a file: a folder, or what the server does not tell,
+  /// stays, and the upload fails naming it. With a `backup` name, the file
+  /// replaced is kept under it where the server renames. When the
+  /// connection drops half-way, the file is put back as it was on the next
+  /// connection to the account, by this process or a later one (this call
+  /// makes one at once), before anything is deleted; while neither copy can
+  /// take the page's place, both stay. On failure `LastError` says why the
   /// upload itself failed; `UploadProblem` names what it could not undo. A
   /// caller that knows from a listing that the server has no such file
   /// (`targetAbsent`) saves the rename: there is nothing to keep whole, and
   /// a failed store is removed all the same. A successful upload removes
-  /// the copies of the file that earlier uploads could not delete.
+  /// the copies of the file that earlier uploads (of any process) could not
+  /// delete, and only those.
   bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {},
                     bool targetAbsent = false);
   /// What the last PutFileWhole left undone on the server, one sentence a
-  /// line, each naming its file: a folder where the file was to go, a copy
-  /// of its own the server would not delete. Empty when there was nothing;
-  /// it may be set after a successful upload too. Cleared with the error.
+  /// line, each naming its file: a folder (or what the server tells nothing
+  /// of) where the file was to go, a copy of its own the server would not
+  /// delete, where the page is while it is not in place, a file left
+  /// incomplete. Empty when there was nothing; it may be set after a
+  /// successful upload too. Cleared with the error.
   const QString& UploadProblem() const { return uploadProblem_; }
   /// LastErrorString and UploadProblem together, for a failed upload.
   QString UploadFailureText() const;
-  /// Tells of copies of `remoteFile` beside it (names a listing gave) that
-  /// an earlier upload left: the next successful upload of it removes them.
-  void NoteCopiesLeft(const QString& remoteFile, const QStringList& names);
+  /// Whether an earlier store of `remoteFile` was cut short and left the
+  /// file incomplete on the server (until an upload of it succeeds).
+  bool LeftIncomplete(const QString& remoteFile);
   /// Uploads `LocalFile` to `RemoteFile` as set.
   bool Put();
   /// Sends one raw command line; false when the server refuses it.
   bool SendCommand(const QString& commandLine);
   /// "SITE chmod MODE NAME", the mode as three octal digits.
   bool Chmod(const QString& fileName, const QString& mode);
-  /// Whether the server has that folder (the current folder is kept).
-  /// Reports no error whatever happens.
+  /// Whether the server has that folder (the current folder is kept):
+  /// false when it is not known to be one. Reports no error whatever happens.
   bool DirExists(const QString& name);
+  enum class TRemoteKind { File, Folder, Unknown };
+  /// What the server holds under `name`, from what it says of it: a time or
+  /// a size, whether it can be entered, and, where those disagree or say
+  /// nothing (or `listingFirst`), the kind its folder's listing gives.
+  /// Unknown when nothing settles it, or nothing is there. Reports no error.
+  TRemoteKind KindOf(const QString& name, bool listingFirst = false);
   /// Whether the server has that file (a folder does not count). Reports no
   /// error whatever happens.
   bool FileExists(const QString& name);
@@ -205,19 +220,8 @@ class TBrindleFTP : public QObject {
   void Completed();
   void EngineInfo(int info, const QString& addInfo);
   void EngineError(tFtpError error, const QString& addInfo);
-  bool ListedFileExists(const QString& name);
   /// The server's current folder, asked only when not known.
   QString WorkingFolder();
-  /// What an upload cut short leaves for the server to be set right: the
-  /// page to put back from where it was moved aside, and a file of this
-  /// client's to delete. Names are absolute once the folder is known.
-  struct TServerChore {
-    QString Target;  // where the page belongs
-    QString Aside;   // where the page was moved; empty when it was not
-    bool AsideIsOurs = true;  // a copy of this client's, not the user's backup
-    QString Staged;  // this client's file to delete; empty when none
-    QString Folder;  // where relative names lie; empty when not known
-  };
   /// Stores the staged copy; a refusal of the store outright is held back
   /// from OnFtpInfo and told in `refusedOutright`.
   bool PutStaged(const QString& localFile, const QString& staged, bool& refusedOutright);
@@ -234,15 +238,26 @@ class TBrindleFTP : public QObject {
   bool RemoveChoreFile(const QString& name, const QString& folder);
   /// Runs the chores that earlier connections to this account left.
   void RunPendingChores();
-  /// The chores left undone, and the copies servers would not delete
-  /// (absolute names), by account, for every client of the process.
-  static QHash<QString, QList<TServerChore>>& PendingChores();
-  static QHash<QString, QStringList>& CopiesLeft();
+  /// What uploads left on the account (see leftovers_).
+  const TServerLeftovers& Leftovers();
+  /// Writes what changed of the account's leftovers.
+  void SaveLeftovers(TServerLeftovers& left);
   /// Notes a file of this client's that the server would not delete.
   void NoteLeftOnServer(const QString& name, const QString& folder);
-  /// Deletes this client's copies of `remoteFile` among `earlier`, the
-  /// copies earlier uploads left.
-  void RemoveCopiesLeftOf(const QString& remoteFile, const QString& folder, const QStringList& earlier);
+  /// Notes the target of a store cut short, left on the server as it is.
+  void NoteLeftIncomplete(const QString& remoteFile, const QString& folder);
+  /// Once `remoteFile` went up whole: deletes the program's copies of it
+  /// among `earlier` (those kept before this upload) and ends the chores
+  /// that wait on it.
+  void SettleLeftoversOf(const QString& remoteFile, const QString& folder, const QStringList& earlier);
+  /// Whether `name` answers MDTM or SIZE, as servers do for files.
+  bool AnswersAsFile(const QString& name);
+  /// Whether the server lets the client into `name` (and back); nothing
+  /// when no way back is known.
+  std::optional<bool> Enters(const QString& name);
+  /// The kind of `name` in its folder's listing; Unknown when the listing
+  /// fails or does not hold it as a file or a folder.
+  TRemoteKind ListedKind(const QString& name);
   /// The account's key for what is kept between connections.
   QString AccountKey() const;
   /// Whether the last operation was a store refused outright (5xx, nothing written).
@@ -264,6 +279,9 @@ class TBrindleFTP : public QObject {
   quint64 aborts_ = 0;
   // This connection's server refuses renames, or stores of new names.
   bool renameRefused_ = false;
+  // This connection's server refuses stores of new names: a cut file could
+  // not be made again.
+  bool createRefused_ = false;
   // A refusal held back while the staged copy is stored.
   bool holdRefusals_ = false;
   std::optional<std::pair<int, QString>> heldRefusal_;
@@ -272,6 +290,9 @@ class TBrindleFTP : public QObject {
   QString uploadProblem_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
+  // What uploads left on the account, read once a connection (a publish
+  // asks for every file) and again after this client changed it.
+  std::optional<TServerLeftovers> leftovers_;
 };
 
 /// A name beside a remote file that no other file has, for a copy on its
@@ -286,18 +307,21 @@ inline constexpr int kOwnCopyPrefixLength = 12;
 
 enum class TRenameOver {
   Renamed,
+  RenamedOldKept,  ///< renamed; the old `to` stays under the aside name, which the server would not delete
   Refused,         ///< the server refused; both files are as they were
   TargetIsFolder,  ///< `to` is a folder: nothing was moved
+  TargetUnknown,   ///< nothing says `to` is a file: nothing was moved
   Broken           ///< cancelled, or the connection failed on the way
 };
 
 /// Puts the remote file `from` in place of `to`, for servers that refuse to
 /// rename over an existing file as well as for those that allow it. The old
 /// `to` is moved aside rather than deleted, and comes back when `from`
-/// cannot take its place: nothing on the server is lost on the way. A
-/// folder named `to` is never moved. Where the page moved aside could not
-/// come back (the connection broke), `strandedAside` gets its name.
-TRenameOver RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to,
-                             QString* strandedAside = nullptr);
+/// cannot take its place: nothing on the server is lost on the way. Only
+/// what is known to be a file is moved aside; should what was moved prove
+/// not to be one when it will not be deleted, it goes back. `aside` gets
+/// the aside name where the old `to` stays there: the server kept it, or it
+/// could not come back (the connection broke).
+TRenameOver RenameRemoteOver(TBrindleFTP& ftp, const QString& from, const QString& to, QString* aside = nullptr);
 
 }  // namespace tabrix

@@ -36,8 +36,6 @@ struct TWebSitePublisher::TRemoteFolder {
   QHash<QString, TItem> Items;
   // The server answered with a listing: a name it lacks is not there.
   bool Listed = false;
-  // Copies of a file that earlier uploads of it left, by the file's name.
-  QHash<QString, QStringList> CopiesLeft;
 };
 
 namespace {
@@ -691,7 +689,8 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
       send = yesToAll_ || ConfirmRemoteOverwrite(remote);
       break;
     case 2:
-      send = IsLocalFileNewer(origin, remote);
+      // A copy an earlier store left cut is newer than the page it cut.
+      send = ftp_->LeftIncomplete(remote) || IsLocalFileNewer(origin, remote);
       // Not newer now, not newer when the next page links it.
       if (!send) {
         Note(kept_, remote, origin);
@@ -710,7 +709,6 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   // listing that failed tells nothing.
   const auto listed = listings_.constFind(folder);
   const bool absent = listed != listings_.constEnd() && (*listed)->Listed && !(*listed)->Items.contains(name);
-  if (listed != listings_.constEnd()) ftp_->NoteCopiesLeft(remote, (*listed)->CopiesLeft.value(name));
   if (ftp_->PutFileWhole(local, remote, {}, absent)) {
     Note(sent_, remote, origin);
     Settle(origin);
@@ -722,8 +720,10 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   }
   if (stop_) {
     Note(sent_, remote, origin);
+    // A page the cancel left cut or away from its place is still named.
+    const QString problem = ftp_->UploadProblem();
     ftp_->ClearError();
-    Failed(remote, QStringLiteral("cancelled"));
+    Failed(remote, problem.isEmpty() ? QStringLiteral("cancelled") : QStringLiteral("cancelled\n") + problem);
     return false;
   }
   const QString reason = FtpReason();
@@ -826,8 +826,6 @@ TWebSitePublisher::TRemoteFolder& TWebSitePublisher::Listing(const QString& fold
     if (!ftp_->ParseListLine(type, line, name, size, date, permissions, owner, group, kind)) continue;
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.isEmpty()) continue;
     listing->Items.insert(name, {kind == 3, date});
-    if (kind != 3 && name.startsWith(QLatin1String("~tx")) && IsOwnCopyName(name, name.mid(kOwnCopyPrefixLength)))
-      listing->CopiesLeft[name.mid(kOwnCopyPrefixLength)] << name;
   }
   return *listing;
 }

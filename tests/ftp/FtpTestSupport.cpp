@@ -297,14 +297,16 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
   server.On(QStringLiteral("LIST"), [this](TFakeFtpServer& s, const QString& filter) {
     if (FailListing) return s.Send("450 Listing not available\r\n");
     QByteArray listing;
+    // A name lists that entry; a folder's path ("/", "dir/") lists them all.
     const QString only = BaseName(filter);
+    const bool all = only.isEmpty() || only == QLatin1String(".");
     const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd HH:mm"));
     for (const QString& name : Folders) {
-      if (filter.isEmpty() || name == only)
+      if (all || name == only)
         listing += QStringLiteral("drwxr-xr-x   2 web  users 4096 %1 %2\r\n").arg(when, name).toUtf8();
     }
     for (const auto& [name, file] : Files) {
-      if (!filter.isEmpty() && name != only) continue;
+      if (!all && name != only) continue;
       listing += QStringLiteral("-rw-r--r--   1 web  users %1 %2 %3\r\n")
                      .arg(file.Data.size())
                      .arg(QLocale::c().toString(file.Modified.toLocalTime(), QStringLiteral("MMM dd HH:mm")), name)
@@ -319,7 +321,9 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
     s.Send(Folders.count(BaseName(path)) || Files.count(BaseName(path)) ? "550 File exists\r\n" : "257 Created\r\n");
   });
   server.On(QStringLiteral("CWD"), [this](TFakeFtpServer& s, const QString& path) {
-    s.Send(Files.count(BaseName(path)) ? "550 Not a directory\r\n" : "250 Okay\r\n");
+    const QString name = BaseName(path);
+    if (ClosedFolders.count(name)) return s.Send("550 Permission denied\r\n");
+    s.Send(Files.count(name) && !EnterFiles ? "550 Not a directory\r\n" : "250 Okay\r\n");
   });
   server.On(QStringLiteral("RETR"), [this](TFakeFtpServer& s, const QString& path) {
     const auto it = Files.find(BaseName(path));
@@ -339,6 +343,10 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
   });
   server.On(QStringLiteral("RNFR"), [this](TFakeFtpServer& s, const QString& path) {
     if (RefuseRenames) return s.Send("502 Command not implemented\r\n");
+    if (RefuseRenameCount > 0) {
+      --RefuseRenameCount;
+      return s.Send("550 Permission denied\r\n");
+    }
     renaming_ = BaseName(path);
     s.Send(Files.count(renaming_) || Folders.count(renaming_) ? "350 Ready for RNTO\r\n" : "550 No such file\r\n");
   });
@@ -366,6 +374,7 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
     const bool size = QByteArray(verb) == "SIZE";
     server.On(QLatin1String(verb), [this, size](TFakeFtpServer& s, const QString& path) {
       const auto it = Files.find(BaseName(path));
+      if (!size && TimesForFolders && Folders.count(BaseName(path))) return s.Send("213 20261214063000\r\n");
       if (it == Files.end()) return s.Send("550 No such file\r\n");
       s.Send("213 " +
              (size ? QByteArray::number(it->second.Data.size())
@@ -390,11 +399,13 @@ void CutRetrievalsShort(TFakeFtpServer& server, int bytes) {
 }
 
 void TFakeFileStore::Store(const QString& name) {
-  TFault fault = TFault::None;
-  if (fault_ != TFault::None && (RefuseRenames ? name == broken_ : name.endsWith(broken_))) std::swap(fault, fault_);
-  if (fault == TFault::Refused) return server_.Send("553 Not allowed\r\n");
   if (Folders.count(name)) return server_.Send("553 Is a folder\r\n");
   if (NoNewNames && !Files.count(name)) return server_.Send("553 Cannot create new files\r\n");
+  // A fault waits for a store the server takes.
+  TFault fault = TFault::None;
+  if (fault_ != TFault::None && (RefuseRenames || NoNewNames ? name == broken_ : name.endsWith(broken_)))
+    std::swap(fault, fault_);
+  if (fault == TFault::Refused) return server_.Send("553 Not allowed\r\n");
   // The target is emptied as the command arrives.
   Files[name] = {QByteArray(), QDateTime::currentDateTimeUtc()};
   if (fault == TFault::Stall) {

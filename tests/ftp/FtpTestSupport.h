@@ -104,9 +104,9 @@ class TFakeFileStore {
   explicit TFakeFileStore(TFakeFtpServer& server);
   /// Files by name (the last part of any path given).
   std::map<QString, TFile> Files;
-  /// The next store of `name` goes wrong so, once: of the copy staged
-  /// beside it (a name ending in it) or, where renames are refused, of the
-  /// file itself.
+  /// The next store of `name` the server takes goes wrong so, once: of the
+  /// copy staged beside it (a name ending in it) or, where renames or new
+  /// names are refused, of the file itself.
   void Break(const QString& name, TFault fault);
   std::function<void()> OnStall;
   /// RNFR is answered "502 Command not implemented".
@@ -115,7 +115,8 @@ class TFakeFileStore {
   // Servers as users' accounts can be.
   /// Folders by name: listed as folders, entered by CWD, moved by a rename;
   /// no file is stored or renamed over one, nor is one deleted or made
-  /// again (MKD of a name held is refused with 550).
+  /// again (MKD of a name held is refused with 550). CWD onto a file is
+  /// refused; any other name is entered, as the one flat folder.
   std::set<QString> Folders;
   /// STOR of a name the server does not hold is refused with 553.
   bool NoNewNames = false;
@@ -127,6 +128,15 @@ class TFakeFileStore {
   std::function<void()> OnDrop;
   /// This many DELE commands are refused with 550 before they work again.
   int RefuseDeletes = 0;
+  /// This many RNFR commands are refused with 550 before they work again.
+  int RefuseRenameCount = 0;
+  /// CWD onto a file is answered 250 (and nothing changes), as some servers
+  /// do; by default it is refused, as most do.
+  bool EnterFiles = false;
+  /// Folders CWD refuses to enter (550), as an account may not enter them.
+  std::set<QString> ClosedFolders;
+  /// MDTM of a folder gives a time, as it does for a file.
+  bool TimesForFolders = false;
   /// LIST is answered "450" with no listing.
   bool FailListing = false;
 

@@ -7,6 +7,7 @@
 #include "common/uScrambler.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
+#include "platform/RegStore.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 #include "website/fProgress.h"
@@ -21,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -105,11 +107,15 @@ class PublisherTest : public FreshRegistryTest {
   void UseServer(const QString& directory) {
     QDir().mkpath(Served());
     ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword)) << ftpd_.Error().toStdString();
+    UseLoopbackPort(ftpd_.Port());
+    file_->SetDirectory(directory);
+  }
+  // The site's server is the one on loopback at `port`, with the test's login.
+  void UseLoopbackPort(quint16 port) {
     file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(ftpd_.Port());
+    file_->SetPort(port);
     file_->SetUser(kUser);
     file_->SetPassword(kPassword);
-    file_->SetDirectory(directory);
   }
   QString Served() const { return TempPath(QStringLiteral("served")); }
   // Every file of the site two hours old and at rest, so that the link
@@ -603,10 +609,7 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
   QFile::remove(base_ + QStringLiteral("/a/page.html"));
   QDir().mkpath(Served());
   ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword, 40 * 1024)) << ftpd_.Error().toStdString();
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(ftpd_.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
+  UseLoopbackPort(ftpd_.Port());
   InstallWebSiteProgressWindow();
   ScopedMessageAnswer answers(mrYes);
   // Cancel as the user would: the progress window's button, once bytes flow.
@@ -635,10 +638,7 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
 // touched: it stays.
 TEST_F(PublisherTest, CancelBeforeTheStoreLeavesTheServersCopy) {
   TFakeFtpServer fake;
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(fake.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
+  UseLoopbackPort(fake.Port());
   std::function<void()> cancel;
   // The server stalls on the type of the first file's store (listings, in
   // text, go on); the user cancels.
@@ -695,10 +695,7 @@ TEST_F(PublisherTest, AFailedOrCancelledUploadLeavesNoCutPageAndTheNextOnlyNewer
     store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
     store.RefuseRenames = c.RefuseRenames;
     store.Break(QStringLiteral("index.html"), c.Fault);
-    file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(server.Port());
-    file_->SetUser(kUser);
-    file_->SetPassword(kPassword);
+    UseLoopbackPort(server.Port());
     stop_ = false;
     ScopedMessageAnswer answers(mrOk);
     TPublishResult result = Run([&](TWebSitePublisher& p) {
@@ -730,10 +727,7 @@ TEST_F(PublisherTest, AFolderTheServerHoldsButCannotListIsPublishedInto) {
   TFakeFileStore store(server);
   store.FailListing = true;
   store.Folders = {QStringLiteral("a"), QStringLiteral("images"), QStringLiteral("docs")};
-  file_->SetServer(QStringLiteral("127.0.0.1"));
-  file_->SetPort(server.Port());
-  file_->SetUser(kUser);
-  file_->SetPassword(kPassword);
+  UseLoopbackPort(server.Port());
   ScopedMessageAnswer answers(mrYes);
   const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
   EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
@@ -741,17 +735,43 @@ TEST_F(PublisherTest, AFolderTheServerHoldsButCannotListIsPublishedInto) {
     EXPECT_EQ(store.Files.count(QLatin1String(name)), 1u) << name;
 }
 
+// A publish of one page by the command-line tool, another process, while
+// this one's event loop serves the scripted server: what it printed, read
+// back as sent and failed (a reason may run over several lines).
+TPublishResult PublishedByTool(const QString& siteFile, const QString& page, const QString& registry) {
+  TRegStore::Instance().Flush();
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), registry);
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("publish"), siteFile, page});
+  EXPECT_TRUE(ServeFor(60000, [&] { return tool.state() == QProcess::NotRunning; }));
+  TPublishResult result;
+  const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& line : lines.mid(0, lines.size() - 1)) {
+    if (line.startsWith(QStringLiteral("sent "))) {
+      result.Sent << line.mid(5);
+    } else if (line.startsWith(QStringLiteral("failed "))) {
+      result.Failed << line.mid(7);
+    } else if (!result.Failed.isEmpty()) {
+      result.Failed.last() += u'\n' + line;
+    }
+  }
+  return result;
+}
+
 // Servers as users' accounts can be. Whatever a page's upload meets, a
 // folder in its place stays, the server keeps the page whole (old or new)
-// or says where it is, a copy of ours the server kept is named, and the
-// next publish leaves the new page and none of our copies.
+// or says where it is or that it is cut, a copy of ours the server kept is
+// named, the user's own files stay as they were whatever their names, and
+// the next publish leaves the new page and none of our copies.
 TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo) {
   const QString index = base_ + QStringLiteral("/index.html");
   const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
   const QByteArray old = "<p>old</p>";
   WriteFile(index, page);
   file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
-  enum class TPage { Old, New, Gone };
+  enum class TPage { Old, New, Cut, Gone };
   struct TCase {
     const char* Name;
     std::function<void(TFakeFtpServer&, TFakeFileStore&)> Set;
@@ -760,24 +780,79 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
     int OwnCopies;     // our copies left beside it
     const char* Told;  // what the failure says, when it fails
     bool Again;        // the next publish sends the page and leaves none of our copies
+    bool FirstByTool = false;  // the first publish is an earlier run of the tool, another process
   };
   const auto moveAsideThenDrop = [](TFakeFtpServer&, TFakeFileStore& store) {
     store.NoRenameOver = true;
     store.DropAfterMoving = QStringLiteral("index.html");
   };
+  const auto folderInPlace = [](TFakeFileStore& store) {
+    store.Files.erase(QStringLiteral("index.html"));
+    store.Folders.insert(QStringLiteral("index.html"));
+  };
+  const char* const folderTold = "index.html: Cannot upload index.html because a folder of this name already exists.";
+  const char* const unknownTold =
+      "index.html: Cannot upload index.html because the Internet Site does not tell whether what it holds of this "
+      "name is a file; it was left as it is.";
   const TCase cases[] = {
-      {"a folder where the page goes",
-       [](TFakeFtpServer&, TFakeFileStore& store) {
-         store.Files.erase(QStringLiteral("index.html"));
-         store.Folders.insert(QStringLiteral("index.html"));
+      {"a folder where the page goes", [&](TFakeFtpServer&, TFakeFileStore& store) { folderInPlace(store); }, 0,
+       TPage::Gone, 0, folderTold, false},
+      {"a folder where the page goes, which the account may not enter",
+       [&](TFakeFtpServer&, TFakeFileStore& store) {
+         folderInPlace(store);
+         store.ClosedFolders.insert(QStringLiteral("index.html"));
        },
-       0, TPage::Gone, 0, "index.html: Cannot upload index.html because a folder of this name already exists.",
-       false},
+       0, TPage::Gone, 0, folderTold, false},
+      // Nor are listings had without it: nothing tells what the name is.
+      {"a folder where the page goes, PWD refused",
+       [&](TFakeFtpServer& server, TFakeFileStore& store) {
+         folderInPlace(store);
+         server.Reply(QStringLiteral("PWD"), "550 Not allowed\r\n");
+       },
+       0, TPage::Gone, 0, unknownTold, false},
+      {"a folder where the page goes, PWD answered without quotes",
+       [&](TFakeFtpServer& server, TFakeFileStore& store) {
+         folderInPlace(store);
+         server.Reply(QStringLiteral("PWD"), "257 / is the current directory\r\n");
+       },
+       0, TPage::Gone, 0, folderTold, false},
+      {"a folder that gives a time and may not be entered",
+       [&](TFakeFtpServer&, TFakeFileStore& store) {
+         folderInPlace(store);
+         store.ClosedFolders.insert(QStringLiteral("index.html"));
+         store.TimesForFolders = true;
+       },
+       0, TPage::Gone, 0, folderTold, false},
+      {"nothing says what is in the page's place",
+       [&](TFakeFtpServer&, TFakeFileStore& store) {
+         folderInPlace(store);
+         store.ClosedFolders.insert(QStringLiteral("index.html"));
+         store.FailListing = true;
+       },
+       0, TPage::Gone, 0, unknownTold, false},
+      {"no rename over a file, which CWD enters",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.NoRenameOver = true;
+         store.EnterFiles = true;
+       },
+       0, TPage::New, 0, nullptr, true},
       {"new names refused, files replaced",
        [](TFakeFtpServer&, TFakeFileStore& store) { store.NoNewNames = true; }, 0, TPage::New, 0, nullptr, true},
-      {"a copy an earlier run could not delete, in the listing",
+      {"new names refused, the direct store cut off",
        [](TFakeFtpServer&, TFakeFileStore& store) {
-         store.Files[QStringLiteral("~tx0123abcd-index.html")] = {"<p>cut", QDateTime::currentDateTimeUtc()};
+         store.NoNewNames = true;
+         store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Cut426);
+       },
+       0, TPage::Cut, 0, "index.html on the Internet Site is incomplete", true},
+      {"new names refused, the connection dropped in the direct store",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.NoNewNames = true;
+         store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Drop);
+       },
+       0, TPage::Cut, 0, "index.html on the Internet Site is incomplete", true},
+      {"a file named like a copy of ours, the user's own",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.Files[QStringLiteral("~tx0123abcd-index.html")] = {"<p>the user's", QDateTime::currentDateTimeUtc()};
          store.Files[QStringLiteral("~tx0123abcd-other.html")] = {"<p>not ours to remove", {}};
        },
        2, TPage::New, 0, nullptr, false},
@@ -789,12 +864,24 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
          store.OnDrop = [&server] { server.Greeting = "421 Too many connections\r\n"; };
        },
        0, TPage::Gone, 2, "until Tabrix connects to it again", true},
+      {"the same, and the connection made again refuses to rename either copy",
+       [&](TFakeFtpServer& server, TFakeFileStore& store) {
+         moveAsideThenDrop(server, store);
+         store.OnDrop = [&store] { store.RefuseRenameCount = 2; };
+       },
+       0, TPage::Gone, 2, "until Tabrix connects to it again", true},
       {"the store cut off and the staged copy's delete refused",
        [](TFakeFtpServer&, TFakeFileStore& store) {
          store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Cut426);
          store.RefuseDeletes = 1;
        },
        0, TPage::Old, 1, "Tabrix could not delete ~tx", true},
+      {"a copy an earlier run could not delete, under always overwrite",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Cut426);
+         store.RefuseDeletes = 1;
+       },
+       0, TPage::Old, 1, "Tabrix could not delete ~tx", true, true},
       {"the listing fails, then the store is cut off",
        [](TFakeFtpServer&, TFakeFileStore& store) {
          store.FailListing = true;
@@ -809,31 +896,44 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
     store.Files[QStringLiteral("index.html")] = {old, QDateTime::currentDateTimeUtc().addSecs(-7200)};
     c.Set(server, store);
     const std::set<QString> folders = store.Folders;
-    file_->SetServer(QStringLiteral("127.0.0.1"));
-    file_->SetPort(server.Port());
-    file_->SetUser(kUser);
-    file_->SetPassword(kPassword);
+    // Every file the server holds but the page is the user's.
+    std::map<QString, QByteArray> users;
+    for (const auto& [name, file] : store.Files)
+      if (name != QLatin1String("index.html")) users[name] = file.Data;
+    const auto usersFilesStay = [&] {
+      for (const auto& [name, data] : users) {
+        const auto it = store.Files.find(name);
+        EXPECT_TRUE(it != store.Files.end() && it->second.Data == data) << name.toStdString();
+      }
+    };
+    UseLoopbackPort(server.Port());
     file_->SetUploadOption(c.UploadOption);
-    const auto ownCopies = [&store] {
+    const auto ownCopies = [&] {
       QStringList names;
       for (const auto& [name, file] : store.Files)
-        if (name.startsWith(QStringLiteral("~tx")) && name.endsWith(QStringLiteral("-index.html"))) names << name;
+        if (name.startsWith(QStringLiteral("~tx")) && name.endsWith(QStringLiteral("-index.html")) && !users.count(name))
+          names << name;
       return names;
     };
     const auto pageIs = [&](TPage expected) {
       const auto it = store.Files.find(QStringLiteral("index.html"));
       if (it == store.Files.end()) return expected == TPage::Gone;
-      return it->second.Data == (expected == TPage::Old ? old : expected == TPage::New ? page : QByteArray());
+      const QByteArray& data = it->second.Data;
+      if (expected == TPage::Cut) return data != old && data != page && page.startsWith(data);
+      return data == (expected == TPage::Old ? old : expected == TPage::New ? page : QByteArray());
     };
     stop_ = false;
     ScopedMessageAnswer answers(mrYes);
-    TPublishResult result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
+    TPublishResult result = c.FirstByTool
+                                ? PublishedByTool(siteFile_, QStringLiteral("index.html"), RegistryFile())
+                                : Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
     EXPECT_TRUE(pageIs(c.After));
     EXPECT_EQ(store.Folders, folders);
+    usersFilesStay();
     EXPECT_EQ(ownCopies().size(), c.OwnCopies) << ownCopies().join(u' ').toStdString();
     if (c.Told) {
       EXPECT_TRUE(result.Sent.isEmpty());
-      EXPECT_EQ(result.Failed.size(), 1);
+      EXPECT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
       const QString told = result.Failed.value(0);
       EXPECT_TRUE(told.contains(QLatin1String(c.Told))) << told.toStdString();
       for (const QString& copy : ownCopies()) EXPECT_TRUE(told.contains(copy)) << told.toStdString();
@@ -849,7 +949,53 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
     EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
     EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
     EXPECT_TRUE(pageIs(TPage::New));
+    EXPECT_EQ(store.Folders, folders);
+    usersFilesStay();
     EXPECT_TRUE(ownCopies().isEmpty()) << ownCopies().join(u' ').toStdString();
+  }
+}
+
+// A page a store cut short (or the user cancelled) and left on the server,
+// where the account could not make it again, is named as incomplete, and is
+// newer than the page it cut: the next only-newer publish sends it all the
+// same.
+TEST_F(PublisherTest, AnOnlyNewerPublishReplacesAPageAStoreLeftCut) {
+  const QString index = base_ + QStringLiteral("/index.html");
+  const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
+  WriteFile(index, page);
+  SetAge(index, 600);
+  file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
+  for (const TFakeFileStore::TFault fault : {TFakeFileStore::TFault::Cut426, TFakeFileStore::TFault::Stall}) {
+    SCOPED_TRACE(int(fault));
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    store.Files[QStringLiteral("index.html")] = {"<p>old</p>", QDateTime::currentDateTimeUtc().addSecs(-7200)};
+    store.NoNewNames = true;
+    store.Break(QStringLiteral("index.html"), fault);
+    UseLoopbackPort(server.Port());
+    file_->SetUploadOption(0);
+    stop_ = false;
+    ScopedMessageAnswer answers(mrYes);
+    TPublishResult result = Run([&](TWebSitePublisher& p) {
+      store.OnStall = [&p] { p.AbortTransfer(); };
+      return p.UploadSelectedDocuments(index);
+    });
+    ASSERT_TRUE(result.Sent.isEmpty());
+    ASSERT_EQ(result.Failed.size(), 1);
+    EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("index.html on the Internet Site is incomplete")))
+        << result.Failed[0].toStdString();
+    const auto cut = store.Files.find(QStringLiteral("index.html"));
+    ASSERT_TRUE(cut != store.Files.end() && cut->second.Data != page && page.startsWith(cut->second.Data));
+    // The server now lets the clock probe make its file; the cut page is the
+    // newest there.
+    store.NoNewNames = false;
+    file_->SetUploadOption(2);
+    stop_ = false;
+    result = Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); });
+    EXPECT_EQ(result.Sent, QStringList{QStringLiteral("index.html")});
+    EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, page);
+    // Sent whole, it is up to date again.
+    EXPECT_TRUE(Run([&](TWebSitePublisher& p) { return p.UploadSelectedDocuments(index); }).Sent.isEmpty());
   }
 }
 
