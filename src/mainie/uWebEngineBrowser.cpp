@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -204,8 +203,9 @@ class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    // From the open file: the name is not opened a second time.
-    const QString type = QMimeDatabase().mimeTypeForFileNameAndData(path, body).name();
+    // By the name, as a browser opening the file from disk goes; the open
+    // file tells only when the name does not (the name is not opened twice).
+    const QString type = PreviewMimeType(path, body);
     // Without a character set the engine would read the editor's UTF-8 as
     // Latin-1 on every page that declares none; the file's beginning tells.
     QByteArray head;
