@@ -338,8 +338,11 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     QPointer<QWebEnginePage> stuck = page_;
     loading_ = false;
     loaded_ = false;
+    // The fresh page's render widget takes the focus the hung one held.
+    if (Inside(view_->window()->focusWidget())) handOver_ = true;
     MakePage();
     delete stuck.data();
+    QTimer::singleShot(0, this, [this] { HandFocusOver(); });
   }
   bool Painted() const override { return painted_; }
 
@@ -349,6 +352,19 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     // load is what the user sees.
     if (event->type() == QEvent::ChildAdded && watched == view_) {
       if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
+      // The child becomes the render widget only once it is in place.
+      QTimer::singleShot(0, this, [this] { HandFocusOver(); });
+    } else if (event->type() == QEvent::Hide && watched != view_) {
+      // The engine puts a render widget away when it makes a new one (a
+      // page of another origin, a page put in the place of a hung one),
+      // and takes it down later: typed keys would then go nowhere. The
+      // window may be behind a dialog meanwhile (Save As): the focus it
+      // gives back on its return counts as well.
+      auto* widget = static_cast<QWidget*>(watched);
+      if (view_ && !widget->isVisibleTo(view_) && Holds(widget, widget->window()->focusWidget())) {
+        handOver_ = true;
+        QTimer::singleShot(0, this, [this] { HandFocusOver(); });
+      }
     } else if (event->type() == QEvent::Paint && watched != view_ && !loading_ && loaded_) {
       painted_ = true;
     }
@@ -356,7 +372,19 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   }
 
  private:
-  bool Inside(QWidget* widget) const { return widget && view_ && (widget == view_ || view_->isAncestorOf(widget)); }
+  bool Inside(QWidget* widget) const { return Holds(view_, widget); }
+  static bool Holds(QWidget* outer, QWidget* widget) {
+    return outer && widget && (widget == outer || outer->isAncestorOf(widget));
+  }
+
+  // Gives the focus the render widget put away had to the one shown in its
+  // place, once that is there (its arrival asks again).
+  void HandFocusOver() {
+    QWidget* proxy = view_ ? view_->focusProxy() : nullptr;
+    if (!handOver_ || !proxy || !proxy->isVisibleTo(view_)) return;
+    handOver_ = false;
+    proxy->setFocus(Qt::OtherFocusReason);
+  }
 
   // How long a loaded page has to answer before it counts as hung.
   static constexpr int kProbeMs = 2000;
@@ -455,6 +483,8 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   bool loading_ = false;
   bool loaded_ = false;
   bool painted_ = false;
+  // The render widget that had the focus was put away: its successor takes it.
+  bool handOver_ = false;
 };
 
 }  // namespace

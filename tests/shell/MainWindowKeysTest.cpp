@@ -218,6 +218,22 @@ TEST_F(MainWindowKeysTest, F11BringsTheFocusBackToTheEditor) {
   EXPECT_EQ(QApplication::focusWidget(), doc->rtfDoc());
 }
 
+// A focused widget that goes away leaves the window without a focus; the
+// keys typed next would reach no one, and the menu bar keeps them after a
+// menu used by keys. The active document's editor takes the focus instead.
+TEST_F(MainWindowKeysTest, TheEditorTakesTheKeysWhenTheFocusedWidgetGoesAway) {
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  auto* going = new QLineEdit(main_->findChild<QTabBar*>("tabPages")->parentWidget());
+  going->show();
+  going->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == going; }));
+  delete going;
+  EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == doc->rtfDoc(); }));
+  Type(QStringLiteral("xy"));
+  EXPECT_TRUE(doc->Text().contains(QStringLiteral("xy"))) << doc->Text().toStdString();
+}
+
 TEST_F(MainWindowKeysTest, F9InTheEditorShowsThePageInTheListedBrowserOnce) {
   // A browser that adds its arguments, one a line, to a log beside itself.
   const QString browser = TempPath("browser");
