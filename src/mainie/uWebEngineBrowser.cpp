@@ -351,17 +351,20 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     // The engine paints into a child of the view; its first paint after a
     // load is what the user sees.
     if (event->type() == QEvent::ChildAdded && watched == view_) {
-      if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
-      // The child becomes the render widget only once it is in place.
+      // Each render widget the engine makes arrives as a child of the view;
+      // it becomes the view's focus proxy only once it is in place.
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
       QTimer::singleShot(0, this, [this] { HandFocusOver(); });
     } else if (event->type() == QEvent::Hide && watched != view_) {
       // The engine puts a render widget away when it makes a new one (a
       // page of another origin, a page put in the place of a hung one),
-      // and takes it down later: typed keys would then go nowhere. The
-      // window may be behind a dialog meanwhile (Save As): the focus it
-      // gives back on its return counts as well.
+      // and takes it down later. Holding the focus, it passes it on to the
+      // next widget itself; holding only the focus its window gives back
+      // when a dialog closes (Save As), it would take that along, and the
+      // window would come back with no focused widget.
       auto* widget = static_cast<QWidget*>(watched);
-      if (view_ && !widget->isVisibleTo(view_) && Holds(widget, widget->window()->focusWidget())) {
+      if (view_ && !widget->isVisibleTo(view_) && !Holds(widget, QApplication::focusWidget()) &&
+          Holds(widget, widget->window()->focusWidget())) {
         handOver_ = true;
         QTimer::singleShot(0, this, [this] { HandFocusOver(); });
       }
@@ -383,7 +386,8 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     QWidget* proxy = view_ ? view_->focusProxy() : nullptr;
     if (!handOver_ || !proxy || !proxy->isVisibleTo(view_)) return;
     handOver_ = false;
-    proxy->setFocus(Qt::OtherFocusReason);
+    // Already there when the engine's widget passed it on itself.
+    if (!Holds(proxy, view_->window()->focusWidget())) proxy->setFocus(Qt::OtherFocusReason);
   }
 
   // How long a loaded page has to answer before it counts as hung.

@@ -172,6 +172,40 @@ TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
 // an .html page that starts like XHTML but has no XHTML namespace is HTML
 // (the engine would show a bare XML tree of it), and so is every other page
 // extension; a name that tells nothing is still judged by what it holds.
+// The preview holding the window's focus while another window is in front:
+// a page of another folder (another origin, which the engine shows in a new
+// render widget) replaces the page meanwhile, and the window comes back
+// with the keys in the new render widget, not without a focused widget.
+TEST_F(MainIEEngineTest, TheWindowComesBackWithTheFocusInTheNewRenderWidget) {
+  auto* view = qobject_cast<QWebEngineView*>(main_->ctlIE()->Widget());
+  ASSERT_TRUE(view);
+  const QString first = Page(QStringLiteral("first.htm"), QStringLiteral("<p>first</p>"));
+  ASSERT_TRUE(QDir().mkpath(site_ + QStringLiteral("/other")));
+  const QString second = Page(QStringLiteral("other/second.htm"), QStringLiteral("<p>second</p>"));
+  main_->show();
+  ASSERT_TRUE(main_->NavigatePreview(first));
+  ASSERT_TRUE(Showing(first));
+  main_->activateWindow();
+  ASSERT_TRUE(Wait([&] { return QApplication::activeWindow() == main_.get(); }));
+  view->setFocus();
+  QWidget* before = view->focusProxy();
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(Wait([&] { return QApplication::focusWidget() == before; }));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(Wait([&] { return QApplication::activeWindow() == &other; }));
+  ASSERT_TRUE(main_->NavigatePreview(second));
+  ASSERT_TRUE(Showing(second));
+  ASSERT_TRUE(Wait([&] { return view->focusProxy() && view->focusProxy() != before; }))
+      << "the engine shows the page in a new render widget";
+  Settle(500);
+  main_->activateWindow();
+  ASSERT_TRUE(Wait([&] { return QApplication::activeWindow() == main_.get(); }));
+  EXPECT_TRUE(Wait([&] { return QApplication::focusWidget() == view->focusProxy(); }, 5000))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focused widget");
+}
+
 TEST_F(MainIEEngineTest, APageIsShownAsHtmlByItsNameWhateverItsDoctype) {
   const QByteArray xhtmlHead =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
