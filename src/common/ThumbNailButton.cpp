@@ -1,5 +1,8 @@
 #include "common/ThumbNailButton.h"
 
+#include "platform/RegularFile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -8,6 +11,13 @@
 #include <QPixmap>
 
 namespace tabrix {
+
+QMovie* OpenMovie(const QString& fileName, QObject* parent) {
+  auto* movie = new QMovie(parent);
+  auto* file = new QFile(movie);
+  if (OpenRegularFile(*file, fileName)) movie->setDevice(file);
+  return movie;
+}
 
 TThumbNailButton::TThumbNailButton(QWidget* parent) : TColorPanel(parent) {
   setGeometry(112, 8, 97, 108);
@@ -42,7 +52,7 @@ void TThumbNailButton::SetThumbNail(const QImage& image) {
 
 bool TThumbNailButton::LoadPicture(const QString& fileName) {
   StopMovie();
-  auto* movie = new QMovie(fileName, QByteArray(), this);
+  auto* movie = OpenMovie(fileName, this);
   if (!movie->isValid()) {
     delete movie;
     return false;

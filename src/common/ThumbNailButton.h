@@ -15,6 +15,10 @@ class QMouseEvent;
 
 namespace tabrix {
 
+/// An animation read from the regular file at fileName (a FIFO or a device
+/// in a folder is no picture), owned by parent; an invalid one otherwise.
+QMovie* OpenMovie(const QString& fileName, QObject* parent);
+
 class TThumbNailButton : public TColorPanel {
   Q_OBJECT
  public:

@@ -1,5 +1,8 @@
 #include "document/fToolTip.h"
 
+#include "platform/RegularFile.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -59,7 +62,11 @@ void TfrmTooltip::ShowImage(const QString& FileName, QPoint ScreenPoint) {
   thumbnail_.fill(palette().color(QPalette::Button));
   // Only the size is read first, so a big picture is decoded straight to
   // the thumbnail's size.
-  QImageReader reader(FileName);
+  // Opened as every file a page names: a regular one only, never waited
+  // on. Left closed otherwise, it gives no size and no picture.
+  QFile file;
+  OpenRegularFile(file, FileName);
+  QImageReader reader(&file);
   reader.setAutoTransform(true);
   // The size read is the stored one; a picture its file says to turn a
   // quarter is shown, and so fitted, the other way round.

@@ -586,7 +586,7 @@ void TfrmMultimedia::spdPlayClick(bool down) {
     scrollPreview->raise();
     QLabel* shown = category_ == TMediaCategory::Animations ? imgAnimated : pmimgPreview;
     if (category_ == TMediaCategory::Animations) {
-      movie_ = new QMovie(currentFile_, QByteArray(), this);
+      movie_ = OpenMovie(currentFile_, this);
       imgAnimated->setMovie(movie_);
       movie_->start();
       imgAnimated->resize(movie_->currentImage().size());

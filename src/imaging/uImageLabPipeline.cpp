@@ -4,6 +4,7 @@
 #include "imaging/PaletteLibrary.h"
 #include "imaging/resample.h"
 #include "imaging/uColourReduction.h"
+#include "platform/RegularFile.h"
 #include "scout/uImageDecoders.h"
 
 #include <QFile>
@@ -171,8 +172,8 @@ QByteArray GifOf(const TIndexedImage& reduced, std::optional<TColor> transparent
 }
 
 TRgbImage LoadSourceImage(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!OpenRegularFile(file, fileName)) return {};
   const QByteArray head = file.read(8);
   file.close();
   QImage image;

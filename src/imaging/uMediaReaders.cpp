@@ -1,5 +1,6 @@
 #include "imaging/uMediaReaders.h"
 
+#include "platform/RegularFile.h"
 #include "scout/uImageDecoders.h"
 
 #include <QCollator>
@@ -45,12 +46,9 @@ bool SizeAllowed(qint64 width, qint64 height, qint64 fileBytes) {
 }
 
 QByteArray ReadAll(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
   // Our own readers take the whole file; larger files than the biggest
   // picture allowed could hold are not pictures of theirs.
-  if (file.size() > scout::kMaxImagePixels * 4 + (1 << 20)) return {};
-  return file.readAll();
+  return ReadRegularFile(fileName, scout::kMaxImagePixels * 4 + (1 << 20)).value_or(QByteArray());
 }
 
 // ---- TGA -----------------------------------------------------------------
@@ -153,7 +151,10 @@ QStringList ListMediaFiles(const QString& folder, TMediaCategory category) {
 
 int GifFrameCount(const QString& fileName) {
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(QFile::encodeName(fileName).constData(), &error);
+  // The library closes the descriptor, also when it refuses the file.
+  const int fd = OpenRegularDescriptor(fileName);
+  if (fd < 0) return -1;
+  GifFileType* gif = DGifOpenFileHandle(fd, &error);
   if (!gif) return -1;
   const qint64 bytes = QFileInfo(fileName).size();
   if (!SizeAllowed(gif->SWidth, gif->SHeight, bytes)) {
@@ -210,8 +211,8 @@ int GifFrameCount(const QString& fileName) {
 QSize ReadImageSize(const QString& fileName) {
   const int kind = ImageKindRank(fileName);
   if (kind == kTga || kind == kPcx) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QFile file;
+    if (!OpenRegularFile(file, fileName)) return {};
     const QByteArray head = file.read(128);
     if (kind == kTga) {
       TgaHeader h;
@@ -223,7 +224,9 @@ QSize ReadImageSize(const QString& fileName) {
     return w > 0 && h > 0 ? QSize(w, h) : QSize();
   }
   if (kind < 0 || kind == kPcd) return {};
-  QImageReader reader(fileName);
+  QFile file;
+  if (!OpenRegularFile(file, fileName)) return {};
+  QImageReader reader(&file);
   const QSize size = reader.size();
   return size.isValid() ? size : QSize();
 }
@@ -235,7 +238,9 @@ QImage ReadMediaImage(const QString& fileName, QSize atLeast) {
     case kPng: return scout::ReadPNGImage(fileName);
     case kBmp: return scout::ReadBMPImage(fileName);
     case kTiff: {
-      QImageReader reader(fileName);
+      QFile file;
+      if (!OpenRegularFile(file, fileName)) return {};
+      QImageReader reader(&file);
       const QSize size = reader.size();
       if (!SizeAllowed(size.width(), size.height(), QFileInfo(fileName).size())) return {};
       QImage image = reader.read();

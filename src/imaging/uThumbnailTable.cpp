@@ -8,6 +8,7 @@
 #include "platform/AtomicSave.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,8 @@ QString WithSlash(const QString& folder) {
 }
 
 bool SameContent(const QString& a, const QString& b) {
-  QFile fa(a), fb(b);
-  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+  QFile fa, fb;
+  if (!OpenRegularFile(fa, a) || !OpenRegularFile(fb, b) || fa.size() != fb.size()) return false;
   while (!fa.atEnd()) {
     if (fa.read(1 << 16) != fb.read(1 << 16)) return false;
   }

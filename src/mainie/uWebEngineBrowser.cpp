@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -204,8 +203,9 @@ class TPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    // From the open file: the name is not opened a second time.
-    const QString type = QMimeDatabase().mimeTypeForFileNameAndData(path, body).name();
+    // By the name, as a browser opening the file from disk goes; the open
+    // file tells only when the name does not (the name is not opened twice).
+    const QString type = PreviewMimeType(path, body);
     // Without a character set the engine would read the editor's UTF-8 as
     // Latin-1 on every page that declares none; the file's beginning tells.
     QByteArray head;
@@ -338,8 +338,11 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     QPointer<QWebEnginePage> stuck = page_;
     loading_ = false;
     loaded_ = false;
+    // The fresh page's render widget takes the focus the hung one held.
+    if (Inside(view_->window()->focusWidget())) handOver_ = true;
     MakePage();
     delete stuck.data();
+    QTimer::singleShot(0, this, [this] { HandFocusOver(); });
   }
   bool Painted() const override { return painted_; }
 
@@ -348,7 +351,23 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     // The engine paints into a child of the view; its first paint after a
     // load is what the user sees.
     if (event->type() == QEvent::ChildAdded && watched == view_) {
-      if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
+      // Each render widget the engine makes arrives as a child of the view;
+      // it becomes the view's focus proxy only once it is in place.
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+      QTimer::singleShot(0, this, [this] { HandFocusOver(); });
+    } else if (event->type() == QEvent::Hide && watched != view_) {
+      // The engine puts a render widget away when it makes a new one (a
+      // page of another origin, a page put in the place of a hung one),
+      // and takes it down later. Holding the focus, it passes it on to the
+      // next widget itself; holding only the focus its window gives back
+      // when a dialog closes (Save As), it would take that along, and the
+      // window would come back with no focused widget.
+      auto* widget = static_cast<QWidget*>(watched);
+      if (view_ && !widget->isVisibleTo(view_) && !Holds(widget, QApplication::focusWidget()) &&
+          Holds(widget, widget->window()->focusWidget())) {
+        handOver_ = true;
+        QTimer::singleShot(0, this, [this] { HandFocusOver(); });
+      }
     } else if (event->type() == QEvent::Paint && watched != view_ && !loading_ && loaded_) {
       painted_ = true;
     }
@@ -356,7 +375,20 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   }
 
  private:
-  bool Inside(QWidget* widget) const { return widget && view_ && (widget == view_ || view_->isAncestorOf(widget)); }
+  bool Inside(QWidget* widget) const { return Holds(view_, widget); }
+  static bool Holds(QWidget* outer, QWidget* widget) {
+    return outer && widget && (widget == outer || outer->isAncestorOf(widget));
+  }
+
+  // Gives the focus the render widget put away had to the one shown in its
+  // place, once that is there (its arrival asks again).
+  void HandFocusOver() {
+    QWidget* proxy = view_ ? view_->focusProxy() : nullptr;
+    if (!handOver_ || !proxy || !proxy->isVisibleTo(view_)) return;
+    handOver_ = false;
+    // Already there when the engine's widget passed it on itself.
+    if (!Holds(proxy, view_->window()->focusWidget())) proxy->setFocus(Qt::OtherFocusReason);
+  }
 
   // How long a loaded page has to answer before it counts as hung.
   static constexpr int kProbeMs = 2000;
@@ -455,6 +487,8 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   bool loading_ = false;
   bool loaded_ = false;
   bool painted_ = false;
+  // The render widget that had the focus was put away: its successor takes it.
+  bool handOver_ = false;
 };
 
 }  // namespace

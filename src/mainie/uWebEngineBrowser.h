@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <memory>
 
+class QIODevice;
+
 namespace tabrix::mainie {
 
 /// True when the program was built with the engine.
@@ -75,6 +77,13 @@ bool PreviewRequestAllowed(const QUrl& url, const QUrl& firstParty, TPreviewRequ
 /// not the page declares a character set; other text, and other types, go
 /// without one, so a page's own declaration decides.
 QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes);
+
+/// The type a local document is sent to the engine as, taken from its name
+/// as a browser opening the file from disk takes it: the extensions of the
+/// pages the program opens (.htm, .html, .shtm, .shtml, .tpl, .asp) are
+/// HTML whatever the page holds (an XHTML DOCTYPE without a namespace is
+/// still HTML); only a name that tells nothing leaves it to the content.
+QString PreviewMimeType(const QString& path, QIODevice* content);
 
 /// The addresses a page's markup names as documents to show in it: the SRC
 /// of FRAME, IFRAME and EMBED, the DATA of OBJECT. A link's address is no

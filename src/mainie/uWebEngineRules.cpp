@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QMimeDatabase>
 #include <QUuid>
 #include <optional>
 
@@ -155,6 +157,15 @@ QByteArray PreviewContentType(const QString& mimeName, const QByteArray& bytes) 
   // Latin-1 one.
   if (DecodeText(bytes).encoding == TextEncoding::Windows1252) return type;
   return type + QByteArrayLiteral("; charset=utf-8");
+}
+
+QString PreviewMimeType(const QString& path, QIODevice* content) {
+  static const QStringList kPages{QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("shtm"),
+                                  QStringLiteral("shtml"), QStringLiteral("tpl"),  QStringLiteral("asp")};
+  if (kPages.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) return QStringLiteral("text/html");
+  const QMimeDatabase types;
+  const QMimeType byName = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+  return byName.isDefault() ? types.mimeTypeForData(content).name() : byName.name();
 }
 
 QStringList MarkupDocumentAddresses(const QString& html) {

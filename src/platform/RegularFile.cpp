@@ -14,19 +14,34 @@ bool IsRegular(const struct stat& st) { return S_ISREG(st.st_mode); }
 
 }  // namespace
 
-bool OpenRegularFile(QFile& file, const QString& path) {
+bool IsRegularFileWithin(const QString& path, qint64 maxBytes) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && IsRegular(st) && st.st_size <= maxBytes;
+}
+
+int OpenRegularDescriptor(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   // Looked at first, so that no device is ever opened (opening some has
   // effects of its own); looked at again through the descriptor, for what
   // took the name between the two.
   struct stat st {};
-  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !IsRegular(st)) return false;
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !IsRegular(st)) return -1;
   int fd = -1;
   do fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !IsRegular(st) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode extra) {
+  const int fd = OpenRegularDescriptor(path);
   if (fd < 0) return false;
-  if (::fstat(fd, &st) != 0 || !IsRegular(st) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  if (!file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     return false;
   }

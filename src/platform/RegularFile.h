@@ -10,11 +10,20 @@
 
 namespace tabrix {
 
-/// Opens path for reading when it is a regular file (a link to one is
-/// followed); false, without opening anything that is not one, otherwise.
-/// No open waits: a FIFO or a device put in the file's place meanwhile is
-/// refused as well.
-bool OpenRegularFile(QFile& file, const QString& path);
+/// Whether path is a regular file (a link to one is followed) of at most
+/// maxBytes: what a reader of a page or a picture may go on to open.
+bool IsRegularFileWithin(const QString& path, qint64 maxBytes);
+
+/// A descriptor open for reading on path when it is a regular file (a link
+/// to one is followed); -1, without opening anything that is not one,
+/// otherwise. The caller closes it. No open waits: a FIFO or a device put in
+/// the file's place meanwhile is refused as well.
+int OpenRegularDescriptor(const QString& path);
+
+/// Opens path for reading, as OpenRegularDescriptor does, into file (with
+/// the further flags of extra, such as Unbuffered); false when it is no
+/// regular file or cannot be opened.
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode extra = {});
 
 /// The bytes of the regular file at path when it holds at most maxBytes;
 /// no value when it is no regular file, cannot be read or holds more. At

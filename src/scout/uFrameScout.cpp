@@ -4,6 +4,7 @@
 #include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 #include "scout/uImageCache.h"
+#include "scout/uReaderLexer.h"
 #include "scout/uScoutUrls.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ bool TFrameScout::DoOpenLocal(const QString& address) {
   if (IsRemoteURL(address)) return DoOpenRemote(address);
   QString name, anchor;
   SplitAtHash(address, name, anchor);
-  if (!QFileInfo(name).isFile()) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
+  if (!IsReadableSource(name)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
   const TBusyBracket busy(*this);
   ReplaceTopSet([&](TFrameSet& set) { set.LoadFile(name, anchor); });
   return true;
@@ -555,7 +556,7 @@ QString TFrameScout::GetHTMLSource() const {
   if (IsImageFile(lastAddress_)) return {};
   if (IsRemoteURL(lastAddress_)) return httpBuffer_;
   QString text;
-  if (QFileInfo(lastAddress_).isFile() && LoadTextFile(lastAddress_, text)) return text;
+  if (IsReadableSource(lastAddress_) && LoadTextFile(lastAddress_, text)) return text;
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "scout/uFrameSetReader.h"
 
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "scout/uFrameSets.h"
 #include "scout/uReaderLexer.h"
@@ -140,8 +141,8 @@ class TFrameSetReader {
 // The head of a long page, cut before its last "<" so that no tag name is
 // cut short; empty when the file is no longer than the head or unreadable.
 QByteArray ReadHead(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() <= kPrefixBytes) return QByteArray();
+  QFile file;
+  if (!OpenRegularFile(file, fileName) || file.size() <= kPrefixBytes) return QByteArray();
   QByteArray head = file.read(kPrefixBytes);
   const qsizetype cut = head.lastIndexOf('<');
   if (cut > 0) head.truncate(cut);

@@ -3,6 +3,7 @@
 #include "common/uPathUtils.h"
 #include "scout/uFrameScout.h"
 #include "scout/uFrameSetReader.h"
+#include "scout/uReaderLexer.h"
 #include "scout/uScoutUrls.h"
 #include "scout/uWebScout.h"
 
@@ -312,7 +313,10 @@ void TFrame::LoadFrameSource(TFrameScout* viewer) {
   name = viewer->ResolveLink(name);
   try {
     // A document from the network never shows a local file in its frames.
-    if (local && FromNetwork) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
+    // What is no readable file (a FIFO, a device, a folder, a file that never
+    // ends) is missing: it is neither tested nor waited for.
+    if (local && (FromNetwork || !IsReadableSource(name)))
+      throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
     QString fetched;
     bool isFrameSet = false;
     if (local && !image && !text) {
@@ -376,7 +380,7 @@ void TFrame::LoadFrameURL(const QString& name, const QString& anchor) {
   const bool text = IsTextFile(n);
   const bool remote = IsRemoteURL(n);
   if (!html && !image && !text) return;
-  if (!remote && !same && !QFileInfo(n).isFile()) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + n);
+  if (!remote && !same && !IsReadableSource(n)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + n);
   QString fetched;
   bool isFrameSet = false;
   if (!same) {
@@ -821,7 +825,7 @@ void TFrameSet::LoadChildren() {
 
 void TFrameSet::LoadFile(const QString& fileName, const QString& anchor) {
   const QFileInfo info(fileName);
-  if (!info.isFile()) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
+  if (!IsReadableSource(fileName)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
   ClearFrames();
   NestLevel = 0;
   DocumentName = info.absoluteFilePath();

@@ -1,5 +1,6 @@
 #include "scout/uImageCache.h"
 
+#include "platform/RegularFile.h"
 #include "scout/uImageDecoders.h"
 #include "scout/uScoutUrls.h"
 
@@ -137,8 +138,8 @@ bool MayReadLocalFiles(const QString& documentName) {
 }
 
 bool GetGIFTransparentColor(const QString& fileName, TColor& color) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  if (!OpenRegularFile(file, fileName)) return false;
   return GetGIFTransparentColorOf(file.read(kGifProbeLimit), color);
 }
 

@@ -1,5 +1,7 @@
 #include "scout/uImageDecoders.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -15,6 +17,7 @@
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 #include <png.h>
+#include <unistd.h>
 
 namespace tabrix::scout {
 
@@ -29,6 +32,16 @@ bool SizeAccepted(qint64 width, qint64 height, qint64 limit) {
 }
 
 qint64 FileBytes(const QString& fileName) { return QFileInfo(fileName).size(); }
+
+// A picture is opened as everything a page or a folder names: only a
+// regular file, and without waiting on what took its name meanwhile.
+std::FILE* OpenPicture(const QString& fileName) {
+  const int fd = OpenRegularDescriptor(fileName);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
 
 // ---- GIF ----------------------------------------------------------------
 
@@ -280,7 +293,10 @@ bool DecodePng(PngJob* const job, qint64 limit) {
 
 QImage ReadGIFImage(const QString& fileName) {
   int error = 0;
-  GifHandle gif(DGifOpenFileName(QFile::encodeName(fileName).constData(), &error));
+  // The library closes the descriptor, also when it refuses the file.
+  const int fd = OpenRegularDescriptor(fileName);
+  if (fd < 0) return {};
+  GifHandle gif(DGifOpenFileHandle(fd, &error));
   if (!gif) return {};
   const qint64 limit = PixelLimit(FileBytes(fileName));
   GraphicsControlBlock control{};
@@ -303,7 +319,7 @@ QImage ReadGIFImage(const QString& fileName) {
 QImage ReadJPEGImage(const QString& fileName, QSize atLeast) {
   auto job = std::make_unique<JpegJob>();
   job->atLeast = atLeast;
-  job->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+  job->file = OpenPicture(fileName);
   if (!job->file) return {};
   if (!DecodeJpeg(job.get(), PixelLimit(FileBytes(fileName)))) return {};
   return job->image;
@@ -311,14 +327,16 @@ QImage ReadJPEGImage(const QString& fileName, QSize atLeast) {
 
 QImage ReadPNGImage(const QString& fileName) {
   auto job = std::make_unique<PngJob>();
-  job->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+  job->file = OpenPicture(fileName);
   if (!job->file) return {};
   if (!DecodePng(job.get(), PixelLimit(FileBytes(fileName)))) return {};
   return job->image;
 }
 
 QImage ReadBMPImage(const QString& fileName) {
-  QImageReader reader(fileName, "bmp");
+  QFile file;
+  if (!OpenRegularFile(file, fileName)) return {};
+  QImageReader reader(&file, "bmp");
   const QSize size = reader.size();
   if (size.isValid() && !SizeAccepted(size.width(), size.height(), PixelLimit(FileBytes(fileName)))) return {};
   QImage image = reader.read();

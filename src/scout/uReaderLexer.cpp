@@ -1,10 +1,12 @@
 #include "scout/uReaderLexer.h"
 
 #include "common/uTextUtils.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tabrix::scout {
 
@@ -51,16 +53,19 @@ QChar NumericEntityChar(int n) {
 // A file read in pieces and decoded as DecodeText decodes it whole: UTF-8
 // (without its byte-order mark) when all of it is valid UTF-8, else
 // Windows-1252. Deciding reads the file once without keeping it; a long
-// page then never lies in memory as bytes and text at once.
+// page then never lies in memory as bytes and text at once. Only a regular
+// file of at most kMaxSourceBytes is read, and only as far as it reached
+// when it was opened: a file that grows while it is read still ends.
 class TSourceFile {
  public:
   bool Open(const QString& fileName) {
-    file_.setFileName(fileName);
-    if (!file_.open(QIODevice::ReadOnly)) return false;
+    if (!OpenRegularFile(file_, fileName)) return false;
+    size_ = left_ = file_.size();
+    if (size_ > kMaxSourceBytes) return false;
     const bool utf8 = IsValidUtf8();
-    if (!file_.seek(0)) return false;
+    if (!Rewind()) return false;
     if (utf8) {
-      if (file_.peek(3) == "\xEF\xBB\xBF") file_.skip(3);
+      if (file_.peek(3) == "\xEF\xBB\xBF") left_ -= file_.skip(3);
       // Only the mark at the start goes; one further in is a character.
       decoder_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     }
@@ -70,7 +75,7 @@ class TSourceFile {
   /// The next piece of the text; empty at the end.
   QString ReadPiece() {
     for (;;) {
-      const QByteArray bytes = file_.read(kPiece);
+      const QByteArray bytes = Read();
       if (bytes.isEmpty()) return {};
       QString piece = decoder_.isValid() ? decoder_.decode(bytes) : DecodeWindows1252(bytes);
       if (!piece.isEmpty()) return piece;
@@ -85,7 +90,7 @@ class TSourceFile {
   bool IsValidUtf8() {
     QByteArray carried;
     for (;;) {
-      QByteArray bytes = file_.read(kPiece);
+      QByteArray bytes = Read();
       if (bytes.isEmpty()) return QByteArrayView(carried).isValidUtf8();
       if (!carried.isEmpty()) bytes.prepend(carried);
       qsizetype cut = bytes.size();
@@ -98,10 +103,26 @@ class TSourceFile {
     }
   }
 
+  bool Rewind() {
+    left_ = size_;
+    return file_.seek(0);
+  }
+
+  // The next piece, up to the size the file had when it was opened.
+  QByteArray Read() {
+    const QByteArray bytes = file_.read(std::min(kPiece, left_));
+    left_ -= bytes.size();
+    return bytes;
+  }
+
   QFile file_;
+  qint64 size_ = 0;
+  qint64 left_ = 0;
   // Invalid while the file is read as Windows-1252.
   QStringDecoder decoder_;
 };
+
+bool IsReadableSource(const QString& fileName) { return IsRegularFileWithin(fileName, kMaxSourceBytes); }
 
 THtmlLexer::THtmlLexer() = default;
 THtmlLexer::~THtmlLexer() = default;

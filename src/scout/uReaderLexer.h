@@ -40,6 +40,15 @@ inline constexpr char16_t kEndOfInput = 26;
 
 class TSourceFile;
 
+/// The largest file the viewer reads. Nothing larger is a page or a text
+/// a user looks at: a file of that size is taken for one that never ends.
+inline constexpr qint64 kMaxSourceBytes = 256LL * 1024 * 1024;
+
+/// Whether the viewer can read the file: a regular one (a FIFO or a device
+/// names no document) of at most kMaxSourceBytes. Anything else is shown as
+/// missing, at once.
+bool IsReadableSource(const QString& fileName);
+
 class THtmlLexer {
  public:
   THtmlLexer();

@@ -369,7 +369,7 @@ bool TWebScout::Open(const QString& name, int fileType, TSource source, const QS
   QString anchor;
   // A "#" starts an anchor, unless the whole name is an existing file.
   const qsizetype hash = name.indexOf(QLatin1Char('#'));
-  if (hash >= 0 && !(source == TSource::File && QFileInfo(name).isFile())) {
+  if (hash >= 0 && !(source == TSource::File && IsReadableSource(name))) {
     anchor = name.mid(hash + 1).left(kMaxAnchor);
     fileName = name.left(hash);
   }
@@ -377,7 +377,7 @@ bool TWebScout::Open(const QString& name, int fileType, TSource source, const QS
   QString content;
   QString loadedName = fileName;
   if (source == TSource::File) {
-    if (!QFileInfo(fileName).isFile()) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
+    if (!IsReadableSource(fileName)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
     loadedName = QFileInfo(fileName).absoluteFilePath();
     if (fileType == 0 && QFileInfo(loadedName).size() >= kBackgroundReadBytes) {
       // A long page is read on the worker; the view shows it when it is in.

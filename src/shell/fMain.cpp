@@ -313,6 +313,9 @@ void TfrmMain::SetApplicationHooks() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, &TfrmMain::ApplicationStateChanged);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { ActiveFormChange(qApp); });
   connect(mdiClient_, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChange(mdiClient_); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now) QTimer::singleShot(0, this, &TfrmMain::KeepAFocus);
+  });
   // A logout or shutdown closes the program as the user would, documents
   // asking to be saved; a document that refuses keeps the session going.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -320,6 +323,16 @@ void TfrmMain::SetApplicationHooks() {
     if (!WMEndSession() && StartupComplete) manager.cancel();
     if (mayAsk) manager.release();
   });
+}
+
+// The active window left without a focused widget (the one that had the
+// focus went away and nothing took its place) gives typed keys to no one,
+// and after a menu used by keys the menu bar keeps them and reads plain
+// letters as its own: the active document's editor takes the focus.
+void TfrmMain::KeepAFocus() {
+  if (Closing || QApplication::activeWindow() != this || QApplication::focusWidget()) return;
+  TMainWindowParts& parts = MainWindowParts();
+  if (parts.DocumentCount() > 0) parts.FocusActiveDocument();
 }
 
 void TfrmMain::ApplicationStateChanged(Qt::ApplicationState state) {

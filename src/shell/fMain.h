@@ -192,6 +192,7 @@ class TfrmMain : public QMainWindow {
   void OpenStartDocuments();
   void ShutdownCleanup();
   void ApplicationStateChanged(Qt::ApplicationState state);
+  void KeepAFocus();
 
   QStringList params_;
   QMdiArea* mdiClient_;

@@ -8,6 +8,8 @@
 #include "platform/FileOps.h"
 #include "platform/HttpCli.h"
 #include "platform/MessageDlg.h"
+#include "platform/RegularFile.h"
+#include "platform/TextFile.h"
 #include "website/uLongOperation.h"
 #include "website/uPageTags.h"
 #include "website/uProject.h"
@@ -135,6 +137,10 @@ struct TLinkChecker::TAnchorCache {
 namespace {
 
 bool IsAsciiSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The largest page the checker reads, for its links or for the anchors a
+// link names: a file larger than any page is taken for one that never ends.
+constexpr qint64 kMaxPageBytes = 256LL * 1024 * 1024;
 
 char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
 
@@ -306,6 +312,9 @@ void TLinkPageReader::Scan(TLinkPageScan& scan, bool mainThread) {
   scan.Read = false;
   scan.NeedsLoad = false;
   scan.Links.clear();
+  // A folder may hold a FIFO, a device or a file that never ends under a
+  // page's name: none is read.
+  if (!IsRegularFileWithin(file, kMaxPageBytes)) return;
   const bool loaded = mainThread ? page_.Load(file) : page_.LoadUtf8(file, scan.NeedsLoad);
   if (!loaded || page_.Length() == 0) return;
   scan.Read = true;
@@ -578,12 +587,10 @@ void TLinkChecker::SettlePendingAnchors() {
 bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor) {
   auto it = anchors_->Files.find(file);
   if (it == anchors_->Files.end()) {
-    QString text;
-    try {
-      text = ReadFileToString(file);
-    } catch (const std::exception&) {
-    }
-    it = anchors_->Files.insert(file, ReadAnchors(text));
+    // A link may name a FIFO, a device or a file that never ends: only a
+    // regular page's text is read, and what is none holds no anchor.
+    const std::optional<QByteArray> bytes = ReadRegularFile(file, kMaxPageBytes);
+    it = anchors_->Files.insert(file, ReadAnchors(bytes ? DecodeText(*bytes).text : QString()));
   }
   return it->contains(anchor);
 }

@@ -2,6 +2,7 @@
 
 #include "components/uHTMLTextDocument.h"
 #include "components/uUtf8Decoder.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -23,9 +24,10 @@ bool TPageTags::Read(const QString& fileName, bool useServer, bool& needsLoad) {
   // The buffers keep their room from page to page.
   text_.resize(0);
   elements_.clear();
-  QFile file(fileName);
-  // Read whole into the own buffer: the device's buffer would only copy it twice.
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  QFile file;
+  // Read whole into the own buffer: the device's buffer would only copy it
+  // twice. Only a regular file is read: a FIFO or a device names no page.
+  if (!OpenRegularFile(file, fileName, QIODevice::Unbuffered)) return false;
   bool decoded = false;
   if (!file.isSequential() && ReadBytes(file)) {
     // Well-formed UTF-8, the usual case, is decoded here as the document
@@ -67,8 +69,8 @@ bool TPageTags::LoadBytes(const QString& fileName, bool& needsLoad) {
   text_.resize(0);
   elements_.clear();
   bytesStart_ = 0;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  QFile file;
+  if (!OpenRegularFile(file, fileName, QIODevice::Unbuffered)) return false;
   const bool read = !file.isSequential() && ReadBytes(file);
   if (!read || !QByteArrayView(bytes_).isValidUtf8()) {
     bytes_.resize(0);

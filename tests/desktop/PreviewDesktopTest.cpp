@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tabrix::desktop;
 
@@ -37,6 +39,19 @@ class PreviewDesktopTest : public DesktopFixture {
         },
         timeoutMs);
     return area;
+  }
+  // The screen once the area has held still for a moment (at most 5 s).
+  static QImage StillScreen(const QRect& area) {
+    QImage last = Screen();
+    WaitUntil(
+        [&] {
+          const QImage now = Screen();
+          const bool still = ChangedPixels(last, now, area) == 0;
+          last = now;
+          return still;
+        },
+        5000);
+    return last;
   }
   // A page of many lines on a background of that colour ("#RRGGBB").
   static QByteArray LongPage(const char* background, const char* word) {
@@ -121,15 +136,7 @@ TEST_F(PreviewDesktopTest, PageDownAfterAClickOnThePreviewScrollsThePreview) {
       ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
     }
     // The page is in and painted once the screen holds still.
-    QImage before = Screen();
-    WaitUntil(
-        [&] {
-          const QImage now = Screen();
-          const bool still = ChangedPixels(before, now, preview) == 0;
-          before = now;
-          return still;
-        },
-        5000);
+    const QImage before = StillScreen(preview);
     Key(QStringLiteral("Next"));
     EXPECT_TRUE(WaitUntil([&] { return ChangedPixels(before, Screen(), preview) > 200; }, 5000))
         << "Page Down scrolls the preview";
@@ -169,6 +176,82 @@ TEST_F(PreviewDesktopTest, APageOpenedAfterALinkFollowedInTheBrowserWindowIsPrev
   EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("other/~txprev.htm"))); }, 10000));
   EXPECT_GE(WaitForArea(kOpened).height(), 50) << "the page opened next is previewed";
   Screen(QStringLiteral("browser-preview-opened"));
+}
+
+// A frames page whose frames name a FIFO, a device and a file that never
+// ends, opened from the command line with the built-in viewer as the
+// preview: the program finishes starting and answers its keys.
+TEST_F(PreviewDesktopTest, AFramesPageNamingAFifoADeviceAndAnEndlessFileOpensFromTheCommandLine) {
+  TSandbox box;
+  PageAlone(box);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(box.File(QStringLiteral("fifo.htm"))).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), box.File(QStringLiteral("zero.htm"))));
+  {
+    QFile endless(box.File(QStringLiteral("endless.htm")));
+    ASSERT_TRUE(endless.open(QIODevice::WriteOnly) && endless.resize(64LL << 30));  // sparse: no disk taken
+  }
+  box.Write(QStringLiteral("frames.html"),
+            "<html><frameset cols=\"*,*,*\"><frame src=\"fifo.htm\"><frame src=\"zero.htm\">"
+            "<frame src=\"endless.htm\"></frameset></html>\n");
+  auto program = Start(box, {box.File(QStringLiteral("frames.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Screen(QStringLiteral("frames-naming-a-fifo"));
+  Exit(*program);
+}
+
+// With the browser window as the preview: a click into it, Save As into
+// another folder (the preview moves to a file of that folder, which the
+// engine shows in a new render widget), then a menu opened and left by its
+// keys. The keys stay with the preview, as after a Save As into the same
+// folder: letters typed next open no menu and Page Down scrolls the
+// preview. Twice, into two folders, through the Edit and the File menu.
+TEST_F(PreviewDesktopTest, KeysStayWithTheBrowserPreviewAfterSaveAsElsewhereAndAMenu) {
+  TSandbox box;
+  PageAlone(box);
+  box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+  constexpr QRgb kShown = 0x40B0E0;
+  box.Write(QStringLiteral("page.html"), LongPage("#40B0E0", "shown"));
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QRect shown = WaitForArea(kShown, 30000);
+  ASSERT_GE(shown.height(), 50) << "the browser window previews the page";
+  const QRect editor = EditorArea(Screen());
+  ASSERT_GT(editor.height(), 50) << "the editor shows";
+  const struct {
+    const char* folder;
+    const char* menu;
+  } steps[] = {{"moved", "alt+e"}, {"again", "alt+f"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.folder);
+    const QString folder = QString::fromLatin1(step.folder);
+    ASSERT_TRUE(QDir().mkpath(box.File(folder)));
+    Click(shown.center());
+    ChooseFile(*program, QStringLiteral("ctrl+shift+s"), box.File(folder + QStringLiteral("/page.html")));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(folder + QStringLiteral("/~txprev.htm"))); },
+                          10000))
+        << "the preview follows the page";
+    ASSERT_GE(WaitForArea(kShown).height(), 50) << "the moved preview shows";
+    // The moved page is in and painted once the screen holds still.
+    StillScreen(shown);
+    const int windows = program->Windows().size();
+    Key(QString::fromLatin1(step.menu));
+    ASSERT_TRUE(program->WaitMoreWindows(windows)) << "the menu opens";
+    Key(QStringLiteral("Escape"));
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program->WaitWindows(windows));
+    // Letters the menu bar would take for View and ImageLab.
+    Type(QStringLiteral("vi"));
+    QThread::msleep(1000);
+    EXPECT_EQ(program->Windows().size(), windows) << "the typed letters open no menu";
+    if (program->Windows().size() > windows) CloseOpened(*program, windows);
+    const QImage before = Screen();
+    Key(QStringLiteral("Next"));
+    EXPECT_TRUE(WaitUntil([&] { return ChangedPixels(before, Screen(), shown) > 200; }, 5000))
+        << "Page Down scrolls the preview";
+    EXPECT_LT(ChangedPixels(before, Screen(), editor), 200) << "the editor takes no keys";
+    Screen(QStringLiteral("browser-preview-keys-%1").arg(folder));
+  }
+  Exit(*program);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // scale, and the thumbnail placement rule.
 #include "imaging/uImageWriters.h"
 #include "imaging/uMediaReaders.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tabrix::test {
 namespace {
@@ -188,6 +190,26 @@ TEST_F(MediaFolder, ListsByKindInAnyCaseSortedWithoutRegardToCase) {
   EXPECT_EQ(ReadImageSize(dir_.path() + QStringLiteral("/p.tga")), QSize(300, 200));
   Write(QStringLiteral("p.pcx"), PcxHeader(8, 1, 640, 480, 640, true));
   EXPECT_EQ(ReadImageSize(dir_.path() + QStringLiteral("/p.pcx")), QSize(640, 480));
+}
+
+// A folder may hold, under pictures' names, a FIFO (whose open waits for a
+// writer) or a device (which never ends): each gives no picture and no
+// size, at once.
+TEST_F(MediaFolder, AFifoOrADeviceUnderAPicturesNameGivesNothingAtOnce) {
+  const Watchdog watchdog(30, "reading pictures that are a FIFO or a device");
+  for (const char* extension : {"gif", "jpg", "png", "bmp", "tif", "tga", "pcx"}) {
+    SCOPED_TRACE(extension);
+    const QString fifo = dir_.path() + QStringLiteral("/fifo.") + QLatin1String(extension);
+    const QString zero = dir_.path() + QStringLiteral("/zero.") + QLatin1String(extension);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {fifo, zero}) {
+      EXPECT_TRUE(ReadMediaImage(path).isNull());
+      EXPECT_FALSE(ReadImageSize(path).isValid());
+    }
+  }
+  EXPECT_EQ(GifFrameCount(dir_.path() + QStringLiteral("/fifo.gif")), -1);
+  EXPECT_EQ(GifFrameCount(dir_.path() + QStringLiteral("/zero.gif")), -1);
 }
 
 TEST_F(MediaFolder, JpegIsReadAtTheSmallestScaleCoveringTheThumbnail) {

@@ -167,6 +167,86 @@ TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
     EXPECT_TRUE(text.contains(words)) << text.right(60).toStdString();
   }
 }
+
+// A page is shown by its name, as a browser opening it from disk shows it:
+// an .html page that starts like XHTML but has no XHTML namespace is HTML
+// (the engine would show a bare XML tree of it), and so is every other page
+// extension; a name that tells nothing is still judged by what it holds.
+// The preview holding the window's focus while another window is in front:
+// a page of another folder (another origin, which the engine shows in a new
+// render widget) replaces the page meanwhile, and the window comes back
+// with the keys in the new render widget, not without a focused widget.
+TEST_F(MainIEEngineTest, TheWindowComesBackWithTheFocusInTheNewRenderWidget) {
+  auto* view = qobject_cast<QWebEngineView*>(main_->ctlIE()->Widget());
+  ASSERT_TRUE(view);
+  const QString first = Page(QStringLiteral("first.htm"), QStringLiteral("<p>first</p>"));
+  ASSERT_TRUE(QDir().mkpath(site_ + QStringLiteral("/other")));
+  const QString second = Page(QStringLiteral("other/second.htm"), QStringLiteral("<p>second</p>"));
+  main_->show();
+  ASSERT_TRUE(main_->NavigatePreview(first));
+  ASSERT_TRUE(Showing(first));
+  main_->activateWindow();
+  ASSERT_TRUE(Wait([&] { return QApplication::activeWindow() == main_.get(); }));
+  view->setFocus();
+  QWidget* before = view->focusProxy();
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(Wait([&] { return QApplication::focusWidget() == before; }));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(Wait([&] { return QApplication::activeWindow() == &other; }));
+  ASSERT_TRUE(main_->NavigatePreview(second));
+  ASSERT_TRUE(Showing(second));
+  ASSERT_TRUE(Wait([&] { return view->focusProxy() && view->focusProxy() != before; }))
+      << "the engine shows the page in a new render widget";
+  Settle(500);
+  main_->activateWindow();
+  ASSERT_TRUE(Wait([&] { return QApplication::activeWindow() == main_.get(); }));
+  EXPECT_TRUE(Wait([&] { return QApplication::focusWidget() == view->focusProxy(); }, 5000))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focused widget");
+}
+
+TEST_F(MainIEEngineTest, APageIsShownAsHtmlByItsNameWhateverItsDoctype) {
+  const QByteArray xhtmlHead =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n";
+  struct TCase {
+    const char* name;
+    QByteArray page;
+  };
+  const TCase cases[] = {
+      {"framing.html", xhtmlHead + "<html><head><title>Page framing.html</title></head><body><p>shown as a page<br>"
+                                   "</p></body></html>\n"},
+      {"framing.shtml", xhtmlHead + "<html><head><title>Page framing.shtml</title></head><body><p>shown as a page"
+                                    "</p></body></html>\n"},
+      {"noextension", "<html><head><title>Page noextension</title></head><body><p>shown as a page</p></body></html>\n"},
+  };
+  auto* view = qobject_cast<QWebEngineView*>(main_->ctlIE()->Widget());
+  ASSERT_TRUE(view);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = site_ + QLatin1Char('/') + QString::fromLatin1(c.name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.page) == c.page.size());
+    file.close();
+    ASSERT_TRUE(main_->NavigatePreview(path));
+    ASSERT_TRUE(Showing(path));
+    QString text;
+    ASSERT_TRUE(Wait([&] {
+      text.clear();
+      bool answered = false;
+      view->page()->toPlainText([&](const QString& t) {
+        text = t;
+        answered = true;
+      });
+      Wait([&] { return answered; }, 5000);
+      return text.contains(QLatin1String("shown as a page"));
+    }, 10000)) << text.left(200).toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("<body>"))) << text.left(200).toStdString();
+    EXPECT_EQ(view->page()->title(), QStringLiteral("Page ") + QString::fromLatin1(c.name));
+  }
+}
 #endif
 
 // A local document the page shows is handed to the engine as its file, which

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tabrix::scout;
 
@@ -362,6 +363,47 @@ TEST_F(ScoutFrames, ARemoteFrameThatCannotBeFetchedShowsTheErrorPage) {
   // And why: the fetch's own reason after the address.
   EXPECT_TRUE(shown.contains(QStringLiteral("GetRemoteURL Failed on: ") + remote)) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << shown.toStdString();
+}
+
+// Frames naming what is no page the viewer can read: a FIFO (whose open
+// waits for a writer), a device (which never ends), a folder and a file far
+// larger than any page (sparse, so it takes no disk). Each is missing at
+// once, whatever its name says it is; the pages beside them show.
+TEST_F(ScoutFrames, AFrameNamingAFifoADeviceAFolderOrAnEndlessFileShowsItMissingAtOnce) {
+  const QStringList names{"fifo.htm", "fifo.txt", "fifo.gif", "zero.htm", "zero.txt", "folder.htm", "endless.htm",
+                          "endless.txt"};
+  for (const char* fifo : {"fifo.htm", "fifo.txt", "fifo.gif"})
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(fifo)).constData(), 0600), 0) << fifo;
+  for (const char* zero : {"zero.htm", "zero.txt"}) ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path(zero)));
+  ASSERT_TRUE(QDir().mkpath(Path("folder.htm")));
+  for (const char* endless : {"endless.htm", "endless.txt"}) {
+    QFile file(Path(endless));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64LL << 30)) << endless;
+  }
+  QString frames = QStringLiteral("<frameset rows=\"*,*,*,*,*,*,*,*,*\"><frame src=a.htm>");
+  for (const QString& name : names) frames += QStringLiteral("<frame src=\"%1\">").arg(name);
+  {
+    const tabrix::test::Watchdog watchdog(30, "a frame set naming a FIFO, a device and an endless file");
+    LoadFrames(frames + QStringLiteral("</frameset>"));
+  }
+  ASSERT_EQ(browser_.ViewCount(), 1 + names.size());
+  EXPECT_TRUE(Text(browser_.GetView(0)).contains(QStringLiteral("\"a\""))) << Text(browser_.GetView(0)).toStdString();
+  for (int i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    const QString shown = Text(browser_.GetView(1 + i));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Can't locate file: ") + Path(names[i]))) << shown.toStdString();
+  }
+
+  // A link into a frame, and the top document, likewise.
+  TFrame* first = FrameAt(Top(), 0);
+  for (const char* name : {"fifo.htm", "zero.htm", "endless.htm", "endless.txt"}) {
+    SCOPED_TRACE(name);
+    const tabrix::test::Watchdog watchdog(30, name);
+    EXPECT_THROW(first->LoadFrameURL(Path(name), QString()), EScoutLoadError);
+    EXPECT_THROW(browser_.Load(Path(name)), EScoutLoadError);
+    EXPECT_EQ(browser_.GetDocumentName(), Path("frames.htm"));
+  }
+  EXPECT_EQ(first->View->GetDocumentName(), Path("a.htm"));
 }
 
 TEST_F(ScoutFrames, BackInFrameToAFileThatHasGoneSaysSoAndKeepsThePlace) {

@@ -218,6 +218,36 @@ TEST_F(MainWindowKeysTest, F11BringsTheFocusBackToTheEditor) {
   EXPECT_EQ(QApplication::focusWidget(), doc->rtfDoc());
 }
 
+// A widget that keeps the focus when asked to pass it on, as a web page's
+// render widget does.
+class TKeepsFocus final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  bool focusNextPrevChild(bool) override { return true; }
+};
+
+// A focused widget put away and then taken down leaves the window without
+// a focus; the keys typed next would reach no one, and the menu bar keeps
+// them after a menu used by keys. The active document's editor takes the
+// focus instead.
+TEST_F(MainWindowKeysTest, TheEditorTakesTheKeysWhenTheFocusedWidgetGoesAway) {
+  TfrmDoc* doc = Open("<P>page</P>\r\n");
+  ASSERT_TRUE(Focus(doc));
+  // The document's deferred activation, which focuses its editor, is over.
+  QTest::qWait(500);
+  auto* going = new TKeepsFocus(main_->findChild<QTabBar*>("tabPages")->parentWidget());
+  going->show();
+  going->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == going; }));
+  going->hide();
+  delete going;
+  EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == doc->rtfDoc(); }));
+  Type(QStringLiteral("xy"));
+  EXPECT_TRUE(doc->Text().contains(QStringLiteral("xy"))) << doc->Text().toStdString();
+}
+
 TEST_F(MainWindowKeysTest, F9InTheEditorShowsThePageInTheListedBrowserOnce) {
   // A browser that adds its arguments, one a line, to a log beside itself.
   const QString browser = TempPath("browser");

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tabrix::test {
 namespace {
@@ -215,6 +216,32 @@ TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems
   // are no problems.
   EXPECT_EQ(checker_->CheckListDocument(base_ + QStringLiteral("/page.html"), 0, false), 0);
   EXPECT_EQ(checker_->CheckListDocument(base_ + QStringLiteral("/sub/page.html"), 0, false), 2);
+}
+
+// A folder holding, under pages' names, a FIFO, a device and a file far
+// larger than any page (sparse, so it takes no disk), and a page linking to
+// an anchor in each: the check neither waits on them nor reads them, and
+// each anchor is missing.
+TEST_F(LinkCheckTest, AnAnchorInAFifoADeviceOrAnEndlessFileIsMissingAndTheCheckEnds) {
+  const QString folder = root_ + QStringLiteral("/odd");
+  WriteFile(folder + QStringLiteral("/index.html"),
+            "<a href=\"fifo.html#a\">f</a> <a href=\"zero.html#a\">z</a> <a href=\"endless.html#a\">e</a>\n");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.html")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.html")));
+  QFile endless(folder + QStringLiteral("/endless.html"));
+  ASSERT_TRUE(endless.open(QIODevice::WriteOnly) && endless.resize(64LL << 30));
+  endless.close();
+  {
+    const Watchdog watchdog(60, "a link check into a FIFO, a device and an endless file");
+    checker_->CheckFolder(folder, false);
+  }
+  QStringList errors;
+  for (const QString& line : Dump())
+    if (line.startsWith(QLatin1String("Errors"))) errors << line.section(u'\t', 3);
+  QStringList expected;
+  for (const char* name : {"fifo.html", "zero.html", "endless.html"})
+    expected << QStringLiteral("$ROOT/odd/%1#a\tCannot find Internal Document Link \"%1\"").arg(QLatin1String(name));
+  EXPECT_EQ(errors, expected);
 }
 
 TEST_F(LinkCheckTest, MasksPasswordsInWhatItShows) {
