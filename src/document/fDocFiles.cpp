@@ -371,9 +371,10 @@ bool TfrmDoc::SaveAs() {
   internetFile_ = false;
   TabrixOptions().SetLastHTMLDir(QFileInfo(chosen).path());
   fileName_ = chosen;
-  // The preview page beside the old name belongs to no document now; the
-  // preview writes the page's next one beside its new name.
-  if (PreviewFileName() != oldPreview) QFile::remove(oldPreview);
+  // The preview page beside the old name goes unless another page of that
+  // folder still previews through it; the preview writes this page's next
+  // one beside its new name.
+  if (PreviewFileName() != oldPreview) RemovePreviewFileUnused(oldPreview);
   RememberFileStamp(chosen);
   SetDirty(false);
   SetCaption(fileName_);
@@ -467,8 +468,13 @@ void TfrmDoc::RecordForReopening() {
   RecordFileForReopening(fileName_);
 }
 
+void TfrmDoc::RemovePreviewFileUnused(const QString& file) {
+  if (!PreviewFileInUse(file)) QFile::remove(file);
+}
+
 void TfrmDoc::ReleaseFiles() {
-  QFile::remove(PreviewFileName());
+  // Called once this page no longer counts as open.
+  RemovePreviewFileUnused(PreviewFileName());
   // A remote document whose last upload failed keeps its working copy: it
   // is the only place its text still lives.
   if (internetFile_ && !uploadFailed_ && !fileName_.isEmpty()) QFile::remove(fileName_);
