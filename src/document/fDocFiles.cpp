@@ -450,6 +450,7 @@ void TfrmDoc::DeleteTempCopy() {
 
 int TfrmDoc::CheckSave() {
   if (!dirty_) return kCloseYes;
+  if (ClosingUnasked()) return kCloseNo;
   QString name = internetFile_ ? internetFileName_ : fileName_;
   const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char(':')));
   if (!internetFile_) name = BareName(name);
