@@ -898,7 +898,9 @@ void TfrmMain::RetryClose() {
     if (endUnasked_) QCoreApplication::exit(0);
     return;
   }
-  if (endUnasked_) {
+  // Work on the web site is left to end or to be stopped by the user: its
+  // progress window and questions stay.
+  if (endUnasked_ && !WebSiteQuery().Busy()) {
     // The one on top goes first, as its Cancel or Escape would take it; the
     // one under it and the close come at the next turns.
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();

@@ -128,12 +128,12 @@ TEST_F(HandOverTest, AFileHandedOverWaitsForTheDialogOrTheSitesWorkAndOpensAfter
   }
 }
 
-// The end the program is told to make (a signal) while a dialog is up, the
-// site is busy and a page holds changes not saved: the dialog is cancelled
-// at once, the close waits for the site's work without a word, and then
-// comes asking nothing; the page's changes are let go, its file stays as
-// it was.
-TEST_F(HandOverTest, AnEndToldCancelsTheDialogWaitsForTheSitesWorkAndAsksNothing) {
+// The end the program is told to make (a signal) while the site is busy
+// and a page holds changes not saved: the close waits for the site's work
+// without a word, leaving a dialog shown meanwhile (the work's own) up;
+// once the work is over the dialog is cancelled and the close comes asking
+// nothing. The page's changes are let go, its file stays as it was.
+TEST_F(HandOverTest, AnEndToldWaitsForTheSitesWorkThenCancelsTheDialogAndAsksNothing) {
   const QString page = TempPath(QStringLiteral("kept.html"));
   WriteTestFile(page, "<P>as saved</P>\r\n");
   ASSERT_TRUE(OpenDocument(page));
@@ -143,17 +143,21 @@ TEST_F(HandOverTest, AnEndToldCancelsTheDialogWaitsForTheSitesWorkAndAsksNothing
   BusySite site;
   IWebSiteQuery& previous = WebSiteQuery();
   InstallWebSiteQuery(&site);
-  QDialog dialog(main_);
-  QTimer::singleShot(0, &dialog, [&] { main_->EndUnasked(); });
-  QElapsedTimer clock;
-  clock.start();
-  const int answer = dialog.exec();
-  EXPECT_EQ(answer, QDialog::Rejected);
-  EXPECT_LT(clock.elapsed(), 2000) << "the dialog is cancelled at once";
+  main_->EndUnasked();
   QTest::qWait(800);
   EXPECT_TRUE(main_->isVisible()) << "the close waits for the site's work";
   EXPECT_TRUE(main_->StartupComplete);
-  site.busy = false;
+  QDialog dialog(main_);
+  bool upDuringWork = false;
+  QElapsedTimer clock;
+  QTimer::singleShot(500, &dialog, [&] {
+    upDuringWork = dialog.isVisible();
+    site.busy = false;
+    clock.start();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_TRUE(upDuringWork);
+  EXPECT_LT(clock.elapsed(), 2000) << "the dialog is cancelled once the work is over";
   EXPECT_TRUE(WaitFor([&] { return !main_->StartupComplete && !main_->isVisible(); }, 5000));
   InstallWebSiteQuery(&previous);
   EXPECT_EQ(MDI()->Count(), 0);
