@@ -230,8 +230,9 @@ TEST_F(MainScoutTest, APreviewFileSharedByTwoPagesStaysWhileOneOfThemIsOpen) {
     } else {
       ASSERT_TRUE(leaves->CloseDocument());
     }
-    Settle();
+    // At once, before the page left open is shown again and so writes it.
     EXPECT_TRUE(QFileInfo::exists(shared)) << "the page left open previews through " << shared.toStdString();
+    Settle();
     MDI()->BringToFront(stays);
     main_->btnRefreshClick();
     EXPECT_TRUE(test::WaitFor([&] { return Showing(shared) && Read(shared).contains("The page that stays"); }));
