@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
   const QString grab = GrabFile(arguments);
 
   tabrix::TTabrixApplication& tabrixApp = tabrix::Application();
+  tabrixApp.CatchEndSignals();
   int rc = 0;
   if (tabrix::TfrmMain* main = tabrix::StartProgram(tabrixApp, arguments)) {
     if (!grab.isEmpty()) {

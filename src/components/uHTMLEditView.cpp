@@ -1740,17 +1740,23 @@ void THTMLEditView::PrintTo(QPrinter& printer, const QString& Title) {
   lexer_->SetLazy(true);
 }
 
+// The print dialogs belong to the main window and hold the printer with
+// the view: a close that takes the document while one is up must take
+// neither the dialog nor its printer from under it.
 bool THTMLEditView::PrintSetup() {
-  if (!printer_) printer_ = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
-  QPageSetupDialog dialog(printer_.get(), this);
+  if (!printer_) printer_ = std::make_shared<QsciPrinter>(QPrinter::HighResolution);
+  const std::shared_ptr<QPrinter> printer = printer_;
+  QPageSetupDialog dialog(printer.get(), window());
   return ShowModal(dialog) == QDialog::Accepted;
 }
 
 bool THTMLEditView::Print(const QString& Title) {
-  if (!printer_) printer_ = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(printer_.get(), this);
-  if (ShowModal(dialog) != QDialog::Accepted) return false;
-  PrintTo(*printer_, Title);
+  if (!printer_) printer_ = std::make_shared<QsciPrinter>(QPrinter::HighResolution);
+  const std::shared_ptr<QPrinter> printer = printer_;
+  const QPointer<THTMLEditView> open(this);
+  QPrintDialog dialog(printer.get(), window());
+  if (ShowModal(dialog) != QDialog::Accepted || !open) return false;
+  PrintTo(*printer, Title);
   return true;
 }
 

@@ -430,7 +430,8 @@ class THTMLEditView : public QsciScintilla {
 
   THTMLEditSelection* selection_ = nullptr;
   std::vector<TBookmark> bookmarks_;
-  std::unique_ptr<QPrinter> printer_;
+  // Shared with a print dialog that is up, which may outlive the view.
+  std::shared_ptr<QPrinter> printer_;
 
   int lastSelStart_ = -1;
   int lastSelEnd_ = -1;

@@ -20,6 +20,7 @@
 #include "platform/MessageDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -266,6 +267,16 @@ QString TfrmDoc::PreviewFileName() const { return PreviewFileNameFor(fileName_);
 QString TfrmDoc::PreviewFileNameFor(const QString& fileName) {
   if (fileName.isEmpty()) return GetTempPreviewFileName();
   return JoinPath(QFileInfo(fileName).path(), QStringLiteral("~txprev.htm"));
+}
+
+bool TfrmDoc::PreviewFileInUse(const QString& file) {
+  const auto whole = [](const QString& name) { return QDir::cleanPath(QFileInfo(name).absoluteFilePath()); };
+  TMDI* mdi = MDI();
+  if (!mdi || file.isEmpty()) return false;
+  const QString wanted = whole(file);
+  for (int i = 0; i < mdi->Count(); ++i)
+    if (TfrmDoc* doc = mdi->Documents(i); doc && doc->Setup() && whole(doc->PreviewFileName()) == wanted) return true;
+  return false;
 }
 
 void TfrmDoc::SelectAllText() { SelectRange(0, DocLength()); }

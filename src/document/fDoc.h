@@ -69,6 +69,9 @@ class TfrmDoc : public QWidget {
   QString PreviewFileName() const;
   /// The preview page of a document of that file name (empty: untitled).
   static QString PreviewFileNameFor(const QString& fileName);
+  /// Whether an open page previews through that file: the pages of one
+  /// folder share one.
+  static bool PreviewFileInUse(const QString& file);
   bool Dirty() const { return dirty_; }
   QString SelText() const;
   /// Replaces the selection by text, then selects the new text.
@@ -609,6 +612,7 @@ class TfrmDoc : public QWidget {
   void SetDirty(bool dirty);
   void RecordForReopening();
   void ReleaseFiles();
+  void RemovePreviewFileUnused(const QString& file);
   // Notes the file as it is now: a later save compares against it.
   void RememberFileStamp(const QString& fileName);
   // Whether another program replaced or wrote the file since it was loaded

@@ -371,9 +371,10 @@ bool TfrmDoc::SaveAs() {
   internetFile_ = false;
   TabrixOptions().SetLastHTMLDir(QFileInfo(chosen).path());
   fileName_ = chosen;
-  // The preview page beside the old name belongs to no document now; the
-  // preview writes the page's next one beside its new name.
-  if (PreviewFileName() != oldPreview) QFile::remove(oldPreview);
+  // The preview page beside the old name goes unless another page of that
+  // folder still previews through it; the preview writes this page's next
+  // one beside its new name.
+  if (PreviewFileName() != oldPreview) RemovePreviewFileUnused(oldPreview);
   RememberFileStamp(chosen);
   SetDirty(false);
   SetCaption(fileName_);
@@ -449,6 +450,7 @@ void TfrmDoc::DeleteTempCopy() {
 
 int TfrmDoc::CheckSave() {
   if (!dirty_) return kCloseYes;
+  if (ClosingUnasked()) return kCloseNo;
   QString name = internetFile_ ? internetFileName_ : fileName_;
   const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char(':')));
   if (!internetFile_) name = BareName(name);
@@ -467,8 +469,13 @@ void TfrmDoc::RecordForReopening() {
   RecordFileForReopening(fileName_);
 }
 
+void TfrmDoc::RemovePreviewFileUnused(const QString& file) {
+  if (!PreviewFileInUse(file)) QFile::remove(file);
+}
+
 void TfrmDoc::ReleaseFiles() {
-  QFile::remove(PreviewFileName());
+  // Called once this page no longer counts as open.
+  RemovePreviewFileUnused(PreviewFileName());
   // A remote document whose last upload failed keeps its working copy: it
   // is the only place its text still lives.
   if (internetFile_ && !uploadFailed_ && !fileName_.isEmpty()) QFile::remove(fileName_);

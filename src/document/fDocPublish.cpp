@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace tabrix {
 
@@ -79,8 +80,10 @@ void TfrmDoc::PublishDocument() {
 
 void TfrmDoc::PublishInPlaceAsking() {
   if (TabrixOptions().ShowPublishMsg()) {
-    TfrmPublishMsg notice(this);
-    if (ShowModal(notice) != mrOk) return;
+    // The notice belongs to the main window, as the thesaurus does.
+    TfrmPublishMsg notice(window());
+    const QPointer<TfrmDoc> open(this);
+    if (ShowModal(notice) != mrOk || !open) return;
   }
   PublishInPlace();
 }

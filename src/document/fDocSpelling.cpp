@@ -8,6 +8,8 @@
 #include "common/uUIChores.h"
 #include "platform/MessageDlg.h"
 
+#include <QPointer>
+
 namespace tabrix {
 
 void TfrmDoc::SpellCheck() {
@@ -30,7 +32,10 @@ void TfrmDoc::SpellCheck() {
 }
 
 void TfrmDoc::ShowThesaurus() {
-  TfrmThesaurus form(this);
+  // The form belongs to the main window: a close that takes this page
+  // while the form is up must not take the form from under its caller.
+  TfrmThesaurus form(window());
+  const QPointer<TfrmDoc> open(this);
   if (GetSelLength() == 0) {
     int start = 0;
     int end = 0;
@@ -39,7 +44,7 @@ void TfrmDoc::ShowThesaurus() {
     SelectRange(start, end - start);
   }
   form.Word = SelText();
-  if (ShowModal(form) == mrOk) SetSelText(form.Word);
+  if (ShowModal(form) == mrOk && open) SetSelText(form.Word);
 }
 
 }  // namespace tabrix

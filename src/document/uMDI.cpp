@@ -50,6 +50,16 @@ TClosingAllScope::TClosingAllScope() { closingAll = true; }
 
 TClosingAllScope::~TClosingAllScope() { closingAll = false; }
 
+namespace {
+bool closingUnasked = false;
+}  // namespace
+
+bool ClosingUnasked() { return closingUnasked; }
+
+TUnaskedCloseScope::TUnaskedCloseScope() { closingUnasked = true; }
+
+TUnaskedCloseScope::~TUnaskedCloseScope() { closingUnasked = false; }
+
 TMDI::TMDI(QMdiArea* area, QTabBar* tabPages, QObject* parent) : QObject(parent), area_(area), tabs_(tabPages) {
   connect(tabs_, &QTabBar::tabBarClicked, this, &TMDI::TabClicked);
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

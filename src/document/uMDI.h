@@ -110,4 +110,18 @@ class TClosingAllScope {
   TClosingAllScope& operator=(const TClosingAllScope&) = delete;
 };
 
+/// True while documents close without asking whether to save: the end of a
+/// program told to end (a signal), where no one answers. Their changes not
+/// saved are let go.
+bool ClosingUnasked();
+
+/// Closes documents unasked for its own lifetime.
+class TUnaskedCloseScope {
+ public:
+  TUnaskedCloseScope();
+  ~TUnaskedCloseScope();
+  TUnaskedCloseScope(const TUnaskedCloseScope&) = delete;
+  TUnaskedCloseScope& operator=(const TUnaskedCloseScope&) = delete;
+};
+
 }  // namespace tabrix

@@ -273,6 +273,10 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
       if (events_ && Inside(now) && !Inside(old)) events_->Enter();
     });
+    // The engine lets go of every profile when the application ends, and one
+    // whose page still lives takes that page apart under it. The main window
+    // outlives the event loop, so the page goes as the loop ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Release(); });
     paintWait_.setSingleShot(true);
     paintWait_.setInterval(500);
     connect(&paintWait_, &QTimer::timeout, this, [this] { painted_ = true; });
@@ -286,14 +290,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     });
   }
 
-  ~TWebEngineBrowser() override {
-    events_ = nullptr;
-    CancelProbe();
-    // The view lets go of the page, and the page goes before its profile.
-    delete view_.data();
-    delete page_.data();
-    delete profile_;
-  }
+  ~TWebEngineBrowser() override { Release(); }
 
   QWidget* Widget() override { return view_; }
   void SetEvents(IBrowserEvents* events) override { events_ = events; }
@@ -334,6 +331,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   bool Loading() const override { return loading_ || probeTimer_.isActive(); }
   qint64 LoadingForMs() const override { return Loading() ? clock_.elapsed() : 0; }
   void FreshPage() override {
+    if (!profile_) return;
     CancelProbe();
     QPointer<QWebEnginePage> stuck = page_;
     loading_ = false;
@@ -392,6 +390,18 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
 
   // How long a loaded page has to answer before it counts as hung.
   static constexpr int kProbeMs = 2000;
+
+  // The view lets go of the page, and the page goes before its profile;
+  // the control then does nothing more.
+  void Release() {
+    events_ = nullptr;
+    CancelProbe();
+    delete view_.data();
+    delete page_.data();
+    delete profile_;
+    profile_ = nullptr;
+    filter_ = nullptr;
+  }
 
   void CancelProbe() {
     ++probe_;

@@ -111,6 +111,11 @@ MessageDlgHook SetMessageDlgHook(MessageDlgHook hook) {
   return old;
 }
 
+TSilentBoxes::TSilentBoxes()
+    : previous_(SetMessageDlgHook([](const MessageDlgRequest& r) { return DefaultAnswer(r.buttons); })) {}
+
+TSilentBoxes::~TSilentBoxes() { SetMessageDlgHook(std::move(previous_)); }
+
 int ShowModal(QDialog& form) {
   if (FormHook()) return FormHook()(form);
   if (!CanShowWindows()) {

@@ -63,6 +63,19 @@ MessageDlgHook SetMessageDlgHook(MessageDlgHook hook);
 /// The default answer used where no one can be asked.
 int DefaultAnswer(TMsgDlgButtons buttons);
 
+/// While it lives, no box is shown: each takes the default answer, as where
+/// no one can be asked.
+class TSilentBoxes {
+ public:
+  TSilentBoxes();
+  ~TSilentBoxes();
+  TSilentBoxes(const TSilentBoxes&) = delete;
+  TSilentBoxes& operator=(const TSilentBoxes&) = delete;
+
+ private:
+  MessageDlgHook previous_;
+};
+
 using ModalHook = std::function<int(QDialog&)>;
 /// Runs a modal form and returns its result as a button code: accepting gives
 /// mrOk, rejecting mrCancel, done(code) that code. Tests install a hook that drives

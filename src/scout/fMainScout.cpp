@@ -998,9 +998,7 @@ void TfrmMainScout::DocumentRenamed(const QString& oldName, const QString& newNa
 void TfrmMainScout::PreviewFileLeft(const QString& file) {
   // Pages in one folder share their preview file: it stays while one of
   // them is open.
-  if (TMDI* mdi = MDI())
-    for (int i = 0; i < mdi->Count(); ++i)
-      if (TfrmDoc* doc = mdi->Documents(i); doc && doc->Setup() && SamePath(doc->PreviewFileName(), file)) return;
+  if (TfrmDoc::PreviewFileInUse(file)) return;
   if (const TPendingPush::TPush* next = pending_.Next(); next && next->HasText && SamePath(next->FileName, file))
     pending_.Take();
   if (writing_ && writingLeft_ && SamePath(writingFile_, file)) {

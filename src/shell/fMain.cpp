@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -57,6 +58,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace tabrix {
@@ -71,6 +73,9 @@ const QString kNewProduct = QStringLiteral("\\Software\\Brindle\\Tabrix5");
 const QString kKitbagsFolder = QStringLiteral("kitbags");
 // How long a close waits for the help viewer to finish loading its page.
 constexpr int kHelpViewerWaitMs = 5000;
+
+// A modal dialog or box, or a menu, is up: what it was opened on must stay.
+bool DialogOrMenuUp() { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); }
 
 // This copy's marks as one in its start-up and as one running, kept with its
 // window.
@@ -283,6 +288,9 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent) : QMainWindow(par
   InstallResourceParts(*this);
   timConfig_.setSingleShot(true);
   timConfig_.setInterval(100);
+  closeRetry_.setSingleShot(true);
+  closeRetry_.setInterval(100);
+  connect(&closeRetry_, &QTimer::timeout, this, [this] { RetryClose(); });
   connect(&timConfig_, &QTimer::timeout, this, &TfrmMain::timConfigTimer);
   resize(1024, 720);
 }
@@ -757,16 +765,18 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 bool TfrmMain::FormClose() {
-  // A close request from outside (the bus, the session ending) while a
-  // dialog is open would take the dialog's window from under it: refused,
-  // the program runs on, and the user closes the dialog and asks again.
+  // A close while a dialog is open would take the dialog's window from under
+  // it: refused here. A request from outside waits for the dialog
+  // (RequestClose); the session's end is told it was refused.
   if (!StartupComplete || QApplication::activeModalWidget()) return false;
   // Publishing, a check, a replace or a download on the open site goes on
-  // in the event loop with what the close would free.
+  // in the event loop with what the close would free. An end told to the
+  // program waits for it without a word.
   if (WebSiteQuery().Busy()) {
-    MessageDlg(QStringLiteral("Tabrix cannot close while work on the WebSite is under way.\n\n"
-                              "Wait until it has finished, or stop it, and try again."),
-               mtInformation, mbOK);
+    if (!endUnasked_)
+      MessageDlg(QStringLiteral("Tabrix cannot close while work on the WebSite is under way.\n\n"
+                                "Wait until it has finished, or stop it, and try again."),
+                 mtInformation, mbOK);
     return false;
   }
   // An open still waiting for its file to be read gives up, opening
@@ -784,6 +794,14 @@ bool TfrmMain::FormClose() {
   // The documents note their files as they close; the list is stored only
   // once every one has closed, so that a refused close keeps the last one.
   QStringList reopen;
+  // Told to end, the close asks nothing: a box that would come says nothing
+  // and takes its safest answer, a document lets its changes go.
+  std::optional<TUnaskedCloseScope> unasked;
+  std::optional<TSilentBoxes> silent;
+  if (endUnasked_) {
+    unasked.emplace();
+    silent.emplace();
+  }
   try {
     parts.TakeFilesClosedForReopening();
     options.SetRecordingFiles(true);
@@ -877,6 +895,43 @@ bool TfrmMain::event(QEvent* event) {
 
 bool TfrmMain::WMEndSession() { return close(); }
 
+void TfrmMain::RequestClose() {
+  if (DialogOrMenuUp()) closeRetry_.start();
+  else close();
+}
+
+void TfrmMain::EndUnasked() {
+  endUnasked_ = true;
+  RetryClose();
+}
+
+void TfrmMain::RetryClose() {
+  // A close that went through meanwhile leaves only the loop to end.
+  if (!closeHooked_ && !Closing) {
+    if (endUnasked_) QCoreApplication::exit(0);
+    return;
+  }
+  // Work on the web site is left to end or to be stopped by the user: its
+  // progress window and questions stay.
+  if (endUnasked_ && !WebSiteQuery().Busy()) {
+    // The one on top goes first, as its Cancel or Escape would take it; the
+    // one under it and the close come at the next turns.
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  }
+  const bool waits = DialogOrMenuUp() || Closing || (endUnasked_ && (!StartupComplete || WebSiteQuery().Busy()));
+  if (waits) {
+    closeRetry_.start();
+    return;
+  }
+  const bool ended = close();
+  if (!endUnasked_) return;
+  // A document still saving keeps the window: the end comes again.
+  if (ended) QCoreApplication::exit(0);
+  else closeRetry_.start();
+}
+
 void TfrmMain::CloseImageTip() {
   if (!ImageTip) return;
   QWidget* tip = ImageTip;
@@ -960,8 +1015,7 @@ class THandOverQueue : public QObject {
 
  private:
   static bool MustWait(const TfrmMain& main) {
-    return !main.StartupComplete || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-           WebSiteQuery().Busy();
+    return !main.StartupComplete || DialogOrMenuUp() || WebSiteQuery().Busy();
   }
   void Run() {
     if (running_) return;
@@ -1048,7 +1102,7 @@ void TfrmMain::popIEPopup(QObject* sender) { DisableFirstItem(sender); }
 void TfrmMain::AppMessage(QEvent* message, bool&) {
   try {
     if (message->type() == CloseRequestEvent()) {
-      close();
+      RequestClose();
       return;
     }
     if (ImageTip && EndsImageTip(message->type())) CloseImageTip();

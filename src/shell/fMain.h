@@ -139,6 +139,16 @@ class TfrmMain : public QMainWindow {
   /// The desktop session ends: the normal close, with its questions; true
   /// when it went through.
   bool WMEndSession();
+  /// A close asked for from outside (the bus, a posted close request): while
+  /// a dialog or menu is up it waits until that has closed, then comes, as
+  /// File, Exit does.
+  void RequestClose();
+  /// The end the program is told to make (a signal): whatever dialog, box or
+  /// menu is up is cancelled, and once the start-up and any work on the web
+  /// site are over the window closes asking nothing (the documents' changes
+  /// not saved are let go, the settings are written) and the event loop
+  /// ends.
+  void EndUnasked();
   /// Writes a launcher for the lighter edition into the Kitbagz folder, when
   /// that edition is installed, so that it shows in the Kitbagz menu.
   void CreateExpressShortcut();
@@ -203,6 +213,10 @@ class TfrmMain : public QMainWindow {
   bool startupFailed_ = false;
   bool toolbarsConfigured_ = false;
   bool closeHooked_ = true;
+  // Brings a close that waits (RequestClose, EndUnasked) back.
+  QTimer closeRetry_;
+  bool endUnasked_ = false;
+  void RetryClose();
   // What the shared routines reach of this window, installed while it lives.
   std::unique_ptr<IMainWindowServices> services_;
   // Routes the MDI client's scroll-bar events to ClientWndProc.

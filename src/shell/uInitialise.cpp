@@ -11,11 +11,13 @@
 #include "shell/uCommandIcons.h"
 #include "shell/fSplash.h"
 #include "shell/uOneInstance.h"
+#include "shell/uEndSignals.h"
 #include "shell/uGuarded.h"
 #include "shell/uShellServices.h"
 #include "shell/uTabrixBus.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -160,7 +162,23 @@ void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
     Terminated = true;
     return;
   }
+  if (endRequested_) frmMain->EndUnasked();
   Guarded([&] { frmMain->setWindowIcon(QApplication::windowIcon()); });
+}
+
+void TTabrixApplication::CatchEndSignals() {
+  if (endSignals_) return;
+  endSignals_ = std::make_unique<TEndSignals>();
+  endSignals_->OnSignal = [this](int) { EndBySignal(); };
+}
+
+void TTabrixApplication::EndBySignal() {
+  endRequested_ = true;
+  if (frmMain) {
+    frmMain->EndUnasked();
+    return;
+  }
+  if (auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget())) wizard->reject();
 }
 
 // With the guard on, a copy that finds another one holding the name ends at

@@ -16,6 +16,7 @@ class TfrmMain;
 class TPrevInstance;
 class TTabrixService;
 class TPluginBus;
+class TEndSignals;
 
 /// The application title; also what the guard's bus name is made from.
 inline constexpr char ApplicationTitle[] = "Tabrix Professional 5";
@@ -61,6 +62,11 @@ class TTabrixApplication {
 
   /// arguments: the whole command line, the program's name first.
   void InitialiseApplication(const QStringList& arguments);
+  /// From now on SIGTERM, SIGHUP and SIGINT end the program through the
+  /// event loop, as a close that cannot ask (TfrmMain::EndUnasked); one that
+  /// comes before the main window is made cancels the welcome wizard and
+  /// ends the window once made.
+  void CatchEndSignals();
 
   /// True when the start-up asked the program to end.
   bool Terminated = false;
@@ -75,6 +81,9 @@ class TTabrixApplication {
   bool RefusedBySingleInstance(const QStringList& params);
   void PublishService();
   void ReleaseGuard();
+  void EndBySignal();
+  std::unique_ptr<TEndSignals> endSignals_;
+  bool endRequested_ = false;
 };
 
 /// The copy this process runs.

@@ -139,6 +139,15 @@ void Click(QPoint at) {
        QStringLiteral("1")});
 }
 
+void Drag(QPoint from, QPoint to) {
+  const QPoint between = (from + to) / 2;
+  Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("mousemove"),
+       QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+       QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(between.x()),
+       QString::number(between.y()), QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
+       QString::number(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 QStringList VisibleWindows(qint64 pid) {
   if (pid <= 0) return {};
   return Lines(

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -125,6 +126,43 @@ TEST_F(HandOverTest, AFileHandedOverWaitsForTheDialogOrTheSitesWorkAndOpensAfter
     EXPECT_TRUE(WaitFor([&] { return MDI()->FindByFileName(handed) != nullptr; }, 5000));
     EXPECT_EQ(MDI()->ActiveDocument(), MDI()->FindByFileName(handed));
   }
+}
+
+// The end the program is told to make (a signal) while the site is busy
+// and a page holds changes not saved: the close waits for the site's work
+// without a word, leaving a dialog shown meanwhile (the work's own) up;
+// once the work is over the dialog is cancelled and the close comes asking
+// nothing. The page's changes are let go, its file stays as it was.
+TEST_F(HandOverTest, AnEndToldWaitsForTheSitesWorkThenCancelsTheDialogAndAsksNothing) {
+  const QString page = TempPath(QStringLiteral("kept.html"));
+  WriteTestFile(page, "<P>as saved</P>\r\n");
+  ASSERT_TRUE(OpenDocument(page));
+  MDI()->ActiveDocument()->SetText(QStringLiteral("<P>not saved</P>\r\n"));
+  ASSERT_TRUE(MDI()->ActiveDocument()->Dirty());
+  ScopedMessageAnswer answers(mrCancel);
+  BusySite site;
+  IWebSiteQuery& previous = WebSiteQuery();
+  InstallWebSiteQuery(&site);
+  main_->EndUnasked();
+  QTest::qWait(800);
+  EXPECT_TRUE(main_->isVisible()) << "the close waits for the site's work";
+  EXPECT_TRUE(main_->StartupComplete);
+  QDialog dialog(main_);
+  bool upDuringWork = false;
+  QElapsedTimer clock;
+  QTimer::singleShot(500, &dialog, [&] {
+    upDuringWork = dialog.isVisible();
+    site.busy = false;
+    clock.start();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_TRUE(upDuringWork);
+  EXPECT_LT(clock.elapsed(), 2000) << "the dialog is cancelled once the work is over";
+  EXPECT_TRUE(WaitFor([&] { return !main_->StartupComplete && !main_->isVisible(); }, 5000));
+  InstallWebSiteQuery(&previous);
+  EXPECT_EQ(MDI()->Count(), 0);
+  EXPECT_TRUE(answers.Asked().empty()) << answers.Asked().front().text.toStdString();
+  EXPECT_EQ(ReadTestFile(page), QByteArray("<P>as saved</P>\r\n"));
 }
 
 // A web-site file handed over while the open site's error check runs (which

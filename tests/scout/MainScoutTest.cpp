@@ -94,6 +94,16 @@ class MainScoutTest : public test::MainWindowTest {
         });
     return qScopeGuard([counting] { QObject::disconnect(counting); });
   }
+  // Save As, the file dialog answered with target (its folder made first).
+  static bool SaveAsInto(TfrmDoc& doc, const QFileInfo& target) {
+    if (!QDir().mkpath(target.path())) return false;
+    const auto previous = FileDialogHook().Install([&](const TFileDialog&) {
+      return TFileDialogAnswer{true, target.path(), {target.fileName()}};
+    });
+    const bool saved = doc.SaveAs();
+    FileDialogHook().Install(previous);
+    return saved;
+  }
   void Settle(int ms = 300) {
     QElapsedTimer clock;
     clock.start();
@@ -180,13 +190,7 @@ TEST_F(MainScoutTest, SaveAsTakesThePreviewAlongAndLeavesNoPreviewFileBehind) {
     const QString oldPreview = doc->PreviewFileName();
     ASSERT_TRUE(QFileInfo::exists(oldPreview));
     const QFileInfo target(TempPath(QString::fromUtf8(c.savedAs)));
-    ASSERT_TRUE(QDir().mkpath(target.path()));
-    const auto previous = FileDialogHook().Install([&](const TFileDialog&) {
-      return TFileDialogAnswer{true, target.path(), {target.fileName()}};
-    });
-    const bool saved = doc->SaveAs();
-    FileDialogHook().Install(previous);
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(SaveAsInto(*doc, target));
     const QString newPreview = doc->PreviewFileName();
     ASSERT_EQ(QFileInfo(newPreview).path(), target.path());
     if (newPreview != oldPreview) EXPECT_FALSE(QFileInfo::exists(oldPreview)) << oldPreview.toStdString();
@@ -196,6 +200,46 @@ TEST_F(MainScoutTest, SaveAsTakesThePreviewAlongAndLeavesNoPreviewFileBehind) {
     EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
     EXPECT_FALSE(QFileInfo::exists(oldPreview)) << oldPreview.toStdString();
     EXPECT_FALSE(QFileInfo::exists(newPreview)) << newPreview.toStdString();
+  }
+}
+
+// Two pages of one folder share its preview file: saving one elsewhere or
+// closing it leaves the file to the other, which still previews through
+// it; the file goes with the last page of the folder.
+TEST_F(MainScoutTest, APreviewFileSharedByTwoPagesStaysWhileOneOfThemIsOpen) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    bool saveAs;  // else closed
+  } cases[] = {
+      {"one saved elsewhere", "shared-save", true},
+      {"one closed", "shared-close", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = QString::fromUtf8(c.folder);
+    TfrmDoc* stays = Open(folder + QStringLiteral("/stays.html"), "<P>The page that stays</P>\r\n");
+    TfrmDoc* leaves = Open(folder + QStringLiteral("/leaves.html"), "<P>The page that leaves</P>\r\n");
+    ASSERT_TRUE(stays && leaves);
+    const QString shared = stays->PreviewFileName();
+    ASSERT_EQ(leaves->PreviewFileName(), shared);
+    ASSERT_TRUE(QFileInfo::exists(shared));
+    if (c.saveAs) {
+      ASSERT_TRUE(SaveAsInto(*leaves, QFileInfo(TempPath(folder + QStringLiteral("/moved/leaves.html")))));
+      ASSERT_NE(leaves->PreviewFileName(), shared);
+    } else {
+      ASSERT_TRUE(leaves->CloseDocument());
+    }
+    // At once, before the page left open is shown again and so writes it.
+    EXPECT_TRUE(QFileInfo::exists(shared)) << "the page left open previews through " << shared.toStdString();
+    Settle();
+    MDI()->BringToFront(stays);
+    main_->btnRefreshClick();
+    EXPECT_TRUE(test::WaitFor([&] { return Showing(shared) && Read(shared).contains("The page that stays"); }));
+    ASSERT_TRUE(CloseAllDocuments());
+    EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(shared)) << "the last page of the folder takes the file along";
   }
 }
 

@@ -294,6 +294,20 @@ TEST_F(MainScriptTest, AToolbarDropDownMenuIsPrintedAndTakesTheNextClick) {
   EXPECT_EQ(other.lines.last(), QStringLiteral("<P>Seeds</P>")) << Shown(other);
 }
 
+// Close while a dialog opened on the page is up (the dialog shown as the
+// tool shows forms, modeless): the page goes, the dialog and what it uses
+// stay until the end, and the tool ends with status 0.
+TEST_F(MainScriptTest, CloseUnderADialogOpenedOnThePageEndsCleanly) {
+  Write(QStringLiteral("page.html"), "<P>happy words</P>");
+  for (const char* command : {"mnuEditThesaurus", "mnuFilePrint", "mnuFilePrintSetup", "mnuFormatPublish"}) {
+    SCOPED_TRACE(command);
+    const TRun run = Run(QStringLiteral("Open %1\nSelect happy\nClick %2\nEcho shown\nClose\n")
+                             .arg(Path(QStringLiteral("page.html")), QString::fromLatin1(command)));
+    EXPECT_EQ(run.code, 0) << Shown(run);
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("shown"))) << Shown(run);
+  }
+}
+
 TEST_F(MainScriptTest, GetReadsTheColourValueControl) {
   const TRun run = Run(QStringLiteral("Click mnuFormatCSSEdit\n"
                                       "Click btnNew\n"
