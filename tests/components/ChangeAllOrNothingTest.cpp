@@ -79,71 +79,114 @@ const TChange kChanges[] = {
      [](HTMLTextDocument&, THTMLEditView& v) { Type(v, QStringLiteral("x")); }},
 };
 
-QString Saved(const HTMLTextDocument& document, const QString& path) {
-  document.SaveToFile(path);
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+// The page in a document shown in a view, with what the change finds made
+// beforehand; the change itself, and whether it threw.
+class ChangeAllOrNothing : public ::testing::Test {
+ protected:
+  void SetUp(const TChange& c) {
+    view_.SetDocument(nullptr);
+    document_ = std::make_unique<HTMLTextDocument>();
+    document_->SetText(page_);
+    document_->UndoManager().Reset();
+    view_.SetDocument(document_.get());
+    c.before(*document_, view_);
+  }
 
-TEST(ChangeAllOrNothing, EveryAllocationRefusedInTurnLeavesTheChangeWholeOrNotMade) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("page.html"));
-  const QString page = Page();
+  void Change(const TChange& c) {
+    thrown_ = false;
+    try {
+      c.change(*document_, view_);
+    } catch (const std::bad_alloc&) {
+      thrown_ = true;
+    }
+  }
+
+  // Once memory is there again: the view shows the document's text, a page
+  // saved is what it shows, and the history undoes to the page unless it was
+  // forgotten (allowed). The document's text before the undoing.
+  QString ExpectOneAndUndoAll(bool forgettingAllowed) {
+    QApplication::processEvents();  // what the view leaves to the next turn
+    const QString text = document_->Text();
+    EXPECT_TRUE(view_.ShowDocumentAgain());
+    EXPECT_TRUE(view_.text() == text) << "the view differs from the document";
+    EXPECT_TRUE(Saved() == view_.text()) << "the page saved is not what the view shows";
+    THTMLUndoManager& undo = document_->UndoManager();
+    const bool forgotten = forgettingAllowed && !undo.CanUndo() && !undo.CanRedo();
+    while (undo.CanUndo()) undo.Undo();
+    EXPECT_TRUE(document_->Text() == page_ || forgotten) << "the history no longer undoes to the page";
+    EXPECT_TRUE(view_.text() == document_->Text()) << "the view differs from the document";
+    return text;
+  }
+
+  QString Saved() const {
+    const QString path = dir_.filePath(QStringLiteral("page.html"));
+    document_->SaveToFile(path);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  const QString page_ = Page();
+  QTemporaryDir dir_;
+  THTMLEditView view_;
+  std::unique_ptr<HTMLTextDocument> document_;
+  bool thrown_ = false;
+};
+
+TEST_F(ChangeAllOrNothing, EveryAllocationRefusedInTurnLeavesTheChangeWholeOrNotMade) {
   for (const TChange& c : kChanges) {
     SCOPED_TRACE(c.name);
-    THTMLEditView view;
-    std::unique_ptr<HTMLTextDocument> document;
     QString before, after;
     int undoBefore = 0, undoAfter = 0, redoBefore = 0;
     const auto setUp = [&] {
-      view.SetDocument(nullptr);
-      document = std::make_unique<HTMLTextDocument>();
-      document->SetText(page);
-      document->UndoManager().Reset();
-      view.SetDocument(document.get());
-      c.before(*document, view);
-      before = document->Text();
-      undoBefore = document->UndoManager().UndoCount();
-      redoBefore = document->UndoManager().RedoCount();
+      SetUp(c);
+      before = document_->Text();
+      undoBefore = document_->UndoManager().UndoCount();
+      redoBefore = document_->UndoManager().RedoCount();
     };
-    bool thrown = false;
-    const auto change = [&] {
-      thrown = false;
-      try {
-        c.change(*document, view);
-      } catch (const std::bad_alloc&) {
-        thrown = true;
-      }
-    };
+    const auto change = [&] { Change(c); };
     setUp();
     change();
-    after = document->Text();
-    undoAfter = document->UndoManager().UndoCount();
+    after = document_->Text();
+    undoAfter = document_->UndoManager().UndoCount();
     ASSERT_NE(after, before);
 
     test::ScopedMessageAnswer ok(mrOk);
     const long allocations = test::ForEachRefusedAllocation(setUp, change, [&](long n) {
       SCOPED_TRACE(n);
-      QApplication::processEvents();  // what the view leaves to the next turn
-      const QString text = document->Text();
+      QApplication::processEvents();
+      EXPECT_TRUE(view_.ShowsDocument()) << "the view shows nothing";
+      const bool thrown = thrown_;
+      const int undoCount = document_->UndoManager().UndoCount();
+      const int redoCount = document_->UndoManager().RedoCount();
+      const QString text = ExpectOneAndUndoAll(false);
       const bool made = text == after;
       ASSERT_TRUE(made || text == before) << "a part of the change was made";
       if (thrown) {
         EXPECT_FALSE(made) << "told of no memory over a change that was made";
       }
-      EXPECT_EQ(document->UndoManager().UndoCount(), made ? undoAfter : undoBefore);
+      EXPECT_EQ(undoCount, made ? undoAfter : undoBefore);
       if (!made) {
-        EXPECT_EQ(document->UndoManager().RedoCount(), redoBefore);
+        EXPECT_EQ(redoCount, redoBefore);
       }
-      ASSERT_TRUE(view.ShowsDocument());
-      ASSERT_TRUE(view.text() == text) << "the view differs from the document";
-      EXPECT_TRUE(Saved(*document, path) == view.text()) << "the page saved is not what the view shows";
-      while (document->UndoManager().CanUndo()) document->UndoManager().Undo();
-      EXPECT_TRUE(document->Text() == page) << "the history no longer undoes to the page";
-      EXPECT_TRUE(view.text() == document->Text()) << "the view differs from the document";
     });
     EXPECT_GT(allocations, 0);
-    view.SetDocument(nullptr);
+  }
+}
+
+// Memory gone for good part way through a change: no crash; once there is
+// memory again the view shows what the document holds, and the history
+// undoes to the page, or, where putting back a step part done found no
+// room either, is gone rather than left to undo what is not there.
+TEST_F(ChangeAllOrNothing, MemoryGoneForGoodPartWayLeavesAViewAndAHistoryThatFitTheText) {
+  for (const TChange& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    test::ScopedMessageAnswer ok(mrOk);
+    test::ForEachRefusedAllocation([&] { SetUp(c); }, [&] { Change(c); },
+                                   [&](long n) {
+                                     SCOPED_TRACE(n);
+                                     ExpectOneAndUndoAll(true);
+                                   },
+                                   true);
   }
 }
 

@@ -24,6 +24,7 @@ namespace {
 thread_local long tRefuseAt = 0;
 thread_local long tCount = 0;
 thread_local bool tRefused = false;
+thread_local bool tForGood = false;
 thread_local bool tLooking = false;
 
 bool IsProgramCode(const void* address) {
@@ -60,7 +61,8 @@ __attribute__((noinline)) bool AskedByProgram() {
 }
 
 __attribute__((noinline)) bool Refuse() {
-  if (tRefuseAt <= 0 || tCount >= tRefuseAt || !AskedByProgram() || ++tCount != tRefuseAt) return false;
+  if (tRefuseAt <= 0 || (tCount >= tRefuseAt && !tForGood) || !AskedByProgram()) return false;
+  if (tCount < tRefuseAt && ++tCount != tRefuseAt) return false;
   tRefused = true;
   errno = ENOMEM;
   return true;
@@ -92,12 +94,13 @@ int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
 
 namespace tabrix::test {
 
-ScopedRefusedAllocation::ScopedRefusedAllocation(long nth) {
+ScopedRefusedAllocation::ScopedRefusedAllocation(long nth, bool forGood) {
   // The first walk of the stack loads what walking needs: done unarmed.
   void* frames[4];
   backtrace(frames, 4);
   tCount = 0;
   tRefused = false;
+  tForGood = forGood;
   tRefuseAt = nth;
 }
 

@@ -17,7 +17,8 @@ namespace tabrix::test {
 
 class ScopedRefusedAllocation {
  public:
-  explicit ScopedRefusedAllocation(long nth);
+  /// With forGood, every allocation from the nth on fails: memory gone.
+  explicit ScopedRefusedAllocation(long nth, bool forGood = false);
   ~ScopedRefusedAllocation();
   ScopedRefusedAllocation(const ScopedRefusedAllocation&) = delete;
   ScopedRefusedAllocation& operator=(const ScopedRefusedAllocation&) = delete;
@@ -25,16 +26,17 @@ class ScopedRefusedAllocation {
   bool Refused() const;
 };
 
-/// Runs setup, then operation with its nth allocation refused, then check
-/// (given whether it was), for n = 1, 2, ... until operation runs whole
-/// without reaching n; the number of allocations the operation made.
+/// Runs setup, then operation with its nth allocation refused (and, with
+/// forGood, every later one), then check(n), for n = 1, 2, ... until
+/// operation runs whole without reaching n; the number of allocations the
+/// operation made.
 template <class Setup, class Operation, class Check>
-long ForEachRefusedAllocation(Setup&& setup, Operation&& operation, Check&& check) {
+long ForEachRefusedAllocation(Setup&& setup, Operation&& operation, Check&& check, bool forGood = false) {
   for (long n = 1;; ++n) {
     setup();
     bool refused = false;
     {
-      ScopedRefusedAllocation refuse(n);
+      ScopedRefusedAllocation refuse(n, forGood);
       operation();
       refused = refuse.Refused();
     }
