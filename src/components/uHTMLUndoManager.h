@@ -101,8 +101,7 @@ class THTMLUndoManager {
   // parts: before the text changes, Prepare takes all the room the record
   // needs (removed and inserted characters; each for a change at many
   // places, recorded by RecordEach); once the text has changed, the record
-  // cannot fail. A change that does
-  // not happen leaves the history as it was.
+  // cannot fail. A change that does not happen leaves the history as it was.
   void Prepare(const QString& description, qsizetype removed, qsizetype inserted, bool each = false);
   void Record(int start, const QString& removed, const QString& inserted);
   void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted);
@@ -118,6 +117,8 @@ class THTMLUndoManager {
   void RevertGroup();
   // The step Prepare made ready, put in the history.
   THTMLUndoAction& Recorded();
+  // See the definitions: the steps of an undo or redo made all or nothing,
+  // and a step moved between the lists once undone or redone.
   template <class Step, class Back>
   void AllOrNothing(size_t n, Step&& step, Back&& back);
   template <class Change>
