@@ -274,12 +274,14 @@ void RenewScintillaDocument(QsciScintilla& view) {
   view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
 }
 
-// Runs a step that takes text from the clipboard or gives it there. Memory
-// QScintilla does not find, whether it says so in its status or throws,
-// ends the step and is told; after a throw refill gives the view the text
-// again in a new document. The program goes on.
+// Runs a step of the user's that changes the text in QScintilla first (a
+// key, a paste, a cut, a drop). Memory that QScintilla or the server does
+// not find, whether QScintilla says so in its status or it is thrown, ends
+// the step and is told; refill gives the view the server's text again in a
+// new document. The program goes on.
+// True when the step went through.
 template <typename Step, typename Refill>
-void WithinMemory(QsciScintilla& view, const QString& failure, Step&& step, Refill&& refill) {
+bool WithinMemory(QsciScintilla& view, const QString& failure, Step&& step, Refill&& refill) {
   TakeOutOfMemory(view);
   bool thrown = false;
   try {
@@ -287,12 +289,19 @@ void WithinMemory(QsciScintilla& view, const QString& failure, Step&& step, Refi
   } catch (const std::bad_alloc&) {
     thrown = true;
   }
-  if (thrown) refill();
-  if (TakeOutOfMemory(view) || thrown) MessageDlg(failure, mtError, mbOK);
+  // QScintilla may have kept a part of what it found no room for: the view
+  // takes the server's text again either way.
+  if (!TakeOutOfMemory(view) && !thrown) return true;
+  refill();
+  TakeOutOfMemory(view);
+  MessageDlg(failure, mtError, mbOK);
+  return false;
 }
 
 const QString kNoMemoryToPaste = QStringLiteral("There is not enough memory to paste the text.");
+const QString kNoMemoryToCut = QStringLiteral("There is not enough memory to cut the text.");
 const QString kNoMemoryToShow = QStringLiteral("There is not enough memory to show the change.");
+const QString kNoMemoryToChange = QStringLiteral("There is not enough memory to change the text.");
 
 }  // namespace
 
@@ -485,8 +494,13 @@ void THTMLEditView::OnServerReplaced(int position, int removedLength, int insert
       if (TakeOutOfMemory(*this) || failed) ShowAgainAfterNoMemory(caret);
     }
   }
-  emit DocumentChanged(0, position, insertedLength - removedLength);
-  CheckSelection();
+  // The server's change is made whatever befalls what follows it here.
+  try {
+    emit DocumentChanged(0, position, insertedLength - removedLength);
+    CheckSelection();
+  } catch (const std::bad_alloc&) {
+    TellNoMemoryToShow();
+  }
 }
 
 void THTMLEditView::PushChange(int position, int removedLength, int insertedLength) {
@@ -544,15 +558,22 @@ void THTMLEditView::ShowAgainAfterNoMemory(int caret) {
   TellNoMemoryToShow();
 }
 
-// Told once the server's change is over: a box now would run the event loop
-// while the server is still in the middle of it.
-void THTMLEditView::TellNoMemoryToShow() {
+void THTMLEditView::TellNoMemoryToShow() { TellNoMemoryLater(kNoMemoryToShow); }
+
+// Told once the change is over: a box now would run the event loop while
+// the server or QScintilla is still in the middle of it. Where even the
+// telling finds no room, the view is as sound without it.
+void THTMLEditView::TellNoMemoryLater(const QString& text) {
   if (noMemoryToTell_) return;
   noMemoryToTell_ = true;
-  QTimer::singleShot(0, this, [this] {
+  try {
+    QTimer::singleShot(0, this, [this, text] {
+      noMemoryToTell_ = false;
+      MessageDlg(text, mtError, mbOK);
+    });
+  } catch (const std::bad_alloc&) {
     noMemoryToTell_ = false;
-    MessageDlg(kNoMemoryToShow, mtError, mbOK);
-  });
+  }
 }
 
 bool THTMLEditView::ShowDocumentAgain() { return inStep_ || RefillView(); }
@@ -584,7 +605,7 @@ bool THTMLEditView::RefillView() {
 // it. The change goes to the server once made: at the notice after it, at
 // the next change, or when our step ends.
 void THTMLEditView::OnViewModified(int position, int modificationType, const char*, int length) {
-  if (applyingServer_ || !document_) return;
+  if (applyingServer_ || !document_ || refused_) return;
   if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
     FlushPendingChange();
     const bool insert = modificationType & SC_MOD_BEFOREINSERT;
@@ -609,6 +630,14 @@ void THTMLEditView::FlushPendingChange() {
   applyingView_ = true;
   try {
     document_->ReplaceText(change.startChar, change.removedChars, inserted);
+  } catch (const std::bad_alloc&) {
+    // The server found no room and is as it was, so QScintilla holds a
+    // change the server does not: nothing more of it goes over, and the
+    // view takes the server's text again once QScintilla is done (the step
+    // does, or, outside one, the next turn of the event loop).
+    applyingView_ = false;
+    RefusedByServer();
+    return;
   } catch (...) {
     applyingView_ = false;
     throw;
@@ -659,6 +688,44 @@ void THTMLEditView::NotifyAccessibleChange(int position, const QString& removed,
   }
 }
 
+void THTMLEditView::RefusedByServer() {
+  refused_ = true;
+  pending_ = TPendingChange();
+  if (quietDepth_ > 0) return;  // the step puts it right when it ends
+  inStep_ = false;
+  setReadOnly(true);
+  try {
+    QTimer::singleShot(0, this, [this] {
+      refused_ = false;
+      ShowAgainAfterNoMemory(SelectionEnd());
+    });
+  } catch (const std::bad_alloc&) {
+    refused_ = false;  // the view shows the server's text at the next change or save
+  }
+  TellNoMemoryLater(kNoMemoryToChange);
+}
+
+// Runs a step of the user's inside its undo group, all or nothing: where
+// memory ran out, in QScintilla or in the server, what the server took of
+// the step goes back and std::bad_alloc reaches the caller, who shows the
+// server's text again.
+template <typename Action>
+void THTMLEditView::WholeStep(Action&& action) {
+  try {
+    Quietly(std::forward<Action>(action));
+  } catch (const std::bad_alloc&) {
+    refused_ = true;
+  }
+  if (!refused_ && SendScintilla(SCI_GETSTATUS) != SC_STATUS_BADALLOC) return;
+  refused_ = false;
+  try {
+    document_->RevertUndoGroup();
+  } catch (const std::bad_alloc&) {
+    // What stays of the step is in the server and in its history alike.
+  }
+  throw std::bad_alloc();
+}
+
 template <typename Action>
 void THTMLEditView::AsUserStep(const QString& description, Action&& action) {
   if (!document_) {
@@ -667,7 +734,7 @@ void THTMLEditView::AsUserStep(const QString& description, Action&& action) {
   }
   document_->BeginUndoGroup(description);
   try {
-    Quietly(std::forward<Action>(action));
+    WholeStep(std::forward<Action>(action));
   } catch (...) {
     document_->EndUndoGroup();
     throw;
@@ -689,7 +756,7 @@ void THTMLEditView::AsKeyStep(const QString& description, Action&& action) {
   const quint64 before = document_->Revision();
   document_->ContinueUndoGroup(description, continues ? typingRun_.step : nullptr);
   try {
-    Quietly(std::forward<Action>(action));
+    WholeStep(std::forward<Action>(action));
   } catch (...) {
     document_->EndUndoGroup();
     EndTypingRun();
@@ -1014,15 +1081,22 @@ void THTMLEditView::Redo() {
 }
 
 void THTMLEditView::CutToClipboard() {
-  AsUserStep(undo::Delete, [this] { cut(); });
+  WithinMemory(*this, kNoMemoryToCut, [this] { AsUserStep(undo::Delete, [this] { cut(); }); }, RefillKeeping());
 }
 
 void THTMLEditView::CopyToClipboard() { copy(); }
 
 void THTMLEditView::PasteFromClipboard() {
   WithinMemory(
-      *this, kNoMemoryToPaste, [this] { AsUserStep(undo::Replace, [this] { paste(); }); },
-      [this] { RefillView(); });
+      *this, kNoMemoryToPaste, [this] { AsUserStep(undo::Replace, [this] { paste(); }); }, RefillKeeping());
+}
+
+std::function<void()> THTMLEditView::RefillKeeping() {
+  const int anchor = SelectionStart();
+  const int caret = SelectionEnd();
+  return [this, anchor, caret] {
+    if (RefillView()) SetSelection(anchor, caret);
+  };
 }
 
 void THTMLEditView::ClosePopups() {
@@ -1114,19 +1188,20 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
   }
   const bool overwrite = Overwrite();
   const bool typedOrDeleted = !event->matches(QKeySequence::Cut) && !event->matches(QKeySequence::Paste);
+  bool done = false;
   if (typedOrDeleted) {
-    AsKeyStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); });
+    done = WithinMemory(
+        *this, kNoMemoryToChange, [&] { AsKeyStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
+        RefillKeeping());
   } else {
     EndTypingRun();
-    const QString failure = event->matches(QKeySequence::Cut)
-                                ? QStringLiteral("There is not enough memory to cut the text.")
-                                : kNoMemoryToPaste;
-    WithinMemory(
+    const QString failure = event->matches(QKeySequence::Cut) ? kNoMemoryToCut : kNoMemoryToPaste;
+    done = WithinMemory(
         *this, failure, [&] { AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
-        [this] { RefillView(); });
+        RefillKeeping());
   }
   if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
-  if (!event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
+  if (done && !event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
 }
 
 void THTMLEditView::keyReleaseEvent(QKeyEvent* event) {
@@ -1140,8 +1215,10 @@ void THTMLEditView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void THTMLEditView::inputMethodEvent(QInputMethodEvent* event) {
-  AsKeyStep(undo::Typing, [&] { QsciScintilla::inputMethodEvent(event); });
-  if (!event->commitString().isEmpty()) AfterCharTyped(event->commitString());
+  const bool done = WithinMemory(
+      *this, kNoMemoryToChange, [&] { AsKeyStep(undo::Typing, [&] { QsciScintilla::inputMethodEvent(event); }); },
+      RefillKeeping());
+  if (done && !event->commitString().isEmpty()) AfterCharTyped(event->commitString());
 }
 
 void THTMLEditView::mousePressEvent(QMouseEvent* event) {
@@ -1222,7 +1299,9 @@ void THTMLEditView::dropEvent(QDropEvent* event) {
       return;
     }
   }
-  AsUserStep(undo::Replace, [&] { QsciScintilla::dropEvent(event); });
+  WithinMemory(
+      *this, kNoMemoryToChange, [&] { AsUserStep(undo::Replace, [&] { QsciScintilla::dropEvent(event); }); },
+      RefillKeeping());
 }
 
 void THTMLEditView::OnUpdateUI(int updated) {

@@ -318,6 +318,14 @@ class THTMLEditView : public QsciScintilla {
   void PushChange(int position, int removedLength, int insertedLength);
   void ShowAgainAfterNoMemory(int caret);
   void TellNoMemoryToShow();
+  void TellNoMemoryLater(const QString& text);
+  // The server refused a change QScintilla made (it had no room for it).
+  void RefusedByServer();
+  // Runs a step of the user's all or nothing: see the definition.
+  template <typename Action>
+  void WholeStep(Action&& action);
+  // Gives the view the server's text anew with the selection it has now.
+  std::function<void()> RefillKeeping();
   // The whole text anew in a new QScintilla document; false, with the view
   // empty and read-only, where QScintilla has no room for it.
   bool RefillView();
@@ -375,6 +383,7 @@ class THTMLEditView : public QsciScintilla {
   bool asciiOnly_ = true;        // the whole text is ASCII: bytes are characters
   bool inStep_ = true;           // QScintilla holds the server's whole text
   bool noMemoryToTell_ = false;  // a failed push is yet to be told
+  bool refused_ = false;         // QScintilla holds a change the server refused
   mutable TPositionMarks marks_;  // bytes and characters at the same places
   int quietDepth_ = 0;
   bool textChangedQuietly_ = false;

@@ -111,13 +111,19 @@ bool ScanHTMLElement(QStringView text, int pos, bool complete, THTMLElement& out
 }
 
 void THTMLElementList::Build(const TTextStore& text) {
+  // Split apart and then taken whole: memory running out on the way leaves
+  // the elements as they were.
+  THTMLElementList fresh;
+  fresh.Split(text);
+  std::swap(*this, fresh);
+}
+
+void THTMLElementList::Split(const TTextStore& text) {
   // The text is scanned through a window that moves along it, so that a
   // large document is never copied whole; the blocks are filled as it goes.
   constexpr int kWindow = 1 << 16;
   const int length = text.Length();
   std::vector<int> sizes;
-  blocks_.clear();
-  shared_.clear();
   // A large text's elements are written into a few large buffers that its
   // blocks share; a small one's into a vector for each block.
   const bool large = length >= kLargeText;
@@ -199,6 +205,10 @@ void THTMLElementList::SetBlocks(int first, int last, std::vector<THTMLElement>&
     for (const THTMLElement& e : block.items) length += e.Length;
     sizes.push_back(length);
   }
+  // All the room first: past it nothing can fail.
+  const size_t count = blocks_.size() - static_cast<size_t>(last - first) + fresh.size();
+  blocks_.reserve(count);
+  offsets_.Reserve(count);
   blocks_.erase(blocks_.begin() + first, blocks_.begin() + last);
   blocks_.insert(blocks_.begin() + first, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   offsets_.Replace(first, last, sizes);
@@ -342,15 +352,17 @@ void THTMLElementList::Update(const TTextStore& text, int start, int count, int 
 
 void THTMLElementList::Splice(TPlace from, TPlace to, std::vector<THTMLElement>&& fresh) {
   TElementRun& run = blocks_[static_cast<size_t>(from.block)].items;
-  if (from.block == to.block && run.size() - static_cast<size_t>(to.index - from.index) + fresh.size() <= kMaxBlockItems) {
+  const size_t kept = run.size() - static_cast<size_t>(to.index - from.index) + fresh.size();
+  if (from.block == to.block && kept > 0 && kept <= kMaxBlockItems) {
+    // The room first (Own's copy is the same elements): past it nothing fails.
     std::vector<THTMLElement>& first = run.Own();
+    if (kept > first.capacity()) first.reserve(std::max(kept, 2 * first.capacity()));
     int delta = 0;
     for (int k = from.index; k < to.index; ++k) delta -= first[static_cast<size_t>(k)].Length;
     for (const THTMLElement& e : fresh) delta += e.Length;
     first.erase(first.begin() + from.index, first.begin() + to.index);
     first.insert(first.begin() + from.index, fresh.begin(), fresh.end());
     offsets_.Grow(from.block, delta);
-    if (first.empty()) SetBlocks(from.block, from.block + 1, {});
     return;
   }
   const TElementRun& last = blocks_[static_cast<size_t>(to.block)].items;

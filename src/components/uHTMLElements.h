@@ -43,7 +43,8 @@ class THTMLElementList {
   void Build(const TTextStore& text);
   /// Brings the elements up to date after count characters at start
   /// (removedText) were replaced by insertedText; text is the store after
-  /// the change.
+  /// the change. Like Build, all or nothing: when memory runs out the
+  /// elements are as they were.
   void Update(const TTextStore& text, int start, int count, QStringView insertedText, QStringView removedText);
   /// The same for a change known only by its extent: the count characters
   /// at start became inserted characters, whatever they were.
@@ -106,6 +107,7 @@ class THTMLElementList {
     int start = 0;
   };
 
+  void Split(const TTextStore& text);
   TPlace Locate(int pos) const;
   bool TryGrowInPlace(const TTextStore& text, int start, int count, QStringView insertedText,
                       QStringView removedText);

@@ -152,14 +152,14 @@ std::unique_ptr<TReadDocumentText> HTMLTextDocument::ReadText(const QString& fil
 
 void HTMLTextDocument::Adopt(TReadDocumentText& read) {
   const int oldLength = Length();
+  // What can run out of memory comes before the text is taken.
+  const QString text = Listened() ? read.Store.Text() : QString();
+  undo_.Reset();
   std::swap(store_, read.Store);
   std::swap(elements_, read.Elements);
   encoding_ = read.Encoding;
   eolType_ = read.EOLType;
-  undo_.Reset();
-  ++revision_;
-  if (Listened()) emit Changed(0, oldLength, Text());
-  emit Replaced(0, oldLength, Length());
+  Tell(0, oldLength, text, Length());
 }
 
 HTMLTextDocument::TEncoded HTMLTextDocument::Encode(const QString& kindName) const {
@@ -205,17 +205,8 @@ void HTMLTextDocument::ReplaceText(int Start, int Count, const QString& Text, co
   QString description = Description;
   if (description.isEmpty()) description = Count == 0 ? undo::Typing : Text.isEmpty() ? undo::Delete : undo::Replace;
   const QString removed = store_.Range(Start, Start + Count);
-  // The text changes before the history takes it: the store changes all or
-  // nothing, and a history that finds no room gets the old text back, so
-  // memory running out leaves the document as it was.
-  store_.Replace(Start, Count, Text);
-  try {
-    undo_.Record(Start, removed, Text, description);
-  } catch (const std::bad_alloc&) {
-    store_.Replace(Start, static_cast<int>(Text.size()), removed);
-    throw;
-  }
-  Applied(Start, Count, Text, removed);
+  undo_.Prepare(description, removed.size(), Text.size());
+  Change(Start, Count, Text, removed, [&] { undo_.Record(Start, removed, Text); });
 }
 
 void HTMLTextDocument::InsertText(const QString& Text, int Position, const QString& Description) {
@@ -229,43 +220,67 @@ bool HTMLTextDocument::Listened() const {
 }
 
 void HTMLTextDocument::ApplyChange(int start, int count, QStringView text) {
-  Apply(start, count, text, store_.Range(start, start + count));
+  Change(start, count, text, store_.Range(start, start + count), [] {});
 }
 
-void HTMLTextDocument::Apply(int start, int count, QStringView text, const QString& removed) {
-  store_.Replace(start, count, text);
-  Applied(start, count, text, removed);
-}
-
-void HTMLTextDocument::Applied(int start, int count, QStringView text, const QString& removed) {
-  // Over most of the text a fresh split is cheaper than a local one.
-  if (std::max<qsizetype>(count, text.size()) > Length() / 2) {
-    elements_.Build(store_);
-  } else {
-    elements_.Update(store_, start, count, text, removed);
+// Whatever can run out of memory is made while the old text can still go
+// back: the store changes whole or not at all, the elements follow it whole
+// or the store goes back, and only then come the record of the change
+// (whose room was taken before) and the news. So view, document and
+// history never part.
+template <class Record>
+void HTMLTextDocument::Change(int start, int count, QStringView text, QStringView removed, Record&& record) {
+  const QString inserted = Listened() ? text.toString() : QString();
+  TTextStore::TReplaced replaced = store_.Replace(start, count, text);
+  try {
+    // Over most of the text a fresh split is cheaper than a local one.
+    if (std::max<qsizetype>(count, text.size()) > Length() / 2) {
+      elements_.Build(store_);
+    } else {
+      elements_.Update(store_, start, count, text, removed);
+    }
+  } catch (...) {
+    store_.PutBack(std::move(replaced));
+    throw;
   }
-  ++revision_;
-  if (Listened()) emit Changed(start, count, text.toString());
-  emit Replaced(start, count, static_cast<int>(text.size()));
+  record();
+  Tell(start, count, inserted, static_cast<int>(text.size()));
 }
 
+void HTMLTextDocument::Tell(int start, int count, const QString& inserted, int insertedLength) {
+  ++revision_;
+  if (Listened()) emit Changed(start, count, inserted);
+  emit Replaced(start, count, insertedLength);
+}
+
+void HTMLTextDocument::ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length) {
+  ApplyEach(starts, count, texts, length, nullptr, [] {});
+}
+
+template <class Record>
 void HTMLTextDocument::ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,
-                                 QString* removed) {
+                                 QString* removed, Record&& record) {
   if (starts.empty()) return;
   const int spanStart = starts.front();
   const int spanCount = starts.back() + count - spanStart;
   const int spanInserted = spanCount + static_cast<int>(starts.size()) * (length - count);
-  store_.ReplaceEach(starts, count, texts, length, removed);
-  // One update of the elements for all places; over most of the text a
-  // fresh split is cheaper than a local one.
-  if (std::max(spanCount, spanInserted) > Length() / 2) {
-    elements_.Build(store_);
-  } else {
-    elements_.Update(store_, spanStart, spanCount, spanInserted);
+  TTextStore::TReplaced replaced = store_.ReplaceEach(starts, count, texts, length, removed);
+  QString inserted;
+  try {
+    if (Listened()) inserted = store_.Range(spanStart, spanStart + spanInserted);
+    // One update of the elements for all places; over most of the text a
+    // fresh split is cheaper than a local one.
+    if (std::max(spanCount, spanInserted) > Length() / 2) {
+      elements_.Build(store_);
+    } else {
+      elements_.Update(store_, spanStart, spanCount, spanInserted);
+    }
+  } catch (...) {
+    store_.PutBack(std::move(replaced));
+    throw;
   }
-  ++revision_;
-  if (Listened()) emit Changed(spanStart, spanCount, store_.Range(spanStart, spanStart + spanInserted));
-  emit Replaced(spanStart, spanCount, spanInserted);
+  record();
+  Tell(spanStart, spanCount, inserted, spanInserted);
 }
 
 int HTMLTextDocument::ReplaceAll(const QString& Find, const QString& Replace, bool WholeWord, bool MatchCase,
@@ -278,9 +293,10 @@ int HTMLTextDocument::ReplaceAll(const QString& Find, const QString& Replace, bo
   // What a case-blind search matched may differ from Find in case: then the
   // history keeps every matched text, else Find once.
   QString removed;
-  ApplyEach(starts, n, Replace, static_cast<int>(Replace.size()), MatchCase ? nullptr : &removed);
-  undo_.RecordEach(std::move(starts), n, MatchCase ? QStringView(Find) : QStringView(removed), Replace,
-                   Description);
+  undo_.Prepare(Description, MatchCase ? n : static_cast<qsizetype>(n) * count, Replace.size(), true);
+  ApplyEach(starts, n, Replace, static_cast<int>(Replace.size()), MatchCase ? nullptr : &removed, [&] {
+    undo_.RecordEach(std::move(starts), n, MatchCase ? QStringView(Find) : QStringView(removed), Replace);
+  });
   return count;
 }
 
@@ -351,8 +367,10 @@ int HTMLTextDocument::ChangeTagNameCase(bool upper) {
     while (nameEnd < pos && IsTagNameChar(text[nameEnd])) ++nameEnd;
     if (nameEnd == nameStart) continue;
     const QStringView name = QStringView(text).mid(nameStart, nameEnd - nameStart);
-    const QString cased = upper ? name.toString().toUpper() : name.toString().toLower();
-    if (cased == name) continue;
+    // Looked at in place: a name already in its case costs no string.
+    const QString inPlace = QString::fromRawData(name.data(), name.size());
+    if (upper ? inPlace.isUpper() : inPlace.isLower()) continue;
+    const QString cased = upper ? inPlace.toUpper() : inPlace.toLower();
     if (first < 0) first = nameStart;
     out.append(QStringView(text).mid(copied, nameStart - copied));
     out.append(cased);
@@ -374,5 +392,7 @@ void HTMLTextDocument::ContinueUndoGroup(const QString& Description, const THTML
 }
 
 void HTMLTextDocument::EndUndoGroup() { undo_.EndGroup(); }
+
+void HTMLTextDocument::RevertUndoGroup() { undo_.RevertGroup(); }
 
 }  // namespace tabrix

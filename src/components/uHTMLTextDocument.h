@@ -5,6 +5,10 @@
 // listening to Changed, which is raised synchronously for every change of
 // the text, whoever made it (a caller, an undo, a load).
 //
+// Every change is all or nothing: where memory runs out (std::bad_alloc)
+// the text, its elements and the history are as they were and nothing is
+// told; a change that is told is whole.
+//
 // Positions are 0-based indexes into the QString of the whole text. The text
 // is held with CR LF line ends whatever the file had; EOLType remembers the
 // file's kind and saving writes it back, in the file's encoding.
@@ -147,6 +151,10 @@ class HTMLTextDocument : public QObject {
   /// (nothing undone or changed since) the group's changes join that step.
   void ContinueUndoGroup(const QString& Description, const THTMLUndoAction* Continuing);
   void EndUndoGroup();
+  /// Undoes what the open undo group changed since it began and drops it
+  /// from the group: for a step that could not be made whole. Each change
+  /// goes back whole; where memory runs out the group keeps those left.
+  void RevertUndoGroup();
 
   /// Grows by one with every change of the text.
   quint64 Revision() const { return revision_; }
@@ -165,13 +173,19 @@ class HTMLTextDocument : public QObject {
 
   // Changes the text without recording it (undo and redo).
   void ApplyChange(int start, int count, QStringView text);
-  void Apply(int start, int count, QStringView text, const QString& removed);
-  // What follows a change of the store: the elements, the revision, the news.
-  void Applied(int start, int count, QStringView text, const QString& removed);
+  // Replaces count characters at start (removed) by text as one change,
+  // all or nothing, then record() (which cannot fail) and the news.
+  template <class Record>
+  void Change(int start, int count, QStringView text, QStringView removed, Record&& record);
+  // The revision and the news of a change made.
+  void Tell(int start, int count, const QString& inserted, int insertedLength);
   // Replaces count characters at each of starts as one change (see
-  // TTextStore::ReplaceEach), without recording it.
-  void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length,
-                 QString* removed = nullptr);
+  // TTextStore::ReplaceEach), without recording it; the second form as
+  // Change does, giving the replaced characters in removed when set.
+  void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length);
+  template <class Record>
+  void ApplyEach(const std::vector<int>& starts, int count, QStringView texts, int length, QString* removed,
+                 Record&& record);
   bool IsWholeWord(int start, int length) const;
   int ChangeTagNameCase(bool upper);
   bool Listened() const;

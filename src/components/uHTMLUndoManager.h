@@ -47,9 +47,14 @@ class THTMLUndoAction {
     std::vector<int> starts;
     bool eachRemoved = false;
   };
+  // Takes the room a Record or RecordEach of texts of these lengths needs,
+  // so that the record itself, made once the text has changed, cannot fail.
+  void Reserve(qsizetype removed, qsizetype inserted, bool each);
   void Record(int start, QStringView removed, QStringView inserted);
   void Record(int start, const QString& removed, const QString& inserted);
   void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted);
+  // Forgets the most recent edit (one that could not be kept).
+  void DropLastEdit() noexcept;
 
   QString description_;
   // The removed and inserted texts of an edit, wherever they are kept.
@@ -75,7 +80,8 @@ class THTMLUndoManager {
   const THTMLUndoAction* UndoAction(int i) const;
   /// Step i of the redo list; RedoCount() - 1 is the next one to redo.
   const THTMLUndoAction* RedoAction(int i) const;
-  /// Undoes the most recent step; false when there is none.
+  /// Undoes the most recent step; false when there is none. The step is
+  /// undone whole or, where memory runs out (std::bad_alloc), not at all.
   bool Undo();
   bool Redo();
   /// Undoes every step down to and including action; nothing when action is
@@ -91,18 +97,32 @@ class THTMLUndoManager {
   friend class HTMLTextDocument;
   using TStack = std::vector<std::unique_ptr<THTMLUndoAction>>;
 
-  // Called by the document for each change it makes on a caller's behalf.
-  void Record(int start, QStringView removed, QStringView inserted, const QString& description);
-  // The same for texts the document holds as strings: large ones are shared.
-  void Record(int start, const QString& removed, const QString& inserted, const QString& description);
-  // The same for one change at many places: removedLength characters at
-  // each of starts became inserted; removed holds what was there, one text
-  // for all places or one after another.
-  void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted,
-                  const QString& description);
-  THTMLUndoAction& Target(const QString& description);
+  // A change the document makes on a caller's behalf is recorded in two
+  // parts: before the text changes, Prepare takes all the room the record
+  // needs (removed and inserted characters; each for a change at many
+  // places, recorded by RecordEach); once the text has changed, the record
+  // cannot fail. A change that does not happen leaves the history as it was.
+  void Prepare(const QString& description, qsizetype removed, qsizetype inserted, bool each = false);
+  void Record(int start, const QString& removed, const QString& inserted);
+  void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted);
+  // Each of these undoes or redoes a whole step or, when memory runs out,
+  // none of it; where even putting back what was done of it fails, the
+  // history is forgotten rather than left to undo what is not there.
   void Revert(const THTMLUndoAction& action);
   void Reapply(const THTMLUndoAction& action);
+  void RevertEdit(const THTMLUndoAction& action, const THTMLUndoAction::TEdit& edit);
+  void ReapplyEdit(const THTMLUndoAction& action, const THTMLUndoAction::TEdit& edit);
+  // Undoes the changes the open group took since it began and drops them
+  // from it: all, or as many as memory allows from the last one back.
+  void RevertGroup();
+  // The step Prepare made ready, put in the history.
+  THTMLUndoAction& Recorded();
+  // See the definitions: the steps of an undo or redo made all or nothing,
+  // and a step moved between the lists once undone or redone.
+  template <class Step, class Back>
+  void AllOrNothing(size_t n, Step&& step, Back&& back);
+  template <class Change>
+  bool MoveStep(TStack& from, TStack& to, Change&& change);
   // With continuing the most recent step (nothing undone since), the group
   // adds its changes to that step instead of making one of its own.
   void BeginGroup(const QString& description, const THTMLUndoAction* continuing = nullptr);
@@ -114,6 +134,9 @@ class THTMLUndoManager {
   TStack redo_;
   int groupDepth_ = 0;
   std::unique_ptr<THTMLUndoAction> group_;
+  size_t groupBegan_ = 0;  // the edits group_ held when the group began
+  std::unique_ptr<THTMLUndoAction> prepared_;  // a step of its own made ready by Prepare, or null
+  bool forget_ = false;  // a step was left part done: the history goes
 };
 
 }  // namespace tabrix

@@ -329,7 +329,7 @@ void TTextStore::CopyRange(int start, int end, QString& buffer) const {
   });
 }
 
-void TTextStore::Replace(int start, int count, QStringView text) {
+TTextStore::TReplaced TTextStore::Replace(int start, int count, QStringView text) {
   const int first = offsets_.Find(start);
   const int firstStart = offsets_.Start(first);
   QString& block = blocks_[static_cast<size_t>(first)];
@@ -337,12 +337,21 @@ void TTextStore::Replace(int start, int count, QStringView text) {
   const int size = static_cast<int>(block.size());
   // Most edits stay inside one block and leave it small enough.
   if (offset + count <= size && size - count + text.size() <= kMaxBlock) {
+    if (size - count + text.size() == 0 && offsets_.Count() > 1) return ReplaceBlocks(first, first + 1, {});
+    // The block changes in a copy: the old one is kept to go back.
+    TReplaced replaced;
+    replaced.blocks_.push_back(block);
+    replaced.sizes_.push_back(size);
+    replaced.lineFeeds_.push_back(lineFeeds_.Size(first));
+    QString changed = block;
+    changed.replace(offset, count, text.data(), text.size());
     const int lineFeeds = CountLineFeeds(text) - CountLineFeeds(QStringView(block).mid(offset, count));
-    block.replace(offset, count, text.toString());
+    block = std::move(changed);
     lineFeeds_.Grow(first, lineFeeds);
     offsets_.Grow(first, static_cast<int>(text.size()) - count);
-    if (block.isEmpty() && offsets_.Count() > 1) ReplaceBlocks(first, first + 1, {});
-    return;
+    replaced.first_ = first;
+    replaced.count_ = 1;
+    return replaced;
   }
   const int last = offsets_.Find(std::max(start, start + count - 1));
   const int lastStart = offsets_.Start(last);
@@ -353,12 +362,12 @@ void TTextStore::Replace(int start, int count, QStringView text) {
   writer.Append(QStringView(block).left(offset));
   writer.Append(text);
   writer.Append(QStringView(lastBlock).mid(std::min<int>(start + count - lastStart, lastBlock.size())));
-  ReplaceBlocks(first, last + 1, writer.Finish());
+  return ReplaceBlocks(first, last + 1, writer.Finish());
 }
 
-void TTextStore::ReplaceEach(const std::vector<int>& starts, int count, QStringView texts, int length,
-                             QString* removed) {
-  if (starts.empty()) return;
+TTextStore::TReplaced TTextStore::ReplaceEach(const std::vector<int>& starts, int count, QStringView texts,
+                                              int length, QString* removed) {
+  if (starts.empty()) return {};
   const int first = offsets_.Find(starts.front());
   const int last = offsets_.Find(std::max(starts.back(), starts.back() + count - 1));
   const bool shared = texts.size() == length;
@@ -384,10 +393,10 @@ void TTextStore::ReplaceEach(const std::vector<int>& starts, int count, QStringV
     pos = at + count;
   }
   copy(pos, offsets_.Start(last) + offsets_.Size(last), write);
-  ReplaceBlocks(first, last + 1, writer.Finish());
+  return ReplaceBlocks(first, last + 1, writer.Finish());
 }
 
-void TTextStore::ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh) {
+TTextStore::TReplaced TTextStore::ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh) {
   if (fresh.empty() && offsets_.Count() == lastBlock - firstBlock) fresh.emplace_back();  // an empty document still has one block
   std::vector<int> sizes, lineFeeds;
   sizes.reserve(fresh.size());
@@ -396,17 +405,41 @@ void TTextStore::ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QStrin
     sizes.push_back(static_cast<int>(block.size()));
     lineFeeds.push_back(CountLineFeeds(block));
   }
+  TReplaced replaced;
+  const size_t old = static_cast<size_t>(lastBlock - firstBlock);
+  replaced.blocks_.reserve(old);
+  replaced.sizes_.reserve(old);
+  replaced.lineFeeds_.reserve(old);
   // All the room first: past it nothing can fail, so a change that runs out
-  // of memory leaves the text as it was.
-  const size_t count = blocks_.size() - static_cast<size_t>(lastBlock - firstBlock) + fresh.size();
+  // of memory leaves the text as it was. The room stays, so putting the old
+  // blocks back needs none.
+  const size_t count = blocks_.size() - old + fresh.size();
   blocks_.reserve(count);
   offsets_.Reserve(count);
   lineFeeds_.Reserve(count);
+  for (int b = firstBlock; b < lastBlock; ++b) {
+    replaced.blocks_.push_back(std::move(blocks_[static_cast<size_t>(b)]));
+    replaced.sizes_.push_back(offsets_.Size(b));
+    replaced.lineFeeds_.push_back(lineFeeds_.Size(b));
+  }
+  replaced.first_ = firstBlock;
+  replaced.count_ = static_cast<int>(fresh.size());
   blocks_.erase(blocks_.begin() + firstBlock, blocks_.begin() + lastBlock);
   blocks_.insert(blocks_.begin() + firstBlock, std::make_move_iterator(fresh.begin()),
                  std::make_move_iterator(fresh.end()));
   offsets_.Replace(firstBlock, lastBlock, sizes);
   lineFeeds_.Replace(firstBlock, lastBlock, lineFeeds);
+  return replaced;
+}
+
+void TTextStore::PutBack(TReplaced&& replaced) noexcept {
+  if (replaced.first_ < 0) return;
+  const auto at = blocks_.begin() + replaced.first_;
+  blocks_.erase(at, at + replaced.count_);
+  blocks_.insert(blocks_.begin() + replaced.first_, std::make_move_iterator(replaced.blocks_.begin()),
+                 std::make_move_iterator(replaced.blocks_.end()));
+  offsets_.Replace(replaced.first_, replaced.first_ + replaced.count_, replaced.sizes_);
+  lineFeeds_.Replace(replaced.first_, replaced.first_ + replaced.count_, replaced.lineFeeds_);
 }
 
 int TTextStore::LineStart(int line) const {

@@ -59,14 +59,28 @@ class TTextStore {
   void CopyRange(int start, int end, QString& buffer) const;
   /// The character at pos (0 <= pos < Length).
   QChar At(int pos) const;
-  /// Replaces count characters at start by text (already clamped by the caller).
-  void Replace(int start, int count, QStringView text);
+  /// The blocks a change replaced, kept by whoever made it until the rest
+  /// of the change (the elements, the history) is made, so that the text
+  /// can go back as it was when that finds no room (PutBack).
+  class TReplaced {
+    friend class TTextStore;
+    int first_ = -1;  // the first block the change wrote
+    int count_ = 0;   // the number of blocks it wrote there
+    std::vector<QString> blocks_;
+    std::vector<int> sizes_, lineFeeds_;
+  };
+  /// Replaces count characters at start by text (already clamped by the
+  /// caller). All or nothing: when memory runs out the text is unchanged.
+  TReplaced Replace(int start, int count, QStringView text);
   /// Replaces count characters at each of starts (ascending; the ranges do
   /// not overlap) in one pass that writes the changed blocks anew. Place i
   /// gets texts whole when texts has `length` characters, else the i-th run
   /// of `length` characters of texts. With removed set, the replaced
-  /// characters are appended to it, place after place.
-  void ReplaceEach(const std::vector<int>& starts, int count, QStringView texts, int length, QString* removed);
+  /// characters are appended to it, place after place. All or nothing.
+  TReplaced ReplaceEach(const std::vector<int>& starts, int count, QStringView texts, int length, QString* removed);
+  /// Undoes the change that gave replaced, the last one made; it takes no
+  /// memory, so it cannot fail.
+  void PutBack(TReplaced&& replaced) noexcept;
 
   /// Number of LF characters, so the number of lines less one.
   int LineFeedCount() const { return lineFeeds_.Total(); }
@@ -93,7 +107,7 @@ class TTextStore {
   static constexpr int kTargetBlock = 8192;
   static constexpr int kMaxBlock = 16384;
 
-  void ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh);
+  TReplaced ReplaceBlocks(int firstBlock, int lastBlock, std::vector<QString>&& fresh);
   void SetBlocks(std::vector<QString>&& blocks);
   void SetBlocks(std::vector<QString>&& blocks, std::vector<int>&& lineFeeds);
   bool ReadUtf8(QIODevice& device, int& eolType);

@@ -430,6 +430,8 @@ void TfrmDoc::UpdateCommandStates(bool skipRefresh) {
 }
 
 void TfrmDoc::DocumentChanged() {
+  // Marked first: what follows may find no room, and the change is made.
+  SetDirty(true);
   // Marked before the push: a preview that takes the text as it now is
   // takes the mark off.
   scoutDirty_ = true;
@@ -437,7 +439,6 @@ void TfrmDoc::DocumentChanged() {
     DocumentNeighbours().RefreshPreview(*this);
     previewPending_ = false;
   }
-  SetDirty(true);
 }
 
 void TfrmDoc::SelectionChanged(int start, int) {

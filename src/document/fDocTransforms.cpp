@@ -25,13 +25,14 @@ const QString kConvertCharsStep = QStringLiteral("Convert Extended Characters");
 const QString kLineBreaksStep = QStringLiteral("Remove Line Breaks");
 const QString kCaseStep = QStringLiteral("Change Case");
 const QString kLinksStep = QStringLiteral("Convert Links");
+const QString kChangeTheText = QStringLiteral("change the text");
 
 }  // namespace
 
 int TfrmDoc::TransformText(const QString& description, const std::function<int(QString&)>& change) {
   if (!setup_) return 0;
   int count = 0;
-  const bool changed = WithinMemory(QStringLiteral("change the text"), [&] {
+  const bool changed = WithinMemory(kChangeTheText, [&] {
     const QString before = server_->Text();
     QString after = before;
     count = change(after);
@@ -74,8 +75,11 @@ void TfrmDoc::ChangeSelectionCase(bool upper) {
 int TfrmDoc::ChangeTagCase(bool publishing, bool upper) {
   if (!setup_) return 0;
   if (!publishing) {
-    if (upper) server_->MakeAllNameUpper();
-    else server_->MakeAllNameLower();
+    const bool changed = WithinMemory(kChangeTheText, [&] {
+      if (upper) server_->MakeAllNameUpper();
+      else server_->MakeAllNameLower();
+    });
+    if (!changed) return 0;
     CommandStateServices().UpdateSaveIndicator(true);
     UpdateCommandStates(true);
     return 0;

@@ -59,9 +59,12 @@ void SayNotEnoughMemoryToOpen(const QString& fileName);
 void SayNotEnoughMemoryTo(const QString& what);
 /// Runs task, whose memory grows with a page (its whole text, a change of
 /// all of it). Memory running out ends the task, not the program: the user
-/// is told as SayNotEnoughMemoryTo(what) says, and false comes back. The
-/// document servers change all or nothing, so a page the task changed
-/// through its server stays as it was.
+/// is told as SayNotEnoughMemoryTo(what) says, and false comes back. Each
+/// change a document server makes is all or nothing, its history with it,
+/// and its view shows the change (or, finding no room, nothing until it
+/// can), so a task that makes one change through it (Replace
+/// All, a transform) leaves the page as it was when told; a task of several
+/// changes keeps those made before memory ran out.
 template <class Task>
 bool WithinMemory(const QString& what, Task&& task) {
   try {

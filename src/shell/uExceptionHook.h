@@ -8,6 +8,11 @@
 
 namespace tabrix {
 
+/// Tells the user a task ended for want of memory, once at a time; where
+/// the box itself finds no room it is said on standard error instead, and
+/// nothing is thrown.
+void TellTaskEndedForWantOfMemory();
+
 class TTabrixQApplication : public QApplication {
  public:
   TTabrixQApplication(int& argc, char** argv) : QApplication(argc, argv) {}

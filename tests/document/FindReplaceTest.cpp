@@ -1,5 +1,6 @@
 #include "document/DocumentTestSupport.h"
 #include "document/uFindReplace.h"
+#include "support/RefusedAllocation.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -135,6 +136,45 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepWithTheCountOfItsRun) {
   EXPECT_EQ(doc->UndoCount(), 1);
   doc->Undo();
   EXPECT_EQ(doc->Text(), QStringLiteral("a banana"));
+}
+
+// Memory running out at any one allocation of Replace All: "not enough
+// memory" is said only over a page left as it was, and the view shows what
+// the page holds.
+TEST_F(FindReplaceTest, ReplaceAllWithoutMemoryIsToldOnlyOverAnUnchangedPage) {
+  const QString page = QStringLiteral("a banana, <b>a</b> cat\r\n").repeated(600);
+  TfrmDoc* doc = DocWith(page);
+  ScopedMessageAnswer ok(mrOk);
+  logic_.ReplaceDialogReplace(QStringLiteral("a"), QStringLiteral("aa"), true, false, true);
+  const QString replaced = doc->Text();
+  ASSERT_NE(replaced, page);
+  size_t told = 0;
+  bool escaped = false;
+  ForEachRefusedAllocation(
+      [&] {
+        doc->SetText(page);
+        doc->DocumentServer()->UndoManager().Reset();
+        told = ok.Asked().size();
+      },
+      [&] {
+        escaped = false;
+        try {
+          logic_.ReplaceDialogReplace(QStringLiteral("a"), QStringLiteral("aa"), true, false, true);
+        } catch (const std::bad_alloc&) {
+          escaped = true;  // after the change: the count's box found no room
+        }
+      },
+      [&](long n) {
+        SCOPED_TRACE(n);
+        const QString text = doc->Text();
+        ASSERT_TRUE(text == page || text == replaced) << "a part of the change was made";
+        bool noMemory = false;
+        for (size_t i = told; i < ok.Asked().size(); ++i)
+          noMemory |= ok.Asked()[i].text == QStringLiteral("There is not enough memory to replace the text.");
+        EXPECT_EQ(noMemory, text == page && !escaped) << "the box does not tell what became of the page";
+        EXPECT_EQ(doc->UndoCount(), text == page ? 0 : 1);
+        EXPECT_TRUE(doc->rtfDoc()->text() == text) << "the view differs from the document";
+      });
 }
 
 TEST_F(FindReplaceTest, AnEmptyFindTextDoesNothing) {

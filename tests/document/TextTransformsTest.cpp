@@ -1,5 +1,6 @@
 #include "document/DocumentTestSupport.h"
 #include "document/uTextTransforms.h"
+#include "support/RefusedAllocation.h"
 
 #include <QDir>
 #include <QUrl>
@@ -185,6 +186,61 @@ TEST_F(DocumentTransformsTest, EachWholeTextCommandIsOneUndoStepThatRestoresTheT
     doc->Undo();
     EXPECT_EQ(doc->Text(), page) << c.name;
     EXPECT_EQ(doc->rtfDoc()->text(), page) << c.name;  // the view followed
+  }
+}
+
+// Memory running out at any one allocation of a whole-text command: told in
+// the command's own words over a page left as it was, or the page changed
+// whole; never the program's general box over a page left as it was.
+TEST_F(DocumentTransformsTest, AWholeTextCommandOutOfMemoryIsToldInItsOwnWordsOverTheUnchangedPage) {
+  const QString page = U("<p>caf\xC3\xA9 & <b>x</b>\r\na\\\\b\\</p>");
+  const struct {
+    const char* name;
+    std::function<void(TfrmDoc&)> run;
+  } cases[] = {
+      {"tag case", [](TfrmDoc& d) { d.ChangeTagCase(false, true); }},
+      {"strip", [](TfrmDoc& d) { d.StripTags(); }},
+  };
+  TfrmDoc* doc = DocWith(page);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto setUp = [&] {
+      doc->SetText(page);
+      doc->DocumentServer()->UndoManager().Reset();
+    };
+    setUp();
+    c.run(*doc);
+    const QString changed = doc->Text();
+    ASSERT_NE(changed, page);
+    ScopedMessageAnswer ok(mrOk);
+    size_t told = 0;
+    bool escaped = false;
+    ForEachRefusedAllocation(
+        [&] {
+          setUp();
+          told = ok.Asked().size();
+        },
+        [&] {
+          escaped = false;
+          try {
+            c.run(*doc);
+          } catch (const std::bad_alloc&) {
+            escaped = true;  // would reach the program's general box
+          }
+        },
+        [&](long n) {
+          SCOPED_TRACE(n);
+          const QString text = doc->Text();
+          ASSERT_TRUE(text == page || text == changed) << "a part of the change was made";
+          if (ok.Asked().size() > told) {
+            EXPECT_EQ(ok.Asked().back().text, QStringLiteral("There is not enough memory to change the text."));
+            EXPECT_EQ(text, page);
+          }
+          if (escaped) {
+            EXPECT_TRUE(text == changed) << "memory that ran out before the change was not told in the command's words";
+          }
+          EXPECT_TRUE(doc->rtfDoc()->text() == text) << "the view differs from the document";
+        });
   }
 }
 
