@@ -388,7 +388,7 @@ bool TRemoteDlgModel::Transfer() {
   ctlFTP.SetTransferMode(TransferTypeOf(LocalFile));
   SetStatus(QStringLiteral("Saving file..."));
   if (!ctlFTP.PutFileWhole(LocalFile, name))
-    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), ctlFTP.UploadFailureText());
+    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), UploadFailureReason(ctlFTP));
   const QString problem = ctlFTP.UploadProblem();
   SetStatus(QStringLiteral("File successfully saved.") + (problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
   return true;

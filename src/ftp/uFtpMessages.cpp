@@ -105,4 +105,11 @@ bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typ
   return true;
 }
 
+QString UploadFailureReason(const TBrindleFTP& ftp) {
+  const QString text = ftp.UploadFailureText();
+  if (!text.isEmpty()) return text;
+  const QString reply = ftp.LastReply().trimmed();
+  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+}
+
 }  // namespace tabrix

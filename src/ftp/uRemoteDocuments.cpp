@@ -26,9 +26,9 @@ class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
  public:
   using TForwardingDocumentNeighbours::TForwardingDocumentNeighbours;
 
-  bool UploadDocument(TfrmDoc& doc, QString&) override {
+  bool UploadDocument(TfrmDoc& doc, QString& error) override {
     return UploadRemoteDocument(doc.FileName(), doc.InternetFileName(), doc.SiteInfo(),
-                                TabrixOptions().BackupFiles(), &doc);
+                                TabrixOptions().BackupFiles(), &doc, &error);
   }
   bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString&) override {
     TfrmRemoteDlg dialog(MainWindowServices().MainWidget());
@@ -58,7 +58,7 @@ class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
 }  // namespace
 
 bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& chosen, bool backup,
-                          QWidget* parent) {
+                          QWidget* parent, QString* untold) {
   TSiteInfo site = chosen;
   if (!EnsureSitePassword(site)) return false;
   TfrmUpload form(parent);
@@ -87,6 +87,9 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
     if (backup) session.BackupFileName = remotePath + QStringLiteral(".bak");
     saved = session.UploadSingleFile() && !session.Cancelled;
   }
+  // The window closes at once: a reason it only showed in its status line
+  // would never be read.
+  if (!saved && untold) *untold = session.UntoldFailure();
   form.close();
   return saved;
 }

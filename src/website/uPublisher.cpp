@@ -4,6 +4,7 @@
 #include "common/uTagAttributes.h"
 #include "components/uHTMLTextDocument.h"
 #include "ftp/uBrinFTP.h"
+#include "ftp/uFtpMessages.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
@@ -1038,11 +1039,7 @@ void TWebSitePublisher::AbortTransfer() {
 }
 
 QString TWebSitePublisher::FtpReason() const {
-  if (!ftp_) return {};
-  const QString text = ftp_->UploadFailureText();
-  if (!text.isEmpty()) return text;
-  const QString reply = ftp_->LastReply().trimmed();
-  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+  return ftp_ ? UploadFailureReason(*ftp_) : QString();
 }
 
 bool ShowFtpErrorBox(TBrindleFTP& ftp) {

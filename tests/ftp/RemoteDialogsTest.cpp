@@ -337,18 +337,30 @@ TEST_F(RemoteFilesTest, SaveRemoteAsStagesThePageAndRenamesItWhenWhole) {
   }
 }
 
+// Document windows with the remote documents' hooks, for one case.
+struct TRemoteDocumentWindows {
+  TRemoteDocumentWindows() {
+    InstallMDI(&mdi);
+    area.show();
+    InstallRemoteDocuments();
+  }
+  ~TRemoteDocumentWindows() {
+    InstallDocumentNeighbours(nullptr);
+    InstallMDI(nullptr);
+  }
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi{&area, &tabs};
+};
+
 }  // namespace
 
 // The road of a remote edit: File > Open Remote..., a change, Save.
 TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
   WriteBytes(Served(QStringLiteral("www/index.html")), "<html><body>old</body></html>");
   WriteSite(QStringLiteral("/www"));
-  QMdiArea area;
-  QTabBar tabs;
-  TMDI mdi(&area, &tabs);
-  InstallMDI(&mdi);
-  area.show();
-  InstallRemoteDocuments();
+  TRemoteDocumentWindows windows;
+  TMDI& mdi = windows.mdi;
   const ModalHook previous = SetModalHook([](QDialog& form) {
     auto* dialog = dynamic_cast<TfrmRemoteDlg*>(&form);
     if (!dialog) return int(mrCancel);
@@ -372,8 +384,47 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
   EXPECT_FALSE(doc->Dirty());
   EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))).join(QLatin1Char('|')).toStdString(),
             "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
-  InstallDocumentNeighbours(nullptr);
-  InstallMDI(nullptr);
+}
+
+// The upload window closes as soon as a save ends: a save the server
+// refuses says why afterwards, and the page stays changed.
+TEST_F(RemoteSiteTest, ARefusedRemoteSaveSaysWhyAndThePageStaysChanged) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+  WriteBytes(Served(QStringLiteral("www/folder.html/inside.html")), "inside");
+  const QStringList before = TreeOf(Served(QStringLiteral("www")));
+  TPyFtpd readOnly;
+  {
+    const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elr"));
+    ASSERT_TRUE(readOnly.Start(served.path(), kSiteUser, kSitePassword)) << readOnly.Error().toStdString();
+  }
+  TRemoteDocumentWindows windows;
+  struct TCase {
+    const char* name;
+    quint16 port;
+    QString remote;
+  };
+  const std::vector<TCase> cases = {
+      {"a store the account may not make", readOnly.Port(), QStringLiteral("/www/index.html")},
+      {"a folder where the page goes", server.Port(), QStringLiteral("/www/folder.html")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString copy = local.filePath(QStringLiteral("download.htm"));
+    WriteBytes(copy, "<p>old</p>");
+    TfrmDoc* doc = OpenRemoteDocument(copy, c.remote, LoopbackSite(c.port));
+    ASSERT_NE(doc, nullptr);
+    doc->SetText(QStringLiteral("<p>new</p>"));
+    ScopedMessageAnswer answer;
+    EXPECT_FALSE(doc->Save());
+    EXPECT_TRUE(doc->Dirty());
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Upload Failed. ")))
+        << answer.Asked()[0].text.toStdString();
+    EXPECT_GT(answer.Asked()[0].text.size(), QStringLiteral("Upload Failed. ").size());
+    ScopedMessageAnswer discard(mrNo);
+    EXPECT_TRUE(doc->CloseDocument());
+  }
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))), before);
 }
 
 TEST_F(RemoteFilesTest, PropertiesFormSendsTheBoxesItShows) {
