@@ -27,7 +27,22 @@ struct TLoginPasswordRequest {
   QString Site;  ///< the site's name as the user knows it
   QString User;
   bool OfferKeep = false;  ///< a desktop keyring is there to keep it
+  /// The server refused the password kept for the site: Keep starts ticked,
+  /// so that the one typed replaces it.
+  bool Replacing = false;
 };
+
+/// Who logs in where: the site's name as the user knows it, the server and
+/// the user name, and where the site keeps its password.
+struct TLoginAccount {
+  QString Site;
+  QString Server;
+  QString User;
+  TSecretPlace Place;
+};
+
+/// How a login ended.
+enum class TLoginOutcome { LoggedIn, Failed, Cancelled };
 
 struct TLoginPasswordAnswer {
   QString Password;
@@ -41,11 +56,22 @@ using TLoginPasswordAsker = std::function<std::optional<TLoginPasswordAnswer>(co
 TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker);
 
 /// Makes sure password holds what to log in with. A site without a login,
-/// or with a password already, needs nothing. Otherwise the user is asked:
-/// false when the user cancelled (the connection ends there); else the
-/// password is kept for this session. Whether the user chose to keep it in
-/// the keyring counts once the login was tried (LoginPasswordTried).
-bool EnsureLoginPassword(const QString& site, const QString& user, QString& password, const TSecretPlace& place);
+/// or with a password already, needs nothing; nor does one whose server and
+/// user took a password typed earlier in this session. Otherwise the user
+/// is asked: false when the user cancelled (the connection ends there); else
+/// the password is kept for this session. Whether the user chose to keep it
+/// in the keyring counts once the login was tried (LoginPasswordTried).
+bool EnsureLoginPassword(const TLoginAccount& account, QString& password);
+
+/// Logs in through tryLogin, which connects with the password it is given
+/// and says whether the server took it; refused says whether the last try
+/// failed because the server refused the login itself. The password is
+/// made sure of first (EnsureLoginPassword). A password the server refused
+/// that was not typed for this login (one kept for the site) is asked for
+/// in the box, once, as when none is kept, and the one typed is tried; once
+/// the server took it, it replaces the kept one.
+TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::function<bool(const QString&)>& tryLogin,
+                    const std::function<bool()>& refused);
 
 /// Tells how the login with a password EnsureLoginPassword asked for went.
 /// Accepted: the password goes to the keyring when the user chose so.

@@ -45,6 +45,8 @@ void TUploadSession::RunUpload() {
 }
 
 bool TUploadSession::UploadSingleFile() {
+  // Only what this upload told counts for it.
+  told_ = false;
   ctlFTP.SetLocalFile(LocalFileName);
   ctlFTP.SetRemoteFile(RemoteFileName);
   ctlFTP.SetTransferMode(ttAsciiTransfer);

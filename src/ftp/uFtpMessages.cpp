@@ -105,6 +105,10 @@ bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typ
   return true;
 }
 
+bool LoginRefused(const TBrindleFTP& ftp) {
+  return ftp.LastError() == errUserName || ftp.LastError() == errPassword;
+}
+
 QString UploadFailureReason(const TBrindleFTP& ftp) {
   const QString text = ftp.UploadFailureText();
   if (!text.isEmpty()) return text;

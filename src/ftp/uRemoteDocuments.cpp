@@ -10,6 +10,7 @@
 #include "ftp/fRemoteDlg.h"
 #include "ftp/uInternetFiles.h"
 #include "ftp/fUpload.h"
+#include "ftp/uFtpMessages.h"
 #include "platform/MessageDlg.h"
 
 #include <QCoreApplication>
@@ -78,10 +79,20 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
   }
   form.show();
   TUploadSession& session = form.Session;
-  while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  // A password the user typed is kept once the server took it, and asked
-  // again after a refusal.
-  if (!session.Cancelled) LoginPasswordTried(SitePasswordPlace(site.SiteFile), session.ConnectedOK);
+  // A password the user typed is kept once the server took it; one the
+  // server refused is asked for, and the window connects again.
+  LogIn(
+      SiteLoginAccount(site), site.Password,
+      [&](const QString& password) {
+        session.ServerDetails.Password = password;
+        if (session.ConnectDone) {
+          session.ConnectDone = false;
+          session.RunUpload();
+        }
+        while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return session.ConnectedOK;
+      },
+      [&] { return !session.Cancelled && LoginRefused(session.ctlFTP); });
   bool saved = false;
   if (session.ConnectedOK) {
     if (backup) session.BackupFileName = remotePath + QStringLiteral(".bak");

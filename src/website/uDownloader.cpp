@@ -4,6 +4,7 @@
 #include "document/uDocumentServices.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
+#include "ftp/uFtpMessages.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
@@ -83,16 +84,22 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   if (RegisterClient) RegisterClient(ftp_.get());
   ftp_->SetServer(site.Server);
   ftp_->SetUserName(site.Login);
-  ftp_->SetUserPassword(site.Password);
   ftp_->SetPort(site.Port);
   // The site record carries milliseconds already.
   ftp_->SetSiteTimeOut(site.TimeOut);
   try {
-    const bool connected = ftp_->Connect();
-    // A password the user typed is kept once the server took it, and asked
-    // again after a refusal.
-    LoginPasswordTried(SitePasswordPlace(site.SiteFile), connected);
-    if (!connected) {
+    // A password the user typed is kept once the server took it; one the
+    // server refused is asked for.
+    const TLoginOutcome outcome = LogIn(
+        SiteLoginAccount(site), site.Password,
+        [this](const QString& password) {
+          ftp_->SetUserPassword(password);
+          return ftp_->Connect();
+        },
+        [this] { return LoginRefused(*ftp_); });
+    if (outcome == TLoginOutcome::Cancelled) {
+      result_.Cancelled = true;
+    } else if (outcome == TLoginOutcome::Failed) {
       const QString reason = ftp_->GetLastErrorString();
       if (!stop_) ReportFtpError();
       Failed(site.Server, reason);

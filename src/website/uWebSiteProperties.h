@@ -4,6 +4,7 @@
 // server, upload and publishing settings, dates and working time. With no
 // file every reader gives the default a new web site has.
 
+#include "ftp/fLoginPassword.h"
 #include "ftp/uServerDetails.h"
 #include "platform/Keyring.h"
 
@@ -56,12 +57,8 @@ class TWebSiteProperties {
   /// password, the user is asked for it, naming the web site. False when
   /// the user cancelled.
   bool GetLoginDetails(tWWWServerType& server) const;
-  /// Forgets a password the user typed this session, after the server
-  /// refused it, so that the next run asks again.
-  void ForgetTypedPassword() const;
-  /// After the server accepted a password the user typed: it goes to the
-  /// keyring when the user chose to keep it.
-  void TypedPasswordAccepted() const;
+  /// Who logs in to the server, for LogIn.
+  TLoginAccount LoginAccount(const tWWWServerType& server) const;
   /// True when a password is known (keyring or older file), without
   /// returning it.
   bool HasPassword() const;

@@ -6,6 +6,7 @@
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "ftp/fFTPProperties.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/fUpload.h"
 #include "ftp/uRemoteDocuments.h"
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <deque>
+#include <optional>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -213,15 +216,80 @@ TEST_F(RemoteSiteTest, RemoteDialogPopUpFollowsTheRowAndColumnWidthsComeBack) {
   EXPECT_EQ(next.lvMain->columnWidth(2), 90);
 }
 
+// Answers the password box in the user's place, recording what it asked.
+class ScopedPasswordAnswers {
+ public:
+  explicit ScopedPasswordAnswers(std::deque<std::optional<TLoginPasswordAnswer>> answers)
+      : answers_(std::move(answers)) {
+    previous_ = InstallLoginPasswordAsker([this](const TLoginPasswordRequest& request) {
+      asked.push_back(request);
+      std::optional<TLoginPasswordAnswer> answer;
+      if (!answers_.empty()) answer = answers_.front(), answers_.pop_front();
+      return answer;
+    });
+  }
+  ~ScopedPasswordAnswers() { InstallLoginPasswordAsker(previous_); }
+  std::vector<TLoginPasswordRequest> asked;
+
+ private:
+  std::deque<std::optional<TLoginPasswordAnswer>> answers_;
+  TLoginPasswordAsker previous_;
+};
+
 TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
   WriteSite({}, QStringLiteral("wrong"));
   TRemoteDlgModel dialog;
   dialog.LoadSites();
+  ScopedPasswordAnswers typed({TLoginPasswordAnswer{QStringLiteral("wrong too"), false}});
   ScopedMessageAnswer answer;
   EXPECT_FALSE(dialog.ConnectRemoteSite(0));
   EXPECT_FALSE(dialog.SiteShown());
+  EXPECT_EQ(typed.asked.size(), 1u);
   ASSERT_EQ(answer.Asked().size(), 1u);
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
+}
+
+// A password kept for a site (in the keyring, or in an older site file)
+// that the server refuses brings the password box, as when none is kept,
+// with Keep ticked: the one typed replaces the kept one once the server
+// took it, and another site of the same server and user opens with it
+// without asking again.
+TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedReplacesIt) {
+  const QString account = SitePasswordAccount(QStringLiteral("test site"));
+  for (const bool inKeyring : {true, false}) {
+    SCOPED_TRACE(inKeyring ? "kept in the keyring" : "kept in an older site file");
+    keyring = TMemoryKeyring();
+    SessionSecrets() = TMemoryKeyring();
+    RemoveSitesFolder();
+    WriteSite({}, inKeyring ? QString() : QStringLiteral("old"));
+    if (inKeyring) keyring.Store(QStringLiteral("Tabrix"), account, QStringLiteral("old"), QStringLiteral("test site"));
+    WriteSiteFile(QStringLiteral("same account.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                                       {QStringLiteral("Port"), QString::number(server.Port())},
+                                                       {QStringLiteral("Login"), kSiteUser}});
+    ScopedPasswordAnswers typed({TLoginPasswordAnswer{kSitePassword, true}});
+    ScopedMessageAnswer boxes;
+    TRemoteDlgModel dialog;
+    dialog.LoadSites();
+    ASSERT_EQ(dialog.SiteCaption(1), QStringLiteral("test site"));
+    EXPECT_TRUE(dialog.ConnectRemoteSite(1));
+    ASSERT_EQ(typed.asked.size(), 1u);
+    EXPECT_EQ(typed.asked[0].Site, QStringLiteral("test site"));
+    EXPECT_TRUE(typed.asked[0].Replacing);
+    EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).secret, kSitePassword);
+    TRemoteDlgModel other;
+    other.LoadSites();
+    ASSERT_EQ(other.SiteCaption(0), QStringLiteral("same account"));
+    EXPECT_TRUE(other.ConnectRemoteSite(0));
+    EXPECT_EQ(typed.asked.size(), 1u) << "asked once for the server and user";
+    // The next session opens the site with the password that replaced the
+    // kept one.
+    SessionSecrets() = TMemoryKeyring();
+    TRemoteDlgModel later;
+    later.LoadSites();
+    EXPECT_TRUE(later.ConnectRemoteSite(1));
+    EXPECT_EQ(typed.asked.size(), 1u);
+    EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked()[0].text.toStdString();
+  }
 }
 
 // The test user's site on a loopback server.
