@@ -108,6 +108,9 @@ TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::
                     const std::function<bool()>& refused) {
   bool asked = false;
   if (!EnsurePassword(account, password, asked)) return TLoginOutcome::Cancelled;
+  // Typed in the box for this login before it began (a run that asks
+  // first): a refusal asks again only at the next login.
+  asked = asked || Typed().count({account.Place.Service, account.Place.Account}) > 0;
   for (;;) {
     const bool loggedIn = tryLogin(password);
     LoginPasswordTried(account.Place, loggedIn);

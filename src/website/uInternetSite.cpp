@@ -56,8 +56,11 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   try {
     TIniFile ini(path);
     ini.SetAutoSave(false);
-    if (!fresh && !site.Password.isEmpty())
-      filePassword = ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC"));
+    // A copy of another password, replaced now, would win over the new one
+    // after a restart where no keyring holds it: it goes at once.
+    if (!fresh && !site.Password.isEmpty() &&
+        ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC")) == site.Password)
+      filePassword = site.Password;
     // A fresh site starts from nothing; the old file stays whole until the
     // new one replaces it.
     if (fresh) {

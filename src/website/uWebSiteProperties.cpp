@@ -110,7 +110,7 @@ QString NoKeyringMessage() {
 
 TSecretStored TellWhenKeptForTheSession() {
   return [](KeyringStatus kept) {
-    if (kept != KeyringStatus::Ok) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+    if (kept != KeyringStatus::Ok && NoKeyringNoticeDue()) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
   };
 }
 

@@ -43,9 +43,11 @@ class NewUserSiteDesktopTest : public DesktopFixture {
     Type(second);
   }
   // A wizard's Finish that stores a password: with no keyring there the
-  // program says so at once, without waiting for one; the notice is closed.
-  static void FinishWithoutKeyring(const QString& finishKey) {
+  // program says so at once, without waiting for one, the first time in a
+  // session only; the notice is closed.
+  static void FinishWithoutKeyring(const QString& finishKey, bool firstTime) {
     Key(finishKey);
+    if (!firstTime) return;
     qint64 took = 0;
     ASSERT_TRUE(Answers(QStringLiteral("Warning"), took));
     EXPECT_LT(took, 1000) << "Finish waited for a keyring";
@@ -127,7 +129,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
     Screen(QStringLiteral("new-user-site-server-wizard"));
-    FinishWithoutKeyring(QStringLiteral("Return"));
+    FinishWithoutKeyring(QStringLiteral("Return"), true);
     ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "back in the WebSite Wizard";
     Screen(QStringLiteral("new-user-site-back-in-wizard"));
     for (int page = 0; page < 5; ++page) {  // server details, file types, uploads, overwriting, home page
@@ -135,7 +137,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
       QThread::msleep(400);
     }
     Screen(QStringLiteral("new-user-site-last-page"));
-    FinishWithoutKeyring(QStringLiteral("alt+f"));
+    FinishWithoutKeyring(QStringLiteral("alt+f"), false);
     ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
     Key(QStringLiteral("y"));
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(site + QStringLiteral("/mysite.chk")); }, 10000))
