@@ -33,6 +33,7 @@ struct TTypedPassword {
   QString Password;
   bool Keep = false;
   TAccountKey Account;
+  bool InTheBox = true;  ///< else typed where no login was tried
 };
 
 std::map<std::pair<QString, QString>, TTypedPassword>& Typed() {
@@ -110,7 +111,8 @@ TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::
   if (!EnsurePassword(account, password, asked)) return TLoginOutcome::Cancelled;
   // Typed in the box for this login before it began (a run that asks
   // first): a refusal asks again only at the next login.
-  asked = asked || Typed().count({account.Place.Service, account.Place.Account}) > 0;
+  const auto typed = Typed().find({account.Place.Service, account.Place.Account});
+  asked = asked || (typed != Typed().end() && typed->second.InTheBox);
   for (;;) {
     const bool loggedIn = tryLogin(password);
     LoginPasswordTried(account.Place, loggedIn);
@@ -137,7 +139,23 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted) {
     return;
   }
   NoteAccepted(typed.Account, typed.Password);
-  if (typed.Keep) SaveSecret(place.Service, place.Account, typed.Password, place.Label);
+  if (typed.Keep) SaveSecret(place.Service, place.Account, typed.Password, place.Label, TellWhenKeptForTheSession());
+}
+
+void KeepOnceAccepted(const TLoginAccount& account, const QString& password) {
+  const TSecretPlace& place = account.Place;
+  SessionSecrets().Store(place.Service, place.Account, password, place.Label);
+  Typed()[{place.Service, place.Account}] = {password, true, AccountKey(account), false};
+}
+
+QString NoKeyringMessage() {
+  return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
+}
+
+TSecretStored TellWhenKeptForTheSession() {
+  return [](KeyringStatus kept) {
+    if (kept != KeyringStatus::Ok && NoKeyringNoticeDue()) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+  };
 }
 
 void ForgetSessionPassword(const TSecretPlace& place) {

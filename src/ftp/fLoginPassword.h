@@ -5,6 +5,8 @@
 // user may keep it there. TLoginPassword holds the logic; TfrmLoginPassword
 // is the box.
 
+#include "platform/Keyring.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -82,6 +84,19 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted);
 /// Forgets a password kept for this session, after the server refused it,
 /// so that the next connection asks again.
 void ForgetSessionPassword(const TSecretPlace& place);
+
+/// A password typed where no login is tried (a wizard's Finish): it lasts
+/// for this session and goes to the keyring once a server took it, as one
+/// typed in the box with Keep ticked; one the server refuses is asked for.
+void KeepOnceAccepted(const TLoginAccount& account, const QString& password);
+
+/// What the user is told when a password could go to no keyring and is
+/// kept for this session only.
+QString NoKeyringMessage();
+/// Says NoKeyringMessage, once a session, when a password store ends with
+/// the password kept for this session only (a keyring missing, or refusing
+/// the store).
+TSecretStored TellWhenKeptForTheSession();
 
 /// The password box: the site named, the password typed hidden, and the
 /// offer to keep it in the keyring when there is one.

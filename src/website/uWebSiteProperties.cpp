@@ -104,16 +104,6 @@ bool TWebSiteProperties::IsHTMLFile(const QString& fileName) const {
   return MatchesExtensions(fileName, LoadExtensions());
 }
 
-QString NoKeyringMessage() {
-  return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
-}
-
-TSecretStored TellWhenKeptForTheSession() {
-  return [](KeyringStatus kept) {
-    if (kept != KeyringStatus::Ok && NoKeyringNoticeDue()) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
-  };
-}
-
 QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder) {
   if (uploadFolder.isEmpty() || siteFolder.isEmpty()) return {};
   if (IsSameFile(uploadFolder, siteFolder))

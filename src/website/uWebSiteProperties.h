@@ -23,13 +23,6 @@ QString WebSiteKeyringAccount(const QString& webSiteFile);
 /// Minutes as "2 hours 5 minutes"; under an hour "45 minutes".
 QString FormatTimeOpen(int minutes);
 
-/// What the user is told when a password could go to no keyring and is
-/// kept for this session only.
-QString NoKeyringMessage();
-/// Says NoKeyringMessage when a password store ends with the password kept
-/// for this session only (a keyring missing, or refusing the store).
-TSecretStored TellWhenKeptForTheSession();
-
 /// Why a local upload folder cannot serve a site kept in siteFolder (it is
 /// that very folder, also through a link, so each published copy would
 /// overwrite its page; or it holds the site's folder, where one published

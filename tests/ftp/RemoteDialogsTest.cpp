@@ -249,20 +249,31 @@ TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
 }
 
-// A password kept for a site (in the keyring, or in an older site file)
-// that the server refuses brings the password box, as when none is kept,
-// with Keep ticked: the one typed replaces the kept one once the server
-// took it, and another site of the same server and user opens with it
-// without asking again.
+// A password kept for a site (in the keyring, in an older site file, or
+// typed at the wizard's Finish) that the server refuses brings the password
+// box, as when none is kept, with Keep ticked: the one typed replaces the
+// kept one once the server took it, and another site of the same server
+// and user opens with it without asking again.
 TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedReplacesIt) {
   const QString account = SitePasswordAccount(QStringLiteral("test site"));
-  for (const bool inKeyring : {true, false}) {
-    SCOPED_TRACE(inKeyring ? "kept in the keyring" : "kept in an older site file");
+  enum class TKept { Keyring, SiteFile, AtFinish };
+  for (const TKept kept : {TKept::Keyring, TKept::SiteFile, TKept::AtFinish}) {
+    SCOPED_TRACE(kept == TKept::Keyring ? "kept in the keyring"
+                 : kept == TKept::SiteFile ? "kept in an older site file"
+                                           : "typed at the wizard's Finish");
     keyring = TMemoryKeyring();
     SessionSecrets() = TMemoryKeyring();
     RemoveSitesFolder();
-    WriteSite({}, inKeyring ? QString() : QStringLiteral("old"));
-    if (inKeyring) keyring.Store(QStringLiteral("Tabrix"), account, QStringLiteral("old"), QStringLiteral("test site"));
+    const QString file = WriteSite({}, kept == TKept::SiteFile ? QStringLiteral("old") : QString());
+    if (kept == TKept::Keyring)
+      keyring.Store(QStringLiteral("Tabrix"), account, QStringLiteral("old"), QStringLiteral("test site"));
+    if (kept == TKept::AtFinish) {
+      TSiteInfo site;
+      site.SiteFile = file;
+      site.Server = QStringLiteral("127.0.0.1");
+      site.Login = kSiteUser;
+      KeepOnceAccepted(SiteLoginAccount(site), QStringLiteral("old"));
+    }
     WriteSiteFile(QStringLiteral("same account.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                                        {QStringLiteral("Port"), QString::number(server.Port())},
                                                        {QStringLiteral("Login"), kSiteUser}});
