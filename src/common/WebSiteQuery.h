@@ -36,6 +36,9 @@ class IWebSiteQuery {
   /// True while work on the open web site (a publish, a walk of its
   /// folders) holds its file: nothing else may close or replace the site.
   virtual bool Busy() const { return false; }
+  /// Brings the window of the work under way (its progress and Cancel) to
+  /// the front.
+  virtual void ShowWorkUnderWay() {}
 
   // The open web site's publishing rules. Until the web site answers them,
   // there are no rules and every switch is off.

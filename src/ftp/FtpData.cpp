@@ -302,8 +302,10 @@ void TStarFtp::SendStoreBlocks() {
       dataSocket_.WaitWritable();
       if (!stillOurs()) return;
     }
-    DoInfo(fiData);
+    // The block's time is part of what it reports: a file of a few blocks
+    // would otherwise show no time at all until it ends.
     UpdateElapsed();
+    DoInfo(fiData);
   }
   storeFile_.close();
   EndDataSide();

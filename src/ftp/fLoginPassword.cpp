@@ -21,17 +21,40 @@ TLoginPasswordAsker& Asker() {
   return asker;
 }
 
+// The server and user a password is for: one account may stand behind
+// several sites (an Internet Site and a web site on the same server).
+using TAccountKey = QString;
+TAccountKey AccountKey(const TLoginAccount& account) { return account.User + QLatin1Char('@') + account.Server.toLower(); }
+
 // The passwords typed in the box whose login has not been tried yet, by
-// keyring service and account, with whether the user asked to keep them.
+// keyring service and account, with whether the user asked to keep them
+// and the server and user they were typed for.
 struct TTypedPassword {
   QString Password;
   bool Keep = false;
+  TAccountKey Account;
+  bool InTheBox = true;  ///< else typed where no login was tried
 };
 
 std::map<std::pair<QString, QString>, TTypedPassword>& Typed() {
   static std::map<std::pair<QString, QString>, TTypedPassword> typed;
   return typed;
 }
+
+// The passwords typed this session that a server took are kept with the
+// session's secrets by server and user: another site of the same account
+// logs in without asking again.
+const QString kAcceptedLogins = QStringLiteral("Tabrix logins");
+
+std::optional<QString> AcceptedPassword(const TAccountKey& account) {
+  const KeyringResult kept = SessionSecrets().Read(kAcceptedLogins, account);
+  if (kept.status != KeyringStatus::Ok) return std::nullopt;
+  return kept.secret;
+}
+void NoteAccepted(const TAccountKey& account, const QString& password) {
+  SessionSecrets().Store(kAcceptedLogins, account, password, account);
+}
+void ForgetAccepted(const TAccountKey& account) { SessionSecrets().Remove(kAcceptedLogins, account); }
 
 std::optional<TLoginPasswordAnswer> AskWithTheBox(const TLoginPasswordRequest& request) {
   TfrmLoginPassword box(request);
@@ -45,9 +68,13 @@ TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker) {
   return std::exchange(Asker(), std::move(asker));
 }
 
-bool EnsureLoginPassword(const QString& site, const QString& user, QString& password, const TSecretPlace& place) {
-  if (user.isEmpty() || !password.isEmpty()) return true;
-  const TLoginPasswordRequest request{site, user, KeyringPresent()};
+namespace {
+
+// Asks for the password; false when the user cancelled.
+bool AskForPassword(const TLoginAccount& account, QString& password, bool replacing) {
+  const TSecretPlace& place = account.Place;
+  const bool offerKeep = KeyringPresent();
+  const TLoginPasswordRequest request{account.Site, account.User, offerKeep, replacing && offerKeep};
   const std::optional<TLoginPasswordAnswer> answer = Asker() ? Asker()(request) : AskWithTheBox(request);
   if (!answer) return false;
   password = answer->Password;
@@ -55,8 +82,50 @@ bool EnsureLoginPassword(const QString& site, const QString& user, QString& pass
   // Kept for this session; the keyring gets it only once a server took it,
   // so a mistyped password is never kept beyond a refused login.
   SessionSecrets().Store(place.Service, place.Account, password, place.Label);
-  Typed()[{place.Service, place.Account}] = {password, answer->Keep && request.OfferKeep};
+  Typed()[{place.Service, place.Account}] = {password, answer->Keep && offerKeep, AccountKey(account)};
   return true;
+}
+
+// As EnsureLoginPassword; asked tells whether the user typed it now.
+bool EnsurePassword(const TLoginAccount& account, QString& password, bool& asked) {
+  asked = false;
+  if (account.User.isEmpty() || !password.isEmpty()) return true;
+  if (const std::optional<QString> known = AcceptedPassword(AccountKey(account))) {
+    password = *known;
+    return true;
+  }
+  asked = true;
+  return AskForPassword(account, password, false);
+}
+
+}  // namespace
+
+bool EnsureLoginPassword(const TLoginAccount& account, QString& password) {
+  bool asked = false;
+  return EnsurePassword(account, password, asked);
+}
+
+TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::function<bool(const QString&)>& tryLogin,
+                    const std::function<bool()>& refused) {
+  bool asked = false;
+  if (!EnsurePassword(account, password, asked)) return TLoginOutcome::Cancelled;
+  // Typed in the box for this login before it began (a run that asks
+  // first): a refusal asks again only at the next login.
+  const auto typed = Typed().find({account.Place.Service, account.Place.Account});
+  asked = asked || (typed != Typed().end() && typed->second.InTheBox);
+  for (;;) {
+    const bool loggedIn = tryLogin(password);
+    LoginPasswordTried(account.Place, loggedIn);
+    if (loggedIn) return TLoginOutcome::LoggedIn;
+    if (asked || account.User.isEmpty() || !refused()) return TLoginOutcome::Failed;
+    // What was kept for the site no longer opens it: the user is asked as
+    // when nothing is kept, once.
+    ForgetAccepted(AccountKey(account));
+    ForgetSessionPassword(account.Place);
+    password.clear();
+    if (!AskForPassword(account, password, true)) return TLoginOutcome::Cancelled;
+    asked = true;
+  }
 }
 
 void LoginPasswordTried(const TSecretPlace& place, bool accepted) {
@@ -65,10 +134,28 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted) {
   const TTypedPassword typed = it->second;
   Typed().erase(it);
   if (!accepted) {
+    ForgetAccepted(typed.Account);
     if (SessionSecrets().Read(place.Service, place.Account).secret == typed.Password) ForgetSessionPassword(place);
     return;
   }
-  if (typed.Keep) SaveSecret(place.Service, place.Account, typed.Password, place.Label);
+  NoteAccepted(typed.Account, typed.Password);
+  if (typed.Keep) SaveSecret(place.Service, place.Account, typed.Password, place.Label, TellWhenKeptForTheSession());
+}
+
+void KeepOnceAccepted(const TLoginAccount& account, const QString& password) {
+  const TSecretPlace& place = account.Place;
+  SessionSecrets().Store(place.Service, place.Account, password, place.Label);
+  Typed()[{place.Service, place.Account}] = {password, true, AccountKey(account), false};
+}
+
+QString NoKeyringMessage() {
+  return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
+}
+
+TSecretStored TellWhenKeptForTheSession() {
+  return [](KeyringStatus kept) {
+    if (kept != KeyringStatus::Ok && NoKeyringNoticeDue()) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
+  };
 }
 
 void ForgetSessionPassword(const TSecretPlace& place) {
@@ -92,6 +179,7 @@ TfrmLoginPassword::TfrmLoginPassword(const TLoginPasswordRequest& request, QWidg
   chkKeep = new QCheckBox(QStringLiteral("&Keep the password in the desktop keyring"), this);
   chkKeep->setObjectName(QStringLiteral("chkKeep"));
   chkKeep->setVisible(request.OfferKeep);
+  chkKeep->setChecked(request.Replacing);
   layout->addWidget(chkKeep);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("butOK"));

@@ -5,6 +5,8 @@
 // user may keep it there. TLoginPassword holds the logic; TfrmLoginPassword
 // is the box.
 
+#include "platform/Keyring.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -27,7 +29,22 @@ struct TLoginPasswordRequest {
   QString Site;  ///< the site's name as the user knows it
   QString User;
   bool OfferKeep = false;  ///< a desktop keyring is there to keep it
+  /// The server refused the password kept for the site: Keep starts ticked,
+  /// so that the one typed replaces it.
+  bool Replacing = false;
 };
+
+/// Who logs in where: the site's name as the user knows it, the server and
+/// the user name, and where the site keeps its password.
+struct TLoginAccount {
+  QString Site;
+  QString Server;
+  QString User;
+  TSecretPlace Place;
+};
+
+/// How a login ended.
+enum class TLoginOutcome { LoggedIn, Failed, Cancelled };
 
 struct TLoginPasswordAnswer {
   QString Password;
@@ -41,11 +58,22 @@ using TLoginPasswordAsker = std::function<std::optional<TLoginPasswordAnswer>(co
 TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker);
 
 /// Makes sure password holds what to log in with. A site without a login,
-/// or with a password already, needs nothing. Otherwise the user is asked:
-/// false when the user cancelled (the connection ends there); else the
-/// password is kept for this session. Whether the user chose to keep it in
-/// the keyring counts once the login was tried (LoginPasswordTried).
-bool EnsureLoginPassword(const QString& site, const QString& user, QString& password, const TSecretPlace& place);
+/// or with a password already, needs nothing; nor does one whose server and
+/// user took a password typed earlier in this session. Otherwise the user
+/// is asked: false when the user cancelled (the connection ends there); else
+/// the password is kept for this session. Whether the user chose to keep it
+/// in the keyring counts once the login was tried (LoginPasswordTried).
+bool EnsureLoginPassword(const TLoginAccount& account, QString& password);
+
+/// Logs in through tryLogin, which connects with the password it is given
+/// and says whether the server took it; refused says whether the last try
+/// failed because the server refused the login itself. The password is
+/// made sure of first (EnsureLoginPassword). A password the server refused
+/// that was not typed for this login (one kept for the site) is asked for
+/// in the box, once, as when none is kept, and the one typed is tried; once
+/// the server took it, it replaces the kept one.
+TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::function<bool(const QString&)>& tryLogin,
+                    const std::function<bool()>& refused);
 
 /// Tells how the login with a password EnsureLoginPassword asked for went.
 /// Accepted: the password goes to the keyring when the user chose so.
@@ -56,6 +84,19 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted);
 /// Forgets a password kept for this session, after the server refused it,
 /// so that the next connection asks again.
 void ForgetSessionPassword(const TSecretPlace& place);
+
+/// A password typed where no login is tried (a wizard's Finish): it lasts
+/// for this session and goes to the keyring once a server took it, as one
+/// typed in the box with Keep ticked; one the server refuses is asked for.
+void KeepOnceAccepted(const TLoginAccount& account, const QString& password);
+
+/// What the user is told when a password could go to no keyring and is
+/// kept for this session only.
+QString NoKeyringMessage();
+/// Says NoKeyringMessage, once a session, when a password store ends with
+/// the password kept for this session only (a keyring missing, or refusing
+/// the store).
+TSecretStored TellWhenKeptForTheSession();
 
 /// The password box: the site named, the password typed hidden, and the
 /// offer to keep it in the keyring when there is one.

@@ -168,26 +168,32 @@ bool TRemoteDlgModel::ConnectRemoteSite(int index) {
   if (index < 0 || index >= int(sites_.size())) return false;
   TBusyCursor cursor;
   FTP_SITE_INFO& site = sites_[size_t(index)];
-  const TSecretPlace place = SitePasswordPlace(site.SiteFile);
   const bool asked = !site.Login.isEmpty() && site.Password.isEmpty();
-  if (!EnsureLoginPassword(SiteCaption(index), site.Login, site.Password, place)) return false;
-  SetStatus(QStringLiteral("Connecting to Internet Site : ") + SiteCaption(index));
-  if (ctlFTP.Connected()) {
-    ctlFTP.Disconnect();
-    pathItems_.clear();
+  // A password the user typed is kept once the server took it; one the
+  // server refused is asked for.
+  const TLoginOutcome outcome = LogIn(
+      SiteLoginAccount(site, SiteCaption(index)), site.Password,
+      [&](const QString& password) {
+        SetStatus(QStringLiteral("Connecting to Internet Site : ") + SiteCaption(index));
+        if (ctlFTP.Connected()) {
+          ctlFTP.Disconnect();
+          pathItems_.clear();
+        }
+        ctlFTP.SetServer(site.Server);
+        ctlFTP.SetUserName(site.Login);
+        ctlFTP.SetUserPassword(password);
+        ctlFTP.SetPort(site.Port);
+        ctlFTP.SetSiteTimeOut(site.TimeOut);
+        SetStatus(QStringLiteral("Connecting to Internet Site..."));
+        return ctlFTP.Connect();
+      },
+      [this] { return LoginRefused(ctlFTP); });
+  if (outcome == TLoginOutcome::Cancelled) {
+    SetStatus({});
+    return false;
   }
-  ctlFTP.SetServer(site.Server);
-  ctlFTP.SetUserName(site.Login);
-  ctlFTP.SetUserPassword(site.Password);
-  ctlFTP.SetPort(site.Port);
-  ctlFTP.SetSiteTimeOut(site.TimeOut);
-  SetStatus(QStringLiteral("Connecting to Internet Site..."));
-  const bool connected = ctlFTP.Connect();
-  // A password the user typed is kept once the server took it, and asked
-  // again after a refusal.
-  LoginPasswordTried(place, connected);
-  if (!connected) {
-    if (asked) site.Password.clear();
+  if (outcome == TLoginOutcome::Failed) {
+    if (asked || LoginRefused(ctlFTP)) site.Password.clear();
     // Say why, so a wrong password does not look like nothing happened.
     if (!ShowFtpErrorBox(ctlFTP.LastError(), ctlFTP, site.Server) && ctlFTP.LastError() != errCanceled)
       ShowMessage(QStringLiteral("Couldn't connect to the Internet Site."));
@@ -388,7 +394,7 @@ bool TRemoteDlgModel::Transfer() {
   ctlFTP.SetTransferMode(TransferTypeOf(LocalFile));
   SetStatus(QStringLiteral("Saving file..."));
   if (!ctlFTP.PutFileWhole(LocalFile, name))
-    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), ctlFTP.UploadFailureText());
+    return TransferFailed(QStringLiteral("Couldn't save ") + name + QLatin1Char('.'), UploadFailureReason(ctlFTP));
   const QString problem = ctlFTP.UploadProblem();
   SetStatus(QStringLiteral("File successfully saved.") + (problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
   return true;

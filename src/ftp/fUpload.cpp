@@ -36,16 +36,17 @@ void TUploadSession::RunUpload() {
   const bool ok = ctlFTP.Connect();
   if ((!ok || ctlFTP.LastError() != errNone) && !Cancelled) {
     const tFtpError error = ctlFTP.LastError();
-    MessageDlg(error == errUserName || error == errPassword
-                   ? QStringLiteral("Couldn't log in.  Please check that the UserName and Password are correct.")
-                   : QStringLiteral("Couldn't connect to WebServer."),
-               mtError, mbOK);
+    Tell(error == errUserName || error == errPassword
+             ? QStringLiteral("Couldn't log in.  Please check that the UserName and Password are correct.")
+             : QStringLiteral("Couldn't connect to WebServer."));
   }
   ConnectDone = true;
   ConnectedOK = ok && ctlFTP.LastError() == errNone && !Cancelled;
 }
 
 bool TUploadSession::UploadSingleFile() {
+  // Only what this upload told counts for it.
+  told_ = false;
   ctlFTP.SetLocalFile(LocalFileName);
   ctlFTP.SetRemoteFile(RemoteFileName);
   ctlFTP.SetTransferMode(ttAsciiTransfer);
@@ -54,14 +55,13 @@ bool TUploadSession::UploadSingleFile() {
   if (QFileInfo(LocalFileName).isFile()) {
     ok = ctlFTP.PutFileWhole(LocalFileName, RemoteFileName, BackupFileName);
   } else {
-    MessageDlg(QStringLiteral("Could not find file: ") + QFileInfo(LocalFileName).absoluteFilePath(), mtError, mbOK);
+    Tell(QStringLiteral("Could not find file: ") + QFileInfo(LocalFileName).absoluteFilePath());
   }
   if (ok) {
     const QString problem = ctlFTP.UploadProblem();
     SetStatus(QStringLiteral("Upload Completed.") + (problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
   } else {
-    const QString reason = ctlFTP.UploadFailureText();
-    SetStatus(QStringLiteral("Upload Failed.") + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
+    SetStatus(QStringLiteral("Upload Failed. ") + UploadFailureReason(ctlFTP));
   }
   return ok;
 }
@@ -82,7 +82,18 @@ void TUploadSession::Disconnect() {
 }
 
 void TUploadSession::FtpError(tFtpError error) {
-  ShowFtpErrorBox(error, ctlFTP, ServerDetails.Server, TFtpErrorVoice::UploadWindow);
+  if (ShowFtpErrorBox(error, ctlFTP, ServerDetails.Server, TFtpErrorVoice::UploadWindow)) told_ = true;
+}
+
+void TUploadSession::Tell(const QString& text) {
+  told_ = true;
+  MessageDlg(text, mtError, mbOK);
+}
+
+QString TUploadSession::UntoldFailure() const {
+  if (Cancelled) return {};
+  if (told_) return ctlFTP.UploadProblem();
+  return status_.trimmed();
 }
 
 TfrmUpload::TfrmUpload(QWidget* parent) : QDialog(parent) {

@@ -45,13 +45,19 @@ class TUploadSession {
 
   /// The status line's text (with its leading blank).
   const QString& Status() const { return status_; }
+  /// What the user has not yet read of a failed upload once the window is
+  /// gone: the whole failure when no box told it, else only what the
+  /// upload could not undo. Empty after a cancel.
+  QString UntoldFailure() const;
   std::function<void(const QString&)> OnStatus;
   TBrindleFTP ctlFTP;
 
  private:
   void SetStatus(const QString& text);
   void FtpError(tFtpError error);
+  void Tell(const QString& text);
   QString status_;
+  bool told_ = false;
 };
 
 class TfrmUpload : public QDialog {

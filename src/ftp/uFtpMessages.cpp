@@ -105,4 +105,15 @@ bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typ
   return true;
 }
 
+bool LoginRefused(const TBrindleFTP& ftp) {
+  return ftp.LastError() == errUserName || ftp.LastError() == errPassword;
+}
+
+QString UploadFailureReason(const TBrindleFTP& ftp) {
+  const QString text = ftp.UploadFailureText();
+  if (!text.isEmpty()) return text;
+  const QString reply = ftp.LastReply().trimmed();
+  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+}
+
 }  // namespace tabrix

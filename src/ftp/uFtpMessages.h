@@ -16,4 +16,13 @@ enum class TFtpErrorVoice { InternetFiles, UploadWindow };
 bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typedServer,
                      TFtpErrorVoice voice = TFtpErrorVoice::InternetFiles);
 
+/// Whether the server refused the login itself (the user name or the
+/// password), rather than the connection failing.
+bool LoginRefused(const TBrindleFTP& ftp);
+
+/// Why an upload failed, for the user: the client's failure text, else the
+/// server's last reply (a refused store is no error of the connection),
+/// else that the server refused it.
+QString UploadFailureReason(const TBrindleFTP& ftp);
+
 }  // namespace tabrix

@@ -31,6 +31,8 @@ class IFtpProgress {
   virtual void ShowStatus(const QString& /*text*/) {}
   /// The bar's range for a step counted in items rather than bytes.
   virtual void SetBar(qint64 /*position*/, qint64 /*maximum*/) {}
+  /// Puts the window above the others and gives it the focus.
+  virtual void BringToFront() {}
   virtual void Close() = 0;
 };
 

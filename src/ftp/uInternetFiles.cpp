@@ -228,9 +228,12 @@ TSecretPlace SitePasswordPlace(const QString& siteFile) {
           QStringLiteral("Tabrix Internet Site ") + name};
 }
 
-bool EnsureSitePassword(TSiteInfo& site) {
-  return EnsureLoginPassword(SiteNameOfFile(site.SiteFile), site.Login, site.Password, SitePasswordPlace(site.SiteFile));
+TLoginAccount SiteLoginAccount(const TSiteInfo& site, const QString& shownName) {
+  return {shownName.isEmpty() ? SiteNameOfFile(site.SiteFile) : shownName, site.Server, site.Login,
+          SitePasswordPlace(site.SiteFile)};
 }
+
+bool EnsureSitePassword(TSiteInfo& site) { return EnsureLoginPassword(SiteLoginAccount(site), site.Password); }
 
 void ClearSiteFilePassword(const QString& siteFile, const QString& password) {
   if (!QFileInfo(siteFile).isFile()) return;
@@ -461,26 +464,24 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   SetStatus(QStringLiteral("Connecting to Internet Site... (ESC to Cancel)"));
   bool passwordFromFile = false;
   FTP_SITE_INFO site = ReadSiteFile(SiteFileOfNode(siteNode), &passwordFromFile);
-  const TSecretPlace place = SitePasswordPlace(site.SiteFile);
-  const bool asked = !site.Login.isEmpty() && site.Password.isEmpty();
-  if (!EnsureLoginPassword(siteNode->text(), site.Login, site.Password, place)) {
-    connecting_ = false;
-    SetStatus({});
-    return false;
-  }
-  ftp_->SetServer(site.Server);
-  ftp_->SetUserName(site.Login);
-  ftp_->SetUserPassword(site.Password);
-  ftp_->SetPort(site.Port);
-  ftp_->SetSiteTimeOut(site.TimeOut);
-  errorShown_ = false;
-  const bool ok = ftp_->Connect() && !errorShown_;
+  const QString kept = site.Password;
+  // A password the user typed is kept once the server took it; one the
+  // server refused is asked for.
+  const TLoginOutcome outcome = LogIn(
+      SiteLoginAccount(site, siteNode->text()), site.Password,
+      [&](const QString& password) {
+        ftp_->SetServer(site.Server);
+        ftp_->SetUserName(site.Login);
+        ftp_->SetUserPassword(password);
+        ftp_->SetPort(site.Port);
+        ftp_->SetSiteTimeOut(site.TimeOut);
+        errorShown_ = false;
+        return ftp_->Connect() && !errorShown_;
+      },
+      [this] { return LoginRefused(*ftp_); });
   connecting_ = false;
-  // A password the user typed is kept once the server took it, and asked
-  // again after a refusal.
-  LoginPasswordTried(place, ok);
-  if (!ok) {
-    SetStatus(QStringLiteral("Error Connecting to Internet Site"));
+  if (outcome != TLoginOutcome::LoggedIn) {
+    if (outcome == TLoginOutcome::Failed) SetStatus(QStringLiteral("Error Connecting to Internet Site"));
     SetStatus({});
     return false;
   }
@@ -488,7 +489,7 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   // been shown to work, under the account the file is read by, and leaves
   // the file only once the keyring confirmed it holds it.
   const QString account = SitePasswordAccount(SiteNameOfFile(site.SiteFile));
-  if (passwordFromFile && !asked && !site.Password.isEmpty())
+  if (passwordFromFile && site.Password == kept && !kept.isEmpty())
     SaveSecret(QLatin1String(kSitePasswordService), account, site.Password,
                QStringLiteral("Internet Site ") + siteNode->text(),
                [file = site.SiteFile, password = site.Password](KeyringStatus kept) {

@@ -94,6 +94,10 @@ TSecretPlace SitePasswordPlace(const QString& siteFile);
 /// Asks for the password of a site with a login and none kept, by its name,
 /// and puts it in site; false when the user cancelled.
 bool EnsureSitePassword(TSiteInfo& site);
+struct TLoginAccount;
+/// Who logs in to the site: shownName is its name as the user sees it
+/// (empty: the name of its file).
+TLoginAccount SiteLoginAccount(const TSiteInfo& site, const QString& shownName = {});
 /// Clears a site file's older (scrambled) copy of a password once the
 /// keyring confirmed it holds one, unless the file was removed or holds
 /// another password than `password` by now.

@@ -10,6 +10,7 @@
 #include "ftp/fRemoteDlg.h"
 #include "ftp/uInternetFiles.h"
 #include "ftp/fUpload.h"
+#include "ftp/uFtpMessages.h"
 #include "platform/MessageDlg.h"
 
 #include <QCoreApplication>
@@ -26,9 +27,9 @@ class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
  public:
   using TForwardingDocumentNeighbours::TForwardingDocumentNeighbours;
 
-  bool UploadDocument(TfrmDoc& doc, QString&) override {
+  bool UploadDocument(TfrmDoc& doc, QString& error) override {
     return UploadRemoteDocument(doc.FileName(), doc.InternetFileName(), doc.SiteInfo(),
-                                TabrixOptions().BackupFiles(), &doc);
+                                TabrixOptions().BackupFiles(), &doc, &error);
   }
   bool ChooseRemoteSaveName(const QString& localFile, TRemoteChoice& choice, QString&) override {
     TfrmRemoteDlg dialog(MainWindowServices().MainWidget());
@@ -58,7 +59,7 @@ class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
 }  // namespace
 
 bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& chosen, bool backup,
-                          QWidget* parent) {
+                          QWidget* parent, QString* untold) {
   TSiteInfo site = chosen;
   if (!EnsureSitePassword(site)) return false;
   TfrmUpload form(parent);
@@ -78,15 +79,28 @@ bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, c
   }
   form.show();
   TUploadSession& session = form.Session;
-  while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  // A password the user typed is kept once the server took it, and asked
-  // again after a refusal.
-  if (!session.Cancelled) LoginPasswordTried(SitePasswordPlace(site.SiteFile), session.ConnectedOK);
+  // A password the user typed is kept once the server took it; one the
+  // server refused is asked for, and the window connects again.
+  LogIn(
+      SiteLoginAccount(site), site.Password,
+      [&](const QString& password) {
+        session.ServerDetails.Password = password;
+        if (session.ConnectDone) {
+          session.ConnectDone = false;
+          session.RunUpload();
+        }
+        while (!session.ConnectDone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return session.ConnectedOK;
+      },
+      [&] { return !session.Cancelled && LoginRefused(session.ctlFTP); });
   bool saved = false;
   if (session.ConnectedOK) {
     if (backup) session.BackupFileName = remotePath + QStringLiteral(".bak");
     saved = session.UploadSingleFile() && !session.Cancelled;
   }
+  // The window closes at once: a reason it only showed in its status line
+  // would never be read.
+  if (!saved && untold) *untold = session.UntoldFailure();
   form.close();
   return saved;
 }

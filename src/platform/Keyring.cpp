@@ -230,7 +230,19 @@ IKeyring& Keyring() {
   return installedKeyring ? *installedKeyring : desktop;
 }
 
-IKeyring* InstallKeyring(IKeyring* keyring) { return std::exchange(installedKeyring, keyring); }
+namespace {
+bool& NoKeyringNoticeGiven() {
+  static bool given = false;
+  return given;
+}
+}  // namespace
+
+IKeyring* InstallKeyring(IKeyring* keyring) {
+  NoKeyringNoticeGiven() = false;
+  return std::exchange(installedKeyring, keyring);
+}
+
+bool NoKeyringNoticeDue() { return !std::exchange(NoKeyringNoticeGiven(), true); }
 
 TMemoryKeyring& SessionSecrets() {
   static TMemoryKeyring session;

@@ -106,6 +106,10 @@ KeyringStatus ForgetSecret(const QString& service, const QString& account);
 TMemoryKeyring& SessionSecrets();
 /// Whether the program-wide keyring can keep a secret beyond this session.
 bool KeyringPresent();
+/// True the first time it is asked in a session, so that the user hears
+/// once that passwords last only for the session; installing a keyring
+/// starts afresh.
+bool NoKeyringNoticeDue();
 /// How many stores on a worker have not yet told how they ended.
 int SecretStoresPending();
 

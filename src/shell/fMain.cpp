@@ -773,10 +773,14 @@ bool TfrmMain::FormClose() {
   // in the event loop with what the close would free. An end told to the
   // program waits for it without a word.
   if (WebSiteQuery().Busy()) {
-    if (!endUnasked_)
+    if (!endUnasked_) {
       MessageDlg(QStringLiteral("Tabrix cannot close while work on the WebSite is under way.\n\n"
                                 "Wait until it has finished, or stop it, and try again."),
                  mtInformation, mbOK);
+      // The box's end gives the focus back to the disabled main window; the
+      // work's window, whose Cancel the user may want, comes forward instead.
+      WebSiteQuery().ShowWorkUnderWay();
+    }
     return false;
   }
   // An open still waiting for its file to be read gives up, opening

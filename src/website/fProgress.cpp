@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -79,6 +80,9 @@ TfrmFTPProgress::TfrmFTPProgress() : QWidget(nullptr, Qt::Dialog) {
   buttons->addStretch();
   outer->addLayout(buttons);
   connect(buttCancel, &QPushButton::clicked, this, &TfrmFTPProgress::buttCancelClick);
+  fileTick_ = new QTimer(this);
+  fileTick_->setInterval(500);
+  connect(fileTick_, &QTimer::timeout, this, [this] { ShowProgress(done_, elapsed_); });
 }
 
 void TfrmFTPProgress::Show(std::function<void()> cancel) {
@@ -102,12 +106,15 @@ void TfrmFTPProgress::StartFile(const QString& fileName, qint64 size, bool uploa
   done_ = 0;
   elapsed_ = 0;
   uploading_ = upload;
+  fileClock_.start();
+  fileTick_->start();
   SetBarValue(0);
   setWindowTitle(upload ? QStringLiteral("Uploading file...") : QStringLiteral("Downloading file..."));
   lblFileName->setText(QFileInfo(fileName).fileName());
 }
 
 void TfrmFTPProgress::ShowProgress(qint64 bytesDone, qint64 elapsedMs) {
+  if (fileClock_.isValid()) elapsedMs = std::max(elapsedMs, fileClock_.elapsed());
   done_ = bytesDone;
   elapsed_ = elapsedMs;
   SetBarValue(ProgressPercent(size_, bytesDone));
@@ -121,6 +128,7 @@ void TfrmFTPProgress::ShowProgress(qint64 bytesDone, qint64 elapsedMs) {
 }
 
 void TfrmFTPProgress::EndFile() {
+  StopFileClock();
   SetBarValue(0);
   finishedBytes_ += done_;
   finishedMs_ += elapsed_;
@@ -128,7 +136,13 @@ void TfrmFTPProgress::EndFile() {
   elapsed_ = 0;
 }
 
+void TfrmFTPProgress::StopFileClock() {
+  fileTick_->stop();
+  fileClock_.invalidate();
+}
+
 void TfrmFTPProgress::ShowFileStatus(const QString& text) {
+  StopFileClock();
   lblTransferredCaption->setText(QStringLiteral("Status:"));
   lblFileName->setText(text);
   SetBarValue(0);
@@ -136,6 +150,7 @@ void TfrmFTPProgress::ShowFileStatus(const QString& text) {
 }
 
 void TfrmFTPProgress::ShowStatus(const QString& text) {
+  StopFileClock();
   lblTransferredCaption->setText(QStringLiteral("Status:"));
   lblTransferred->setText(text);
   RepaintSoon();
@@ -184,7 +199,14 @@ void TfrmFTPProgress::SetBar(qint64 position, qint64 maximum) {
   SetBarValue(ProgressPercent(maximum, position));
 }
 
+void TfrmFTPProgress::BringToFront() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
+}
+
 void TfrmFTPProgress::Close() {
+  StopFileClock();
   aniProgress->setRange(0, 1);
   close();
 }

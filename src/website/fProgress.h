@@ -33,6 +33,7 @@ class TfrmFTPProgress : public QWidget, public IFtpProgress {
   void ShowFileStatus(const QString& text) override;
   void ShowStatus(const QString& text) override;
   void SetBar(qint64 position, qint64 maximum) override;
+  void BringToFront() override;
   void Close() override;
 
   /// The hook Cancel calls; may be empty.
@@ -58,6 +59,7 @@ class TfrmFTPProgress : public QWidget, public IFtpProgress {
   bool event(QEvent* event) override;
   void RepaintSoon();
   void SetBarValue(int percent);
+  void StopFileClock();
 
   static constexpr qint64 kPaintMs = 50;
   QElapsedTimer painted_;
@@ -65,6 +67,10 @@ class TfrmFTPProgress : public QWidget, public IFtpProgress {
   qint64 size_ = 0;
   qint64 done_ = 0;
   qint64 elapsed_ = 0;
+  // The file under way counts its time from its start until it ends, also
+  // while no data is reported (the server's last word, a full connection).
+  QElapsedTimer fileClock_;
+  class QTimer* fileTick_;
   qint64 finishedBytes_ = 0;
   qint64 finishedMs_ = 0;
   bool uploading_ = true;

@@ -4,6 +4,7 @@
 #include "document/uDocumentServices.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
+#include "ftp/uFtpMessages.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
@@ -83,16 +84,22 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   if (RegisterClient) RegisterClient(ftp_.get());
   ftp_->SetServer(site.Server);
   ftp_->SetUserName(site.Login);
-  ftp_->SetUserPassword(site.Password);
   ftp_->SetPort(site.Port);
   // The site record carries milliseconds already.
   ftp_->SetSiteTimeOut(site.TimeOut);
   try {
-    const bool connected = ftp_->Connect();
-    // A password the user typed is kept once the server took it, and asked
-    // again after a refusal.
-    LoginPasswordTried(SitePasswordPlace(site.SiteFile), connected);
-    if (!connected) {
+    // A password the user typed is kept once the server took it; one the
+    // server refused is asked for.
+    const TLoginOutcome outcome = LogIn(
+        SiteLoginAccount(site), site.Password,
+        [this](const QString& password) {
+          ftp_->SetUserPassword(password);
+          return ftp_->Connect();
+        },
+        [this] { return LoginRefused(*ftp_); });
+    if (outcome == TLoginOutcome::Cancelled) {
+      result_.Cancelled = true;
+    } else if (outcome == TLoginOutcome::Failed) {
       const QString reason = ftp_->GetLastErrorString();
       if (!stop_) ReportFtpError();
       Failed(site.Server, reason);
@@ -159,8 +166,12 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   // folder's names must not be taken for its own.
   const bool listed = ftp_->List();
   if (!listed) EntryFailed(Relative(local));
-  const QStringList folders = listed ? ftp_->DirNames() : QStringList();
-  const QStringList files = listed ? ftp_->FileNames() : QStringList();
+  // A link may lead to a folder, to a file or nowhere: it is entered when it
+  // can be, else fetched as a file, and named among the failures when
+  // neither works, so that no listed entry is left out without a word.
+  const QStringList links = listed ? ftp_->LinkNames() : QStringList();
+  const QStringList folders = listed ? ftp_->DirNames() + links : QStringList();
+  QStringList files = listed ? ftp_->FileNames() : QStringList();
   // What the listing says each file holds, before the subfolders' listings
   // replace it: a download that ends short of it fails.
   const QHash<QString, qint64> sizes = listed ? ftp_->ListedSizes() : QHash<QString, qint64>();
@@ -181,6 +192,8 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
       if (Stopped()) break;
       result = DownloadDirectoryTree(folder, local, result, depth + 1);
       if (result == mrCancel) break;
+    } else if (links.contains(folder) && ftp_->Connected()) {
+      files << folder;
     } else {
       EntryFailed(Relative(JoinPath(local, folder)));
     }
@@ -198,7 +211,9 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
       }
       if (QFileInfo(target).isDir()) continue;
       if (QFileInfo::exists(target) && filesAnswer != mrYes && filesAnswer != mrAll) continue;
-      if (ftp_->GetFile(target, file, sizes.value(file, -1))) {
+      // A link's listed size is that of the link itself, not of its file.
+      const qint64 size = links.contains(file) ? -1 : sizes.value(file, -1);
+      if (ftp_->GetFile(target, file, size)) {
         result_.Fetched << Relative(target);
         if (OnFile) OnFile(QStringLiteral("fetched"), Relative(target));
         operation_->Progress().EndFile();

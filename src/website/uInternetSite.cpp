@@ -1,6 +1,7 @@
 #include "website/uInternetSite.h"
 
 #include "common/uScrambler.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -56,8 +57,11 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   try {
     TIniFile ini(path);
     ini.SetAutoSave(false);
-    if (!fresh && !site.Password.isEmpty())
-      filePassword = ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC"));
+    // A copy of another password, replaced now, would win over the new one
+    // after a restart where no keyring holds it: it goes at once.
+    if (!fresh && !site.Password.isEmpty() &&
+        ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC")) == site.Password)
+      filePassword = site.Password;
     // A fresh site starts from nothing; the old file stays whole until the
     // new one replaces it.
     if (fresh) {
@@ -82,6 +86,11 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   const QString service = QLatin1String(kSitePasswordService);
   if (site.Password.isEmpty()) {
     ForgetSecret(service, SitePasswordAccount(name));
+  } else if (fresh) {
+    // A new site's password has not met its server yet: it is kept once the
+    // server took it; until then it is the one this session reads.
+    KeepOnceAccepted({name, site.Server, site.Login, SitePasswordPlace(path)}, site.Password);
+    if (!KeyringPresent()) TellWhenKeptForTheSession()(KeyringStatus::Unavailable);
   } else {
     // A keyring that refuses the store (locked, no default collection, its
     // prompt dismissed) is told like a missing one, once it has answered.

@@ -31,6 +31,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <cstring>
 #include <thread>
@@ -652,6 +653,30 @@ void TLinkChecker::ShowCheckStatus(const QString& text) {
   if (OnStatus) OnStatus(QStringLiteral("  ") + text);
 }
 
+// The marks that keep the site and the program from closing while a task
+// runs; they come off however the task ends, a throw included, so no mark
+// outlives the task nor points at its finished progress window.
+class TLinkChecker::TWorkMarks {
+ public:
+  explicit TWorkMarks(TLinkChecker& checker, std::optional<etSnifferState> state = std::nullopt)
+      : checker_(checker), setsState_(state.has_value()) {
+    if (state) checker_.SetSnifferState(*state);
+  }
+  ~TWorkMarks() {
+    Release();
+    if (setsState_) checker_.SetSnifferState(etSnifferState::ssIdle);
+  }
+  TWorkMarks(const TWorkMarks&) = delete;
+  TWorkMarks& operator=(const TWorkMarks&) = delete;
+  /// The progress window the task reports to, until Release or the end.
+  void Hold(TLongOperation& operation) { checker_.operation_ = &operation; }
+  void Release() { checker_.operation_ = nullptr; }
+
+ private:
+  TLinkChecker& checker_;
+  bool setsState_;
+};
+
 void TLinkChecker::Begin() {
   StopVerification();
   const TWebSiteProperties site(&file_);
@@ -676,22 +701,17 @@ void TLinkChecker::StopVerification() {
 
 int TLinkChecker::CheckFolder(const QString& folder, bool recurse) {
   Begin();
-  SetSnifferState(etSnifferState::ssParsing);
   int problems = 0;
-  try {
+  {
+    TWorkMarks marks(*this, etSnifferState::ssParsing);
     TLongOperation operation(stop_, QStringLiteral("Checking WebSite..."), {});
-    operation_ = &operation;
+    marks.Hold(operation);
     GetBrokenLinksRoot()->removeRows(0, GetBrokenLinksRoot()->rowCount());
     GetExternalResourcesRoot()->removeRows(0, GetExternalResourcesRoot()->rowCount());
     problems = CheckAndCollateFolder(Clean(folder), recurse);
-    operation_ = nullptr;
-  } catch (...) {
-    operation_ = nullptr;
-    SetSnifferState(etSnifferState::ssIdle);
-    throw;
+    marks.Release();
+    ShowCheckStatus(QStringLiteral("WebSite Check Completed."));
   }
-  ShowCheckStatus(QStringLiteral("WebSite Check Completed."));
-  SetSnifferState(etSnifferState::ssIdle);
   ReportCheckResult(problems);
   return problems;
 }
@@ -699,19 +719,18 @@ int TLinkChecker::CheckFolder(const QString& folder, bool recurse) {
 int TLinkChecker::CheckListDocument(const QString& file, int count, bool append) {
   if (stop_ || !QFileInfo(file).isFile()) return count;
   Begin();
-  SetSnifferState(etSnifferState::ssParsing);
   {
+    TWorkMarks marks(*this, etSnifferState::ssParsing);
     TLongOperation operation(stop_, QStringLiteral("Checking WebSite..."), {});
-    operation_ = &operation;
+    marks.Hold(operation);
     if (!append) {
       GetBrokenLinksRoot()->removeRows(0, GetBrokenLinksRoot()->rowCount());
       GetExternalResourcesRoot()->removeRows(0, GetExternalResourcesRoot()->rowCount());
     }
     count += CheckAndCollateFile(Clean(QFileInfo(file).absoluteFilePath()));
-    operation_ = nullptr;
+    marks.Release();
+    ShowCheckStatus(QStringLiteral("WebSite Check Completed."));
   }
-  ShowCheckStatus(QStringLiteral("WebSite Check Completed."));
-  SetSnifferState(etSnifferState::ssIdle);
   if (!append) ReportCheckResult(count);
   return count;
 }
@@ -968,7 +987,7 @@ void TLinkChecker::CollectDocumentResource(const TLinkPageScan& scan, const TFou
 void TLinkChecker::VerifyLinks(QStandardItem* node) {
   if (!node) return;
   pruneTimer_.stop();
-  SetSnifferState(etSnifferState::ssVerifying);
+  TWorkMarks marks(*this, etSnifferState::ssVerifying);
   verifyStop_ = false;
   ShowCheckStatus(QStringLiteral("Verifying Resource..."));
   QList<QPersistentModelIndex> nodes;
@@ -983,7 +1002,6 @@ void TLinkChecker::VerifyLinks(QStandardItem* node) {
   }
   ShowCheckStatus(QStringLiteral("Link Verification Completed."));
   pruneTimer_.start();
-  SetSnifferState(etSnifferState::ssIdle);
 }
 
 void TLinkChecker::VerifyNode(const QPersistentModelIndex& index) {
@@ -1200,10 +1218,10 @@ void TLinkChecker::CollectResources(QStandardItem* node) {
   }
   if (node != GetExternalResourcesRoot()) return;
   {
+    TWorkMarks marks(*this);
     TLongOperation operation(stop_, QStringLiteral("Collecting Resources..."), {});
-    operation_ = &operation;
+    marks.Hold(operation);
     for (int i = node->rowCount() - 1; i >= 0 && !Stopped(); --i) CollectResource(node->child(i));
-    operation_ = nullptr;
   }
   ShowCheckStatus(QStringLiteral("Resource Collection Completed."));
 }

@@ -236,6 +236,7 @@ class TLinkChecker : public QObject {
 
  private:
   struct TAnchorCache;
+  class TWorkMarks;
   void Begin();
   int Collate(TLinkMap& links, TResourceMap& resources, bool singleFile);
   bool ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count);

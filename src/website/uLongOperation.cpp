@@ -35,15 +35,27 @@ TLongOperation::TLongOperation(bool& stop, const QString& caption, std::function
     if (cancel) cancel();
   });
   if (main) main->setEnabled(false);
+  outer_ = Current();
+  Current() = this;
 }
 
 TLongOperation::~TLongOperation() {
+  Current() = outer_;
   *running_ = false;
   if (main_) main_->setEnabled(true);
   progress_->Close();
 }
 
 void TLongOperation::Pump() { PumpEventsThrottled(lastPump_); }
+
+TLongOperation*& TLongOperation::Current() {
+  static TLongOperation* current = nullptr;
+  return current;
+}
+
+void TLongOperation::BringCurrentToFront() {
+  if (TLongOperation* operation = Current()) operation->progress_->BringToFront();
+}
 
 void TLongOperation::SetBar(qint64 position, qint64 maximum) {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -33,13 +33,17 @@ class TLongOperation {
   /// The window's bar for a step counted in items, passed on at most every
   /// 20 ms: a bar redrawn for every tag of a page costs more than the walk.
   void SetBar(qint64 position, qint64 maximum);
+  /// The window of the innermost operation running, if any, to the front.
+  static void BringCurrentToFront();
 
  private:
+  static TLongOperation*& Current();
   std::unique_ptr<IFtpProgress> progress_;
   QPointer<QWidget> main_;
   std::shared_ptr<bool> running_ = std::make_shared<bool>(true);
   qint64 lastPump_ = 0;
   qint64 lastBar_ = 0;
+  TLongOperation* outer_ = nullptr;
 };
 
 /// Runs work as a long operation; the clean-up also runs when work throws,

@@ -1,5 +1,6 @@
 #include "website/uProjectProps.h"
 
+#include "common/uScrambler.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
 #include "website/fServerWizard.h"
@@ -116,6 +117,12 @@ bool TProjectPropsModel::SaveSettings() {
       ForgetSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName()));
       check(file_->UpdatePassword(QString()));
     } else {
+      // An older file's copy of the password replaced would win over the new
+      // one after a restart where no keyring holds it: it goes now. A copy of
+      // this very password goes once the keyring holds it.
+      const QString older = file_->Password();
+      if (!older.isEmpty() && ScramblePassword(older, QStringLiteral("DEC")) != Password)
+        check(file_->UpdatePassword(QString()));
       project_.ServerPasswordConfirmed(Password, TellWhenKeptForTheSession());
     }
   }

@@ -3,7 +3,9 @@
 #include "common/uPathUtils.h"
 #include "common/uTagAttributes.h"
 #include "components/uHTMLTextDocument.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
+#include "ftp/uFtpMessages.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
@@ -251,26 +253,37 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
 
 void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
   if (!server_) server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
-  const tWWWServerType& server = *server_;
+  tWWWServerType& server = *server_;
   ftp_ = std::make_unique<TBrindleFTP>();
   ftp_->SetServer(server.Server);
   ftp_->SetUserName(server.User);
-  ftp_->SetUserPassword(server.Password);
   ftp_->SetPort(server.Port);
   ftp_->SetSiteTimeOut(server.TimeOut * 1000);
   ftp_->OnFtpInfo = [this](TBrindleFTP*, tFtpInfo info, const QString& text) { FtpInfo(info, text); };
   operation_->Progress().SetCaption(QStringLiteral("Connecting to Server..."));
-  if (!ConnectToServer()) {
-    // A password the user typed and the server refused is asked again.
-    if (ftp_->LastError() == errPassword || ftp_->LastError() == errUserName)
-      TWebSiteProperties(&file_).ForgetTypedPassword();
+  // A password the user typed is kept once the server took it; one the
+  // server refused is asked for.
+  const QString kept = server.Password;
+  const TLoginOutcome outcome = LogIn(
+      TWebSiteProperties(&file_).LoginAccount(server), server.Password,
+      [this](const QString& password) {
+        ftp_->SetUserPassword(password);
+        return ConnectToServer();
+      },
+      [this] { return LoginRefused(*ftp_); });
+  if (outcome == TLoginOutcome::Cancelled) {
+    Failed(server.Server, QStringLiteral("cancelled"));
+    return;
+  }
+  if (outcome == TLoginOutcome::Failed) {
     const QString reason = FtpReason();
     ReportFtpError();
     Failed(server.Server, reason);
     return;
   }
-  TWebSiteProperties(&file_).TypedPasswordAccepted();
-  if (PasswordAccepted) PasswordAccepted(server.Password);
+  // An older file's own copy moves to the keyring only when it is what the
+  // server took.
+  if (PasswordAccepted && server.Password == kept) PasswordAccepted(server.Password);
   operation_->Progress().SetCaption(QStringLiteral("Connected to Server..."));
   if (!server.Directory.isEmpty()) {
     operation_->Progress().SetCaption(QStringLiteral("Preparing to Upload to Server..."));
@@ -1036,11 +1049,7 @@ void TWebSitePublisher::AbortTransfer() {
 }
 
 QString TWebSitePublisher::FtpReason() const {
-  if (!ftp_) return {};
-  const QString text = ftp_->UploadFailureText();
-  if (!text.isEmpty()) return text;
-  const QString reply = ftp_->LastReply().trimmed();
-  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+  return ftp_ ? UploadFailureReason(*ftp_) : QString();
 }
 
 bool ShowFtpErrorBox(TBrindleFTP& ftp) {

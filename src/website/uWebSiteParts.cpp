@@ -10,6 +10,7 @@
 #include "shell/uShellServices.h"
 #include "website/fProgress.h"
 #include "website/fServerWizard.h"
+#include "website/uLongOperation.h"
 #include "website/uProject.h"
 #include "website/uPublishTransforms.h"
 
@@ -28,6 +29,7 @@ class TProjectQuery final : public IWebSiteQuery {
   bool IsOpen() const override { return project && project->IsOpen(); }
   QString HTMLDirectory() const override { return project ? project->GetHTMLDirectory() : QString(); }
   bool Busy() const override { return project && project->InUse(); }
+  void ShowWorkUnderWay() override { TLongOperation::BringCurrentToFront(); }
 
   // A document published for the site takes the site's own rules.
   int LoadReplaceRules(QList<TReplaceDetails>& list) const override {

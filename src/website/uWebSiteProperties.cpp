@@ -90,32 +90,18 @@ TSecretPlace WebSitePasswordPlace(const QString& webSiteFile) {
 bool TWebSiteProperties::GetLoginDetails(tWWWServerType& server) const {
   server = GetServerDetails();
   if (!file_) return true;
-  return EnsureLoginPassword(QFileInfo(file_->FileName()).completeBaseName(), server.User, server.Password,
-                             WebSitePasswordPlace(file_->FileName()));
+  return EnsureLoginPassword(LoginAccount(server), server.Password);
 }
 
-void TWebSiteProperties::ForgetTypedPassword() const {
-  if (file_) ForgetSessionPassword(WebSitePasswordPlace(file_->FileName()));
-}
-
-void TWebSiteProperties::TypedPasswordAccepted() const {
-  if (file_) LoginPasswordTried(WebSitePasswordPlace(file_->FileName()), true);
+TLoginAccount TWebSiteProperties::LoginAccount(const tWWWServerType& server) const {
+  const QString site = file_ ? file_->FileName() : QString();
+  return {QFileInfo(site).completeBaseName(), server.Server, server.User, WebSitePasswordPlace(site)};
 }
 
 bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(); }
 
 bool TWebSiteProperties::IsHTMLFile(const QString& fileName) const {
   return MatchesExtensions(fileName, LoadExtensions());
-}
-
-QString NoKeyringMessage() {
-  return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
-}
-
-TSecretStored TellWhenKeptForTheSession() {
-  return [](KeyringStatus kept) {
-    if (kept != KeyringStatus::Ok) MessageDlg(NoKeyringMessage(), mtWarning, mbOK);
-  };
 }
 
 QString LocalUploadFolderProblem(const QString& uploadFolder, const QString& siteFolder) {

@@ -4,6 +4,7 @@
 // server, upload and publishing settings, dates and working time. With no
 // file every reader gives the default a new web site has.
 
+#include "ftp/fLoginPassword.h"
 #include "ftp/uServerDetails.h"
 #include "platform/Keyring.h"
 
@@ -21,13 +22,6 @@ QString WebSiteKeyringAccount(const QString& webSiteFile);
 
 /// Minutes as "2 hours 5 minutes"; under an hour "45 minutes".
 QString FormatTimeOpen(int minutes);
-
-/// What the user is told when a password could go to no keyring and is
-/// kept for this session only.
-QString NoKeyringMessage();
-/// Says NoKeyringMessage when a password store ends with the password kept
-/// for this session only (a keyring missing, or refusing the store).
-TSecretStored TellWhenKeptForTheSession();
 
 /// Why a local upload folder cannot serve a site kept in siteFolder (it is
 /// that very folder, also through a link, so each published copy would
@@ -56,12 +50,8 @@ class TWebSiteProperties {
   /// password, the user is asked for it, naming the web site. False when
   /// the user cancelled.
   bool GetLoginDetails(tWWWServerType& server) const;
-  /// Forgets a password the user typed this session, after the server
-  /// refused it, so that the next run asks again.
-  void ForgetTypedPassword() const;
-  /// After the server accepted a password the user typed: it goes to the
-  /// keyring when the user chose to keep it.
-  void TypedPasswordAccepted() const;
+  /// Who logs in to the server, for LogIn.
+  TLoginAccount LoginAccount(const tWWWServerType& server) const;
   /// True when a password is known (keyring or older file), without
   /// returning it.
   bool HasPassword() const;

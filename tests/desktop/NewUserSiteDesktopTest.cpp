@@ -43,14 +43,33 @@ class NewUserSiteDesktopTest : public DesktopFixture {
     Type(second);
   }
   // A wizard's Finish that stores a password: with no keyring there the
-  // program says so at once, without waiting for one; the notice is closed.
-  static void FinishWithoutKeyring(const QString& finishKey) {
+  // program says so at once, without waiting for one, the first time in a
+  // session only; the notice is closed.
+  static void FinishWithoutKeyring(const QString& finishKey, bool firstTime) {
     Key(finishKey);
+    if (!firstTime) return;
     qint64 took = 0;
     ASSERT_TRUE(Answers(QStringLiteral("Warning"), took));
     EXPECT_LT(took, 1000) << "Finish waited for a keyring";
     Key(QStringLiteral("Return"));
   }
+  // A session bus without a keyring, as on a desktop without GNOME or
+  // KDE, a sandbox, and a real server on loopback serving its "served"
+  // folder to the user newbie, taking data at bytesPerSecond (0: at once).
+  struct TNewbieDesktop {
+    bool Start(QString& why, int bytesPerSecond = 0) {
+      if (!bus.Start(why)) return false;
+      served = box.Path(QStringLiteral("served"));
+      QDir().mkpath(served);
+      if (ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"), bytesPerSecond)) return true;
+      why = ftpd.Error();
+      return false;
+    }
+    tabrix::test::PrivateSessionBus bus;
+    TSandbox box;
+    QString served;
+    tabrix::test::TPyFtpd ftpd;
+  };
   // The WebSites panel's button of that place in its row, clicked.
   static void WebSitesButton(const TProgram& program, int index) {
     const QRect main = WindowGeometry(program.MainWindow());
@@ -88,14 +107,13 @@ class NewUserSiteDesktopTest : public DesktopFixture {
 };
 
 TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartAskingThePasswordOnce) {
-  tabrix::test::PrivateSessionBus bus;
-  ASSERT_NO_FATAL_FAILURE(StartWithoutKeyring(bus));
-  TSandbox box;
-  const QString served = box.Path(QStringLiteral("served"));
-  ASSERT_TRUE(QDir().mkpath(served));
-  tabrix::test::TPyFtpd ftpd;
-  ASSERT_TRUE(ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"))) << ftpd.Error().toStdString();
-  const QString site = SiteFolder(box);
+  TNewbieDesktop desktop;
+  QString why;
+  ASSERT_TRUE(desktop.Start(why)) << why.toStdString();
+  TSandbox& box = desktop.box;
+  const QString& served = desktop.served;
+  const QString site = box.File(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
   PageAlone(box);
   box.Write(QStringLiteral("page.html"), Page());
   qint64 took = 0;
@@ -118,11 +136,11 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
     ClickActive(0.5, 208.0 / 277);  // Advanced
     QThread::msleep(500);
     Key({QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
-    Type(QString::number(ftpd.Port()));
+    Type(QString::number(desktop.ftpd.Port()));
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
     Screen(QStringLiteral("new-user-site-server-wizard"));
-    FinishWithoutKeyring(QStringLiteral("Return"));
+    FinishWithoutKeyring(QStringLiteral("Return"), true);
     ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "back in the WebSite Wizard";
     Screen(QStringLiteral("new-user-site-back-in-wizard"));
     for (int page = 0; page < 5; ++page) {  // server details, file types, uploads, overwriting, home page
@@ -130,7 +148,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
       QThread::msleep(400);
     }
     Screen(QStringLiteral("new-user-site-last-page"));
-    FinishWithoutKeyring(QStringLiteral("alt+f"));
+    FinishWithoutKeyring(QStringLiteral("alt+f"), false);
     ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
     Key(QStringLiteral("y"));
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(site + QStringLiteral("/mysite.chk")); }, 10000))
@@ -170,6 +188,71 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
       << "published";
   Screen(QStringLiteral("new-user-site-published"));
   EXPECT_FALSE(WindowName(ActiveWindow()).contains(QStringLiteral("mysite"))) << "asked once";
+}
+
+// A close asked of the window manager during a publish is refused with a
+// notice; after its OK the progress window, with its Cancel, is in front of
+// the disabled main window rather than behind it.
+TEST_F(NewUserSiteDesktopTest, AfterTheNoticeOfARefusedCloseThePublishingWindowIsInFront) {
+  TNewbieDesktop desktop;
+  QString why;
+  // Slow enough that the publish is still under way at the end.
+  ASSERT_TRUE(desktop.Start(why, 32 * 1024)) << why.toStdString();
+  TSandbox& box = desktop.box;
+  const QString site = box.File(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  box.Write(QStringLiteral("site/index.html"), "<a href=\"big.bin\">big</a>\n");
+  box.Write(QStringLiteral("site/big.bin"), QByteArray(8 * 1024 * 1024, 'b'));
+  QProcessEnvironment toolEnv = box.Environment();
+  toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const TToolResult made =
+      RunTool(QStringLiteral(TABRIX_WSITE),
+              {QStringLiteral("new"), QStringLiteral("slow"), site, QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+               QStringLiteral("--user"), QStringLiteral("newbie"), QStringLiteral("--port"), QString::number(desktop.ftpd.Port()),
+               QStringLiteral("--upload"), QStringLiteral("0"), QStringLiteral("--homepage"), QStringLiteral("no")},
+              20000, &toolEnv);
+  ASSERT_TRUE(made.Ok) << made.Out.toStdString() << made.Err.toStdString();
+
+  box.AddSettings(QStringLiteral("[Options\\Save]\n\"AllowMultiTrix\"=dword:00000001\n"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  ShowWebSitesPanel(*program);
+  const QProcessEnvironment env = box.Environment();
+  const TToolResult handed = RunTool(TProgram::Path(), {site + QStringLiteral("/slow.tws")}, 20000, &env);
+  ASSERT_EQ(handed.Code, 0) << handed.Err.toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(site + QStringLiteral("/slow.chk")); }, 10000))
+      << "the web site is open";
+  ActivateWindow(program->MainWindow());
+  WebSitesButton(*program, 4);
+  ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // the whole site may take its time
+  Key(QStringLiteral("y"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("slow"), 30000)) << "the password box";
+  Type(QStringLiteral("s3cret"));
+  Key(QStringLiteral("Return"));
+  QString progress;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (const QString& window : program->Windows())
+          if (WindowName(window).contains(QStringLiteral("Uploading file"))) progress = window;
+        return !progress.isEmpty();
+      },
+      30000))
+      << "the progress window";
+
+  Click(CloseButton(program->MainWindow()));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Information"))) << "the notice";
+  Screen(QStringLiteral("publish-close-refused"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == progress; }, 5000))
+      << "in front: " << WindowName(ActiveWindow()).toStdString();
+  Screen(QStringLiteral("publish-close-refused-after"));
+  // The file's time goes on while the slow server takes it.
+  QThread::msleep(1500);
+  Screen(QStringLiteral("publish-close-refused-later"));
+  ASSERT_TRUE(program->Running());
+  // Its Cancel is there to take, and ends the publish.
+  Key(QStringLiteral("alt+c"));
+  EXPECT_TRUE(WaitUntil([&] { return !program->Windows().contains(progress); }, 10000)) << "cancelled";
 }
 
 // Each option of the WebSite Wizard's page on files already on the server

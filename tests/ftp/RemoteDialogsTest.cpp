@@ -6,6 +6,7 @@
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
 #include "ftp/fFTPProperties.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/fUpload.h"
 #include "ftp/uRemoteDocuments.h"
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <deque>
+#include <optional>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -213,15 +216,91 @@ TEST_F(RemoteSiteTest, RemoteDialogPopUpFollowsTheRowAndColumnWidthsComeBack) {
   EXPECT_EQ(next.lvMain->columnWidth(2), 90);
 }
 
+// Answers the password box in the user's place, recording what it asked.
+class ScopedPasswordAnswers {
+ public:
+  explicit ScopedPasswordAnswers(std::deque<std::optional<TLoginPasswordAnswer>> answers)
+      : answers_(std::move(answers)) {
+    previous_ = InstallLoginPasswordAsker([this](const TLoginPasswordRequest& request) {
+      asked.push_back(request);
+      std::optional<TLoginPasswordAnswer> answer;
+      if (!answers_.empty()) answer = answers_.front(), answers_.pop_front();
+      return answer;
+    });
+  }
+  ~ScopedPasswordAnswers() { InstallLoginPasswordAsker(previous_); }
+  std::vector<TLoginPasswordRequest> asked;
+
+ private:
+  std::deque<std::optional<TLoginPasswordAnswer>> answers_;
+  TLoginPasswordAsker previous_;
+};
+
 TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
   WriteSite({}, QStringLiteral("wrong"));
   TRemoteDlgModel dialog;
   dialog.LoadSites();
+  ScopedPasswordAnswers typed({TLoginPasswordAnswer{QStringLiteral("wrong too"), false}});
   ScopedMessageAnswer answer;
   EXPECT_FALSE(dialog.ConnectRemoteSite(0));
   EXPECT_FALSE(dialog.SiteShown());
+  EXPECT_EQ(typed.asked.size(), 1u);
   ASSERT_EQ(answer.Asked().size(), 1u);
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Tabrix couldn't log in")));
+}
+
+// A password kept for a site (in the keyring, in an older site file, or
+// typed at the wizard's Finish) that the server refuses brings the password
+// box, as when none is kept, with Keep ticked: the one typed replaces the
+// kept one once the server took it, and another site of the same server
+// and user opens with it without asking again.
+TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedReplacesIt) {
+  const QString account = SitePasswordAccount(QStringLiteral("test site"));
+  enum class TKept { Keyring, SiteFile, AtFinish };
+  for (const TKept kept : {TKept::Keyring, TKept::SiteFile, TKept::AtFinish}) {
+    SCOPED_TRACE(kept == TKept::Keyring ? "kept in the keyring"
+                 : kept == TKept::SiteFile ? "kept in an older site file"
+                                           : "typed at the wizard's Finish");
+    keyring = TMemoryKeyring();
+    SessionSecrets() = TMemoryKeyring();
+    RemoveSitesFolder();
+    const QString file = WriteSite({}, kept == TKept::SiteFile ? QStringLiteral("old") : QString());
+    if (kept == TKept::Keyring)
+      keyring.Store(QStringLiteral("Tabrix"), account, QStringLiteral("old"), QStringLiteral("test site"));
+    if (kept == TKept::AtFinish) {
+      TSiteInfo site;
+      site.SiteFile = file;
+      site.Server = QStringLiteral("127.0.0.1");
+      site.Login = kSiteUser;
+      KeepOnceAccepted(SiteLoginAccount(site), QStringLiteral("old"));
+    }
+    WriteSiteFile(QStringLiteral("same account.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                                       {QStringLiteral("Port"), QString::number(server.Port())},
+                                                       {QStringLiteral("Login"), kSiteUser}});
+    ScopedPasswordAnswers typed({TLoginPasswordAnswer{kSitePassword, true}});
+    ScopedMessageAnswer boxes;
+    TRemoteDlgModel dialog;
+    dialog.LoadSites();
+    ASSERT_EQ(dialog.SiteCaption(1), QStringLiteral("test site"));
+    EXPECT_TRUE(dialog.ConnectRemoteSite(1));
+    ASSERT_EQ(typed.asked.size(), 1u);
+    EXPECT_EQ(typed.asked[0].Site, QStringLiteral("test site"));
+    EXPECT_TRUE(typed.asked[0].Replacing);
+    EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).secret, kSitePassword);
+    TRemoteDlgModel other;
+    other.LoadSites();
+    ASSERT_EQ(other.SiteCaption(0), QStringLiteral("same account"));
+    EXPECT_TRUE(other.ConnectRemoteSite(0));
+    EXPECT_EQ(typed.asked.size(), 1u) << "asked once for the server and user";
+    // The next session opens the site with the password that replaced the
+    // kept one.
+    SessionSecrets() = TMemoryKeyring();
+    TRemoteDlgModel later;
+    later.LoadSites();
+    EXPECT_TRUE(later.ConnectRemoteSite(1));
+    EXPECT_EQ(typed.asked.size(), 1u);
+    EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked()[0].text.toStdString();
+  }
 }
 
 // The test user's site on a loopback server.
@@ -337,18 +416,30 @@ TEST_F(RemoteFilesTest, SaveRemoteAsStagesThePageAndRenamesItWhenWhole) {
   }
 }
 
+// Document windows with the remote documents' hooks, for one case.
+struct TRemoteDocumentWindows {
+  TRemoteDocumentWindows() {
+    InstallMDI(&mdi);
+    area.show();
+    InstallRemoteDocuments();
+  }
+  ~TRemoteDocumentWindows() {
+    InstallDocumentNeighbours(nullptr);
+    InstallMDI(nullptr);
+  }
+  QMdiArea area;
+  QTabBar tabs;
+  TMDI mdi{&area, &tabs};
+};
+
 }  // namespace
 
 // The road of a remote edit: File > Open Remote..., a change, Save.
 TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
   WriteBytes(Served(QStringLiteral("www/index.html")), "<html><body>old</body></html>");
   WriteSite(QStringLiteral("/www"));
-  QMdiArea area;
-  QTabBar tabs;
-  TMDI mdi(&area, &tabs);
-  InstallMDI(&mdi);
-  area.show();
-  InstallRemoteDocuments();
+  TRemoteDocumentWindows windows;
+  TMDI& mdi = windows.mdi;
   const ModalHook previous = SetModalHook([](QDialog& form) {
     auto* dialog = dynamic_cast<TfrmRemoteDlg*>(&form);
     if (!dialog) return int(mrCancel);
@@ -372,8 +463,47 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
   EXPECT_FALSE(doc->Dirty());
   EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))).join(QLatin1Char('|')).toStdString(),
             "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
-  InstallDocumentNeighbours(nullptr);
-  InstallMDI(nullptr);
+}
+
+// The upload window closes as soon as a save ends: a save the server
+// refuses says why afterwards, and the page stays changed.
+TEST_F(RemoteSiteTest, ARefusedRemoteSaveSaysWhyAndThePageStaysChanged) {
+  WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
+  WriteBytes(Served(QStringLiteral("www/folder.html/inside.html")), "inside");
+  const QStringList before = TreeOf(Served(QStringLiteral("www")));
+  TPyFtpd readOnly;
+  {
+    const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elr"));
+    ASSERT_TRUE(readOnly.Start(served.path(), kSiteUser, kSitePassword)) << readOnly.Error().toStdString();
+  }
+  TRemoteDocumentWindows windows;
+  struct TCase {
+    const char* name;
+    quint16 port;
+    QString remote;
+  };
+  const std::vector<TCase> cases = {
+      {"a store the account may not make", readOnly.Port(), QStringLiteral("/www/index.html")},
+      {"a folder where the page goes", server.Port(), QStringLiteral("/www/folder.html")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString copy = local.filePath(QStringLiteral("download.htm"));
+    WriteBytes(copy, "<p>old</p>");
+    TfrmDoc* doc = OpenRemoteDocument(copy, c.remote, LoopbackSite(c.port));
+    ASSERT_NE(doc, nullptr);
+    doc->SetText(QStringLiteral("<p>new</p>"));
+    ScopedMessageAnswer answer;
+    EXPECT_FALSE(doc->Save());
+    EXPECT_TRUE(doc->Dirty());
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Upload Failed. ")))
+        << answer.Asked()[0].text.toStdString();
+    EXPECT_GT(answer.Asked()[0].text.size(), QStringLiteral("Upload Failed. ").size());
+    ScopedMessageAnswer discard(mrNo);
+    EXPECT_TRUE(doc->CloseDocument());
+  }
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))), before);
 }
 
 TEST_F(RemoteFilesTest, PropertiesFormSendsTheBoxesItShows) {

@@ -170,6 +170,26 @@ TEST_F(DownloaderTest, ALinkedLocalFolderIsNeverEnteredAndTheWalkStopsAt64Levels
   EXPECT_FALSE(QFileInfo::exists(level64 + QStringLiteral("/d")));
 }
 
+// Links the server lists are followed where they lead; one that leads
+// nowhere is named, so the download does not pass for complete.
+TEST_F(DownloaderTest, ListedLinksAreFetchedAndADanglingOneIsNamedAsFailed) {
+  const QString start = served_ + QStringLiteral("/start/");
+  ASSERT_TRUE(QFile::link(QStringLiteral("missing.html"), start + QStringLiteral("gone.html")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("index.html"), start + QStringLiteral("alias.html")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("b"), start + QStringLiteral("linked")));
+  ScopedMessageAnswer answer(mrOk);
+  const TDownloadResult result = Run();
+  EXPECT_EQ(Read(local_ + QStringLiteral("/alias.html")), "new index");
+  EXPECT_EQ(Read(local_ + QStringLiteral("/linked/y.txt")), "new y");
+  EXPECT_EQ(Read(local_ + QStringLiteral("/a/page.html")), "new page");
+  EXPECT_FALSE(QFileInfo::exists(local_ + QStringLiteral("/gone.html")));
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("gone.html: "))) << result.Failed[0].toStdString();
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\ngone.html: ")))
+      << answer.Asked()[0].text.toStdString();
+}
+
 TEST(DownloaderNames, OnlyPlainNamesAreTaken) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "..\\y", "\\abs"})
     EXPECT_FALSE(TWebSiteDownloader::IsPlainName(QString::fromLatin1(bad))) << bad;

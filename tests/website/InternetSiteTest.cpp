@@ -1,6 +1,7 @@
 // Internet site files and the two dialogs that write them: the wizard's
 // pages and checks, replacing a site, the editor, and passwords kept in the
 // keyring only.
+#include "common/uScrambler.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -69,6 +70,21 @@ TEST_F(InternetSiteTest, WithoutAKeyringThePasswordIsKeptForTheSessionAndTheUser
     EXPECT_EQ(ok.Asked()[0].text, QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes."));
   }
   EXPECT_EQ(ReadInternetSite(path).Password, QStringLiteral("s3cret")) << "kept for the session";
+  // An older file's copy of the password the editor replaces goes at once,
+  // so that it cannot come back after a restart; the user was told already.
+  {
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("Internet Site"), QStringLiteral("Password"),
+                    ScramblePassword(QStringLiteral("old"), QStringLiteral("ENC")));
+  }
+  site.Password = QStringLiteral("n3w");
+  {
+    tabrix::test::ScopedMessageAnswer ok;
+    ASSERT_TRUE(WriteInternetSite(path, site, false));
+    EXPECT_TRUE(ok.Asked().empty()) << "told once a session";
+  }
+  SessionSecrets() = TMemoryKeyring();  // the next session
+  EXPECT_EQ(ReadInternetSite(path).Password, QString());
   InstallKeyring(memory);
 }
 

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <stdexcept>
+
 namespace tabrix::test {
 namespace {
 
@@ -444,6 +447,54 @@ TEST_F(LinkCheckTest, CollectModeCopiesOnceForEveryChosenPage) {
   EXPECT_TRUE(QFileInfo::exists(base_ + QStringLiteral("/Resources/outside.gif")));
   EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("/Resources/outside_1.gif")));
   EXPECT_EQ(Read(base_ + QStringLiteral("/sub/page.html")), "<img src=\"../Resources/outside.gif\">\n");
+}
+
+// A task that throws part-way (a failed allocation, a hook of the program)
+// must not leave the checker at work: the site and the program could not
+// close for the rest of the session.
+TEST_F(LinkCheckTest, ATaskThatThrowsLeavesTheCheckerIdle) {
+  struct TCase {
+    const char* name;
+    std::function<void(TLinkChecker&)> run;
+  };
+  const QString page = base_ + QStringLiteral("/index.html");
+  const std::vector<TCase> cases = {
+      {"whole-site check",
+       [&](TLinkChecker& checker) {
+         QObject::connect(&checker, &TLinkChecker::ResultsCollated, [] { throw std::bad_alloc(); });
+         checker.CheckFolder(base_, true);
+       }},
+      {"one-page check",
+       [&](TLinkChecker& checker) {
+         QObject::connect(&checker, &TLinkChecker::ResultsCollated, [] { throw std::bad_alloc(); });
+         checker.CheckListDocument(page, 0, false);
+       }},
+      {"link verification",
+       [&](TLinkChecker& checker) {
+         checker.CheckFolder(base_, true);
+         checker.OnStatus = [](const QString&) { throw std::runtime_error("status"); };
+         checker.VerifyLinks(checker.GetBrokenLinksRoot());
+       }},
+      {"resource collection",
+       [&](TLinkChecker& checker) {
+         checker.CheckFolder(base_, true);
+         checker.OnStatus = [](const QString&) { throw std::runtime_error("status"); };
+         checker.CollectResources(checker.GetExternalResourcesRoot());
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    checker_ = std::make_unique<TLinkChecker>(*file_, locks_.get(), stop_, &windows_);
+    checker_->ShowMessages = false;
+    EXPECT_ANY_THROW(c.run(*checker_));
+    EXPECT_FALSE(checker_->AtWork());
+    EXPECT_EQ(checker_->SnifferState(), etSnifferState::ssIdle);
+    // The checker works again afterwards.
+    checker_->OnStatus = nullptr;
+    QObject::disconnect(checker_.get(), &TLinkChecker::ResultsCollated, nullptr, nullptr);
+    EXPECT_GT(checker_->CheckListDocument(page, 0, false), 0);
+    EXPECT_FALSE(checker_->AtWork());
+  }
 }
 
 TEST_F(LinkCheckTest, CommandLineCheckPrintsTheResults) {

@@ -6,6 +6,7 @@
 #include "website/uProgressFigures.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -84,6 +85,29 @@ TEST(ProgressWindow, CaptionBeforeShowingIsDroppedAndFiguresFollowTheFile) {
   EXPECT_EQ(window.pbProgress->value(), 0);
   window.ShowStatus(QStringLiteral("Parsing HTML Tags..."));
   EXPECT_EQ(window.lblTransferred->text(), QStringLiteral("Parsing HTML Tags..."));
+}
+
+// While a file is under way its time counts even when no data is reported
+// (the connection full, the server finishing): after a whole second the
+// window shows the time and a rate, not "???".
+TEST(ProgressWindow, TheTimeOfTheFileUnderWayCountsBetweenReports) {
+  TfrmFTPProgress window;
+  window.Show({});
+  window.StartFile(QStringLiteral("big.bin"), 8 * 1024 * 1024, true);
+  window.ShowProgress(4 * 1024 * 1024, 9);
+  EXPECT_EQ(window.lblTotalRate->text(), QStringLiteral("???"));
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1600) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(window.lblTotalTime->text(), QStringLiteral(" 0:00:01"));
+  EXPECT_NE(window.lblTotalRate->text(), QStringLiteral("???"));
+  // A status of the next step ends the file's clock.
+  window.ShowStatus(QStringLiteral("Preparing to Upload File..."));
+  const QString time = window.lblTotalTime->text();
+  clock.restart();
+  while (clock.elapsed() < 1100) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(window.lblTotalTime->text(), time);
+  EXPECT_EQ(window.lblTransferred->text(), QStringLiteral("Preparing to Upload File..."));
 }
 
 TEST(ProgressWindow, CancelCallsTheHookThenCloses) {

@@ -1,5 +1,6 @@
 // The WebSite Properties dialog's loading, page controls and saving.
 #include "SiteHostSupport.h"
+#include "common/uScrambler.h"
 #include "platform/Keyring.h"
 #include "support/DeadKeyring.h"
 #include "support/TestSupport.h"
@@ -178,6 +179,30 @@ TEST_F(ProjectPropsTest, WithoutAKeyringANewPasswordIsKeptForTheSessionAndTheUse
     EXPECT_EQ(ok.Asked().back().text,
               QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes."));
   }
+  InstallKeyring(previous);
+}
+
+// Without a keyring a changed password lasts for the session: an older
+// file's copy of the one it replaced goes at once, so that it cannot come
+// back after a restart, and the user hears once a session that it is not
+// kept.
+TEST_F(ProjectPropsTest, WithoutAKeyringAChangedPasswordLeavesNoOlderCopyAndTheUserIsToldOnce) {
+  ASSERT_TRUE(project_->WebSiteFile()->UpdatePassword(ScramblePassword(QStringLiteral("old"), QStringLiteral("ENC"))));
+  DeadKeyring dead;
+  IKeyring* previous = InstallKeyring(&dead);
+  int told = 0;
+  for (const char* typed : {"n3w", "newer"}) {
+    TProjectPropsModel m = Dialog();
+    m.Password = QString::fromLatin1(typed);
+    ScopedMessageAnswer ok;
+    EXPECT_TRUE(m.SaveSettings());
+    for (const auto& asked : ok.Asked()) told += asked.text == NoKeyringMessage();
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(TWebSiteProperties(project_->WebSiteFile()).GetServerDetails().Password, QStringLiteral("newer"));
+  SessionSecrets() = TMemoryKeyring();  // the next session
+  TWebSiteFile reread(site_);
+  EXPECT_EQ(TWebSiteProperties(&reread).GetServerDetails().Password, QString());
   InstallKeyring(previous);
 }
 

@@ -104,9 +104,10 @@ class PublisherTest : public FreshRegistryTest {
     FreshRegistryTest::TearDown();
   }
 
-  void UseServer(const QString& directory) {
+  // bytesPerSecond: a server that takes the data that slowly (0: at once).
+  void UseServer(const QString& directory, int bytesPerSecond = 0) {
     QDir().mkpath(Served());
-    ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword)) << ftpd_.Error().toStdString();
+    ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword, bytesPerSecond)) << ftpd_.Error().toStdString();
     UseLoopbackPort(ftpd_.Port());
     file_->SetDirectory(directory);
   }
@@ -607,9 +608,7 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
             "<a href=\"big.bin\">big</a><img src=\"images/logo.gif\">");
   WriteFile(base_ + QStringLiteral("/big.bin"), QByteArray(400 * 1024, 'b'));
   QFile::remove(base_ + QStringLiteral("/a/page.html"));
-  QDir().mkpath(Served());
-  ASSERT_TRUE(ftpd_.Start(Served(), kUser, kPassword, 40 * 1024)) << ftpd_.Error().toStdString();
-  UseLoopbackPort(ftpd_.Port());
+  ASSERT_NO_FATAL_FAILURE(UseServer(QString(), 40 * 1024));
   InstallWebSiteProgressWindow();
   ScopedMessageAnswer answers(mrYes);
   // Cancel as the user would: the progress window's button, once bytes flow.
@@ -632,6 +631,39 @@ TEST_F(PublisherTest, CancelMidFileRemovesThePartialFileAndSendsNothingMore) {
   EXPECT_EQ(result.Failed, QStringList{QStringLiteral("big.bin: cancelled")});
   EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/big.bin")));
   EXPECT_FALSE(QFile::exists(Served() + QStringLiteral("/images/logo.gif")));
+}
+
+// A long single file: the window counts the time of the file under way,
+// also while the server takes what was sent, so once a whole second has
+// passed it shows the time and a rate.
+TEST_F(PublisherTest, ALongSingleFileUploadShowsItsTimeAndRateWhileItRuns) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<a href=\"big.bin\">big</a>");
+  WriteFile(base_ + QStringLiteral("/big.bin"), QByteArray(120 * 1024, 'b'));
+  QFile::remove(base_ + QStringLiteral("/a/page.html"));
+  QFile::remove(base_ + QStringLiteral("/images/logo.gif"));
+  ASSERT_NO_FATAL_FAILURE(UseServer(QString(), 40 * 1024));
+  InstallWebSiteProgressWindow();
+  ScopedMessageAnswer answers(mrYes);
+  QStringList seen;
+  QTimer look;
+  look.setInterval(100);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<TfrmFTPProgress*>(w);
+      if (window && window->isVisible() && window->lblFileName->text() == QStringLiteral("big.bin") &&
+          window->pbProgress->value() > 0)
+        seen << window->lblTotalTime->text() + u'|' + window->lblTotalRate->text();
+    }
+  });
+  look.start();
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  look.stop();
+  InstallFtpProgressFactory({});
+  ASSERT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  ASSERT_FALSE(seen.isEmpty());
+  const QStringList last = seen.last().split(u'|');
+  EXPECT_NE(last[0], QStringLiteral(" 0:00:00")) << seen.join(u' ').toStdString();
+  EXPECT_NE(last[1], QStringLiteral("???")) << seen.join(u' ').toStdString();
 }
 
 // Cancelled before the server took the store, the server's copy was never

@@ -4,6 +4,7 @@
 // answers, the user is told so.
 #include "WebSiteTestSupport.h"
 #include "common/uScrambler.h"
+#include "ftp/fLoginPassword.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -176,7 +177,10 @@ TEST_F(WizardPasswordTest, AnOlderWebSiteFilesPasswordLeavesItOnlyOnceTheKeyring
   project.CloseWebSite();
 }
 
-TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUserIsTold) {
+// The password typed at the Internet Site Wizard's Finish has met no
+// server yet: it lasts for the session, and goes to the keyring once a
+// server took it.
+TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceAServerTookItOrTheUserIsTold) {
   const QString account = SitePasswordAccount(QStringLiteral("Shop"));
   auto filePassword = [](const QString& file) {
     return TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), QStringLiteral("?"));
@@ -185,6 +189,11 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUs
     ScopedMessageAnswer answers(mrOk);
     const QString file = RunInternetSiteWizard(QStringLiteral("typed s3cret"));
     EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
+    EXPECT_TRUE(SecretStoresSettled());
+    EXPECT_EQ(TSecretServiceKeyring().Read(QLatin1String(kSitePasswordService), account).status,
+              KeyringStatus::NotFound);
+    EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("typed s3cret"));
+    LoginPasswordTried(SitePasswordPlace(file), true);
     EXPECT_TRUE(KeyringComesToHold(QLatin1String(kSitePasswordService), account, QStringLiteral("typed s3cret")));
     EXPECT_EQ(filePassword(file), QString());
   }
@@ -205,8 +214,9 @@ struct WizardDriver : WizardPasswordTest {
 
 // A keyring that is there but refuses the store (its collection locked; no
 // default collection and the prompt to make one dismissed): once it has
-// answered, the Internet Site Wizard's Finish tells the user once that the
-// password lasts for this session, as without a keyring.
+// answered (at the Finish, or at the store once a server took the
+// password), the user is told once that the password lasts for this
+// session, as without a keyring.
 TEST_F(FreshRegistryTest, TheInternetSiteWizardSaysSoWhenTheKeyringRefusesThePassword) {
   const QString account = SitePasswordAccount(QStringLiteral("Shop"));
   for (const auto mode : kRefusingKeyrings) {
@@ -219,7 +229,8 @@ TEST_F(FreshRegistryTest, TheInternetSiteWizardSaysSoWhenTheKeyringRefusesThePas
     SessionSecrets() = TMemoryKeyring();
     {
       ScopedMessageAnswer answers(mrOk);
-      WizardDriver::RunInternetSiteWizard(QStringLiteral("typed s3cret"));
+      const QString file = WizardDriver::RunInternetSiteWizard(QStringLiteral("typed s3cret"));
+      LoginPasswordTried(SitePasswordPlace(file), true);
       EXPECT_TRUE(SecretStoresSettled()) << which;
       ASSERT_EQ(answers.Asked().size(), 1u) << which;
       EXPECT_EQ(answers.Asked()[0].text, NoKeyringMessage()) << which;
