@@ -338,12 +338,12 @@ TEST_F(NewUserSiteDesktopTest, TheSiteWizardsPagesTakeWhatIsTypedAtOnce) {
   Type(QStringLiteral("pw"));
   keys({QStringLiteral("Return")});
   Screen(QStringLiteral("server-wizard-typed-through"));
-  FinishWithoutKeyring(QStringLiteral("Return"));
+  FinishWithoutKeyring(QStringLiteral("Return"), true);
   ASSERT_TRUE(WaitActive(QStringLiteral("WebSite Wizard"))) << "back in the WebSite Wizard";
   // Server details, file types, uploads, overwriting: then the last page.
   keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
         QStringLiteral("Return")});
-  FinishWithoutKeyring(QStringLiteral("alt+f"));
+  FinishWithoutKeyring(QStringLiteral("alt+f"), false);
   ASSERT_TRUE(WaitActive(QStringLiteral("Confirm")));  // open the new web site?
   Key(QStringLiteral("n"));
   const QString file = site + QStringLiteral("/typed.tws");
