@@ -257,7 +257,9 @@ class TRegLines {
   bool NextRaw(QByteArrayView& line) {
     if (pos_ > text_.size()) return false;
     const char* start = text_.constData() + pos_;
-    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', size_t(text_.size() - pos_)));
+    // An empty text may have no data at all, which memchr must not be given.
+    const size_t left = size_t(text_.size() - pos_);
+    const auto* newline = left ? static_cast<const char*>(std::memchr(start, '\n', left)) : nullptr;
     const qsizetype end = newline ? newline - text_.constData() : text_.size();
     qsizetype stop = end;
     if (stop > pos_ && text_[stop - 1] == '\r') --stop;
@@ -289,7 +291,7 @@ class TRegLines {
   int count_ = 0;
 };
 
-bool HasByte(QByteArrayView bytes, char c) { return std::memchr(bytes.data(), c, size_t(bytes.size())) != nullptr; }
+bool HasByte(QByteArrayView bytes, char c) { return !bytes.isEmpty() && std::memchr(bytes.data(), c, size_t(bytes.size())) != nullptr; }
 
 // The line nearly every file is made of, "name"="text" without an escape:
 // its name and text as they stand; false for any other line.
