@@ -224,6 +224,7 @@ bool TBrindleFTP::Put() {
 bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup,
                                bool targetAbsent) {
   problems_.clear();
+  storeRefusal_.clear();
   // Whatever way the upload ends, what it left undone is told.
   struct TTell {
     TBrindleFTP& ftp;
@@ -241,6 +242,9 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
     const QString staged = RemoteNameBeside(remoteFile);
     bool refusedOutright = false;
     if (!PutStaged(localFile, staged, refusedOutright)) {
+      // The user knows the page, not the copy staged beside it.
+      storeRefusal_ =
+          engine_->LastReply().trimmed().replace(SplitRemoteName(staged).second, SplitRemoteName(remoteFile).second);
       if (!refusedOutright || cancelled()) {
         if (StoreReached()) CleanUp({.Target = remoteFile, .Staged = staged}, folder);
         subject_ = remoteFile;
@@ -302,9 +306,11 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
     return false;
   }
   if (PutFile(localFile, remoteFile)) {
+    storeRefusal_.clear();
     SettleLeftoversOf(remoteFile, folder, earlier);
     return true;
   }
+  storeRefusal_ = engine_->LastReply().trimmed();
   if (!StoreReached()) return false;
   // Where the name could not be made again, the cut file is the page's
   // only place: it stays, and the next upload replaces it.
@@ -475,7 +481,7 @@ void TBrindleFTP::RunPendingChores() {
 
 void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
   const QString path = InFolder(name, folder);
-  const QString base = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString base = SplitRemoteName(path).second;
   // A chore's file that is none of the program's copies is a page a direct
   // store cut short.
   if (!IsOwnCopyName(base, base.mid(kOwnCopyPrefixLength))) return NoteLeftIncomplete(name, folder);

@@ -98,6 +98,11 @@ class TBrindleFTP : public QObject {
   const QString& UploadProblem() const { return uploadProblem_; }
   /// LastErrorString and UploadProblem together, for a failed upload.
   QString UploadFailureText() const;
+  /// The server's reply that refused the last PutFileWhole's store, where
+  /// a refusal ended it: what the server said to that STOR, not to the
+  /// checks and clean-up that followed. A reply naming the copy staged
+  /// beside the file names the file instead. Empty otherwise.
+  const QString& StoreRefusal() const { return storeRefusal_; }
   /// Whether an earlier store of `remoteFile` was cut short and left the
   /// file incomplete on the server (until an upload of it succeeds).
   bool LeftIncomplete(const QString& remoteFile);
@@ -288,6 +293,7 @@ class TBrindleFTP : public QObject {
   // What the running upload could not undo, and the text it leaves.
   QStringList problems_;
   QString uploadProblem_;
+  QString storeRefusal_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
   // What uploads left on the account, read once a connection (a publish

@@ -112,7 +112,9 @@ bool LoginRefused(const TBrindleFTP& ftp) {
 QString UploadFailureReason(const TBrindleFTP& ftp) {
   const QString text = ftp.UploadFailureText();
   if (!text.isEmpty()) return text;
-  const QString reply = ftp.LastReply().trimmed();
+  // A store's refusal is the reason; the checks and clean-up after it only
+  // had the last word.
+  const QString reply = ftp.StoreRefusal().isEmpty() ? ftp.LastReply().trimmed() : ftp.StoreRefusal();
   return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
 }
 

@@ -420,7 +420,7 @@ void TFakeFileStore::Store(const QString& name) {
   auto received = std::make_shared<QByteArray>();
   QObject::connect(data, &QTcpSocket::readyRead, &server_, [this, data, name, fault, received] {
     *received += data->readAll();
-    if (fault == TFault::None) return;
+    if (fault == TFault::None || fault == TFault::OverQuota) return;
     // Part of what came reaches the disk; then the transfer breaks.
     Files[name].Data = received->left(received->size() / 2);
     QObject::disconnect(data, nullptr, &server_, nullptr);
@@ -430,8 +430,12 @@ void TFakeFileStore::Store(const QString& name) {
     else
       server_.CloseControl();
   });
-  QObject::connect(data, &QTcpSocket::disconnected, &server_, [this, data, name, received] {
+  QObject::connect(data, &QTcpSocket::disconnected, &server_, [this, data, name, fault, received] {
     *received += data->readAll();
+    if (fault == TFault::OverQuota) {
+      Files.erase(name);
+      return server_.Send("552 " + name.toUtf8() + ": Quota exceeded\r\n");
+    }
     Files[name] = {*received, QDateTime::currentDateTimeUtc()};
     server_.Send("226 Stored\r\n");
   });

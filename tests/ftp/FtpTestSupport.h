@@ -95,10 +95,11 @@ class TFakeFileStore {
   /// How a store goes wrong.
   enum class TFault {
     None,
-    Cut426,  ///< part of the data is written, then 426 and the data connection reset
-    Drop,    ///< part of the data is written, then the connection closes
-    Stall,   ///< no answer at all to STOR; OnStall runs
-    Refused  ///< STOR refused outright with 553, the file left alone
+    Cut426,     ///< part of the data is written, then 426 and the data connection reset
+    Drop,       ///< part of the data is written, then the connection closes
+    Stall,      ///< no answer at all to STOR; OnStall runs
+    Refused,    ///< STOR refused outright with 553, the file left alone
+    OverQuota,  ///< all the data is taken, then 552 naming the file, which is not kept
   };
 
   explicit TFakeFileStore(TFakeFtpServer& server);

@@ -466,7 +466,9 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
 }
 
 // The upload window closes as soon as a save ends: a save the server
-// refuses says why afterwards, and the page stays changed.
+// refuses says why afterwards (the server's answer to the store, never to
+// the clean-up of the copy staged beside the page), and the page stays
+// changed.
 TEST_F(RemoteSiteTest, ARefusedRemoteSaveSaysWhyAndThePageStaysChanged) {
   WriteBytes(Served(QStringLiteral("www/index.html")), "<p>old</p>");
   WriteBytes(Served(QStringLiteral("www/folder.html/inside.html")), "inside");
@@ -476,15 +478,25 @@ TEST_F(RemoteSiteTest, ARefusedRemoteSaveSaysWhyAndThePageStaysChanged) {
     const ScopedEnv perm("TABRIX_FTPD_PERM", QByteArray("elr"));
     ASSERT_TRUE(readOnly.Start(served.path(), kSiteUser, kSitePassword)) << readOnly.Error().toStdString();
   }
+  // A server that takes the data and then refuses the store, naming it.
+  TFakeFtpServer overQuota;
+  TFakeFileStore store(overQuota);
+  store.Files[QStringLiteral("index.html")] = {"<p>old</p>", {}};
+  store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::OverQuota);
   TRemoteDocumentWindows windows;
   struct TCase {
     const char* name;
     quint16 port;
     QString remote;
+    QString told;
   };
   const std::vector<TCase> cases = {
-      {"a store the account may not make", readOnly.Port(), QStringLiteral("/www/index.html")},
-      {"a folder where the page goes", server.Port(), QStringLiteral("/www/folder.html")},
+      {"a store the account may not make", readOnly.Port(), QStringLiteral("/www/index.html"),
+       QStringLiteral("550 Not enough privileges.")},
+      {"a folder where the page goes", server.Port(), QStringLiteral("/www/folder.html"),
+       QStringLiteral("Cannot upload /www/folder.html because a folder of this name already exists.")},
+      {"a store refused once its data came", overQuota.Port(), QStringLiteral("/www/index.html"),
+       QStringLiteral("552 index.html: Quota exceeded")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -497,13 +509,12 @@ TEST_F(RemoteSiteTest, ARefusedRemoteSaveSaysWhyAndThePageStaysChanged) {
     EXPECT_FALSE(doc->Save());
     EXPECT_TRUE(doc->Dirty());
     ASSERT_EQ(answer.Asked().size(), 1u);
-    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Upload Failed. ")))
-        << answer.Asked()[0].text.toStdString();
-    EXPECT_GT(answer.Asked()[0].text.size(), QStringLiteral("Upload Failed. ").size());
+    EXPECT_EQ(answer.Asked()[0].text.toStdString(), ("Upload Failed. " + c.told).toStdString());
     ScopedMessageAnswer discard(mrNo);
     EXPECT_TRUE(doc->CloseDocument());
   }
   EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))), before);
+  EXPECT_EQ(store.Files.size(), 1u);  // the page, and no copy of ours beside it
 }
 
 TEST_F(RemoteFilesTest, PropertiesFormSendsTheBoxesItShows) {

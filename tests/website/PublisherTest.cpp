@@ -914,6 +914,12 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
          store.RefuseDeletes = 1;
        },
        0, TPage::Old, 1, "Tabrix could not delete ~tx", true, true},
+      // Told by the store's own answer, not by the clean-up after it.
+      {"a store refused once its data came",
+       [](TFakeFtpServer&, TFakeFileStore& store) {
+         store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::OverQuota);
+       },
+       0, TPage::Old, 0, "index.html: 552 index.html: Quota exceeded", true},
       {"the listing fails, then the store is cut off",
        [](TFakeFtpServer&, TFakeFileStore& store) {
          store.FailListing = true;
