@@ -487,23 +487,24 @@ void TBrindleFTP::NoteLeftOnServer(const QString& name, const QString& folder) {
   if (!IsOwnCopyName(base, base.mid(kOwnCopyPrefixLength))) return NoteLeftIncomplete(name, folder);
   problems_ << CouldNotDeleteText(name);
   // Its own copies go at the file's next upload.
-  if (!path.startsWith(QLatin1Char('/')) || Leftovers().Copies.contains(path)) return;
+  RememberLeftover(&TServerLeftovers::Copies, path);
+}
+
+void TBrindleFTP::RememberLeftover(QStringList TServerLeftovers::*list, const QString& path) {
+  if (!path.startsWith(QLatin1Char('/')) || (Leftovers().*list).contains(path)) return;
   TServerLeftovers left = Leftovers();
-  left.Copies << path;
+  (left.*list) << path;
   SaveLeftovers(left);
 }
 
 void TBrindleFTP::NoteLeftIncomplete(const QString& remoteFile, const QString& folder) {
   problems_ << QStringLiteral("The file %1 on the Internet Site is incomplete; it is replaced when it is next uploaded.")
                    .arg(remoteFile);
-  const QString path = InFolder(remoteFile, folder);
-  if (!path.startsWith(QLatin1Char('/')) || Leftovers().CutFiles.contains(path)) return;
-  TServerLeftovers left = Leftovers();
-  left.CutFiles << path;
-  SaveLeftovers(left);
+  RememberLeftover(&TServerLeftovers::CutFiles, InFolder(remoteFile, folder));
 }
 
 bool TBrindleFTP::LeftIncomplete(const QString& remoteFile) {
+  // Asked before the working folder, which may cost the server a question.
   const QStringList& cut = Leftovers().CutFiles;
   return !cut.isEmpty() && cut.contains(InFolder(remoteFile, WorkingFolder()));
 }

@@ -251,6 +251,9 @@ class TBrindleFTP : public QObject {
   void NoteLeftOnServer(const QString& name, const QString& folder);
   /// Notes the target of a store cut short, left on the server as it is.
   void NoteLeftIncomplete(const QString& remoteFile, const QString& folder);
+  /// path (absolute) added to that list of what this account's server holds
+  /// of ours, once.
+  void RememberLeftover(QStringList TServerLeftovers::*list, const QString& path);
   /// Once `remoteFile` went up whole: deletes the program's copies of it
   /// among `earlier` (those kept before this upload) and ends the chores
   /// that wait on it.

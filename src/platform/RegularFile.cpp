@@ -12,12 +12,16 @@ namespace {
 
 bool IsRegular(const struct stat& st) { return S_ISREG(st.st_mode); }
 
+// What the name stands for is a regular file: st holds its state.
+bool StatRegular(const QByteArray& name, struct stat& st) {
+  return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && IsRegular(st);
+}
+
 }  // namespace
 
 bool IsRegularFileWithin(const QString& path, qint64 maxBytes) {
-  const QByteArray name = QFile::encodeName(path);
   struct stat st {};
-  return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && IsRegular(st) && st.st_size <= maxBytes;
+  return StatRegular(QFile::encodeName(path), st) && st.st_size <= maxBytes;
 }
 
 int OpenRegularDescriptor(const QString& path) {
@@ -26,7 +30,7 @@ int OpenRegularDescriptor(const QString& path) {
   // effects of its own); looked at again through the descriptor, for what
   // took the name between the two.
   struct stat st {};
-  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !IsRegular(st)) return -1;
+  if (!StatRegular(name, st)) return -1;
   int fd = -1;
   do fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);

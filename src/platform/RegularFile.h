@@ -10,6 +10,11 @@
 
 namespace tabrix {
 
+/// The largest page a reader takes from a file a page or a user names.
+/// Nothing larger is a page or a text a user looks at: a file of that size
+/// is taken for one that never ends, and shown as missing.
+inline constexpr qint64 kLargestPageBytes = 256LL * 1024 * 1024;
+
 /// Whether path is a regular file (a link to one is followed) of at most
 /// maxBytes: what a reader of a page or a picture may go on to open.
 bool IsRegularFileWithin(const QString& path, qint64 maxBytes);

@@ -8,6 +8,7 @@
 // One lexer serves one parse; the parser that drives it owns it, so parses
 // never share state.
 
+#include "platform/RegularFile.h"
 #include "scout/uReaderTables.h"
 #include "scout/uScoutTypes.h"
 
@@ -40,9 +41,8 @@ inline constexpr char16_t kEndOfInput = 26;
 
 class TSourceFile;
 
-/// The largest file the viewer reads. Nothing larger is a page or a text
-/// a user looks at: a file of that size is taken for one that never ends.
-inline constexpr qint64 kMaxSourceBytes = 256LL * 1024 * 1024;
+/// The largest file the viewer reads.
+inline constexpr qint64 kMaxSourceBytes = kLargestPageBytes;
 
 /// Whether the viewer can read the file: a regular one (a FIFO or a device
 /// names no document) of at most kMaxSourceBytes. Anything else is shown as

@@ -22,12 +22,9 @@ bool TPrevInstance::CheckPrevInstance(const QString& InstanceID) {
   if (!BusAnswers(bus_)) return false;
   const QString name = GuardName(InstanceID);
   Release();
-  switch (RequestBusName(bus_, name)) {
-    case TBusNameReply::Owned: atom_ = name; return false;
-    case TBusNameReply::Taken: return true;
-    case TBusNameReply::Failed: return false;
-  }
-  return false;
+  const TBusNameReply reply = RequestBusName(bus_, name);
+  if (reply == TBusNameReply::Owned) atom_ = name;
+  return reply == TBusNameReply::Taken;
 }
 
 }  // namespace tabrix

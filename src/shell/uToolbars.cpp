@@ -696,13 +696,11 @@ void TMainToolbars::ShowActiveToolbarTab() {
     bar->Tag = 1;
     // Every tab stands at the start of the tab dock, shown or not: the
     // strip's choice of tab changes nothing of a tab's place.
-    if (i == selected) {
-      bar->DockPos = 0;
+    bar->DockPos = 0;
+    if (i == selected)
       bar->show();
-    } else {
+    else
       bar->hide();
-      bar->DockPos = 0;
-    }
     bar->Tag = 0;
   }
 }

@@ -139,10 +139,6 @@ namespace {
 
 bool IsAsciiSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// The largest page the checker reads, for its links or for the anchors a
-// link names: a file larger than any page is taken for one that never ends.
-constexpr qint64 kMaxPageBytes = 256LL * 1024 * 1024;
-
 char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
 
 // Every NAME and ID value of the text's tags, whatever their quoting: behind
@@ -315,7 +311,7 @@ void TLinkPageReader::Scan(TLinkPageScan& scan, bool mainThread) {
   scan.Links.clear();
   // A folder may hold a FIFO, a device or a file that never ends under a
   // page's name: none is read.
-  if (!IsRegularFileWithin(file, kMaxPageBytes)) return;
+  if (!IsRegularFileWithin(file, kLargestPageBytes)) return;
   const bool loaded = mainThread ? page_.Load(file) : page_.LoadUtf8(file, scan.NeedsLoad);
   if (!loaded || page_.Length() == 0) return;
   scan.Read = true;
@@ -590,7 +586,7 @@ bool TLinkChecker::HasAnchor(const QString& file, const QString& anchor) {
   if (it == anchors_->Files.end()) {
     // A link may name a FIFO, a device or a file that never ends: only a
     // regular page's text is read, and what is none holds no anchor.
-    const std::optional<QByteArray> bytes = ReadRegularFile(file, kMaxPageBytes);
+    const std::optional<QByteArray> bytes = ReadRegularFile(file, kLargestPageBytes);
     it = anchors_->Files.insert(file, ReadAnchors(bytes ? DecodeText(*bytes).text : QString()));
   }
   return it->contains(anchor);
