@@ -37,6 +37,7 @@ class HTMLTextDocument;
 class TDocViewButtons;
 struct TReadAhead;
 class THTMLEditView;
+struct THTMLElement;
 
 /// The answers CheckSave and closing give (the message box's codes).
 inline constexpr int kCloseYes = 6;
@@ -375,6 +376,10 @@ class TfrmDoc : public QWidget {
   /// What lies under character position for the pop-up menu: the element,
   /// the word, the selection and the document's file.
   TContextPoint ContextPointAt(int position) const;
+  /// The length of the element at start as the tag dialogs read it: a tag
+  /// the editor's colouring ended at a "<" inside an unquoted value
+  /// (title=x<y>) runs through its own ">".
+  int ElementLengthForDialogs(int start, const THTMLElement& element) const;
   /// The pop-up's variable items for position (spelling from the session).
   TContextMenuPlan PlanContextMenuAt(int position) const;
 

@@ -89,8 +89,8 @@ TContextPoint TfrmDoc::ContextPointAt(int position) const {
   if (start < 0) return point;
   point.ElementType = element.Type;
   point.ElementStart = start;
-  point.ElementLength = element.Length;
-  point.ElementText = server_->GetTextRange(start, start + element.Length);
+  point.ElementLength = ElementLengthForDialogs(start, element);
+  point.ElementText = server_->GetTextRange(start, start + point.ElementLength);
   if (element.Type == etText) GetWordAt(position, point.WordStart, point.WordEnd, point.Word);
   return point;
 }

@@ -340,22 +340,26 @@ QString TfrmDoc::PreviewImage(const QString& imageFile) {
   return fields.ResultText;
 }
 
+int TfrmDoc::ElementLengthForDialogs(int start, const THTMLElement& element) const {
+  int length = element.Length;
+  if ((element.Type == etTag || element.Type == etError) &&
+      !server_->GetTextRange(start, start + length).endsWith(QLatin1Char('>'))) {
+    // The dialogs read the tag through its own ">", and edit it whole.
+    const QString rest = server_->GetTextRange(start, DocLength());
+    const TTagSpan whole = FindFirstTag(rest);
+    if (whole.start == 0 && rest[whole.end - 1] == QLatin1Char('>')) length = std::max(length, static_cast<int>(whole.end));
+  }
+  return length;
+}
+
 void TfrmDoc::RecordCaretElement(int position) {
   ClearCaretElement();
   if (!setup_) return;
   int start = -1;
   const THTMLElement element = server_->GetElementAt(position, start);
   if (start < 0) return;
-  int length = element.Length;
+  const int length = ElementLengthForDialogs(start, element);
   if (element.Type == etTag || element.Type == etError) {
-    // The editor's colouring ends a tag at a "<" inside an unquoted value
-    // (title=x<y>); the dialogs read the tag through its own ">", and edit
-    // it whole.
-    if (!server_->GetTextRange(start, start + length).endsWith(QLatin1Char('>'))) {
-      const QString rest = server_->GetTextRange(start, DocLength());
-      const TTagSpan whole = FindFirstTag(rest);
-      if (whole.start == 0 && rest[whole.end - 1] == QLatin1Char('>')) length = std::max(length, static_cast<int>(whole.end));
-    }
     const QString text = server_->GetTextRange(start, start + length);
     if (!HasTagDialog(text)) return;
     CaretElementName = ElementKindOfTag(text);

@@ -650,8 +650,15 @@ bool TRegStore::ReadKeptBeside(const QString& kept, std::vector<Change>& changes
     why = QStringLiteral("it is damaged");
   }
   // Renamed, so no start reads it again; kept for whoever wants its changes.
-  const QString damaged = kept + QStringLiteral(".damaged");
-  if (!QFile::exists(damaged) && QFile::rename(kept, damaged)) {
+  // A name an earlier damaged copy already holds is never replaced: the
+  // next free one is taken, so this file is not read at every start.
+  QString damaged = kept + QStringLiteral(".damaged");
+  bool renamed = QFile::rename(kept, damaged);
+  for (int n = 2; !renamed && n <= 99 && QFile::exists(damaged); ++n) {
+    damaged = kept + QStringLiteral(".damaged-%1").arg(n);
+    renamed = QFile::rename(kept, damaged);
+  }
+  if (renamed) {
     std::fprintf(stderr, "tabrix: the settings changes kept in %s were left out (%s); the file is now %s\n",
                  qPrintable(QDir::toNativeSeparators(kept)), qPrintable(why), qPrintable(QDir::toNativeSeparators(damaged)));
     keptBesideDamaged_ << QStringLiteral("%1 (%2), now %3")

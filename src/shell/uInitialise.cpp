@@ -147,7 +147,8 @@ void TTabrixApplication::InitialiseApplication(const QStringList& arguments) {
     QCoreApplication::processEvents();
   });
   if (frmSplash()) frmSplash()->lblStatus->setText(QStringLiteral("Initializing Tabrix..."));
-  if (!TabrixOptions().WelcomeMessageShown()) MainWindowParts().ShowWelcomeWizard();
+  // An end asked for by a signal meanwhile opens nothing that waits for a user.
+  if (!endRequested_ && !TabrixOptions().WelcomeMessageShown()) MainWindowParts().ShowWelcomeWizard();
 
   frmMain = CreateMainForm(ChooseMainFormClass(GetWebBrowserControlVersion()), params);
   frmMain->OnClosed = [this] {
