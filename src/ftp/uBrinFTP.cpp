@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace tabrix {
 
@@ -46,6 +45,11 @@ QString FolderInPlaceText(const QString& remoteFile) {
 
 QString CouldNotDeleteText(const QString& name) {
   return QStringLiteral("Tabrix could not delete %1 from the Internet Site.").arg(name);
+}
+
+QString IncompleteText(const QString& remoteFile) {
+  return QStringLiteral("The file %1 on the Internet Site is incomplete; it is replaced when it is next uploaded.")
+      .arg(remoteFile);
 }
 
 QString UnknownInPlaceText(const QString& remoteFile) {
@@ -238,6 +242,10 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
   // Where a relative name lies, should a cut file have to be removed over a
   // connection made anew.
   const QString folder = remoteFile.startsWith(QLatin1Char('/')) ? QString() : WorkingFolder();
+  // Servers leave names starting with a dot out of listings: such a page
+  // goes up as one that is there, so that an account which may not make it
+  // again is found out before the page is touched.
+  if (SplitRemoteName(remoteFile).second.startsWith(QLatin1Char('.'))) targetAbsent = false;
   if (!renameRefused_ && !targetAbsent) {
     const QString staged = RemoteNameBeside(remoteFile);
     bool refusedOutright = false;
@@ -313,8 +321,9 @@ bool TBrindleFTP::PutFileWhole(const QString& localFile, const QString& remoteFi
   storeRefusal_ = engine_->LastReply().trimmed();
   if (!StoreReached()) return false;
   // Where the name could not be made again, the cut file is the page's
-  // only place: it stays, and the next upload replaces it.
-  if (createRefused_ && !targetAbsent) {
+  // only place: it stays, and the next upload replaces it. A listing that
+  // said the page was not there proves nothing: the server may hide it.
+  if (createRefused_) {
     NoteLeftIncomplete(remoteFile, folder);
   } else {
     CleanUp({.Target = remoteFile, .Staged = remoteFile}, folder);
@@ -375,7 +384,10 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
     absolute(chore.Aside);
     absolute(chore.Staged);
     if (chore.Target.isEmpty()) chore.Aside.clear();
-    if (!chore.Aside.isEmpty() || !chore.Staged.isEmpty()) {
+    if (!chore.Staged.isEmpty() && chore.Staged == chore.Target) {
+      RemoveCutPage(chore.Target);
+      chore.Staged.clear();
+    } else if (!chore.Aside.isEmpty() || !chore.Staged.isEmpty()) {
       // The connection dropped: whoever connects first sets the server right.
       {
         TServerLeftovers left = Leftovers();
@@ -386,14 +398,6 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
         const bool refused = renameRefused_;
         if (Connect()) Disconnect();
         renameRefused_ = refused;
-      }
-      // A cut file in the page's own place is deleted by no later connection
-      // on the strength of an old record: it stays, named as cut, for the
-      // next upload to replace.
-      TServerLeftovers left = Leftovers();
-      if (chore.Staged == chore.Target && left.RemoveChore(chore)) {
-        SaveLeftovers(left);
-        NoteLeftIncomplete(chore.Target, {});
       }
     }
     // What waits for the page, whichever connection left it, says where
@@ -417,6 +421,26 @@ void TBrindleFTP::CleanUp(TServerChore chore, const QString& folder) {
   subject_ = subject;
   lastWSAError_ = wsa;
   lastWSAErrorString_ = wsaText;
+}
+
+// The file a direct store cut short is the page itself, which no record
+// ever deletes: it is named as cut before the connection is made again, so
+// a process ended on the way leaves only a page the next upload replaces.
+// The connection made at once deletes it, as this process knows it for its
+// own.
+void TBrindleFTP::RemoveCutPage(const QString& page) {
+  NoteLeftIncomplete(page, {});
+  const bool refused = renameRefused_;
+  if (Connect()) {
+    if (DeleteFile(page) || (engine_->Connected && !FileExists(page))) {
+      problems_.removeAll(IncompleteText(page));
+      TServerLeftovers left = Leftovers();
+      left.CutFiles.removeAll(page);
+      SaveLeftovers(left);
+    }
+    Disconnect();
+  }
+  renameRefused_ = refused;
 }
 
 bool TBrindleFTP::RunChore(TServerChore& chore) {
@@ -498,8 +522,7 @@ void TBrindleFTP::RememberLeftover(QStringList TServerLeftovers::*list, const QS
 }
 
 void TBrindleFTP::NoteLeftIncomplete(const QString& remoteFile, const QString& folder) {
-  problems_ << QStringLiteral("The file %1 on the Internet Site is incomplete; it is replaced when it is next uploaded.")
-                   .arg(remoteFile);
+  problems_ << IncompleteText(remoteFile);
   RememberLeftover(&TServerLeftovers::CutFiles, InFolder(remoteFile, folder));
 }
 
@@ -514,8 +537,6 @@ void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& fo
   if (!path.startsWith(QLatin1Char('/'))) return;
   TServerLeftovers left = Leftovers();
   if (left.Chores.isEmpty() && earlier.isEmpty() && left.CutFiles.isEmpty()) return;
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  const QString there = path.left(slash + 1), name = path.mid(slash + 1);
   // The page is in place: what waited to put it back, and every copy of it
   // the program left, can go. Nothing else is touched.
   QStringList doomed;
@@ -528,7 +549,7 @@ void TBrindleFTP::SettleLeftoversOf(const QString& remoteFile, const QString& fo
     left.Chores.removeAt(i--);
   }
   for (const QString& copy : earlier)
-    if (copy.startsWith(there) && IsOwnCopyName(copy.mid(there.size()), name) && !doomed.contains(copy)) doomed << copy;
+    if (IsOwnCopyOf(copy, path) && !doomed.contains(copy)) doomed << copy;
   const bool wasCut = left.CutFiles.removeAll(path) > 0;
   if (doomed.isEmpty() && !wasCut && left.Chores.size() == chores) return;
   const tFtpError error = lastError_;
@@ -742,12 +763,6 @@ QString RemoteNameBeside(const QString& remotePath) {
   return remotePath.left(slash + 1) +
          QStringLiteral("~tx%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
          remotePath.mid(slash + 1);
-}
-
-bool IsOwnCopyName(const QString& name, const QString& fileName) {
-  static const QRegularExpression pattern(QStringLiteral("^~tx[0-9a-f]{8}-"));
-  return !fileName.isEmpty() && name.size() == kOwnCopyPrefixLength + fileName.size() && name.endsWith(fileName) &&
-         pattern.match(name).hasMatch();
 }
 
 namespace {

@@ -80,11 +80,15 @@ class TBrindleFTP : public QObject {
   /// connection drops half-way, the file is put back as it was on the next
   /// connection to the account, by this process or a later one (this call
   /// makes one at once), before anything is deleted; while neither copy can
-  /// take the page's place, both stay. On failure `LastError` says why the
+  /// take the page's place, both stay. A file cut in its own place by a
+  /// direct store is deleted only by the connection this call makes at
+  /// once; till then, and where that fails, it is remembered as cut. On failure `LastError` says why the
   /// upload itself failed; `UploadProblem` names what it could not undo. A
   /// caller that knows from a listing that the server has no such file
   /// (`targetAbsent`) saves the rename: there is nothing to keep whole, and
-  /// a failed store is removed all the same. A successful upload removes
+  /// a failed store is removed all the same, unless the account is known to
+  /// refuse new names; a name starting with a dot, which listings leave
+  /// out, is not taken as absent. A successful upload removes
   /// the copies of the file that earlier uploads (of any process) could not
   /// delete, and only those.
   bool PutFileWhole(const QString& localFile, const QString& remoteFile, const QString& backup = {},
@@ -238,6 +242,9 @@ class TBrindleFTP : public QObject {
   /// Does what it can of a chore over the open connection (quietly); true
   /// when the server gave its final word on each step.
   bool RunChore(TServerChore& chore);
+  /// Once the connection was lost in a direct store of `page` (absolute):
+  /// notes the page as cut, then deletes it over a connection made anew.
+  void RemoveCutPage(const QString& page);
   /// Deletes a file of a chore; one the server keeps is noted. False when
   /// the connection failed first.
   bool RemoveChoreFile(const QString& name, const QString& folder);
@@ -307,12 +314,6 @@ class TBrindleFTP : public QObject {
 /// A name beside a remote file that no other file has, for a copy on its
 /// way in or out.
 QString RemoteNameBeside(const QString& remotePath);
-
-/// Whether `name` is one of this program's copies of the file `fileName`
-/// beside it: "~tx", eight hex digits, "-", the file's name.
-bool IsOwnCopyName(const QString& name, const QString& fileName);
-/// How many characters such a copy's name puts before the file's name.
-inline constexpr int kOwnCopyPrefixLength = 12;
 
 enum class TRenameOver {
   Renamed,

@@ -6,6 +6,7 @@
 // outlives the process that left it; only names written here are ever taken
 // for the program's own.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,21 @@ struct TServerChore {
   QString Folder;           // where relative names lie; empty when not known
 };
 
+/// Whether `name` is one of this program's copies of the file `fileName`
+/// beside it: "~tx", eight hex digits, "-", the file's name.
+bool IsOwnCopyName(const QString& name, const QString& fileName);
+/// How many characters such a copy's name puts before the file's name.
+inline constexpr int kOwnCopyPrefixLength = 12;
+/// Whether the remote path `copy` is one of this program's copies of the
+/// file at the remote path `target`: in the same folder, under such a name.
+bool IsOwnCopyOf(const QString& copy, const QString& target);
+
 class TServerLeftovers {
  public:
   /// Reads what is kept for the account (its key: user, server and port).
+  /// A record asks to delete only the program's own copies of its target:
+  /// any other name in it is only put back or left, and a page a record
+  /// would delete in its own place is taken as cut instead.
   explicit TServerLeftovers(const QString& account);
   /// Writes back what changed since it was read. Each name is a value of its
   /// own, so two copies of the program at work on one account keep theirs.
@@ -42,9 +55,13 @@ class TServerLeftovers {
   QStringList CutFiles;
 
  private:
+  // What was read, with the value names it was read under (a name written
+  // by an older copy of the program may differ from the one written now).
+  using TReadNames = QHash<QString, QStringList>;
   QString key_;
   QList<TServerChore> readChores_;
-  QStringList readCopies_, readCutFiles_;
+  QList<QString> readChoreNames_;
+  TReadNames readCopies_, readCutFiles_;
 };
 
 }  // namespace tabrix

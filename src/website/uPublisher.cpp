@@ -949,10 +949,10 @@ void TWebSitePublisher::ProbeServerClock() {
     ftp_->DeleteFile(probe);
     ftp_->ClearError();
   } else {
-    const QString reason = FtpReason();
+    // An account that may not make new names refuses the probe: dates are
+    // compared without the server's clock, and no page of the site failed.
     const bool partial = ftp_->StoreReached();
-    ReportFtpError();
-    Failed(probe, reason);
+    ftp_->ClearError();
     if (partial && ftp_->Connected()) {
       ftp_->DeleteFile(probe);
       ftp_->ClearError();

@@ -306,7 +306,7 @@ TFakeFileStore::TFakeFileStore(TFakeFtpServer& server) : server_(server) {
         listing += QStringLiteral("drwxr-xr-x   2 web  users 4096 %1 %2\r\n").arg(when, name).toUtf8();
     }
     for (const auto& [name, file] : Files) {
-      if (!all && name != only) continue;
+      if ((!all && name != only) || (HideDotFiles && name.startsWith(QLatin1Char('.')))) continue;
       listing += QStringLiteral("-rw-r--r--   1 web  users %1 %2 %3\r\n")
                      .arg(file.Data.size())
                      .arg(QLocale::c().toString(file.Modified.toLocalTime(), QStringLiteral("MMM dd HH:mm")), name)

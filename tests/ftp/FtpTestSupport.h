@@ -140,6 +140,8 @@ class TFakeFileStore {
   bool TimesForFolders = false;
   /// LIST is answered "450" with no listing.
   bool FailListing = false;
+  /// LIST leaves out names that start with a dot, as most servers do.
+  bool HideDotFiles = false;
 
  private:
   void Store(const QString& name);

@@ -7,6 +7,7 @@
 #include "ftp/fRemoteDlg.h"
 
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QTabBar>
 
 using namespace tabrix;
@@ -108,6 +109,41 @@ TEST_F(RemoteFilesTest, AnInternetFilesUploadNamesAFolderInItsPlaceAndACopyTheSe
       ASSERT_EQ(told.size(), 1) << told.join(u"|").toStdString();
       EXPECT_TRUE(told[0].contains(copies[0])) << told[0].toStdString();
     }
+  }
+}
+
+// An account that may replace its files but not make new ones, and whose
+// listings leave out dot files: a dot file dropped on the panel whose store
+// breaks off or is cancelled stays on the server, cut and said to be, as it
+// could never be made again.
+TEST_F(RemoteFilesTest, ADotFileCutOnAnAccountThatMayNotMakeNamesStaysOnTheServer) {
+  QTemporaryDir work;
+  const QString local = work.filePath(QStringLiteral(".htaccess"));
+  const QByteArray rules = "Options -Indexes\n" + QByteArray(20000, '#');
+  WriteBytes(local, rules);
+  for (const TFakeFileStore::TFault fault :
+       {TFakeFileStore::TFault::Cut426, TFakeFileStore::TFault::Drop, TFakeFileStore::TFault::Stall}) {
+    SCOPED_TRACE(int(fault));
+    TFakeFtpServer server;
+    TFakeFileStore store(server);
+    store.NoNewNames = true;
+    store.HideDotFiles = true;
+    store.Files[QStringLiteral(".htaccess")] = {"Options +Indexes\n", QDateTime::currentDateTimeUtc().addSecs(-7200)};
+    store.Break(QStringLiteral(".htaccess"), fault);
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(SiteFor(server))));
+    store.OnStall = [&model] { model.ProgressCancelled(); };
+    ScopedMessageAnswer answer(mrOk);
+    model.DropFiles({local}, nullptr);
+    const auto there = store.Files.find(QStringLiteral(".htaccess"));
+    ASSERT_TRUE(there != store.Files.end());
+    EXPECT_TRUE(rules.startsWith(there->second.Data) && there->second.Data != rules);
+    EXPECT_TRUE(server.Commands.filter(QRegularExpression(QStringLiteral("^DELE"))).isEmpty())
+        << server.Commands.join(u'|').toStdString();
+    QStringList told;
+    for (const MessageDlgRequest& asked : answer.Asked()) told << asked.text;
+    EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral(".htaccess on the Internet Site is incomplete")))
+        << told.join(u'|').toStdString();
   }
 }
 

@@ -5,6 +5,7 @@
 #include "PyFtpd.h"
 #include "WebSiteTestSupport.h"
 #include "common/uScrambler.h"
+#include "ftp/uBrinFTP.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
 #include "platform/RegStore.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -991,6 +993,78 @@ TEST_F(PublisherTest, EachServersWayLeavesThePageWholeAndNamesWhatItCouldNotUndo
     usersFilesStay();
     EXPECT_TRUE(ownCopies().isEmpty()) << ownCopies().join(u' ').toStdString();
   }
+}
+
+// A direct store cut off by a dropped connection, in a process that ends
+// while it connects again: what it left deletes nothing at the next
+// connection of any kind to the account (here a mere listing), even once
+// another client put the page back. The page is still known as cut.
+TEST_F(PublisherTest, APageADirectStoreCutIsDeletedByNoLaterConnectionWhenTheProcessEndedReconnecting) {
+  const QByteArray page = "<p>new</p>" + QByteArray(20000, 'x');
+  const QByteArray old = "<p>old</p>";
+  WriteFile(base_ + QStringLiteral("/index.html"), page);
+  file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
+  file_->SetUploadOption(0);
+  TFakeFtpServer server;
+  TFakeFileStore store(server);
+  store.Files[QStringLiteral("index.html")] = {old, QDateTime::currentDateTimeUtc().addSecs(-7200)};
+  store.RefuseRenames = true;
+  store.Break(QStringLiteral("index.html"), TFakeFileStore::TFault::Drop);
+  UseLoopbackPort(server.Port());
+  TRegStore::Instance().Flush();
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), RegistryFile());
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("publish"), siteFile_, QStringLiteral("index.html")});
+  // The connection made again is greeted by nothing; the process ends there.
+  ASSERT_TRUE(ServeFor(30000, [&] { return server.Commands.contains(QStringLiteral("STOR index.html")); }));
+  server.Greeting.clear();
+  ASSERT_TRUE(ServeFor(30000, [&] { return server.Connections == 2 || tool.state() == QProcess::NotRunning; }));
+  ASSERT_EQ(server.Connections, 2) << tool.readAllStandardOutput().toStdString();
+  ServeFor(500, [] { return false; });
+  tool.kill();
+  ASSERT_TRUE(ServeFor(10000, [&] { return tool.state() == QProcess::NotRunning; }));
+  // Another client puts the page back whole; then a listing.
+  store.Files[QStringLiteral("index.html")] = {old, QDateTime::currentDateTimeUtc()};
+  server.Greeting = "220 Fake FTP ready\r\n";
+  TRegStore::Instance().CheckForChanges();
+  TBrindleFTP ftp;
+  ftp.SetServer(QStringLiteral("127.0.0.1"));
+  ftp.SetPort(server.Port());
+  ftp.SetUserName(kUser);
+  ftp.SetUserPassword(kPassword);
+  ASSERT_TRUE(ftp.Connect());
+  EXPECT_TRUE(ftp.List());
+  EXPECT_TRUE(ftp.LeftIncomplete(QStringLiteral("/index.html")));
+  ftp.Disconnect();
+  EXPECT_EQ(store.Files[QStringLiteral("index.html")].Data, old);
+  EXPECT_TRUE(server.Commands.filter(QRegularExpression(QStringLiteral("^DELE /?index\\.html$"))).isEmpty())
+      << server.Commands.join(u'|').toStdString();
+}
+
+// An account that may replace its files but not make new ones refuses the
+// clock probe's file: an only-newer publish compares the dates without it,
+// sends every newer page and counts no failure.
+TEST_F(PublisherTest, AnOnlyNewerPublishToAnAccountThatMayNotMakeNamesSendsEveryNewerPageAndFailsNone) {
+  // A site of one folder, as the scripted server keeps one.
+  for (const char* folder : {"/a", "/images", "/docs"}) QDir(base_ + QLatin1String(folder)).removeRecursively();
+  const QStringList pages = {QStringLiteral("b.html"), QStringLiteral("index.html")};
+  WriteFile(base_ + QStringLiteral("/index.html"), "<a href=\"b.html\">b</a>");
+  WriteFile(base_ + QStringLiteral("/b.html"), "<p>b</p>");
+  file_->SetUploadTags(TWebSiteFile::DefaultUploadTags(false, false, false, false, false));
+  file_->SetUploadOption(2);
+  TFakeFtpServer server;
+  TFakeFileStore store(server);
+  store.NoNewNames = true;
+  for (const QString& page : pages) store.Files[page] = {"old", QDateTime::currentDateTimeUtc().addSecs(-7200)};
+  UseLoopbackPort(server.Port());
+  ScopedMessageAnswer answers(mrYes);
+  TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  result.Sent.sort();
+  EXPECT_EQ(result.Sent, pages);
+  for (const QString& page : pages) EXPECT_EQ(store.Files[page].Data, Read(base_ + u'/' + page)) << page.toStdString();
 }
 
 // A page a store cut short (or the user cancelled) and left on the server,
