@@ -4,15 +4,23 @@
 #include "platform/MessageDlg.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <map>
 #include <utility>
 
 namespace tabrix {
+
+QString ServerUserKey(const QString& server, int port, const QString& user) {
+  // Encoded, so that no user or host name can pass for another pair.
+  return QString::fromLatin1(QUrl::toPercentEncoding(user) + '@' + QUrl::toPercentEncoding(server.toLower()) + ':' +
+                             QByteArray::number(port));
+}
 
 namespace {
 
@@ -24,7 +32,9 @@ TLoginPasswordAsker& Asker() {
 // The server and user a password is for: one account may stand behind
 // several sites (an Internet Site and a web site on the same server).
 using TAccountKey = QString;
-TAccountKey AccountKey(const TLoginAccount& account) { return account.User + QLatin1Char('@') + account.Server.toLower(); }
+TAccountKey AccountKey(const TLoginAccount& account) {
+  return ServerUserKey(account.Server, account.Port, account.User);
+}
 
 // The passwords typed in the box whose login has not been tried yet, by
 // keyring service and account, with whether the user asked to keep them
@@ -55,6 +65,24 @@ void NoteAccepted(const TAccountKey& account, const QString& password) {
   SessionSecrets().Store(kAcceptedLogins, account, password, account);
 }
 void ForgetAccepted(const TAccountKey& account) { SessionSecrets().Remove(kAcceptedLogins, account); }
+
+// The passwords a server refused this session are kept with the session's
+// secrets by server and user, each as a digest only.
+const QString kRefusedLogins = QStringLiteral("Tabrix refused logins");
+
+QString Refusal(const TAccountKey& account, const QString& password) {
+  return account + QLatin1Char(' ') +
+         QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+bool RefusedBefore(const TAccountKey& account, const QString& password) {
+  return SessionSecrets().Read(kRefusedLogins, Refusal(account, password)).status == KeyringStatus::Ok;
+}
+void NoteRefused(const TAccountKey& account, const QString& password, bool refused) {
+  if (refused)
+    SessionSecrets().Store(kRefusedLogins, Refusal(account, password), {}, {});
+  else
+    SessionSecrets().Remove(kRefusedLogins, Refusal(account, password));
+}
 
 std::optional<TLoginPasswordAnswer> AskWithTheBox(const TLoginPasswordRequest& request) {
   TfrmLoginPassword box(request);
@@ -113,14 +141,25 @@ TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::
   // first): a refusal asks again only at the next login.
   const auto typed = Typed().find({account.Place.Service, account.Place.Account});
   asked = asked || (typed != Typed().end() && typed->second.InTheBox);
+  const TAccountKey key = AccountKey(account);
+  // A password this server refused before is not sent again unasked: a
+  // server that locks an account after a few failures would count each.
+  bool refusedBefore = !asked && !account.User.isEmpty() && RefusedBefore(key, password);
   for (;;) {
-    const bool loggedIn = tryLogin(password);
-    LoginPasswordTried(account.Place, loggedIn);
-    if (loggedIn) return TLoginOutcome::LoggedIn;
-    if (asked || account.User.isEmpty() || !refused()) return TLoginOutcome::Failed;
+    if (!std::exchange(refusedBefore, false)) {
+      const bool loggedIn = tryLogin(password);
+      LoginPasswordTried(account.Place, loggedIn);
+      if (loggedIn) {
+        NoteRefused(key, password, false);
+        return TLoginOutcome::LoggedIn;
+      }
+      if (account.User.isEmpty() || !refused()) return TLoginOutcome::Failed;
+      NoteRefused(key, password, true);
+      if (asked) return TLoginOutcome::Failed;
+    }
     // What was kept for the site no longer opens it: the user is asked as
     // when nothing is kept, once.
-    ForgetAccepted(AccountKey(account));
+    ForgetAccepted(key);
     ForgetSessionPassword(account.Place);
     password.clear();
     if (!AskForPassword(account, password, true)) return TLoginOutcome::Cancelled;
@@ -143,6 +182,8 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted) {
 }
 
 void KeepOnceAccepted(const TLoginAccount& account, const QString& password) {
+  // Typed anew: tried at the next login even if a server refused it before.
+  NoteRefused(AccountKey(account), password, false);
   const TSecretPlace& place = account.Place;
   SessionSecrets().Store(place.Service, place.Account, password, place.Label);
   Typed()[{place.Service, place.Account}] = {password, true, AccountKey(account), false};

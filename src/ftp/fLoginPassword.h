@@ -34,14 +34,19 @@ struct TLoginPasswordRequest {
   bool Replacing = false;
 };
 
-/// Who logs in where: the site's name as the user knows it, the server and
-/// the user name, and where the site keeps its password.
+/// Who logs in where: the site's name as the user knows it, the server (its
+/// host and port) and the user name, and where the site keeps its password.
 struct TLoginAccount {
   QString Site;
   QString Server;
+  int Port = 21;
   QString User;
   TSecretPlace Place;
 };
+
+/// One text for a server, its host (in any case) and port, and a user: a
+/// password kept or remembered under it goes to that server and user only.
+QString ServerUserKey(const QString& server, int port, const QString& user);
 
 /// How a login ended.
 enum class TLoginOutcome { LoggedIn, Failed, Cancelled };
@@ -58,8 +63,8 @@ using TLoginPasswordAsker = std::function<std::optional<TLoginPasswordAnswer>(co
 TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker);
 
 /// Makes sure password holds what to log in with. A site without a login,
-/// or with a password already, needs nothing; nor does one whose server and
-/// user took a password typed earlier in this session. Otherwise the user
+/// or with a password already, needs nothing; nor does one whose server
+/// (host and port) and user took a password typed earlier in this session. Otherwise the user
 /// is asked: false when the user cancelled (the connection ends there); else
 /// the password is kept for this session. Whether the user chose to keep it
 /// in the keyring counts once the login was tried (LoginPasswordTried).
@@ -71,7 +76,10 @@ bool EnsureLoginPassword(const TLoginAccount& account, QString& password);
 /// made sure of first (EnsureLoginPassword). A password the server refused
 /// that was not typed for this login (one kept for the site) is asked for
 /// in the box, once, as when none is kept, and the one typed is tried; once
-/// the server took it, it replaces the kept one.
+/// the server took it, it replaces the kept one. A password the server
+/// refused earlier in this session is not sent again unless typed for this
+/// login: the box comes at once, so that a server locking an account after
+/// a few failures counts none but the user's own tries.
 TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::function<bool(const QString&)>& tryLogin,
                     const std::function<bool()>& refused);
 

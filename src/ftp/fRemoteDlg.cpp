@@ -484,11 +484,7 @@ void TRemoteDlgModel::RemoveSite(int index) {
   if (MessageDlg(QStringLiteral("Are you sure you want to remove this Internet Site?"), mtConfirmation,
                  mbYes | mbNo) != mrYes)
     return;
-  const QString file = sites_[size_t(index)].SiteFile;
-  if (QFileInfo::exists(file) && !MoveToTrash(file)) {
-    MessageDlg(QStringLiteral("The Internet Site file %1 could not be moved to the trash.").arg(file), mtError, mbOK);
-    return;
-  }
+  if (!TrashSiteFile(sites_[size_t(index)].SiteFile)) return;
   sites_.erase(sites_.begin() + index);
   ShowSiteList();
 }

@@ -214,7 +214,14 @@ void TFileListModel::RemoveRow(int row) {
 // ---------------------------------------------------------------------------
 // Site files
 
-QString SitePasswordAccount(const QString& siteName) { return QStringLiteral("Internet Site\\") + siteName; }
+namespace {
+const QString kSiteAccountPrefix = QStringLiteral("Internet Site\\");
+}  // namespace
+
+QString SitePasswordAccount(const QString& siteName, const QString& server, int port, const QString& login) {
+  // The key holds no backslash: the name is all between the prefix and the last one.
+  return kSiteAccountPrefix + siteName + QLatin1Char('\\') + ServerUserKey(server, port, login);
+}
 
 QString SiteNameOfFile(const QString& siteFile) {
   const QString name = QFileInfo(siteFile).fileName();
@@ -222,15 +229,15 @@ QString SiteNameOfFile(const QString& siteFile) {
   return dot < 0 ? name : name.left(dot);
 }
 
-TSecretPlace SitePasswordPlace(const QString& siteFile) {
+TSecretPlace SitePasswordPlace(const QString& siteFile, const QString& server, int port, const QString& login) {
   const QString name = SiteNameOfFile(siteFile);
-  return {QLatin1String(kSitePasswordService), SitePasswordAccount(name),
+  return {QLatin1String(kSitePasswordService), SitePasswordAccount(name, server, port, login),
           QStringLiteral("Tabrix Internet Site ") + name};
 }
 
 TLoginAccount SiteLoginAccount(const TSiteInfo& site, const QString& shownName) {
-  return {shownName.isEmpty() ? SiteNameOfFile(site.SiteFile) : shownName, site.Server, site.Login,
-          SitePasswordPlace(site.SiteFile)};
+  return {shownName.isEmpty() ? SiteNameOfFile(site.SiteFile) : shownName, site.Server, site.Port, site.Login,
+          SitePasswordPlace(site.SiteFile, site.Server, site.Port, site.Login)};
 }
 
 bool EnsureSitePassword(TSiteInfo& site) { return EnsureLoginPassword(SiteLoginAccount(site), site.Password); }
@@ -265,6 +272,31 @@ TSiteFileValues ReadSiteFileValues(const TIniFile& ini) {
   return values;
 }
 
+void ForgetSitePassword(const QString& siteFile, const TSiteFileValues& values) {
+  const TSecretPlace place = SitePasswordPlace(siteFile, values.Server, values.Port, values.Login);
+  ForgetSessionPassword(place);
+  ForgetSecret(place.Service, place.Account);
+  ForgetSecret(place.Service, kSiteAccountPrefix + SiteNameOfFile(siteFile));
+}
+
+bool TrashSiteFile(const QString& siteFile) {
+  if (!QFileInfo::exists(siteFile)) return true;
+  // Read before the file goes: the server and user its password was kept for.
+  TSiteFileValues values;
+  try {
+    values = ReadSiteFileValues(TIniFile(siteFile));
+  } catch (const EIniFileException&) {
+    // What the keyring holds for it stays, offered to that server and user only.
+  }
+  if (!MoveToTrash(siteFile)) {
+    MessageDlg(QStringLiteral("The Internet Site file %1 could not be moved to the trash.").arg(siteFile), mtError,
+               mbOK);
+    return false;
+  }
+  ForgetSitePassword(siteFile, values);
+  return true;
+}
+
 FTP_SITE_INFO ReadSiteFile(const TIniFile& ini, const QString& siteFile, bool* passwordFromFile) {
   const TSiteFileValues values = ReadSiteFileValues(ini);
   FTP_SITE_INFO site;
@@ -274,8 +306,8 @@ FTP_SITE_INFO ReadSiteFile(const TIniFile& ini, const QString& siteFile, bool* p
   site.InitialDir = values.Directory;
   site.Port = values.Port;
   site.TimeOut = values.TimeOut * 1000;
-  const KeyringResult stored =
-      LoadSecret(QLatin1String(kSitePasswordService), SitePasswordAccount(SiteNameOfFile(siteFile)));
+  const KeyringResult stored = LoadSecret(QLatin1String(kSitePasswordService),
+                                          SitePasswordAccount(SiteNameOfFile(siteFile), site.Server, site.Port, site.Login));
   const bool fromFile = stored.status != KeyringStatus::Ok;
   site.Password = fromFile ? ScramblePassword(values.Password, QStringLiteral("DEC")) : stored.secret;
   if (passwordFromFile) *passwordFromFile = fromFile;
@@ -488,7 +520,7 @@ bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {
   // A password read from an older file moves to the keyring once it has
   // been shown to work, under the account the file is read by, and leaves
   // the file only once the keyring confirmed it holds it.
-  const QString account = SitePasswordAccount(SiteNameOfFile(site.SiteFile));
+  const QString account = SitePasswordAccount(SiteNameOfFile(site.SiteFile), site.Server, site.Port, site.Login);
   if (passwordFromFile && site.Password == kept && !kept.isEmpty())
     SaveSecret(QLatin1String(kSitePasswordService), account, site.Password,
                QStringLiteral("Internet Site ") + siteNode->text(),
@@ -530,12 +562,7 @@ void TInternetFiles::RemoveSite(QStandardItem* siteNode) {
                  mtConfirmation, mbYes | mbNo) != mrYes)
     return;
   if (IsOpenSiteNode(siteNode)) CloseSite(siteNode);
-  // The site's file goes to the trash, where a slip can be undone.
-  const QString file = SiteFileOfNode(siteNode);
-  if (QFileInfo::exists(file) && !MoveToTrash(file)) {
-    MessageDlg(QStringLiteral("The Internet Site file %1 could not be moved to the trash.").arg(file), mtError, mbOK);
-    return;
-  }
+  if (!TrashSiteFile(SiteFileOfNode(siteNode))) return;
   DeleteNode(siteNode);
 }
 

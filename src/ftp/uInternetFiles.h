@@ -83,14 +83,17 @@ class TFileListModel : public QAbstractTableModel {
   std::vector<FTP_FILE_INFO> rows_;
 };
 
-/// Keyring service and account of a site's password.
+/// Keyring service and account of a site's password: the site's name and
+/// the server (host and port) and user it was given for, so that a site
+/// replaced by another of that name, or pointed elsewhere, never offers it
+/// to a server that did not take it.
 inline constexpr const char* kSitePasswordService = "Tabrix";
-QString SitePasswordAccount(const QString& siteName);
+QString SitePasswordAccount(const QString& siteName, const QString& server, int port, const QString& login);
 /// The site's name: its file's name before the last ".".
 QString SiteNameOfFile(const QString& siteFile);
 struct TSecretPlace;
-/// Where the password of the site of that file is kept.
-TSecretPlace SitePasswordPlace(const QString& siteFile);
+/// Where the password of the site of that file is kept for that server and user.
+TSecretPlace SitePasswordPlace(const QString& siteFile, const QString& server, int port, const QString& login);
 /// Asks for the password of a site with a login and none kept, by its name,
 /// and puts it in site; false when the user cancelled.
 bool EnsureSitePassword(TSiteInfo& site);
@@ -118,6 +121,15 @@ struct TSiteFileValues {
 };
 /// The one reader of the values of a ".tis" file.
 TSiteFileValues ReadSiteFileValues(const TIniFile& ini);
+/// Forgets the password the keyring and this session keep for the site of
+/// that file and that server and user (and one an earlier version kept by
+/// the site's name alone, which tells no server and is never offered).
+void ForgetSitePassword(const QString& siteFile, const TSiteFileValues& values);
+/// Moves a site file to the trash, where a slip can be undone, and forgets
+/// the password kept for the site it held: a site made again under its name
+/// starts without it. False, the user told, when the file could not be
+/// moved; its password stays then.
+bool TrashSiteFile(const QString& siteFile);
 /// The site record of a ".tis" file; the password from the keyring first,
 /// else the file's scrambled "Password". passwordFromFile tells which.
 FTP_SITE_INFO ReadSiteFile(const QString& siteFile, bool* passwordFromFile = nullptr);

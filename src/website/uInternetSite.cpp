@@ -54,13 +54,15 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   // An older file's own copy of a password stays until the keyring holds
   // the one given; a fresh site or no password clears it.
   QString filePassword;
+  const bool existed = QFileInfo::exists(path);
+  TSiteFileValues before;
   try {
     TIniFile ini(path);
     ini.SetAutoSave(false);
+    before = ReadSiteFileValues(ini);
     // A copy of another password, replaced now, would win over the new one
     // after a restart where no keyring holds it: it goes at once.
-    if (!fresh && !site.Password.isEmpty() &&
-        ScramblePassword(ReadSiteFileValues(ini).Password, QStringLiteral("DEC")) == site.Password)
+    if (!fresh && !site.Password.isEmpty() && ScramblePassword(before.Password, QStringLiteral("DEC")) == site.Password)
       filePassword = site.Password;
     // A fresh site starts from nothing; the old file stays whole until the
     // new one replaces it.
@@ -84,17 +86,23 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
   }
   const QString name = SiteNameOfFile(path);
   const QString service = QLatin1String(kSitePasswordService);
+  const TSecretPlace place = SitePasswordPlace(path, site.Server, site.Port, site.Login);
+  const QString& account = place.Account;
+  // The password kept for the site replaced, or for the server and user it
+  // named before, was given to that server only: it goes.
+  if (existed && (fresh || SitePasswordAccount(name, before.Server, before.Port, before.Login) != account))
+    ForgetSitePassword(path, before);
   if (site.Password.isEmpty()) {
-    ForgetSecret(service, SitePasswordAccount(name));
+    ForgetSecret(service, account);
   } else if (fresh) {
     // A new site's password has not met its server yet: it is kept once the
     // server took it; until then it is the one this session reads.
-    KeepOnceAccepted({name, site.Server, site.Login, SitePasswordPlace(path)}, site.Password);
+    KeepOnceAccepted({name, site.Server, site.Port, site.Login, place}, site.Password);
     if (!KeyringPresent()) TellWhenKeptForTheSession()(KeyringStatus::Unavailable);
   } else {
     // A keyring that refuses the store (locked, no default collection, its
     // prompt dismissed) is told like a missing one, once it has answered.
-    SaveSecret(service, SitePasswordAccount(name), site.Password, QStringLiteral("Tabrix Internet Site ") + name,
+    SaveSecret(service, account, site.Password, QStringLiteral("Tabrix Internet Site ") + name,
                [path, filePassword, tell = TellWhenKeptForTheSession()](KeyringStatus kept) {
                  if (kept == KeyringStatus::Ok && !filePassword.isEmpty()) ClearSiteFilePassword(path, filePassword);
                  tell(kept);

@@ -95,7 +95,7 @@ bool TWebSiteProperties::GetLoginDetails(tWWWServerType& server) const {
 
 TLoginAccount TWebSiteProperties::LoginAccount(const tWWWServerType& server) const {
   const QString site = file_ ? file_->FileName() : QString();
-  return {QFileInfo(site).completeBaseName(), server.Server, server.User, WebSitePasswordPlace(site)};
+  return {QFileInfo(site).completeBaseName(), server.Server, server.Port, server.User, WebSitePasswordPlace(site)};
 }
 
 bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(); }

@@ -1,6 +1,7 @@
 // The upload window, the remote Open/Save dialog and the save of a remote
 // document, against a real server and the scripted one on loopback.
 
+#include "PasswordAnswers.h"
 #include "RemoteFilesSupport.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -216,26 +217,6 @@ TEST_F(RemoteSiteTest, RemoteDialogPopUpFollowsTheRowAndColumnWidthsComeBack) {
   EXPECT_EQ(next.lvMain->columnWidth(2), 90);
 }
 
-// Answers the password box in the user's place, recording what it asked.
-class ScopedPasswordAnswers {
- public:
-  explicit ScopedPasswordAnswers(std::deque<std::optional<TLoginPasswordAnswer>> answers)
-      : answers_(std::move(answers)) {
-    previous_ = InstallLoginPasswordAsker([this](const TLoginPasswordRequest& request) {
-      asked.push_back(request);
-      std::optional<TLoginPasswordAnswer> answer;
-      if (!answers_.empty()) answer = answers_.front(), answers_.pop_front();
-      return answer;
-    });
-  }
-  ~ScopedPasswordAnswers() { InstallLoginPasswordAsker(previous_); }
-  std::vector<TLoginPasswordRequest> asked;
-
- private:
-  std::deque<std::optional<TLoginPasswordAnswer>> answers_;
-  TLoginPasswordAsker previous_;
-};
-
 TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
   WriteSite({}, QStringLiteral("wrong"));
   TRemoteDlgModel dialog;
@@ -255,7 +236,7 @@ TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
 // kept one once the server took it, and another site of the same server
 // and user opens with it without asking again.
 TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedReplacesIt) {
-  const QString account = SitePasswordAccount(QStringLiteral("test site"));
+  const QString account = SitePasswordAccount(QStringLiteral("test site"), QStringLiteral("127.0.0.1"), server.Port(), kSiteUser);
   enum class TKept { Keyring, SiteFile, AtFinish };
   for (const TKept kept : {TKept::Keyring, TKept::SiteFile, TKept::AtFinish}) {
     SCOPED_TRACE(kept == TKept::Keyring ? "kept in the keyring"
@@ -271,6 +252,7 @@ TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedRepl
       TSiteInfo site;
       site.SiteFile = file;
       site.Server = QStringLiteral("127.0.0.1");
+      site.Port = server.Port();
       site.Login = kSiteUser;
       KeepOnceAccepted(SiteLoginAccount(site), QStringLiteral("old"));
     }

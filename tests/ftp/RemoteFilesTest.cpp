@@ -154,7 +154,8 @@ TEST_F(RemoteFilesTest, SiteFilesKeyringFirstAndDefaults) {
                  {QStringLiteral("TimeOut"), QStringLiteral("10")}});
   WriteSiteFile(QStringLiteral("other.tis"), {{QStringLiteral("Server"), QStringLiteral("10.0.0.1")},
                                               {QStringLiteral("Port"), QStringLiteral("2121")}});
-  keyring.Store(QStringLiteral("Tabrix"), QStringLiteral("Internet Site\\other"), QStringLiteral("from keyring"), {});
+  keyring.Store(QStringLiteral("Tabrix"), SitePasswordAccount(QStringLiteral("other"), QStringLiteral("10.0.0.1"), 2121, {}),
+                QStringLiteral("from keyring"), {});
   TInternetFiles::GetSiteList(sites);
   TInternetFiles::GetSiteNames(names);
   EXPECT_EQ(names, (QStringList{QStringLiteral("my.site"), QStringLiteral("other")}));
@@ -281,7 +282,7 @@ TEST_F(RemoteSiteTest, AWorkingPasswordLeavesTheSiteFileOnceTheKeyringHoldsIt) {
   auto filePassword = [](const QString& file) {
     return TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), QStringLiteral("?"));
   };
-  const QString account = QStringLiteral("Internet Site\\test site");
+  const QString account = SitePasswordAccount(QStringLiteral("test site"), QStringLiteral("127.0.0.1"), server.Port(), kSiteUser);
   const QString older = WriteSite();
   QStandardItem* site = model->AddSiteNode(older);
   {
@@ -338,7 +339,7 @@ TEST_F(RemoteSiteTest, ASiteFileKeepsItsPasswordWhenTheKeyringRefusesIt) {
 // the server took it: a mistyped one is not kept, and is asked again.
 TEST_F(RemoteSiteTest, ATypedPasswordIsKeptOnlyOnceTheServerAcceptedIt) {
   QStandardItem* site = model->AddSiteNode(WriteSite({}, QString()));
-  const QString account = QStringLiteral("Internet Site\\test site");
+  const QString account = SitePasswordAccount(QStringLiteral("test site"), QStringLiteral("127.0.0.1"), server.Port(), kSiteUser);
   std::vector<TLoginPasswordRequest> asked;
   std::deque<TLoginPasswordAnswer> answers{{QStringLiteral("mistyped"), true}, {kSitePassword, true}};
   const TLoginPasswordAsker previous = InstallLoginPasswordAsker([&](const TLoginPasswordRequest& request) {
@@ -387,7 +388,9 @@ TEST_F(RemoteSiteTest, ASiteWithoutAStoredPasswordAsksForItWhenItConnects) {
   EXPECT_EQ(asked[0].Site, QStringLiteral("test site"));
   EXPECT_EQ(asked[0].User, kSiteUser);
   EXPECT_TRUE(asked[0].OfferKeep) << "a keyring is there";
-  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), QStringLiteral("Internet Site\\test site")).status,
+  EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"),
+                         SitePasswordAccount(QStringLiteral("test site"), QStringLiteral("127.0.0.1"), server.Port(), kSiteUser))
+                .status,
             KeyringStatus::NotFound);
   SessionSecrets() = TMemoryKeyring();
 }

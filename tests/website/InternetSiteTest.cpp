@@ -2,6 +2,7 @@
 // pages and checks, replacing a site, the editor, and passwords kept in the
 // keyring only.
 #include "common/uScrambler.h"
+#include "ftp/uInternetFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -175,7 +176,7 @@ TEST_F(InternetSiteTest, TheEditorRewritesItsOwnFile) {
   EXPECT_EQ(ReadInternetSite(path).Name, QStringLiteral("Renamed"));
   EXPECT_FALSE(ReadInternetSite(path).KeepAlive);
   EXPECT_FALSE(FileText(path).contains("plain-kept"));
-  EXPECT_EQ(keyring_.Read(QStringLiteral("Tabrix"), QStringLiteral("Internet Site\\Work")).secret, QStringLiteral("plain-kept"));
+  EXPECT_EQ(keyring_.Read(QStringLiteral("Tabrix"), SitePasswordAccount(QStringLiteral("Work"), {}, 21, {})).secret, QStringLiteral("plain-kept"));
 
   TfrmFTPServer form(path);
   EXPECT_EQ(form.edtName->text(), QStringLiteral("Renamed"));

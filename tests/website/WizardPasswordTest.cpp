@@ -2,9 +2,12 @@
 // into their boxes by name as a user types them: kept in the desktop keyring
 // (a real one on a private session bus) and in no file; where no keyring
 // answers, the user is told so.
+#include "FtpTestSupport.h"
+#include "PasswordAnswers.h"
 #include "WebSiteTestSupport.h"
 #include "common/uScrambler.h"
 #include "ftp/fLoginPassword.h"
+#include "ftp/fRemoteDlg.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
@@ -12,6 +15,7 @@
 #include "support/PrivateKeyringSession.h"
 #include "support/ScriptedSecretService.h"
 #include "support/DeadKeyring.h"
+#include "support/ScopedTrash.h"
 #include "support/TestSupport.h"
 #include "website/fProjectWiz.h"
 #include "website/fServerWizard.h"
@@ -181,7 +185,7 @@ TEST_F(WizardPasswordTest, AnOlderWebSiteFilesPasswordLeavesItOnlyOnceTheKeyring
 // server yet: it lasts for the session, and goes to the keyring once a
 // server took it.
 TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceAServerTookItOrTheUserIsTold) {
-  const QString account = SitePasswordAccount(QStringLiteral("Shop"));
+  const QString account = SitePasswordAccount(QStringLiteral("Shop"), QStringLiteral("ftp.shop"), 21, QStringLiteral("me"));
   auto filePassword = [](const QString& file) {
     return TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), QStringLiteral("?"));
   };
@@ -193,7 +197,7 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceASe
     EXPECT_EQ(TSecretServiceKeyring().Read(QLatin1String(kSitePasswordService), account).status,
               KeyringStatus::NotFound);
     EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("typed s3cret"));
-    LoginPasswordTried(SitePasswordPlace(file), true);
+    LoginPasswordTried(SitePasswordPlace(file, QStringLiteral("ftp.shop"), 21, QStringLiteral("me")), true);
     EXPECT_TRUE(KeyringComesToHold(QLatin1String(kSitePasswordService), account, QStringLiteral("typed s3cret")));
     EXPECT_EQ(filePassword(file), QString());
   }
@@ -207,6 +211,66 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceASe
   EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("session only"));
 }
 
+// A site replaced by another of its name, or removed and made again, keeps
+// no password of the old one: after a restart, before the new site's first
+// login, the new server (another port of the same host, the same user) is
+// sent nothing it did not take, and the user is asked.
+TEST_F(WizardPasswordTest, AReplacedOrRemadeSitesKeptPasswordIsNotSentToItsNewServer) {
+  enum class THow { Replaced, RemovedFromThePanel, RemovedFromTheRemoteDialog };
+  const auto restart = [] {
+    SessionSecrets() = TMemoryKeyring();
+    TSecretServiceKeyring::Disconnect();
+  };
+  const auto makeSite = [](const TFakeFtpServer& server, const QString& password) {
+    TServerWizardModel wizard;
+    wizard.Site.Name = QStringLiteral("Shop");
+    wizard.Site.Server = QStringLiteral("127.0.0.1");
+    wizard.Site.Port = server.Port();
+    wizard.Site.Login = QStringLiteral("me");
+    wizard.Site.Password = password;
+    QString error;
+    EXPECT_TRUE(wizard.SaveSite([](const QString&) { return true; }, nullptr, &error)) << error.toStdString();
+  };
+  const auto connect = [](const QString& file) {
+    TInternetFiles model;
+    QStandardItem* site = model.AddSiteNode(file);
+    const bool opened = model.OpenSite(site);
+    model.CloseSite(site);
+    return opened;
+  };
+  const QString file = InternetSitePath(QStringLiteral("Shop"));
+  for (const THow how : {THow::Replaced, THow::RemovedFromThePanel, THow::RemovedFromTheRemoteDialog}) {
+    SCOPED_TRACE(int(how));
+    QTemporaryDir home;
+    const ScopedTrash trash(home.path());
+    TFakeFtpServer oldServer, newServer;
+    ScopedPasswordAnswers typed({TLoginPasswordAnswer{QStringLiteral("new pw"), false}});
+    ScopedMessageAnswer boxes(mrYes);
+    makeSite(oldServer, QStringLiteral("old pw"));
+    ASSERT_TRUE(connect(file));
+    ASSERT_TRUE(SecretStoresSettled());
+    restart();
+    ASSERT_TRUE(connect(file));
+    ASSERT_EQ(oldServer.Commands.filter(QStringLiteral("PASS old pw")).size(), 2) << "kept in the keyring";
+    if (how == THow::RemovedFromThePanel) {
+      TInternetFiles panel;
+      panel.LoadInternetSites();
+      panel.RemoveSite(panel.RootNode()->child(0));
+    } else if (how == THow::RemovedFromTheRemoteDialog) {
+      TRemoteDlgModel dialog;
+      dialog.LoadSites();
+      dialog.RemoveSite(0);
+    }
+    EXPECT_EQ(QFileInfo::exists(file), how == THow::Replaced);
+    makeSite(newServer, QStringLiteral("new pw"));
+    restart();
+    EXPECT_TRUE(connect(file));
+    EXPECT_TRUE(newServer.Commands.filter(QStringLiteral("PASS old pw")).isEmpty()) << newServer.Commands.join(u' ').toStdString();
+    EXPECT_EQ(typed.asked.size(), 1u);
+    restart();
+  }
+}
+
 // Drives the wizards for cases outside the real keyring's suite.
 struct WizardDriver : WizardPasswordTest {
   using WizardPasswordTest::RunInternetSiteWizard;
@@ -218,7 +282,7 @@ struct WizardDriver : WizardPasswordTest {
 // password), the user is told once that the password lasts for this
 // session, as without a keyring.
 TEST_F(FreshRegistryTest, TheInternetSiteWizardSaysSoWhenTheKeyringRefusesThePassword) {
-  const QString account = SitePasswordAccount(QStringLiteral("Shop"));
+  const QString account = SitePasswordAccount(QStringLiteral("Shop"), QStringLiteral("ftp.shop"), 21, QStringLiteral("me"));
   for (const auto mode : kRefusingKeyrings) {
     const char* which = ScriptedSecretService::Name(mode);
     ScriptedSecretService service;
@@ -230,7 +294,7 @@ TEST_F(FreshRegistryTest, TheInternetSiteWizardSaysSoWhenTheKeyringRefusesThePas
     {
       ScopedMessageAnswer answers(mrOk);
       const QString file = WizardDriver::RunInternetSiteWizard(QStringLiteral("typed s3cret"));
-      LoginPasswordTried(SitePasswordPlace(file), true);
+      LoginPasswordTried(SitePasswordPlace(file, QStringLiteral("ftp.shop"), 21, QStringLiteral("me")), true);
       EXPECT_TRUE(SecretStoresSettled()) << which;
       ASSERT_EQ(answers.Asked().size(), 1u) << which;
       EXPECT_EQ(answers.Asked()[0].text, NoKeyringMessage()) << which;
