@@ -172,6 +172,18 @@ bool TBrindleFTP::ChangeDir(const QString& folder) {
   return changed;
 }
 
+QString TBrindleFTP::FolderNamed() {
+  if (!engine_->Connected) return {};
+  QString folder;
+  {
+    TFlagScope quiet(quiet_);
+    folder = engine_->GetPWD();
+  }
+  if (!folder.startsWith(QLatin1Char('/'))) return {};
+  workingFolder_ = folder;
+  return folder;
+}
+
 QString TBrindleFTP::WorkingFolder() {
   if (workingFolder_.isEmpty() && engine_->Connected) {
     TFlagScope quiet(quiet_);
@@ -724,6 +736,22 @@ QHash<QString, qint64> TBrindleFTP::ListedSizes() {
     if (const qint64 size = SizeInBytes(entry.Size); size >= 0) sizes.insert(entry.Name, size);
   }
   return sizes;
+}
+
+QHash<QString, QString> TBrindleFTP::ListedLinkTargets() {
+  QHash<QString, QString> targets;
+  const tFTPServerType type = GetServerType();
+  TListParseState state;
+  for (const QString& line : engine_->ListingLines) {
+    TFtpListEntry entry;
+    if (!ParseFtpListLine(FTPServerType(type), line, entry, state) || entry.Kind != 2) continue;
+    // The parser ends a link's name at the first arrow; its target follows.
+    const qsizetype arrow = line.indexOf(QLatin1String(" -> "));
+    if (arrow < 0 || targets.contains(entry.Name)) continue;
+    const QString target = line.mid(arrow + 4).trimmed();
+    if (!target.isEmpty()) targets.insert(entry.Name, target);
+  }
+  return targets;
 }
 
 qint64 TBrindleFTP::SizeInBytes(const QString& listedSize) const {

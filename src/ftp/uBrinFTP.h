@@ -151,6 +151,9 @@ class TBrindleFTP : public QObject {
   qint64 ListedSize(const QString& name);
   /// ListedSize of every file the last listing gives a size in bytes.
   QHash<QString, qint64> ListedSizes();
+  /// Where each link of the last listing points, as the listing shows it
+  /// ("name -> target"); a link shown without its target is not in it.
+  QHash<QString, QString> ListedLinkTargets();
   /// A size text of a listing of this server in bytes; -1 when it is none
   /// or the server's listings give no byte counts.
   qint64 SizeInBytes(const QString& listedSize) const;
@@ -176,6 +179,9 @@ class TBrindleFTP : public QObject {
   /// The server's current folder (asks the server).
   QString PWD() { return engine_->GetPWD(); }
   QString CurrentDirectory() { return PWD(); }
+  /// The server's current folder as PWD names it now, asked quietly (no
+  /// error is reported); empty when the server names no full path.
+  QString FolderNamed();
   /// Reads the dotted address (resolved from a host name once connected).
   QString GetServer() const { return engine_->AddressText; }
   void SetServer(const QString& value) { engine_->SetFtpServer(value); }

@@ -17,6 +17,18 @@
 
 namespace tabrix {
 
+namespace {
+
+// A folder path of the server's in one form: "." and ".." steps taken,
+// doubled and trailing slashes dropped.
+QString CleanRemote(const QString& path) { return QDir::cleanPath(path); }
+
+QString RemoteChild(const QString& folder, const QString& name) {
+  return CleanRemote(folder + QLatin1Char('/') + name);
+}
+
+}  // namespace
+
 TWebSiteDownloader::TWebSiteDownloader(bool& stop) : stop_(stop) {}
 TWebSiteDownloader::~TWebSiteDownloader() = default;
 
@@ -74,6 +86,10 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   }
   base_ = QDir::cleanPath(localFolder);
   cancelled_ = false;
+  lost_ = false;
+  inWalk_.clear();
+  walked_.clear();
+  listedFolders_.clear();
   TLongOperation operation(stop_, QStringLiteral("WebSite Downloader"), [this] {
     cancelled_ = true;
     if (ftp_) ftp_->Abort();
@@ -104,7 +120,13 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       if (!stop_) ReportFtpError();
       Failed(site.Server, reason);
     } else if (remoteFolder.isEmpty() || ftp_->ChangeDir(remoteFolder)) {
-      DownloadDirectoryTree(QString(), base_, mrYes);
+      // The walk comes back to each folder by the full path the server
+      // named for it, never by "..": where the server's folder follows a
+      // link, ".." is the parent of where the link led.
+      QString start = ftp_->FolderNamed();
+      if (start.isEmpty() && remoteFolder.startsWith(u'/')) start = remoteFolder;
+      if (!start.isEmpty()) start = CleanRemote(start);
+      DownloadDirectoryTree(QString(), base_, mrYes, TRemoteFolder{start, start});
       // After a cancel the user knows the rest did not come.
       if (!result_.Failed.isEmpty() && !cancelled_)
         MessageDlg(QStringLiteral("These items could not be transferred:\n") + result_.Failed.join(u'\n'), mtError,
@@ -130,7 +152,8 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   return result_;
 }
 
-int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString& localParent, int answer, int depth) {
+int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString& localParent, int answer,
+                                              const TRemoteFolder& here, int depth) {
   if (Stopped()) return 0;
   const QString local = name.isEmpty() ? localParent : JoinPath(localParent, name);
   int result = answer;
@@ -138,7 +161,6 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   // A linked folder may lead out of the target: nothing is written through it.
   if (!name.isEmpty() && QFileInfo(local).isSymLink()) {
     Failed(Relative(local), QStringLiteral("the local folder is a symbolic link"));
-    if (!ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
     return result;
   }
   if (QFileInfo(local).isDir()) {
@@ -148,59 +170,58 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
                                              "the folder you are downloading, do you want to replace the existing files?"),
                           mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
     goOn = result != mrNo && result != mrCancel;
-    if (result == mrNo && !ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
   } else {
     operation_->Progress().SetCaption(QStringLiteral("Creating Local Directory: ") + name);
     goOn = QDir().mkdir(local);
-    if (!goOn) {
-      Failed(Relative(local), QStringLiteral("the local folder could not be made"));
-      // Back to the parent, so that the next names are looked for there.
-      if (!name.isEmpty() && !ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
-    }
+    if (!goOn) Failed(Relative(local), QStringLiteral("the local folder could not be made"));
     // A new folder keeps the answer given so far: "All" holds for the rest.
   }
   if (!goOn || Stopped()) return result;
   const int own = result;
+  inWalk_ << here.Real;
+  walked_.insert(here.Real, Relative(local));
 
   // A folder that could not be listed has nothing to fetch: an earlier
   // folder's names must not be taken for its own.
   const bool listed = ftp_->List();
   if (!listed) EntryFailed(Relative(local));
-  // A link may lead to a folder, to a file or nowhere: it is entered when it
-  // can be, else fetched as a file, and named among the failures when
-  // neither works, so that no listed entry is left out without a word.
+  // A link may lead to a folder, to a file or nowhere: it is entered when
+  // the walk can tell where it leads and may go there, else fetched as a
+  // file where the server will not enter it; every one not taken is named
+  // among the failures, so that no listed entry is left out without a word.
+  const QStringList folders = listed ? ftp_->DirNames() : QStringList();
   const QStringList links = listed ? ftp_->LinkNames() : QStringList();
-  const QStringList folders = listed ? ftp_->DirNames() + links : QStringList();
   QStringList files = listed ? ftp_->FileNames() : QStringList();
-  // What the listing says each file holds, before the subfolders' listings
-  // replace it: a download that ends short of it fails.
+  // What the listing says each file holds, and where each link points,
+  // before the subfolders' listings replace it: a download that ends short
+  // of a listed size fails.
   const QHash<QString, qint64> sizes = listed ? ftp_->ListedSizes() : QHash<QString, qint64>();
+  const QHash<QString, QString> targets = listed ? ftp_->ListedLinkTargets() : QHash<QString, QString>();
+  listedFolders_[here.Real] = QSet<QString>(folders.begin(), folders.end());
   auto aborted = [this] { return ftp_->LastError() == errCanceled; };
-  for (const QString& folder : folders) {
-    if (Stopped() || aborted()) break;
-    if (folder == QLatin1String(".") || folder == QLatin1String("..")) continue;
-    if (!IsPlainName(folder)) {
-      Failed(Relative(local) + u'/' + folder, QStringLiteral("not a plain folder name"));
-      continue;
-    }
-    // A server may list a folder inside itself without end.
-    if (depth + 1 > kMaxFolderDepth) {
-      Failed(Relative(JoinPath(local, folder)), QStringLiteral("deeper than %1 folder levels").arg(kMaxFolderDepth));
-      continue;
-    }
-    if (ftp_->ChangeDir(folder)) {
-      if (Stopped()) break;
-      result = DownloadDirectoryTree(folder, local, result, depth + 1);
-      if (result == mrCancel) break;
-    } else if (links.contains(folder) && ftp_->Connected()) {
-      files << folder;
-    } else {
-      EntryFailed(Relative(JoinPath(local, folder)));
+  // Folders of its own first, so that a link to one of them is known to
+  // lead where the walk has been.
+  for (const QStringList* names : {&folders, &links}) {
+    const bool isLink = names == &links;
+    for (const QString& folder : *names) {
+      if (Stopped() || aborted() || lost_ || result == mrCancel) break;
+      if (folder == QLatin1String(".") || folder == QLatin1String("..")) continue;
+      if (!IsPlainName(folder)) {
+        Failed(Relative(local) + u'/' + folder, QStringLiteral("not a plain folder name"));
+        continue;
+      }
+      // A server may list a folder inside itself without end.
+      if (depth + 1 > kMaxFolderDepth) {
+        Failed(Relative(JoinPath(local, folder)), QStringLiteral("deeper than %1 folder levels").arg(kMaxFolderDepth));
+        continue;
+      }
+      result = EnterFolder(folder, isLink, targets.value(folder), local, here, result, depth, files);
     }
   }
+  inWalk_.removeLast();
   // This folder's files follow its own answer, or "All" given below it.
   const int filesAnswer = result == mrAll ? mrAll : own;
-  if (!stop_ && result != mrCancel && filesAnswer != mrNo && !aborted()) {
+  if (!stop_ && !lost_ && result != mrCancel && filesAnswer != mrNo && !aborted()) {
     for (const QString& file : files) {
       if (Stopped() || aborted()) break;
       if (file == QLatin1String(".") || file == QLatin1String("..")) continue;
@@ -222,8 +243,92 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
       }
     }
   }
-  if (!name.isEmpty() && result != mrCancel && !ftp_->ChangeDir(QStringLiteral(".."))) ReportFtpError();
   return result;
+}
+
+int TWebSiteDownloader::EnterFolder(const QString& name, bool isLink, const QString& target, const QString& local,
+                                    const TRemoteFolder& here, int answer, int depth, QStringList& files) {
+  const QString path = Relative(JoinPath(local, name));
+  // Without a full path to come back by, the walk would go on in whatever
+  // folder the server put it.
+  if (here.At.isEmpty()) {
+    Failed(path, QStringLiteral("the server does not name its folders, so the download could not come back from "
+                                "this one; it was not entered"));
+    return answer;
+  }
+  if (!ftp_->ChangeDir(name)) {
+    // A link the server will not enter leads to a file, or nowhere: the
+    // fetch says which.
+    if (isLink && ftp_->Connected()) files << name;
+    else EntryFailed(path);
+    return answer;
+  }
+  int result = answer;
+  const std::optional<TRemoteFolder> there = FolderEntered(name, isLink, ftp_->FolderNamed(), target, here);
+  const QString refusal = there ? Refusal(there->Real, isLink)
+                                : QStringLiteral("the server does not tell where the link leads; it was not followed");
+  if (!refusal.isEmpty()) Failed(path, refusal);
+  else if (!Stopped()) result = DownloadDirectoryTree(name, local, result, *there, depth + 1);
+  // After a cancel the walk ends where it is.
+  if (result == mrCancel || ftp_->LastError() == errCanceled || !ftp_->Connected()) return result;
+  if (!ftp_->ChangeDir(here.At)) {
+    Failed(Relative(local), QStringLiteral("the server could not be brought back to this folder (") + here.At +
+                                QStringLiteral("): ") + ftp_->GetLastErrorString());
+    lost_ = true;
+    ReportFtpError();
+  }
+  return result;
+}
+
+std::optional<TWebSiteDownloader::TRemoteFolder> TWebSiteDownloader::FolderEntered(const QString& name, bool isLink,
+                                                                                   const QString& named,
+                                                                                   const QString& target,
+                                                                                   const TRemoteFolder& here) const {
+  const QString ownPath = RemoteChild(here.At, name);
+  // A folder of its own is where its path says, whatever the server names.
+  if (named.isEmpty()) {
+    if (isLink) return std::nullopt;
+    return TRemoteFolder{ownPath, RemoteChild(here.Real, name)};
+  }
+  const QString folder = CleanRemote(named);
+  // A server that names another folder than the path taken names the
+  // folder itself (the one a link leads to).
+  if (folder != ownPath) return TRemoteFolder{folder, folder};
+  if (!isLink) return TRemoteFolder{folder, RemoteChild(here.Real, name)};
+  // A link named by its own path tells nothing but what its listing shows.
+  const QString real = TargetFolder(here.Real, target);
+  if (real.isEmpty()) return std::nullopt;
+  return TRemoteFolder{folder, real};
+}
+
+QString TWebSiteDownloader::TargetFolder(const QString& from, const QString& target) const {
+  // A full path may be the server's own file system's, not the one it
+  // shows: it tells nothing.
+  if (target.isEmpty() || target.startsWith(u'/')) return {};
+  QString folder = from;
+  for (const QString& step : target.split(u'/', Qt::SkipEmptyParts)) {
+    if (step == QLatin1String(".")) continue;
+    if (step == QLatin1String("..")) {
+      folder = CleanRemote(folder + QStringLiteral("/.."));
+      continue;
+    }
+    // A step through a link could lead anywhere.
+    if (!listedFolders_.value(folder).contains(step)) return {};
+    folder = RemoteChild(folder, step);
+  }
+  return folder;
+}
+
+QString TWebSiteDownloader::Refusal(const QString& folder, bool isLink) const {
+  const QString within = folder == QLatin1String("/") ? folder : folder + u'/';
+  for (const QString& walking : inWalk_)
+    if (walking == folder || walking.startsWith(within))
+      return isLink ? QStringLiteral("the link leads back into the folders being downloaded; it was not followed")
+                    : QStringLiteral("the folder leads back into the folders being downloaded; it was not entered");
+  if (isLink && walked_.contains(folder))
+    return QStringLiteral("the link leads to the folder downloaded as ") + walked_.value(folder) +
+           QStringLiteral("; it was not followed");
+  return {};
 }
 
 }  // namespace tabrix

@@ -5,10 +5,13 @@
 // only when each is one plain path component, so a listing can never make
 // it write outside the base folder.
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tabrix {
 
@@ -39,9 +42,19 @@ class TWebSiteDownloader {
   std::function<void(TBrindleFTP*)> RegisterClient;
 
   TDownloadResult DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder, const QString& localFolder);
-  /// Downloads the current remote folder into localParent/name, then its
-  /// subfolders; answer is the answer so far (0, or a dialog result).
-  int DownloadDirectoryTree(const QString& name, const QString& localParent, int answer, int depth = 0);
+  /// A folder of the walk: the full path the client goes back to it by, as
+  /// the server named it, and which folder it is, for telling whether a
+  /// link leads somewhere the walk already is or was. They differ where the
+  /// server names a linked folder by the link's path.
+  struct TRemoteFolder {
+    QString At;
+    QString Real;
+  };
+  /// Downloads the current remote folder (`here`) into localParent/name,
+  /// then its subfolders; answer is the answer so far (0, or a dialog
+  /// result). The caller brings the server back to the folder it was in.
+  int DownloadDirectoryTree(const QString& name, const QString& localParent, int answer, const TRemoteFolder& here,
+                            int depth = 0);
   /// True when a listed name is one plain path component.
   static bool IsPlainName(const QString& name);
 
@@ -52,6 +65,24 @@ class TWebSiteDownloader {
   bool Stopped();
   QString Relative(const QString& path) const;
   void FtpInfo(int info, const QString& text);
+  /// Enters the listed folder or link `name` of `here` and downloads it
+  /// into local/name when it leads to a folder the walk may take, then
+  /// goes back to `here` by its full path. A link the server will not
+  /// enter is added to `files`, to be fetched as a file.
+  int EnterFolder(const QString& name, bool isLink, const QString& target, const QString& local,
+                  const TRemoteFolder& here, int answer, int depth, QStringList& files);
+  /// Which folder the client is in after entering `name` of `here`, from
+  /// what PWD named (`named`) or, for a link named by its own path, from
+  /// its listed target; nothing when that cannot be told.
+  std::optional<TRemoteFolder> FolderEntered(const QString& name, bool isLink, const QString& named,
+                                             const QString& target, const TRemoteFolder& here) const;
+  /// The folder a link's listed target leads to from the folder `from`,
+  /// where every step is known to be a folder of its own (no link); empty
+  /// when that cannot be told.
+  QString TargetFolder(const QString& from, const QString& target) const;
+  /// Why the walk may not enter `folder` (a link's, when `isLink`); empty
+  /// when it may.
+  QString Refusal(const QString& folder, bool isLink) const;
 
   bool& stop_;
   std::unique_ptr<TBrindleFTP> ftp_;
@@ -59,6 +90,16 @@ class TWebSiteDownloader {
   QString base_;
   TDownloadResult result_;
   bool cancelled_ = false;
+  // The server could not be brought back to a folder of the walk: names
+  // listed elsewhere must not be taken for the folder it is in, so the
+  // walk ends.
+  bool lost_ = false;
+  // The folders being walked, outermost first, and every one walked (with
+  // the local folder it went to), by which folder each is.
+  QStringList inWalk_;
+  QHash<QString, QString> walked_;
+  // The names each walked folder lists as folders of its own (not links).
+  QHash<QString, QSet<QString>> listedFolders_;
 };
 
 }  // namespace tabrix

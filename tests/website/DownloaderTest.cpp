@@ -3,15 +3,20 @@
 // and names from a hostile listing that must stay inside the base folder.
 #include "FtpTestSupport.h"
 #include "PyFtpd.h"
+#include "SiteHostSupport.h"
 #include "WebSiteTestSupport.h"
+#include "common/uScrambler.h"
 #include "document/uDocumentServices.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/uBrinFTP.h"
 #include "platform/Keyring.h"
+#include "platform/RegStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 #include "website/uDownloader.h"
 
 #include <QDirIterator>
+#include <QProcessEnvironment>
 #include <QProcess>
 #include <QTimer>
 #include <deque>
@@ -170,24 +175,127 @@ TEST_F(DownloaderTest, ALinkedLocalFolderIsNeverEnteredAndTheWalkStopsAt64Levels
   EXPECT_FALSE(QFileInfo::exists(level64 + QStringLiteral("/d")));
 }
 
-// Links the server lists are followed where they lead; one that leads
-// nowhere is named, so the download does not pass for complete.
-TEST_F(DownloaderTest, ListedLinksAreFetchedAndADanglingOneIsNamedAsFailed) {
-  const QString start = served_ + QStringLiteral("/start/");
-  ASSERT_TRUE(QFile::link(QStringLiteral("missing.html"), start + QStringLiteral("gone.html")));
-  ASSERT_TRUE(QFile::link(QStringLiteral("index.html"), start + QStringLiteral("alias.html")));
-  ASSERT_TRUE(QFile::link(QStringLiteral("b"), start + QStringLiteral("linked")));
-  ScopedMessageAnswer answer(mrOk);
-  const TDownloadResult result = Run();
-  EXPECT_EQ(Read(local_ + QStringLiteral("/alias.html")), "new index");
-  EXPECT_EQ(Read(local_ + QStringLiteral("/linked/y.txt")), "new y");
-  EXPECT_EQ(Read(local_ + QStringLiteral("/a/page.html")), "new page");
-  EXPECT_FALSE(QFileInfo::exists(local_ + QStringLiteral("/gone.html")));
-  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
-  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("gone.html: "))) << result.Failed[0].toStdString();
-  ASSERT_EQ(answer.Asked().size(), 1u);
-  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\ngone.html: ")))
-      << answer.Asked()[0].text.toStdString();
+// Links of every kind in the served tree: to a file, to nothing, to a
+// folder of the site, to the start folder itself, to an ancestor, above the
+// start, and to a folder outside the walk (holding files of the site's own
+// names) that links back into it.
+void ServeLinks(const QString& served) {
+  WriteFile(served + QStringLiteral("/other/index.html"), "other index");
+  WriteFile(served + QStringLiteral("/other/o.txt"), "other o");
+  const QString start = served + QStringLiteral("/start/");
+  const std::pair<const char*, QString> links[] = {
+      {"missing.html", start + QStringLiteral("gone.html")}, {"index.html", start + QStringLiteral("alias.html")},
+      {"b", start + QStringLiteral("linked")},               {".", start + QStringLiteral("same")},
+      {"..", start + QStringLiteral("a/up")},                {"../..", start + QStringLiteral("a/top")},
+      {"../other", start + QStringLiteral("ext")},           {"../start", served + QStringLiteral("/other/back")},
+  };
+  for (const auto& [target, link] : links) ASSERT_TRUE(QFile::link(QString::fromLatin1(target), link)) << target;
+}
+
+// The names before ": " of what failed, sorted.
+QStringList FailedNames(const QStringList& failed) {
+  QStringList names;
+  for (const QString& text : failed) names << text.left(text.indexOf(QStringLiteral(": ")));
+  names.sort();
+  return names;
+}
+
+// Whether the server's working folder follows links (it names and goes up
+// from where a link leads) or names each link's own path, every file saved
+// is what the server holds at that path below the start folder, the walk
+// ends, and every link not taken is named, so the download does not pass
+// for complete. A link is followed only where the walk can tell it leads to
+// a folder it has not been in: the outside folder, where the server names
+// where the link leads; never where the server names the link's own path
+// and its listed target leaves the folders walked.
+TEST_F(DownloaderTest, EveryFileSavedIsTheServersOwnAtItsPathAndEveryLinkNotTakenIsNamed) {
+  ServeLinks(served_);
+  struct Case {
+    bool followsLinks;
+    QStringList files;
+    QStringList notTaken;
+  };
+  const QStringList both = {QStringLiteral("a/top"), QStringLiteral("a/up"), QStringLiteral("gone.html"),
+                            QStringLiteral("linked"), QStringLiteral("same")};
+  const Case cases[] = {
+      {true, kAll + QStringList{QStringLiteral("alias.html"), QStringLiteral("ext/index.html"), QStringLiteral("ext/o.txt")},
+       both + QStringList{QStringLiteral("ext/back")}},
+      {false, kAll + QStringList{QStringLiteral("alias.html")}, both + QStringList{QStringLiteral("ext")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.followsLinks ? "the working folder follows links" : "the server names each link's own path");
+    const ScopedEnv follow("TABRIX_FTPD_FOLLOW_LINKS", QByteArray(c.followsLinks ? "1" : "0"));
+    ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
+    site_.Port = ftpd_.Port();
+    ASSERT_TRUE(QDir(local_).removeRecursively() && QDir().mkpath(local_));
+    ScopedMessageAnswer answer(mrOk);
+    const TDownloadResult result = Run();
+    QStringList expected = c.files;
+    expected.sort();
+    EXPECT_EQ(FilesBelow(local_), expected);
+    for (const QString& file : FilesBelow(local_))
+      EXPECT_EQ(Read(local_ + u'/' + file), Read(served_ + QStringLiteral("/start/") + file)) << file.toStdString();
+    QStringList notTaken = c.notTaken;
+    notTaken.sort();
+    EXPECT_EQ(FailedNames(result.Failed), notTaken) << result.Failed.join(u'\n').toStdString();
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\n")));
+    EXPECT_TRUE(answer.Asked()[0].text.contains(QStringLiteral("\nsame: "))) << answer.Asked()[0].text.toStdString();
+  }
+}
+
+// The site tool and the WebSite Wizard's download from a web server run the
+// same walk: neither reports a download with links not taken as complete.
+TEST_F(DownloaderTest, TheSiteToolAndTheWizardNameTheLinksNotTaken) {
+  ServeLinks(served_);
+  const ScopedEnv follow("TABRIX_FTPD_FOLLOW_LINKS", QByteArray("1"));
+  ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
+  site_.Port = ftpd_.Port();
+
+  // The tool reads the site's password scrambled in its file, with this
+  // settings store's phrase.
+  ResetScramblerKeyPhraseForTesting();
+  const QString scrambled = ScramblePassword(QStringLiteral("pa55"), QStringLiteral("ENC"));
+  ASSERT_TRUE(TRegStore::Instance().Flush());
+  const QString siteFile = TempPath(QStringLiteral("links.tis"));
+  WriteFile(siteFile, "[Internet Site]\nServer=127.0.0.1\nLogin=web\nPassword=" + scrambled.toUtf8() +
+                          "\nPort=" + QByteArray::number(ftpd_.Port()) + "\nTimeOut=10\nKeepAlive=0\n");
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), RegistryFile());
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("download"), siteFile, QStringLiteral("/start"), local_});
+  ASSERT_TRUE(ServeFor(60000, [&tool] { return tool.state() == QProcess::NotRunning; }));
+  ResetScramblerKeyPhraseForTesting();
+  const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+  for (const char* link : {"same", "a/up", "a/top", "linked", "ext/back"})
+    EXPECT_TRUE(out.contains(QStringLiteral("failed ") + QString::fromLatin1(link) + QStringLiteral(": ")))
+        << link << "\n" << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("fetched ext/o.txt"))) << out.toStdString();
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), "new index");
+
+  SiteHost host;
+  const QString base = TempPath(QStringLiteral("wizard"));
+  QDir().mkpath(base);
+  host.wizard = [&](TWebSiteWizardResult& result) {
+    result.StartKind = 2;
+    result.Site = site_;
+    result.RemoteFolder = QStringLiteral("/start");
+    result.BaseFolder = base;
+    result.WebSiteFile = base + QStringLiteral("/Site.tws");
+    TWebSiteFile(result.WebSiteFile).SetDocuments(base);
+    return true;
+  };
+  TTabrixProject project(&host, nullptr, QStringLiteral("A"));
+  ScopedMessageAnswer answer(mrYes);
+  project.NewWebSite();
+  ASSERT_EQ(answer.Asked().size(), 1u) << "no offer to open the new WebSite";
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\n")));
+  EXPECT_TRUE(answer.Asked()[0].text.contains(QStringLiteral("\nsame: "))) << answer.Asked()[0].text.toStdString();
+  EXPECT_FALSE(project.IsOpen());
+  EXPECT_EQ(Read(base + QStringLiteral("/ext/index.html")), "other index");
+  EXPECT_EQ(Read(base + QStringLiteral("/index.html")), "new index");
 }
 
 TEST(DownloaderNames, OnlyPlainNamesAreTaken) {
