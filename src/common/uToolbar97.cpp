@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace tabrix {
 
@@ -91,6 +92,8 @@ void TDock97::Insert(TToolbar97* bar) {
   if (LimitToOneRow) {
     bar->DockRow = 0;
     if (bar->DockPos < 0) bar->DockPos = RowEnd(0);
+  } else if (held_ > 0) {
+    if (bar->DockPos < 0) bar->DockPos = RowEnd(bar->DockRow);
   } else {
     PlaceInFreeSpot(bar);
   }
@@ -147,25 +150,30 @@ void TDock97::Remove(TToolbar97* bar) {
 }
 
 // Rows follow one another in the order of their numbers, each as thick as
-// its thickest shown toolbar; along a row a toolbar keeps its position
-// unless the one before it reaches further, which pushes it on.
+// its thickest shown toolbar; along a row, ArrangeRow.
 void TDock97::ArrangeToolbars() {
+  if (held_ > 0) return;
   if (LimitToOneRow)
     for (TToolbar97* bar : bars_) bar->DockRow = 0;
   std::map<int, QList<TToolbar97*>> rows;
-  for (TToolbar97* bar : Toolbars())
-    if (bar->Shown()) rows[bar->DockRow].append(bar);
+  for (TToolbar97* bar : Toolbars()) rows[bar->DockRow].append(bar);
   int across = 0;
   for (auto& [row, bars] : rows) {
-    int along = 0;
+    QList<TRowPlace> places;
     int thickness = 0;
-    for (TToolbar97* bar : bars) thickness = std::max(thickness, AlongAcross(bar, Vertical()).height());
-    for (TToolbar97* bar : bars) {
+    for (const TToolbar97* bar : bars) {
       const QSize size = AlongAcross(bar, Vertical());
-      bar->DockPos = std::max(bar->DockPos, along);
-      if (Vertical()) bar->setGeometry(across, bar->DockPos, thickness, size.width());
-      else bar->setGeometry(bar->DockPos, across, size.width(), thickness);
-      along = bar->DockPos + size.width();
+      places.append({bar->DockPos, size.width(), bar->Shown()});
+      if (bar->Shown()) thickness = std::max(thickness, size.height());
+    }
+    const QList<int> along = ArrangeRow(places);
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+      TToolbar97* bar = bars[i];
+      bar->DockPos = along[i];
+      if (!bar->Shown()) continue;
+      const int length = places[i].Length;
+      if (Vertical()) bar->setGeometry(across, bar->DockPos, thickness, length);
+      else bar->setGeometry(bar->DockPos, across, length, thickness);
     }
     across += thickness;
   }
@@ -174,6 +182,36 @@ void TDock97::ArrangeToolbars() {
   if (Vertical()) setFixedWidth(across);
   else setFixedHeight(across);
   emit Resized();
+}
+
+QList<int> ArrangeRow(const QList<TRowPlace>& row) {
+  QList<int> order(row.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return row[a].Pos < row[b].Pos; });
+  QList<int> along(row.size());
+  int end = 0;
+  for (const int i : order) {
+    if (!row[i].Shown) {
+      along[i] = row[i].Pos;
+      continue;
+    }
+    along[i] = std::max(row[i].Pos, end);
+    end = along[i] + row[i].Length;
+  }
+  return along;
+}
+
+TDockArrangeHold::TDockArrangeHold(const QList<TDock97*>& docks) {
+  for (TDock97* dock : docks)
+    if (dock && !docks_.contains(dock)) {
+      ++dock->held_;
+      docks_.append(dock);
+    }
+}
+
+TDockArrangeHold::~TDockArrangeHold() {
+  for (const QPointer<TDock97>& dock : docks_)
+    if (dock && --dock->held_ == 0) dock->ArrangeToolbars();
 }
 
 void TDock97::contextMenuEvent(QContextMenuEvent* event) {
@@ -485,6 +523,7 @@ void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath
 }
 
 void LoadToolbarPositions(const QList<TToolbar97*>& bars, const QList<TDock97*>& docks, const QString& keyPath) {
+  const TDockArrangeHold hold(docks);
   TRegIniFile ini(keyPath);
   for (TToolbar97* bar : bars) {
     const QString section = bar->objectName();

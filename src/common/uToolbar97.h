@@ -45,7 +45,8 @@ class TDock97 : public QWidget {
   QList<TToolbar97*> Toolbars() const;
   /// The number of rows that hold at least one toolbar.
   int RowCount() const;
-  /// Places the toolbars again after one changed its size, row or position.
+  /// Places the toolbars again after one changed its size, row or position
+  /// (once the hold ends, while a TDockArrangeHold holds the dock).
   void ArrangeToolbars();
 
  signals:
@@ -67,10 +68,42 @@ class TDock97 : public QWidget {
   // Settles the row and position of a toolbar coming in.
   void PlaceInFreeSpot(TToolbar97* bar);
 
+  friend class TDockArrangeHold;
   TDockPosition position_;
   QList<TToolbar97*> bars_;
   int thickness_ = 0;
+  int held_ = 0;
 };
+
+/// While one lives, the docks it holds arrange nothing, and a toolbar docking
+/// into one of them takes the row and position it asks for whatever covers
+/// it there; each dock arranges once as the last hold on it ends. A layout
+/// read back is so placed whole (every toolbar's dock, row, position and
+/// visibility) before any toolbar can push or move another: one that is
+/// hidden, or docked earlier, no longer decides where a shown one goes.
+class TDockArrangeHold {
+ public:
+  explicit TDockArrangeHold(const QList<TDock97*>& docks);
+  ~TDockArrangeHold();
+  TDockArrangeHold(const TDockArrangeHold&) = delete;
+  TDockArrangeHold& operator=(const TDockArrangeHold&) = delete;
+
+ private:
+  QList<QPointer<TDock97>> docks_;
+};
+
+/// A toolbar of one dock row as the row's arrangement sees it.
+struct TRowPlace {
+  int Pos = 0;     ///< the position it has or asks for along the row
+  int Length = 0;  ///< its length along the row
+  bool Shown = true;
+};
+/// Where each toolbar of a row goes along it, in the order given. A hidden
+/// toolbar keeps its position and takes no room. A shown one keeps its
+/// position (0 at the least) unless a shown one before it along the row
+/// reaches past it, which pushes it to that one's end; of two at one
+/// position the one given first comes first.
+QList<int> ArrangeRow(const QList<TRowPlace>& row);
 
 class TToolbar97 : public QFrame {
   Q_OBJECT
@@ -197,7 +230,8 @@ void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath
                           const std::function<bool(const TToolbar97*)>& shown = {});
 /// Places the toolbars as those sections say; a section whose "Rev" is not
 /// "2" is passed over, a missing one leaves its toolbar as it is. A dock
-/// name not among the docks leaves the toolbar where it is.
+/// name not among the docks leaves the toolbar where it is. The docks are
+/// held (TDockArrangeHold) until every toolbar is placed.
 void LoadToolbarPositions(const QList<TToolbar97*>& bars, const QList<TDock97*>& docks, const QString& keyPath);
 /// A text that is a number 0 or more; -1 for anything else.
 int PlacementNumber(const QString& text);

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -28,6 +29,9 @@ TSessionBusProbe Connect(GCancellable* cancel) {
                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
     if (GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address, flags, nullptr, cancel, &error)) {
       result.Answered = true;
+      GIOStream* stream = g_dbus_connection_get_stream(bus);
+      if (G_IS_SOCKET_CONNECTION(stream))
+        result.Peer = SocketPeer(g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream))));
       g_dbus_connection_close_sync(bus, nullptr, nullptr);
       g_object_unref(bus);
     }
@@ -87,17 +91,22 @@ std::vector<TBusSocket> SocketsOf(const QString& address) {
   return sockets;
 }
 
-bool LeadsTo(int fd, const std::vector<TBusSocket>& sockets) {
+// Whether the socket's other end is one the address names or the one seen
+// at the end of an earlier connection to the same bus.
+bool LeadsTo(int fd, const std::vector<TBusSocket>& sockets, const QByteArray& seen) {
+  const QByteArray got = SocketPeer(fd);
+  if (got.isEmpty()) return false;
+  if (got == seen) return true;
   sockaddr_storage peer{};
-  socklen_t size = sizeof peer;
-  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+  std::memcpy(&peer, got.constData(), size_t(got.size()));
+  const auto size = socklen_t(got.size());
   for (const TBusSocket& socket : sockets) {
     if (peer.ss_family == AF_UNIX && !socket.unixName.isEmpty()) {
       const auto& at = reinterpret_cast<const sockaddr_un&>(peer);
       const qsizetype length = qsizetype(size) - qsizetype(offsetof(sockaddr_un, sun_path));
       const QByteArray name = socket.abstract ? QByteArray(1, '\0') + socket.unixName : socket.unixName;
-      const QByteArray got(at.sun_path, qMax<qsizetype>(0, length));
-      if (got == name || (!socket.abstract && got == name + '\0')) return true;
+      const QByteArray path(at.sun_path, qMax<qsizetype>(0, length));
+      if (path == name || (!socket.abstract && path == name + '\0')) return true;
     } else if ((peer.ss_family == AF_INET || peer.ss_family == AF_INET6) && socket.port > 0) {
       const in_port_t port = peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(peer).sin_port
                                                        : reinterpret_cast<const sockaddr_in6&>(peer).sin6_port;
@@ -132,11 +141,18 @@ std::vector<quint64> OpenSockets() {
   return sockets;
 }
 
-int ShutBusSockets(const std::vector<quint64>& before, const QString& address) {
+QByteArray SocketPeer(int fd) {
+  sockaddr_storage peer{};
+  socklen_t size = sizeof peer;
+  if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return {};
+  return QByteArray(reinterpret_cast<const char*>(&peer), qMin<qsizetype>(size, sizeof peer));
+}
+
+int ShutBusSockets(const std::vector<quint64>& before, const QString& address, const QByteArray& peer) {
   const std::vector<TBusSocket> sockets = SocketsOf(address);
   int shut = 0;
   ForEachSocket([&](int fd, quint64 inode) {
-    if (std::binary_search(before.begin(), before.end(), inode) || !LeadsTo(fd, sockets)) return;
+    if (std::binary_search(before.begin(), before.end(), inode) || !LeadsTo(fd, sockets, peer)) return;
     if (::shutdown(fd, SHUT_RDWR) == 0) ++shut;
   });
   return shut;

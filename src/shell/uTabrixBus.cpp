@@ -54,22 +54,33 @@ void HideSilentBus() { qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); }
 
 // Qt's connection waits for the bus's greeting without a deadline and has
 // no way to be called off; while it waits, the one thread Qt serves every
-// bus connection of the process on waits with it. It is made on a thread of
-// its own, and past the deadline the socket it waits on is shut, which ends
-// the wait at once.
-QDBusConnection ConnectWithin(const QString& address, const QString& name, int deadlineMs, bool& late) {
+// bus connection of the process on waits with it, holding the lock every
+// other use of Qt's bus takes first. It is made on a thread of its own, and
+// past the deadline the socket it waits on is shut, which ends the wait at
+// once. The socket is known by its other end, as the probe's connection
+// found it (peer), or by the address.
+struct TBusAttempt {
+  // Past the deadline.
+  bool late = false;
+  // Late, and the wait did not end: Qt's thread, and its lock, are still
+  // held, so no call into Qt's bus may be made from this thread.
+  bool stuck = false;
+};
+QDBusConnection ConnectWithin(const TSessionBusProbe& probe, const QString& name, int deadlineMs, TBusAttempt& attempt) {
   const std::vector<quint64> before = OpenSockets();
-  const auto attempt = TBoundedCall<std::optional<QDBusConnection>>::Start(
-      [address, name] { return std::optional(QDBusConnection::connectToBus(address, name)); });
-  late = !attempt->Wait(deadlineMs);
-  if (late) {
-    ShutBusSockets(before, address);
+  const auto call = TBoundedCall<std::optional<QDBusConnection>>::Start(
+      [address = probe.Address, name] { return std::optional(QDBusConnection::connectToBus(address, name)); });
+  attempt.late = !call->Wait(deadlineMs);
+  if (attempt.late) {
+    ShutBusSockets(before, probe.Address, probe.Peer);
     // Ended at once; a moment more, in case the wait is elsewhere.
     constexpr int kAfterShutMs = 500;
-    if (!attempt->Wait(kAfterShutMs)) return QDBusConnection(name);
+    attempt.stuck = !call->Wait(kAfterShutMs);
+    // A connection with no name is no connection, and is made without Qt's lock.
+    if (attempt.stuck) return QDBusConnection(QString());
   }
-  const std::lock_guard<std::mutex> lock(attempt->mutex);
-  return *attempt->result;
+  const std::lock_guard<std::mutex> lock(call->mutex);
+  return *call->result;
 }
 
 }  // namespace
@@ -86,11 +97,12 @@ QDBusConnection OpenTabrixBus() {
     return QDBusConnection(name);
   }
   // It may answer the probe and fall silent after.
-  bool late = false;
-  QDBusConnection bus = ConnectWithin(probe.Address, name, kBusDeadlineMs, late);
-  if (late) {
+  TBusAttempt attempt;
+  QDBusConnection bus = ConnectWithin(probe, name, kBusDeadlineMs, attempt);
+  if (attempt.late) {
     TellNoBus(NoAnswerWithin());
     HideSilentBus();
+    if (attempt.stuck) return bus;
     QDBusConnection::disconnectFromBus(name);
     return QDBusConnection(name);
   }

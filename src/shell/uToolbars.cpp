@@ -417,7 +417,7 @@ void TMainToolbars::BuildUserToolbars(const QString& caption) {
     // Docked last, so that a tab made for it takes its caption and buttons.
     const QString& dockedTo = placement.DockedTo;
     TDock97* dock = nullptr;
-    for (TDock97* candidate : {frame_.d97Top, frame_.tabToolbar->dockToolbar, frame_.d97Left, frame_.d97Right})
+    for (TDock97* candidate : Docks())
       if (candidate->objectName() == dockedTo) {
         dock = candidate;
         break;
@@ -563,6 +563,10 @@ void TMainToolbars::CreateToolbars() {
     ResetTabs();
     return;
   }
+  // Every toolbar is built, placed, shown or hidden and made a tab or not
+  // before any dock arranges: the layout comes back as saved, with no
+  // toolbar pushed by one that is hidden or that happened to dock first.
+  const TDockArrangeHold hold(Docks());
   BuildUserToolbars();
   ToolbarColors->PopupMenu = popToolbar_;
   ToolbarPartners->PopupMenu = popToolbar_;

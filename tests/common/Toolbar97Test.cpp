@@ -300,4 +300,26 @@ TEST_F(Toolbar97Test, RecordsOfAnotherRevisionOrPositionAreNotTaken) {
   EXPECT_GE(garbled->DockPos, anywhere->DockPos);
 }
 
+// Along a dock row: a hidden toolbar takes no room and moves nothing; a
+// shown one keeps its position unless a shown one before it along the row
+// truly overlaps it.
+TEST(ToolbarRowRule, AShownToolbarMovesOnlyForAShownOneReachingOverIt) {
+  constexpr bool kShown = true, kHidden = false;
+  const struct {
+    const char* name;
+    QList<TRowPlace> row;
+    QList<int> want;
+  } cases[] = {
+      {"a long hidden one before a shown one", {{20, 423, kHidden}, {30, 100, kShown}}, {20, 30}},
+      {"a hidden one between two shown ones", {{0, 100, kShown}, {90, 500, kHidden}, {150, 10, kShown}}, {0, 90, 150}},
+      {"a shown one reaching over the next", {{0, 100, kShown}, {50, 100, kShown}}, {0, 100}},
+      {"the one before along the row, though given after", {{30, 100, kShown}, {20, 100, kShown}}, {120, 20}},
+      {"ends meeting are no overlap", {{0, 100, kShown}, {100, 50, kShown}}, {0, 100}},
+      {"pushed on and on", {{0, 100, kShown}, {50, 100, kShown}, {180, 50, kShown}}, {0, 100, 200}},
+      {"one position: the one given first comes first", {{10, 30, kShown}, {10, 40, kShown}}, {10, 40}},
+      {"a shown one before the row's start comes to it, a hidden one stays", {{-5, 10, kShown}, {-7, 10, kHidden}}, {0, -7}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArrangeRow(c.row), c.want) << c.name;
+}
+
 }  // namespace

@@ -43,11 +43,16 @@ void Listen(TMuteBus& bus, const sockaddr* at, socklen_t size, int family) {
   ASSERT_EQ(::listen(bus.fd, 8), 0);
 }
 
-// A client connected to the listening socket of bus.
-int Connect(const TMuteBus& bus) {
+// A client connected to the listening socket of bus, or through the path
+// of a link to it.
+int Connect(const TMuteBus& bus, const QByteArray& through = {}) {
   sockaddr_storage at{};
   socklen_t size = sizeof at;
-  if (::getsockname(bus.fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) return -1;
+  if (!through.isEmpty()) {
+    reinterpret_cast<sockaddr_un&>(at) = UnixAddress(through, false, size);
+  } else if (::getsockname(bus.fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    return -1;
+  }
   const int fd = ::socket(at.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), size) != 0) {
     ::close(fd);
@@ -67,14 +72,18 @@ bool Shut(int fd) {
 // Of the sockets leading to the bus, only those opened since the look
 // before are shut; sockets to anywhere else stay. Each kind of address a
 // session bus is found at: a path (escaped as bus addresses escape it), an
-// abstract name, a TCP port.
+// abstract name, a TCP port, and a path that is a link to the bus's socket,
+// where the socket's other end bears the name the link leads to, known
+// from an earlier connection to the same bus as the probe's is.
 TEST(BusSocketsTest, OnlySocketsOpenedSinceToTheBusAreShut) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray path = QFile::encodeName(dir.path() + QStringLiteral("/a bus"));
+  const QByteArray link = QFile::encodeName(dir.path() + QStringLiteral("/link to a bus"));
   const QByteArray abstract = "tabrix-test-bus-" + QByteArray::number(::getpid());
-  for (const char* kind : {"path", "abstract", "tcp"}) {
+  for (const char* kind : {"path", "abstract", "tcp", "link"}) {
     SCOPED_TRACE(kind);
+    const bool linked = QByteArray(kind) == "link";
     TMuteBus bus, elsewhere;
     if (QByteArray(kind) == "tcp") {
       sockaddr_in at{};
@@ -89,23 +98,31 @@ TEST(BusSocketsTest, OnlySocketsOpenedSinceToTheBusAreShut) {
       socklen_t size = 0;
       const sockaddr_un at = UnixAddress(isAbstract ? abstract : path, isAbstract, size);
       Listen(bus, reinterpret_cast<const sockaddr*>(&at), size, AF_UNIX);
+      if (linked) ASSERT_EQ(::symlink(path.constData(), link.constData()), 0);
+      const QByteArray named = isAbstract ? abstract : linked ? link : path;
       bus.address = QStringLiteral("unix:%1=%2,guid=0123456789abcdef0123456789abcdef")
-                        .arg(QLatin1String(kind),
-                             QString::fromLatin1((isAbstract ? abstract : path).toPercentEncoding("/-_.")));
+                        .arg(QLatin1String(isAbstract ? "abstract" : "path"),
+                             QString::fromLatin1(named.toPercentEncoding("/-_.")));
     }
     socklen_t size = 0;
     const sockaddr_un other = UnixAddress(abstract + "-elsewhere", true, size);
     Listen(elsewhere, reinterpret_cast<const sockaddr*>(&other), size, AF_UNIX);
 
-    const int older = Connect(bus);
+    const QByteArray through = linked ? link : QByteArray();
+    const int older = Connect(bus, through);
+    const QByteArray seen = linked ? SocketPeer(older) : QByteArray();
     const std::vector<quint64> before = OpenSockets();
-    const int attempt = Connect(bus), unrelated = Connect(elsewhere);
+    const int attempt = Connect(bus, through), unrelated = Connect(elsewhere);
     ASSERT_TRUE(older >= 0 && attempt >= 0 && unrelated >= 0);
-    EXPECT_EQ(ShutBusSockets(before, bus.address), 1) << bus.address.toStdString();
+    // Through the link the address's name is not the socket's: alone, it
+    // finds nothing, and nothing is shut on a guess.
+    if (linked) EXPECT_EQ(ShutBusSockets(before, bus.address), 0);
+    EXPECT_EQ(ShutBusSockets(before, bus.address, seen), 1) << bus.address.toStdString();
     EXPECT_TRUE(Shut(attempt));
     EXPECT_FALSE(Shut(older));
     EXPECT_FALSE(Shut(unrelated));
     for (int fd : {older, attempt, unrelated}) ::close(fd);
-    if (QByteArray(kind) == "path") ::unlink(path.constData());
+    if (QByteArray(kind) == "path" || linked) ::unlink(path.constData());
+    if (linked) ::unlink(link.constData());
   }
 }

@@ -120,7 +120,6 @@ TFallingSilentBus::~TFallingSilentBus() {
 
 void TFallingSilentBus::Run() {
   std::vector<std::unique_ptr<TLink>> links;
-  int connections = 0;
   for (;;) {
     std::vector<pollfd> watched{{stop_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
     // Each link's client (unless it is never answered) and its bus.
@@ -134,7 +133,8 @@ void TFallingSilentBus::Run() {
     if (watched[1].revents & POLLIN) {
       auto link = std::make_unique<TLink>();
       link->client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      const bool answered = silence_ == TSilence::NextConnection ? ++connections == 1 : !silent_;
+      if (link->client >= 0) ++connections_;
+      const bool answered = silence_ == TSilence::NextConnection ? connections_ == 1 : !silent_;
       if (link->client >= 0 && answered) link->bus = UnixSocket(busPath_, false);
       if (answered && link->bus < 0) link.reset();
       if (link && link->client >= 0) links.push_back(std::move(link));

@@ -36,6 +36,8 @@ class TFallingSilentBus {
   QString Address() const { return QStringLiteral("unix:path=") + path_; }
   /// From now on nothing a client sends reaches the bus (WhenTold).
   void FallSilent() { silent_ = true; }
+  /// How many connections it has taken so far.
+  int Connections() const { return connections_; }
 
  private:
   void Run();
@@ -43,6 +45,7 @@ class TFallingSilentBus {
   QString path_, busPath_;
   TSilence silence_;
   std::atomic<bool> silent_{false};
+  std::atomic<int> connections_{0};
   int listen_ = -1;
   int stop_[2] = {-1, -1};
   std::thread relay_;

@@ -170,4 +170,43 @@ TEST_F(SharedToolbarsTest, ToolbarsTwoCopiesTakeOutOfTheTabsKeepTheirPlaces) {
   }
 }
 
+// Whether a toolbar is shown (1) or not (0) in a Toolbars listing.
+std::string ShownIn(const QStringList& listing, const QString& toolbar) {
+  for (const QString& line : listing) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() >= 7 && fields[0] == toolbar) return fields[5].toStdString();
+  }
+  return "(not listed)";
+}
+
+// A hidden toolbar (a tab not shown, taken out of the strip) and a shown one
+// docked onto one row of a dock, the hidden one first and reaching over the
+// shown one's place, come back where they were, start after start: the
+// hidden one pushes nothing, on every dock.
+TEST_F(SharedToolbarsTest, AHiddenAndAShownToolbarOnOneRowComeBackWhereTheyWere) {
+  for (const char* dock : {"d97Top", "d97Bottom", "d97Left", "d97Right"}) {
+    SCOPED_TRACE(dock);
+    const QString name = QString::fromLatin1(dock);
+    ASSERT_NO_FATAL_FAILURE(UseFolder(name));
+    RunAlone({});  // the first start writes the default toolbars
+    const QString hidden = QStringLiteral("Toolbar5"), shown = QStringLiteral("Toolbar1");
+    QStringList listing = RunAlone({QStringLiteral("Dock Toolbar5 %1 3 20").arg(name),
+                                    QStringLiteral("Dock Toolbar1 %1 3 30").arg(name), QStringLiteral("Toolbars")});
+    const std::string hiddenPlace = name.toStdString() + " 3 20 -1", shownPlace = name.toStdString() + " 3 30 -1";
+    ASSERT_EQ(Place(listing, hidden), hiddenPlace);
+    ASSERT_EQ(ShownIn(listing, hidden), "0");
+    ASSERT_EQ(Place(listing, shown), shownPlace);
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE(start);
+      listing = RunAlone({QStringLiteral("Toolbars")});
+      EXPECT_EQ(Place(listing, shown), shownPlace);
+      EXPECT_EQ(ShownIn(listing, shown), "1");
+      EXPECT_EQ(Place(listing, hidden), hiddenPlace);
+      EXPECT_EQ(ShownIn(listing, hidden), "0");
+      EXPECT_EQ(Stored(shown, QStringLiteral("DockPos")), "30");
+      EXPECT_EQ(Stored(hidden, QStringLiteral("DockPos")), "20");
+    }
+  }
+}
+
 }  // namespace
