@@ -11,7 +11,8 @@
 //    attribute no edit names (but for a stray "=", which belongs to none)
 //    byte for byte and in their order, white space between them aside,
 //  - every edited attribute as the dialog left it: present or not, and one
-//    with a value read back with that value.
+//    with a value read back with that value. A name whose last edit removes
+//    it is absent, every copy of it, whatever the dialog's text still holds.
 // The tags are read here by a reader of this target's own, so that a fault
 // of the program's reader cannot hide one of the merge.
 #include "common/uTagAttributes.h"
@@ -177,7 +178,7 @@ bool RebuiltTags(const TReadTag& page, const std::vector<TEditStep>& steps, QStr
 // The page after the merge of untouched and edited, judged as above; the
 // edited attributes as dialog, a tag as the dialog wrote it, holds them.
 void Judge(const QString& page, const TTagSpan& span, const QString& untouched, const QString& edited, const QString& dialog,
-           const QStringList& names) {
+           const QStringList& names, const QStringList& removed) {
   const QString merged = MergeTagEdit(page, untouched, edited);
   // Outside the tag, byte for byte.
   const TTagSpan out = FindFirstTag(merged);
@@ -192,7 +193,7 @@ void Judge(const QString& page, const TTagSpan& span, const QString& untouched, 
   if (Untouched(after, names) != Untouched(before, names)) Fault();
   for (const QString& name : names) {
     const TToken* got = First(after, name);
-    const TToken* want = First(wanted, name);
+    const TToken* want = removed.contains(name, Qt::CaseInsensitive) ? nullptr : First(wanted, name);
     if (!got != !want) Fault();
     if (got && want->hasValue && MarkupValuePlain(got->value) != MarkupValuePlain(want->value)) Fault();
     if (got && !want->hasValue && !got->value.isEmpty()) Fault();
@@ -223,6 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QStringList names;
   for (const TEditStep& step : steps)
     if (!names.contains(step.name, Qt::CaseInsensitive)) names << step.name;
+  // The names the last edit of which takes them out.
+  QStringList removed;
+  for (const TEditStep& step : steps) {
+    removed.removeAll(step.name.toLower());
+    if (step.remove) removed << step.name.toLower();
+  }
 
   // The page's own text as the dialog's, edited in place.
   QString edited = page;
@@ -236,11 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const TTagSpan editedSpan = FindFirstTag(edited);
-  Judge(page, span, page, edited, edited.mid(editedSpan.start, editedSpan.length()), names);
+  Judge(page, span, page, edited, edited.mid(editedSpan.start, editedSpan.length()), names, removed);
 
   // A tag the dialog rebuilt.
   QString untouched, rebuilt;
   if (RebuiltTags(ReadTag(page.mid(span.start, span.length())), steps, untouched, rebuilt))
-    Judge(page, span, untouched, rebuilt, rebuilt, names);
+    Judge(page, span, untouched, rebuilt, rebuilt, names, removed);
   return 0;
 }

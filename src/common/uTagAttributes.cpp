@@ -293,13 +293,19 @@ void SetWholeTagAttribute(QString& text, const QString& name, const QString& val
 
 void RemoveWholeTagAttribute(QString& text, const QString& name) {
   const TParsedTag tag = ParseFirstTag(text);
-  const TAttribute* a = FindAttribute(text, tag, name);
-  if (!a) return;
+  // Every copy goes: one left behind would give its value to the field the
+  // user cleared.
   std::vector<TFate> fates(tag.attributes.size(), TFate::Keep);
-  const size_t i = static_cast<size_t>(a - tag.attributes.data());
-  fates[i] = TFate::Remove;
-  const TTagEdit cut = CutEdit(text, tag, fates, i);
-  text.remove(cut.start, cut.end - cut.start);
+  for (size_t i = 0; i < tag.attributes.size(); ++i) {
+    const TAttribute& a = tag.attributes[i];
+    if (QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0)
+      fates[i] = TFate::Remove;
+  }
+  std::vector<TTagEdit> cuts;
+  for (size_t i = 0; i < fates.size(); ++i)
+    if (fates[i] == TFate::Remove) cuts.push_back(CutEdit(text, tag, fates, i));
+  // From the last, so that the earlier places stand.
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) text.remove(cut->start, cut->end - cut->start);
 }
 
 namespace {

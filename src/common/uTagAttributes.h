@@ -50,8 +50,9 @@ bool HasWholeTagAttribute(const QString& text, const QString& name);
 /// a tag is left alone.
 void SetWholeTagAttribute(QString& text, const QString& name, const QString& value);
 /// Takes the attribute, its value and the blank before it out of the first
-/// tag of text. A stray "=" after it that a bare name before it would then
-/// take as its own ("a b=1 =c" reading "a=c") goes too.
+/// tag of text, every copy of a name the tag repeats. A stray "=" after it
+/// that a bare name before it would then take as its own ("a b=1 =c"
+/// reading "a=c") goes too.
 void RemoveWholeTagAttribute(QString& text, const QString& name);
 
 /// Text the user typed, made fit to stand inside a double-quoted attribute

@@ -1,10 +1,17 @@
 #include "common/uWizardDefault.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace tabrix {
@@ -20,14 +27,55 @@ bool IsEnter(const QKeyEvent* key) {
          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// A control a value is typed or chosen in by keys: a line, a text, a
+// drop-down or a spin box. The line of a drop-down or a spin box stands for
+// its box.
+QWidget* BoxOf(QWidget* widget) {
+  if (QWidget* parent = widget->parentWidget();
+      parent && (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)))
+    widget = parent;
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->isReadOnly() ? nullptr : line;
+  if (auto* text = qobject_cast<QTextEdit*>(widget)) return text->isReadOnly() ? nullptr : text;
+  if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) return text->isReadOnly() ? nullptr : text;
+  if (qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)) return widget;
+  return nullptr;
+}
+
+// The first box of a wizard's page in the order Tab takes that can have the
+// caret now; none on a page of text and choices.
+QWidget* FirstBox(QWidget* page) {
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w)) continue;
+    QWidget* box = BoxOf(w);
+    if (box && box->isVisibleTo(page) && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+      return box;
+  }
+  return nullptr;
+}
+
+// The stacks of a wizard's pages: those no other stack holds (a page's own
+// stack of panels is part of that page), a tab widget's aside.
+QList<QStackedWidget*> PageStacks(QDialog* wizard) {
+  QList<QStackedWidget*> stacks;
+  for (QStackedWidget* stack : wizard->findChildren<QStackedWidget*>()) {
+    bool inner = qobject_cast<QTabWidget*>(stack->parentWidget()) != nullptr;
+    for (QWidget* w = stack->parentWidget(); w && w != wizard && !inner; w = w->parentWidget())
+      inner = qobject_cast<QStackedWidget*>(w) != nullptr;
+    if (!inner) stacks << stack;
+  }
+  return stacks;
+}
+
 // Watches Next and Finish and moves the default frame between them; gives
-// Enter to the button that has the focus.
+// Enter to the button that has the focus. Of a wizard, each page that shows
+// gives its first box the caret, so that what is typed at once goes in.
 class TWizardDefaultKeeper final : public QObject {
  public:
-  TWizardDefaultKeeper(QDialog* wizard, QPushButton* next, QPushButton* finish)
-      : QObject(wizard), wizard_(wizard), next_(next), finish_(finish) {
+  TWizardDefaultKeeper(QDialog* wizard, QPushButton* next, QPushButton* finish, bool pages)
+      : QObject(wizard), wizard_(wizard), next_(next), finish_(finish), pages_(pages) {
     wizard->installEventFilter(this);
     TakeButtons();
+    TakePages();
     Update();
   }
 
@@ -58,10 +106,14 @@ class TWizardDefaultKeeper final : public QObject {
         if (watched == wizard_ && event->type() == QEvent::Show) {
           handOver_ = false;
           TakeButtons();
+          TakePages();
           Update();
           // With Enter on the focused button, a wizard must not open with
           // the focus on Help or Cancel: unless the wizard chose a control,
-          // the default has it.
+          // the first page's first box has it, else the default.
+          if (!wizard_->focusWidget())
+            for (QStackedWidget* stack : stacks_)
+              if (stack && stack->currentWidget()) CaretToFirstBox(stack->currentWidget());
           if (QPushButton* chosen = WizardDefaultButton(wizard_, next_, finish_); chosen && !wizard_->focusWidget())
             chosen->setFocus(Qt::OtherFocusReason);
         } else if (pair) {
@@ -85,6 +137,30 @@ class TWizardDefaultKeeper final : public QObject {
     }
   }
 
+  // Each page the wizard turns to gives its first box the caret; the
+  // wizard's own choice of control, made once the page is there, still
+  // stands.
+  void TakePages() {
+    if (!pages_) return;
+    for (QStackedWidget* stack : PageStacks(wizard_)) {
+      if (stacks_.contains(stack)) continue;
+      stacks_ << stack;
+      connect(stack, &QStackedWidget::currentChanged, this, [this, stack = QPointer<QStackedWidget>(stack)] {
+        if (stack && stack->currentWidget()) CaretToFirstBox(stack->currentWidget());
+      });
+    }
+  }
+
+  void CaretToFirstBox(QWidget* page) {
+    QWidget* box = FirstBox(page);
+    if (!box) return;
+    // The box has it now, not the default Next or Finish hand it on to.
+    handOver_ = false;
+    // As Tab gives it: the box's text is selected, so what is typed
+    // replaces it.
+    box->setFocus(Qt::TabFocusReason);
+  }
+
   void Update() {
     QPushButton* chosen = WizardDefaultButton(wizard_, next_, finish_);
     for (QPushButton* button : {next_.data(), finish_.data()})
@@ -97,6 +173,9 @@ class TWizardDefaultKeeper final : public QObject {
 
   QDialog* wizard_;
   QPointer<QPushButton> next_, finish_;
+  // A wizard's pages give their first boxes the caret.
+  bool pages_;
+  QList<QPointer<QStackedWidget>> stacks_;
   // Next or Finish lost the focus by going away; the default that follows
   // takes it.
   bool handOver_ = false;
@@ -112,7 +191,12 @@ QPushButton* WizardDefaultButton(QDialog* wizard, QPushButton* next, QPushButton
 
 void KeepWizardDefault(QDialog* wizard, QPushButton* next, QPushButton* finish) {
   if (!wizard) return;
-  new TWizardDefaultKeeper(wizard, next, finish);
+  new TWizardDefaultKeeper(wizard, next, finish, true);
+}
+
+void EnterPressesTheFocusedButton(QDialog* dialog) {
+  if (!dialog) return;
+  new TWizardDefaultKeeper(dialog, nullptr, nullptr, false);
 }
 
 }  // namespace tabrix

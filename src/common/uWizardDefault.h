@@ -4,7 +4,9 @@
 // when it has the focus (Cancel on the last page). Enter presses the button
 // that has the focus, as Space does, else the default one; when Next or
 // Finish loses the focus by being hidden or disabled, the focus goes to the
-// default that takes its place, never to Cancel.
+// default that takes its place, never to Cancel. Each page of the wizard
+// gives its first box the caret when it shows, so that what is typed at
+// once goes in; a control the wizard chooses for a page still stands.
 
 class QDialog;
 class QPushButton;
@@ -16,6 +18,10 @@ namespace tabrix {
 /// disabled. finish may be null for a wizard whose Next closes it on the
 /// last page.
 void KeepWizardDefault(QDialog* wizard, QPushButton* next, QPushButton* finish);
+
+/// A dialog with no default button: Enter on the button that has the focus
+/// presses it, as Space does; elsewhere it presses nothing.
+void EnterPressesTheFocusedButton(QDialog* dialog);
 
 /// The button the wizard's default should be now: Next when the user can
 /// press it, else Finish when the user can, else none.

@@ -1,6 +1,7 @@
 #include "document/fSpellDlg.h"
 
 #include "common/uHelpContext.h"
+#include "common/uWizardDefault.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -55,6 +56,9 @@ TfrmSpell::TfrmSpell(TSpellEngine& engine, ISpellTarget& target, QWidget* parent
   buttons->addStretch();
   grid->addLayout(buttons, 0, 2, 3, 1);
   butSuggest->setEnabled(false);
+  // No button is the default, yet Enter on the one that has the focus
+  // presses it.
+  EnterPressesTheFocusedButton(this);
 
   SetControlHelpContext(txtWord, 613);
   SetControlHelpContext(txtChange, 614);
@@ -136,8 +140,9 @@ void TfrmSpell::ShowState() {
     const QSignalBlocker quiet(txtChange);
     txtChange->setText(check_.ChangeTo);
   }
-  if (lstSuggestions->count() != check_.Suggestions.size() ||
-      (lstSuggestions->count() > 0 && lstSuggestions->item(0)->text() != check_.Suggestions.first())) {
+  // Refilled whenever its entries differ: a row chosen stands for the word
+  // Change writes.
+  if (ShownSuggestions() != check_.Suggestions) {
     const QSignalBlocker quiet(lstSuggestions);
     lstSuggestions->clear();
     lstSuggestions->addItems(check_.Suggestions);
@@ -148,6 +153,12 @@ void TfrmSpell::ShowState() {
   }
   butChange->setEnabled(check_.ChangeEnabled);
   butSuggest->setEnabled(check_.SuggestEnabled);
+}
+
+QStringList TfrmSpell::ShownSuggestions() const {
+  QStringList shown;
+  for (int row = 0; row < lstSuggestions->count(); ++row) shown << lstSuggestions->item(row)->text();
+  return shown;
 }
 
 }  // namespace tabrix

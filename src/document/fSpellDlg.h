@@ -41,6 +41,8 @@ class TfrmSpell : public QDialog {
   QPushButton* butCancel;
   QPushButton* butHelp;
   QTimer* Timer1;
+  /// The suggestions the list shows, in its order.
+  QStringList ShownSuggestions() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 
 #ifdef TABRIX_WEBENGINE
 #include "common/WebSiteQuery.h"
+#include "mainie/uRenderFocus.h"
 #include "platform/RegularFile.h"
 
 #include <QAction>
@@ -269,6 +270,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
     view_ = new QWebEngineView;
     view_->installEventFilter(this);
+    handOver_ = new TRenderFocusHandOver(view_);
     MakePage();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
       if (events_ && Inside(now) && !Inside(old)) events_->Enter();
@@ -337,10 +339,9 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     loading_ = false;
     loaded_ = false;
     // The fresh page's render widget takes the focus the hung one held.
-    if (Inside(view_->window()->focusWidget())) handOver_ = true;
+    if (handOver_) handOver_->ExpectReplacement();
     MakePage();
     delete stuck.data();
-    QTimer::singleShot(0, this, [this] { HandFocusOver(); });
   }
   bool Painted() const override { return painted_; }
 
@@ -349,23 +350,8 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     // The engine paints into a child of the view; its first paint after a
     // load is what the user sees.
     if (event->type() == QEvent::ChildAdded && watched == view_) {
-      // Each render widget the engine makes arrives as a child of the view;
-      // it becomes the view's focus proxy only once it is in place.
+      // Each render widget the engine makes arrives as a child of the view.
       static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-      QTimer::singleShot(0, this, [this] { HandFocusOver(); });
-    } else if (event->type() == QEvent::Hide && watched != view_) {
-      // The engine puts a render widget away when it makes a new one (a
-      // page of another origin, a page put in the place of a hung one),
-      // and takes it down later. Holding the focus, it passes it on to the
-      // next widget itself; holding only the focus its window gives back
-      // when a dialog closes (Save As), it would take that along, and the
-      // window would come back with no focused widget.
-      auto* widget = static_cast<QWidget*>(watched);
-      if (view_ && !widget->isVisibleTo(view_) && !Holds(widget, QApplication::focusWidget()) &&
-          Holds(widget, widget->window()->focusWidget())) {
-        handOver_ = true;
-        QTimer::singleShot(0, this, [this] { HandFocusOver(); });
-      }
     } else if (event->type() == QEvent::Paint && watched != view_ && !loading_ && loaded_) {
       painted_ = true;
     }
@@ -373,20 +359,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   }
 
  private:
-  bool Inside(QWidget* widget) const { return Holds(view_, widget); }
-  static bool Holds(QWidget* outer, QWidget* widget) {
-    return outer && widget && (widget == outer || outer->isAncestorOf(widget));
-  }
-
-  // Gives the focus the render widget put away had to the one shown in its
-  // place, once that is there (its arrival asks again).
-  void HandFocusOver() {
-    QWidget* proxy = view_ ? view_->focusProxy() : nullptr;
-    if (!handOver_ || !proxy || !proxy->isVisibleTo(view_)) return;
-    handOver_ = false;
-    // Already there when the engine's widget passed it on itself.
-    if (!Holds(proxy, view_->window()->focusWidget())) proxy->setFocus(Qt::OtherFocusReason);
-  }
+  bool Inside(QWidget* widget) const { return view_ && widget && (widget == view_ || view_->isAncestorOf(widget)); }
 
   // How long a loaded page has to answer before it counts as hung.
   static constexpr int kProbeMs = 2000;
@@ -427,7 +400,10 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     auto* page = new TPreviewPage(profile_, this, &events_, filter_);
     page_ = page;
     view_->setPage(page);
-    if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
+    if (QWidget* proxy = view_->focusProxy()) {
+      proxy->installEventFilter(this);
+      if (handOver_) handOver_->Watch(proxy);
+    }
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
       loading_ = true;
       loaded_ = false;
@@ -497,8 +473,8 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   bool loading_ = false;
   bool loaded_ = false;
   bool painted_ = false;
-  // The render widget that had the focus was put away: its successor takes it.
-  bool handOver_ = false;
+  // The focus a render widget put away held goes to its successor.
+  QPointer<TRenderFocusHandOver> handOver_;
 };
 
 }  // namespace

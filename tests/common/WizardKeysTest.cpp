@@ -1,14 +1,22 @@
 // A wizard's Enter key: it presses the button that has the focus, else the
 // default (Next, then Finish); the focus that Next loses by going away on
-// the last page goes to Finish, never on to Cancel.
+// the last page goes to Finish, never on to Cancel. Each page gives its
+// first box the caret when it shows. A dialog with no default presses the
+// focused button on Enter and nothing else.
 
 #include "common/uWizardDefault.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -107,6 +115,144 @@ TEST(WizardKeys, TheFocusNextLosesOnTheLastPageGoesToFinish) {
     form.Enter();
     EXPECT_EQ(form.pressed, "finish");
   }
+}
+
+// A wizard of four pages: text alone; a tick, a box not enabled and a box
+// hidden before a drop-down whose line takes typing; a read-only text
+// before a box, beside a panel stack of its own; a box, though the wizard
+// puts the caret in the one after it.
+struct TPagedWizard {
+  QDialog dialog;
+  QStackedWidget* pages;
+  QComboBox* combo;
+  QLineEdit *pageTwoBox, *panelBox, *chosen;
+  QSpinBox* spin;
+  QPushButton *next, *finish;
+
+  explicit TPagedWizard(int firstPage) {
+    auto* layout = new QVBoxLayout(&dialog);
+    pages = new QStackedWidget(&dialog);
+    layout->addWidget(pages);
+    auto* intro = new QWidget;
+    (new QVBoxLayout(intro))->addWidget(new QLabel(QStringLiteral("Welcome"), intro));
+    pages->addWidget(intro);
+
+    auto* one = new QWidget;
+    auto* oneLayout = new QVBoxLayout(one);
+    oneLayout->addWidget(new QCheckBox(QStringLiteral("tick"), one));
+    auto* disabled = new QLineEdit(one);
+    disabled->setEnabled(false);
+    oneLayout->addWidget(disabled);
+    auto* hidden = new QLineEdit(one);
+    hidden->hide();
+    oneLayout->addWidget(hidden);
+    combo = new QComboBox(one);
+    combo->setEditable(true);
+    oneLayout->addWidget(combo);
+    pages->addWidget(one);
+
+    auto* two = new QWidget;
+    auto* twoLayout = new QVBoxLayout(two);
+    auto* note = new QPlainTextEdit(two);
+    note->setReadOnly(true);
+    twoLayout->addWidget(note);
+    pageTwoBox = new QLineEdit(two);
+    twoLayout->addWidget(pageTwoBox);
+    auto* panels = new QStackedWidget(two);
+    panels->addWidget(new QLabel(QStringLiteral("panel"), panels));
+    auto* panel = new QWidget(panels);
+    panelBox = new QLineEdit(panel);
+    panels->addWidget(panel);
+    twoLayout->addWidget(panels);
+    pages->addWidget(two);
+
+    auto* three = new QWidget;
+    auto* threeLayout = new QVBoxLayout(three);
+    spin = new QSpinBox(three);
+    threeLayout->addWidget(spin);
+    chosen = new QLineEdit(three);
+    threeLayout->addWidget(chosen);
+    pages->addWidget(three);
+
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    next = new QPushButton(QStringLiteral("next"), &dialog);
+    finish = new QPushButton(QStringLiteral("finish"), &dialog);
+    row->addWidget(next);
+    row->addWidget(finish);
+    finish->hide();
+    QObject::connect(next, &QPushButton::clicked, &dialog, [this, panels] {
+      pages->setCurrentIndex(pages->currentIndex() + 1);
+      // The panel stack inside a page turns on its own.
+      if (pages->currentIndex() == 2) panels->setCurrentIndex(1);
+      if (pages->currentIndex() == 3) chosen->setFocus(Qt::TabFocusReason);
+    });
+    pages->setCurrentIndex(firstPage);
+    KeepWizardDefault(&dialog, next, finish);
+    dialog.show();
+    dialog.activateWindow();
+  }
+};
+
+TEST(WizardKeys, EachPageGivesItsFirstBoxTheCaretWhenItShows) {
+  TPagedWizard wizard(0);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard.dialog));
+  EXPECT_EQ(QApplication::focusWidget(), wizard.next) << "a page of text leaves the focus on Next";
+  const struct {
+    const char* page;
+    QWidget* caret;
+  } turns[] = {
+      {"the drop-down after a tick, a box not enabled and a hidden one", wizard.combo},
+      {"the box after a read-only text", wizard.pageTwoBox},
+      {"the wizard's own choice", wizard.chosen},
+  };
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.page);
+    // Enter on whatever has the caret presses Next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(QApplication::focusWidget() == turn.caret || turn.caret->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->metaObject()->className();
+  }
+  // Typed at once, it goes in.
+  wizard.pages->setCurrentIndex(1);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pic.gif"));
+  EXPECT_EQ(wizard.combo->currentText(), QStringLiteral("pic.gif"));
+
+  // Opened on a page with a box, the caret is in it.
+  TPagedWizard opened(1);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opened.dialog));
+  EXPECT_TRUE(opened.combo->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == opened.combo);
+}
+
+// Without a default button, Enter presses the button with the focus and
+// nothing while a box has it.
+TEST(DialogKeys, EnterPressesTheFocusedButtonOfADialogWithoutADefault) {
+  QDialog dialog;
+  auto* row = new QHBoxLayout(&dialog);
+  auto* box = new QLineEdit(&dialog);
+  row->addWidget(box);
+  QString pressed;
+  QPushButton* buttons[2];
+  for (int i = 0; i < 2; ++i) {
+    buttons[i] = new QPushButton(QStringLiteral("b%1").arg(i), &dialog);
+    buttons[i]->setAutoDefault(false);
+    row->addWidget(buttons[i]);
+    QObject::connect(buttons[i], &QPushButton::clicked, &dialog, [&pressed, i] { pressed = QStringLiteral("b%1").arg(i); });
+  }
+  EnterPressesTheFocusedButton(&dialog);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  buttons[1]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(buttons[1], Qt::Key_Return);
+  EXPECT_EQ(pressed, QStringLiteral("b1"));
+  pressed.clear();
+  box->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(pressed, QString()) << "no button is the default";
+  EXPECT_TRUE(dialog.isVisible());
+  for (QPushButton* b : buttons) EXPECT_FALSE(b->isDefault());
 }
 
 }  // namespace

@@ -11,7 +11,35 @@ using namespace tabrix::desktop;
 
 namespace {
 
-class DesktopKeys : public DesktopFixture {};
+class DesktopKeys : public DesktopFixture {
+ protected:
+  // Spelling by keys over a page holding "Thsi" alone, for which the
+  // machine's American dictionary suggests "Thai", "Th si", "Th-si",
+  // "This": F7, then the keys that answer the word; once the check's end
+  // is told, the page saved holds written.
+  void SpellThsiByKeys(const QList<QStringList>& answer, const QString& picture, const QByteArray& written) {
+    TSandbox box;
+    PageAlone(box);
+    box.Write(QStringLiteral("page.html"), "<html>\n<body>\n<p>Thsi</p>\n</body>\n</html>\n");
+    auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    Key(QStringLiteral("F7"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("Spelling"))) << "F7 opens no Spelling dialog";
+    QThread::msleep(800);
+    // The screen once the word's answer is chosen, before it is given.
+    for (qsizetype i = 0; i < answer.size(); ++i) {
+      Key(answer[i]);
+      if (i == 0) Screen(picture);
+    }
+    // The check's end is told in a message.
+    ASSERT_TRUE(WaitUntil([&] { return !WindowName(ActiveWindow()).contains(QStringLiteral("Spelling")); }, 10000))
+        << "the keys answered the word";
+    QThread::msleep(300);
+    if (ActiveWindow() != program->MainWindow()) Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+    EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), written)) << box.Read(QStringLiteral("page.html")).toStdString();
+  }
+};
 
 // Ctrl+W closes the page in front; what is typed at once goes whole into
 // the page brought forward, not into a button of its window while its
@@ -101,28 +129,45 @@ TEST_F(DesktopKeys, TheFormWizardTakesTheAddressTypedAtOnce) {
 }
 
 // In the Spelling dialog the arrow keys choose among the suggestions as a
-// click does: Change writes the word the list shows chosen. The machine's
-// American dictionary suggests "Thai", "Th si", "Th-si", "This" for "Thsi".
+// click does: Change writes the word the list shows chosen.
 TEST_F(DesktopKeys, TheSuggestionChosenWithTheArrowKeysIsTheWordChangeWrites) {
-  TSandbox box;
-  PageAlone(box);
-  box.Write(QStringLiteral("page.html"), "<html>\n<body>\n<p>Thsi</p>\n</body>\n</html>\n");
-  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
-  ASSERT_FALSE(program->MainWindow().isEmpty());
-  Key(QStringLiteral("F7"));
-  ASSERT_TRUE(WaitActive(QStringLiteral("Spelling"))) << "F7 opens no Spelling dialog";
-  QThread::msleep(800);
   // Into the list by its label's key, three down, then Tab to Change past
   // Ignore and Ignore All, and Space.
-  Key({QStringLiteral("alt+n"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")});
-  Screen(QStringLiteral("spelling-chosen-by-keys"));
-  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-  // The check's end is told in a message.
-  ASSERT_TRUE(WaitUntil([&] { return !WindowName(ActiveWindow()).contains(QStringLiteral("Spelling")); }, 10000));
-  QThread::msleep(300);
-  if (ActiveWindow() != program->MainWindow()) Key(QStringLiteral("Return"));
-  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
-  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "<p>This</p>")) << box.Read(QStringLiteral("page.html")).toStdString();
+  SpellThsiByKeys({{QStringLiteral("alt+n"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")},
+                   {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}},
+                  QStringLiteral("spelling-chosen-by-keys"), "<p>This</p>");
+}
+
+// Enter on a focused button of the Spelling dialog presses it, as Space
+// does, though the dialog has no default button: Alt+C, the first of the
+// two buttons whose key it is, puts the focus on Change, and Enter changes
+// the word to the suggestion chosen with Down, the second.
+TEST_F(DesktopKeys, EnterOnTheFocusedChangeButtonOfTheSpellingDialogPressesIt) {
+  SpellThsiByKeys({{QStringLiteral("alt+n"), QStringLiteral("Down"), QStringLiteral("alt+c")}, {QStringLiteral("Return")}},
+                  QStringLiteral("spelling-change-focused"), "<p>Th si</p>");
+}
+
+// The Image Wizard's page "Where is the image…" has the caret in its file
+// box when it shows: a name typed at once is the image Finish inserts.
+TEST_F(DesktopKeys, TheImageWizardsFilePageTakesTheNameTypedAtOnce) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
+  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
+  QThread::msleep(500);
+  // Past the open button to the Wizard button beside the file box.
+  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+  ASSERT_TRUE(WaitActive(QStringLiteral("Image Wizard")));
+  QThread::msleep(500);
+  // Past the introduction, then the name at once.
+  Key(QStringLiteral("Return"));
+  Type(QStringLiteral("typed.gif"));
+  Screen(QStringLiteral("image-wizard-file-typed"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "SRC=\"typed.gif\""))
+      << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
 // A dialog or wizard page that asks for typing has the caret in the box

@@ -374,6 +374,61 @@ TEST_F(SpellCheckTest, TheSuggestionChosenInTheListIsTheOneChangeWrites) {
   form.butCancel->click();
 }
 
+// Suggests from a list of its own for each word.
+class ListedEngine : public FakeEngine {
+ public:
+  explicit ListedEngine(QHash<QString, QStringList> suggestions)
+      : FakeEngine(QStringList{"the"}), suggestions_(std::move(suggestions)) {}
+
+ protected:
+  QStringList SuggestWords(const QString& word) override { return suggestions_.value(word); }
+
+ private:
+  QHash<QString, QStringList> suggestions_;
+};
+
+// The list shows the suggestions of the word asked about, whatever the
+// previous list held: one as long, starting with the same word, is
+// refilled too, so the row chosen is the word Change writes.
+TEST_F(SpellCheckTest, TheListShowsEachWordsOwnSuggestionsAndChangeWritesTheOneShownChosen) {
+  const struct {
+    const char* name;
+    bool suggest;  // the second list comes from Suggest on a typed word, not the next word
+    const char* written;
+  } cases[] = {
+      {"the next word's suggestions", false, "<P>qa ten qc</P>"},
+      {"suggestions for a typed word", true, "<P>ten qb qc</P>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = std::make_unique<ListedEngine>(QHash<QString, QStringList>{
+        {"qa", {"one", "two", "six"}}, {"qb", {"one", "ten", "six"}}, {"typed", {"one", "ten", "six"}}});
+    ListedEngine* listed = engine.get();
+    InstallSpellEngine(std::move(engine));
+    TfrmDoc* doc = DocWith(QStringLiteral("<P>qa qb qc</P>"));
+    OpenSpellSession();
+    auto target = SpellTargetOf(*doc);
+    TfrmSpell form(*listed, *target);
+    form.Timer1Timer();
+    ASSERT_EQ(form.ShownSuggestions(), (QStringList{"one", "two", "six"}));
+    if (c.suggest) {
+      form.txtChange->setText(QStringLiteral("typed"));
+      form.butSuggest->click();
+    } else {
+      form.butIgnore->click();
+      ASSERT_EQ(form.txtWord->text(), QStringLiteral("qb"));
+    }
+    EXPECT_EQ(form.ShownSuggestions(), form.Check().Suggestions);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(form.lstSuggestions, &down);
+    ASSERT_TRUE(form.lstSuggestions->currentItem());
+    EXPECT_EQ(form.lstSuggestions->currentItem()->text(), form.txtChange->text()) << "the row shown chosen is the replacement";
+    form.butChange->click();
+    EXPECT_EQ(doc->Text(), QString::fromUtf8(c.written));
+    form.butCancel->click();
+  }
+}
+
 // ------------------------------------------------------------ hunspell
 
 class HunspellTest : public FreshRegistryTest {};

@@ -2,7 +2,14 @@
 // malformed tags.
 
 #include "common/uTagAttributes.h"
+#include "components/uHTMLPropSheet.h"
+#include "support/TestSupport.h"
+#include "tagdialogs/uDocProperties.h"
+#include "tagdialogs/uImageModels.h"
+#include "tagdialogs/uLinkModel.h"
+#include "tagdialogs/uSmallDialogModels.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -216,6 +223,111 @@ TEST(TagEdit, OnlyFileLinksAreJoinedToFolders) {
     EXPECT_TRUE(IsNonFileLink(QString::fromUtf8(link))) << link;
   for (const char* link : {"a.png", "../a.png", "/img/a.png", "file:///tmp/a.png", "C:/x/a.png", "a:b/c"})
     EXPECT_FALSE(IsNonFileLink(QString::fromUtf8(link))) << link;
+}
+
+// A tag that repeats an attribute, edited in a dialog that clears a field
+// by taking its attribute out: the page's tag keeps no copy of it, neither
+// the first (which the dialog showed) nor a later one, whose value would
+// else take the cleared field's place. Each dialog's tag goes through the
+// merge into the page's own as the program makes it.
+class RepeatedAttributes : public tabrix::test::FreshRegistryTest {};
+
+TEST_F(RepeatedAttributes, AClearedFieldLeavesTheTagNoCopyOfItsAttribute) {
+  // The dialog's tag from the page's, the field cleared or not.
+  using TDialog = std::function<QString(const QString& source, bool clear)>;
+  const QString page = TempPath(QStringLiteral("page.htm"));
+  const TDialog image = [&](const QString& source, bool clear) {
+    TImageModel m;
+    m.SourceTag = source;
+    m.DocumentFile = page;
+    m.FormShow();
+    if (clear) m.Boxes.Width.clear();
+    return m.CreateTag();
+  };
+  const TDialog imageWizard = [&](const QString& source, bool clear) {
+    TImageWizModel m;
+    m.SourceTag = source;
+    m.DocumentFile = page;
+    m.FormShow();
+    if (clear) m.Boxes.Height.clear();
+    return m.MakeFull();
+  };
+  const TDialog link = [](const QString& source, bool clear) {
+    TLinkModel m;
+    m.SourceTag = source;
+    m.LinkText = QStringLiteral("t");
+    m.LinkKind = 1;
+    m.ParseLink();
+    if (clear) m.FrameTarget.clear();
+    m.Close(true);
+    return m.TagText;
+  };
+  const TDialog linkWizard = [](const QString& source, bool clear) {
+    TLinkWizModel m;
+    m.SourceTag = source;
+    m.LinkText = QStringLiteral("t");
+    m.ParseLink();
+    if (clear) m.Frame.clear();
+    m.BuildLink();
+    return m.TagText;
+  };
+  const TDialog ruleAlignment = [](const QString& source, bool clear) {
+    TInsRuleModel m;
+    m.SourceTag = source;
+    m.ParseRule();
+    if (clear) m.Alignment.clear();
+    m.BuildRule();
+    return m.TagText;
+  };
+  const TDialog ruleShade = [](const QString& source, bool clear) {
+    TInsRuleModel m;
+    m.SourceTag = source;
+    m.ParseRule();
+    if (clear) m.Shade = true;
+    m.BuildRule();
+    return m.TagText;
+  };
+  const TDialog embed = [](const QString& source, bool clear) {
+    TEmbedModel m;
+    m.TagText = source;
+    m.FormShow();
+    if (clear) m.Width.clear();
+    m.Close(true);
+    return m.TagText;
+  };
+  const struct {
+    const char* name;
+    TDialog dialog;
+    const char* tag;
+    const char* result;
+  } cases[] = {
+      {"image width", image, "<IMG WIDTH=\"10\" SRC=\"a.png\" WIDTH=\"20\">", "<IMG SRC=\"a.png\">"},
+      {"image wizard's height", imageWizard, "<IMG HEIGHT=\"5\" SRC=\"a.png\" BORDER=\"0\" height=6>",
+       "<IMG SRC=\"a.png\" BORDER=\"0\">"},
+      {"link target", link, "<A HREF=\"a.htm\" TARGET=\"_top\" TARGET=\"_blank\">t</A>", "<A HREF=\"a.htm\">t</A>"},
+      {"link wizard's target", linkWizard, "<A HREF=\"http://example.org/\" TARGET=\"_top\" target=_blank>t</A>",
+       "<A HREF=\"http://example.org/\">t</A>"},
+      {"rule alignment", ruleAlignment, "<HR ALIGN=\"left\" SIZE=\"3\" ALIGN=\"right\">", "<HR SIZE=\"3\">"},
+      {"rule shading", ruleShade, "<HR NOSHADE SIZE=\"2\" NOSHADE>", "<HR SIZE=\"2\">"},
+      {"embedded object's width", embed, "<EMBED SRC=\"a.avi\" WIDTH=\"10\" WIDTH=\"20\">", "<EMBED SRC=\"a.avi\">"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tag = QString::fromUtf8(c.tag);
+    EXPECT_EQ(MergeTagEdit(tag, c.dialog(tag, false), c.dialog(tag, true)), QString::fromUtf8(c.result));
+  }
+
+  // The page properties' background and the property sheet write the tag
+  // themselves.
+  TDocPropertiesModel body;
+  body.DocumentFileName = page;
+  body.BodyTag = QStringLiteral("<BODY BACKGROUND=\"a.gif\" TEXT=\"#000000\" BACKGROUND=\"b.gif\">");
+  body.LoadBodyTag();
+  body.Background.clear();
+  EXPECT_EQ(body.EditBodyTag(body.BodyTag, std::nullopt), QStringLiteral("<BODY TEXT=\"#000000\">"));
+  THTMLPropSheetModel sheet;
+  sheet.SetTag(nullptr, QStringLiteral("<IMG ALT=\"a\" SRC=\"x.png\" ALT=\"b\">"), 0);
+  EXPECT_EQ(sheet.TagWithValue(QStringLiteral("ALT"), QString()), QStringLiteral("<IMG SRC=\"x.png\">"));
 }
 
 }  // namespace
