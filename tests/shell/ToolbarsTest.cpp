@@ -222,7 +222,7 @@ TEST_F(ToolbarsTest, RecordsPlaceToolbarsWhereTheySayOrLetTheDockDecide) {
   const TCase cases[] = {
       {"d97Top", "300", "d97Top", 300}, {"d97Top", "-1", "d97Top", -1}, {"d97Top", "", "d97Top", -1},
       {"d97Top", "-5", "d97Top", -1},   {"d97Top", "x", "d97Top", -1},  {"d97Left", "0", "d97Left", 0},
-      {"d97Bottom", "0", "+", 0},       {"+", "0", "+", 0},
+      {"d97Bottom", "0", "d97Bottom", 0}, {"+", "0", "+", 0},
   };
   int n = 0;
   TabrixOptions().SetTotalToolbars(int(std::size(cases)) + 1);
