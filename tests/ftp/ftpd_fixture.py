@@ -4,7 +4,8 @@
 Usage: ftpd_fixture.py ROOT USER PASSWORD [BYTES_PER_SECOND]
 Prints "PORT <n>" once it listens; stops when its standard input closes.
 TABRIX_FTPD_PERM, when set, replaces the user's pyftpdlib permissions (a
-server that refuses renames, say).
+server that refuses renames, say). TABRIX_FTPD_STALL_LIST, when set, makes
+every LIST stall: it is answered 150 and then nothing comes.
 """
 import logging
 import os
@@ -16,6 +17,13 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
+class StallingListHandler(FTPHandler):
+    """A server that says it is sending a listing and never does."""
+
+    def ftp_LIST(self, path):
+        self.respond("150 File status okay. About to open data connection.")
+
+
 def main():
     root, user, password = sys.argv[1:4]
     rate = int(sys.argv[4]) if len(sys.argv) > 4 else 0
@@ -23,7 +31,7 @@ def main():
     authorizer = DummyAuthorizer()
     perm = os.environ.get("TABRIX_FTPD_PERM") or "elradfmwMT"
     authorizer.add_user(user, password, root, perm=perm)
-    handler = FTPHandler
+    handler = StallingListHandler if os.environ.get("TABRIX_FTPD_STALL_LIST") else FTPHandler
     handler.authorizer = authorizer
     handler.permit_foreign_addresses = False
     if rate:
