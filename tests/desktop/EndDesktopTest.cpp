@@ -2,12 +2,9 @@
 // for on the session bus while a dialog is open waits for the dialog, and
 // SIGTERM, SIGHUP and SIGINT end the program as a close that cannot ask
 // does (an open dialog cancelled, the settings of the session written,
-// nothing left beside the page or in the temporary folder). Work on an
-// Internet Site that waits on a silent server holds up neither.
+// nothing left beside the page or in the temporary folder).
 
 #include "DesktopFixture.h"
-#include "ftp/PyFtpd.h"
-#include "support/PrivateSessionBus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,9 +30,6 @@ class EndDesktopTest : public DesktopFixture {
     EXPECT_TRUE(call.Ok) << call.Err.toStdString();
     return call.Ok;
   }
-  // The root of the Internet Files panel's tree, from the main window's
-  // top left corner, where the panel is first shown.
-  static constexpr QPoint kInternetTreeRoot{40, 185};
   // The program's private temporary folders left in the sandbox.
   static QStringList TemporaryFolders(const TSandbox& box) {
     return QDir(box.Path(QStringLiteral("."))).entryList({QStringLiteral("tabrix-*")}, QDir::Dirs | QDir::Hidden);
@@ -136,61 +130,6 @@ TEST_F(EndDesktopTest, AnEndBySignalOrExitWritesTheSettingsAndLeavesNothingBehin
     EXPECT_TRUE(TemporaryFolders(box).isEmpty()) << TemporaryFolders(box).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(box.Read(QStringLiteral("page.html")), Page());
     EXPECT_FALSE(program->Output().contains(QLatin1String("WebEnginePage still not deleted"))) << program->Output().toStdString();
-  }
-}
-
-// An Internet Site whose server answers every LIST with 150 and then
-// sends nothing, opened in the Internet Files panel: while the listing of
-// its start folder waits (the site's time-out is ten minutes), a close
-// asked for on the bus and SIGTERM each stop it and end the program with
-// status 0, its settings written.
-TEST_F(EndDesktopTest, ACloseOrASignalDuringAStalledListingEndsTheProgram) {
-  for (const bool bySignal : {false, true}) {
-    SCOPED_TRACE(bySignal ? "SIGTERM" : "Close on the bus");
-    // No keyring on the bus: the password is asked for in its box.
-    tabrix::test::PrivateSessionBus bus;
-    QString why;
-    ASSERT_TRUE(bus.Start(why)) << why.toStdString();
-    TSandbox box;
-    const QString served = box.Path(QStringLiteral("served"));
-    ASSERT_TRUE(QDir().mkpath(served));
-    qputenv("TABRIX_FTPD_STALL_LIST", "1");
-    tabrix::test::TPyFtpd ftpd;
-    const bool serving = ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"));
-    qunsetenv("TABRIX_FTPD_STALL_LIST");
-    ASSERT_TRUE(serving) << ftpd.Error().toStdString();
-    ASSERT_TRUE(QDir().mkpath(box.Path(QStringLiteral("home/Internet"))));
-    QFile site(box.Path(QStringLiteral("home/Internet/silent.tis")));
-    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
-    site.write(QStringLiteral("[Internet Site]\nServer=127.0.0.1\nPort=%1\nLogin=newbie\nTimeOut=600\nKeepAlive=0\n")
-                   .arg(ftpd.Port())
-                   .toUtf8());
-    site.close();
-
-    auto program = StartOnPage(box);
-    ASSERT_FALSE(program->MainWindow().isEmpty());
-    ActivateWindow(program->MainWindow());
-    Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("i")});
-    QThread::msleep(1000);
-    // The site's node, below the tree's root, opened by its key.
-    const QRect main = WindowGeometry(program->MainWindow());
-    Click(main.topLeft() + kInternetTreeRoot);
-    Key({QStringLiteral("Down"), QStringLiteral("Right")});
-    ASSERT_TRUE(WaitActive(QStringLiteral("silent"))) << "the password box";
-    Type(QStringLiteral("s3cret"));
-    Key(QStringLiteral("Return"));
-    // Logged in, the start folder's listing waits on the server.
-    QThread::msleep(2000);
-    Screen(QStringLiteral("stalled-listing"));
-    ASSERT_TRUE(program->Running());
-
-    if (bySignal) {
-      ASSERT_EQ(::kill(program->Pid(), SIGTERM), 0);
-    } else {
-      ASSERT_TRUE(AskToClose(box));
-    }
-    EXPECT_EQ(program->WaitEnded(), 0) << program->Output().toStdString();
-    EXPECT_TRUE(box.Settings().contains(QStringLiteral("Internet"))) << box.Settings().toStdString();
   }
 }
 

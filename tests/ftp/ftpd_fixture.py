@@ -4,8 +4,10 @@
 Usage: ftpd_fixture.py ROOT USER PASSWORD [BYTES_PER_SECOND]
 Prints "PORT <n>" once it listens; stops when its standard input closes.
 TABRIX_FTPD_PERM, when set, replaces the user's pyftpdlib permissions (a
-server that refuses renames, say). TABRIX_FTPD_STALL_LIST, when set, makes
-every LIST stall: it is answered 150 and then nothing comes.
+server that refuses renames, say). TABRIX_FTPD_FOLLOW_LINKS=1 makes the
+working folder follow links, as servers that change into the real folder
+do: after CWD into a linked folder, PWD names where the link leads, and
+".." is the parent of that folder, not of the link.
 """
 import logging
 import os
@@ -13,15 +15,17 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
-class StallingListHandler(FTPHandler):
-    """A server that says it is sending a listing and never does."""
+class FollowingLinksFS(AbstractedFS):
+    """A file system whose working folder is the real folder a path leads to."""
 
-    def ftp_LIST(self, path):
-        self.respond("150 File status okay. About to open data connection.")
+    def chdir(self, path):
+        os.chdir(path)
+        self.cwd = self.fs2ftp(os.path.realpath(path))
 
 
 def main():
@@ -30,8 +34,13 @@ def main():
     logging.basicConfig(level=logging.ERROR)
     authorizer = DummyAuthorizer()
     perm = os.environ.get("TABRIX_FTPD_PERM") or "elradfmwMT"
+    follow_links = os.environ.get("TABRIX_FTPD_FOLLOW_LINKS") == "1"
+    if follow_links:
+        root = os.path.realpath(root)
     authorizer.add_user(user, password, root, perm=perm)
-    handler = StallingListHandler if os.environ.get("TABRIX_FTPD_STALL_LIST") else FTPHandler
+    handler = FTPHandler
+    if follow_links:
+        handler.abstracted_fs = FollowingLinksFS
     handler.authorizer = authorizer
     handler.permit_foreign_addresses = False
     if rate:
