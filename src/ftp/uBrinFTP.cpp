@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace tabrix {
 
@@ -77,7 +78,31 @@ QHash<QString, quint64>& OwnChanges() {
   return changes;
 }
 
+// The clients waiting on their servers now, and the pieces of work that
+// hold a TWorkUnderWay (the GUI thread's alone).
+QSet<TBrindleFTP*>& WaitingClients() {
+  static QSet<TBrindleFTP*> clients;
+  return clients;
+}
+
+int& WorkUnderWayCount() {
+  static int count = 0;
+  return count;
+}
+
 }  // namespace
+
+TBrindleFTP::TWorkUnderWay::TWorkUnderWay() { ++WorkUnderWayCount(); }
+TBrindleFTP::TWorkUnderWay::~TWorkUnderWay() { --WorkUnderWayCount(); }
+
+bool TBrindleFTP::AnyUnderWay() { return WorkUnderWayCount() > 0 || !WaitingClients().isEmpty(); }
+
+void TBrindleFTP::AbortAllUnderWay() {
+  // A copy: an abort may end a wait, and with it the client's entry.
+  const QSet<TBrindleFTP*> clients = WaitingClients();
+  for (TBrindleFTP* client : clients)
+    if (WaitingClients().contains(client)) client->Abort();
+}
 
 quint64 TBrindleFTP::NewChangeMark() { return ++ChangeClock(); }
 
@@ -87,7 +112,7 @@ void TBrindleFTP::NoteOwnChange() { OwnChanges()[AccountKey()] = NewChangeMark()
 
 TBrindleFTP::TBrindleFTP(QObject* owner) : QObject(owner), engine_(new TStarFtp(this)) { InstallHandlers(); }
 
-TBrindleFTP::~TBrindleFTP() = default;
+TBrindleFTP::~TBrindleFTP() { WaitingClients().remove(this); }
 
 void TBrindleFTP::InstallHandlers() {
   for (TFtpNotify* event : {&engine_->OnLoggedIn, &engine_->OnDirectoryChanged, &engine_->OnDirectoryCreated,
@@ -146,6 +171,15 @@ bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start
   TWait wait;
   TWait* const outer = active_;
   active_ = &wait;
+  // Known to the program as waiting until the outermost wait is over.
+  struct TWaiting {
+    TBrindleFTP* client;
+    bool outermost;
+    ~TWaiting() {
+      if (outermost) WaitingClients().remove(client);
+    }
+  } waiting{this, !WaitingClients().contains(this)};
+  WaitingClients().insert(this);
   subject_ = subject;
   const bool accepted = start();
   // A refusal or an error is known before the engine has wound the

@@ -134,6 +134,25 @@ class TBrindleFTP : public QObject {
   void Disconnect();
   /// Ends the running operation: it returns false with `errCanceled`.
   void Abort();
+
+  /// Work on a server under way somewhere in the program: any client
+  /// waiting on its server, or a longer piece of work that holds a
+  /// TWorkUnderWay. A close of the program waits for it or stops it.
+  static bool AnyUnderWay();
+  /// Whether this client waits on its server now.
+  bool Waiting() const { return active_ != nullptr; }
+  /// Ends the operation each client is waiting on (each returns false with
+  /// `errCanceled`); clients that wait on nothing are left alone.
+  static void AbortAllUnderWay();
+  /// Marks work on a server under way for its lifetime, also while none of
+  /// its clients is waiting (between its steps, or before it connects).
+  class TWorkUnderWay {
+   public:
+    TWorkUnderWay();
+    ~TWorkUnderWay();
+    TWorkUnderWay(const TWorkUnderWay&) = delete;
+    TWorkUnderWay& operator=(const TWorkUnderWay&) = delete;
+  };
   /// "NOOP" when idle, nothing otherwise; keeps an idle connection open.
   void KeepAlive();
   void ClearError();

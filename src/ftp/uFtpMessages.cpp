@@ -109,13 +109,29 @@ bool LoginRefused(const TBrindleFTP& ftp) {
   return ftp.LastError() == errUserName || ftp.LastError() == errPassword;
 }
 
+namespace {
+
+// A reply the server gave as the reason, or that it refused.
+QString ReplyOrRefused(const QString& reply) {
+  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+}
+
+}  // namespace
+
 QString UploadFailureReason(const TBrindleFTP& ftp) {
   const QString text = ftp.UploadFailureText();
   if (!text.isEmpty()) return text;
   // A store's refusal is the reason; the checks and clean-up after it only
   // had the last word.
-  const QString reply = ftp.StoreRefusal().isEmpty() ? ftp.LastReply().trimmed() : ftp.StoreRefusal();
-  return reply.isEmpty() ? QStringLiteral("refused by the server") : reply;
+  return ReplyOrRefused(ftp.StoreRefusal().isEmpty() ? ftp.LastReply().trimmed() : ftp.StoreRefusal());
+}
+
+QString ListingFailureReason(const TBrindleFTP& ftp) {
+  // The client has no text of its own for a server that fell silent.
+  if (ftp.LastError() == errTimeOut)
+    return QStringLiteral("The Internet Site sent nothing within the time allowed; the connection was closed.");
+  const QString text = ftp.LastError() == errNone ? QString() : ftp.GetLastErrorString();
+  return text.isEmpty() ? ReplyOrRefused(ftp.LastReply().trimmed()) : text;
 }
 
 }  // namespace tabrix

@@ -25,4 +25,8 @@ bool LoginRefused(const TBrindleFTP& ftp);
 /// else that the server refused it.
 QString UploadFailureReason(const TBrindleFTP& ftp);
 
+/// Why a listing failed, for the user: the client's failure text, that the
+/// server fell silent, else the server's last reply.
+QString ListingFailureReason(const TBrindleFTP& ftp);
+
 }  // namespace tabrix

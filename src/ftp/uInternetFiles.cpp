@@ -601,24 +601,25 @@ bool TInternetFiles::ChangeToNodeAndList(QStandardItem* folderNode) {
   if (!folderNode || NodeLevel(folderNode) < 2) return false;
   if (!ChangeToNode(folderNode)) return false;
   const bool listed = ListRemoteDirectory(folderNode);
-  SetNodeImages(folderNode, 10, 11);
+  // A folder whose listing failed keeps the look of one not listed.
+  if (listed) SetNodeImages(folderNode, 10, 11);
   return listed;
 }
 
 bool TInternetFiles::ListRemoteDirectory(QStandardItem* folderNode) {
   if (!folderNode || NodeLevel(folderNode) < 2) return false;
   TBusyScope busy(busy_);
-  std::unique_ptr<TDirInfo>& slot = caches_[folderNode];
-  if (slot) {
-    slot->Clear();
-  } else {
-    slot = std::make_unique<TDirInfo>();
-  }
-  TDirInfo& cache = *slot;
-  cache.ListedAt = TBrindleFTP::NewChangeMark();
+  auto cache = std::make_unique<TDirInfo>();
+  cache->ListedAt = TBrindleFTP::NewChangeMark();
+  const int boxesBefore = boxesShown_;
   SetStatus(QStringLiteral("Retrieving File Listing..."));
   if (!ftp_->List()) {
     SetStatus({});
+    // The folder keeps what it was known to hold, or stays not listed, so
+    // that choosing it again lists it; a failed listing never reads as an
+    // empty folder. The user hears why, unless a box said it already.
+    if (lastNode_ == folderNode) lastNode_ = nullptr;
+    if (boxesShown_ == boxesBefore) TellListingFailed(GetNodePath(folderNode));
     return false;
   }
   listedNode_ = folderNode;
@@ -631,12 +632,21 @@ bool TInternetFiles::ListRemoteDirectory(QStandardItem* folderNode) {
     if (!ftp_->ParseListLine(type, line, name, size, date, permissions, owner, group, kind) || kind == 3) continue;
     const QString normalised = FormatListDate(date);
     const QString typeName = GetFileTypeName(name);
-    cache.AddEntry(name, size, normalised, permissions, owner, group, typeName, kind);
+    cache->AddEntry(name, size, normalised, permissions, owner, group, typeName, kind);
     shown.push_back({name, size, normalised, permissions, typeName, owner, group, kind == 2});
   }
+  caches_[folderNode] = std::move(cache);
   list_.Assign(std::move(shown));
   SetStatus({});
   return true;
+}
+
+void TInternetFiles::TellListingFailed(const QString& path) {
+  if (quiet_ || Cancelled || ftp_->LastError() == errCanceled) return;
+  ++boxesShown_;
+  MessageDlg(QStringLiteral("Couldn't receive the file list of %1 from the Internet Site.\n%2")
+                 .arg(path, ListingFailureReason(*ftp_)),
+             mtError, mbOK);
 }
 
 void TInternetFiles::ShowCachedFiles(QStandardItem* folderNode) {
@@ -685,7 +695,12 @@ void TInternetFiles::RefreshFolderTree(QStandardItem* folderNode) {
   if (!folderNode || NodeLevel(folderNode) < 2) return;
   TBusyCursor cursor;
   TBusyScope busy(busy_);
-  if (!ftp_->ChangeDir(GetNodePath(folderNode)) || !ftp_->List()) return;
+  if (!ftp_->ChangeDir(GetNodePath(folderNode))) return;
+  const int boxesBefore = boxesShown_;
+  if (!ftp_->List()) {
+    if (boxesShown_ == boxesBefore) TellListingFailed(GetNodePath(folderNode));
+    return;
+  }
   SetNodeImages(folderNode, 12, 13);
   const QStringList dirs = ftp_->DirNames();
   DeleteChildren(folderNode);
@@ -806,7 +821,7 @@ void TInternetFiles::FtpError(tFtpError error, const QString&) {
   if (quiet_ || Cancelled) return;
   // The server as the user typed it: a name that did not resolve has no address.
   const QString typed = siteSettings_ ? ReadSiteFileValues(*siteSettings_).Server : ftp_->GetServer();
-  ShowFtpErrorBox(error, *ftp_, typed);
+  if (ShowFtpErrorBox(error, *ftp_, typed)) ++boxesShown_;
   if (error == errServerDisconnected) CloseSite(GetOpenNode());
 }
 
@@ -815,7 +830,10 @@ void TInternetFiles::FtpInfo(tFtpInfo info, const QString& addInfo) {
   auto box = [this](const QString& text) {
     const bool first = !errorShown_;
     errorShown_ = true;
-    if (!quiet_ && first) ShowMessage(text);
+    if (!quiet_ && first) {
+      ++boxesShown_;
+      ShowMessage(text);
+    }
     return first;
   };
   switch (info) {

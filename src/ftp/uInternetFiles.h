@@ -252,6 +252,12 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void HideProgress();
   void ProgressCancelled();
   void Abort();
+  /// Ends the operation under way as the progress window's Cancel does,
+  /// telling nothing more of it: the program is closing.
+  void StopWork();
+  /// Brings the progress window of the operation under way, if it has one,
+  /// to the front.
+  void ShowWorkUnderWay();
   IFtpProgress* Progress() const { return progress_.get(); }
 
   // ---- files of the list (by row of the list)
@@ -323,6 +329,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool AskAll(const QString& text, int& answer);
   int AskFolderClash(const QString& name, const QString& direction);
   void WalkFailed(const QString& name);
+  /// Says that the folder at path could not be listed, and why.
+  void TellListingFailed(const QString& path);
   void EndWalk(int answer, const char* sound);
 
   std::unique_ptr<TBrindleFTP> ftp_;
@@ -349,6 +357,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool transferring_ = false;
   bool nodeDelete_ = false;
   bool errorShown_ = false;
+  // How many boxes told the user of a failure, so an operation can tell
+  // whether its own failure was said.
+  int boxesShown_ = 0;
   bool quiet_ = false;
   bool isUpload_ = false;
 };

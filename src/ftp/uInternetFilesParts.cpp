@@ -16,6 +16,16 @@ class TInternetFilesParts final : public TForwardingParts {
   void AbortInternetFiles() override {
     if (InternetFiles()) InternetFiles()->Abort();
   }
+  bool InternetWorkUnderWay() override {
+    return TBrindleFTP::AnyUnderWay() || (InternetFiles() && InternetFiles()->Busy());
+  }
+  void ShowInternetWorkUnderWay() override {
+    if (InternetFiles()) InternetFiles()->ShowWorkUnderWay();
+  }
+  void StopInternetWork() override {
+    if (InternetFiles() && InternetFiles()->Busy()) InternetFiles()->StopWork();
+    TBrindleFTP::AbortAllUnderWay();
+  }
   void FreeInternetFiles() override {
     delete InternetFiles();
     InstallInternetFiles(nullptr);

@@ -60,6 +60,8 @@ class TRemoteDocumentNeighbours final : public TForwardingDocumentNeighbours {
 
 bool UploadRemoteDocument(const QString& localFile, const QString& remotePath, const TSiteInfo& chosen, bool backup,
                           QWidget* parent, QString* untold) {
+  // From the first connect to the last reply, a close waits or stops it.
+  const TBrindleFTP::TWorkUnderWay underWay;
   TSiteInfo site = chosen;
   if (!EnsureSitePassword(site)) return false;
   TfrmUpload form(parent);

@@ -198,6 +198,19 @@ void TInternetFiles::Abort() {
   errorShown_ = true;
 }
 
+void TInternetFiles::StopWork() {
+  transferring_ = false;
+  errorShown_ = true;
+  Cancelled = true;
+  // Only a client that waits on its server is stopped: an abort of an idle
+  // one would end its connection.
+  if (ftp_->Waiting()) ftp_->Abort();
+}
+
+void TInternetFiles::ShowWorkUnderWay() {
+  if (progress_) progress_->BringToFront();
+}
+
 // ---------------------------------------------------------------------------
 // Files of the list
 

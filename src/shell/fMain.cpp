@@ -769,17 +769,20 @@ bool TfrmMain::FormClose() {
   // it: refused here. A request from outside waits for the dialog
   // (RequestClose); the session's end is told it was refused.
   if (!StartupComplete || QApplication::activeModalWidget()) return false;
-  // Publishing, a check, a replace or a download on the open site goes on
-  // in the event loop with what the close would free. An end told to the
-  // program waits for it without a word.
-  if (WebSiteQuery().Busy()) {
+  // Publishing, a check, a replace or a download on the open site, or a
+  // listing or transfer on an Internet Site, goes on in the event loop with
+  // what the close would free. An end told to the program waits for it
+  // without a word.
+  const bool siteWork = WebSiteQuery().Busy();
+  if (siteWork || MainWindowParts().InternetWorkUnderWay()) {
     if (!endUnasked_) {
       MessageDlg(QStringLiteral("Tabrix cannot close while work on the WebSite is under way.\n\n"
                                 "Wait until it has finished, or stop it, and try again."),
                  mtInformation, mbOK);
       // The box's end gives the focus back to the disabled main window; the
       // work's window, whose Cancel the user may want, comes forward instead.
-      WebSiteQuery().ShowWorkUnderWay();
+      if (siteWork) WebSiteQuery().ShowWorkUnderWay();
+      else MainWindowParts().ShowInternetWorkUnderWay();
     }
     return false;
   }
@@ -900,8 +903,16 @@ bool TfrmMain::event(QEvent* event) {
 bool TfrmMain::WMEndSession() { return close(); }
 
 void TfrmMain::RequestClose() {
-  if (DialogOrMenuUp()) closeRetry_.start();
+  if (DialogOrMenuUp() || StopInternetWork()) closeRetry_.start();
   else close();
+}
+
+bool TfrmMain::StopInternetWork() {
+  // Work on the web site keeps its own rule: it is waited for.
+  TMainWindowParts& parts = MainWindowParts();
+  if (WebSiteQuery().Busy() || !parts.InternetWorkUnderWay()) return false;
+  parts.StopInternetWork();
+  return true;
 }
 
 void TfrmMain::EndUnasked() {
@@ -915,6 +926,9 @@ void TfrmMain::RetryClose() {
     if (endUnasked_) QCoreApplication::exit(0);
     return;
   }
+  // Work on an Internet Site is stopped as its Cancel would stop it; a
+  // close asked for from outside first lets a dialog up over it end.
+  const bool stopping = (endUnasked_ || !DialogOrMenuUp()) && StopInternetWork();
   // Work on the web site is left to end or to be stopped by the user: its
   // progress window and questions stay.
   if (endUnasked_ && !WebSiteQuery().Busy()) {
@@ -924,7 +938,8 @@ void TfrmMain::RetryClose() {
     else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
     else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   }
-  const bool waits = DialogOrMenuUp() || Closing || (endUnasked_ && (!StartupComplete || WebSiteQuery().Busy()));
+  const bool waits =
+      stopping || DialogOrMenuUp() || Closing || (endUnasked_ && (!StartupComplete || WebSiteQuery().Busy()));
   if (waits) {
     closeRetry_.start();
     return;

@@ -140,14 +140,15 @@ class TfrmMain : public QMainWindow {
   /// when it went through.
   bool WMEndSession();
   /// A close asked for from outside (the bus, a posted close request): while
-  /// a dialog or menu is up it waits until that has closed, then comes, as
-  /// File, Exit does.
+  /// a dialog or menu is up it waits until that has closed; work on an
+  /// Internet Site is stopped and waited for; then it comes, as File, Exit
+  /// does.
   void RequestClose();
   /// The end the program is told to make (a signal): whatever dialog, box or
-  /// menu is up is cancelled, and once the start-up and any work on the web
-  /// site are over the window closes asking nothing (the documents' changes
-  /// not saved are let go, the settings are written) and the event loop
-  /// ends.
+  /// menu is up is cancelled, work on an Internet Site is stopped, and once
+  /// the start-up and any work on the web site are over the window closes
+  /// asking nothing (the documents' changes not saved are let go, the
+  /// settings are written) and the event loop ends.
   void EndUnasked();
   /// Writes a launcher for the lighter edition into the Kitbagz folder, when
   /// that edition is installed, so that it shows in the Kitbagz menu.
@@ -217,6 +218,9 @@ class TfrmMain : public QMainWindow {
   QTimer closeRetry_;
   bool endUnasked_ = false;
   void RetryClose();
+  // Stops work on an Internet Site under way for a close asked for from
+  // outside; true while it is winding up (the close comes again).
+  bool StopInternetWork();
   // What the shared routines reach of this window, installed while it lives.
   std::unique_ptr<IMainWindowServices> services_;
   // Routes the MDI client's scroll-bar events to ClientWndProc.

@@ -124,6 +124,15 @@ class TMainWindowParts {
   virtual bool InternetFilesConnecting() { return false; }
   /// Abandons the connection the Internet Files panel is opening.
   virtual void AbortInternetFiles() {}
+  /// True while work on an Internet Site is under way (a listing or a
+  /// transfer of the Internet Files panel, a remote open or save): what a
+  /// close would free is still in use.
+  virtual bool InternetWorkUnderWay() { return false; }
+  /// Brings the window of that work, when it has one, to the front.
+  virtual void ShowInternetWorkUnderWay() {}
+  /// Stops that work as its Cancel would, telling nothing of it; it winds
+  /// up in the next turns of the event loop.
+  virtual void StopInternetWork() {}
   /// Enables or disables the toolbar button of a built-in command (0 to 60).
   virtual void EnableToolbarCommand(int /*command*/, bool /*enabled*/) {}
   /// A user toolbar's tag button: inserts the tag of that name as the HTML
@@ -177,6 +186,9 @@ class TForwardingParts : public TMainWindowParts {
   void ToggleResourceManager(bool left) override { others_->ToggleResourceManager(left); }
   bool InternetFilesConnecting() override { return others_->InternetFilesConnecting(); }
   void AbortInternetFiles() override { others_->AbortInternetFiles(); }
+  bool InternetWorkUnderWay() override { return others_->InternetWorkUnderWay(); }
+  void ShowInternetWorkUnderWay() override { others_->ShowInternetWorkUnderWay(); }
+  void StopInternetWork() override { others_->StopInternetWork(); }
   void EnableToolbarCommand(int command, bool enabled) override { others_->EnableToolbarCommand(command, enabled); }
   void UserTagButtonClick(const QString& tag) override { others_->UserTagButtonClick(tag); }
   void UserMacroButtonClick(const QString& macro) override { others_->UserMacroButtonClick(macro); }

@@ -600,26 +600,118 @@ TEST_F(ShortDownloadTest, AFolderDownloadKeepsTheGoodCopyOfAFileThatCameShort) {
 }
 
 // The reviewers' tool says so too, instead of "ok".
-TEST_F(ShortDownloadTest, TheToolReportsTheShortFile) {
+// Runs the reviewers' tool while this process serves its scripted server;
+// false when it did not end in time.
+bool RunInetFiles(QProcess& tool, const QStringList& args) {
   // The tool reads the site's password with the key phrase this process
   // drew: it must be in the settings file before the tool starts.
-  ASSERT_TRUE(TRegStore::Instance().Flush());
-  QProcess tool;
-  tool.start(QStringLiteral(INETFILES_PROGRAM), {siteFile, QStringLiteral("get-tree"), QStringLiteral("/home"),
-                                                 dest.filePath(QStringLiteral("in")), QStringLiteral("--answer"),
-                                                 QStringLiteral("all")});
+  if (!TRegStore::Instance().Flush()) return false;
+  tool.start(QStringLiteral(INETFILES_PROGRAM), args);
   QElapsedTimer clock;
   clock.start();
   while (tool.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     tool.waitForFinished(5);
   }
-  ASSERT_EQ(tool.state(), QProcess::NotRunning);
+  return tool.state() == QProcess::NotRunning;
+}
+
+TEST_F(ShortDownloadTest, TheToolReportsTheShortFile) {
+  QProcess tool;
+  ASSERT_TRUE(RunInetFiles(tool, {siteFile, QStringLiteral("get-tree"), QStringLiteral("/home"),
+                                  dest.filePath(QStringLiteral("in")), QStringLiteral("--answer"),
+                                  QStringLiteral("all")}));
   const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_EQ(lines.last(), QStringLiteral("failed 1: ") + dest.filePath(QStringLiteral("in/home/page.htm")));
   EXPECT_EQ(tool.exitCode(), 1);
   EXPECT_EQ(ReadBytes(dest.filePath(QStringLiteral("in/home/page.htm"))), QByteArray("the good copy"));
+}
+
+// A server that answers LIST in the folder "stall" (or, once `stallAll`,
+// anywhere) with 150, opens the data connection and sends nothing; the
+// site gives up after a second.
+class StalledListingTest : public RemoteFilesTest {
+ protected:
+  void SetUp() override {
+    RemoteFilesTest::SetUp();
+    fake.On(QStringLiteral("CWD"), [this](TFakeFtpServer& s, const QString& to) {
+      folder = to.startsWith(u'/') ? to : folder + u'/' + to;
+      s.Send("250 Okay\r\n");
+    });
+    fake.On(QStringLiteral("LIST"), [this](TFakeFtpServer& s, const QString&) {
+      s.Send("150 Opening data connection\r\n");
+      if (!s.ConnectData()) return s.Send("425 Cannot open data connection\r\n");
+      if (stallAll || folder.endsWith(QLatin1String("/stall"))) return;
+      s.SendData("-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n"
+                 "drwxr-xr-x   2 web  users 4096 Jan 10 12:00 stall\r\n");
+      s.Send("226 Transfer complete\r\n");
+    });
+    siteFile = WriteSiteFile(QStringLiteral("stalling.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                                              {QStringLiteral("Port"), QString::number(fake.Port())},
+                                                              {QStringLiteral("Login"), QStringLiteral("u")},
+                                                              AnyPasswordKey(),
+                                                              {QStringLiteral("TimeOut"), QStringLiteral("1")},
+                                                              {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
+  }
+  TFakeFtpServer fake;
+  QString folder = QStringLiteral("/home");
+  bool stallAll = false;
+  QString siteFile;
+};
+
+// A listing that times out is said with its reason and never shows the
+// folder as empty: a folder never listed stays not listed (and is listed
+// again when chosen), one listed before keeps what it held.
+TEST_F(StalledListingTest, AListingThatTimesOutIsSaidAndLeavesNoEmptyFolder) {
+  for (const bool listedBefore : {false, true}) {
+    SCOPED_TRACE(listedBefore ? "the shown folder listed again" : "a folder never listed");
+    folder = QStringLiteral("/home");
+    stallAll = false;
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(siteFile)));
+    QStandardItem* home = model.SelectedNode();
+    ASSERT_EQ(model.List().rowCount(), 1);
+    ASSERT_EQ(home->rowCount(), 1);
+    QStandardItem* target = listedBefore ? home : home->child(0);
+    ScopedMessageAnswer answer(mrOk);
+    if (listedBefore) {
+      stallAll = true;
+      EXPECT_FALSE(model.ListSelectedFolder());
+    } else {
+      model.SelectFolder(target);
+    }
+    ASSERT_EQ(answer.Asked().size(), 1u);
+    const QString told = answer.Asked().front().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Couldn't receive the file list of ") + TInternetFiles::GetNodePath(target) +
+                                QStringLiteral(" from the Internet Site.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("sent nothing within the time allowed"))) << told.toStdString();
+    // The list keeps the folder it showed, and what is cached is what a
+    // listing gave.
+    ASSERT_EQ(model.List().rowCount(), 1);
+    EXPECT_EQ(model.List().Text(0, 0), QStringLiteral("index.htm"));
+    if (listedBefore) {
+      ASSERT_NE(model.CacheOf(home), nullptr);
+      EXPECT_EQ(model.CacheOf(home)->Count(), 1);
+    } else {
+      EXPECT_EQ(model.CacheOf(target), nullptr);
+      EXPECT_EQ(target->data(TInternetFiles::ImageRole).toInt(), 12) << "shown as not listed";
+    }
+  }
+}
+
+// The reviewers' tool says so too, and fails, instead of "ok".
+TEST_F(StalledListingTest, TheToolSaysAStalledListingFailed) {
+  QProcess tool;
+  ASSERT_TRUE(RunInetFiles(tool, {siteFile, QStringLiteral("ls"), QStringLiteral("/home/stall")}));
+  const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  const QString errors = QString::fromLocal8Bit(tool.readAllStandardError());
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.last(), QStringLiteral("failed 1: /home/stall"));
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_TRUE(errors.contains(QStringLiteral("? Couldn't receive the file list of /home/stall from the Internet Site.")))
+      << errors.toStdString();
 }
 
 // A server whose folders go on and on (a link listed as a folder, say) is
