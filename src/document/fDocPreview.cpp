@@ -7,6 +7,7 @@
 #include "document/fDoc.h"
 #include "document/uExternalPreview.h"
 #include "platform/MessageDlg.h"
+#include "platform/OwnFile.h"
 
 
 namespace tabrix {
@@ -46,8 +47,8 @@ bool TfrmDoc::WritePreviewAndLaunch(const QString& browser) {
   // Written from the store as it is encoded: a page is never copied whole
   // for its preview.
   bool unfit = false;
-  const bool written = server_->Store().SaveAtomically(preview, TextEncoding::Utf8, eolWindows, unfit, &error) ||
-                       (unfit && SaveTextFile(preview, Text(), &error));
+  const bool written = server_->Store().SaveOwnFile(preview, TextEncoding::Utf8, eolWindows, unfit, &error) ||
+                       (unfit && WriteOwnFile(preview, Text().toUtf8(), &error));
   if (!written) {
     MessageDlg(error.isEmpty() ? QStringLiteral("Could not write ") + preview : error, mtError, mbOK);
     return false;

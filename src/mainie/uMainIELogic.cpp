@@ -118,7 +118,7 @@ void TMainIELogic::Enter() {
   QString error;
   bool unfit = false;
   try {
-    if (!text->SaveAtomically(previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) host_.ShowStatus(error);
+    if (!text->SaveOwnFile(previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) host_.ShowStatus(error);
   } catch (const std::bad_alloc&) {
     SayNotEnoughMemoryToOpen(fileName.isEmpty() ? previewFile : fileName);
   }

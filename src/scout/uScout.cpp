@@ -126,7 +126,7 @@ void TScout::UpdateDisplay(const QString& fileName, const tabrix::TTextStore& te
     // Written piece by piece, as the preview's own push writes it: a long
     // page is never held whole a second time.
     bool unfit = false;
-    if (Visible()) (void)text.SaveAtomically(fileName, TextEncoding::Utf8, eolWindows, unfit, nullptr);
+    if (Visible()) (void)text.SaveOwnFile(fileName, TextEncoding::Utf8, eolWindows, unfit, nullptr);
   }
   ShowPreviewStatusText(QString());
 }
