@@ -3,7 +3,6 @@
 #include "components/uLargeMemory.h"
 #include "components/uTextEncoder.h"
 #include "platform/AtomicSave.h"
-#include "platform/OwnFile.h"
 
 #include <QFileDevice>
 #include <algorithm>
@@ -156,27 +155,17 @@ TTextStore::TTextStore() { SetText(QStringView()); }
 
 QString TTextStore::Text() const { return Range(0, Length()); }
 
-namespace {
-
-// Fills a file through its descriptor with the text encoded, a piece at a time.
-std::function<bool(int)> EncodedFill(const TTextStore& store, TextEncoding encoding, int eolType, bool& unfit) {
-  return [&store, encoding, eolType, &unfit](int fd) {
-    TFileFiller file(fd);
-    return store.WriteEncoded(
-        encoding, eolType, [&file](QByteArrayView bytes) { return file.Write(bytes.data(), bytes.size()); }, unfit);
-  };
-}
-
-}  // namespace
-
 bool TTextStore::SaveAtomically(const QString& fileName, TextEncoding encoding, int eolType, bool& unfit,
                                 QString* error) const {
-  return SaveFileAtomically(fileName, EncodedFill(*this, encoding, eolType, unfit), error);
-}
-
-bool TTextStore::SaveOwnFile(const QString& fileName, TextEncoding encoding, int eolType, bool& unfit,
-                             QString* error) const {
-  return WriteOwnFile(fileName, EncodedFill(*this, encoding, eolType, unfit), error);
+  return SaveFileAtomically(
+      fileName,
+      [&](int fd) {
+        TFileFiller file(fd);
+        return WriteEncoded(
+            encoding, eolType, [&file](QByteArrayView bytes) { return file.Write(bytes.data(), bytes.size()); },
+            unfit);
+      },
+      error);
 }
 
 bool TTextStore::WriteEncoded(TextEncoding encoding, int eolType, const std::function<bool(QByteArrayView)>& write,

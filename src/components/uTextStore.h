@@ -53,9 +53,6 @@ class TTextStore {
   /// unfit set as WriteEncoded sets it.
   bool SaveAtomically(const QString& fileName, TextEncoding encoding, int eolType, bool& unfit,
                       QString* error) const;
-  /// The same under a name the program takes for its own (WriteOwnFile): a
-  /// link there is replaced by the new file, never written through.
-  bool SaveOwnFile(const QString& fileName, TextEncoding encoding, int eolType, bool& unfit, QString* error) const;
   /// The characters in [start, end), both clamped to the text.
   QString Range(int start, int end) const;
   /// Copies [start, end) into buffer, reusing its memory.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,7 +20,11 @@ namespace tabrix {
 
 namespace {
 
+// A file written under an own name, held open (O_PATH) so that its inode
+// number cannot pass to another file while the record lives: a file made
+// at the name later can never be taken for it.
 struct TWritten {
+  int Held;
   dev_t Device;
   ino_t Inode;
 };
@@ -29,6 +34,10 @@ struct TWritten {
 struct TOwnFiles {
   std::mutex Lock;
   std::map<QByteArray, TWritten> Files;
+  void Forget(std::map<QByteArray, TWritten>::iterator it) {
+    ::close(it->second.Held);
+    Files.erase(it);
+  }
 };
 
 TOwnFiles& OwnFiles() {
@@ -64,12 +73,19 @@ bool WriteOwnFile(const QString& path, const std::function<bool(int fd)>& fill, 
     return abandon(QStringLiteral("cannot set the permissions of ") + path, true);
   if (::fsync(fd) != 0 || ::fstat(fd, &made) != 0) return abandon(QStringLiteral("cannot write ") + path, true);
   if (::close(fd) != 0) return abandon(QStringLiteral("cannot write ") + path, false);
+  const int held = ::open(tmpl.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) return abandon(QStringLiteral("cannot write ") + path, false);
   // rename() replaces a link at the name itself, never what it leads to.
   {
-    std::lock_guard<std::mutex> hold(OwnFiles().Lock);
-    if (!RenameLettingGo(tmpl.constData(), QFile::encodeName(info.absoluteFilePath()).constData()))
+    TOwnFiles& own = OwnFiles();
+    std::lock_guard<std::mutex> hold(own.Lock);
+    if (!RenameLettingGo(tmpl.constData(), QFile::encodeName(info.absoluteFilePath()).constData())) {
+      ::close(held);
       return abandon(QStringLiteral("cannot replace ") + path, false);
-    OwnFiles().Files[Key(path)] = TWritten{made.st_dev, made.st_ino};
+    }
+    const QByteArray key = Key(path);
+    if (const auto it = own.Files.find(key); it != own.Files.end()) own.Forget(it);
+    own.Files.emplace(key, TWritten{held, made.st_dev, made.st_ino});
   }
   SyncFolder(dir);
   return true;
@@ -86,7 +102,9 @@ bool RemoveOwnFile(const QString& path) {
   const auto it = own.Files.find(Key(path));
   if (it == own.Files.end()) return false;
   const TWritten written = it->second;
-  own.Files.erase(it);
+  // Closed only once the name was looked at: until then no other file can
+  // have this one's inode number.
+  const auto forget = qScopeGuard([&] { own.Forget(it); });
   // What stands there now is ours only while it is the file written there.
   struct stat st {};
   const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());

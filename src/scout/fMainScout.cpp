@@ -4,6 +4,7 @@
 #include "common/fDirList.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "components/uOwnTextFile.h"
 #include "common/uPreviewStatus.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
@@ -889,7 +890,7 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
       if (push.Store) {
         // Written as SaveTextFile writes a text, piece by piece.
         bool unfit = false;
-        written = push.Store->SaveOwnFile(push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
+        written = SaveOwnTextFile(*push.Store, push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
       } else {
         written = WriteOwnFile(push.FileName, push.Text.toUtf8(), &error);
       }
