@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the settings file's reader. Whatever it makes of
 // them, written back before any value was read (keys still as the file had
 // them go out as they came) and read again, must give the same tree with
-// nothing skipped, and a copy of the tree must read the same.
+// nothing skipped, and a copy of the tree must read the same; every value
+// must be found by its name in any case.
 #include "platform/RegText.h"
 
 #include <cstdint>
@@ -21,6 +22,26 @@ bool SameTree(const RegKeyNode& a, const RegKeyNode& b) {
   return true;
 }
 
+// Every value is found by its name however its case is written, as a search
+// one value after another finds it.
+bool FoundByName(const RegKeyNode& key) {
+  const auto& values = key.Values();
+  for (const RegValue& v : values) {
+    for (const QString& name : {v.name, v.name.toCaseFolded(), v.name.toUpper()}) {
+      const RegValue* expected = nullptr;
+      for (const RegValue& w : values)
+        if (w.name.size() == name.size() && QString::compare(w.name, name, Qt::CaseInsensitive) == 0) {
+          expected = &w;
+          break;
+        }
+      if (key.Value(name) != expected) return false;
+    }
+  }
+  for (const auto& [name, child] : key.Children())
+    if (!FoundByName(*child)) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegKeyNode again(user.Name());
   if (ParseRegTree(RegTreeText(user), again) != 0) std::abort();
   if (!SameTree(user, again) || !SameTree(*copy, again)) std::abort();
+  if (!FoundByName(again)) std::abort();
   return 0;
 }

@@ -1,7 +1,8 @@
 // Settings reads by name and through the options object's getters, a burst
 // of writes inside one event-loop turn, a batch of typed writes to a
 // compound file, and start-up and a write with a 50 MB settings file (each
-// within a second). Runs inside a running event loop, as the program does.
+// within a second), and a key of many values read in time with their count.
+// Runs inside a running event loop, as the program does.
 #include "common/UPTStructuredStorage.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
@@ -149,6 +150,32 @@ void BM_FiftyMegabyteStoreWrite(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "within 1 s, after another copy's write" : "within 1 s");
 }
 BENCHMARK(BM_FiftyMegabyteStoreWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One key of many values (a long list a user built up), read from its file
+// and each value looked up by name: in time with the count, so 64,000
+// values take about four times what 16,000 take.
+void BM_KeyOfManyValuesRead(benchmark::State& state) {
+  const int count = int(state.range(0));
+  QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/many.reg");
+  {
+    QByteArray text("REGEDIT4\n\n[HKEY_CURRENT_USER\\Many]\n");
+    for (int v = 0; v < count; ++v) text += "\"Value" + QByteArray::number(v) + "\"=dword:00000001\n";
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly)) out.write(text);
+  }
+  QStringList names;
+  for (int v = 0; v < count; ++v) names << QStringLiteral("VALUE%1").arg(v);
+  for (auto _ : state) {
+    TRegStore store(file);
+    const RegKeyNode* key = store.FindKey(HKEY_CURRENT_USER, {QStringLiteral("Many")});
+    int found = 0;
+    for (const QString& name : names) found += key && key->Value(name) ? 1 : 0;
+    if (found != count) state.SkipWithError("a value was not found");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_KeyOfManyValuesRead)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "document/uMDI.h"
 #include "document/uPropertySheetHost.h"
 #include "platform/AppPaths.h"
+#include "platform/OwnFile.h"
 #include "platform/AtomicSave.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
@@ -470,7 +471,7 @@ void TfrmDoc::RecordForReopening() {
 }
 
 void TfrmDoc::RemovePreviewFileUnused(const QString& file) {
-  if (!PreviewFileInUse(file)) QFile::remove(file);
+  if (!PreviewFileInUse(file)) RemoveOwnFile(file);
 }
 
 void TfrmDoc::ReleaseFiles() {

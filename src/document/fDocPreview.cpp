@@ -1,12 +1,14 @@
 // The document window's printing and its preview in an external browser.
 
 #include "common/uPathUtils.h"
+#include "components/uOwnTextFile.h"
 #include "common/uPreviewInBrowser.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uExternalPreview.h"
 #include "platform/MessageDlg.h"
+#include "platform/OwnFile.h"
 
 
 namespace tabrix {
@@ -46,8 +48,8 @@ bool TfrmDoc::WritePreviewAndLaunch(const QString& browser) {
   // Written from the store as it is encoded: a page is never copied whole
   // for its preview.
   bool unfit = false;
-  const bool written = server_->Store().SaveAtomically(preview, TextEncoding::Utf8, eolWindows, unfit, &error) ||
-                       (unfit && SaveTextFile(preview, Text(), &error));
+  const bool written = SaveOwnTextFile(server_->Store(), preview, TextEncoding::Utf8, eolWindows, unfit, &error) ||
+                       (unfit && WriteOwnFile(preview, Text().toUtf8(), &error));
   if (!written) {
     MessageDlg(error.isEmpty() ? QStringLiteral("Could not write ") + preview : error, mtError, mbOK);
     return false;

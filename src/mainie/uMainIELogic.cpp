@@ -1,6 +1,7 @@
 #include "mainie/uMainIELogic.h"
 
 #include "common/uPathUtils.h"
+#include "components/uOwnTextFile.h"
 #include "components/uTextStore.h"
 #include "document/uDocumentFiles.h"
 #include "mainie/uWebEngineBrowser.h"
@@ -118,7 +119,7 @@ void TMainIELogic::Enter() {
   QString error;
   bool unfit = false;
   try {
-    if (!text->SaveAtomically(previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) host_.ShowStatus(error);
+    if (!SaveOwnTextFile(*text, previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) host_.ShowStatus(error);
   } catch (const std::bad_alloc&) {
     SayNotEnoughMemoryToOpen(fileName.isEmpty() ? previewFile : fileName);
   }

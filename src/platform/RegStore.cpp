@@ -2,6 +2,7 @@
 
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
+#include "platform/OwnFile.h"
 #include "platform/RegLock.h"
 #include "platform/RegText.h"
 #include "platform/RegularFile.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -112,39 +114,88 @@ QStringList RegKeyNode::ChildNames() const {
   return names;
 }
 
-const RegValue* RegKeyNode::Value(const QString& name) const {
+namespace {
+
+// Keys with fewer values are searched one value after another.
+constexpr size_t kIndexedFrom = 16;
+constexpr size_t kNoValue = size_t(-1);
+
+std::atomic<quint64> nameComparisons{0};
+
+}  // namespace
+
+quint64 RegKeyNode::NameComparisons() { return nameComparisons.load(std::memory_order_relaxed); }
+
+size_t RegKeyNode::TNameHash::operator()(const QString& name) const {
+  // Each character as QString::compare folds it, pairs of surrogates whole.
+  size_t h = 1469598103934665603ULL;
+  const qsizetype n = name.size();
+  const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = p[i];
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    } else {
+      if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+        c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
+      c = QChar::toCaseFolded(c);
+    }
+    h = (h ^ c) * 1099511628211ULL;
+  }
+  return h;
+}
+
+bool RegKeyNode::TNameEqual::operator()(const QString& a, const QString& b) const {
+  nameComparisons.fetch_add(1, std::memory_order_relaxed);
+  return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+size_t RegKeyNode::Find(const QString& name) const {
   ReadValueText();
-  for (const RegValue& v : values_)
-    if (v.name.size() == name.size() && QString::compare(v.name, name, Qt::CaseInsensitive) == 0) return &v;
-  return nullptr;
+  if (values_.size() < kIndexedFrom) {
+    const TNameEqual same;
+    for (size_t i = 0; i < values_.size(); ++i)
+      if (same(values_[i].name, name)) return i;
+    return kNoValue;
+  }
+  if (index_.size() != values_.size()) {
+    index_.clear();
+    index_.reserve(values_.size());
+    for (size_t i = 0; i < values_.size(); ++i) index_.emplace(values_[i].name, i);
+  }
+  const auto it = index_.find(name);
+  return it == index_.end() ? kNoValue : it->second;
+}
+
+const RegValue* RegKeyNode::Value(const QString& name) const {
+  const size_t at = Find(name);
+  return at == kNoValue ? nullptr : &values_[at];
 }
 
 void RegKeyNode::SetValue(const RegValue& value) {
-  ReadValueText();
-  for (RegValue& v : values_) {
-    if (v.name.size() == value.name.size() && QString::compare(v.name, value.name, Qt::CaseInsensitive) == 0) {
-      QString keep = v.name;  // the name keeps the case it was first written with
-      v = value;
-      v.name = keep;
-      return;
-    }
+  if (const size_t at = Find(value.name); at != kNoValue) {
+    RegValue& v = values_[at];
+    QString keep = v.name;  // the name keeps the case it was first written with
+    v = value;
+    v.name = keep;
+    return;
   }
   values_.push_back(value);
+  // Find made the index whole for a key of that many values: it stays so.
+  if (values_.size() > kIndexedFrom) index_.emplace(values_.back().name, values_.size() - 1);
 }
 
 bool RegKeyNode::RemoveValue(const QString& name) {
-  ReadValueText();
-  for (auto it = values_.begin(); it != values_.end(); ++it) {
-    if (QString::compare(it->name, name, Qt::CaseInsensitive) == 0) {
-      values_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  const size_t at = Find(name);
+  if (at == kNoValue) return false;
+  values_.erase(values_.begin() + qsizetype(at));
+  index_.clear();  // the places after it moved
+  return true;
 }
 
 void RegKeyNode::SetValueText(const QByteArray& text, qsizetype from, qsizetype to) {
   values_.clear();
+  index_.clear();
   text_ = text;
   textFrom_ = from;
   textTo_ = to;
@@ -160,6 +211,7 @@ void RegKeyNode::ReadValueText() const {
   RegKeyNode read{QString()};
   ParseRegValues(QByteArrayView(text).sliced(textFrom_, textTo_ - textFrom_), read);
   values_ = std::move(read.values_);
+  index_ = std::move(read.index_);
 }
 
 std::unique_ptr<RegKeyNode> RegKeyNode::Clone(const QString& newName) const {
@@ -629,10 +681,19 @@ TRegStore::Stamp TRegStore::ReadStamp() const {
 QStringList TRegStore::KeptBesideFiles() const {
   const QFileInfo info(fileName_);
   QStringList files;
+  // Only names KeepBeside gives a whole list ("<file>.unsaved-" and six
+  // letters or digits): one half written (".part") or set aside as damaged
+  // (".damaged", ".damaged-2", ...) is never read as changes.
+  const qsizetype prefix = info.fileName().size() + 9;
+  const auto made = [prefix](const QString& name) {
+    if (name.size() != prefix + 6) return false;
+    for (qsizetype i = prefix; i < name.size(); ++i)
+      if (name[i].unicode() > 0x7f || !name[i].isLetterOrNumber()) return false;
+    return true;
+  };
   for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".unsaved-*")},
                                                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden))
-    if (!name.endsWith(QStringLiteral(".part")) && !name.endsWith(QStringLiteral(".damaged")))
-      files << info.absolutePath() + QLatin1Char('/') + name;
+    if (made(name)) files << info.absolutePath() + QLatin1Char('/') + name;
   return files;
 }
 
@@ -650,13 +711,15 @@ bool TRegStore::ReadKeptBeside(const QString& kept, std::vector<Change>& changes
     why = QStringLiteral("it is damaged");
   }
   // Renamed, so no start reads it again; kept for whoever wants its changes.
-  // A name an earlier damaged copy already holds is never replaced: the
-  // next free one is taken, so this file is not read at every start.
+  // Whatever holds a name already (an earlier damaged copy, a link, even a
+  // dangling one) is never replaced nor written through: the next free name
+  // is taken. Where none is free, or the rename fails otherwise, the file
+  // stays as it is.
   QString damaged = kept + QStringLiteral(".damaged");
-  bool renamed = QFile::rename(kept, damaged);
-  for (int n = 2; !renamed && n <= 99 && QFile::exists(damaged); ++n) {
+  bool renamed = RenameWithoutReplacing(kept, damaged);
+  for (int n = 2; !renamed && errno == EEXIST && n <= 999; ++n) {
     damaged = kept + QStringLiteral(".damaged-%1").arg(n);
-    renamed = QFile::rename(kept, damaged);
+    renamed = RenameWithoutReplacing(kept, damaged);
   }
   if (renamed) {
     std::fprintf(stderr, "tabrix: the settings changes kept in %s were left out (%s); the file is now %s\n",
@@ -888,7 +951,7 @@ bool TRegStore::WritePendingLocked(QString* error) {
     // What the load skipped would be lost with the rewrite: keep the file.
     const QString copy = fileName_ + QStringLiteral(".damaged");
     QFile damaged(fileName_);
-    if (!damaged.open(QIODevice::ReadOnly) || !SaveFileAtomically(copy, damaged.readAll(), error, 0600)) {
+    if (!damaged.open(QIODevice::ReadOnly) || !WriteOwnFile(copy, damaged.readAll(), error, 0600)) {
       if (error->isEmpty()) *error = damaged.errorString();
       *error = QStringLiteral("cannot keep a copy of the damaged settings file: ") + *error;
       return false;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tabrix {
@@ -81,12 +82,31 @@ class RegKeyNode {
 
   std::unique_ptr<RegKeyNode> Clone(const QString& newName) const;
 
+  /// How many times two value names were compared, in every key so far: a
+  /// key's values are found in time with their number, which a test checks.
+  static quint64 NameComparisons();
+
  private:
   void ReadValueText() const;
+  // Where the value of that name is in values_; npos when there is none.
+  size_t Find(const QString& name) const;
+
+  // Value names as the store matches them: ignoring case, as
+  // QString::compare does.
+  struct TNameHash {
+    size_t operator()(const QString& name) const;
+  };
+  struct TNameEqual {
+    bool operator()(const QString& a, const QString& b) const;
+  };
 
   QString name_;
   std::map<QString, std::unique_ptr<RegKeyNode>, RegNameLess> children_;
   mutable std::vector<RegValue> values_;
+  // Each value's place in values_ by its name, for a key of many values
+  // (a few are found faster one after another); complete while it has as
+  // many entries as values_, else made again when next needed.
+  mutable std::unordered_map<QString, size_t, TNameHash, TNameEqual> index_;
   // The file's text the values still are, while unread: [textFrom_, textTo_).
   mutable QByteArray text_;
   mutable qsizetype textFrom_ = 0, textTo_ = 0;

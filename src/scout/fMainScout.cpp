@@ -4,6 +4,7 @@
 #include "common/fDirList.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "components/uOwnTextFile.h"
 #include "common/uPreviewStatus.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
@@ -12,6 +13,7 @@
 #include "document/uMDI.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
+#include "platform/OwnFile.h"
 #include "scout/CBrinRuler.h"
 #include "scout/fGrabPage.h"
 #include "scout/uFrameScout.h"
@@ -888,9 +890,9 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
       if (push.Store) {
         // Written as SaveTextFile writes a text, piece by piece.
         bool unfit = false;
-        written = push.Store->SaveAtomically(push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
+        written = SaveOwnTextFile(*push.Store, push.FileName, TextEncoding::Utf8, eolWindows, unfit, &error);
       } else {
-        written = SaveTextFile(push.FileName, push.Text, &error);
+        written = WriteOwnFile(push.FileName, push.Text.toUtf8(), &error);
       }
     } catch (const std::bad_alloc&) {
       // Told on the window's thread; the push ends, the program goes on.
@@ -900,7 +902,7 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
     // elsewhere, the program ending) is removed here: the window may be
     // gone before it hears of this write.
     if (written && *left) {
-      QFile::remove(push.FileName);
+      RemoveOwnFile(push.FileName);
       written = false;
     }
     // The preview reads the file; this copy of the text goes before it does.
@@ -1004,7 +1006,7 @@ void TfrmMainScout::PreviewFileLeft(const QString& file) {
   if (writing_ && writingLeft_ && SamePath(writingFile_, file)) {
     *writingLeft_ = true;
     // Written before the writer looked at the flag: removed here.
-    QFile::remove(file);
+    RemoveOwnFile(file);
   }
 }
 

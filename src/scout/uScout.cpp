@@ -1,6 +1,7 @@
 #include "scout/uScout.h"
 
 #include "common/uPathUtils.h"
+#include "components/uOwnTextFile.h"
 #include "common/uPreviewStatus.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
@@ -126,7 +127,7 @@ void TScout::UpdateDisplay(const QString& fileName, const tabrix::TTextStore& te
     // Written piece by piece, as the preview's own push writes it: a long
     // page is never held whole a second time.
     bool unfit = false;
-    if (Visible()) (void)text.SaveAtomically(fileName, TextEncoding::Utf8, eolWindows, unfit, nullptr);
+    if (Visible()) (void)SaveOwnTextFile(text, fileName, TextEncoding::Utf8, eolWindows, unfit, nullptr);
   }
   ShowPreviewStatusText(QString());
 }

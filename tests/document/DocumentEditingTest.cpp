@@ -8,6 +8,7 @@
 #include "document/uElementWalks.h"
 #include "document/uExternalPreview.h"
 #include "document/uTextConversions.h"
+#include "support/LinkedOwnName.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -367,6 +368,53 @@ TEST_F(ExternalPreviewTest, ListedBrowserGetsThePreviewFileAsItsOneArgument) {
   EXPECT_EQ(FileBytes(preview), QByteArray("unsaved text"));
   EXPECT_EQ(TabrixOptions().LastBrowserUsed(), browser);
   EXPECT_TRUE(boxes.Asked().empty());
+}
+
+// The preview file beside a page is the program's own: a link at its name
+// is replaced by the page, and what it led to is neither written nor made.
+// Closing the page removes the file the preview wrote, and only that: a
+// file or link put in its place meanwhile stays.
+TEST_F(ExternalPreviewTest, APreviewReplacesALinkAtItsNameAndRemovesOnlyTheFileItWrote) {
+  const QString browser = FakeBrowser(QStringLiteral("browser"));
+  for (const TLinkedOwnName::TKind kind : TLinkedOwnName::kKinds) {
+    SCOPED_TRACE(TLinkedOwnName::KindName(kind));
+    const TLinkedOwnName folder(TempPath(QStringLiteral("linked")), kind, QStringLiteral("~txprev.htm"));
+    TfrmDoc* doc = SavedDocIn(folder.Folder());
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->PreviewFileName(), folder.Link());
+    ScopedMessageAnswer boxes;
+    EXPECT_TRUE(doc->PreviewWithBrowser(browser));
+    EXPECT_EQ(ArgumentsOf(browser), QStringList{folder.Link()});
+    QFile::remove(browser + QStringLiteral(".args"));
+    EXPECT_TRUE(boxes.Asked().empty());
+    EXPECT_FALSE(QFileInfo(folder.Link()).isSymLink());
+    EXPECT_EQ(FileBytes(folder.Link()), QByteArray("<IMG SRC=\"pic.gif\">"));
+    folder.ExpectTargetUntouched();
+    ASSERT_TRUE(doc->CloseDocument());
+    EXPECT_FALSE(QFileInfo(folder.Link()).exists() || QFileInfo(folder.Link()).isSymLink());
+  }
+  struct Put {
+    const char* name;
+    std::function<void(const QString& at)> put;
+  } puts[] = {
+      {"a user's file", [](const QString& at) { WriteTestFile(at, "the user's own"); }},
+      {"a link", [](const QString& at) { ASSERT_EQ(::symlink("page.html", QFile::encodeName(at).constData()), 0); }},
+  };
+  for (const Put& p : puts) {
+    SCOPED_TRACE(p.name);
+    TfrmDoc* doc = SavedDocIn(TempPath(QStringLiteral("replaced/") + QString::fromUtf8(p.name)));
+    ASSERT_TRUE(doc);
+    const QString preview = doc->PreviewFileName();
+    EXPECT_TRUE(doc->PreviewWithBrowser(browser));
+    EXPECT_EQ(ArgumentsOf(browser), QStringList{preview});
+    QFile::remove(browser + QStringLiteral(".args"));
+    ASSERT_TRUE(QFile::remove(preview));
+    p.put(preview);
+    const QByteArray standing = FileBytes(preview);
+    ASSERT_TRUE(doc->CloseDocument());
+    EXPECT_TRUE(QFileInfo(preview).exists());
+    EXPECT_EQ(FileBytes(preview), standing);
+  }
 }
 
 TEST_F(ExternalPreviewTest, LastBrowserUsedComesFirstWhileItExists) {

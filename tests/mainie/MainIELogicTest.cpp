@@ -7,6 +7,7 @@
 #include "MainIEFakes.h"
 #include "common/uPathUtils.h"
 #include "mainie/uWebEngineBrowser.h"
+#include "support/LinkedOwnName.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,24 @@ TEST_F(MainIELogicTest, EnteringTheControlWritesThePreviewFile) {
   host_.PreviewFile = dir.filePath(QStringLiteral("missing/folder/~txprev.htm"));
   logic_.Enter();
   EXPECT_EQ(host_.Status.size(), 1);  // the failed write is told, not thrown
+}
+
+// The preview file is the program's own: a link standing at its name is
+// replaced by the page, and what it led to is neither written nor made.
+TEST_F(MainIELogicTest, EnteringReplacesALinkAtThePreviewFilesNameAndWritesNothingWhereItLeads) {
+  QTemporaryDir dir;
+  host_.Documents = 1;
+  host_.Text = QStringLiteral("<P>the page</P>\r\n");
+  for (const test::TLinkedOwnName::TKind kind : test::TLinkedOwnName::kKinds) {
+    SCOPED_TRACE(test::TLinkedOwnName::KindName(kind));
+    const test::TLinkedOwnName folder(dir.path(), kind, QStringLiteral("~txprev.htm"));
+    host_.PreviewFile = folder.Link();
+    logic_.Enter();
+    EXPECT_TRUE(host_.Status.isEmpty()) << host_.Status.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo(folder.Link()).isSymLink());
+    EXPECT_EQ(test::ReadTestFile(folder.Link()), host_.Text.toUtf8());
+    folder.ExpectTargetUntouched();
+  }
 }
 
 TEST_F(MainIELogicTest, OnlyLocalFilesAndWebAddressesAreOpened) {

@@ -3,14 +3,17 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicSave.h"
 #include "platform/IniFile.h"
+#include "platform/OwnFile.h"
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
+#include "support/LinkedOwnName.h"
 #include "support/TestSupport.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace tabrix;
@@ -201,6 +204,40 @@ TEST_F(FilesTest, AtomicSaveGivesNewFilesTheUmaskMode) {
     EXPECT_EQ(NewFileMode(), int(0666 & ~mask));
   }
   ::umask(saved);
+}
+
+// A name the program writes as its own: whatever stands there, a link of
+// any kind included, is replaced by the new file and never written through;
+// only the file written there is removed, never what took its place since.
+TEST_F(FilesTest, AnOwnFileReplacesALinkAtItsNameAndOnlyWhatWasWrittenIsRemoved) {
+  for (const test::TLinkedOwnName::TKind kind : test::TLinkedOwnName::kKinds) {
+    SCOPED_TRACE(test::TLinkedOwnName::KindName(kind));
+    const test::TLinkedOwnName folder(TempPath(QStringLiteral("own")), kind, QStringLiteral("~txprev.htm"));
+    QString error;
+    ASSERT_TRUE(WriteOwnFile(folder.Link(), QByteArray("the page"), &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(folder.Link()).isSymLink());
+    EXPECT_EQ(test::ReadTestFile(folder.Link()), QByteArray("the page"));
+    folder.ExpectTargetUntouched();
+    EXPECT_TRUE(RemoveOwnFile(folder.Link()));
+    EXPECT_FALSE(QFileInfo(folder.Link()).exists() || QFileInfo(folder.Link()).isSymLink());
+    folder.ExpectTargetUntouched();
+  }
+  const QString own = TempPath(QStringLiteral("own/~txprev.htm"));
+  const std::function<void()> puts[] = {
+      [&] { test::WriteTestFile(own, "the user's own"); },
+      [&] { ASSERT_EQ(::symlink("../notes.html", QFile::encodeName(own).constData()), 0); },
+  };
+  for (const auto& put : puts) {
+    ASSERT_TRUE(WriteOwnFile(own, QByteArray("the page")));
+    ASSERT_TRUE(QFile::remove(own));
+    put();
+    EXPECT_FALSE(RemoveOwnFile(own));
+    EXPECT_TRUE(QFileInfo(own).isSymLink() || QFileInfo(own).exists());
+    QFile::remove(own);
+  }
+  test::WriteTestFile(own, "never written by the program");
+  EXPECT_FALSE(RemoveOwnFile(own));
+  EXPECT_EQ(test::ReadTestFile(own), QByteArray("never written by the program"));
 }
 
 TEST_F(FilesTest, ProgramFolderIsSeededWithoutOverwriting) {

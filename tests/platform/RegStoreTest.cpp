@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +33,22 @@ void WriteFile(const QString& path, const QByteArray& data) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(data);
+}
+
+// Starts the program's store over the settings file count times in turn,
+// runs step on each, and hands told what each start wrote on standard error.
+void RunStarts(const QString& file, int count, const std::function<void(int start, TRegStore&, TRegistry&)>& step,
+               const std::function<void(int start, const std::string& told)>& told) {
+  for (int start = 1; start <= count; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    testing::internal::CaptureStderr();
+    {
+      TRegStore store(file);
+      TRegistry r(store);
+      step(start, store, r);
+    }
+    told(start, testing::internal::GetCapturedStderr());
+  }
 }
 
 }  // namespace
@@ -582,23 +600,18 @@ TEST_F(RegStoreTest, AKeptBesideListTooLargeOrDamagedIsRenamedSaidOnceAndNotRead
   WriteFile(damaged, damagedText);
   WriteFile(good, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Good]\n\"v\"=\"1\"\n");
   tabrix::test::ScopedMessageAnswer answers;
-  for (int start = 1; start <= 2; ++start) {
-    SCOPED_TRACE(testing::Message() << "start " << start);
-    testing::internal::CaptureStderr();
-    {
-      TRegStore store(RegistryFile());
-      TRegistry r(store);
-      EXPECT_FALSE(r.KeyExists(QStringLiteral("Big")));
-      EXPECT_FALSE(r.KeyExists(QStringLiteral("Bad")));
-      ASSERT_TRUE(r.OpenKey(QStringLiteral("Good"), false));
-      EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
-      r.WriteString(QStringLiteral("start"), QString::number(start));
-      EXPECT_TRUE(store.Flush());
-    }
-    const std::string told = testing::internal::GetCapturedStderr();
+  RunStarts(RegistryFile(), 2, [&](int start, TRegStore& store, TRegistry& r) {
+    EXPECT_FALSE(r.KeyExists(QStringLiteral("Big")));
+    EXPECT_FALSE(r.KeyExists(QStringLiteral("Bad")));
+    ASSERT_TRUE(r.OpenKey(QStringLiteral("Good"), false));
+    EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
+    r.WriteString(QStringLiteral("start"), QString::number(start));
+    EXPECT_TRUE(store.Flush());
+  }, [&](int start, const std::string& told) {
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), start == 1 ? 2 : 0) << told;
-    ASSERT_EQ(answers.Asked().size(), 1u);
-  }
+    EXPECT_EQ(answers.Asked().size(), 1u);
+  });
+  ASSERT_EQ(answers.Asked().size(), 1u);
   const MessageDlgRequest& box = answers.Asked().front();
   EXPECT_EQ(box.type, mtWarning);
   EXPECT_TRUE(box.text.contains(big) && box.text.contains(damaged)) << box.text.toStdString();
@@ -611,6 +624,142 @@ TEST_F(RegStoreTest, AKeptBesideListTooLargeOrDamagedIsRenamedSaidOnceAndNotRead
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), damagedText);
   EXPECT_FALSE(QFile::exists(good));  // taken into the file
+}
+
+// A key of many values is read in time with their number: every value
+// found by its name in any case costs a few name comparisons, not one per
+// value read before it. Values keep the order and the case they were first
+// written in; a name written again keeps its first place and spelling.
+TEST_F(RegStoreTest, AKeyOfManyValuesIsReadInTimeWithTheirNumber) {
+  constexpr int kCount = 64000;
+  QByteArray text("REGEDIT4\n\n[HKEY_CURRENT_USER\\Many]\n\"Twice\"=\"first\"\n");
+  QStringList names{QStringLiteral("Twice")};
+  for (int v = 0; v < kCount; ++v) {
+    // Some names beyond ASCII, one beyond the first plane: each folded whole.
+    const QString name = v % 1000 == 7 ? QStringLiteral("\u00c4rger\U00010400%1").arg(v) : QStringLiteral("Value%1").arg(v);
+    names << name;
+    text += "\"" + name.toUtf8() + "\"=dword:" + QByteArray::number(v, 16).rightJustified(8, '0') + "\n";
+  }
+  text += "\"TWICE\"=\"again\"\n";
+  WriteFile(RegistryFile(), text);
+  TRegStore store(RegistryFile());
+  const quint64 before = RegKeyNode::NameComparisons();
+  const RegKeyNode* key = store.FindKey(HKEY_CURRENT_USER, {QStringLiteral("Many")});
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->Values().size(), size_t(kCount + 1));
+  for (int v = 0; v < kCount; ++v) {
+    const RegValue* value = key->Value(names[v + 1].toLower());
+    ASSERT_NE(value, nullptr) << v;
+    ASSERT_EQ(value->number, v);
+    ASSERT_EQ(key->Values()[size_t(v + 1)].name, names[v + 1]);
+  }
+  EXPECT_EQ(key->Value(QStringLiteral("\u00e4rger\U00010428%1").arg(7))->number, 7);
+  EXPECT_EQ(key->Value(QStringLiteral("value%1").arg(kCount)), nullptr);
+  const RegValue& twice = key->Values().front();
+  EXPECT_EQ(twice.name, QStringLiteral("Twice"));
+  EXPECT_EQ(twice.text, QStringLiteral("again"));
+  const quint64 comparisons = RegKeyNode::NameComparisons() - before;
+  EXPECT_LT(comparisons, quint64(8) * kCount) << comparisons << " name comparisons for " << kCount << " values";
+}
+
+// A damaged list is set aside under a name nothing holds yet: not over an
+// earlier copy, not through a link (a dangling one included), not after
+// twenty numbered names. Set aside, it is told once and never read again,
+// at this start or the next, and nothing outside the folder is written.
+TEST_F(RegStoreTest, ADamagedKeptBesideListIsSetAsideUnderAFreeNameToldOnceAndNeverReadAgain) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString notes = outside.filePath(QStringLiteral("notes.html"));
+  WriteFile(notes, "the user's notes");
+  const QString nowhere = outside.filePath(QStringLiteral("not-there.html"));
+  const QByteArray bad = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Bad]\n\"unclosed=\"1\"\n";
+  struct Case {
+    const char* name;
+    const char* kept;
+    std::function<void(const QString& damaged)> take;  // fills the names before the free one
+    const char* setAsideAs;
+  } cases[] = {
+      {"an earlier copy", "Copy00", [](const QString& d) { WriteFile(d, "an earlier copy"); }, ".damaged-2"},
+      {"a dangling link", "Dangle",
+       [&](const QString& d) { ASSERT_EQ(::symlink(QFile::encodeName(nowhere).constData(), QFile::encodeName(d).constData()), 0); },
+       ".damaged-2"},
+      {"a link to a file", "Linked",
+       [&](const QString& d) {
+         const QByteArray relative = QFile::encodeName(QDir(QFileInfo(d).path()).relativeFilePath(notes));
+         ASSERT_EQ(::symlink(relative.constData(), QFile::encodeName(d).constData()), 0);
+       },
+       ".damaged-2"},
+      {"twenty numbered names", "Twenty",
+       [](const QString& d) {
+         WriteFile(d, "an earlier copy");
+         for (int n = 2; n <= 21; ++n) WriteFile(d + QStringLiteral("-%1").arg(n), "an earlier copy");
+       },
+       ".damaged-22"},
+  };
+  for (const Case& c : cases) {
+    const QString kept = RegistryFile() + QStringLiteral(".unsaved-") + QString::fromUtf8(c.kept);
+    WriteFile(kept, bad);
+    c.take(kept + QStringLiteral(".damaged"));
+  }
+  const QStringList before = QDir(QFileInfo(RegistryFile()).path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+  tabrix::test::ScopedMessageAnswer answers;
+  RunStarts(RegistryFile(), 2, [&](int start, TRegStore& store, TRegistry& r) {
+    EXPECT_FALSE(r.KeyExists(QStringLiteral("Bad")));
+    // Written twice in this start, so the file is read again meanwhile.
+    for (int write = 1; write <= 2; ++write) {
+      r.WriteString(QStringLiteral("start"), QStringLiteral("%1.%2").arg(start).arg(write));
+      EXPECT_TRUE(store.Flush());
+      store.CheckForChanges();
+    }
+  }, [&](int start, const std::string& told) {
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), start == 1 ? 4 : 0) << told;
+    EXPECT_EQ(answers.Asked().size(), 1u);
+  });
+  ASSERT_EQ(answers.Asked().size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString kept = RegistryFile() + QStringLiteral(".unsaved-") + QString::fromUtf8(c.kept);
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    QFile setAside(kept + QString::fromUtf8(c.setAsideAs));
+    ASSERT_TRUE(setAside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(setAside.readAll(), bad);
+    EXPECT_TRUE(answers.Asked().front().text.contains(setAside.fileName())) << answers.Asked().front().text.toStdString();
+  }
+  // Only the set-aside names are new: none of them set aside a second time.
+  QStringList after = QDir(QFileInfo(RegistryFile()).path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+  for (const Case& c : cases)
+    after.removeAll(QFileInfo(RegistryFile()).fileName() + QStringLiteral(".unsaved-") + QString::fromUtf8(c.kept) +
+                    QString::fromUtf8(c.setAsideAs));
+  for (const QString& name : before) after.removeAll(name);
+  for (const QString& name : after) EXPECT_FALSE(name.contains(QStringLiteral(".damaged"))) << name.toStdString();
+  EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.html"});
+  QFile kept(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("the user's notes"));
+}
+
+// The copy kept of a damaged settings file replaces whatever holds its name
+// - a link included - and never writes where the link leads.
+TEST_F(RegStoreTest, TheCopyOfADamagedFileReplacesALinkAtItsNameAndWritesNothingWhereItLeads) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString notes = outside.filePath(QStringLiteral("notes.html"));
+  WriteFile(notes, "the user's notes");
+  const QString copy = RegistryFile() + QStringLiteral(".damaged");
+  ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), QFile::encodeName(copy).constData()), 0);
+  const QByteArray damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Good]\n\"a\"=\"1\"\ngarbage line\n";
+  WriteFile(RegistryFile(), damaged);
+  tabrix::test::ScopedMessageAnswer answers;
+  TRegStore store(RegistryFile());
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("Good"), true);
+  r.WriteString(QStringLiteral("b"), QStringLiteral("2"));
+  ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(QFileInfo(copy).isSymLink());
+  QFile kept(copy), theirs(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
+  EXPECT_EQ(theirs.readAll(), QByteArray("the user's notes"));
 }
 
 // Another copy holding the lock keeps no one waiting: the store reads the

@@ -26,6 +26,7 @@
 #include "common/CURLHistory.h"
 #include "components/uHTMLTextDocument.h"
 #include "support/OpenTestPage.h"
+#include "support/LinkedOwnName.h"
 
 #include <QAction>
 #include <QRubberBand>
@@ -240,6 +241,28 @@ TEST_F(MainScoutTest, APreviewFileSharedByTwoPagesStaysWhileOneOfThemIsOpen) {
     EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
     Settle();
     EXPECT_FALSE(QFileInfo::exists(shared)) << "the last page of the folder takes the file along";
+  }
+}
+
+// A page opened with the preview shown writes its preview file as the
+// program's own: a link standing at its name is replaced, what it led to is
+// neither written nor made, and the file goes with the page.
+TEST_F(MainScoutTest, APreviewReplacesALinkAtItsNameAndWritesNothingWhereItLeads) {
+  for (const test::TLinkedOwnName::TKind kind : test::TLinkedOwnName::kKinds) {
+    SCOPED_TRACE(test::TLinkedOwnName::KindName(kind));
+    const test::TLinkedOwnName folder(TempPath(QStringLiteral("linked")), kind, QStringLiteral("~txprev.htm"));
+    TfrmDoc* doc = test::OpenTestPage(folder.Folder() + QStringLiteral("/page.html"), "<P>The page</P>\r\n");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->PreviewFileName(), folder.Link());
+    EXPECT_TRUE(test::WaitFor([&] { return Showing(folder.Link()); }));
+    EXPECT_FALSE(QFileInfo(folder.Link()).isSymLink());
+    EXPECT_EQ(Read(folder.Link()), QByteArray("<P>The page</P>\r\n"));
+    folder.ExpectTargetUntouched();
+    ASSERT_TRUE(CloseAllDocuments());
+    EXPECT_TRUE(test::WaitFor([&] { return Showing(TfrmMainScout::PlaceholderFile()); }));
+    Settle();
+    EXPECT_FALSE(QFileInfo(folder.Link()).exists() || QFileInfo(folder.Link()).isSymLink());
+    folder.ExpectTargetUntouched();
   }
 }
 
