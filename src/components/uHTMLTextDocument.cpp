@@ -1,6 +1,7 @@
 #include "components/uHTMLTextDocument.h"
 
 #include "platform/AtomicSave.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -143,7 +144,9 @@ void HTMLTextDocument::LoadFromFile(const QString& fileName) {
 std::unique_ptr<TReadDocumentText> HTMLTextDocument::ReadText(const QString& fileName) {
   auto read = std::make_unique<TReadDocumentText>();
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || !read->Store.ReadEncodedText(file, read->Encoding, read->EOLType)) {
+  bool tooLarge = false;
+  if (!file.open(QIODevice::ReadOnly) || !read->Store.ReadEncodedText(file, read->Encoding, read->EOLType, &tooLarge)) {
+    if (tooLarge) throw EDocumentError(TooLargeToReadText(fileName));
     throw EDocumentError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
   }
   read->Elements.Build(read->Store);
@@ -205,8 +208,13 @@ void HTMLTextDocument::ReplaceText(int Start, int Count, const QString& Text, co
   QString description = Description;
   if (description.isEmpty()) description = Count == 0 ? undo::Typing : Text.isEmpty() ? undo::Delete : undo::Replace;
   const QString removed = store_.Range(Start, Start + Count);
-  undo_.Prepare(description, removed.size(), Text.size());
-  Change(Start, Count, Text, removed, [&] { undo_.Record(Start, removed, Text); });
+  try {
+    undo_.Prepare(description, removed.size(), Text.size());
+    Change(Start, Count, Text, removed, [&] { undo_.Record(Start, removed, Text); });
+  } catch (...) {
+    undo_.Unprepare();
+    throw;
+  }
 }
 
 void HTMLTextDocument::InsertText(const QString& Text, int Position, const QString& Description) {
@@ -293,10 +301,15 @@ int HTMLTextDocument::ReplaceAll(const QString& Find, const QString& Replace, bo
   // What a case-blind search matched may differ from Find in case: then the
   // history keeps every matched text, else Find once.
   QString removed;
-  undo_.Prepare(Description, MatchCase ? n : static_cast<qsizetype>(n) * count, Replace.size(), true);
-  ApplyEach(starts, n, Replace, static_cast<int>(Replace.size()), MatchCase ? nullptr : &removed, [&] {
-    undo_.RecordEach(std::move(starts), n, MatchCase ? QStringView(Find) : QStringView(removed), Replace);
-  });
+  try {
+    undo_.Prepare(Description, MatchCase ? n : static_cast<qsizetype>(n) * count, Replace.size(), true);
+    ApplyEach(starts, n, Replace, static_cast<int>(Replace.size()), MatchCase ? nullptr : &removed, [&] {
+      undo_.RecordEach(std::move(starts), n, MatchCase ? QStringView(Find) : QStringView(removed), Replace);
+    });
+  } catch (...) {
+    undo_.Unprepare();
+    throw;
+  }
   return count;
 }
 

@@ -3,6 +3,7 @@
 #include "components/uLargeMemory.h"
 #include "components/uTextEncoder.h"
 #include "platform/AtomicSave.h"
+#include "platform/RegularFile.h"
 
 #include <QFileDevice>
 #include <algorithm>
@@ -226,7 +227,8 @@ void TTextStore::SetText(QStringView text, bool windowsLineEnds) {
   SetBlocks(std::move(blocks));
 }
 
-bool TTextStore::ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType) {
+bool TTextStore::ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const qint64 start = device.pos();
   if (ReadUtf8(device, eolType)) {
     encoding = Length() > 0 && At(0) == QChar(0xFEFF) ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
@@ -236,7 +238,23 @@ bool TTextStore::ReadEncodedText(QIODevice& device, TextEncoding& encoding, int&
   // Not UTF-8 (or not a plain file): read whole and decoded by the general
   // decoder, which settles the encoding.
   if (!device.seek(start)) return false;
-  const QByteArray bytes = device.readAll();
+  // A size that says nothing of what the file reads (procfs, FUSE) does not
+  // bound the read: the larger of it and the largest page does.
+  const qint64 limit = std::max(device.size() - start, kLargestPageBytes);
+  QByteArray bytes;
+  constexpr qint64 kPiece = 1 << 20;
+  while (bytes.size() <= limit) {
+    const QByteArray piece = device.read(std::min(kPiece, limit + 1 - bytes.size()));
+    if (piece.isEmpty()) break;
+    bytes += piece;
+  }
+  // One that refuses the odd last byte (as /proc/self/pagemap does) has
+  // reached the limit as well.
+  const auto* failed = qobject_cast<QFileDevice*>(&device);
+  if (bytes.size() > limit || (bytes.size() == limit && failed && failed->error() != QFileDevice::NoError)) {
+    if (tooLarge) *tooLarge = true;
+    return false;
+  }
   const auto* file = qobject_cast<QFileDevice*>(&device);
   if (file && file->error() != QFileDevice::NoError) return false;
   const TextFileContents contents = DecodeText(bytes);

@@ -38,8 +38,10 @@ class TTextStore {
   /// read as UTF-8 when they are valid UTF-8 (with or without a byte-order
   /// mark), else as Windows-1252. Gives which in encoding, and in eolType
   /// the kind of line end the file uses most (Windows when none). False,
-  /// with the text unchanged, when the device cannot be read.
-  bool ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType);
+  /// with the text unchanged, when the device cannot be read, or, with
+  /// tooLarge set, when it reads on past the larger of its size and the
+  /// largest page (kLargestPageBytes), as a file of procfs may without end.
+  bool ReadEncodedText(QIODevice& device, TextEncoding& encoding, int& eolType, bool* tooLarge = nullptr);
   /// Hands write the whole text as bytes in encoding, every CR LF written as
   /// the line end of eolType (as FromWindowsLineEnds gives it), piece by
   /// piece, without ever building the text as one string: the same bytes as

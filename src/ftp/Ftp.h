@@ -314,6 +314,7 @@ class TStarFtp : public TStarSocket {
   std::unique_ptr<QTemporaryFile> retrieveFile_;
   QString retrieveTarget_;
   QFile storeFile_;
+  qint64 storeSize_ = 0;  // what the file held when opened: all that is sent
   bool transferFileOpen_ = false;
   bool storeReached_ = false;
   // The server answered STOR with a preliminary reply or connected for it.

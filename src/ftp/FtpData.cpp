@@ -4,11 +4,13 @@
 #include "ftp/Ftp.h"
 
 #include "platform/AtomicSave.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,9 +81,12 @@ bool TStarFtp::OpenRetrieveFile() {
   return false;
 }
 
+// Only a regular file is sent: a FIFO would hold the open, a device never
+// ends.
 bool TStarFtp::OpenStoreFile() {
-  storeFile_.setFileName(LocalFile);
-  return storeFile_.open(QIODevice::ReadOnly);
+  if (!OpenRegularFile(storeFile_, LocalFile)) return false;
+  storeSize_ = storeFile_.size();
+  return true;
 }
 
 // A file replaced keeps its mode; a new one gets what any new file would.
@@ -266,6 +271,7 @@ void TStarFtp::SendStoreBlocks() {
   const quint64 serial = operationSerial_;
   auto stillOurs = [&] { return !halted_ && serial == operationSerial_ && dataSocket_.IsOpen(); };
   QByteArray block(kDataBlockSize, Qt::Uninitialized);
+  qint64 sentOfFile = 0;
   for (;;) {
     QCoreApplication::processEvents();
     if (!stillOurs()) return;
@@ -274,7 +280,11 @@ void TStarFtp::SendStoreBlocks() {
       break;
     }
     const qint64 n = storeFile_.read(block.data(), kDataBlockSize);
-    if (n < 0) {
+    // A file that reads on past the size it had when opened (procfs, FUSE,
+    // one being written) would send something else than the file, or never
+    // end: it fails as a file that cannot be read.
+    sentOfFile += std::max<qint64>(n, 0);
+    if (n < 0 || sentOfFile > storeSize_) {
       RaiseError(errFileRead);
       storeFile_.close();
       transferFileOpen_ = false;

@@ -143,12 +143,20 @@ bool IsInsideFolder(const QString& path, const QString& folder) {
 
 TCopyResult CopyFileSafely(const QString& source, const QString& target, QString* error) {
   const QByteArray sourceName = QFile::encodeName(source);
-  const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Failed(error, QStringLiteral("cannot read ") + source);
   struct stat st {};
+  // Only a regular file is copied: opening a FIFO waits for a writer, a
+  // device never ends (and opening some has effects of its own).
+  if (::stat(sourceName.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is not a file"), false);
+  const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (in < 0) return Failed(error, QStringLiteral("cannot read ") + source);
   if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(in);
     return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is a folder"), false);
+  }
+  if (!S_ISREG(st.st_mode) || ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(in);
+    return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is not a file"), false);
   }
   if (IsSameFile(source, target)) {
     ::close(in);
@@ -158,14 +166,25 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
     ::close(in);
     return Failed(error, QStringLiteral("cannot replace ") + target + QStringLiteral(": a folder has that name"), false);
   }
-  bool readFailed = false;
-  const auto fill = [in, &readFailed](int out) {
+  bool readFailed = false, readsOn = false;
+  // A file whose size says nothing of what it reads (procfs, FUSE) may
+  // never end, and one being written is not what was asked for: what reads
+  // on past the size the file had when opened is no copy of it.
+  const off_t size = st.st_size;
+  const auto fill = [in, size, &readFailed, &readsOn](int out) {
+    off_t total = 0;
+    const auto within = [&](ssize_t n) {
+      total += n;
+      readsOn = total > size;
+      return !readsOn;
+    };
     // In the kernel, where the file system can share or copy the blocks
     // itself; by hand where it cannot.
     for (bool copied = false;;) {
       const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
       if (n > 0) {
         copied = true;
+        if (!within(n)) return false;
         continue;
       }
       // Nothing at all copied: a file whose size says nothing of its
@@ -185,7 +204,7 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
         readFailed = true;
         return false;
       }
-      if (!WriteAll(out, buf, n)) return false;
+      if (!within(n) || !WriteAll(out, buf, n)) return false;
     }
   };
   QString why;
@@ -194,6 +213,7 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
   ::close(in);
   errno = saved;
   if (ok) return TCopyResult::Copied;
+  if (readsOn) return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it reads on past its size"), false);
   if (readFailed) return Failed(error, QStringLiteral("cannot read ") + source);
   return Failed(error, why, false);
 }

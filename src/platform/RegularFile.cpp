@@ -19,9 +19,20 @@ bool StatRegular(const QByteArray& name, struct stat& st) {
 
 }  // namespace
 
+QString TooLargeToReadText(const QString& fileName) {
+  return QStringLiteral("The file \"%1\" is too large: a page may hold at most %2 MB.")
+      .arg(fileName)
+      .arg(kLargestPageBytes / (1024 * 1024));
+}
+
 bool IsRegularFileWithin(const QString& path, qint64 maxBytes) {
   struct stat st {};
   return StatRegular(QFile::encodeName(path), st) && st.st_size <= maxBytes;
+}
+
+bool IsRegularFileOver(const QString& path, qint64 maxBytes) {
+  struct stat st {};
+  return StatRegular(QFile::encodeName(path), st) && st.st_size > maxBytes;
 }
 
 int OpenRegularDescriptor(const QString& path) {

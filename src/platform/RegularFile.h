@@ -11,13 +11,20 @@
 namespace tabrix {
 
 /// The largest page a reader takes from a file a page or a user names.
-/// Nothing larger is a page or a text a user looks at: a file of that size
-/// is taken for one that never ends, and shown as missing.
+/// Nothing larger is a page or a text a user looks at: a file of that size,
+/// or one that reads on past it whatever its size says (procfs, FUSE), is
+/// not read, and the user is told it is too large.
 inline constexpr qint64 kLargestPageBytes = 256LL * 1024 * 1024;
+
+/// What the user is told of a file not read for being too large.
+QString TooLargeToReadText(const QString& fileName);
 
 /// Whether path is a regular file (a link to one is followed) of at most
 /// maxBytes: what a reader of a page or a picture may go on to open.
 bool IsRegularFileWithin(const QString& path, qint64 maxBytes);
+/// Whether path is a regular file (a link to one is followed) of more than
+/// maxBytes: one a reader refuses as too large rather than as missing.
+bool IsRegularFileOver(const QString& path, qint64 maxBytes);
 
 /// A descriptor open for reading on path when it is a regular file (a link
 /// to one is followed); -1, without opening anything that is not one,

@@ -140,7 +140,7 @@ bool TFrameScout::DoOpenLocal(const QString& address) {
   if (IsRemoteURL(address)) return DoOpenRemote(address);
   QString name, anchor;
   SplitAtHash(address, name, anchor);
-  if (!IsReadableSource(name)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
+  RequireReadableSource(name);
   const TBusyBracket busy(*this);
   ReplaceTopSet([&](TFrameSet& set) { set.LoadFile(name, anchor); });
   return true;

@@ -315,8 +315,8 @@ void TFrame::LoadFrameSource(TFrameScout* viewer) {
     // A document from the network never shows a local file in its frames.
     // What is no readable file (a FIFO, a device, a folder, a file that never
     // ends) is missing: it is neither tested nor waited for.
-    if (local && (FromNetwork || !IsReadableSource(name)))
-      throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
+    if (local && FromNetwork) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + name);
+    if (local) RequireReadableSource(name);
     QString fetched;
     bool isFrameSet = false;
     if (local && !image && !text) {
@@ -380,7 +380,7 @@ void TFrame::LoadFrameURL(const QString& name, const QString& anchor) {
   const bool text = IsTextFile(n);
   const bool remote = IsRemoteURL(n);
   if (!html && !image && !text) return;
-  if (!remote && !same && !IsReadableSource(n)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + n);
+  if (!remote && !same) RequireReadableSource(n);
   QString fetched;
   bool isFrameSet = false;
   if (!same) {
@@ -825,7 +825,7 @@ void TFrameSet::LoadChildren() {
 
 void TFrameSet::LoadFile(const QString& fileName, const QString& anchor) {
   const QFileInfo info(fileName);
-  if (!IsReadableSource(fileName)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
+  RequireReadableSource(fileName);
   ClearFrames();
   NestLevel = 0;
   DocumentName = info.absoluteFilePath();

@@ -362,6 +362,12 @@ void TWebScout::ShowLoaded(const QString& oldName, const QString& anchor) {
   panel_->update();
 }
 
+void RequireReadableSource(const QString& fileName) {
+  if (IsReadableSource(fileName)) return;
+  if (IsRegularFileOver(fileName, kMaxSourceBytes)) throw EScoutLoadError(TooLargeToReadText(fileName));
+  throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
+}
+
 bool TWebScout::Open(const QString& name, int fileType, TSource source, const QString& text) {
   if (processing_) return false;
   const TBusyCursor wait;
@@ -377,7 +383,7 @@ bool TWebScout::Open(const QString& name, int fileType, TSource source, const QS
   QString content;
   QString loadedName = fileName;
   if (source == TSource::File) {
-    if (!IsReadableSource(fileName)) throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
+    RequireReadableSource(fileName);
     loadedName = QFileInfo(fileName).absoluteFilePath();
     if (fileType == 0 && QFileInfo(loadedName).size() >= kBackgroundReadBytes) {
       // A long page is read on the worker; the view shows it when it is in.

@@ -46,6 +46,11 @@ class EScoutLoadError : public std::runtime_error {
   QString Message;
 };
 
+/// Returns when the viewer can read the local file; raises what it says
+/// otherwise: that the file is too large (over kMaxSourceBytes), or "Can't
+/// locate file: " and the name for what is missing or no regular file.
+void RequireReadableSource(const QString& fileName);
+
 /// One history entry's extra data. A document shown from a string keeps its
 /// text here, so going back to it shows it again.
 struct PositionObj {

@@ -31,6 +31,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <shared_mutex>
 #include <cstring>
@@ -233,6 +234,7 @@ struct TLinkPageScan {
   QString File;
   bool Read = false;
   bool NeedsLoad = false;       ///< not UTF-8: read again on the main thread
+  bool TooLarge = false;        ///< larger than any page, or reading on past it: not read
   bool AnchorsUsable = false;   ///< no NAME or ID value holds a line break
   QSet<QString> Anchors;        ///< of the text as read (CR LF line ends)
   int Length = 0;
@@ -309,10 +311,15 @@ void TLinkPageReader::Scan(TLinkPageScan& scan, bool mainThread) {
   scan.Read = false;
   scan.NeedsLoad = false;
   scan.Links.clear();
+  scan.TooLarge = false;
   // A folder may hold a FIFO, a device or a file that never ends under a
-  // page's name: none is read.
-  if (!IsRegularFileWithin(file, kLargestPageBytes)) return;
+  // page's name: none is read, and one too large to be a page is named.
+  if (!IsRegularFileWithin(file, kLargestPageBytes)) {
+    scan.TooLarge = IsRegularFileOver(file, kLargestPageBytes);
+    return;
+  }
   const bool loaded = mainThread ? page_.Load(file) : page_.LoadUtf8(file, scan.NeedsLoad);
+  scan.TooLarge = page_.TooLarge();
   if (!loaded || page_.Length() == 0) return;
   scan.Read = true;
   scan.Length = page_.Length();
@@ -519,10 +526,12 @@ class TLinkPageScanPool {
   }
 
   /// Page index (added before) once it is read; null when stopped() said
-  /// so while waiting.
+  /// so while waiting. Memory a reader found none of ends the check here,
+  /// on the main thread, as the main thread's own would.
   std::unique_ptr<TLinkPageScan> Take(qsizetype index, const std::function<bool()>& stopped) {
     std::unique_lock lock(mutex_);
     while (!done_[size_t(index)]) {
+      if (memoryOut_) throw std::bad_alloc();
       ready_.wait_for(lock, std::chrono::milliseconds(10));
       if (done_[size_t(index)]) break;
       lock.unlock();
@@ -540,15 +549,24 @@ class TLinkPageScanPool {
       wake_.wait(lock, [this] { return cancel_ || next_ < pages_.size(); });
       if (cancel_) return;
       const qsizetype index = next_++;
-      auto scan = std::make_unique<TLinkPageScan>();
-      scan->File = pages_.at(index);
+      const QString page = pages_.at(index);
       std::vector<std::unique_ptr<TLinkPageScan>> spent;
       spent.swap(spent_);
       lock.unlock();
       spent.clear();
-      reader.Scan(*scan, false);
+      // A reader that finds no memory ends the check, not the program:
+      // nothing thrown may leave a thread.
+      std::unique_ptr<TLinkPageScan> scan;
+      try {
+        scan = std::make_unique<TLinkPageScan>();
+        scan->File = page;
+        reader.Scan(*scan, false);
+      } catch (const std::bad_alloc&) {
+        scan.reset();
+      }
       lock.lock();
-      done_[size_t(index)] = std::move(scan);
+      if (scan) done_[size_t(index)] = std::move(scan);
+      else memoryOut_ = true;
       ready_.notify_all();
     }
   }
@@ -562,6 +580,7 @@ class TLinkPageScanPool {
   std::vector<std::unique_ptr<TLinkPageScan>> spent_;
   qsizetype next_ = 0;
   bool cancel_ = false;
+  bool memoryOut_ = false;
   std::vector<std::thread> threads_;
 };
 
@@ -697,6 +716,7 @@ void TLinkChecker::StopVerification() {
 
 int TLinkChecker::CheckFolder(const QString& folder, bool recurse) {
   Begin();
+  tooLarge_.clear();
   int problems = 0;
   {
     TWorkMarks marks(*this, etSnifferState::ssParsing);
@@ -715,6 +735,7 @@ int TLinkChecker::CheckFolder(const QString& folder, bool recurse) {
 int TLinkChecker::CheckListDocument(const QString& file, int count, bool append) {
   if (stop_ || !QFileInfo(file).isFile()) return count;
   Begin();
+  if (!append) tooLarge_.clear();
   {
     TWorkMarks marks(*this, etSnifferState::ssParsing);
     TLongOperation operation(stop_, QStringLiteral("Checking WebSite..."), {});
@@ -731,12 +752,23 @@ int TLinkChecker::CheckListDocument(const QString& file, int count, bool append)
   return count;
 }
 
+QString TLinkChecker::TooLargeText(const QStringList& pages) const {
+  QString text = QStringLiteral("These pages are larger than %1 MB; their links were not checked:")
+                     .arg(kLargestPageBytes / (1024 * 1024));
+  constexpr int kShown = 10;
+  for (int i = 0; i < pages.size() && i < kShown; ++i)
+    text += QStringLiteral("\r\n") + QDir::toNativeSeparators(QDir(base_).relativeFilePath(pages.at(i)));
+  if (pages.size() > kShown) text += QStringLiteral("\r\n...");
+  return text;
+}
+
 void TLinkChecker::ReportCheckResult(int count) {
   if (stop_ || !ShowMessages) return;
+  if (!tooLarge_.isEmpty()) MessageDlg(TooLargeText(tooLarge_), mtWarning, mbOK);
   if (count > 0) {
     if (ResultsPageShowing && ResultsPageShowing()) return;
     if (OfferResults && OfferResults() && ShowWebSitePage) ShowWebSitePage(1);
-  } else {
+  } else if (tooLarge_.isEmpty()) {
     MessageDlg(QStringLiteral("Tabrix did not find any problems."), mtInformation, mbOK);
   }
 }
@@ -837,6 +869,7 @@ void TLinkChecker::MergePage(TLinkPageScan& scan, TLinkMap& links, TResourceMap&
   if (operation_) operation_->Progress().ShowFileStatus(QDir(base_).relativeFilePath(scan.File));
   Status(QStringLiteral("Checking Document..."));
   if (scan.NeedsLoad) ScanOnMainThread(scan);
+  if (scan.TooLarge) tooLarge_.append(scan.File);
   if (!scan.Read) return;
   NotePageAnchors(scan);
   for (TFoundLink& found : scan.Links) {

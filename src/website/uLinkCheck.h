@@ -179,6 +179,11 @@ class TLinkChecker : public QObject {
   /// Chosen documents; append keeps the earlier results. count is added to.
   int CheckListDocument(const QString& file, int count, bool append);
   void ReportCheckResult(int count);
+  /// The pages of the last check that were too large to be read (larger
+  /// than the largest page, or reading on past it), in the order met.
+  const QStringList& PagesTooLarge() const { return tooLarge_; }
+  /// What the user is told of them: the pages relative to the base folder.
+  QString TooLargeText(const QStringList& pages) const;
   int CheckAndCollateFolder(const QString& folder, bool recurse);
   int CheckAndCollateFile(const QString& file);
   void CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources);
@@ -264,6 +269,7 @@ class TLinkChecker : public QObject {
   ISiteWindows* windows_;
   QStandardItemModel* model_;
   QString base_;
+  QStringList tooLarge_;  // pages of the check too large to read
   std::vector<std::pair<QString, QString>> uploadTags_;
   QStringList extensions_;
   etSnifferState state_ = etSnifferState::ssIdle;

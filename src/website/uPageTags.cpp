@@ -24,6 +24,7 @@ bool TPageTags::Read(const QString& fileName, bool useServer, bool& needsLoad) {
   // The buffers keep their room from page to page.
   text_.resize(0);
   elements_.clear();
+  tooLarge_ = false;
   QFile file;
   // Read whole into the own buffer: the device's buffer would only copy it
   // twice. Only a regular file is read: a FIFO or a device names no page.
@@ -41,7 +42,7 @@ bool TPageTags::Read(const QString& fileName, bool useServer, bool& needsLoad) {
       text_.resize(written);
       if (text_.startsWith(QChar(0xFEFF))) text_.remove(0, 1);  // the byte-order mark is no text
     }
-  } else if (file.error() != QFileDevice::NoError) {
+  } else if (tooLarge_ || file.error() != QFileDevice::NoError) {
     return false;
   }
   if (!decoded) {
@@ -69,13 +70,14 @@ bool TPageTags::LoadBytes(const QString& fileName, bool& needsLoad) {
   text_.resize(0);
   elements_.clear();
   bytesStart_ = 0;
+  tooLarge_ = false;
   QFile file;
   if (!OpenRegularFile(file, fileName, QIODevice::Unbuffered)) return false;
   const bool read = !file.isSequential() && ReadBytes(file);
   if (!read || !QByteArrayView(bytes_).isValidUtf8()) {
     bytes_.resize(0);
     // What is not plain UTF-8 on disk is read as the document server reads it.
-    needsLoad = read || file.isSequential();
+    needsLoad = !tooLarge_ && (read || file.isSequential());
     return false;
   }
   if (bytes_.startsWith("\xEF\xBB\xBF")) bytesStart_ = 3;  // the byte-order mark is no text
@@ -161,7 +163,12 @@ QString TPageTags::DecodeTag(QByteArrayView tag) {
 }
 
 bool TPageTags::ReadBytes(QFile& file) {
+  tooLarge_ = false;
   const qint64 size = file.size();
+  if (size > kLargestPageBytes) {
+    tooLarge_ = true;
+    return false;
+  }
   bytes_.resize(size);
   qint64 got = 0;
   while (got < size) {
@@ -171,7 +178,26 @@ bool TPageTags::ReadBytes(QFile& file) {
     got += n;
   }
   bytes_.resize(got);
-  if (got == size) bytes_ += file.readAll();  // what was added since it was measured
+  // What was added since it was measured, up to one byte past the largest
+  // page: a file whose size says nothing of what it reads (procfs, FUSE)
+  // may never end, and one that reaches the limit is taken as too large.
+  // (A file that refuses the odd last byte, as /proc/self/pagemap does,
+  // has reached it as well.)
+  constexpr qint64 kPiece = 64 * 1024;
+  bool refused = false;
+  while (got == size && bytes_.size() <= kLargestPageBytes) {
+    const qsizetype held = bytes_.size();
+    bytes_.resize(held + std::min<qint64>(kPiece, kLargestPageBytes + 1 - held));
+    const qint64 n = file.read(bytes_.data() + held, bytes_.size() - held);
+    bytes_.resize(held + std::max<qint64>(n, 0));
+    refused = n < 0;
+    if (n <= 0) break;
+  }
+  if (bytes_.size() > kLargestPageBytes || (refused && bytes_.size() == kLargestPageBytes)) {
+    tooLarge_ = true;
+    bytes_ = QByteArray();  // the room goes back: the next page is a page
+    return false;
+  }
   return file.error() == QFileDevice::NoError;
 }
 

@@ -43,6 +43,10 @@ class TPageTags {
   /// A tag's bytes as the text Load holds them (line ends as CR LF).
   static QString DecodeTag(QByteArrayView tag);
 
+  /// Whether the last read found the file larger than the largest page
+  /// (kLargestPageBytes), or reading on to it: nothing of it was read.
+  bool TooLarge() const { return tooLarge_; }
+
   const QString& Text() const { return text_; }
   int Length() const { return int(text_.size()); }
   /// The characters from start up to, not including, end (clamped).
@@ -79,6 +83,7 @@ class TPageTags {
 
   QByteArray bytes_;
   qsizetype bytesStart_ = 0;  // past a byte-order mark
+  bool tooLarge_ = false;
   QString text_;
   std::vector<TPlacedElement> elements_;
 };

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
+#include "platform/RegularFile.h"
 #include "website/uLongOperation.h"
 #include "website/uPageLinkCache.h"
 #include "website/uPageTags.h"
@@ -401,9 +402,13 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
       }
     }
   }
+  bool read = true;
   if (html && HasCheckedUploadTags(file) && NeedsLinkScan(file, relative, localCopy))
-    SendLinkedFiles(file, source, localCopy);
-  if (!Stopped()) {
+    read = SendLinkedFiles(file, source, localCopy);
+  if (!read) {
+    // A page the run could not read is not sent as something it is not.
+    Failed(relative, TooLargeToReadText(file));
+  } else if (!Stopped()) {
     if (localCopy) {
       CopyFileToLocalUploadDir(source, relative, file);
     } else {
@@ -458,6 +463,7 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
       if (IsUploadTagName(tag)) take(tag.toString());
     });
   } else {
+    pageTooLarge_ = page.TooLarge();
     return {};
   }
   if (stopped || Stopped()) return links;  // read part of the way: not remembered
@@ -520,8 +526,10 @@ void TWebSitePublisher::Settle(const QString& origin) {
   if (waiting_) waiting_->remove(origin);
 }
 
-void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source, bool localCopy) {
+bool TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source, bool localCopy) {
+  pageTooLarge_ = false;
   const QStringList links = ReadLinkedFiles(file, source);
+  if (pageTooLarge_) return false;
   for (qsizetype i = 0; i < links.size() && !Stopped(); ++i) {
     const QString& local = links.at(i);
     // Most pages link the same few files: one already settled in this run
@@ -530,6 +538,7 @@ void TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
       SendLinkedFile(local, localCopy);
     if (operation_) operation_->SetBar(int(i + 1), int(links.size()));
   }
+  return true;
 }
 
 bool TWebSitePublisher::IsSettled(const QString& local) const { return settled_.contains(local); }

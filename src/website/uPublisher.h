@@ -137,7 +137,8 @@ class TWebSitePublisher {
   void RunLocal(TEntry entry, const QString& path);
   bool EnterServerDirectory(const QString& directory);
   void WithLinks(const QString& file, bool localCopy);
-  void SendLinkedFiles(const QString& file, const QString& source, bool localCopy);
+  /// False, sending nothing, when the page is too large to be read.
+  bool SendLinkedFiles(const QString& file, const QString& source, bool localCopy);
   /// The files a page (read from source) links through its checked upload
   /// tags, resolved from file, each once in the order first linked.
   QStringList ReadLinkedFiles(const QString& file, const QString& source);
@@ -200,6 +201,7 @@ class TWebSitePublisher {
   // that a link would still send; unknown (every page read) otherwise.
   std::optional<QSet<QString>> waiting_;
   std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
+  bool pageTooLarge_ = false;        // the page last read for its links was too large
   // The links read from pages, kept from run to run and session to session.
   std::unique_ptr<TPageLinkCache> links_;
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -367,9 +368,10 @@ TEST_F(ScoutFrames, ARemoteFrameThatCannotBeFetchedShowsTheErrorPage) {
 
 // Frames naming what is no page the viewer can read: a FIFO (whose open
 // waits for a writer), a device (which never ends), a folder and a file far
-// larger than any page (sparse, so it takes no disk). Each is missing at
-// once, whatever its name says it is; the pages beside them show.
-TEST_F(ScoutFrames, AFrameNamingAFifoADeviceAFolderOrAnEndlessFileShowsItMissingAtOnce) {
+// larger than any page (sparse, so it takes no disk). Each is told at once,
+// whatever its name says it is, the large file as too large and the others
+// as missing; the pages beside them show.
+TEST_F(ScoutFrames, AFrameNamingAFifoADeviceOrAFolderShowsItMissingAndAnEndlessFileTooLargeAtOnce) {
   const QStringList names{"fifo.htm", "fifo.txt", "fifo.gif", "zero.htm", "zero.txt", "folder.htm", "endless.htm",
                           "endless.txt"};
   for (const char* fifo : {"fifo.htm", "fifo.txt", "fifo.gif"})
@@ -388,10 +390,14 @@ TEST_F(ScoutFrames, AFrameNamingAFifoADeviceAFolderOrAnEndlessFileShowsItMissing
   }
   ASSERT_EQ(browser_.ViewCount(), 1 + names.size());
   EXPECT_TRUE(Text(browser_.GetView(0)).contains(QStringLiteral("\"a\""))) << Text(browser_.GetView(0)).toStdString();
+  const auto told = [&](const QString& name) {
+    return name.startsWith(QLatin1String("endless")) ? TooLargeToReadText(Path(name))
+                                                     : QStringLiteral("Can't locate file: ") + Path(name);
+  };
   for (int i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i].toStdString());
     const QString shown = Text(browser_.GetView(1 + i));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Can't locate file: ") + Path(names[i]))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(told(names[i]))) << shown.toStdString();
   }
 
   // A link into a frame, and the top document, likewise.
@@ -399,8 +405,15 @@ TEST_F(ScoutFrames, AFrameNamingAFifoADeviceAFolderOrAnEndlessFileShowsItMissing
   for (const char* name : {"fifo.htm", "zero.htm", "endless.htm", "endless.txt"}) {
     SCOPED_TRACE(name);
     const tabrix::test::Watchdog watchdog(30, name);
-    EXPECT_THROW(first->LoadFrameURL(Path(name), QString()), EScoutLoadError);
-    EXPECT_THROW(browser_.Load(Path(name)), EScoutLoadError);
+    for (const std::function<void()>& load : std::initializer_list<std::function<void()>>{
+             [&] { first->LoadFrameURL(Path(name), QString()); }, [&] { browser_.Load(Path(name)); }}) {
+      try {
+        load();
+        ADD_FAILURE() << "loaded";
+      } catch (const EScoutLoadError& e) {
+        EXPECT_EQ(e.Message, told(QString::fromLatin1(name)));
+      }
+    }
     EXPECT_EQ(browser_.GetDocumentName(), Path("frames.htm"));
   }
   EXPECT_EQ(first->View->GetDocumentName(), Path("a.htm"));

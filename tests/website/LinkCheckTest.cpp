@@ -245,6 +245,37 @@ TEST_F(LinkCheckTest, AnAnchorInAFifoADeviceOrAnEndlessFileIsMissingAndTheCheckE
   for (const char* name : {"fifo.html", "zero.html", "endless.html"})
     expected << QStringLiteral("$ROOT/odd/%1#a\tCannot find Internal Document Link \"%1\"").arg(QLatin1String(name));
   EXPECT_EQ(errors, expected);
+  // The page too large to read is named; the FIFO and the device name no page.
+  EXPECT_EQ(checker_->PagesTooLarge(), QStringList{folder + QStringLiteral("/endless.html")});
+}
+
+// A page that is a link to a file whose size (0) says nothing of what it
+// reads: /proc/self/pagemap reads on for hundreds of gigabytes, as procfs
+// and FUSE files may. The check reads no more of it than the largest page,
+// names it as too large and checks the rest of the site, in a process whose
+// address space is bounded as on a machine with little memory.
+TEST_F(LinkCheckTest, APageThatReadsOnWithoutEndIsNamedTooLargeAndTheRestIsChecked) {
+  const QString endless = base_ + QStringLiteral("/endless.html");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), endless));
+  {
+    const Watchdog watchdog(120, "a link check of a page that reads on without end");
+    checker_->CheckFolder(base_, true);
+  }
+  EXPECT_EQ(checker_->PagesTooLarge(), QStringList{endless});
+  EXPECT_TRUE(Dump().join(u'\n').contains(QStringLiteral("missing.html"))) << "the other pages were checked";
+
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+  tool.setProcessEnvironment(env);
+  StartBoundedWsite(tool, {QStringLiteral("check"), siteFile_}, rlim_t(3) << 30);
+  ASSERT_TRUE(tool.waitForFinished(120000));
+  const QString errors = QString::fromUtf8(tool.readAllStandardError());
+  ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+  EXPECT_EQ(tool.exitCode(), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("larger than 256 MB; their links were not checked:\nendless.html")))
+      << errors.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardOutput()).contains(QStringLiteral("missing.html")));
 }
 
 TEST_F(LinkCheckTest, MasksPasswordsInWhatItShows) {

@@ -1149,6 +1149,46 @@ TEST_F(PublisherTest, CommandLineToolPrintsEachFileAndTheTotals) {
   EXPECT_EQ(tool.exitCode(), 1);
 }
 
+// A page and a picture it links that are links to a file whose size (0)
+// says nothing of what it reads: /proc/self/pagemap reads on for hundreds
+// of gigabytes, as procfs and FUSE files may. Published into the local
+// upload folder and to a server by a process whose address space is bounded
+// as on a machine with little memory, each is named as failed and neither
+// leaves a copy; the rest goes out.
+TEST_F(PublisherTest, AFileThatReadsOnWithoutEndIsNamedAsFailedAndNotSent) {
+  for (const char* name : {"/big.html", "/images/endless.gif"})
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), base_ + QLatin1String(name)));
+  WriteFile(base_ + QStringLiteral("/a/page.html"), "<p><img src=\"../images/endless.gif\"></p>\n");
+  const QString upload = root_ + QStringLiteral("/upload");
+  for (const bool local : {true, false}) {
+    SCOPED_TRACE(local ? "local upload folder" : "server");
+    if (local) {
+      file_->SetUploadDirectory(upload);
+      file_->SetUploadLocal(true);
+    } else {
+      UseServer(QString());
+      file_->SetUploadLocal(false);
+    }
+    QProcess tool;
+    StartBoundedWsite(tool, {QStringLiteral("publish"), siteFile_}, rlim_t(3) << 30);
+    ASSERT_TRUE(tool.waitForFinished(180000));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitCode(), 1) << out.toStdString();
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("failed big.html: The file \"%1/big.html\" is too large: a page may hold at "
+                                              "most 256 MB.")
+                                   .arg(base_)))
+        << out.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("failed images/endless.gif: ")).size(), 1) << out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("sent a/page.html"))) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(QStringLiteral(", failed 2\n"))) << out.toStdString();
+    const QStringList copies = FilesBelow(local ? upload : Served());
+    EXPECT_FALSE(copies.contains(QStringLiteral("big.html"))) << copies.join(u' ').toStdString();
+    EXPECT_TRUE(copies.filter(QStringLiteral("endless")).isEmpty()) << copies.join(u' ').toStdString();
+  }
+}
+
 TEST(PublisherPaths, InsideTheSiteIsDecidedOnWholeComponents) {
   const struct {
     const char* path;

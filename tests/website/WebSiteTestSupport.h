@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <optional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace tabrix::test {
@@ -95,5 +97,17 @@ inline QString MakeSite(const QString& root) {
   tws.SetExtensions(TWebSiteFile::DefaultExtensions());
   return file;
 }
+
+#ifdef WSITE_PROGRAM
+/// Starts the wsite tool with its address space bounded to `bytes`, as on
+/// a machine with little memory left: what reads without bound ends it.
+inline void StartBoundedWsite(QProcess& tool, const QStringList& args, rlim_t bytes) {
+  tool.setChildProcessModifier([bytes] {
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  tool.start(QStringLiteral(WSITE_PROGRAM), args);
+}
+#endif
 
 }  // namespace tabrix::test

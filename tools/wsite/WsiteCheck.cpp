@@ -2,7 +2,8 @@
 //   Checks the links of the whole site, or of the documents of FOLDER
 //   (relative to the base folder); --verify verifies the "Errors" results
 //   first. Prints a tab-separated line per result in tree order: root
-//   ("Errors" or "Resources"), state, kind, key, message. Exit 0 when it ran.
+//   ("Errors" or "Resources"), state, kind, key, message; standard error
+//   names the pages too large to be read. Exit 0 when it ran.
 // wsite replace FILE FIND REPLACEMENT [FOLDER] [--case] [--word]
 //   Replaces text in every document of FOLDER and the folders below it (the
 //   whole site without FOLDER) and prints the closing message.
@@ -147,6 +148,8 @@ int CheckCommand(const QStringList& args) {
   if (options.flags.contains(QStringLiteral("--verify"))) checker.VerifyLinks(checker.GetBrokenLinksRoot());
   PrintResults(checker.GetBrokenLinksRoot());
   PrintResults(checker.GetExternalResourcesRoot());
+  if (!checker.PagesTooLarge().isEmpty())
+    std::fprintf(stderr, "%s\n", qPrintable(checker.TooLargeText(checker.PagesTooLarge()).replace(QLatin1String("\r\n"), QLatin1String("\n"))));
   return 0;
 }
 

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 using namespace tabrix;
 
@@ -203,18 +204,7 @@ int New(const QStringList& args) {
   return wizard.CreateWebSiteFile() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  // Publishing shows the progress window; the other commands need no screen.
-  const bool publish = argc > 1 && (qstrcmp(argv[1], "publish") == 0 || qstrcmp(argv[1], "check") == 0 ||
-                                    qstrcmp(argv[1], "replace") == 0 || qstrcmp(argv[1], "download") == 0 ||
-                                    qstrcmp(argv[1], "body") == 0);
-  std::unique_ptr<QCoreApplication> owned =
-      publish ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-  QCoreApplication& app = *owned;
-  TMemoryKeyring memory;
-  InstallKeyring(&memory);
+int Run(QCoreApplication& app) {
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("show")) return Show(args[1]);
   if (args.size() == 5 && args[0] == QLatin1String("set")) return Set(args[1], args[2], args[3], args[4]);
@@ -230,4 +220,25 @@ int main(int argc, char* argv[]) {
                              "wsite tasks FILE | wsite new NAME BASEDIR [options] | wsite publish FILE ... | "
                              "wsite check FILE ... | wsite replace FILE ... | wsite body FILE ... | "
                              "wsite download SITEFILE ..."));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Publishing shows the progress window; the other commands need no screen.
+  const bool publish = argc > 1 && (qstrcmp(argv[1], "publish") == 0 || qstrcmp(argv[1], "check") == 0 ||
+                                    qstrcmp(argv[1], "replace") == 0 || qstrcmp(argv[1], "download") == 0 ||
+                                    qstrcmp(argv[1], "body") == 0);
+  std::unique_ptr<QCoreApplication> owned =
+      publish ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *owned;
+  TMemoryKeyring memory;
+  InstallKeyring(&memory);
+  // A task that finds no memory ends with a word, not an abort.
+  try {
+    return Run(app);
+  } catch (const std::bad_alloc&) {
+    std::fputs("wsite: there is not enough memory to complete the operation\n", stderr);
+    return 1;
+  }
 }
