@@ -98,7 +98,9 @@ TEST(BusSocketsTest, OnlySocketsOpenedSinceToTheBusAreShut) {
       socklen_t size = 0;
       const sockaddr_un at = UnixAddress(isAbstract ? abstract : path, isAbstract, size);
       Listen(bus, reinterpret_cast<const sockaddr*>(&at), size, AF_UNIX);
-      if (linked) ASSERT_EQ(::symlink(path.constData(), link.constData()), 0);
+      if (linked) {
+        ASSERT_EQ(::symlink(path.constData(), link.constData()), 0);
+      }
       const QByteArray named = isAbstract ? abstract : linked ? link : path;
       bus.address = QStringLiteral("unix:%1=%2,guid=0123456789abcdef0123456789abcdef")
                         .arg(QLatin1String(isAbstract ? "abstract" : "path"),
@@ -116,7 +118,9 @@ TEST(BusSocketsTest, OnlySocketsOpenedSinceToTheBusAreShut) {
     ASSERT_TRUE(older >= 0 && attempt >= 0 && unrelated >= 0);
     // Through the link the address's name is not the socket's: alone, it
     // finds nothing, and nothing is shut on a guess.
-    if (linked) EXPECT_EQ(ShutBusSockets(before, bus.address), 0);
+    if (linked) {
+      EXPECT_EQ(ShutBusSockets(before, bus.address), 0);
+    }
     EXPECT_EQ(ShutBusSockets(before, bus.address, seen), 1) << bus.address.toStdString();
     EXPECT_TRUE(Shut(attempt));
     EXPECT_FALSE(Shut(older));
