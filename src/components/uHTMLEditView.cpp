@@ -302,6 +302,8 @@ const QString kNoMemoryToPaste = QStringLiteral("There is not enough memory to p
 const QString kNoMemoryToCut = QStringLiteral("There is not enough memory to cut the text.");
 const QString kNoMemoryToShow = QStringLiteral("There is not enough memory to show the change.");
 const QString kNoMemoryToChange = QStringLiteral("There is not enough memory to change the text.");
+const QString kNoMemoryToUpdate =
+    QStringLiteral("There is not enough memory to bring the colouring and the panels up to date.");
 
 }  // namespace
 
@@ -559,6 +561,24 @@ void THTMLEditView::ShowAgainAfterNoMemory(int caret) {
 }
 
 void THTMLEditView::TellNoMemoryToShow() { TellNoMemoryLater(kNoMemoryToShow); }
+
+template <typename Action>
+void THTMLEditView::AfterChange(Action&& action) {
+  try {
+    action();
+  } catch (const std::bad_alloc&) {
+    TellNotUpToDate();
+  }
+}
+
+// Said once: a paint, a caret's news or a panel that keeps finding no room
+// is not told again until a paint went through whole.
+void THTMLEditView::TellNotUpToDate() {
+  staleNow_ = true;
+  if (staleTold_) return;
+  staleTold_ = true;
+  TellNoMemoryLater(kNoMemoryToUpdate);
+}
 
 // Told once the change is over: a box now would run the event loop while
 // the server or QScintilla is still in the middle of it. Where even the
@@ -991,17 +1011,23 @@ void THTMLEditView::StyleShownLines() {
 }
 
 void THTMLEditView::paintEvent(QPaintEvent* event) {
-  StyleShownLines();
-  QsciScintilla::paintEvent(event);
-  if (!keepCaretShown_) return;
-  keepCaretShown_ = false;
-  // Each pass wraps only the lines it brings into view.
-  for (int pass = 0; pass < 4 && !CaretShown(); ++pass) {
-    SendScintilla(SCI_SCROLLCARET);
+  // The colouring and the caret's news a paint brings may find no memory:
+  // the text shows, and the window says once it is not up to date.
+  staleNow_ = false;
+  AfterChange([&] {
     StyleShownLines();
-    QPaintEvent whole(viewport()->rect());
-    QsciScintilla::paintEvent(&whole);
-  }
+    QsciScintilla::paintEvent(event);
+    if (!keepCaretShown_) return;
+    keepCaretShown_ = false;
+    // Each pass wraps only the lines it brings into view.
+    for (int pass = 0; pass < 4 && !CaretShown(); ++pass) {
+      SendScintilla(SCI_SCROLLCARET);
+      StyleShownLines();
+      QPaintEvent whole(viewport()->rect());
+      QsciScintilla::paintEvent(&whole);
+    }
+  });
+  if (!staleNow_) staleTold_ = false;
 }
 
 void THTMLEditView::focusInEvent(QFocusEvent* event) {
@@ -1200,13 +1226,15 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
         *this, failure, [&] { AsUserStep(KeyStepDescription(event), [&] { QsciScintilla::keyPressEvent(event); }); },
         RefillKeeping());
   }
-  if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
-  if (done && !event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
+  AfterChange([&] {
+    if (overwrite != Overwrite()) emit EditModeToggled(Overwrite());
+    if (done && !event->text().isEmpty() && event->text().at(0).isPrint()) AfterCharTyped(event->text());
+  });
 }
 
 void THTMLEditView::keyReleaseEvent(QKeyEvent* event) {
   int key = event->key();
-  emit KeyUp(key, event->modifiers());
+  AfterChange([&] { emit KeyUp(key, event->modifiers()); });
   if (key == 0) {
     event->accept();
     return;
@@ -1218,7 +1246,9 @@ void THTMLEditView::inputMethodEvent(QInputMethodEvent* event) {
   const bool done = WithinMemory(
       *this, kNoMemoryToChange, [&] { AsKeyStep(undo::Typing, [&] { QsciScintilla::inputMethodEvent(event); }); },
       RefillKeeping());
-  if (done && !event->commitString().isEmpty()) AfterCharTyped(event->commitString());
+  AfterChange([&] {
+    if (done && !event->commitString().isEmpty()) AfterCharTyped(event->commitString());
+  });
 }
 
 void THTMLEditView::mousePressEvent(QMouseEvent* event) {
@@ -1306,7 +1336,7 @@ void THTMLEditView::dropEvent(QDropEvent* event) {
 
 void THTMLEditView::OnUpdateUI(int updated) {
   FlushPendingChange();
-  if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) CheckSelection();
+  if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) AfterChange([this] { CheckSelection(); });
 }
 
 void THTMLEditView::CheckSelection() {

@@ -319,6 +319,13 @@ class THTMLEditView : public QsciScintilla {
   void ShowAgainAfterNoMemory(int caret);
   void TellNoMemoryToShow();
   void TellNoMemoryLater(const QString& text);
+  // Runs what follows a change both the document and the view hold (the
+  // colouring, the news of the caret to the window's panels and status
+  // line): memory that runs out there leaves the change made, and the user
+  // is told once that the window is not up to date (TellNotUpToDate).
+  template <typename Action>
+  void AfterChange(Action&& action);
+  void TellNotUpToDate();
   // The server refused a change QScintilla made (it had no room for it).
   void RefusedByServer();
   // Runs a step of the user's all or nothing: see the definition.
@@ -383,6 +390,8 @@ class THTMLEditView : public QsciScintilla {
   bool asciiOnly_ = true;        // the whole text is ASCII: bytes are characters
   bool inStep_ = true;           // QScintilla holds the server's whole text
   bool noMemoryToTell_ = false;  // a failed push is yet to be told
+  bool staleTold_ = false;       // told the window is not up to date, and it has not been since
+  bool staleNow_ = false;        // something of the paint under way found no memory
   bool refused_ = false;         // QScintilla holds a change the server refused
   mutable TPositionMarks marks_;  // bytes and characters at the same places
   int quietDepth_ = 0;

@@ -107,7 +107,9 @@ void THTMLUndoAction::RecordEach(std::vector<int>&& starts, int removedLength, Q
 
 void THTMLUndoManager::Prepare(const QString& description, qsizetype removed, qsizetype inserted, bool each) {
   prepared_.reset();
+  groupRoom_ = -1;
   if (group_) {
+    groupRoom_ = group_->texts_.capacity();
     group_->Reserve(removed, inserted, each);
     return;
   }
@@ -117,7 +119,21 @@ void THTMLUndoManager::Prepare(const QString& description, qsizetype removed, qs
   prepared_ = std::move(step);
 }
 
+void THTMLUndoManager::Unprepare() noexcept {
+  prepared_.reset();
+  if (group_ && groupRoom_ >= 0 && group_->texts_.capacity() > groupRoom_) {
+    // The group's texts go back to the room they had; where even that
+    // finds none, they keep what they hold.
+    try {
+      group_->texts_.squeeze();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  groupRoom_ = -1;
+}
+
 THTMLUndoAction& THTMLUndoManager::Recorded() {
+  groupRoom_ = -1;
   redo_.clear();
   if (!prepared_) return *group_;
   undo_.push_back(std::move(prepared_));

@@ -103,6 +103,9 @@ class THTMLUndoManager {
   // places, recorded by RecordEach); once the text has changed, the record
   // cannot fail. A change that does not happen leaves the history as it was.
   void Prepare(const QString& description, qsizetype removed, qsizetype inserted, bool each = false);
+  // A change refused after Prepare gives back the room Prepare took for it:
+  // memory that ran short is not held until the next change.
+  void Unprepare() noexcept;
   void Record(int start, const QString& removed, const QString& inserted);
   void RecordEach(std::vector<int>&& starts, int removedLength, QStringView removed, QStringView inserted);
   // Each of these undoes or redoes a whole step or, when memory runs out,
@@ -136,6 +139,7 @@ class THTMLUndoManager {
   std::unique_ptr<THTMLUndoAction> group_;
   size_t groupBegan_ = 0;  // the edits group_ held when the group began
   std::unique_ptr<THTMLUndoAction> prepared_;  // a step of its own made ready by Prepare, or null
+  qsizetype groupRoom_ = -1;  // the open group's text room before Prepare grew it, or -1
   bool forget_ = false;  // a step was left part done: the history goes
 };
 

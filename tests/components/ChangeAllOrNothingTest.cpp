@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <new>
 
@@ -188,6 +190,45 @@ TEST_F(ChangeAllOrNothing, MemoryGoneForGoodPartWayLeavesAViewAndAHistoryThatFit
                                    },
                                    true);
   }
+}
+
+// The bytes the allocator holds for this process now.
+size_t HeldBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A change refused for want of memory gives back the room its history took
+// for it before the text would change, rather than holding it until the
+// next change: Replace All over a quarter of a million places takes room
+// for every match (half a megabyte), which a refused one leaves free.
+TEST(RefusedChangeRoom, ARefusedReplaceAllHoldsNoRoomForItsHistory) {
+  const QString page = QStringLiteral("a ").repeated(1 << 18);
+  constexpr size_t kReserved = (size_t(1) << 18) * sizeof(char16_t);
+  HTMLTextDocument document;
+  size_t before = 0;
+  int refusals = 0;
+  test::ForEachRefusedAllocation(
+      [&] {
+        document.SetText(page);
+        document.UndoManager().Reset();
+        before = HeldBytes();
+      },
+      [&] {
+        try {
+          document.ReplaceAll(QStringLiteral("a"), QStringLiteral("b"), false, false);
+        } catch (const std::bad_alloc&) {
+        }
+      },
+      [&](long n) {
+        SCOPED_TRACE(n);
+        if (document.Text() != page) return;
+        ++refusals;
+        EXPECT_FALSE(document.UndoManager().CanUndo());
+        const size_t after = HeldBytes();
+        EXPECT_LT(after, before + kReserved / 2) << "the refused change's room is still held";
+      });
+  EXPECT_GT(refusals, 0);
 }
 
 }  // namespace
