@@ -391,7 +391,7 @@ TEST_F(ScoutFrames, AFrameNamingAFifoADeviceOrAFolderShowsItMissingAndAnEndlessF
   ASSERT_EQ(browser_.ViewCount(), 1 + names.size());
   EXPECT_TRUE(Text(browser_.GetView(0)).contains(QStringLiteral("\"a\""))) << Text(browser_.GetView(0)).toStdString();
   const auto told = [&](const QString& name) {
-    return name.startsWith(QLatin1String("endless")) ? TooLargeToReadText(Path(name))
+    return name.startsWith(QLatin1String("endless")) ? tabrix::TooLargeToReadText(Path(name))
                                                      : QStringLiteral("Can't locate file: ") + Path(name);
   };
   for (int i = 0; i < names.size(); ++i) {
