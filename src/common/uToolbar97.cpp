@@ -209,9 +209,36 @@ TDockArrangeHold::TDockArrangeHold(const QList<TDock97*>& docks) {
     }
 }
 
+// A held toolbar keeps its stored place; one that a shown toolbar before it
+// would push out of the dock's sight takes a free spot instead, as a toolbar
+// docked by hand does (a new toolbar's record asks for a place already taken).
+void TDock97::PlacePushedOutOfSight() {
+  if (LimitToOneRow || !window()->isVisible()) return;
+  const bool vertical = Vertical();
+  const int extent = vertical ? height() : width();
+  for (qsizetype moves = 0; moves < bars_.size(); ++moves) {
+    std::map<int, QList<TToolbar97*>> rows;
+    for (TToolbar97* bar : Toolbars()) rows[bar->DockRow].append(bar);
+    TToolbar97* outOfSight = nullptr;
+    for (const auto& [row, bars] : rows) {
+      QList<TRowPlace> places;
+      for (const TToolbar97* bar : bars) places.append({bar->DockPos, AlongAcross(bar, vertical).width(), bar->Shown()});
+      const QList<int> along = ArrangeRow(places);
+      for (qsizetype i = 0; i < bars.size() && !outOfSight; ++i)
+        if (places[i].Shown && along[i] != places[i].Pos && along[i] + places[i].Length > extent) outOfSight = bars[i];
+      if (outOfSight) break;
+    }
+    if (!outOfSight) return;
+    PlaceInFreeSpot(outOfSight);
+  }
+}
+
 TDockArrangeHold::~TDockArrangeHold() {
   for (const QPointer<TDock97>& dock : docks_)
-    if (dock && --dock->held_ == 0) dock->ArrangeToolbars();
+    if (dock && --dock->held_ == 0) {
+      dock->PlacePushedOutOfSight();
+      dock->ArrangeToolbars();
+    }
 }
 
 void TDock97::contextMenuEvent(QContextMenuEvent* event) {

@@ -67,6 +67,7 @@ class TDock97 : public QWidget {
   int RowEnd(int row) const;
   // Settles the row and position of a toolbar coming in.
   void PlaceInFreeSpot(TToolbar97* bar);
+  void PlacePushedOutOfSight();
 
   friend class TDockArrangeHold;
   TDockPosition position_;
