@@ -2,11 +2,15 @@
 // for on the session bus while a dialog is open waits for the dialog, and
 // SIGTERM, SIGHUP and SIGINT end the program as a close that cannot ask
 // does (an open dialog cancelled, the settings of the session written,
-// nothing left beside the page or in the temporary folder).
+// nothing left beside the page or in the temporary folder). Work on an
+// Internet Site that waits on a silent server holds up neither.
 
 #include "DesktopFixture.h"
+#include "ftp/PyFtpd.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
@@ -30,6 +34,13 @@ class EndDesktopTest : public DesktopFixture {
     EXPECT_TRUE(call.Ok) << call.Err.toStdString();
     return call.Ok;
   }
+  // A point in the empty part of the Internet Files panel's tree, below its
+  // nodes, from the main window's top right corner: the panel is first
+  // shown docked on the right.
+  static constexpr QPoint kInternetTree{-100, 280};
+  // How long an end may take while work waits on a silent server: far
+  // below the site's time-out of ten minutes.
+  static constexpr int kEndBoundMs = 15000;
   // The program's private temporary folders left in the sandbox.
   static QStringList TemporaryFolders(const TSandbox& box) {
     return QDir(box.Path(QStringLiteral("."))).entryList({QStringLiteral("tabrix-*")}, QDir::Dirs | QDir::Hidden);
@@ -130,6 +141,71 @@ TEST_F(EndDesktopTest, AnEndBySignalOrExitWritesTheSettingsAndLeavesNothingBehin
     EXPECT_TRUE(TemporaryFolders(box).isEmpty()) << TemporaryFolders(box).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(box.Read(QStringLiteral("page.html")), Page());
     EXPECT_FALSE(program->Output().contains(QLatin1String("WebEnginePage still not deleted"))) << program->Output().toStdString();
+  }
+}
+
+// An Internet Site whose server answers every LIST with 150 and then
+// sends nothing, opened in the Internet Files panel: while the listing of
+// its start folder waits on the server (the site's time-out is ten
+// minutes), a close asked for on the bus and SIGTERM each stop it, and the
+// program ends with status 0 within seconds, its settings written.
+TEST_F(EndDesktopTest, ACloseOrASignalDuringAStalledListingEndsTheProgram) {
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "SIGTERM" : "Close on the bus");
+    // No keyring on the bus: the password is asked for in its box.
+    tabrix::test::PrivateSessionBus bus;
+    QString why;
+    ASSERT_TRUE(bus.Start(why)) << why.toStdString();
+    TSandbox box;
+    const QString served = box.Path(QStringLiteral("served"));
+    ASSERT_TRUE(QDir().mkpath(served + QStringLiteral("/sub")));
+    qputenv("TABRIX_FTPD_STALL_LIST", "1");
+    tabrix::test::TPyFtpd ftpd;
+    const bool serving = ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"));
+    qunsetenv("TABRIX_FTPD_STALL_LIST");
+    ASSERT_TRUE(serving) << ftpd.Error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(box.Path(QStringLiteral("home/Internet"))));
+    QFile site(box.Path(QStringLiteral("home/Internet/silent.tis")));
+    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
+    site.write(QStringLiteral("[Internet Site]\nName=silent\nServer=127.0.0.1\nPort=%1\nLogin=newbie\n"
+                              "TimeOut=600\nKeepAlive=0\n")
+                   .arg(ftpd.Port())
+                   .toUtf8());
+    site.close();
+
+    auto program = StartOnPage(box);
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    ActivateWindow(program->MainWindow());
+    Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("i")});
+    QThread::msleep(1000);
+    // A click in the panel's tree gives it the keys; from its first node,
+    // the Internet root, the site is the next, and Right opens it.
+    const QRect main = WindowGeometry(program->MainWindow());
+    Click(main.topRight() + kInternetTree);
+    Key({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Right")});
+    const bool asked = WaitActive(QStringLiteral("silent"));
+    Screen(QStringLiteral("stalled-listing-password"));
+    ASSERT_TRUE(asked) << "the password box; shown: " << WindowName(ActiveWindow()).toStdString();
+    Type(QStringLiteral("s3cret"));
+    Key(QStringLiteral("Return"));
+    // Logged in, the start folder's listing waits on the server.
+    ASSERT_TRUE(WaitUntil([&] { return !WindowName(ActiveWindow()).contains(QStringLiteral("silent")); }, 5000));
+    QThread::msleep(2000);
+    Screen(QStringLiteral("stalled-listing"));
+    ASSERT_TRUE(program->Running()) << program->Output().toStdString();
+    const QString written = QStringLiteral("\"FTPSplit\"");
+    ASSERT_FALSE(box.Settings().contains(written)) << "stored only as the program ends";
+
+    QElapsedTimer clock;
+    clock.start();
+    if (bySignal) {
+      ASSERT_EQ(::kill(program->Pid(), SIGTERM), 0);
+    } else {
+      ASSERT_TRUE(AskToClose(box));
+    }
+    EXPECT_EQ(program->WaitEnded(kEndBoundMs), 0) << "still running after " << clock.elapsed() << " ms\n"
+                                                  << program->Output().toStdString();
+    EXPECT_TRUE(box.Settings().contains(written)) << box.Settings().toStdString();
   }
 }
 

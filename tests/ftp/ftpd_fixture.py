@@ -8,6 +8,9 @@ server that refuses renames, say). TABRIX_FTPD_FOLLOW_LINKS=1 makes the
 working folder follow links, as servers that change into the real folder
 do: after CWD into a linked folder, PWD names where the link leads, and
 ".." is the parent of that folder, not of the link.
+TABRIX_FTPD_STALL_LIST=1 makes every LIST stall, as a server that hangs
+mid-listing does: it is answered 150, the data connection is taken, and
+then nothing comes on either.
 """
 import logging
 import os
@@ -28,6 +31,13 @@ class FollowingLinksFS(AbstractedFS):
         self.cwd = self.fs2ftp(os.path.realpath(path))
 
 
+class StallingListHandler(FTPHandler):
+    """A server that says it is sending a listing and never does."""
+
+    def ftp_LIST(self, path):
+        self.respond("150 File status okay. About to open data connection.")
+
+
 def main():
     root, user, password = sys.argv[1:4]
     rate = int(sys.argv[4]) if len(sys.argv) > 4 else 0
@@ -39,6 +49,8 @@ def main():
         root = os.path.realpath(root)
     authorizer.add_user(user, password, root, perm=perm)
     handler = FTPHandler
+    if os.environ.get("TABRIX_FTPD_STALL_LIST") == "1":
+        handler = StallingListHandler
     if follow_links:
         handler.abstracted_fs = FollowingLinksFS
     handler.authorizer = authorizer
