@@ -149,23 +149,31 @@ void TDock97::Remove(TToolbar97* bar) {
   ArrangeToolbars();
 }
 
+// The docked toolbars row by row in the order of the rows' numbers, each
+// with the place it has or asks for along its row.
+QList<std::pair<QList<TToolbar97*>, QList<TRowPlace>>> TDock97::RowPlaces() const {
+  std::map<int, QList<TToolbar97*>> rows;
+  for (TToolbar97* bar : Toolbars()) rows[bar->DockRow].append(bar);
+  QList<std::pair<QList<TToolbar97*>, QList<TRowPlace>>> result;
+  for (const auto& [row, bars] : rows) {
+    QList<TRowPlace> places;
+    for (const TToolbar97* bar : bars) places.append({bar->DockPos, AlongAcross(bar, Vertical()).width(), bar->Shown()});
+    result.append({bars, places});
+  }
+  return result;
+}
+
 // Rows follow one another in the order of their numbers, each as thick as
 // its thickest shown toolbar; along a row, ArrangeRow.
 void TDock97::ArrangeToolbars() {
   if (held_ > 0) return;
   if (LimitToOneRow)
     for (TToolbar97* bar : bars_) bar->DockRow = 0;
-  std::map<int, QList<TToolbar97*>> rows;
-  for (TToolbar97* bar : Toolbars()) rows[bar->DockRow].append(bar);
   int across = 0;
-  for (auto& [row, bars] : rows) {
-    QList<TRowPlace> places;
+  for (const auto& [bars, places] : RowPlaces()) {
     int thickness = 0;
-    for (const TToolbar97* bar : bars) {
-      const QSize size = AlongAcross(bar, Vertical());
-      places.append({bar->DockPos, size.width(), bar->Shown()});
-      if (bar->Shown()) thickness = std::max(thickness, size.height());
-    }
+    for (const TToolbar97* bar : bars)
+      if (bar->Shown()) thickness = std::max(thickness, AlongAcross(bar, Vertical()).height());
     const QList<int> along = ArrangeRow(places);
     for (qsizetype i = 0; i < bars.size(); ++i) {
       TToolbar97* bar = bars[i];
@@ -217,12 +225,8 @@ void TDock97::PlacePushedOutOfSight() {
   const bool vertical = Vertical();
   const int extent = vertical ? height() : width();
   for (qsizetype moves = 0; moves < bars_.size(); ++moves) {
-    std::map<int, QList<TToolbar97*>> rows;
-    for (TToolbar97* bar : Toolbars()) rows[bar->DockRow].append(bar);
     TToolbar97* outOfSight = nullptr;
-    for (const auto& [row, bars] : rows) {
-      QList<TRowPlace> places;
-      for (const TToolbar97* bar : bars) places.append({bar->DockPos, AlongAcross(bar, vertical).width(), bar->Shown()});
+    for (const auto& [bars, places] : RowPlaces()) {
       const QList<int> along = ArrangeRow(places);
       for (qsizetype i = 0; i < bars.size() && !outOfSight; ++i)
         if (places[i].Shown && along[i] != places[i].Pos && along[i] + places[i].Length > extent) outOfSight = bars[i];

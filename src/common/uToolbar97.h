@@ -26,6 +26,8 @@ class TToolbar97;
 /// toolbars upright.
 enum class TDockPosition { dpTop, dpBottom, dpLeft, dpRight };
 
+struct TRowPlace;
+
 class TDock97 : public QWidget {
   Q_OBJECT
 
@@ -68,6 +70,7 @@ class TDock97 : public QWidget {
   // Settles the row and position of a toolbar coming in.
   void PlaceInFreeSpot(TToolbar97* bar);
   void PlacePushedOutOfSight();
+  QList<std::pair<QList<TToolbar97*>, QList<TRowPlace>>> RowPlaces() const;
 
   friend class TDockArrangeHold;
   TDockPosition position_;
