@@ -677,7 +677,14 @@ template <typename Action>
 void THTMLEditView::Quietly(Action&& action) {
   if (quietDepth_++ == 0) SendScintilla(SCI_SETMODEVENTMASK, QuietEventMask);
   const auto end = [this] {
-    if (quietDepth_ == 1) FlushPendingChange();
+    // The last push to the server may find no room: the depth comes down
+    // all the same, or every later change would stay in the view unsent.
+    try {
+      if (quietDepth_ == 1) FlushPendingChange();
+    } catch (...) {
+      if (--quietDepth_ == 0) SendScintilla(SCI_SETMODEVENTMASK, EventMask);
+      throw;
+    }
     if (--quietDepth_ > 0) return;
     SendScintilla(SCI_SETMODEVENTMASK, EventMask);
     if (textChangedQuietly_) {

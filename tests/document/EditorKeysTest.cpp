@@ -6,9 +6,12 @@
 #include "document/uDocumentServices.h"
 #include "document/uEditorKeys.h"
 #include "document/uMarkupInserts.h"
+#include "support/RefusedAllocation.h"
 
 #include <QKeyEvent>
+#include <functional>
 #include <map>
+#include <new>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -217,6 +220,67 @@ TEST_F(EditorKeysTest, PanelsReachThroughNeighboursInstalledAfterThem) {
   EXPECT_EQ(doc->Text(), QStringLiteral("slot two|"));
   EXPECT_EQ(neighbours_.calls, QStringList{"FindNext 8"});
   InstallDocumentNeighbours(&neighbours_);
+}
+
+// A key typed while memory runs out, at each of its allocations in turn,
+// with what follows the key in the event loop (the view's paint, the
+// panels' updates). Where the key went in, no box says the change failed
+// and nothing is told more than once; where it did not, one box says so and
+// the history holds nothing of it. Nothing reaches the program's last-resort
+// box (an exception out of an event).
+TEST_F(EditorKeysTest, AKeyTypedWithoutMemoryIsToldOnceAndAsFailedOnlyWhenItDidNotGoIn) {
+  const QString page = QStringLiteral("<p class=a>Brown Bread and <i>butter</i></p>\r\n").repeated(40);
+  const QString typed = page.left(10) + u'x' + page.mid(10);
+  const QString kRefused = QStringLiteral("There is not enough memory to change the text.");
+  TfrmDoc* doc = DocWith(page, 10, 0);
+  ScopedMessageAnswer ok(mrOk);
+  size_t told = 0;
+  int escaped = 0;
+  const auto untilEscaped = [&](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      ++escaped;
+    }
+  };
+  const auto type = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, {}, QStringLiteral("x"));
+    untilEscaped([&] { QApplication::sendEvent(doc->rtfDoc(), &press); });
+    untilEscaped([&] { QApplication::sendEvent(doc->rtfDoc(), &release); });
+    untilEscaped([] { QCoreApplication::processEvents(); });
+  };
+  const long allocations = ForEachRefusedAllocation(
+      [&] {
+        doc->SetText(page);
+        doc->DocumentServer()->UndoManager().Reset();
+        doc->SelectRange(10, 0);
+        QCoreApplication::processEvents();
+        told = ok.Asked().size();
+        escaped = 0;
+      },
+      type,
+      [&](long n) {
+        SCOPED_TRACE(n);
+        untilEscaped([] { QCoreApplication::processEvents(); });
+        const QString text = doc->Text();
+        const bool made = text == typed;
+        ASSERT_TRUE(made || text == page) << "a part of the key went in";
+        QStringList boxes;
+        for (size_t i = told; i < ok.Asked().size(); ++i) boxes << ok.Asked()[i].text;
+        EXPECT_EQ(escaped, 0) << "memory that ran out reached the last-resort box";
+        if (made) {
+          EXPECT_FALSE(boxes.contains(kRefused)) << "told the key failed though it went in";
+          EXPECT_LE(boxes.size(), 1) << boxes.join(u'|').toStdString();
+          EXPECT_EQ(doc->UndoCount(), 1);
+        } else {
+          EXPECT_EQ(boxes, QStringList{kRefused});
+          EXPECT_EQ(doc->UndoCount(), 0);
+        }
+        EXPECT_TRUE(doc->rtfDoc()->ShowDocumentAgain());
+        EXPECT_TRUE(doc->rtfDoc()->text() == text) << "the view differs from the document";
+      });
+  EXPECT_GT(allocations, 0);
 }
 
 TEST_F(EditorKeysTest, BackspaceMarksTheDocumentChanged) {
