@@ -150,10 +150,12 @@ int THTMLEditLexer::Classify(int from, int to, int& first, std::vector<TStyleRun
 // which carry from line to line, from a walk that only looks at tag names.
 void THTMLEditLexer::styleText(int start, int end) {
   if (!view_ || !document_) return;
-  // Asked while a server change is pushed into the view (a scroll it causes
-  // repaints): the two texts differ until it is in, and QScintilla asks
-  // again for what is still uncoloured.
-  if (view_->ApplyingServerChange()) return;
+  // Asked while the view and the server differ (a scroll a change causes
+  // before both hold it, or a change the server refused for want of memory):
+  // places would not map between them, and colouring by the server's text
+  // could run past the view's end. QScintilla asks again for what is still
+  // uncoloured.
+  if (!view_->HoldsServerText()) return;
   if (lazy_ && end - start > 2 * LazyTail) {
     QsciScintilla* sci = editor();
     const int tail = static_cast<int>(sci->SendScintilla(
@@ -211,7 +213,7 @@ void THTMLEditLexer::FoldBytes(int start, int end) {
 
 void THTMLEditLexer::StyleShown(int start, int end) {
   QsciScintilla* sci = editor();
-  if (!sci || !view_ || !document_ || view_->ApplyingServerChange()) return;
+  if (!sci || !view_ || !document_ || !view_->HoldsServerText()) return;
   const long endStyled = sci->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
   end = static_cast<int>(std::min<long>(end, endStyled));
   // A stretch left in the placeholder style starts at a line's start.

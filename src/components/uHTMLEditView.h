@@ -98,10 +98,12 @@ class THTMLEditView : public QsciScintilla {
   void ScrollCaretIntoView();
   /// QScintilla has idle work left (with word wrap on: lines to wrap).
   bool IdleWorkPending() const;
-  /// True while a change of the server is being pushed into QScintilla: the
-  /// server already holds the new text and the view not yet, so nothing may
-  /// map between the two.
-  bool ApplyingServerChange() const { return applyingServer_; }
+  /// True while QScintilla and the server hold the same text, so that places
+  /// map between the two. Not while a change of the server is being pushed
+  /// into QScintilla, while a change QScintilla made is yet to reach the
+  /// server (inside a key's step), after the server refused one for want of
+  /// memory, or while the view shows nothing of its document.
+  bool HoldsServerText() const { return !applyingServer_ && pending_.byte < 0 && !refused_ && inStep_; }
   /// False while the view shows nothing of its document because QScintilla
   /// found no room for its text (it then takes no typing either): what the
   /// document holds is then not what the user sees.

@@ -5,6 +5,7 @@
 // TABRIX_DESKTOP_PICTURES) for a reviewer to look at.
 
 #include "DesktopFixture.h"
+#include "support/AddressSpace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tabrix::desktop;
+using tabrix::test::MappedBytesOf;
 
 namespace {
 
@@ -32,6 +34,28 @@ class DesktopTest : public DesktopFixture {
                     box.Path(QStringLiteral("files"))},
                    20000, &toolEnv)
         .Ok;
+  }
+
+  // A page of 120 MB in the user's folder, ending "</BODY></HTML>\n".
+  static void WriteLargePage(const TSandbox& box, const QString& name) {
+    const QByteArray line = "<P>A line of a very large page, with <B>bold</B> and <A HREF=\"x.html\">a link</A>.</P>\n";
+    QByteArray page = "<HTML><BODY>\n";
+    page.reserve((120 << 20) + 1024);
+    while (page.size() < (120 << 20)) page += line;
+    box.Write(name, page + "</BODY></HTML>\n");
+  }
+
+  // The program started on a large page asks before it opens it: yes, and
+  // wait until the page is shown.
+  static bool ConfirmLargePage(TProgram& program) {
+    const auto asked = [&] {
+      for (const QString& window : program.Windows())
+        if (WindowName(window) == QLatin1String("Confirm")) return true;
+      return false;
+    };
+    if (!WaitUntil(asked, 30000)) return false;
+    Key(QStringLiteral("Return"));
+    return program.WaitStarted(120000);
   }
 };
 
@@ -375,22 +399,9 @@ TEST_F(DesktopTest, ALargePageOpensAndIsSavedUnderALimitOnTheAddressSpace) {
   box.LimitAddressSpace(3LL << 30);
   PageAlone(box);
   const QString name = QStringLiteral("big.html");
-  {
-    const QByteArray line = "<P>A line of a very large page, with <B>bold</B> and <A HREF=\"x.html\">a link</A>.</P>\n";
-    QByteArray page = "<HTML><BODY>\n";
-    page.reserve((120 << 20) + 1024);
-    while (page.size() < (120 << 20)) page += line;
-    box.Write(name, page + "</BODY></HTML>\n");
-  }
+  WriteLargePage(box, name);
   TProgram program(box, {box.File(name)});
-  const auto asked = [&] {
-    for (const QString& window : program.Windows())
-      if (WindowName(window) == QLatin1String("Confirm")) return true;
-    return false;
-  };
-  ASSERT_TRUE(WaitUntil(asked, 30000)) << program.Output().toStdString();
-  Key(QStringLiteral("Return"));
-  ASSERT_TRUE(program.WaitStarted(120000)) << program.Output().toStdString();
+  ASSERT_TRUE(ConfirmLargePage(program)) << program.Output().toStdString();
   EXPECT_TRUE(WindowName(program.MainWindow()).contains(box.File(name)));
   Key(QStringLiteral("ctrl+End"));
   Type(QStringLiteral("typed at the end"));
@@ -398,6 +409,76 @@ TEST_F(DesktopTest, ALargePageOpensAndIsSavedUnderALimitOnTheAddressSpace) {
   EXPECT_TRUE(WaitUntil([&] { return box.Read(name).endsWith("</BODY></HTML>\ntyped at the end"); }, 30000));
   EXPECT_GT(box.Read(name).size(), 120 << 20);
   EXPECT_FALSE(program.Output().contains(QLatin1String("not enough memory"))) << program.Output().toStdString();
+}
+
+// Keys typed on a page of 120 MB while the machine has little memory left
+// for the program (its address space held to what it has mapped and a
+// little more, from nothing to some megabytes): at the page's end, and over
+// its last two lines selected. A key that went in is never told as
+// failed, what could not follow it is told once, a key told as failed is
+// not in the page, no box says only that an operation could not be
+// completed, and the program stays. With memory back, the page saved ends
+// as the keys that went in made it.
+TEST_F(DesktopTest, KeysTypedWithLittleMemoryLeftAreToldAsFailedOnlyWhenTheyDidNotGoIn) {
+  const qint64 kSpace = 3LL << 30;
+  TSandbox box;
+  box.LimitAddressSpace(kSpace);
+  // Large blocks each get a mapping of their own, given back when freed, and
+  // a thread started later takes no heap of its own: the limit bites as
+  // memory running out does.
+  box.SetVariable(QStringLiteral("MALLOC_MMAP_THRESHOLD_"), QStringLiteral("262144"));
+  box.SetVariable(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+  PageAlone(box);
+  const QString name = QStringLiteral("big.html");
+  WriteLargePage(box, name);
+  TProgram program(box, {box.File(name)});
+  ASSERT_TRUE(ConfirmLargePage(program)) << program.Output().toStdString();
+  const qint64 pid = program.Pid();
+  const QString kRefused = QStringLiteral("There is not enough memory to change the text.");
+  const QString kGeneric = QStringLiteral("There is not enough memory to complete the operation.");
+  // The page's last lines as the keys that went in leave them.
+  QByteArray end = box.Read(name).right(200);
+  end = end.mid(end.indexOf('\n') + 1);
+  const struct {
+    qint64 room;
+    bool selectLineUp;  // the key replaces the last line and the one above
+  } rounds[] = {{0, false},       {0, true},        {0, false},       {64 << 10, false},
+                {64 << 10, true}, {1 << 20, false}, {8 << 20, false}, {64 << 20, true}};
+  char key = 'a';
+  for (const auto& [room, selectLineUp] : rounds) {
+    SCOPED_TRACE(QStringLiteral("%1 typed with %2 bytes left%3")
+                     .arg(QLatin1Char(key))
+                     .arg(room)
+                     .arg(selectLineUp ? QStringLiteral(", a line up selected") : QString())
+                     .toStdString());
+    Key(QStringLiteral("ctrl+End"));
+    if (selectLineUp) Key({QStringLiteral("shift+Up"), QStringLiteral("shift+Home"), QStringLiteral("shift+Right")});
+    const qsizetype windows = program.Windows().size();
+    ASSERT_TRUE(LimitAddressSpaceOf(pid, MappedBytesOf(pid) + room));
+    Type(QString(QLatin1Char(key)));
+    // What follows a key: the paints, the panels, a box told once it is over.
+    QThread::msleep(1500);
+    ASSERT_TRUE(MappedBytesOf(pid) > 0 && LimitAddressSpaceOf(pid, kSpace)) << program.Output().toStdString();
+    QStringList boxes;
+    while (boxes.size() < 4 && WaitUntil([&] { return program.Windows().size() > windows; }, 1500)) {
+      boxes << MessageBoxText();
+      Key(QStringLiteral("Return"));
+      ASSERT_TRUE(WaitUntil([&] { return program.Windows().size() <= windows; }, 5000));
+    }
+    const std::string told = boxes.join(QStringLiteral("|")).toStdString();
+    EXPECT_LE(boxes.size(), 1) << told;
+    EXPECT_FALSE(boxes.join(QString()).contains(kGeneric)) << told;
+    if (!boxes.join(QString()).contains(kRefused)) {
+      qsizetype from = end.size();
+      if (selectLineUp) from = end.lastIndexOf(QByteArrayLiteral("\n"), end.lastIndexOf(QByteArrayLiteral("\n")) - 1) + 2;
+      end = end.left(from) + key;
+    }
+    ++key;
+  }
+  Key(QStringLiteral("ctrl+s"));
+  EXPECT_TRUE(WaitUntil([&] { return box.Read(name).endsWith(end); }, 30000))
+      << "the page ends " << box.Read(name).right(60).toStdString() << "\nnot " << end.toStdString();
+  EXPECT_FALSE(program.Output().contains(QLatin1String("not enough memory to complete"))) << program.Output().toStdString();
 }
 
 }  // namespace

@@ -224,63 +224,115 @@ TEST_F(EditorKeysTest, PanelsReachThroughNeighboursInstalledAfterThem) {
 
 // A key typed while memory runs out, at each of its allocations in turn,
 // with what follows the key in the event loop (the view's paint, the
-// panels' updates). Where the key went in, no box says the change failed
-// and nothing is told more than once; where it did not, one box says so and
-// the history holds nothing of it. Nothing reaches the program's last-resort
-// box (an exception out of an event).
+// panels' updates): at a place, and over lines selected from the middle of
+// a page to its end while the end is shown (the view then scrolls to lines
+// never coloured, in the middle of the key). Where the key went in, no box
+// says the change failed and nothing is told more than once; where it did
+// not, one box says so and the history holds nothing of it. Nothing reaches
+// the program's last-resort box (an exception out of an event), and the
+// view always shows what the document holds.
 TEST_F(EditorKeysTest, AKeyTypedWithoutMemoryIsToldOnceAndAsFailedOnlyWhenItDidNotGoIn) {
-  const QString page = QStringLiteral("<p class=a>Brown Bread and <i>butter</i></p>\r\n").repeated(40);
-  const QString typed = page.left(10) + u'x' + page.mid(10);
+  const QString line = QStringLiteral("<p class=a>Brown Bread and <i>butter</i></p>\r\n");
+  const struct {
+    const char* name;
+    QString page;
+    int start, length;  // the selection the key replaces
+  } cases[] = {
+      {"at a place", line.repeated(40), 10, 0},
+      {"over the lines from the middle to the end", line.repeated(200), int(line.size()) * 100 + 3,
+       int(line.size()) * 100 - 3},
+  };
   const QString kRefused = QStringLiteral("There is not enough memory to change the text.");
-  TfrmDoc* doc = DocWith(page, 10, 0);
-  ScopedMessageAnswer ok(mrOk);
-  size_t told = 0;
-  int escaped = 0;
-  const auto untilEscaped = [&](const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const std::bad_alloc&) {
-      ++escaped;
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString typed = c.page.left(c.start) + u'x' + c.page.mid(c.start + c.length);
+    TfrmDoc* doc = DocWith(c.page, c.start, c.length);
+    ScopedMessageAnswer ok(mrOk);
+    size_t told = 0;
+    int escaped = 0;
+    const auto untilEscaped = [&](const std::function<void()>& step) {
+      try {
+        step();
+      } catch (const std::bad_alloc&) {
+        ++escaped;
+      }
+    };
+    const auto type = [&] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x"));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, {}, QStringLiteral("x"));
+      untilEscaped([&] { QApplication::sendEvent(doc->rtfDoc(), &press); });
+      untilEscaped([&] { QApplication::sendEvent(doc->rtfDoc(), &release); });
+      untilEscaped([] { QCoreApplication::processEvents(); });
+    };
+    const long allocations = ForEachRefusedAllocation(
+        [&] {
+          doc->SetText(c.page);
+          doc->DocumentServer()->UndoManager().Reset();
+          doc->SelectRange(c.start, c.length);
+          QCoreApplication::processEvents();
+          told = ok.Asked().size();
+          escaped = 0;
+        },
+        type,
+        [&](long n) {
+          SCOPED_TRACE(n);
+          untilEscaped([] { QCoreApplication::processEvents(); });
+          const QString text = doc->Text();
+          const bool made = text == typed;
+          ASSERT_TRUE(made || text == c.page) << "a part of the key went in";
+          QStringList boxes;
+          for (size_t i = told; i < ok.Asked().size(); ++i) boxes << ok.Asked()[i].text;
+          EXPECT_EQ(escaped, 0) << "memory that ran out reached the last-resort box";
+          if (made) {
+            EXPECT_FALSE(boxes.contains(kRefused)) << "told the key failed though it went in";
+            EXPECT_LE(boxes.size(), 1) << boxes.join(u'|').toStdString();
+            EXPECT_EQ(doc->UndoCount(), 1);
+          } else {
+            EXPECT_EQ(boxes, QStringList{kRefused});
+            EXPECT_EQ(doc->UndoCount(), 0);
+          }
+          EXPECT_TRUE(doc->rtfDoc()->ShowDocumentAgain());
+          EXPECT_TRUE(doc->rtfDoc()->text() == text) << "the view differs from the document";
+        });
+    EXPECT_GT(allocations, 0);
+    doc->close();
+  }
+}
+
+// Keys whose change makes QScintilla lay out and scroll again in the middle
+// of it (lines removed at the page's end, the scroll bar's range shrinking):
+// it asks for colours while it holds only a part of the change, and nothing
+// is coloured by a text the view does not hold. The view and the document
+// stay one.
+TEST_F(EditorKeysTest, KeysThatRemoveLinesAtThePagesEndKeepTheViewAndTheDocumentOne) {
+  const QString line = QStringLiteral("<p class=a>Brown Bread and <i>butter</i></p>\r\n");
+  const QString page = QStringLiteral("<HTML><BODY>\r\n") + line.repeated(60) + QStringLiteral("</BODY></HTML>\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;  // after a typed at the end
+    QString end;                                                     // what the page then ends with
+  } cases[] = {
+      {"a line up selected, then b", {{Qt::Key_Up, kShift}, {Qt::Key_B, {}}}, QStringLiteral("</p>\r\n<b")},
+      {"three lines up selected, then b",
+       {{Qt::Key_Up, kShift}, {Qt::Key_Up, kShift}, {Qt::Key_Up, kShift}, {Qt::Key_B, {}}},
+       QStringLiteral("</p>\r\n<b")},
+      {"a line up selected, then Backspace", {{Qt::Key_Up, kShift}, {Qt::Key_Backspace, {}}},
+       QStringLiteral("</p>\r\n<")},
+      {"to the top selected, then b", {{Qt::Key_Home, kShift | kCtrl}, {Qt::Key_B, {}}}, QStringLiteral("b")},
   };
-  const auto type = [&] {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, {}, QStringLiteral("x"));
-    untilEscaped([&] { QApplication::sendEvent(doc->rtfDoc(), &press); });
-    untilEscaped([&] { QApplication::sendEvent(doc->rtfDoc(), &release); });
-    untilEscaped([] { QCoreApplication::processEvents(); });
-  };
-  const long allocations = ForEachRefusedAllocation(
-      [&] {
-        doc->SetText(page);
-        doc->DocumentServer()->UndoManager().Reset();
-        doc->SelectRange(10, 0);
-        QCoreApplication::processEvents();
-        told = ok.Asked().size();
-        escaped = 0;
-      },
-      type,
-      [&](long n) {
-        SCOPED_TRACE(n);
-        untilEscaped([] { QCoreApplication::processEvents(); });
-        const QString text = doc->Text();
-        const bool made = text == typed;
-        ASSERT_TRUE(made || text == page) << "a part of the key went in";
-        QStringList boxes;
-        for (size_t i = told; i < ok.Asked().size(); ++i) boxes << ok.Asked()[i].text;
-        EXPECT_EQ(escaped, 0) << "memory that ran out reached the last-resort box";
-        if (made) {
-          EXPECT_FALSE(boxes.contains(kRefused)) << "told the key failed though it went in";
-          EXPECT_LE(boxes.size(), 1) << boxes.join(u'|').toStdString();
-          EXPECT_EQ(doc->UndoCount(), 1);
-        } else {
-          EXPECT_EQ(boxes, QStringList{kRefused});
-          EXPECT_EQ(doc->UndoCount(), 0);
-        }
-        EXPECT_TRUE(doc->rtfDoc()->ShowDocumentAgain());
-        EXPECT_TRUE(doc->rtfDoc()->text() == text) << "the view differs from the document";
-      });
-  EXPECT_GT(allocations, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmDoc* doc = DocWith(page, 0, 0);
+    doc->show();
+    QCoreApplication::processEvents();
+    Press(doc, Qt::Key_End, kCtrl);
+    Press(doc, Qt::Key_A, {}, QStringLiteral("a"));
+    for (const auto& [key, modifiers] : c.keys)
+      Press(doc, key, modifiers, key == Qt::Key_B ? QStringLiteral("b") : QString());
+    EXPECT_TRUE(doc->Text().endsWith(c.end)) << doc->Text().right(20).toStdString();
+    EXPECT_TRUE(doc->rtfDoc()->text() == doc->Text()) << "the view differs from the document";
+    doc->close();
+  }
 }
 
 TEST_F(EditorKeysTest, BackspaceMarksTheDocumentChanged) {

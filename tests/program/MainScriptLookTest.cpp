@@ -2,6 +2,8 @@
 // toolbar button with the name of its picture, and the labels of the form
 // shown last as they are drawn; and that it lives on when memory runs out.
 
+#include "support/AddressSpace.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using tabrix::test::MappedBytesOf;
 
 // mainscript's environment over a fresh home.
 QProcessEnvironment ScriptEnvironment(const QTemporaryDir& home) {
@@ -68,15 +72,6 @@ bool WaitForLine(QProcess& script, const QByteArray& line) {
   while (!(seen += script.readAllStandardOutput()).split('\n').contains(line))
     if (!script.waitForReadyRead(180000)) return false;
   return true;
-}
-
-// The mapped size of a process, in bytes.
-qint64 MappedBytesOf(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-  return 0;
 }
 
 // With a large page open and the address space limited to little more than

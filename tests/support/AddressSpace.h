@@ -8,10 +8,10 @@
 
 namespace tabrix::test {
 
-/// A figure of this process's status in bytes ("VmSize", "VmHWM"); 0 when
-/// it is not there.
-inline rlim_t StatusBytes(const QByteArray& name) {
-  QFile status(QStringLiteral("/proc/self/status"));
+/// A figure of a process's status in bytes ("VmSize", "VmHWM"), of this
+/// one unless pid is given; 0 when it is not there.
+inline rlim_t StatusBytes(const QByteArray& name, qint64 pid = 0) {
+  QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith(name + ':'))
@@ -21,6 +21,10 @@ inline rlim_t StatusBytes(const QByteArray& name) {
 
 /// The address space this process has mapped now, in bytes.
 inline rlim_t MappedBytes() { return StatusBytes("VmSize"); }
+
+/// The address space another process has mapped now, in bytes; 0 when it
+/// cannot be read (it has ended).
+inline qint64 MappedBytesOf(qint64 pid) { return qint64(StatusBytes("VmSize", pid)); }
 
 /// The most memory this process has held so far, in bytes.
 inline rlim_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
