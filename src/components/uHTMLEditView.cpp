@@ -478,6 +478,24 @@ bool THTMLEditView::AddMarkAfter(TPositionMark& mark) const {
   return true;
 }
 
+template <typename Action>
+void THTMLEditView::AfterChange(Action&& action) {
+  try {
+    action();
+  } catch (const std::bad_alloc&) {
+    TellNotUpToDate();
+  }
+}
+
+// Said once: a paint, a caret's news or a panel that keeps finding no room
+// is not told again until a paint went through whole.
+void THTMLEditView::TellNotUpToDate() {
+  staleNow_ = true;
+  if (staleTold_) return;
+  staleTold_ = true;
+  TellNoMemoryLater(kNoMemoryToUpdate);
+}
+
 void THTMLEditView::OnServerReplaced(int position, int removedLength, int insertedLength) {
   if (!applyingView_) {
     const int caret = position + insertedLength;
@@ -496,13 +514,13 @@ void THTMLEditView::OnServerReplaced(int position, int removedLength, int insert
       if (TakeOutOfMemory(*this) || failed) ShowAgainAfterNoMemory(caret);
     }
   }
-  // The server's change is made whatever befalls what follows it here.
-  try {
+  // The server's change is made and shown whatever befalls what follows it
+  // here: what did not follow (the window's panels, the caret's news) is
+  // what is not up to date.
+  AfterChange([&] {
     emit DocumentChanged(0, position, insertedLength - removedLength);
     CheckSelection();
-  } catch (const std::bad_alloc&) {
-    TellNoMemoryToShow();
-  }
+  });
 }
 
 void THTMLEditView::PushChange(int position, int removedLength, int insertedLength) {
@@ -561,24 +579,6 @@ void THTMLEditView::ShowAgainAfterNoMemory(int caret) {
 }
 
 void THTMLEditView::TellNoMemoryToShow() { TellNoMemoryLater(kNoMemoryToShow); }
-
-template <typename Action>
-void THTMLEditView::AfterChange(Action&& action) {
-  try {
-    action();
-  } catch (const std::bad_alloc&) {
-    TellNotUpToDate();
-  }
-}
-
-// Said once: a paint, a caret's news or a panel that keeps finding no room
-// is not told again until a paint went through whole.
-void THTMLEditView::TellNotUpToDate() {
-  staleNow_ = true;
-  if (staleTold_) return;
-  staleTold_ = true;
-  TellNoMemoryLater(kNoMemoryToUpdate);
-}
 
 // Told once the change is over: a box now would run the event loop while
 // the server or QScintilla is still in the middle of it. Where even the

@@ -226,11 +226,11 @@ TEST_F(EditorKeysTest, PanelsReachThroughNeighboursInstalledAfterThem) {
 // with what follows the key in the event loop (the view's paint, the
 // panels' updates): at a place, and over lines selected from the middle of
 // a page to its end while the end is shown (the view then scrolls to lines
-// never coloured, in the middle of the key). Where the key went in, no box
-// says the change failed and nothing is told more than once; where it did
-// not, one box says so and the history holds nothing of it. Nothing reaches
-// the program's last-resort box (an exception out of an event), and the
-// view always shows what the document holds.
+// never coloured, in the middle of the key). Where the key went in, at most
+// one box says what is not up to date; where it did not, one box says so
+// and the history holds nothing of it. Nothing reaches the program's
+// last-resort box (an exception out of an event), and the view always shows
+// what the document holds.
 TEST_F(EditorKeysTest, AKeyTypedWithoutMemoryIsToldOnceAndAsFailedOnlyWhenItDidNotGoIn) {
   const QString line = QStringLiteral("<p class=a>Brown Bread and <i>butter</i></p>\r\n");
   const struct {
@@ -243,6 +243,8 @@ TEST_F(EditorKeysTest, AKeyTypedWithoutMemoryIsToldOnceAndAsFailedOnlyWhenItDidN
        int(line.size()) * 100 - 3},
   };
   const QString kRefused = QStringLiteral("There is not enough memory to change the text.");
+  const QString kNotUpToDate =
+      QStringLiteral("There is not enough memory to bring the colouring and the panels up to date.");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString typed = c.page.left(c.start) + u'x' + c.page.mid(c.start + c.length);
@@ -284,8 +286,8 @@ TEST_F(EditorKeysTest, AKeyTypedWithoutMemoryIsToldOnceAndAsFailedOnlyWhenItDidN
           for (size_t i = told; i < ok.Asked().size(); ++i) boxes << ok.Asked()[i].text;
           EXPECT_EQ(escaped, 0) << "memory that ran out reached the last-resort box";
           if (made) {
-            EXPECT_FALSE(boxes.contains(kRefused)) << "told the key failed though it went in";
-            EXPECT_LE(boxes.size(), 1) << boxes.join(u'|').toStdString();
+            // At most that the window is not up to date.
+            EXPECT_TRUE(boxes.isEmpty() || boxes == QStringList{kNotUpToDate}) << boxes.join(u'|').toStdString();
             EXPECT_EQ(doc->UndoCount(), 1);
           } else {
             EXPECT_EQ(boxes, QStringList{kRefused});
