@@ -23,11 +23,10 @@ PACKAGES="
   dbus dbus-x11 gnome-keyring libglib2.0-bin python3-dbus python3-gi
   xvfb xauth
   bc libffi-dev libxslt1-dev libvorbis-dev libogg-dev
-  openbox xdotool x11-utils imagemagick xclip
+  openbox xdotool x11-utils imagemagick
 "
 # The last line: the suite that drives the program under a real X server
-# (a window manager, the keys and mouse, the screen's pictures, the text of
-# a message box through the clipboard).
+# (a window manager, the keys and mouse, the screen's pictures).
 # `make fuzz` alone needs clang and its libFuzzer runtime: `install-deps.sh fuzz`.
 if [ "${1:-}" = fuzz ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev"

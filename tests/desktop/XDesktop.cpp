@@ -161,21 +161,6 @@ QString ActiveWindow() {
   return active.Ok ? QString::fromUtf8(active.Out.trimmed()) : QString();
 }
 
-QString ClipboardText() {
-  const TToolResult out =
-      RunTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-  return out.Ok ? QString::fromUtf8(out.Out) : QString();
-}
-
-QString MessageBoxText() {
-  RunTool(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                    QStringLiteral("/dev/null")});
-  Key(QStringLiteral("ctrl+c"));
-  QString text;
-  WaitUntil([&] { return !(text = ClipboardText()).isEmpty(); }, 5000);
-  return text;
-}
-
 bool LimitAddressSpaceOf(qint64 pid, qint64 bytes) {
   rlimit limit{};
   if (::prlimit(static_cast<pid_t>(pid), RLIMIT_AS, nullptr, &limit) != 0) return false;

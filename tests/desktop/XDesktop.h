@@ -61,12 +61,6 @@ bool ActivateWindow(const QString& window);
 /// The value of an X property of a window as xprop prints it.
 QString WindowProperty(const QString& window, const QString& property);
 
-/// The text the clipboard holds now, as another program pastes it.
-QString ClipboardText();
-/// The text of the message box that has the focus: its own Copy key puts
-/// its caption, text and buttons on the clipboard.
-QString MessageBoxText();
-
 /// Sets a running process's limit on its address space (its hard limit
 /// stays): as when the machine has that much left for it.
 bool LimitAddressSpaceOf(qint64 pid, qint64 bytes);

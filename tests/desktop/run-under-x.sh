@@ -7,7 +7,7 @@
 # A missing tool fails the run under CI (the variable CI set and not empty)
 # and skips it elsewhere (exit status 77).
 missing=""
-for tool in xvfb-run Xvfb xauth dbus-run-session openbox xdotool import xprop xwininfo xclip; do
+for tool in xvfb-run Xvfb xauth dbus-run-session openbox xdotool import xprop xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
