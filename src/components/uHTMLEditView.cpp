@@ -677,16 +677,15 @@ template <typename Action>
 void THTMLEditView::Quietly(Action&& action) {
   if (quietDepth_++ == 0) SendScintilla(SCI_SETMODEVENTMASK, QuietEventMask);
   const auto end = [this] {
-    // The last push to the server may find no room: the depth comes down
-    // all the same, or every later change would stay in the view unsent.
-    try {
+    {
+      // The last push to the server may find no room: the depth comes down
+      // all the same, or every later change would stay in the view unsent.
+      const auto down = qScopeGuard([this] {
+        if (--quietDepth_ == 0) SendScintilla(SCI_SETMODEVENTMASK, EventMask);
+      });
       if (quietDepth_ == 1) FlushPendingChange();
-    } catch (...) {
-      if (--quietDepth_ == 0) SendScintilla(SCI_SETMODEVENTMASK, EventMask);
-      throw;
     }
-    if (--quietDepth_ > 0) return;
-    SendScintilla(SCI_SETMODEVENTMASK, EventMask);
+    if (quietDepth_ > 0) return;
     if (textChangedQuietly_) {
       textChangedQuietly_ = false;
       emit textChanged();

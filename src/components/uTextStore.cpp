@@ -240,18 +240,8 @@ bool TTextStore::ReadEncodedText(QIODevice& device, TextEncoding& encoding, int&
   if (!device.seek(start)) return false;
   // A size that says nothing of what the file reads (procfs, FUSE) does not
   // bound the read: the larger of it and the largest page does.
-  const qint64 limit = std::max(device.size() - start, kLargestPageBytes);
   QByteArray bytes;
-  constexpr qint64 kPiece = 1 << 20;
-  while (bytes.size() <= limit) {
-    const QByteArray piece = device.read(std::min(kPiece, limit + 1 - bytes.size()));
-    if (piece.isEmpty()) break;
-    bytes += piece;
-  }
-  // One that refuses the odd last byte (as /proc/self/pagemap does) has
-  // reached the limit as well.
-  const auto* failed = qobject_cast<QFileDevice*>(&device);
-  if (bytes.size() > limit || (bytes.size() == limit && failed && failed->error() != QFileDevice::NoError)) {
+  if (!ReadOnWithin(device, bytes, std::max(device.size() - start, kLargestPageBytes))) {
     if (tooLarge) *tooLarge = true;
     return false;
   }

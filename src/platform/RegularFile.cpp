@@ -25,6 +25,21 @@ QString TooLargeToReadText(const QString& fileName) {
       .arg(kLargestPageBytes / (1024 * 1024));
 }
 
+bool ReadOnWithin(QIODevice& device, QByteArray& bytes, qint64 limit) {
+  // Read in place: a page's reader keeps its buffer's room from page to page.
+  constexpr qint64 kPiece = 64 * 1024;
+  bool refused = false;
+  while (bytes.size() <= limit) {
+    const qsizetype held = bytes.size();
+    bytes.resize(held + std::min<qint64>(kPiece, limit + 1 - held));
+    const qint64 n = device.read(bytes.data() + held, bytes.size() - held);
+    bytes.resize(held + std::max<qint64>(n, 0));
+    refused = n < 0;
+    if (n <= 0) break;
+  }
+  return bytes.size() < limit || (bytes.size() == limit && !refused);
+}
+
 bool IsRegularFileWithin(const QString& path, qint64 maxBytes) {
   struct stat st {};
   return StatRegular(QFile::encodeName(path), st) && st.st_size <= maxBytes;

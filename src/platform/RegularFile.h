@@ -19,6 +19,14 @@ inline constexpr qint64 kLargestPageBytes = 256LL * 1024 * 1024;
 /// What the user is told of a file not read for being too large.
 QString TooLargeToReadText(const QString& fileName);
 
+/// Appends what device reads on to bytes, a piece at a time, until it ends
+/// or bytes hold more than limit. False when it read on that far: a file
+/// whose size says nothing of what it reads (procfs, FUSE) may never end.
+/// A read refused with bytes holding exactly limit counts as reading on
+/// (/proc/self/pagemap refuses its odd last byte). Other read errors are
+/// the device's to tell.
+bool ReadOnWithin(QIODevice& device, QByteArray& bytes, qint64 limit);
+
 /// Whether path is a regular file (a link to one is followed) of at most
 /// maxBytes: what a reader of a page or a picture may go on to open.
 bool IsRegularFileWithin(const QString& path, qint64 maxBytes);

@@ -178,22 +178,9 @@ bool TPageTags::ReadBytes(QFile& file) {
     got += n;
   }
   bytes_.resize(got);
-  // What was added since it was measured, up to one byte past the largest
-  // page: a file whose size says nothing of what it reads (procfs, FUSE)
-  // may never end, and one that reaches the limit is taken as too large.
-  // (A file that refuses the odd last byte, as /proc/self/pagemap does,
-  // has reached it as well.)
-  constexpr qint64 kPiece = 64 * 1024;
-  bool refused = false;
-  while (got == size && bytes_.size() <= kLargestPageBytes) {
-    const qsizetype held = bytes_.size();
-    bytes_.resize(held + std::min<qint64>(kPiece, kLargestPageBytes + 1 - held));
-    const qint64 n = file.read(bytes_.data() + held, bytes_.size() - held);
-    bytes_.resize(held + std::max<qint64>(n, 0));
-    refused = n < 0;
-    if (n <= 0) break;
-  }
-  if (bytes_.size() > kLargestPageBytes || (refused && bytes_.size() == kLargestPageBytes)) {
+  // What was added since it was measured, up to the largest page: one that
+  // reads on past it is taken as too large.
+  if (got == size && !ReadOnWithin(file, bytes_, kLargestPageBytes)) {
     tooLarge_ = true;
     bytes_ = QByteArray();  // the room goes back: the next page is a page
     return false;
