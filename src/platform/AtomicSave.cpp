@@ -17,11 +17,6 @@ namespace tabrix {
 
 namespace {
 
-bool Fail(QString* error, const QString& what) {
-  if (error) *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-  return false;
-}
-
 // Whether the file at name itself (a link there is not followed: a rename
 // replaces the link) may not be written by this user.
 bool CannotWrite(const QByteArray& name) {
@@ -124,7 +119,7 @@ bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill
   const QFileInfo targetInfo(target);
   const QByteArray name = QFile::encodeName(target);
   const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(error, QStringLiteral("cannot read ") + target);
+  if (in < 0) return FailWithReason(error, QStringLiteral("cannot read ") + target);
   struct stat st {};
   ::fstat(in, &st);
   QByteArray keptName = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
@@ -134,7 +129,7 @@ bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill
     const int saved = errno;
     ::close(in);
     errno = saved;
-    return Fail(error, QStringLiteral("cannot keep a copy of ") + target + QStringLiteral(" before writing it"));
+    return FailWithReason(error, QStringLiteral("cannot keep a copy of ") + target + QStringLiteral(" before writing it"));
   }
   bool copied = CopyContents(in, kept) && ::fchmod(kept, st.st_mode & 0777) == 0 && ::fsync(kept) == 0;
   int saved = errno;
@@ -143,7 +138,7 @@ bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill
   if (!copied) {
     ::unlink(keptName.constData());
     errno = saved;
-    return Fail(error, QStringLiteral("cannot keep a copy of ") + target + QStringLiteral(" before writing it"));
+    return FailWithReason(error, QStringLiteral("cannot keep a copy of ") + target + QStringLiteral(" before writing it"));
   }
   SyncFolder(targetInfo.absolutePath());
 
@@ -153,7 +148,7 @@ bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill
     saved = errno;
     ::unlink(keptName.constData());
     errno = saved;
-    return Fail(error, QStringLiteral("cannot write ") + target);
+    return FailWithReason(error, QStringLiteral("cannot write ") + target);
   }
   bool written = fill(fd);
   if (written) {
@@ -175,6 +170,19 @@ bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill
 
 }  // namespace
 
+bool FailWithReason(QString* error, const QString& what) {
+  if (error) *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+  return false;
+}
+
+int CreateTemporaryBeside(const QString& target, QByteArray& tempName, QString* error) {
+  const QFileInfo info(target);
+  tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+  if (fd < 0) FailWithReason(error, QStringLiteral("cannot create a temporary file in ") + info.absolutePath());
+  return fd;
+}
+
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error) {
   if (CannotWrite(QFile::encodeName(target))) {
@@ -185,16 +193,16 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
   const QString dir = targetInfo.absolutePath();
   struct stat old {};
   const bool replacing = ::lstat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-  QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
+  QByteArray tmpl;
+  const int fd = CreateTemporaryBeside(target, tmpl, error);
+  if (fd < 0) return false;
 
   auto abandon = [&](const QString& what) {
     const int saved = errno;
     ::close(fd);
     ::unlink(tmpl.constData());
     errno = saved;
-    return Fail(error, what);
+    return FailWithReason(error, what);
   };
 
   // The new file is this user's; it gets the old one's owner and group
@@ -213,13 +221,13 @@ bool ReplaceThroughTemporary(const QString& target, int perms, const std::functi
     const int saved = errno;
     ::unlink(tmpl.constData());
     errno = saved;
-    return Fail(error, QStringLiteral("cannot write ") + target);
+    return FailWithReason(error, QStringLiteral("cannot write ") + target);
   }
   if (!RenameLettingGo(tmpl.constData(), QFile::encodeName(target).constData())) {
     const int saved = errno;
     ::unlink(tmpl.constData());
     errno = saved;
-    return Fail(error, QStringLiteral("cannot replace ") + target);
+    return FailWithReason(error, QStringLiteral("cannot replace ") + target);
   }
   // Make the rename itself durable.
   SyncFolder(dir);

@@ -38,6 +38,15 @@ bool SaveFileAtomically(const QString& path, const std::function<bool(int fd)>& 
 bool ReplaceThroughTemporary(const QString& target, int perms, const std::function<bool(int fd)>& fill,
                              QString* error = nullptr);
 
+/// Sets error (when given) to what, followed by the reason errno gives;
+/// false.
+bool FailWithReason(QString* error, const QString& what);
+
+/// Makes a new empty file beside target, named after it (".NAME.XXXXXX"),
+/// open for writing and closed on exec: its descriptor, with its name in
+/// tempName; -1 with error set when none could be made.
+int CreateTemporaryBeside(const QString& target, QByteArray& tempName, QString* error);
+
 /// Renames from to to, replacing what to named (false with errno set when
 /// that failed). The file that had the name, when this was its last name,
 /// is let go after the rename returns, without waiting for it.

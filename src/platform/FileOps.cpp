@@ -1,6 +1,7 @@
 #include "platform/FileOps.h"
 
 #include "platform/AtomicSave.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,8 @@ namespace tabrix {
 namespace {
 
 TCopyResult Failed(QString* error, const QString& what, bool withReason = true) {
-  if (error) *error = withReason ? what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) : what;
+  if (withReason) FailWithReason(error, what);
+  else if (error) *error = what;
   return TCopyResult::Failed;
 }
 
@@ -142,21 +144,16 @@ bool IsInsideFolder(const QString& path, const QString& folder) {
 }
 
 TCopyResult CopyFileSafely(const QString& source, const QString& target, QString* error) {
-  const QByteArray sourceName = QFile::encodeName(source);
-  struct stat st {};
   // Only a regular file is copied: opening a FIFO waits for a writer, a
   // device never ends (and opening some has effects of its own).
-  if (::stat(sourceName.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is not a file"), false);
-  const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (in < 0) return Failed(error, QStringLiteral("cannot read ") + source);
-  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(in);
-    return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is a folder"), false);
-  }
-  if (!S_ISREG(st.st_mode) || ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(in);
-    return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is not a file"), false);
+  struct stat st {};
+  const int in = OpenRegularDescriptor(source, &st);
+  if (in < 0) {
+    if (S_ISDIR(st.st_mode))
+      return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is a folder"), false);
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode))
+      return Failed(error, QStringLiteral("cannot read ") + source + QStringLiteral(": it is not a file"), false);
+    return Failed(error, QStringLiteral("cannot read ") + source);
   }
   if (IsSameFile(source, target)) {
     ::close(in);

@@ -47,25 +47,20 @@ TOwnFiles& OwnFiles() {
 
 QByteArray Key(const QString& path) { return QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); }
 
-bool Fail(QString* error, const QString& what) {
-  if (error) *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-  return false;
-}
-
 }  // namespace
 
 bool WriteOwnFile(const QString& path, const std::function<bool(int fd)>& fill, QString* error, int mode) {
   const QFileInfo info(path);
   const QString dir = info.absolutePath();
-  QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
+  QByteArray tmpl;
+  const int fd = CreateTemporaryBeside(path, tmpl, error);
+  if (fd < 0) return false;
   const auto abandon = [&](const QString& what, bool open) {
     const int saved = errno;
     if (open) ::close(fd);
     ::unlink(tmpl.constData());
     errno = saved;
-    return Fail(error, what);
+    return FailWithReason(error, what);
   };
   struct stat made {};
   if (!fill(fd)) return abandon(QStringLiteral("cannot write ") + path, true);

@@ -50,19 +50,24 @@ bool IsRegularFileOver(const QString& path, qint64 maxBytes) {
   return StatRegular(QFile::encodeName(path), st) && st.st_size > maxBytes;
 }
 
-int OpenRegularDescriptor(const QString& path) {
+int OpenRegularDescriptor(const QString& path, struct stat* seen) {
   const QByteArray name = QFile::encodeName(path);
   // Looked at first, so that no device is ever opened (opening some has
   // effects of its own); looked at again through the descriptor, for what
   // took the name between the two.
   struct stat st {};
-  if (!StatRegular(name, st)) return -1;
+  struct stat& state = seen ? *seen : st;
+  state = {};
+  if (!StatRegular(name, state)) return -1;
   int fd = -1;
   do fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !IsRegular(st) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &state) != 0 || !IsRegular(state) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int saved = errno;
     ::close(fd);
+    errno = saved;
     return -1;
   }
   return fd;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+struct stat;
+
 namespace tabrix {
 
 /// The largest page a reader takes from a file a page or a user names.
@@ -37,8 +39,10 @@ bool IsRegularFileOver(const QString& path, qint64 maxBytes);
 /// A descriptor open for reading on path when it is a regular file (a link
 /// to one is followed); -1, without opening anything that is not one,
 /// otherwise. The caller closes it. No open waits: a FIFO or a device put in
-/// the file's place meanwhile is refused as well.
-int OpenRegularDescriptor(const QString& path);
+/// the file's place meanwhile is refused as well. seen, when given, holds
+/// what the name or the descriptor was found to be (all zero when it could
+/// not be looked at: errno says why).
+int OpenRegularDescriptor(const QString& path, struct stat* seen = nullptr);
 
 /// Opens path for reading, as OpenRegularDescriptor does, into file (with
 /// the further flags of extra, such as Unbuffered); false when it is no
