@@ -249,7 +249,9 @@ void TRemoteDlgModel::UpOneLevel() {
   if (pathItems_.size() <= 1) {
     ShowSiteList();
   } else {
-    ChangeDirectory(QStringLiteral(".."));
+    // The parent the path box shows, by name: where the server followed a
+    // link, ".." is the parent of where it led.
+    ChangeDirectory(pathItems_[pathItems_.size() - 2]);
   }
 }
 

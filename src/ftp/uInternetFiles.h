@@ -281,9 +281,16 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool CreateDirectory(QStandardItem* parentNode);
   bool RenameDirectoryNode(QStandardItem* folderNode, const QString& newName);
   void RemoveDirectoryNode(QStandardItem* folderNode);
+  /// Removes the folder at path and all it holds, once the whole tree is
+  /// listed and each of its folders is where its path says.
   bool RemoveDirectoryTree(const QString& path);
+  /// Why the last RemoveDirectoryTree left the tree whole without a
+  /// server's error; empty when it did not.
+  QString TreeRefusal() const { return treeRefusal_; }
   void UploadFolder(const QString& localFolder, QStandardItem* folderNode);
-  int UploadTree(const QString& localFolder, int answer);
+  /// The local folder into the remote folder of its name below here, the
+  /// folder the server stands in and is brought back to.
+  int UploadTree(const QString& localFolder, int answer, const QString& here);
   void DownloadFolder(const QString& remoteFolder, const QString& localFolder);
   /// The folder name (the current remote folder) into localFolder; depth
   /// counts the levels below the folder the download started at.
@@ -329,6 +336,15 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool AskAll(const QString& text, int& answer);
   int AskFolderClash(const QString& name, const QString& direction);
   void WalkFailed(const QString& name);
+  /// Back to the folder a walk stands in, by its full name; when the server
+  /// will not go there, the walk ends with shownAs among its failures.
+  bool ComeBackTo(const QString& folder, const QString& shownAs);
+  /// The folder the server says it stands in, else path when that is full.
+  QString FolderNamedOr(const QString& path);
+  /// The files and then the folders (deepest first) of the tree at folder;
+  /// false, with treeRefusal_ when no error of the server's says why, where
+  /// any part of it cannot be vouched for.
+  bool ListRemoteTree(const QString& folder, int depth, QStringList& files, QStringList& folders);
   /// Says that the folder at path could not be listed, and why.
   void TellListingFailed(const QString& path);
   void EndWalk(int answer, const char* sound);
@@ -362,6 +378,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   int boxesShown_ = 0;
   bool quiet_ = false;
   bool isUpload_ = false;
+  // A walk that could not bring the server back to a folder it stands in
+  // goes no further.
+  bool walkLost_ = false;
+  QString treeRefusal_;
 };
 
 /// A new empty file in the private temporary folder with a unique name that

@@ -456,6 +456,8 @@ void TInternetFiles::RemoveDirectoryNode(QStandardItem* folderNode) {
     }
     DeleteNode(folderNode);
     SetStatus(QStringLiteral("Remote Directory Removed"));
+  } else if (!treeRefusal_.isEmpty()) {
+    MessageDlg(treeRefusal_, mtError, mbOK);
   } else {
     ShowLastError();
   }
@@ -464,29 +466,81 @@ void TInternetFiles::RemoveDirectoryNode(QStandardItem* folderNode) {
 
 bool TInternetFiles::RemoveDirectoryTree(const QString& path) {
   TBusyCursor cursor;
-  bool result = true;
-  const QString remembered = ftp_->CurrentDirectory();
-  if (!ftp_->ChangeDir(path) || !ftp_->List()) return false;
+  treeRefusal_.clear();
+  const QString remembered = ftp_->FolderNamed();
+  const QString folder =
+      QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : JoinRemotePath(remembered, path));
+  if (!folder.startsWith(QLatin1Char('/'))) {
+    treeRefusal_ = QStringLiteral("The directory tree was not removed: the Internet Site does not say which folder "
+                                  "it is in.");
+    return false;
+  }
+  // The whole tree is known before anything of it goes: a walk that meets
+  // a folder it cannot vouch for leaves every file where it is.
+  QStringList files, folders;
+  const bool known = ListRemoteTree(folder, 0, files, folders);
+  // Back where the caller was; when that was inside the folder, to its
+  // parent, by name.
+  const bool inside = remembered.isEmpty() || remembered == folder || remembered.startsWith(folder + QLatin1Char('/'));
+  const bool back = ftp_->ChangeDir(inside ? ExtractRemoteFolder(folder) : remembered);
+  if (!known || !back) return false;
   SetStatus(QStringLiteral("Removing Directory: ") + path);
+  for (const QString& file : files) {
+    SetStatus(QStringLiteral("Removing File: ") + ExtractRemoteName(file));
+    if (!ftp_->DeleteFile(file)) return false;
+  }
+  for (const QString& emptied : folders)
+    if (!ftp_->RemoveDir(emptied)) return false;
+  return true;
+}
+
+bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, QStringList& files, QStringList& folders) {
+  if (depth > kMaxFolderDepth) {
+    treeRefusal_ = QStringLiteral("The directory tree was not removed: it goes deeper than %1 folder levels at %2.")
+                       .arg(kMaxFolderDepth)
+                       .arg(folder);
+    return false;
+  }
+  if (!ftp_->ChangeDir(folder)) return false;
+  // Entered by its full name, a folder of the tree is named so by the
+  // server once there; one it names otherwise is a link it followed, and
+  // what that holds belongs elsewhere.
+  const QString named = ftp_->FolderNamed();
+  if (named.isEmpty() || QDir::cleanPath(named) != folder) {
+    treeRefusal_ = named.isEmpty()
+                       ? QStringLiteral("The directory tree was not removed: the Internet Site does not say which "
+                                        "folder it opened for %1.")
+                             .arg(folder)
+                       : QStringLiteral("The directory tree was not removed: the Internet Site opened %1 for %2, so "
+                                        "what it holds is not part of this tree.")
+                             .arg(named, folder);
+    return false;
+  }
+  if (!ftp_->List()) return false;
   const QStringList dirs = ftp_->DirNames();
-  const QStringList files = ftp_->FileNames();
+  const QStringList names = ftp_->FileNames();
+  for (const QString& name : names + dirs) {
+    if (IsDots(name) || IsPlainName(name)) continue;
+    treeRefusal_ = QStringLiteral("The directory tree was not removed: the Internet Site lists \"%1\" in %2, which "
+                                  "is not a plain name.")
+                       .arg(name, folder);
+    return false;
+  }
+  for (const QString& name : names)
+    if (!IsDots(name)) files << JoinRemotePath(folder, name);
   for (const QString& name : dirs)
-    if (!IsDots(name) && result) result = RemoveDirectoryTree(name);
-  for (const QString& name : files) {
-    if (!result) break;
-    SetStatus(QStringLiteral("Removing File: ") + name);
-    result = ftp_->DeleteFile(name);
-  }
-  // Back where the caller was; when that was inside the folder, to its parent.
-  const QString here = ftp_->CurrentDirectory();
-  const QString absolute = path.startsWith(QLatin1Char('/')) ? path : JoinRemotePath(ExtractRemoteFolder(here), path);
-  if (remembered == absolute || remembered.startsWith(absolute + QLatin1Char('/'))) {
-    if (!ftp_->ChangeDir(QStringLiteral(".."))) result = false;
-  } else {
-    ftp_->ChangeDir(remembered);
-  }
-  if (result) result = ftp_->RemoveDir(absolute);
-  return result;
+    if (!IsDots(name) && !ListRemoteTree(JoinRemotePath(folder, name), depth + 1, files, folders)) return false;
+  folders << folder;
+  return true;
+}
+
+bool TInternetFiles::ComeBackTo(const QString& folder, const QString& shownAs) {
+  if (Cancelled || ftp_->LastError() == errCanceled) return false;
+  if (!folder.isEmpty() && ftp_->ChangeDir(folder)) return true;
+  // What is left would go to, or come from, another folder than its own.
+  WalkFailed(shownAs);
+  walkLost_ = true;
+  return false;
 }
 
 bool TInternetFiles::AskAll(const QString& text, int& answer) {
@@ -495,7 +549,7 @@ bool TInternetFiles::AskAll(const QString& text, int& answer) {
 }
 
 // A walk reaching a folder that already exists on the other side asks once
-// for it; on No it steps back out of the folder it has just entered.
+// for it.
 int TInternetFiles::AskFolderClash(const QString& name, const QString& direction) {
   int answer = kAnswerNone;
   AskAll(QStringLiteral("This folder already contains a folder called \"") + name +
@@ -503,7 +557,6 @@ int TInternetFiles::AskFolderClash(const QString& name, const QString& direction
                             "you are ") +
              direction + QStringLiteral(", do you want to replace the existing files?"),
          answer);
-  if (answer == mrNo) ftp_->ChangeDir(QStringLiteral(".."));
   return answer;
 }
 
@@ -524,13 +577,14 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   const QString target = folderNode ? GetNodePath(folderNode) : remembered;
   if (target != remembered && !ftp_->ChangeDir(target)) return;
   WalkFailures.clear();
+  walkLost_ = false;
   ShowProgress();
   int answer;
   {
     // The walk reports its failures itself, at its end.
     TFlag quiet(quiet_);
     const bool errorWas = errorShown_;
-    answer = UploadTree(localFolder, kAnswerNone);
+    answer = UploadTree(localFolder, kAnswerNone, FolderNamedOr(target));
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixUploaded");
@@ -544,9 +598,15 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   SetStatus({});
 }
 
-int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
+QString TInternetFiles::FolderNamedOr(const QString& path) {
+  const QString named = ftp_->FolderNamed();
+  if (!named.isEmpty()) return named;
+  return path.startsWith(QLatin1Char('/')) ? path : QString();
+}
+
+int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QString& here) {
   const QFileInfo folderInfo(localFolder);
-  if (!folderInfo.isDir() || Cancelled) return kAnswerNone;
+  if (!folderInfo.isDir() || Cancelled || walkLost_) return kAnswerNone;
   const QString name = QFileInfo(QDir::cleanPath(localFolder)).fileName();
   int levelAnswer = kAnswerNone;
   if (ftp_->ChangeDir(name)) {
@@ -554,7 +614,10 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
       levelAnswer = mrAll;
     } else {
       levelAnswer = AskFolderClash(name, QStringLiteral("uploading"));
-      if (levelAnswer == mrNo || levelAnswer == mrCancel) return levelAnswer;
+      if (levelAnswer == mrNo || levelAnswer == mrCancel) {
+        if (levelAnswer == mrNo) ComeBackTo(here, localFolder);
+        return levelAnswer;
+      }
     }
   } else {
     SetStatus(QStringLiteral("Creating Directory: ") + name);
@@ -564,6 +627,10 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
       return kAnswerNone;
     }
   }
+  // Each folder below comes back here by the name the server gives this
+  // one, never by "..": where the server's folder is a link it follows,
+  // ".." is the parent of where the link led.
+  const QString inside = ftp_->FolderNamed();
   TRemoteNames listing;
   if (!Cancelled) listing.Read(*ftp_);
   const QSet<QString>& remoteDirs = listing.Dirs;
@@ -572,16 +639,17 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
   const QDir::Filters all = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
   // Every real sub-folder, hidden ones too; a link to a folder is no folder of this site.
   for (const QFileInfo& sub : local.entryInfoList(QDir::Dirs | all, QDir::Name)) {
-    if (Cancelled || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
+    if (Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
     if (sub.isSymLink()) continue;
-    if (remoteFiles.contains(sub.fileName())) {
+    if (remoteFiles.contains(sub.fileName()) || inside.isEmpty()) {
       WalkFailed(sub.filePath());
       continue;
     }
-    const int given = UploadTree(sub.filePath(), levelAnswer == mrAll ? mrAll : answer);
+    const int given = UploadTree(sub.filePath(), levelAnswer == mrAll ? mrAll : answer, inside);
     if (given == mrCancel || given == mrAll) levelAnswer = given;
   }
-  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled || Cancelled;
+  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled ||
+                    Cancelled || walkLost_;
   if (!stop) {
     const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
     for (const QFileInfo& file : local.entryInfoList(QDir::Files | all, QDir::Name)) {
@@ -595,7 +663,7 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer) {
       if (remoteFiles.contains(fileName) && !replace) continue;
       if (!UploadFile(file.filePath(), fileName, listing.Absent(fileName))) WalkFailed(file.filePath());
     }
-    ftp_->ChangeDir(QStringLiteral(".."));
+    ComeBackTo(here, localFolder);
   }
   return levelAnswer;
 }
@@ -606,6 +674,7 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   auto slash = [](QString p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); };
   if (slash(remembered) != slash(remoteFolder) && !ftp_->ChangeDir(remoteFolder)) return;
   WalkFailures.clear();
+  walkLost_ = false;
   ShowProgress();
   QString name = remoteFolder;
   while (name.endsWith(QLatin1Char('/'))) name.chop(1);
@@ -630,7 +699,6 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   // folder); one past the depth of any local walk is as likely one.
   if (depth > kMaxFolderDepth) {
     WalkFailed(target);
-    ftp_->ChangeDir(QStringLiteral(".."));
     return kAnswerNone;
   }
   int levelAnswer = kAnswerNone;
@@ -639,12 +707,10 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
     if (progress_) progress_->SetCaption(QStringLiteral("Creating Local Directory: ") + name);
     if (!QDir().mkdir(target)) {
       WalkFailed(target);
-      ftp_->ChangeDir(QStringLiteral(".."));
       return kAnswerNone;
     }
   } else if (!QFileInfo(target).isDir()) {
     WalkFailed(target);
-    ftp_->ChangeDir(QStringLiteral(".."));
     return kAnswerNone;
   } else if (answer == mrAll) {
     levelAnswer = mrAll;
@@ -661,22 +727,28 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   } else {
     WalkFailed(target);
   }
+  // Back here after each folder below by the name the server gives this
+  // one, never by "..": where a folder is a link the server follows, ".."
+  // is the parent of where the link led.
+  const QString here = dirs.isEmpty() ? QString() : ftp_->FolderNamed();
   for (const QString& sub : dirs) {
-    if (Cancelled || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
+    if (Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
     if (IsDots(sub)) continue;
     // A name that is not one plain path part never reaches the local disk.
     if (!IsPlainName(sub)) {
       WalkFailed(sub);
       continue;
     }
-    if (!ftp_->ChangeDir(sub)) {
+    if (here.isEmpty() || !ftp_->ChangeDir(sub)) {
       WalkFailed(JoinPath(target, sub));
       continue;
     }
     const int given = DownloadTree(sub, target, levelAnswer == mrAll ? mrAll : answer, depth + 1);
     if (given == mrCancel || given == mrAll) levelAnswer = given;
+    if (!ComeBackTo(here, target)) break;
   }
-  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled || Cancelled;
+  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled ||
+                    Cancelled || walkLost_;
   if (!stop) {
     const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
     for (const QString& file : files) {
@@ -695,7 +767,6 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
       if (there.exists() && !replace) continue;
       if (!RetrieveFile(path, file, sizes.value(file, -1))) WalkFailed(path);
     }
-    ftp_->ChangeDir(QStringLiteral(".."));
   }
   return levelAnswer;
 }

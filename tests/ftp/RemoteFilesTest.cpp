@@ -16,6 +16,7 @@
 #include "support/DeadKeyring.h"
 #include "support/FixtureCheck.h"
 #include "support/ScriptedSecretService.h"
+#include "support/ScopedEnv.h"
 #include "support/ScopedTrash.h"
 
 #include <QCoreApplication>
@@ -533,6 +534,50 @@ TEST_F(RemoteSiteTest, WalksSkipLinksCountClashesAndComeBackWhole) {
   EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
 }
 
+// A server that lists a link as the folder it leads to and names that folder
+// once inside: each walk comes back to the folder it stands in by its full
+// name, so no file of the tree goes to, or comes from, the folder above the
+// link's target; and a tree is never removed through such a folder.
+TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNothingBeyondIt) {
+  const ScopedEnv follow("TABRIX_FTPD_FOLLOW_LINKS", QByteArray("1"));
+  const ScopedEnv shown("TABRIX_FTPD_LINKS_AS_FOLDERS", QByteArray("1"));
+  ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+  WriteBytes(Served(QStringLiteral("a.htm")), "root a");
+  WriteBytes(Served(QStringLiteral("site/a.htm")), "site a");
+  WriteBytes(Served(QStringLiteral("other/o.htm")), "other o");
+  ASSERT_TRUE(QFile::link(QStringLiteral("../other"), Served(QStringLiteral("site/shared"))));
+  Open();
+
+  const QString back = local.filePath(QStringLiteral("back"));
+  QDir().mkpath(back);
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QStringLiteral("/site"), back);
+    EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(' ').toStdString();
+  }
+  EXPECT_EQ(TreeOf(back), (QStringList{QStringLiteral("site/a.htm=site a"), QStringLiteral("site/shared/o.htm=other o")}));
+
+  WriteBytes(local.filePath(QStringLiteral("up/site/a.htm")), "new a");
+  WriteBytes(local.filePath(QStringLiteral("up/site/shared/n.htm")), "new n");
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->UploadFolder(local.filePath(QStringLiteral("up/site")), model->NodeOfPath(QStringLiteral("/")));
+    EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(' ').toStdString();
+  }
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("a.htm"))), QByteArray("root a"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("site/a.htm"))), QByteArray("new a"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("other/n.htm"))), QByteArray("new n"));
+  EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
+
+  EXPECT_FALSE(model->RemoveDirectoryTree(QStringLiteral("/site")));
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("other"))),
+            (QStringList{QStringLiteral("n.htm=new n"), QStringLiteral("o.htm=other o")}));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("site/a.htm"))), QByteArray("new a"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("a.htm"))), QByteArray("root a"));
+  EXPECT_TRUE(model->TreeRefusal().contains(QStringLiteral("/site/shared"))) << model->TreeRefusal().toStdString();
+  EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
+}
+
 TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
   TFakeFtpServer fake;
   fake.ListingData =
@@ -556,6 +601,12 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
   model.DownloadFolder(QStringLiteral("/home"), dest.filePath(QStringLiteral("in")));
   EXPECT_EQ(TreeOf(dest.path()), QStringList{QStringLiteral("in/home/ok.htm=fine")});
   EXPECT_EQ(model.WalkFailures, (QStringList{QStringLiteral("../evil.htm"), QStringLiteral("a/b.htm")}));
+  // Nor does removing the folder reach past it: nothing of it goes.
+  EXPECT_FALSE(model.RemoveDirectoryTree(QStringLiteral("/home")));
+  for (const QString& command : fake.Commands)
+    EXPECT_FALSE(command.startsWith(QLatin1String("DELE")) || command.startsWith(QLatin1String("RMD")))
+        << command.toStdString();
+  EXPECT_TRUE(model.TreeRefusal().contains(QLatin1String("\"../evil.htm\""))) << model.TreeRefusal().toStdString();
 }
 
 

@@ -8,6 +8,8 @@ server that refuses renames, say). TABRIX_FTPD_FOLLOW_LINKS=1 makes the
 working folder follow links, as servers that change into the real folder
 do: after CWD into a linked folder, PWD names where the link leads, and
 ".." is the parent of that folder, not of the link.
+TABRIX_FTPD_LINKS_AS_FOLDERS=1 lists a link as what it leads to (a folder
+for a link to one), as servers that hide links do.
 TABRIX_FTPD_STALL_LIST=1 makes every LIST stall, as a server that hangs
 mid-listing does: it is answered 150, the data connection is taken, and
 then nothing comes on either.
@@ -31,6 +33,13 @@ class FollowingLinksFS(AbstractedFS):
         self.cwd = self.fs2ftp(os.path.realpath(path))
 
 
+class LinksAsFoldersFS(AbstractedFS):
+    """A listing that shows what each link leads to, never the link."""
+
+    def lstat(self, path):
+        return os.stat(path)
+
+
 class StallingListHandler(FTPHandler):
     """A server that says it is sending a listing and never does."""
 
@@ -51,8 +60,13 @@ def main():
     handler = FTPHandler
     if os.environ.get("TABRIX_FTPD_STALL_LIST") == "1":
         handler = StallingListHandler
+    served_fs = []
     if follow_links:
-        handler.abstracted_fs = FollowingLinksFS
+        served_fs.append(FollowingLinksFS)
+    if os.environ.get("TABRIX_FTPD_LINKS_AS_FOLDERS") == "1":
+        served_fs.append(LinksAsFoldersFS)
+    if served_fs:
+        handler.abstracted_fs = type("ServedFS", tuple(served_fs), {})
     handler.authorizer = authorizer
     handler.permit_foreign_addresses = False
     if rate:
