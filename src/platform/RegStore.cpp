@@ -474,6 +474,10 @@ Node* Walk(Node* node, const QStringList& parts) {
   return node;
 }
 
+// What follows the settings file's name in a copy of changes kept beside
+// it: then six letters or digits, and ".part" while it is being written.
+const QString kKeptBesideInfix = QStringLiteral(".unsaved-");
+
 bool SameData(const RegValue* known, const RegValue& value) {
   if (!known) return false;
   RegValue named = value;
@@ -684,14 +688,14 @@ QStringList TRegStore::KeptBesideFiles() const {
   // Only names KeepBeside gives a whole list ("<file>.unsaved-" and six
   // letters or digits): one half written (".part") or set aside as damaged
   // (".damaged", ".damaged-2", ...) is never read as changes.
-  const qsizetype prefix = info.fileName().size() + 9;
+  const qsizetype prefix = info.fileName().size() + kKeptBesideInfix.size();
   const auto made = [prefix](const QString& name) {
     if (name.size() != prefix + 6) return false;
     for (qsizetype i = prefix; i < name.size(); ++i)
       if (name[i].unicode() > 0x7f || !name[i].isLetterOrNumber()) return false;
     return true;
   };
-  for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".unsaved-*")},
+  for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + kKeptBesideInfix + u'*'},
                                                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden))
     if (made(name)) files << info.absolutePath() + QLatin1Char('/') + name;
   return files;
@@ -918,7 +922,7 @@ bool TRegStore::KeepBeside(QString* error) {
     return false;
   }
   // Named ".part" until whole, so that no copy reads it half written.
-  QByteArray name = QFile::encodeName(fileName_ + QStringLiteral(".unsaved-XXXXXX.part"));
+  QByteArray name = QFile::encodeName(fileName_ + kKeptBesideInfix + QStringLiteral("XXXXXX.part"));
   const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
   bool ok = fd >= 0 && WriteAll(fd, text.constData(), text.size()) && ::fsync(fd) == 0;
   const int failure = errno;

@@ -752,7 +752,8 @@ int TLinkChecker::CheckListDocument(const QString& file, int count, bool append)
   return count;
 }
 
-QString TLinkChecker::TooLargeText(const QStringList& pages) const {
+QString TLinkChecker::TooLargeText() const {
+  const QStringList& pages = tooLarge_;
   QString text = QStringLiteral("These pages are larger than %1 MB; their links were not checked:")
                      .arg(kLargestPageBytes / (1024 * 1024));
   constexpr int kShown = 10;
@@ -764,7 +765,7 @@ QString TLinkChecker::TooLargeText(const QStringList& pages) const {
 
 void TLinkChecker::ReportCheckResult(int count) {
   if (stop_ || !ShowMessages) return;
-  if (!tooLarge_.isEmpty()) MessageDlg(TooLargeText(tooLarge_), mtWarning, mbOK);
+  if (!tooLarge_.isEmpty()) MessageDlg(TooLargeText(), mtWarning, mbOK);
   if (count > 0) {
     if (ResultsPageShowing && ResultsPageShowing()) return;
     if (OfferResults && OfferResults() && ShowWebSitePage) ShowWebSitePage(1);

@@ -183,7 +183,7 @@ class TLinkChecker : public QObject {
   /// than the largest page, or reading on past it), in the order met.
   const QStringList& PagesTooLarge() const { return tooLarge_; }
   /// What the user is told of them: the pages relative to the base folder.
-  QString TooLargeText(const QStringList& pages) const;
+  QString TooLargeText() const;
   int CheckAndCollateFolder(const QString& folder, bool recurse);
   int CheckAndCollateFile(const QString& file);
   void CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources);

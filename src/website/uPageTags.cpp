@@ -163,7 +163,6 @@ QString TPageTags::DecodeTag(QByteArrayView tag) {
 }
 
 bool TPageTags::ReadBytes(QFile& file) {
-  tooLarge_ = false;
   const qint64 size = file.size();
   if (size > kLargestPageBytes) {
     tooLarge_ = true;

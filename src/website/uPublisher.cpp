@@ -418,7 +418,7 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (source != file) QFile::remove(source);
 }
 
-QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QString& source) {
+std::optional<QStringList> TWebSitePublisher::ReadLinkedFiles(const QString& file, const QString& source) {
   // A published copy is made afresh each run: only a page read as it is
   // stored can be remembered.
   const bool remember = source == file && links_;
@@ -429,7 +429,7 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
       // The cache file is only as trustworthy as the folder it lies in: what
       // it names is held to the rule the page's own links are read by.
       known->removeIf([this](const QString& local) { return local != CleanPath(local) || IsOutsideWebSite(base_, local); });
-      return *std::move(known);
+      return known;
     }
   }
   Status(QStringLiteral("Parsing HTML Tags..."));
@@ -462,9 +462,10 @@ QStringList TWebSitePublisher::ReadLinkedFiles(const QString& file, const QStrin
       if (stopped || ((++visited & 255) == 0 && (stopped = Stopped()))) return;
       if (IsUploadTagName(tag)) take(tag.toString());
     });
+  } else if (page.TooLarge()) {
+    return std::nullopt;
   } else {
-    pageTooLarge_ = page.TooLarge();
-    return {};
+    return QStringList();
   }
   if (stopped || Stopped()) return links;  // read part of the way: not remembered
   if (remember) links_->Store(file, stamp, links);
@@ -527,9 +528,9 @@ void TWebSitePublisher::Settle(const QString& origin) {
 }
 
 bool TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& source, bool localCopy) {
-  pageTooLarge_ = false;
-  const QStringList links = ReadLinkedFiles(file, source);
-  if (pageTooLarge_) return false;
+  const std::optional<QStringList> read = ReadLinkedFiles(file, source);
+  if (!read) return false;
+  const QStringList& links = *read;
   for (qsizetype i = 0; i < links.size() && !Stopped(); ++i) {
     const QString& local = links.at(i);
     // Most pages link the same few files: one already settled in this run

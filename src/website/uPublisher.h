@@ -140,8 +140,9 @@ class TWebSitePublisher {
   /// False, sending nothing, when the page is too large to be read.
   bool SendLinkedFiles(const QString& file, const QString& source, bool localCopy);
   /// The files a page (read from source) links through its checked upload
-  /// tags, resolved from file, each once in the order first linked.
-  QStringList ReadLinkedFiles(const QString& file, const QString& source);
+  /// tags, resolved from file, each once in the order first linked; none
+  /// at all when the page is too large to be read.
+  std::optional<QStringList> ReadLinkedFiles(const QString& file, const QString& source);
   void SendLinkedFile(const QString& local, bool localCopy);
   /// Only newer, over a folder: finds the files a link could still send
   /// (newer than their copies, or without one), leaving out the pages the
@@ -201,7 +202,6 @@ class TWebSitePublisher {
   // that a link would still send; unknown (every page read) otherwise.
   std::optional<QSet<QString>> waiting_;
   std::unique_ptr<TPageTags> page_;  // one reader for every page: its buffers stay
-  bool pageTooLarge_ = false;        // the page last read for its links was too large
   // The links read from pages, kept from run to run and session to session.
   std::unique_ptr<TPageLinkCache> links_;
   QHash<QString, TUploadTag> uploadTags_;  // by upper-case tag name

@@ -149,7 +149,7 @@ int CheckCommand(const QStringList& args) {
   PrintResults(checker.GetBrokenLinksRoot());
   PrintResults(checker.GetExternalResourcesRoot());
   if (!checker.PagesTooLarge().isEmpty())
-    std::fprintf(stderr, "%s\n", qPrintable(checker.TooLargeText(checker.PagesTooLarge()).replace(QLatin1String("\r\n"), QLatin1String("\n"))));
+    std::fprintf(stderr, "%s\n", qPrintable(checker.TooLargeText().replace(QLatin1String("\r\n"), QLatin1String("\n"))));
   return 0;
 }
 
