@@ -73,7 +73,24 @@ class TWizardDefaultKeeper final : public QObject {
  public:
   TWizardDefaultKeeper(QDialog* wizard, QPushButton* next, QPushButton* finish, bool pages)
       : QObject(wizard), wizard_(wizard), next_(next), finish_(finish), pages_(pages) {
+    setObjectName(QLatin1String(kName));
     wizard->installEventFilter(this);
+    TakeButtons();
+    TakePages();
+    Update();
+  }
+
+  // The one keeper of a dialog, if it has one.
+  static TWizardDefaultKeeper* Of(QDialog* dialog) {
+    return static_cast<TWizardDefaultKeeper*>(
+        dialog->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+  }
+
+  // A dialog whose Enter is kept already becomes a wizard.
+  void BecomeWizard(QPushButton* next, QPushButton* finish) {
+    next_ = next;
+    finish_ = finish;
+    pages_ = true;
     TakeButtons();
     TakePages();
     Update();
@@ -128,12 +145,15 @@ class TWizardDefaultKeeper final : public QObject {
 
  private:
   // A button with the focus would take the frame from the default; the
-  // buttons' Enter comes here instead.
+  // buttons' Enter comes here instead. A plain dialog's small picture
+  // buttons beside its boxes (Browse, Wizard) leave Enter to the default:
+  // the focus stays on one after what it opened is closed, and Enter then
+  // means OK.
   void TakeButtons() {
     for (QAbstractButton* button : wizard_->findChildren<QAbstractButton*>()) {
       auto* push = qobject_cast<QPushButton*>(button);
       if (push) push->setAutoDefault(false);
-      if (push || qobject_cast<QToolButton*>(button)) button->installEventFilter(this);
+      if (push || (pages_ && qobject_cast<QToolButton*>(button))) button->installEventFilter(this);
     }
   }
 
@@ -171,6 +191,7 @@ class TWizardDefaultKeeper final : public QObject {
     }
   }
 
+  static constexpr const char* kName = "tabrixEnterKeeper";
   QDialog* wizard_;
   QPointer<QPushButton> next_, finish_;
   // A wizard's pages give their first boxes the caret.
@@ -191,11 +212,12 @@ QPushButton* WizardDefaultButton(QDialog* wizard, QPushButton* next, QPushButton
 
 void KeepWizardDefault(QDialog* wizard, QPushButton* next, QPushButton* finish) {
   if (!wizard) return;
-  new TWizardDefaultKeeper(wizard, next, finish, true);
+  if (TWizardDefaultKeeper* keeper = TWizardDefaultKeeper::Of(wizard)) keeper->BecomeWizard(next, finish);
+  else new TWizardDefaultKeeper(wizard, next, finish, true);
 }
 
 void EnterPressesTheFocusedButton(QDialog* dialog) {
-  if (!dialog) return;
+  if (!dialog || TWizardDefaultKeeper::Of(dialog)) return;
   new TWizardDefaultKeeper(dialog, nullptr, nullptr, false);
 }
 

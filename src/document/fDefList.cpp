@@ -2,6 +2,7 @@
 
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
 #include <QGridLayout>
@@ -17,6 +18,7 @@ namespace tabrix {
 
 TfrmDefList::TfrmDefList(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmDefList"));
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(QStringLiteral("Insert Definition List"));
   auto* grid = new QGridLayout(this);
   txtHeading = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "document/uFindReplace.h"
 
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
@@ -176,6 +177,7 @@ QDialog* TFindReplace::ReplaceDialog() {
 // The dialogs offer no direction: searches always run towards the end.
 QDialog* TFindReplace::MakeDialog(bool replace) {
   auto* dialog = new QDialog(owner_, Qt::Dialog);
+  EnterPressesTheFocusedButton(dialog);
   dialog->setObjectName(replace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
   dialog->setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
   dialog->setModal(false);

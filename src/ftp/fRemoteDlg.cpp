@@ -5,6 +5,7 @@
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/uFtpMessages.h"
 #include "platform/FileOps.h"
@@ -496,6 +497,7 @@ void TRemoteDlgModel::RemoveSite(int index) {
 
 TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmRemoteDlg"));
+  EnterPressesTheFocusedButton(this);
   const auto named = [](auto* control, const char* name) {
     control->setObjectName(QLatin1String(name));
     return control;

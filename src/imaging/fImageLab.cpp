@@ -6,6 +6,7 @@
 #include "common/uOptions.h"
 #include "common/uUIChores.h"
 #include "common/RkPrgres.h"
+#include "common/uWizardDefault.h"
 #include "imaging/brinclr.h"
 #include "imaging/resample.h"
 #include "platform/MessageDlg.h"
@@ -155,6 +156,7 @@ void TImageLabView::mouseReleaseEvent(QMouseEvent* event) {
 
 TfrmImageLab::TfrmImageLab(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmImageLab"));
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(QStringLiteral("ImageLab"));
   BuildControls();
   ConnectControls();

@@ -16,6 +16,7 @@
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "platform/MessageDlg.h"
@@ -144,6 +145,7 @@ bool TInsertStyleModel::Finish(TfrmDoc* doc) {
 
 TfrmInsert::TfrmInsert(TfrmDoc* doc, QWidget* parent) : QDialog(parent), doc_(doc) {
   setObjectName(QStringLiteral("frmInsert"));
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(QStringLiteral("Insert Style Sheet"));
   resize(520, 360);
   auto* top = new QVBoxLayout(this);
@@ -365,6 +367,7 @@ class TWizardPicture final : public QWidget {
 
 TfrmStyleIntro::TfrmStyleIntro(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmStyleIntro"));
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(QStringLiteral("Style Sheets"));
   auto* top = new QHBoxLayout(this);
   imgWizard = new TWizardPicture(this);

@@ -23,6 +23,7 @@
 #include "common/uFileDialogs.h"
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 #include "styles/uCssWriter.h"
 #include "styles/uStyleSheet.h"
@@ -164,6 +165,7 @@ QPushButton* FooterButton(QWidget* parent, const char* name, const char* caption
 TfrmStyles::TfrmStyles(QWidget* parent)
     : QDialog(parent), model_(std::make_unique<TStyleEditorModel>(StyleEditorFonts(), QStringList())) {
   setObjectName(QStringLiteral("frmStyles"));
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(QStringLiteral("Edit Styles"));
   StyleLibraryDir();  // made when missing
   BuildForm();

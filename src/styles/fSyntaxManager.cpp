@@ -24,6 +24,7 @@
 #include "common/uFileDialogs.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "panels/fTagsPanelLists.h"
 #include "platform/MessageDlg.h"
@@ -61,6 +62,7 @@ TfrmSyntaxManager::TfrmSyntaxManager(QWidget* parent, const QString& templatePat
       model_(std::make_unique<TSyntaxFileManager>(
           templatePath.isEmpty() ? QDir(SyntaxFolder()).filePath(QStringLiteral("template.stt")) : templatePath)) {
   setObjectName(QStringLiteral("frmSyntaxManager"));
+  EnterPressesTheFocusedButton(this);
   BuildForm();
   // The trees sort only once their window exists; it is made now, before
   // the first nodes go in, so that the template tree is sorted from the start.

@@ -1,6 +1,7 @@
 #include "tagdialogs/fImageMsg.h"
 
 #include "common/uOptions.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@ namespace tabrix {
 
 TfrmImageMsg::TfrmImageMsg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmImageMsg"));
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(QStringLiteral("Absolute File Reference"));
   auto* layout = new QVBoxLayout(this);
   auto* text = new QLabel(QStringLiteral("Because the current document isn't saved, a relative file reference to this graphic "

@@ -33,6 +33,7 @@ QIcon DialogGlyph(const QString& name) {
 TTagDialog::TTagDialog(const QString& objectName, const QString& caption, int helpContext, QWidget* parent)
     : QDialog(parent), helpContext_(helpContext) {
   setObjectName(objectName);
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(caption);
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   setSizeGripEnabled(false);

@@ -170,6 +170,33 @@ TEST_F(DesktopKeys, TheImageWizardsFilePageTakesTheNameTypedAtOnce) {
       << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// Enter on the button that has the focus presses that button: a user who
+// types an address, goes back to Cancel with Shift+Tab and presses Enter
+// gets no link; Enter in the address box still puts one in.
+TEST_F(DesktopKeys, EnterOnAFocusedCancelCancels) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  for (const char* address : {"gone.html", "kept.html"}) {
+    const bool cancel = QByteArray(address) == "gone.html";
+    SCOPED_TRACE(address);
+    ActivateWindow(program->MainWindow());
+    Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+h")});
+    ASSERT_TRUE(WaitActive(QStringLiteral("Insert Hyperlink")));
+    QThread::msleep(500);
+    Type(QString::fromLatin1(address));
+    // From the address box back past Help to Cancel.
+    if (cancel) Key({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")});
+    QThread::msleep(300);
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Enter closes the dialog";
+  }
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "HREF=\"kept.html\""))
+      << box.Read(QStringLiteral("page.html")).toStdString();
+  EXPECT_FALSE(box.Read(QStringLiteral("page.html")).contains("gone.html"))
+      << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
 // A dialog or wizard page that asks for typing has the caret in the box
 // typed first, and the text that box shows by design is selected: what is
 // typed as soon as it shows replaces that text, and OK or Finish puts it in

@@ -1,0 +1,76 @@
+// Enter on a button that has the focus presses that button, in every form
+// the program builds, as Space does: a user who tabs to Cancel, Help or
+// Browse and presses Enter never gets what OK, Find Next or Insert does.
+
+#include "document/uFindReplace.h"
+#include "program/ProgramForms.h"
+#include "shell/ShellTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tabrix {
+namespace {
+
+QString NameOf(const QPushButton* button) {
+  if (!button) return QStringLiteral("nothing");
+  return button->objectName().isEmpty() ? u'"' + button->text() + u'"' : button->objectName();
+}
+
+// Every shown button of the dialog takes the focus in turn and Enter; the
+// buttons act no further than saying they were pressed.
+QStringList EnterFaults(QDialog& dialog) {
+  dialog.show();
+  dialog.activateWindow();
+  if (!QTest::qWaitForWindowActive(&dialog)) return {QStringLiteral("the form did not become active")};
+  QPointer<QPushButton> pressed;
+  const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+  for (QPushButton* button : buttons) {
+    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(button, &QAbstractButton::clicked, &dialog, [&pressed, button] { pressed = button; });
+  }
+  QStringList faults;
+  for (QPushButton* button : buttons) {
+    if (!button->isVisible() || !button->isEnabled() || button->menu() ||
+        (button->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+      continue;
+    button->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != button) continue;
+    pressed = nullptr;
+    QTest::keyClick(button, Qt::Key_Return);
+    if (pressed != button) faults << NameOf(button) + QStringLiteral(" focused: Enter pressed ") + NameOf(pressed);
+    if (!dialog.isVisible()) {
+      faults << NameOf(button) + QStringLiteral(" focused: Enter closed the form");
+      break;
+    }
+  }
+  dialog.hide();
+  return faults;
+}
+
+class FormKeys : public test::MainWindowTest {};
+
+TEST_F(FormKeys, EnterPressesTheFocusedButtonOfEveryDialog) {
+  for (const TFormCase& entry : ProgramForms()) {
+    std::unique_ptr<QWidget> form = entry.Make();
+    auto* dialog = qobject_cast<QDialog*>(form.get());
+    if (!dialog) continue;
+    const QStringList faults = EnterFaults(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+  }
+  // The search boxes, made by the editor when first asked for.
+  QWidget owner;
+  TFindReplace search(&owner);
+  for (QDialog* dialog : {search.FindDialog(), search.ReplaceDialog()}) {
+    const QStringList faults = EnterFaults(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << dialog->objectName().toStdString() << ":\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tabrix
