@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tabrix {
 
 namespace {
@@ -82,8 +84,24 @@ void THTMLPropSheet::SetSelection(THTMLEditSelection* selection) {
   if (selection == selection_ && selection) return;
   disconnect(selectionChanged_);
   selection_ = selection;
+  disconnect(documentChanged_);
   if (selection) {
     selectionChanged_ = connect(selection, &THTMLEditSelection::Changed, this, &THTMLPropSheet::Refresh);
+    // A change that leaves the caret where it was (an undo, a Replace All)
+    // is read once the view has taken it in.
+    if (HTMLTextDocument* document = selection->Document()) {
+      documentChanged_ = connect(document, &HTMLTextDocument::Replaced, this, [this] {
+        if (refreshQueued_) return;
+        refreshQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              refreshQueued_ = false;
+              Refresh();
+            },
+            Qt::QueuedConnection);
+      });
+    }
     // A document closing takes its rows with it.
     connect(selection, &QObject::destroyed, this, [this, selection] {
       if (selection_ && selection_ != selection) return;
@@ -100,18 +118,28 @@ void THTMLPropSheet::SetRapidHelp(bool on) {
   emit OnHelpStateChanged(on);
 }
 
-void THTMLPropSheet::Refresh() {
+bool THTMLPropSheet::TagStillRead(const HTMLTextDocument& document) const {
+  const int start = model_.TagStart();
+  return start >= 0 && document.GetTextRange(start, start + model_.TagLength()) == model_.TagText();
+}
+
+bool THTMLPropSheet::ReadCaretTag() {
   int start = 0, length = 0;
   HTMLTextDocument* document = selection_ ? selection_->Document() : nullptr;
   if (document && selection_->CaretTag(start, length)) {
     const QString text = document->GetTextRange(start, start + length);
     // A caret moving inside the same tag leaves the sheet as it is.
-    if (start == model_.TagStart() && text == model_.TagText()) return;
+    if (start == model_.TagStart() && text == model_.TagText()) return false;
     model_.SetTag(selection_->View()->SyntaxManager(), text, start);
   } else {
-    if (model_.Element().isEmpty() && grid_->rowCount() == 0) return;
+    if (model_.Element().isEmpty() && grid_->rowCount() == 0) return false;
     model_.Clear();
   }
+  return true;
+}
+
+void THTMLPropSheet::Refresh() {
+  if (!ReadCaretTag()) return;
   Fill();
   const QString element = model_.Element().toLower();
   if (!element.isEmpty() && element != reported_) {
@@ -145,13 +173,23 @@ void THTMLPropSheet::Fill() {
 
 void THTMLPropSheet::Apply(int row) {
   if (row < 0 || row >= static_cast<int>(model_.Rows().size()) || !selection_ || !selection_->Document()) return;
-  const TPropSheetRow& attribute = model_.Rows()[static_cast<size_t>(row)];
+  const QString name = model_.Rows()[static_cast<size_t>(row)].Name;
   const QString value = grid_->item(row, 1)->text();
-  if (value == attribute.Value) return;
-  const QString tag = model_.TagWithValue(attribute.Name, value);
-  const int start = model_.TagStart(), length = model_.TagLength();
-  const QString name = attribute.Name;
   HTMLTextDocument* document = selection_->Document();
+  // The page may have changed under a caret that stayed put since the tag
+  // was read (a Replace All, an undo): the value goes into the tag as it is
+  // now, never into a copy of the old one over the text that one spanned.
+  const bool reread = !TagStillRead(*document);
+  const QString element = model_.Element();
+  if (reread) ReadCaretTag();
+  const auto& rows = model_.Rows();
+  const auto attribute = std::find_if(rows.begin(), rows.end(), [&](const TPropSheetRow& r) { return r.Name == name; });
+  if (model_.Element() != element || attribute == rows.end() || value == attribute->Value) {
+    if (reread) Fill();
+    return;
+  }
+  const QString tag = model_.TagWithValue(name, value);
+  const int start = model_.TagStart(), length = model_.TagLength();
   document->ReplaceText(start, length, tag, QStringLiteral("Property"));
   model_.SetTag(selection_->View()->SyntaxManager(), tag, start);
   Fill();

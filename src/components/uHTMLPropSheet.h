@@ -83,6 +83,10 @@ class THTMLPropSheet : public QWidget {
 
  private:
   void Fill();
+  // Reads the caret's tag into the model; false when it is the one read.
+  bool ReadCaretTag();
+  // The text at the tag read is still that tag.
+  bool TagStillRead(const HTMLTextDocument& document) const;
   void Apply(int row);
   void RowChosen(int row);
   void Browse(int row);
@@ -90,6 +94,8 @@ class THTMLPropSheet : public QWidget {
   QTableWidget* grid_;
   QPointer<THTMLEditSelection> selection_;
   QMetaObject::Connection selectionChanged_;
+  QMetaObject::Connection documentChanged_;
+  bool refreshQueued_ = false;
   THTMLPropSheetModel model_;
   QString reported_;
   bool rapidHelp_ = false;

@@ -82,6 +82,27 @@ TEST_F(PropertySheetTest, ATypedValueChangesOnlyThatAttributeInOneUndoStep) {
   EXPECT_FALSE(sheet_.SetValue(QStringLiteral("WIDTH"), QStringLiteral("1")));
 }
 
+// The page changed under a caret that stayed where it was (a Replace All,
+// an undo): the sheet shows the tag as it now is, and a value typed then
+// changes that tag alone, neither putting back what the page had before
+// nor writing over the text after it.
+TEST_F(PropertySheetTest, AValueTypedAfterThePageChangedUnderTheCaretGoesIntoTheTagAsItNowIs) {
+  CaretAt(QStringLiteral("src"));
+  const QString before = document_.Text();
+  ASSERT_EQ(document_.ReplaceAll(QStringLiteral("a.gif"), QStringLiteral("cat.gif"), false, true), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Rows(), QStringList({"ALT=", "ALIGN=left", "SRC=cat.gif", "BORDERCOLOR="}));
+  ASSERT_TRUE(sheet_.SetValue(QStringLiteral("alt"), QStringLiteral("A cat")));
+  EXPECT_EQ(document_.Text(), QStringLiteral("<p>x <img src=\"cat.gif\" align=left ALT=\"A cat\"> y <b>z</b>"));
+  // Undone, the page is as it was; a value typed now keeps the old name too,
+  // even before the sheet had its turn to read the tag again.
+  view_->Undo();
+  view_->Undo();
+  ASSERT_EQ(document_.Text(), before);
+  ASSERT_TRUE(sheet_.SetValue(QStringLiteral("ALIGN"), QStringLiteral("right")));
+  EXPECT_EQ(document_.Text(), QStringLiteral("<p>x <img src=\"a.gif\" align=\"right\"> y <b>z</b>"));
+}
+
 TEST_F(PropertySheetTest, FileAndColourValuesAreAskedOfTheHost) {
   CaretAt(QStringLiteral("src"));
   QString asked;
