@@ -67,6 +67,13 @@ class HTMLTextDocument : public QObject {
   /// kindName, when given, is the name that tells whether the text is HTML
   /// (for a working copy whose own name does not).
   void SaveToFile(const QString& fileName, const QString& kindName = QString()) const;
+  /// The bytes SaveToFile writes for kindName, made whole in memory;
+  /// complete is false where some character would not read back.
+  struct TEncoded {
+    QByteArray bytes;
+    bool complete = true;  // every character written so that it reads back
+  };
+  TEncoded Encode(const QString& kindName) const;
   /// True when saving as kindName in the current encoding would lose
   /// characters: ones it cannot hold in a file that is not HTML, or in
   /// comments, SCRIPT, STYLE or names. Saving then needs a Unicode encoding.
@@ -195,11 +202,6 @@ class HTMLTextDocument : public QObject {
   THTMLUndoManager undo_;
   HTMLSyntaxManager* syntaxManager_ = nullptr;
   int eolType_ = eolWindows;
-  struct TEncoded {
-    QByteArray bytes;
-    bool complete = true;  // every character written so that it reads back
-  };
-  TEncoded Encode(const QString& kindName) const;
 
   TextEncoding encoding_ = TextEncoding::Utf8;
   quint64 revision_ = 0;

@@ -46,10 +46,15 @@ bool TfrmDoc::WritePreviewAndLaunch(const QString& browser) {
   const QString preview = PreviewFileName();
   QString error;
   // Written from the store as it is encoded: a page is never copied whole
-  // for its preview.
+  // for its preview. The browser reads it as it will read the page, so it
+  // goes in the page's own encoding (a META naming Latin-1 then tells the
+  // truth); what that encoding cannot hold goes as a save writes it.
   bool unfit = false;
-  const bool written = SaveOwnTextFile(server_->Store(), preview, TextEncoding::Utf8, eolWindows, unfit, &error) ||
-                       (unfit && WriteOwnFile(preview, Text().toUtf8(), &error));
+  bool written = SaveOwnTextFile(server_->Store(), preview, server_->Encoding(), server_->EOLType(), unfit, &error);
+  if (!written && unfit) {
+    const HTMLTextDocument::TEncoded encoded = server_->Encode(preview);
+    written = WriteOwnFile(preview, encoded.complete ? encoded.bytes : Text().toUtf8(), &error);
+  }
   if (!written) {
     MessageDlg(error.isEmpty() ? QStringLiteral("Could not write ") + preview : error, mtError, mbOK);
     return false;

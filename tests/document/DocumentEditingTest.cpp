@@ -370,6 +370,35 @@ TEST_F(ExternalPreviewTest, ListedBrowserGetsThePreviewFileAsItsOneArgument) {
   EXPECT_TRUE(boxes.Asked().empty());
 }
 
+// A browser reads the preview file as it reads the page: in the page's own
+// encoding, so a Latin-1 page that says so in its META shows its accents
+// and not the UTF-8 bytes of them read as Latin-1. What the encoding cannot
+// hold goes as a character reference, as a save writes it.
+TEST_F(ExternalPreviewTest, ThePreviewFileHoldsThePageInItsOwnEncoding) {
+  const QString browser = FakeBrowser(QStringLiteral("browser"));
+  const QByteArray latin1 = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"
+                            "</head>\r\n<body><p>J\xE9r\xF4me Su\xE1rez</p></body></html>\r\n";
+  const QByteArray withBom = "\xEF\xBB\xBF<html><body><p>J\xC3\xA9r\xC3\xB4me</p></body></html>\n";
+  for (const QByteArray& page : {latin1, withBom}) {
+    const QString file = TempPath(QStringLiteral("encodings/%1/page.html").arg(page.size()));
+    QDir().mkpath(QFileInfo(file).path());
+    WriteTestFile(file, page);
+    TfrmDoc* doc = FindOrOpenDocument(file);
+    ASSERT_TRUE(doc);
+    ScopedMessageAnswer boxes;
+    EXPECT_TRUE(doc->PreviewWithBrowser(browser));
+    EXPECT_EQ(ArgumentsOf(browser), QStringList{doc->PreviewFileName()});
+    QFile::remove(browser + QStringLiteral(".args"));
+    EXPECT_EQ(FileBytes(doc->PreviewFileName()), page);
+    EXPECT_TRUE(boxes.Asked().empty());
+  }
+  TfrmDoc* doc = FindOrOpenDocument(TempPath(QStringLiteral("encodings/%1/page.html").arg(latin1.size())));
+  ASSERT_TRUE(doc);
+  doc->InsertTextAt(QStringLiteral("\u03A9 "), doc->Text().indexOf(QStringLiteral("J")));
+  EXPECT_TRUE(doc->PreviewWithBrowser(browser));
+  EXPECT_TRUE(FileBytes(doc->PreviewFileName()).contains("<p>&#937; J\xE9r\xF4me"));
+}
+
 // The preview file beside a page is the program's own: a link at its name
 // is replaced by the page, and what it led to is neither written nor made.
 // Closing the page removes the file the preview wrote, and only that: a
