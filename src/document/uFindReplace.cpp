@@ -233,22 +233,28 @@ QDialog* TFindReplace::MakeDialog(bool replace) {
   return dialog;
 }
 
-void TFindReplace::ShowFind(const QString& findText) {
-  QDialog* dialog = FindDialog();
+namespace {
+
+// The keys typed once a dialog shows go over what "Find what" holds, also
+// when the dialog comes back after the user last worked in another box.
+void ShowWithTheFindBoxFocused(QDialog* dialog) {
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edtFind"));
-  edit->setText(findText);
   edit->selectAll();
+  edit->setFocus(Qt::OtherFocusReason);
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
 }
 
-void TFindReplace::ShowReplace() {
-  QDialog* dialog = ReplaceDialog();
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+}  // namespace
+
+void TFindReplace::ShowFind(const QString& findText) {
+  QDialog* dialog = FindDialog();
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(findText);
+  ShowWithTheFindBoxFocused(dialog);
 }
+
+void TFindReplace::ShowReplace() { ShowWithTheFindBoxFocused(ReplaceDialog()); }
 
 void TFindReplace::CloseFind() {
   if (findDialog_) findDialog_->close();

@@ -4,6 +4,7 @@
 
 #include "DesktopFixture.h"
 
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -247,3 +248,47 @@ TEST_F(DesktopKeys, TheFirstBoxOfADialogTakesWhatIsTypedAtOnce) {
 }
 
 }  // namespace
+
+// Two Replace Alls by keys in a row over a real manual page: Ctrl+R, the
+// text to find, Tab, its replacement, Alt+A, Enter on the count. The second
+// time the dialog comes back, what is typed first goes into "Find what"
+// again, not into "Replace with" where the last round ended, which would
+// have replaced the first round's text by the word meant to be found.
+TEST_F(DesktopKeys, ASecondReplaceAllByKeysFindsWhatWasTyped) {
+  const QString manual = QStringLiteral("/usr/share/doc/valgrind/html/manual-intro.html");
+  QFile source(manual);
+  if (!source.open(QIODevice::ReadOnly)) {
+    if (UnderCI()) FAIL() << manual.toStdString() << " is missing: run tools/install-deps.sh";
+    GTEST_SKIP() << manual.toStdString() << " is missing";
+  }
+  const QByteArray page = source.readAll();
+  ASSERT_TRUE(page.contains("Valgrind") && page.contains("framework"));
+  TSandbox box;
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), page);
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  for (const auto& [find, replacement] : {std::pair{"Valgrind", "VG"}, std::pair{"framework", "FRAMEWORK"}}) {
+    SCOPED_TRACE(find);
+    ActivateWindow(program->MainWindow());
+    Key(QStringLiteral("ctrl+r"));
+    ASSERT_TRUE(WaitActive(QStringLiteral("Replace")));
+    QThread::msleep(500);
+    Type(QString::fromLatin1(find));
+    Key(QStringLiteral("Tab"));
+    Type(QString::fromLatin1(replacement));
+    Key(QStringLiteral("alt+a"));
+    // The count is told in a message.
+    ASSERT_TRUE(WaitActive(QStringLiteral("Information")));
+    Screen(QStringLiteral("replace-all-") + QString::fromLatin1(find));
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+  }
+  // Match case is off: "valgrind" on a command line goes too.
+  const QByteArray expected = QString::fromUtf8(page)
+                                  .replace(QStringLiteral("Valgrind"), QStringLiteral("VG"), Qt::CaseInsensitive)
+                                  .replace(QStringLiteral("framework"), QStringLiteral("FRAMEWORK"), Qt::CaseInsensitive)
+                                  .toUtf8();
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [&](const QByteArray& saved) { return saved == expected; }))
+      << box.Read(QStringLiteral("page.html")).toStdString();
+}

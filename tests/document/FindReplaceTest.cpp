@@ -222,3 +222,31 @@ TEST_F(FindReplaceTest, TheReplaceDialogsButtonsDriveTheActiveDocument) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(answers.asked, std::vector<QString>{QStringLiteral("3 replacements made.")});
 }
+
+// Ctrl+F or Ctrl+R and the keys typed at once: they go into "Find what",
+// over the text it held, also when the dialog comes back after the user
+// last worked in another of its boxes. Typed into "Replace with" instead, a
+// Replace All would replace the old find text by the one meant to be found.
+TEST_F(FindReplaceTest, AReopenedDialogHasTheFindBoxTakeTheKeys) {
+  TfrmDoc* doc = DocWith(QStringLiteral("node and more"));
+  QWidget owner;
+  TFindReplace finder(&owner);
+  doc->SelectRange(0, 4);
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "Replace" : "Find");
+    const auto open = [&] { replace ? finder.Replace() : finder.Find(); };
+    open();
+    QDialog* dialog = replace ? finder.ReplaceDialog() : finder.FindDialog();
+    auto* find = dialog->findChild<QLineEdit*>(QStringLiteral("edtFind"));
+    find->setText(QStringLiteral("node"));
+    QWidget* other = replace ? static_cast<QWidget*>(dialog->findChild<QLineEdit*>(QStringLiteral("edtReplace")))
+                             : dialog->findChild<QCheckBox*>(QStringLiteral("chkMatchCase"));
+    other->setFocus();
+    ASSERT_EQ(dialog->focusWidget(), other);
+    dialog->close();
+    open();
+    EXPECT_EQ(dialog->focusWidget(), find);
+    EXPECT_EQ(find->selectedText(), find->text());
+    dialog->close();
+  }
+}
