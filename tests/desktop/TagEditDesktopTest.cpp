@@ -130,6 +130,63 @@ TEST_F(TagEditDesktopTest, EditTagOkdUntouchedSavesThePageAsItWas) {
   }
 }
 
+// The HTML Property Sheet over a real manual page: the caret in the LINK
+// to the next chapter, after the word "Advanced" its title holds; a Replace
+// All of that word by keys (it recurs further down, so the caret goes to
+// the first hit, in the same tag) and its undo, which leaves the caret
+// where it is; then Ctrl+Enter to the sheet and an ID typed there. The
+// title keeps the word as the undo put it back: the sheet wrote the tag
+// as it now is, not as it read it before the undo.
+TEST_F(TagEditDesktopTest, APropertyTypedInTheSheetAfterAnUndoKeepsWhatTheUndoPutBack) {
+  const QString manual = QStringLiteral("/usr/share/doc/valgrind/html/manual-core.html");
+  QFile source(manual);
+  if (!source.open(QIODevice::ReadOnly)) {
+    if (UnderCI()) FAIL() << manual.toStdString() << " is missing: run tools/install-deps.sh";
+    GTEST_SKIP() << manual.toStdString() << " is missing";
+  }
+  const QByteArray page = source.readAll();
+  const QList<QByteArray> lines = page.split('\n');
+  const QByteArray title = "understanding the Valgrind core: Advanced Topics\"";
+  ASSERT_TRUE(lines.value(9).startsWith("<link rel=\"next\"") && lines.value(9).contains(title))
+      << "the manual's tenth line links to the next chapter";
+  TSandbox box;
+  auto program = StartOnPage(box, page);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  PutCaret(10, 0);
+  Key({QStringLiteral("End"), QStringLiteral("Left"), QStringLiteral("Left")});
+  Key(QStringLiteral("ctrl+r"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Replace")));
+  QThread::msleep(500);
+  Type(QStringLiteral("Advanced"));
+  Key(QStringLiteral("Tab"));
+  Type(QStringLiteral("ADVANCED"));
+  Key(QStringLiteral("alt+a"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Information")));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(BackInTheEditor(*program));
+  Key(QStringLiteral("ctrl+z"));
+  QThread::msleep(500);
+  // The sheet takes the keys; Ctrl+Home goes to its first row, ID; a letter
+  // typed in the value opens it.
+  Key(QStringLiteral("ctrl+Return"));
+  QThread::msleep(300);
+  Key({QStringLiteral("ctrl+Home"), QStringLiteral("Right")});
+  Type(QStringLiteral("nx"));
+  Key(QStringLiteral("Return"));
+  QThread::msleep(300);
+  Screen(QStringLiteral("property-sheet-after-undo"));
+  ActivateWindow(program->MainWindow());
+  QList<QByteArray> saved;
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [&](const QByteArray& text) {
+    saved = text.split('\n');
+    return saved.value(9).contains("\"nx\"");
+  })) << "the ID typed reaches the page";
+  EXPECT_TRUE(saved.value(9).contains(title)) << saved.value(9).toStdString();
+  ASSERT_EQ(saved.size(), lines.size());
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (i != 9) EXPECT_EQ(saved[i], lines[i]) << "line " << i + 1;
+}
+
 // A colour chosen in Document Properties is saved even where it is the one
 // the dialog showed: typed over the background colour as it stands, or the
 // Default scheme chosen for a bare BODY.
