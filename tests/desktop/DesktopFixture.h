@@ -4,6 +4,7 @@
 
 #include "XDesktop.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -103,6 +104,17 @@ class DesktopFixture : public ::testing::Test {
     // A menu closed by Escape leaves the menu bar taking the keys until a
     // second Escape; in the editor that key does nothing.
     Key(QStringLiteral("Escape"));
+  }
+
+  // A manual page installed on the machine (material no one here wrote),
+  // read whole; empty when it is missing, which fails the test under CI and
+  // skips it elsewhere.
+  static QByteArray InstalledManual(const QString& path) {
+    QFile source(path);
+    if (source.open(QIODevice::ReadOnly)) return source.readAll();
+    if (UnderCI()) ADD_FAILURE() << path.toStdString() << " is missing: run tools/install-deps.sh";
+    else [&] { GTEST_SKIP() << path.toStdString() << " is missing"; }();
+    return {};
   }
 
   // The name of the window with the focus, once a window of that name has

@@ -4,7 +4,6 @@
 
 #include "DesktopFixture.h"
 
-#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -255,13 +254,8 @@ TEST_F(DesktopKeys, TheFirstBoxOfADialogTakesWhatIsTypedAtOnce) {
 // again, not into "Replace with" where the last round ended, which would
 // have replaced the first round's text by the word meant to be found.
 TEST_F(DesktopKeys, ASecondReplaceAllByKeysFindsWhatWasTyped) {
-  const QString manual = QStringLiteral("/usr/share/doc/valgrind/html/manual-intro.html");
-  QFile source(manual);
-  if (!source.open(QIODevice::ReadOnly)) {
-    if (UnderCI()) FAIL() << manual.toStdString() << " is missing: run tools/install-deps.sh";
-    GTEST_SKIP() << manual.toStdString() << " is missing";
-  }
-  const QByteArray page = source.readAll();
+  const QByteArray page = InstalledManual(QStringLiteral("/usr/share/doc/valgrind/html/manual-intro.html"));
+  if (page.isEmpty()) return;
   ASSERT_TRUE(page.contains("Valgrind") && page.contains("framework"));
   TSandbox box;
   PageAlone(box);

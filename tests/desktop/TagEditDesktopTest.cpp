@@ -138,13 +138,8 @@ TEST_F(TagEditDesktopTest, EditTagOkdUntouchedSavesThePageAsItWas) {
 // title keeps the word as the undo put it back: the sheet wrote the tag
 // as it now is, not as it read it before the undo.
 TEST_F(TagEditDesktopTest, APropertyTypedInTheSheetAfterAnUndoKeepsWhatTheUndoPutBack) {
-  const QString manual = QStringLiteral("/usr/share/doc/valgrind/html/manual-core.html");
-  QFile source(manual);
-  if (!source.open(QIODevice::ReadOnly)) {
-    if (UnderCI()) FAIL() << manual.toStdString() << " is missing: run tools/install-deps.sh";
-    GTEST_SKIP() << manual.toStdString() << " is missing";
-  }
-  const QByteArray page = source.readAll();
+  const QByteArray page = InstalledManual(QStringLiteral("/usr/share/doc/valgrind/html/manual-core.html"));
+  if (page.isEmpty()) return;
   const QList<QByteArray> lines = page.split('\n');
   const QByteArray title = "understanding the Valgrind core: Advanced Topics\"";
   ASSERT_TRUE(lines.value(9).startsWith("<link rel=\"next\"") && lines.value(9).contains(title))
