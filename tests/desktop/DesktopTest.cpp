@@ -325,6 +325,52 @@ TEST_F(DesktopTest, InsertImageTakesTheFirstKeys) {
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "pic.png")) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// View > ImageLab, Open a real photograph, convert it to JPEG, Save As: the
+// dialog starts beside the original, and typing the original's name asks
+// before replacing it; No keeps the original as it was.
+TEST_F(DesktopTest, ImageLabSaveAsOverTheOriginalAsksAndNoKeepsIt) {
+  TSandbox box;
+  const QString original = box.File(QStringLiteral("libsndfile.jpg"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), original))
+      << "real material missing";
+  const QByteArray before = box.Read(QStringLiteral("libsndfile.jpg"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("alt+v"));
+  ASSERT_TRUE(program->WaitMoreWindows(shown));
+  Key(QStringLiteral("i"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("ImageLab")));
+  const QString lab = ActiveWindow();
+  auto chooseFile = [&](const QString& key, const QString& file) {
+    Key(key);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != lab; }, 10000)) << key.toStdString() << " opens a file dialog";
+    QThread::msleep(300);
+    Type(file);
+    Key(QStringLiteral("Return"));
+  };
+  chooseFile(QStringLiteral("alt+p"), original);
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == lab; }, 10000));
+  // With Auto on, choosing JPEG converts after a moment.
+  Key(QStringLiteral("alt+a"));
+  Key(QStringLiteral("alt+j"));
+  QThread::msleep(2000);
+  chooseFile(QStringLiteral("alt+s"), original);
+  QThread::msleep(1000);
+  Screen(QStringLiteral("imagelab-replace-question"));
+  Key(QStringLiteral("n"));
+  // The file dialog stays, as after any refused name: Escape ends it.
+  QThread::msleep(500);
+  for (int i = 0; i < 3 && ActiveWindow() != lab; ++i) {
+    Key(QStringLiteral("Escape"));
+    WaitUntil([&] { return ActiveWindow() == lab; }, 3000);
+  }
+  EXPECT_EQ(ActiveWindow(), lab);
+  EXPECT_EQ(box.Read(QStringLiteral("libsndfile.jpg")), before) << "the original was replaced unasked";
+  CloseOpened(*program, shown);
+  ASSERT_TRUE(program->Running()) << program->Output().toStdString();
+}
+
 // File > Exit and the window manager's close button end the program with
 // status 0 after a save, again and again.
 TEST_F(DesktopTest, ExitAndTheCloseButtonEndTheProgramCleanly) {
