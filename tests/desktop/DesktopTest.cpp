@@ -371,6 +371,36 @@ TEST_F(DesktopTest, ImageLabSaveAsOverTheOriginalAsksAndNoKeepsIt) {
   ASSERT_TRUE(program->Running()) << program->Output().toStdString();
 }
 
+// Format > Cascading Style Sheets > Insert Style Sheets, Insert Style, OK on
+// a real page whose STYLE block holds its author's rules: the block the
+// program writes keeps those rules, and the page saved holds them.
+TEST_F(DesktopTest, InsertStyleSheetKeepsTheRulesOfThePagesOwnStyleBlock) {
+  TSandbox box;
+  QFile real(QStringLiteral("/usr/share/doc/libvorbis-dev/html/index.html"));
+  ASSERT_TRUE(real.open(QIODevice::ReadOnly)) << "real material missing";
+  const QByteArray page = real.readAll();
+  ASSERT_TRUE(page.contains("font-family: Verdana"));
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), page);
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("alt+o"));
+  ASSERT_TRUE(program->WaitMoreWindows(shown));
+  Key(QStringLiteral("s"));
+  QThread::msleep(300);
+  Key(QStringLiteral("i"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Style Sheet")));
+  Key(QStringLiteral("alt+i"));
+  QThread::msleep(300);
+  Key(QStringLiteral("alt+o"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) {
+    return text.contains("Style Sheet definitions need to be commented") && text.contains("font-family: Verdana") &&
+           text.contains("color: #3366cc;");
+  })) << box.Read(QStringLiteral("page.html")).left(1500).toStdString();
+}
+
 // File > Exit and the window manager's close button end the program with
 // status 0 after a save, again and again.
 TEST_F(DesktopTest, ExitAndTheCloseButtonEndTheProgramCleanly) {
