@@ -212,6 +212,31 @@ TEST_F(MediaFolder, AFifoOrADeviceUnderAPicturesNameGivesNothingAtOnce) {
   EXPECT_EQ(GifFrameCount(dir_.path() + QStringLiteral("/zero.gif")), -1);
 }
 
+// A picture saved under another kind's name (a PNG called .gif, a JPEG
+// called .png) is read by what it holds, as browsers and the converter read
+// it, so its thumbnail is not left out. Real installed pictures.
+TEST_F(MediaFolder, APictureUnderAnotherKindsNameIsReadByWhatItHolds) {
+  const struct {
+    const char* installed;
+    const char* name;
+    QSize size;
+  } cases[] = {
+      {"/usr/share/pixmaps/debian-logo.png", "logo.gif", {48, 48}},
+      {"/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg", "banner.png", {367, 98}},
+      {"/usr/share/doc/cmake-data/CMakeLogo.gif", "cmake.jpg", {150, 61}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QLatin1Char('/') + QLatin1String(c.name);
+    ASSERT_TRUE(QFile::copy(QLatin1String(c.installed), path)) << "real material missing: " << c.installed;
+    EXPECT_EQ(ReadMediaImage(path).size(), c.size);
+    EXPECT_EQ(ReadImageSize(path), c.size);
+    QSize real;
+    EXPECT_FALSE(ReadThumbnail(path, QSize(70, 70), true, Qt::white, &real).isNull());
+    EXPECT_EQ(real, c.size);
+  }
+}
+
 TEST_F(MediaFolder, JpegIsReadAtTheSmallestScaleCoveringTheThumbnail) {
   QImage big(800, 600, QImage::Format_RGB32);
   big.fill(Qt::darkGreen);
