@@ -8,6 +8,7 @@
 #include "support/AddressSpace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -399,6 +400,47 @@ TEST_F(DesktopTest, InsertStyleSheetKeepsTheRulesOfThePagesOwnStyleBlock) {
     return text.contains("Style Sheet definitions need to be commented") && text.contains("font-family: Verdana") &&
            text.contains("color: #3366cc;");
   })) << box.Read(QStringLiteral("page.html")).left(1500).toStdString();
+}
+
+// Insert > Image Thumbnail Table over real pictures, into a thumbnail folder
+// where no thumbnail can be written (each name is taken by a folder, which
+// stops root as a read-only folder stops a user): Finish tells so, inserts
+// no empty table and leaves the wizard open.
+TEST_F(DesktopTest, AThumbnailTableNoThumbnailOfWhichCanBeWrittenIsToldNotInserted) {
+  TSandbox box;
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("pics"))));
+  for (const char* name : {"debian-logo", "openbox"}) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/pixmaps/%1.png").arg(QLatin1String(name)),
+                            box.File(QStringLiteral("pics/%1.png").arg(QLatin1String(name)))))
+        << "real material missing";
+    ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("thumbs/thumb_%1_png.gif").arg(QLatin1String(name)))));
+  }
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("alt+i"));
+  ASSERT_TRUE(program->WaitMoreWindows(shown));
+  Key(QStringLiteral("m"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image Thumbnail Table")));
+  const QString wizard = ActiveWindow();
+  Key(QStringLiteral("Return"));  // past the introduction
+  QThread::msleep(300);
+  Type(box.File(QStringLiteral("pics")));
+  Key({QStringLiteral("Tab"), QStringLiteral("Tab")});
+  Type(box.File(QStringLiteral("thumbs")));
+  for (int page = 2; page <= 5; ++page) {
+    Key(QStringLiteral("Return"));
+    QThread::msleep(300);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != wizard; }, 10000)) << "Finish tells nothing";
+  QThread::msleep(300);
+  Screen(QStringLiteral("thumbnails-not-written"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == wizard; }, 10000)) << "the wizard stays open";
+  CloseOpened(*program, shown);
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) {
+    return text.contains("<p>third</p>") && !text.contains("<TABLE");
+  })) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
 // File > Exit and the window manager's close button end the program with
