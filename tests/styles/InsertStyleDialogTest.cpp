@@ -103,11 +103,11 @@ TEST_F(InsertStyleDialog, SavingTheCssFileWritesNothingWhenAStyleIsRefused) {
 // A real style sheet opened in the dialog and saved over itself keeps every
 // rule it had: the program rewrites only the styles it wrote there.
 TEST_F(InsertStyleDialog, SavingOverAnOpenedStyleSheetKeepsItsOwnRules) {
-  const QString installed = QStringLiteral("/usr/share/doc/python3/_static/basic.css");
+  const QString installed = QStringLiteral("/usr/share/doc/libsecret-1/style.css");
   QString original;
   ASSERT_TRUE(LoadTextFile(installed, original)) << "real material missing";
-  ASSERT_TRUE(original.contains(QStringLiteral("@media print")));
-  const QString css = TempPath(QStringLiteral("basic.css"));
+  ASSERT_TRUE(original.contains(QStringLiteral("@media")) && original.contains(QStringLiteral("/*")));
+  const QString css = TempPath(QStringLiteral("style.css"));
   ASSERT_TRUE(QFile::copy(installed, css));
   TInsertStyleModel model;
   model.ChooseLink();
