@@ -4,6 +4,8 @@
 
 #include "DesktopFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -168,6 +170,55 @@ TEST_F(DesktopKeys, TheImageWizardsFilePageTakesTheNameTypedAtOnce) {
   ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "SRC=\"typed.gif\""))
       << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
+// The Image Wizard's low resolution copy, its name chosen with the browse
+// button onto a real photograph already there: the choice asks first, No
+// keeps the copy's own name, and Finish leaves the photograph as it was.
+TEST_F(DesktopKeys, TheImageWizardAsksBeforeItsCopyIsNamedOverAPhotograph) {
+  TSandbox box;
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/pixmaps/openbox.png"), box.File(QStringLiteral("pic.png"))));
+  const QString photo = box.File(QStringLiteral("photo.jpg"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), photo))
+      << "real material missing";
+  const QByteArray before = box.Read(QStringLiteral("photo.jpg"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
+  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
+  QThread::msleep(500);
+  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+  ASSERT_TRUE(WaitActive(QStringLiteral("Image Wizard")));
+  const QString wizard = ActiveWindow();
+  QThread::msleep(500);
+  Key(QStringLiteral("Return"));
+  Type(QStringLiteral("pic.png"));
+  Key(QStringLiteral("alt+a"));
+  for (int page = 0; page < 3; ++page) {
+    QThread::msleep(300);
+    Key(QStringLiteral("Return"));
+  }
+  QThread::msleep(300);
+  // The copy ticked, then past its name box to the browse button.
+  Key({QStringLiteral("alt+l"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != wizard; }, 10000)) << "the browse button opens a file dialog";
+  QThread::msleep(500);
+  Type(photo);
+  Key(QStringLiteral("Return"));
+  QThread::msleep(800);
+  Screen(QStringLiteral("image-wizard-copy-over-photo"));
+  Key(QStringLiteral("n"));
+  QThread::msleep(500);
+  for (int i = 0; i < 3 && ActiveWindow() != wizard; ++i) {
+    Key(QStringLiteral("Escape"));
+    WaitUntil([&] { return ActiveWindow() == wizard; }, 3000);
+  }
+  ASSERT_EQ(ActiveWindow(), wizard);
+  Key(QStringLiteral("alt+f"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "SRC=\"pic.png\"")) << box.Read(QStringLiteral("page.html")).toStdString();
+  EXPECT_EQ(box.Read(QStringLiteral("photo.jpg")), before) << "the photograph was replaced by the copy";
+  EXPECT_TRUE(QFileInfo::exists(box.File(QStringLiteral("pic_sm.jpg"))));
 }
 
 // Enter on the button that has the focus presses that button: a user who
