@@ -15,6 +15,20 @@ namespace {
 
 class DesktopKeys : public DesktopFixture {
  protected:
+  // The Image Wizard opened from the Insert Image dialog by keys, past its
+  // introduction to the file page.
+  static bool ImageWizardFilePage() {
+    Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
+    if (!WaitActive(QStringLiteral("Insert Image"))) return false;
+    QThread::msleep(500);
+    // Past the open button to the Wizard button beside the file box.
+    Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    if (!WaitActive(QStringLiteral("Image Wizard"))) return false;
+    QThread::msleep(500);
+    Key(QStringLiteral("Return"));
+    return true;
+  }
+
   // Spelling by keys over a page holding "Thsi" alone, for which the
   // machine's American dictionary suggests "Thai", "Th si", "Th-si",
   // "This": F7, then the keys that answer the word; once the check's end
@@ -155,15 +169,8 @@ TEST_F(DesktopKeys, TheImageWizardsFilePageTakesTheNameTypedAtOnce) {
   TSandbox box;
   auto program = StartOnPage(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
-  Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
-  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
-  QThread::msleep(500);
-  // Past the open button to the Wizard button beside the file box.
-  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-  ASSERT_TRUE(WaitActive(QStringLiteral("Image Wizard")));
-  QThread::msleep(500);
   // Past the introduction, then the name at once.
-  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(ImageWizardFilePage());
   Type(QStringLiteral("typed.gif"));
   Screen(QStringLiteral("image-wizard-file-typed"));
   Key(QStringLiteral("Return"));
@@ -184,14 +191,8 @@ TEST_F(DesktopKeys, TheImageWizardAsksBeforeItsCopyIsNamedOverAPhotograph) {
   const QByteArray before = box.Read(QStringLiteral("photo.jpg"));
   auto program = StartOnPage(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
-  Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
-  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
-  QThread::msleep(500);
-  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-  ASSERT_TRUE(WaitActive(QStringLiteral("Image Wizard")));
+  ASSERT_TRUE(ImageWizardFilePage());
   const QString wizard = ActiveWindow();
-  QThread::msleep(500);
-  Key(QStringLiteral("Return"));
   Type(QStringLiteral("pic.png"));
   Key(QStringLiteral("alt+a"));
   for (int page = 0; page < 3; ++page) {
@@ -200,20 +201,9 @@ TEST_F(DesktopKeys, TheImageWizardAsksBeforeItsCopyIsNamedOverAPhotograph) {
   }
   QThread::msleep(300);
   // The copy ticked, then past its name box to the browse button.
-  Key({QStringLiteral("alt+l"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != wizard; }, 10000)) << "the browse button opens a file dialog";
-  QThread::msleep(500);
-  Type(photo);
-  Key(QStringLiteral("Return"));
-  QThread::msleep(800);
-  Screen(QStringLiteral("image-wizard-copy-over-photo"));
-  Key(QStringLiteral("n"));
-  QThread::msleep(500);
-  for (int i = 0; i < 3 && ActiveWindow() != wizard; ++i) {
-    Key(QStringLiteral("Escape"));
-    WaitUntil([&] { return ActiveWindow() == wizard; }, 3000);
-  }
-  ASSERT_EQ(ActiveWindow(), wizard);
+  ASSERT_TRUE(RefuseToReplace(wizard, {QStringLiteral("alt+l"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                                        QStringLiteral("space")},
+                              photo, QStringLiteral("image-wizard-copy-over-photo")));
   Key(QStringLiteral("alt+f"));
   ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "SRC=\"pic.png\"")) << box.Read(QStringLiteral("page.html")).toStdString();

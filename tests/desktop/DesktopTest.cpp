@@ -338,35 +338,19 @@ TEST_F(DesktopTest, ImageLabSaveAsOverTheOriginalAsksAndNoKeepsIt) {
   auto program = StartOnPage(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   const int shown = program->Windows().size();
-  Key(QStringLiteral("alt+v"));
-  ASSERT_TRUE(program->WaitMoreWindows(shown));
-  Key(QStringLiteral("i"));
-  ASSERT_TRUE(WaitActive(QStringLiteral("ImageLab")));
+  ASSERT_TRUE(ChooseMenuItem(*program, QStringLiteral("alt+v"), {QStringLiteral("i")}, QStringLiteral("ImageLab")));
   const QString lab = ActiveWindow();
-  auto chooseFile = [&](const QString& key, const QString& file) {
-    Key(key);
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != lab; }, 10000)) << key.toStdString() << " opens a file dialog";
-    QThread::msleep(300);
-    Type(file);
-    Key(QStringLiteral("Return"));
-  };
-  chooseFile(QStringLiteral("alt+p"), original);
+  Key(QStringLiteral("alt+p"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != lab; }, 10000)) << "Open opens a file dialog";
+  QThread::msleep(300);
+  Type(original);
+  Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == lab; }, 10000));
   // With Auto on, choosing JPEG converts after a moment.
   Key(QStringLiteral("alt+a"));
   Key(QStringLiteral("alt+j"));
   QThread::msleep(2000);
-  chooseFile(QStringLiteral("alt+s"), original);
-  QThread::msleep(1000);
-  Screen(QStringLiteral("imagelab-replace-question"));
-  Key(QStringLiteral("n"));
-  // The file dialog stays, as after any refused name: Escape ends it.
-  QThread::msleep(500);
-  for (int i = 0; i < 3 && ActiveWindow() != lab; ++i) {
-    Key(QStringLiteral("Escape"));
-    WaitUntil([&] { return ActiveWindow() == lab; }, 3000);
-  }
-  EXPECT_EQ(ActiveWindow(), lab);
+  EXPECT_TRUE(RefuseToReplace(lab, {QStringLiteral("alt+s")}, original, QStringLiteral("imagelab-replace-question")));
   EXPECT_EQ(box.Read(QStringLiteral("libsndfile.jpg")), before) << "the original was replaced unasked";
   CloseOpened(*program, shown);
   ASSERT_TRUE(program->Running()) << program->Output().toStdString();
@@ -385,13 +369,8 @@ TEST_F(DesktopTest, InsertStyleSheetKeepsTheRulesOfThePagesOwnStyleBlock) {
   box.Write(QStringLiteral("page.html"), page);
   auto program = Start(box, {box.File(QStringLiteral("page.html"))});
   ASSERT_FALSE(program->MainWindow().isEmpty());
-  const int shown = program->Windows().size();
-  Key(QStringLiteral("alt+o"));
-  ASSERT_TRUE(program->WaitMoreWindows(shown));
-  Key(QStringLiteral("s"));
-  QThread::msleep(300);
-  Key(QStringLiteral("i"));
-  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Style Sheet")));
+  ASSERT_TRUE(ChooseMenuItem(*program, QStringLiteral("alt+o"), {QStringLiteral("s"), QStringLiteral("i")},
+                             QStringLiteral("Insert Style Sheet")));
   Key(QStringLiteral("alt+i"));
   QThread::msleep(300);
   Key(QStringLiteral("alt+o"));
@@ -418,10 +397,8 @@ TEST_F(DesktopTest, AThumbnailTableNoThumbnailOfWhichCanBeWrittenIsToldNotInsert
   auto program = StartOnPage(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   const int shown = program->Windows().size();
-  Key(QStringLiteral("alt+i"));
-  ASSERT_TRUE(program->WaitMoreWindows(shown));
-  Key(QStringLiteral("m"));
-  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image Thumbnail Table")));
+  ASSERT_TRUE(ChooseMenuItem(*program, QStringLiteral("alt+i"), {QStringLiteral("m")},
+                             QStringLiteral("Insert Image Thumbnail Table")));
   const QString wizard = ActiveWindow();
   Key(QStringLiteral("Return"));  // past the introduction
   QThread::msleep(300);
