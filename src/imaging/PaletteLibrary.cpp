@@ -1,8 +1,12 @@
 #include "imaging/PaletteLibrary.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -133,10 +137,16 @@ TPaletteReadResult ReadPaletteData(const QByteArray& data, const QString& extens
 }
 
 TPaletteReadResult ReadPaletteFile(const QString& fileName, TPaletteReaderKind kind) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // A FIFO or a device under a palette's name is no palette: opening it
+  // could wait for ever, or read without end.
+  QFile file;
+  if (!OpenRegularFile(file, fileName)) {
     TPaletteReadResult refused;
-    refused.Messages << QStringLiteral("%1 : %2").arg(file.errorString(), fileName);
+    const int error = errno;
+    const QFileInfo info(fileName);
+    const QString reason = info.exists() && !info.isFile() ? QStringLiteral("not a regular file")
+                                                           : QString::fromLocal8Bit(std::strerror(error));
+    refused.Messages << QStringLiteral("%1 : %2").arg(reason, fileName);
     return refused;
   }
   // Palettes are small; a file far larger than any palette is read only as

@@ -802,6 +802,10 @@ void TfrmImageLab::btnSaveAsClick() {
   dialog.InitialDir = QFileInfo(model_.CurrentFileName).absolutePath();
   dialog.Filter = jpeg ? QStringLiteral("*.jpg|*.jpg") : QStringLiteral("*.gif|*.gif");
   dialog.DefaultExt = model_.ResultExtension();
+  // The dialog opens beside the original: a file there is replaced only
+  // when the user says so.
+  dialog.WinOptions = kSaveWinOptions;
+  dialog.CustomOptions = kSaveCustomOptions;
   if (!dialog.Execute()) return;
   if (!jpeg) TransparencyChanged();
   QString error;

@@ -3,6 +3,8 @@
 #include "common/uPathUtils.h"
 #include "common/uTagUtils.h"
 #include "imaging/uColourReduction.h"
+#include "imaging/uMediaReaders.h"
+#include "scout/uImageDecoders.h"
 #include "platform/AtomicSave.h"
 
 #include <QDir>
@@ -215,7 +217,16 @@ bool TImageLabModel::OpenImage(const QString& text, const QString& basePath, QSt
   }
   TRgbImage source = name.isEmpty() ? TRgbImage() : LoadSourceImage(name);
   if (!name.isEmpty() && source.IsEmpty()) {
-    if (message) *message = QStringLiteral("The file %1 is not a picture that can be opened.").arg(info.fileName());
+    // A picture beyond what is held whole here is told as such, not as no
+    // picture at all.
+    const QSize size = ReadImageSize(name);
+    if (message)
+      *message = size.isValid() && qint64(size.width()) * size.height() > scout::kMaxImagePixels
+                     ? QStringLiteral("The picture %1 is too large to be opened: %2 by %3 pixels.")
+                           .arg(info.fileName())
+                           .arg(size.width())
+                           .arg(size.height())
+                     : QStringLiteral("The file %1 is not a picture that can be opened.").arg(info.fileName());
     return false;
   }
   Source = std::move(source);

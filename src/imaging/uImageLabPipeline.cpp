@@ -4,10 +4,9 @@
 #include "imaging/PaletteLibrary.h"
 #include "imaging/resample.h"
 #include "imaging/uColourReduction.h"
-#include "platform/RegularFile.h"
+#include "imaging/uMediaReaders.h"
 #include "scout/uImageDecoders.h"
 
-#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <cstring>
@@ -172,15 +171,7 @@ QByteArray GifOf(const TIndexedImage& reduced, std::optional<TColor> transparent
 }
 
 TRgbImage LoadSourceImage(const QString& fileName) {
-  QFile file;
-  if (!OpenRegularFile(file, fileName)) return {};
-  const QByteArray head = file.read(8);
-  file.close();
-  QImage image;
-  if (head.startsWith("GIF8")) image = scout::ReadGIFImage(fileName);
-  else if (head.startsWith("\xFF\xD8")) image = scout::ReadJPEGImage(fileName);
-  else if (head.startsWith("\x89PNG")) image = scout::ReadPNGImage(fileName);
-  else if (head.startsWith("BM")) image = scout::ReadBMPImage(fileName);
+  const QImage image = ReadPictureByContent(fileName);
   if (image.isNull()) return {};
   if (!image.hasAlphaChannel()) return RgbImageFromQImage(image);
   // Transparent parts show the white of the page.

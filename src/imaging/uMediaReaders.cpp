@@ -231,12 +231,24 @@ QSize ReadImageSize(const QString& fileName) {
   return size.isValid() ? size : QSize();
 }
 
+QImage ReadPictureByContent(const QString& fileName, QSize atLeast) {
+  QFile file;
+  if (!OpenRegularFile(file, fileName)) return {};
+  const QByteArray head = file.read(8);
+  file.close();
+  if (head.startsWith("GIF8")) return scout::ReadGIFImage(fileName);
+  if (head.startsWith("\xFF\xD8")) return scout::ReadJPEGImage(fileName, atLeast);
+  if (head.startsWith("\x89PNG")) return scout::ReadPNGImage(fileName);
+  if (head.startsWith("BM")) return scout::ReadBMPImage(fileName);
+  return {};
+}
+
 QImage ReadMediaImage(const QString& fileName, QSize atLeast) {
   switch (ImageKindRank(fileName)) {
-    case kGif: return scout::ReadGIFImage(fileName);
-    case kJpeg: return scout::ReadJPEGImage(fileName, atLeast);
-    case kPng: return scout::ReadPNGImage(fileName);
-    case kBmp: return scout::ReadBMPImage(fileName);
+    case kGif:
+    case kJpeg:
+    case kPng:
+    case kBmp: return ReadPictureByContent(fileName, atLeast);
     case kTiff: {
       QFile file;
       if (!OpenRegularFile(file, fileName)) return {};

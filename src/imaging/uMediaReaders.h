@@ -32,7 +32,12 @@ int ImageKindRank(const QString& fileName);
 int GifFrameCount(const QString& fileName);
 /// A picture's size as its header gives it; invalid when not told.
 QSize ReadImageSize(const QString& fileName);
-/// The picture, in true colour; null when it cannot be read. With atLeast
+/// A GIF, JPEG, PNG or BMP picture told by its first bytes, whatever its
+/// name says; null when the file holds none of them or cannot be read.
+/// atLeast as for ReadMediaImage.
+QImage ReadPictureByContent(const QString& fileName, QSize atLeast = QSize());
+/// The picture, in true colour; null when it cannot be read. A GIF, JPEG,
+/// PNG or BMP is read by what it holds, the other kinds by their name. With atLeast
 /// valid a JPEG may come smaller than its real size, never smaller than
 /// atLeast (ReadImageSize tells the real size).
 QImage ReadMediaImage(const QString& fileName, QSize atLeast = QSize());

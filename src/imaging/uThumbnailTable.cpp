@@ -86,6 +86,7 @@ bool TThumbnailTableBuilder::Run() {
   written_.clear();
   notCopied_.clear();
   skipped_.clear();
+  notWritten_.clear();
   lines_ << (options_.Border ? QStringLiteral("<TABLE BORDER=1>") : QStringLiteral("<TABLE>"));
   lines_ << QStringLiteral("\t<TR>");
   bool stopped = false;
@@ -136,7 +137,11 @@ bool TThumbnailTableBuilder::MakeOne(const QString& name) {
   }
   if (bytes.isEmpty()) return false;
   const QString thumbPath = UniqueThumbnailPath(name);
-  if (!SaveFileAtomically(thumbPath, bytes)) return false;
+  QString error;
+  if (!SaveFileAtomically(thumbPath, bytes, &error)) {
+    notWritten_ << QFileInfo(thumbPath).fileName() + QStringLiteral(": ") + error;
+    return false;
+  }
   written_ << thumbPath;
   if (Progress) Progress(100, QStringLiteral("Status : "));
 
@@ -189,6 +194,13 @@ QString NotCopiedMessage(const QStringList& names) {
          names.join(QStringLiteral("\r\n"));
 }
 
+QString NotWrittenMessage(const QStringList& failures, bool inserted) {
+  if (failures.isEmpty()) return {};
+  return (inserted ? QStringLiteral("These thumbnails could not be written, so the table leaves out their images:\r\n")
+                   : QStringLiteral("No thumbnail could be written, so no table was inserted:\r\n")) +
+         failures.join(QStringLiteral("\r\n"));
+}
+
 bool FinishThumbnailTable(const TThumbnailTableOptions& options, IThumbnailTableDocument& document,
                           const std::function<void(int, const QString&)>& progress,
                           const std::function<bool()>& stopped) {
@@ -204,7 +216,15 @@ bool FinishThumbnailTable(const TThumbnailTableOptions& options, IThumbnailTable
   // A stopped run inserts no table, and the wizard may be gone by then: the
   // box about the table's links belongs to a finished run alone.
   if (!builder.Run()) return true;
+  // Nothing made because nothing could be written: the wizard stays open
+  // on its last page, so another thumbnail folder can be chosen.
+  if (builder.Cells() == 0 && !builder.NotWritten().isEmpty()) {
+    MessageDlg(NotWrittenMessage(builder.NotWritten(), false), mtError, mbOK);
+    return false;
+  }
   document.SetSelText(builder.Text());
+  const QString notWritten = NotWrittenMessage(builder.NotWritten(), true);
+  if (!notWritten.isEmpty()) MessageDlg(notWritten, mtError, mbOK);
   const QString box = NotCopiedMessage(builder.NotCopied());
   if (!box.isEmpty()) MessageDlg(box, mtInformation, mbOK);
   return true;

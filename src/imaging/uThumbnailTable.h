@@ -74,6 +74,10 @@ class TThumbnailTableBuilder {
   QStringList NotCopied() const { return notCopied_; }
   /// The images that could not be read or written (left out of the table).
   QStringList Skipped() const { return skipped_; }
+  /// The thumbnails that could not be written, each with the reason.
+  QStringList NotWritten() const { return notWritten_; }
+  /// The number of cells in the table.
+  int Cells() const { return cells_; }
 
   /// The lines of one cell, appended after the row break the cell counter asks.
   void AppendCell(const TThumbnailCell& cell);
@@ -91,6 +95,7 @@ class TThumbnailTableBuilder {
   QStringList written_;
   QStringList notCopied_;
   QStringList skipped_;
+  QStringList notWritten_;
 };
 
 }  // namespace tabrix
@@ -120,5 +125,8 @@ bool FinishThumbnailTable(const TThumbnailTableOptions& options, IThumbnailTable
 /// The one box after a run naming the originals that were not copied; empty
 /// when all were.
 QString NotCopiedMessage(const QStringList& names);
+/// The box naming the thumbnails that could not be written, with their
+/// reasons; inserted tells whether a table of the others went in.
+QString NotWrittenMessage(const QStringList& failures, bool inserted);
 
 }  // namespace tabrix

@@ -195,19 +195,29 @@ bool DecodeJpeg(JpegJob* const job, qint64 limit) {
     case JCS_YCCK: job->info.out_color_space = JCS_CMYK; break;
     default: job->info.out_color_space = JCS_RGB; break;
   }
-  if (!SizeAccepted(job->info.image_width, job->info.image_height, limit)) return false;
+  const qint64 width = job->info.image_width, height = job->info.image_height;
+  unsigned scale = 1;
   if (job->atLeast.isValid()) {
     const auto covers = [&](unsigned denom) {
-      return (job->info.image_width + denom - 1) / denom >= unsigned(std::max(job->atLeast.width(), 1)) &&
-             (job->info.image_height + denom - 1) / denom >= unsigned(std::max(job->atLeast.height(), 1));
+      return (width + denom - 1) / denom >= std::max(job->atLeast.width(), 1) &&
+             (height + denom - 1) / denom >= std::max(job->atLeast.height(), 1);
     };
     for (unsigned denom : {8u, 4u, 2u}) {
       if (!covers(denom)) continue;
+      scale = denom;
       job->info.scale_num = 1;
       job->info.scale_denom = denom;
       break;
     }
   }
+  // The picture made is what takes the memory: one read smaller (a
+  // photograph's thumbnail) may come from a file of up to twice the pixels
+  // a whole picture may have, when the file is read row by row. A
+  // progressive file is held whole by the library, so it stays within the
+  // limit.
+  if (!SizeAccepted((width + scale - 1) / scale, (height + scale - 1) / scale, limit)) return false;
+  const bool streamed = scale > 1 && !job->info.progressive_mode;
+  if (width * height > (streamed ? 2 : 1) * limit) return false;
   jpeg_start_decompress(&job->info);
   job->row.resize(static_cast<size_t>(job->info.output_width) * static_cast<size_t>(job->info.output_components));
   JSAMPROW row = job->row.data();

@@ -128,7 +128,7 @@ bool TInsertStyleModel::SaveCss(const QString& path, QString* error) {
   insert.CssStyles = Css;
   const std::optional<QString> text = insert.CompileCode();
   if (!text) return false;
-  return SaveTextFile(path, *text, error);
+  return SaveCssFile(path, *text, error);
 }
 
 bool TInsertStyleModel::Finish(TfrmDoc* doc) {

@@ -148,7 +148,50 @@ std::pair<qsizetype, qsizetype> EmptyStyleElement(const QString& text, qsizetype
   }
 }
 
+/// Drops [at, end) plus the line end that follows it.
+void DropLine(QString& text, qsizetype at, qsizetype end) {
+  if (end < text.size() && text[end] == QLatin1Char('\r')) ++end;
+  if (end < text.size() && text[end] == QLatin1Char('\n')) ++end;
+  text.remove(at, end - at);
+}
+
+/// The position of the first of the texts in css at or after from; -1 when
+/// none is there.
+qsizetype FirstOf(const QString& css, qsizetype from, std::initializer_list<QLatin1String> texts) {
+  qsizetype first = -1;
+  for (const QLatin1String& text : texts) {
+    const qsizetype at = css.indexOf(text, from, Qt::CaseInsensitive);
+    if (at >= 0 && (first < 0 || at < first)) first = at;
+  }
+  return first;
+}
+
 }  // namespace
+
+QString ForeignCss(const QString& css) {
+  const QLatin1String marker("/*tabrix style"), open(kStyleCommentOpen), close(kStyleCommentClose);
+  QString rest = css;
+  // Each style the program wrote runs from its marker to the next marker or
+  // the closing comment line.
+  for (qsizetype at = FirstOf(rest, 0, {marker}); at >= 0; at = FirstOf(rest, at, {marker})) {
+    const qsizetype end = FirstOf(rest, at + marker.size(), {marker, close});
+    rest.remove(at, (end < 0 ? rest.size() : end) - at);
+  }
+  for (const QLatin1String& line : {open, close})
+    for (qsizetype at = rest.indexOf(line); at >= 0; at = rest.indexOf(line, at)) DropLine(rest, at, at + line.size());
+  return rest.trimmed();
+}
+
+QString WithForeignCss(const QString& written, const QString& foreign) {
+  if (foreign.isEmpty()) return written;
+  // After the opening comment line (or the STYLE tag's line), before the
+  // first style, where the next rewrite finds it again.
+  qsizetype at = written.indexOf(QLatin1String(kStyleCommentOpen));
+  if (at < 0) at = written.indexOf(QLatin1String(kStyleBlockStart), 0, Qt::CaseInsensitive);
+  const qsizetype lineEnd = at < 0 ? -1 : written.indexOf(QLatin1Char('\n'), at);
+  QString out = written;
+  return lineEnd < 0 ? foreign + kCrLf + out : out.insert(lineEnd + 1, foreign + kCrLf);
+}
 
 QString TStyleSheet::GetCSSText() const {
   const TCSSText& t = Text;
@@ -259,8 +302,10 @@ QString PlaceStyleBlock(const QString& page, qsizetype caret, const QString& blo
   if (blockStart >= 0) {
     const qsizetype blockEnd = page.indexOf(QLatin1String(kStyleBlockEnd), blockStart, Qt::CaseInsensitive);
     if (blockEnd >= 0) {
-      // The page keeps its own line end after the block.
-      QString replacement = block;
+      // The page keeps its own line end after the block, and the rules its
+      // author wrote in it.
+      const qsizetype inside = blockStart + qsizetype(qstrlen(kStyleBlockStart));
+      QString replacement = WithForeignCss(block, ForeignCss(page.mid(inside, blockEnd - inside)));
       if (replacement.endsWith(kCrLf)) replacement.chop(2);
       QString out = page;
       return out.replace(blockStart, blockEnd + qsizetype(qstrlen(kStyleBlockEnd)) - blockStart, replacement);

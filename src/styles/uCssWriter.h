@@ -40,7 +40,16 @@ std::optional<QString> CompileCssText(const QStringList& names);
 /// The STYLE block of the named styles, on the same terms.
 std::optional<QString> CompileStyleBlock(const QStringList& names);
 
-/// The page with the block put in: over the first STYLE block when there is
+/// What a CSS file's text or a STYLE block's inside holds beyond what the
+/// program writes (its comment lines and the styles after their markers):
+/// the author's own rules, comments and at-rules, trimmed; empty when none.
+QString ForeignCss(const QString& css);
+/// The written CSS-file text or STYLE block with the author's part put back
+/// after its opening line, where ForeignCss finds it again.
+QString WithForeignCss(const QString& written, const QString& foreign);
+
+/// The page with the block put in (keeping the author's part of the block
+/// it replaces): over the first STYLE block when there is
 /// one; else, when styles holds a name, into the head (over a STYLE element
 /// holding only white space, else before "</HEAD>"), or at the caret when
 /// the page has no "<HEAD>" ... "<BODY" span. caret counts characters from 0.

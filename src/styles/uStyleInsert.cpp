@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
 #include <memory>
 
@@ -96,7 +97,7 @@ bool TStyleInsert::InsertLink(TfrmDoc* doc) {
     if (!dialog.Execute()) return false;
     CssFileName = dialog.Filename;
     QString error;
-    if (!SaveTextFile(CssFileName, *css, &error)) {
+    if (!SaveCssFile(CssFileName, *css, &error)) {
       MessageDlg(error, mtError, mbOK);
       return false;
     }
@@ -111,6 +112,19 @@ bool TStyleInsert::InsertLink(TfrmDoc* doc) {
   const QString crlf = QStringLiteral("\r\n");
   doc->InsertTextAt(crlf + LinkTag(LinkAddress(doc->FileName(), CssFileName)) + crlf, int(at));
   return true;
+}
+
+bool SaveCssFile(const QString& path, const QString& text, QString* error) {
+  QString foreign;
+  if (QFileInfo::exists(path)) {
+    QString old;
+    if (!LoadTextFile(path, old)) {
+      if (error) *error = QStringLiteral("%1 could not be read, so it was not replaced.").arg(path);
+      return false;
+    }
+    foreign = ForeignCss(old);
+  }
+  return SaveTextFile(path, WithForeignCss(text, foreign), error);
 }
 
 void TStyleInsert::UpdateStyleCombo(QComboBox* combo) const {

@@ -46,6 +46,11 @@ class TStyleInsert {
   static QString LinkTag(const QString& address);
 };
 
+/// Writes a CSS-file text of the program's to path; a file already there
+/// keeps the rules the program did not write (ForeignCss). A file there that
+/// cannot be read is left as it was: false with the reason in error.
+bool SaveCssFile(const QString& path, const QString& text, QString* error);
+
 /// The style list the main window's Style Sheet box takes from the active
 /// document (the document's text given), and the style menu built for it.
 void FillStyleMenu(QMenu* menu, const QString& page, bool hasDocument);

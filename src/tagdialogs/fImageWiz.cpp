@@ -39,6 +39,12 @@ bool ChooseImageFile(QWidget* owner, bool open, bool preview, QString& file) {
   dialog.Filter = ImageFileFilter();
   dialog.WinOptions = {TOpenOption::ofHideReadOnly};
   dialog.CustomOptions = {TPTOpenOption::ptofHideReadOnly};
+  // The name chosen to save under is where the low resolution copy will be
+  // written: a picture already there is replaced only when the user says so.
+  if (!open) {
+    dialog.WinOptions = kSaveWinOptions;
+    dialog.CustomOptions = kSaveCustomOptions;
+  }
   dialog.InitialDir = TabrixOptions().GraphicsDirectory();
   dialog.Preview = preview;
   if (!open) dialog.DefaultExt = QStringLiteral("jpg");

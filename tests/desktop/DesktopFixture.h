@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -115,6 +116,41 @@ class DesktopFixture : public ::testing::Test {
     if (UnderCI()) ADD_FAILURE() << path.toStdString() << " is missing: run tools/install-deps.sh";
     else [&] { GTEST_SKIP() << path.toStdString() << " is missing"; }();
     return {};
+  }
+
+  // Opens a menu of the main window by its key, then the item its further
+  // keys name; true once a window whose name holds window has the focus.
+  static bool ChooseMenuItem(TProgram& program, const QString& menu, const QStringList& items, const QString& window) {
+    const int shown = program.Windows().size();
+    Key(menu);
+    if (!program.WaitMoreWindows(shown)) return false;
+    for (const QString& item : items) {
+      Key(item);
+      QThread::msleep(300);
+    }
+    return WaitActive(window);
+  }
+
+  // The keys open a save dialog over the window owner; file is typed into
+  // it, the question about replacing that file answered No (its picture
+  // taken as picture) and the dialog, which stays after a refused name,
+  // closed. True when owner has the focus again.
+  static bool RefuseToReplace(const QString& owner, const QStringList& keys, const QString& file,
+                              const QString& picture) {
+    Key(keys);
+    if (!WaitUntil([&] { return ActiveWindow() != owner; }, 10000)) return false;
+    QThread::msleep(500);
+    Type(file);
+    Key(QStringLiteral("Return"));
+    QThread::msleep(800);
+    Screen(picture);
+    Key(QStringLiteral("n"));
+    QThread::msleep(500);
+    for (int i = 0; i < 3 && ActiveWindow() != owner; ++i) {
+      Key(QStringLiteral("Escape"));
+      WaitUntil([&] { return ActiveWindow() == owner; }, 3000);
+    }
+    return ActiveWindow() == owner;
   }
 
   // The name of the window with the focus, once a window of that name has

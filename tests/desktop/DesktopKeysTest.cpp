@@ -4,6 +4,8 @@
 
 #include "DesktopFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,20 @@ namespace {
 
 class DesktopKeys : public DesktopFixture {
  protected:
+  // The Image Wizard opened from the Insert Image dialog by keys, past its
+  // introduction to the file page.
+  static bool ImageWizardFilePage() {
+    Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
+    if (!WaitActive(QStringLiteral("Insert Image"))) return false;
+    QThread::msleep(500);
+    // Past the open button to the Wizard button beside the file box.
+    Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    if (!WaitActive(QStringLiteral("Image Wizard"))) return false;
+    QThread::msleep(500);
+    Key(QStringLiteral("Return"));
+    return true;
+  }
+
   // Spelling by keys over a page holding "Thsi" alone, for which the
   // machine's American dictionary suggests "Thai", "Th si", "Th-si",
   // "This": F7, then the keys that answer the word; once the check's end
@@ -153,21 +169,46 @@ TEST_F(DesktopKeys, TheImageWizardsFilePageTakesTheNameTypedAtOnce) {
   TSandbox box;
   auto program = StartOnPage(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
-  Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+i")});
-  ASSERT_TRUE(WaitActive(QStringLiteral("Insert Image")));
-  QThread::msleep(500);
-  // Past the open button to the Wizard button beside the file box.
-  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-  ASSERT_TRUE(WaitActive(QStringLiteral("Image Wizard")));
-  QThread::msleep(500);
   // Past the introduction, then the name at once.
-  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(ImageWizardFilePage());
   Type(QStringLiteral("typed.gif"));
   Screen(QStringLiteral("image-wizard-file-typed"));
   Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "SRC=\"typed.gif\""))
       << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
+// The Image Wizard's low resolution copy, its name chosen with the browse
+// button onto a real photograph already there: the choice asks first, No
+// keeps the copy's own name, and Finish leaves the photograph as it was.
+TEST_F(DesktopKeys, TheImageWizardAsksBeforeItsCopyIsNamedOverAPhotograph) {
+  TSandbox box;
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/pixmaps/openbox.png"), box.File(QStringLiteral("pic.png"))));
+  const QString photo = box.File(QStringLiteral("photo.jpg"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), photo))
+      << "real material missing";
+  const QByteArray before = box.Read(QStringLiteral("photo.jpg"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  ASSERT_TRUE(ImageWizardFilePage());
+  const QString wizard = ActiveWindow();
+  Type(QStringLiteral("pic.png"));
+  Key(QStringLiteral("alt+a"));
+  for (int page = 0; page < 3; ++page) {
+    QThread::msleep(300);
+    Key(QStringLiteral("Return"));
+  }
+  QThread::msleep(300);
+  // The copy ticked, then past its name box to the browse button.
+  ASSERT_TRUE(RefuseToReplace(wizard, {QStringLiteral("alt+l"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                                        QStringLiteral("space")},
+                              photo, QStringLiteral("image-wizard-copy-over-photo")));
+  Key(QStringLiteral("alt+f"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
+  EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "SRC=\"pic.png\"")) << box.Read(QStringLiteral("page.html")).toStdString();
+  EXPECT_EQ(box.Read(QStringLiteral("photo.jpg")), before) << "the photograph was replaced by the copy";
+  EXPECT_TRUE(QFileInfo::exists(box.File(QStringLiteral("pic_sm.jpg"))));
 }
 
 // Enter on the button that has the focus presses that button: a user who

@@ -8,6 +8,7 @@
 #include "support/AddressSpace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -323,6 +324,100 @@ TEST_F(DesktopTest, InsertImageTakesTheFirstKeys) {
   Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "pic.png")) << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
+// View > ImageLab, Open a real photograph, convert it to JPEG, Save As: the
+// dialog starts beside the original, and typing the original's name asks
+// before replacing it; No keeps the original as it was.
+TEST_F(DesktopTest, ImageLabSaveAsOverTheOriginalAsksAndNoKeepsIt) {
+  TSandbox box;
+  const QString original = box.File(QStringLiteral("libsndfile.jpg"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), original))
+      << "real material missing";
+  const QByteArray before = box.Read(QStringLiteral("libsndfile.jpg"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  ASSERT_TRUE(ChooseMenuItem(*program, QStringLiteral("alt+v"), {QStringLiteral("i")}, QStringLiteral("ImageLab")));
+  const QString lab = ActiveWindow();
+  Key(QStringLiteral("alt+p"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != lab; }, 10000)) << "Open opens a file dialog";
+  QThread::msleep(300);
+  Type(original);
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == lab; }, 10000));
+  // With Auto on, choosing JPEG converts after a moment.
+  Key(QStringLiteral("alt+a"));
+  Key(QStringLiteral("alt+j"));
+  QThread::msleep(2000);
+  EXPECT_TRUE(RefuseToReplace(lab, {QStringLiteral("alt+s")}, original, QStringLiteral("imagelab-replace-question")));
+  EXPECT_EQ(box.Read(QStringLiteral("libsndfile.jpg")), before) << "the original was replaced unasked";
+  CloseOpened(*program, shown);
+  ASSERT_TRUE(program->Running()) << program->Output().toStdString();
+}
+
+// Format > Cascading Style Sheets > Insert Style Sheets, Insert Style, OK on
+// a real page whose STYLE block holds its author's rules: the block the
+// program writes keeps those rules, and the page saved holds them.
+TEST_F(DesktopTest, InsertStyleSheetKeepsTheRulesOfThePagesOwnStyleBlock) {
+  TSandbox box;
+  QFile real(QStringLiteral("/usr/share/doc/libvorbis-dev/html/index.html"));
+  ASSERT_TRUE(real.open(QIODevice::ReadOnly)) << "real material missing";
+  const QByteArray page = real.readAll();
+  ASSERT_TRUE(page.contains("font-family: Verdana"));
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), page);
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  ASSERT_TRUE(ChooseMenuItem(*program, QStringLiteral("alt+o"), {QStringLiteral("s"), QStringLiteral("i")},
+                             QStringLiteral("Insert Style Sheet")));
+  Key(QStringLiteral("alt+i"));
+  QThread::msleep(300);
+  Key(QStringLiteral("alt+o"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000));
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) {
+    return text.contains("Style Sheet definitions need to be commented") && text.contains("font-family: Verdana") &&
+           text.contains("color: #3366cc;");
+  })) << box.Read(QStringLiteral("page.html")).left(1500).toStdString();
+}
+
+// Insert > Image Thumbnail Table over real pictures, into a thumbnail folder
+// where no thumbnail can be written (each name is taken by a folder, which
+// stops root as a read-only folder stops a user): Finish tells so, inserts
+// no empty table and leaves the wizard open.
+TEST_F(DesktopTest, AThumbnailTableNoThumbnailOfWhichCanBeWrittenIsToldNotInserted) {
+  TSandbox box;
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("pics"))));
+  for (const char* name : {"debian-logo", "openbox"}) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/pixmaps/%1.png").arg(QLatin1String(name)),
+                            box.File(QStringLiteral("pics/%1.png").arg(QLatin1String(name)))))
+        << "real material missing";
+    ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("thumbs/thumb_%1_png.gif").arg(QLatin1String(name)))));
+  }
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  ASSERT_TRUE(ChooseMenuItem(*program, QStringLiteral("alt+i"), {QStringLiteral("m")},
+                             QStringLiteral("Insert Image Thumbnail Table")));
+  const QString wizard = ActiveWindow();
+  Key(QStringLiteral("Return"));  // past the introduction
+  QThread::msleep(300);
+  Type(box.File(QStringLiteral("pics")));
+  Key({QStringLiteral("Tab"), QStringLiteral("Tab")});
+  Type(box.File(QStringLiteral("thumbs")));
+  for (int page = 2; page <= 5; ++page) {
+    Key(QStringLiteral("Return"));
+    QThread::msleep(300);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != wizard; }, 10000)) << "Finish tells nothing";
+  QThread::msleep(300);
+  Screen(QStringLiteral("thumbnails-not-written"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == wizard; }, 10000)) << "the wizard stays open";
+  CloseOpened(*program, shown);
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) {
+    return text.contains("<p>third</p>") && !text.contains("<TABLE");
+  })) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
 // File > Exit and the window manager's close button end the program with

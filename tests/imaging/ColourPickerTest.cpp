@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QFile>
 #include <QtEndian>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace tabrix::test {
 namespace {
@@ -96,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
         PaletteCase{"GifWithoutTableRefusedByPicker", Gif(false), "gif", P, false, 0, 1, 0, 0},
         PaletteCase{"GifWithoutTableBlackForConverter", Gif(false), "gif", C, true, 256, 0, 0, 0}),
     [](const ::testing::TestParamInfo<PaletteCase>& info) { return std::string(info.param.name); });
+
+// A palette name may be typed into the converter's box or kept from an
+// earlier run: a FIFO (whose open waits for a writer) or a device under a
+// palette's name is refused at once, for the picker and the converter,
+// never waited on. A real GIF's colour table is still read.
+TEST(PaletteRoutines, AFifoOrADeviceUnderAPalettesNameIsRefusedAtOnce) {
+  const Watchdog watchdog(30, "reading palettes that are a FIFO or a device");
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo.pal"));
+  const QString zero = dir.filePath(QStringLiteral("zero.act"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  for (const QString& path : {fifo, zero})
+    for (const TPaletteReaderKind kind : {TPaletteReaderKind::Picker, TPaletteReaderKind::Converter}) {
+      const TPaletteReadResult result = ReadPaletteFile(path, kind);
+      EXPECT_FALSE(result.Read) << path.toStdString();
+      ASSERT_EQ(result.Messages.size(), 1);
+      EXPECT_TRUE(result.Messages[0].contains(path));
+    }
+  const TPaletteReadResult real =
+      ReadPaletteFile(QStringLiteral("/usr/share/doc/cmake-data/CMakeLogo.gif"), TPaletteReaderKind::Converter);
+  EXPECT_TRUE(real.Read);
+  EXPECT_EQ(real.Palette.Count, 256);
+}
 
 TEST(PaletteRoutines, BuiltInPalettesLuminanceAndRamp) {
   const TPaletteReadResult web =

@@ -415,6 +415,50 @@ TEST_F(ImageLabFiles, WindowCropsConvertsAndSaves) {
   EXPECT_TRUE(answers.Asked().empty());
 }
 
+// Save As starts in the opened picture's folder, so its name is one click
+// away: choosing it (or any file there) asks before replacing, and "No"
+// keeps the file. A real installed picture stands for the user's original.
+TEST_F(ImageLabFiles, SaveAsOntoAnExistingFileAsksAndNoKeepsIt) {
+  const QString installed = QStringLiteral("/usr/share/doc/cmake-data/CMakeLogo.gif");
+  ASSERT_TRUE(QFileInfo(installed).isFile()) << "real material missing";
+  const QString original = TempPath(QStringLiteral("CMakeLogo.gif"));
+  ASSERT_TRUE(QFile::copy(installed, original));
+  QFile read(original);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  const QByteArray before = read.readAll();
+  read.close();
+  TfrmImageLab form;
+  ASSERT_TRUE(form.OpenImage(original, QString()));
+  form.btnConvertClick();
+  form.chkReducePalette->setChecked(true);
+  form.txtMaxColours->setText(QStringLiteral("4"));
+  form.btnGoClick();
+  form.WaitForConversion();
+  ASSERT_TRUE(form.Model().Result);
+  TScopedDialogHook<TFileDialogHook> hook(FileDialogHook(), [&](const TFileDialog& dialog) {
+    EXPECT_EQ(QDir(dialog.InitialDir), QDir(TempPath(QString())));
+    return TFileDialogAnswer{true, TempPath(QString()), {QStringLiteral("CMakeLogo.gif")}};
+  });
+  {
+    ScopedMessageAnswer no(mrNo);
+    form.btnSaveAsClick();
+    ASSERT_EQ(no.Asked().size(), 1u);
+    EXPECT_TRUE(no.Asked()[0].text.contains(QStringLiteral("Replace existing file?")));
+  }
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), before);
+  read.close();
+  EXPECT_TRUE(form.ResultText().isEmpty());
+  {
+    ScopedMessageAnswer yes(mrYes);
+    form.btnSaveAsClick();
+    EXPECT_EQ(yes.Asked().size(), 1u);
+  }
+  EXPECT_EQ(form.ResultText(), original);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), form.Model().Result->Data);
+}
+
 TEST_F(ImageLabFiles, EscStopsAConversionAndTheLastResultStays) {
   ScopedMessageAnswer answers;
   TfrmImageLab form;

@@ -3,12 +3,14 @@
 // scale, and the thumbnail placement rule.
 #include "imaging/uImageWriters.h"
 #include "imaging/uMediaReaders.h"
+#include "imaging/uImageLabLogic.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace tabrix::test {
@@ -210,6 +212,53 @@ TEST_F(MediaFolder, AFifoOrADeviceUnderAPicturesNameGivesNothingAtOnce) {
   }
   EXPECT_EQ(GifFrameCount(dir_.path() + QStringLiteral("/fifo.gif")), -1);
   EXPECT_EQ(GifFrameCount(dir_.path() + QStringLiteral("/zero.gif")), -1);
+}
+
+// A picture saved under another kind's name (a PNG called .gif, a JPEG
+// called .png) is read by what it holds, as browsers and the converter read
+// it, so its thumbnail is not left out. Real installed pictures.
+TEST_F(MediaFolder, APictureUnderAnotherKindsNameIsReadByWhatItHolds) {
+  const struct {
+    const char* installed;
+    const char* name;
+    QSize size;
+  } cases[] = {
+      {"/usr/share/pixmaps/debian-logo.png", "logo.gif", {48, 48}},
+      {"/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg", "banner.png", {367, 98}},
+      {"/usr/share/doc/cmake-data/CMakeLogo.gif", "cmake.jpg", {150, 61}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QLatin1Char('/') + QLatin1String(c.name);
+    ASSERT_TRUE(QFile::copy(QLatin1String(c.installed), path)) << "real material missing: " << c.installed;
+    EXPECT_EQ(ReadMediaImage(path).size(), c.size);
+    EXPECT_EQ(ReadImageSize(path), c.size);
+    QSize real;
+    EXPECT_FALSE(ReadThumbnail(path, QSize(70, 70), true, Qt::white, &real).isNull());
+    EXPECT_EQ(real, c.size);
+  }
+}
+
+// A photograph of more pixels than a whole picture may hold here (a phone's
+// 35 or 48 megapixels) still gets its thumbnail: a JPEG read at an eighth of
+// its size is far smaller than the limit. The converter, which needs the
+// whole picture, says it is too large rather than no picture.
+TEST_F(MediaFolder, AJpegLargerThanAWholePictureMayBeStillGetsItsThumbnail) {
+  const QString path = dir_.path() + QStringLiteral("/phone.jpg");
+  {
+    QImage photo(7000, 5000, QImage::Format_Grayscale8);
+    for (int y = 0; y < photo.height(); ++y) std::memset(photo.scanLine(y), y % 256, size_t(photo.bytesPerLine()));
+    ASSERT_TRUE(photo.save(path, "JPEG", 50));
+  }
+  EXPECT_EQ(ReadMediaImage(path, QSize(70, 70)).size(), QSize(875, 625));
+  QSize real;
+  EXPECT_FALSE(ReadThumbnail(path, QSize(70, 70), true, Qt::white, &real).isNull());
+  EXPECT_EQ(real, QSize(7000, 5000));
+  EXPECT_TRUE(ReadMediaImage(path).isNull());
+  TImageLabModel model;
+  QString message;
+  EXPECT_FALSE(model.OpenImage(path, QString(), &message));
+  EXPECT_EQ(message, QStringLiteral("The picture phone.jpg is too large to be opened: 7000 by 5000 pixels."));
 }
 
 TEST_F(MediaFolder, JpegIsReadAtTheSmallestScaleCoveringTheThumbnail) {

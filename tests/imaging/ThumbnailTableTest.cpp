@@ -252,6 +252,45 @@ TEST_F(ThumbnailTable, FinishNeedsASavedDocumentAndInsertsNothingWhenStopped) {
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("t/thumb_b_png.gif"))));
 }
 
+// Thumbnails that cannot be written are a failure the user is told of, with
+// the system's reason: when none could be written nothing goes in and the
+// wizard stays open; when some could, the table of those goes in and the
+// box names the others. Real installed pictures; a folder occupying one
+// thumbnail's name and a file-size cap stand for a folder root may write.
+TEST_F(ThumbnailTable, ThumbnailsThatCannotBeWrittenAreReportedNotInsertedAsDone) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("pics")));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("thumbs")));
+  for (const char* installed : {"/usr/share/pixmaps/debian-logo.png", "/usr/share/pixmaps/openbox.png"})
+    ASSERT_TRUE(QFile::copy(QLatin1String(installed), Path(QStringLiteral("pics/")) + QFileInfo(installed).fileName()))
+        << installed;
+  TThumbnailTableOptions options;
+  options.ImageDir = Path(QStringLiteral("pics"));
+  options.ThumbDir = Path(QStringLiteral("thumbs"));
+  FakeDocument doc;
+  doc.Name = Path(QStringLiteral("index.htm"));
+  {
+    ScopedMessageAnswer boxes;
+    ScopedFileSizeLimit limit(8);
+    EXPECT_FALSE(FinishThumbnailTable(options, doc, {}, {}));
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].type, mtError);
+    EXPECT_TRUE(boxes.Asked()[0].text.contains(QStringLiteral("thumb_debian-logo_png.gif")));
+    EXPECT_TRUE(boxes.Asked()[0].text.contains(QStringLiteral("thumb_openbox_png.gif")));
+  }
+  EXPECT_EQ(doc.Inserts, 0);
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("thumbs/thumb_openbox_png.gif"))));
+  {
+    ScopedMessageAnswer boxes;
+    EXPECT_TRUE(FinishThumbnailTable(options, doc, {}, {}));
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_TRUE(boxes.Asked()[0].text.contains(QStringLiteral("thumb_openbox_png.gif")));
+    EXPECT_FALSE(boxes.Asked()[0].text.contains(QStringLiteral("debian")));
+  }
+  EXPECT_EQ(doc.Inserts, 1);
+  EXPECT_TRUE(doc.Inserted.contains(QStringLiteral("thumbs/thumb_debian-logo_png.gif")));
+  EXPECT_FALSE(doc.Inserted.contains(QStringLiteral("openbox")));
+}
+
 TEST_F(ThumbnailTable, TheWizardChecksFoldersOnLeavingPageTwo) {
   FakeDocument doc;
   doc.Name = Path(QStringLiteral("index.htm"));

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "StyleTestSupport.h"
+#include "common/uPathUtils.h"
 #include "styles/uCssWriter.h"
 #include "styles/uStyleInsert.h"
 #include "support/TestSupport.h"
@@ -149,9 +150,9 @@ TEST_F(CssWriter, BlockPlacement) {
       {"no STYLE and no HEAD: at the caret", "<P>one</P><P>two</P>", 10, true,
        "<P>one</P><STYLE TYPE=\"text/css\">\r\nNEW\r\n</STYLE>\r\n<P>two</P>"},
       {"caret past the end", "ab", 99, true, "ab<STYLE TYPE=\"text/css\">\r\nNEW\r\n</STYLE>\r\n"},
-      {"first block replaced",
+      {"first block replaced, its own rules kept",
        "<HEAD>\r\n<style type=\"text/css\">\r\nOLD\r\n</style>\r\n</HEAD>\r\n<STYLE TYPE=\"text/css\">x</STYLE>", 0, false,
-       "<HEAD>\r\n<STYLE TYPE=\"text/css\">\r\nNEW\r\n</STYLE>\r\n</HEAD>\r\n<STYLE TYPE=\"text/css\">x</STYLE>"},
+       "<HEAD>\r\n<STYLE TYPE=\"text/css\">\r\nOLD\r\nNEW\r\n</STYLE>\r\n</HEAD>\r\n<STYLE TYPE=\"text/css\">x</STYLE>"},
       {"BODY with attributes", "<HTML><HEAD>\r\n<TITLE>t</TITLE>\r\n</HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\nx", 40, true,
        "<HTML><HEAD>\r\n<TITLE>t</TITLE>\r\n<STYLE TYPE=\"text/css\">\r\nNEW\r\n</STYLE>\r\n\r\n\r\n</HEAD>\r\n"
        "<BODY BGCOLOR=\"#FFFFFF\">\r\nx"},
@@ -164,6 +165,44 @@ TEST_F(CssWriter, BlockPlacement) {
   for (const auto& c : cases)
     EXPECT_EQ(PlaceStyleBlock(QString::fromLatin1(c.page), c.caret, block, c.styles), QString::fromLatin1(c.want))
         << c.what;
+}
+
+// A page's STYLE block holds what its author wrote as well as the styles
+// the program put there: inserting styles again rewrites the program's own
+// part and keeps the rest (comments, @media, properties the program does not
+// know) as it was, once. A real installed page.
+TEST_F(CssWriter, InsertingStylesKeepsTheRulesThePageAlreadyHad) {
+  QString page;
+  ASSERT_TRUE(LoadTextFile(QStringLiteral("/usr/share/doc/libvorbis-dev/html/index.html"), page))
+      << "real material missing";
+  QString own = FirstStyleBlock(page);
+  ASSERT_TRUE(own.contains(QStringLiteral("font-family: Verdana")));
+  own = own.mid(own.indexOf(QLatin1Char('>')) + 1);
+  own.chop(qsizetype(qstrlen(kStyleBlockEnd)));
+  own = own.trimmed();
+  own += QStringLiteral("\r\n/* a note */\r\n@media print { body { -moz-x: 1; } }");
+  const qsizetype start = page.indexOf(QStringLiteral("<style type=\"text/css\">"), 0, Qt::CaseInsensitive);
+  const qsizetype end = page.indexOf(QStringLiteral("</style>"), start, Qt::CaseInsensitive);
+  ASSERT_GT(end, start);
+  page.replace(start, end - start, QStringLiteral("<style type=\"text/css\">\r\n") + own + QStringLiteral("\r\n"));
+  const qsizetype after = page.indexOf(QStringLiteral("</style>"), start, Qt::CaseInsensitive) + 8;
+  SaveStyle(QStringLiteral("Big"), QStringLiteral("P"), QString());
+  SaveStyle(QStringLiteral("Note"), QString(), QStringLiteral("note"), 8);
+  const QString once = PlaceStyleBlock(page, 0, *CompileStyleBlock({"Big"}), true);
+  const QString twice = PlaceStyleBlock(once, 0, *CompileStyleBlock({"Note"}), true);
+  const QString none = PlaceStyleBlock(twice, 0, *CompileStyleBlock({}), false);
+  for (const QString& placed : {once, twice, none}) {
+    EXPECT_EQ(placed.count(own), 1) << placed.toStdString();
+    EXPECT_EQ(placed.left(start), page.left(start));
+    EXPECT_EQ(placed.mid(placed.indexOf(QStringLiteral("</STYLE>")) + 8), page.mid(after));
+  }
+  EXPECT_EQ(ListDocumentStyles(once), QStringList({"Big"}));
+  EXPECT_EQ(ListDocumentStyles(twice), QStringList({"Note"}));
+  EXPECT_TRUE(ListDocumentStyles(none).isEmpty());
+  // The program's own block, with nothing of the author's, is rewritten whole.
+  const QString ours = PlaceStyleBlock(QStringLiteral("<HEAD></HEAD><BODY>"), 0, *CompileStyleBlock({"Big"}), true);
+  EXPECT_EQ(PlaceStyleBlock(ours, 0, *CompileStyleBlock({}), false),
+            PlaceStyleBlock(QStringLiteral("<HEAD></HEAD><BODY>"), 0, *CompileStyleBlock({}), true));
 }
 
 TEST_F(CssWriter, MarkerSearchAndMenu) {

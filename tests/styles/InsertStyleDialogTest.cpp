@@ -100,6 +100,34 @@ TEST_F(InsertStyleDialog, SavingTheCssFileWritesNothingWhenAStyleIsRefused) {
   EXPECT_FALSE(ok.Asked().empty());
 }
 
+// A real style sheet opened in the dialog and saved over itself keeps every
+// rule it had: the program rewrites only the styles it wrote there.
+TEST_F(InsertStyleDialog, SavingOverAnOpenedStyleSheetKeepsItsOwnRules) {
+  const QString installed = QStringLiteral("/usr/share/doc/libsecret-1/style.css");
+  QString original;
+  ASSERT_TRUE(LoadTextFile(installed, original)) << "real material missing";
+  ASSERT_TRUE(original.contains(QStringLiteral("@media")) && original.contains(QStringLiteral("/*")));
+  const QString css = TempPath(QStringLiteral("style.css"));
+  ASSERT_TRUE(QFile::copy(installed, css));
+  TInsertStyleModel model;
+  model.ChooseLink();
+  ASSERT_TRUE(model.OpenCss(css));
+  EXPECT_TRUE(model.Css.isEmpty());
+  ASSERT_TRUE(model.SaveCss(css));
+  QString saved;
+  ASSERT_TRUE(LoadTextFile(css, saved));
+  EXPECT_EQ(saved.count(original.trimmed()), 1);
+  model.Css = QStringList{"Big"};
+  ASSERT_TRUE(model.SaveCss(css));
+  ASSERT_TRUE(model.OpenCss(css));
+  EXPECT_EQ(model.Css, QStringList({"Big"}));
+  model.Css = QStringList{"Note"};
+  ASSERT_TRUE(model.SaveCss(css));
+  ASSERT_TRUE(LoadTextFile(css, saved));
+  EXPECT_EQ(saved.count(original.trimmed()), 1);
+  EXPECT_EQ(FindNamedStyles(saved), QStringList({"Note"}));
+}
+
 TEST_F(InsertStyleDialog, LinkWithoutAFileAsksForOneAndCancelChangesNothing) {
   TfrmDoc* doc = Page(kPage);
   TfrmInsert form(doc);

@@ -3,6 +3,7 @@
 // low-resolution copy, and the hand-over from the dialog to the wizard.
 
 #include "support/TestSupport.h"
+#include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/fImage.h"
@@ -502,6 +503,33 @@ TEST_F(ImageWizardTest, TheLowResolutionCopyIsAJpegOfQualityTenOfTheFileBoxesIma
   EXPECT_EQ(facts.width, 120);
   EXPECT_EQ(facts.height, 80);
   EXPECT_EQ(facts.dcQuant, 80);
+}
+
+// Browsing for the low resolution copy's name picks where a file will be
+// written: choosing a picture already there (a real photograph) asks before
+// it is replaced, and No leaves the box as it was.
+TEST_F(ImageWizardTest, BrowsingForTheCopyOntoAnExistingPictureAsksFirst) {
+  const QString photo = site_ + QStringLiteral("/images/photo.jpg");
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), photo))
+      << "real material missing";
+  TfrmImageWiz form;
+  form.cmbLowSrc->setEditText(QStringLiteral("a_sm.jpg"));
+  TScopedDialogHook<TFileDialogHook> hook(FileDialogHook(), [&](const TFileDialog& dialog) {
+    EXPECT_FALSE(dialog.OpenFile);
+    return TFileDialogAnswer{true, site_ + QStringLiteral("/images"), {QStringLiteral("photo.jpg")}};
+  });
+  {
+    test::ScopedMessageAnswer no(mrNo);
+    form.btnBrowseLowSrc->click();
+    ASSERT_EQ(no.Asked().size(), 1u);
+    EXPECT_TRUE(no.Asked()[0].text.contains(QStringLiteral("Replace existing file?")));
+  }
+  EXPECT_EQ(form.cmbLowSrc->currentText(), QStringLiteral("a_sm.jpg"));
+  {
+    test::ScopedMessageAnswer yes(mrYes);
+    form.btnBrowseLowSrc->click();
+  }
+  EXPECT_EQ(form.cmbLowSrc->currentText(), photo);
 }
 
 TEST_F(ImageWizardTest, ACopyThatWouldReplaceTheImageOrCannotBeWrittenIsReported) {
