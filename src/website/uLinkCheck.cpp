@@ -818,26 +818,33 @@ int TLinkChecker::Collate(TLinkMap& links, TResourceMap& resources, bool singleF
 // The pages of a folder (and its folders when recurse) in the order of the
 // walk: a folder's own pages first, then each folder below it in turn. Each
 // goes to the readers at once.
-bool TLinkChecker::ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count) {
+bool TLinkChecker::ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count,
+                             TSiteWalk& walk) {
+  // A linked folder that leads back to one the walk is inside holds pages
+  // listed already.
+  if (!walk.Enter(folder)) return !Stopped();
   QStringList files, folders;
-  if (!TTabrixProject::ListDirectory(folder, files, folders) || Stopped()) return !stop_;
-  for (const QString& file : files)
-    if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
-      pool.Add(Clean(file));
-      ++count;
-    }
-  if (!recurse) return true;
-  for (const QString& sub : folders) {
-    if (Stopped() || !ListPages(sub, recurse, pool, count)) return false;
+  const bool goOn = TTabrixProject::ListDirectory(folder, files, folders) && !Stopped();
+  if (goOn) {
+    for (const QString& file : files)
+      if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
+        pool.Add(Clean(file));
+        ++count;
+      }
+    if (recurse)
+      for (const QString& sub : folders)
+        if (Stopped() || !ListPages(sub, recurse, pool, count, walk)) break;
   }
-  return true;
+  walk.Leave();
+  return !stop_;
 }
 
 void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources) {
   const TLinkScanRules rules{base_, uploadTags_};
   TLinkPageScanPool pool(rules);
   qsizetype count = 0;
-  if (!ListPages(folder, recurse, pool, count)) return;
+  TSiteWalk walk;
+  if (!ListPages(folder, recurse, pool, count, walk)) return;
   anchors_->Files.reserve(anchors_->Files.size() + count);
   for (qsizetype i = 0; i < count; ++i) {
     if (Stopped()) return;

@@ -353,20 +353,30 @@ bool TWebSitePublisher::EnterServerDirectory(const QString& directory) {
 // Walks
 
 void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCopy) {
+  TSiteWalk walk;
+  UploadDirectoryTree(folder, localCopy, walk);
+}
+
+void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCopy, TSiteWalk& walk) {
   QStringList files, folders;
-  if (Stopped() || !TTabrixProject::ListDirectory(folder, files, folders)) return;
-  for (const QString& file : files) {
-    if (Stopped()) return;
-    if (IsHTML(file)) WithLinks(file, localCopy);
+  // A linked folder that leads back to one the walk is inside would publish
+  // the site into itself, one level deeper each time.
+  if (Stopped() || !walk.Enter(folder)) return;
+  if (TTabrixProject::ListDirectory(folder, files, folders)) {
+    const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
+    for (const QString& file : files) {
+      if (Stopped()) break;
+      if (IsHTML(file)) WithLinks(file, localCopy);
+    }
+    for (const QString& sub : folders) {
+      if (Stopped()) break;
+      // A local upload folder inside the site is not published into itself,
+      // whatever link or spelling names it.
+      if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
+      UploadDirectoryTree(sub, localCopy, walk);
+    }
   }
-  const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
-  for (const QString& sub : folders) {
-    if (Stopped()) return;
-    // A local upload folder inside the site is not published into itself,
-    // whatever link or spelling names it.
-    if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
-    UploadDirectoryTree(sub, localCopy);
-  }
+  walk.Leave();
 }
 
 void TWebSitePublisher::UploadDocumentWithLinks(const QString& file) {

@@ -207,6 +207,17 @@ TEST_F(LinkCheckTest, ManyPagesKeepTheWalkOrderWhateverTheirEncoding) {
   EXPECT_EQ(keys.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
+// A folder link leading back up the tree holds the pages checked already:
+// the check lists what it lists without the link, not each page again one
+// level deeper.
+TEST_F(LinkCheckTest, AFolderLinkLeadingBackUpIsNotCheckedAgain) {
+  const int problems = checker_->CheckFolder(base_, true);
+  const QStringList without = Dump();
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), base_ + QStringLiteral("/sub/up")));
+  EXPECT_EQ(checker_->CheckFolder(base_, true), problems);
+  EXPECT_EQ(Dump().join(u'\n').toStdString(), without.join(u'\n').toStdString());
+}
+
 TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {
   checker_->CheckFolder(base_ + QStringLiteral("/sub"), false);
   // The sub folder's own page has no anchor "part"; the site's has.

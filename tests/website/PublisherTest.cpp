@@ -285,6 +285,26 @@ TEST_F(PublisherTest, FtpPublishSendsEachLinkedFileOnceAndMasksThePassword) {
   EXPECT_LE(log.count(QStringLiteral("Out: LIST")), 4);
 }
 
+// A folder link leading back up the tree: the site goes to the server once,
+// not again inside itself one level deeper each time, to the local upload
+// folder likewise.
+TEST_F(PublisherTest, AFolderLinkLeadingBackUpPublishesTheSiteOnce) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), base_ + QStringLiteral("/a/up")));
+  UseServer(QStringLiteral("www"));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  QStringList sent = result.Sent;
+  sent.sort();
+  EXPECT_EQ(sent, kDelivered);
+  EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www")), kDelivered);
+
+  const QString upload = root_ + QStringLiteral("/upload");
+  file_->SetUploadDirectory(upload);
+  EXPECT_TRUE(Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); }).Failed.isEmpty());
+  EXPECT_EQ(FilesBelow(upload), kDelivered);
+}
+
 // An older site file keeps its password scrambled in itself. A publish the
 // server let in with it moves it to the keyring and out of the file; one the
 // server refused leaves both as they were.
