@@ -295,7 +295,8 @@ class TLinkPageReader {
 };
 
 QString TLinkPageReader::Target(const QString& file, const QString& link) {
-  if (file != last_.File || link != last_.Link) last_ = {file, link, Clean(ResolveLinkPath(file, link, rules_.Base))};
+  if (file != last_.File || link != last_.Link)
+    last_ = {file, link, ResolveLinkFile(file, link, rules_.Base, [this](const QString& path) { return Exists(path); })};
   return last_.Path;
 }
 
@@ -1081,7 +1082,7 @@ void TLinkChecker::VerifyNode(const QPersistentModelIndex& index) {
     if (IsFileUrl(link)) link = FileUrlToPath(link);
     const qsizetype hash = link.indexOf(u'#');
     if (hash >= 0) link.truncate(hash);
-    const bool exists = QFileInfo::exists(Clean(ResolveLinkPath(first.Document, WithoutQuery(link), base_)));
+    const bool exists = QFileInfo::exists(ResolveLinkFile(first.Document, WithoutQuery(link), base_));
     finish(exists ? lsOK : lsFailed,
            exists ? QStringLiteral("Local Link Verified OK.") : QStringLiteral("Cannot find Local Link."));
   }

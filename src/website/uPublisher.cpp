@@ -451,11 +451,15 @@ std::optional<QStringList> TWebSitePublisher::ReadLinkedFiles(const QString& fil
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
-      const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      // Only files inside the site are ever sent.
-      if (!linked.contains(local) && !IsOutsideWebSite(base_, local)) {
-        linked.insert(local);
-        links << local;
+      // Each name the link may stand for: the one that is a file when the
+      // page is sent goes, whatever was there when its links were read.
+      for (const QString& candidate : LinkFileCandidates(file, LinkFile(link), base_)) {
+        const QString local = CleanPath(candidate);
+        // Only files inside the site are ever sent.
+        if (!linked.contains(local) && !IsOutsideWebSite(base_, local)) {
+          linked.insert(local);
+          links << local;
+        }
       }
     }
   };

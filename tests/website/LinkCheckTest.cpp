@@ -218,6 +218,22 @@ TEST_F(LinkCheckTest, AFolderLinkLeadingBackUpIsNotCheckedAgain) {
   EXPECT_EQ(Dump().join(u'\n').toStdString(), without.join(u'\n').toStdString());
 }
 
+// A link is an address: "%20" in it is a blank of the file's name, as a
+// browser reads it. Such links to files that are there are fine, and a
+// name spelt so that is not there is still broken, under the name written.
+TEST_F(LinkCheckTest, PercentEscapesInALinkNameTheFileTheySpell) {
+  WriteFile(base_ + QStringLiteral("/enc/index.html"),
+            "<a href=\"My%20Page.html\">a</a> <a href=\"caf%C3%A9.html#part\">b</a>\n"
+            "<img src=\"img/Pic%201.png\"> <a href=\"My%20Page.html?x=%41\">c</a>\n"
+            "<a href=\"No%20Such.html\">d</a>\n");
+  WriteFile(base_ + QStringLiteral("/enc/My Page.html"), "<p>page</p>\n");
+  WriteFile(base_ + QString::fromUtf8("/enc/caf\u00e9.html"), "<a name=\"part\"></a>\n");
+  WriteFile(base_ + QStringLiteral("/enc/img/Pic 1.png"), "PNG");
+  checker_->CheckFolder(base_ + QStringLiteral("/enc"), false);
+  EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t4\t$BASE/enc/No%20Such.html\tCannot find Local file "
+                                               "\"No%20Such.html\"")});
+}
+
 TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {
   checker_->CheckFolder(base_ + QStringLiteral("/sub"), false);
   // The sub folder's own page has no anchor "part"; the site's has.

@@ -305,6 +305,22 @@ TEST_F(PublisherTest, AFolderLinkLeadingBackUpPublishesTheSiteOnce) {
   EXPECT_EQ(FilesBelow(upload), kDelivered);
 }
 
+// A page linking a picture by its address ("%20" for a blank): the file
+// that name spells goes with the page, under its own name.
+TEST_F(PublisherTest, AFileLinkedWithPercentEscapesIsSentUnderItsOwnName) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<img src=\"images/Pic%201.gif\"><img src=\"images/caf%C3%A9.gif\">\n");
+  WriteFile(base_ + QStringLiteral("/images/Pic 1.gif"), "GIF89a-blank");
+  WriteFile(base_ + QString::fromUtf8("/images/caf\u00e9.gif"), "GIF89a-accent");
+  UseServer(QStringLiteral("www"));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result =
+      Run([this](TWebSitePublisher& p) { return p.UploadSelectedDocuments(base_ + QStringLiteral("/index.html")); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(Read(Served() + QStringLiteral("/www/images/Pic 1.gif")), QByteArray("GIF89a-blank"));
+  EXPECT_EQ(Read(Served() + QString::fromUtf8("/www/images/caf\u00e9.gif")), QByteArray("GIF89a-accent"));
+  EXPECT_EQ(result.Sent.size(), 3);
+}
+
 // An older site file keeps its password scrambled in itself. A publish the
 // server let in with it moves it to the keyring and out of the file; one the
 // server refused leaves both as they were.
