@@ -1,6 +1,7 @@
 #include "website/uLinkCheck.h"
 
 #include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocumentServices.h"
@@ -78,6 +79,15 @@ QString WithoutQuery(const QString& link) {
 }
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
+
+// A link's value as the tag gives it. The plain reader knows only double
+// quotes: a value in single quotes ('#part', 'My Page.html') is read whole,
+// as publishing reads it, not as "'#part'" or "'My".
+QString LinkValue(QStringView tagText, const QString& attribute) {
+  const QStringView plain = TagAttributeView(tagText, attribute);
+  if (!plain.startsWith(u'\'')) return plain.toString();
+  return GetWholeTagAttribute(tagText.toString(), attribute);
+}
 
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -910,7 +920,7 @@ quint8 TLinkChecker::CollectDocumentLinks(QStringView tagText,
                        kBackground = QStringLiteral("background");
   auto read = [&](const QString& attr) {
     attribute = attr;
-    link = TagAttributeView(tagText, attr).toString();
+    link = LinkValue(tagText, attr);
     offset = link.isEmpty() ? -1 : int(tagText.indexOf(link));
   };
   quint8 kind = lkNotALink;
@@ -958,7 +968,7 @@ quint8 TLinkChecker::CollectDocumentLinks(QStringView tagText,
     for (const auto& [tag, attr] : uploadTags) {
       if (tag != name || attr.isEmpty()) continue;
       attribute = attr;
-      link = TagAttributeView(tagText, attr).toString();
+      link = LinkValue(tagText, attr);
       if (link.isEmpty()) continue;
       offset = int(tagText.indexOf(link));
       kind = IsLocal(link) ? lkLocalCustom : lkRemoteCustom;

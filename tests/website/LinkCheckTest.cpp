@@ -167,6 +167,10 @@ TEST_F(LinkCheckTest, ClassifiesTags) {
       {"<object data=\"movie.swf\">", lkLocalCustom, "movie.swf", "data"},
       {"<object data=\"http://h/m.swf\">", lkRemoteCustom, "http://h/m.swf", "data"},
       {"<p class=\"x\">", lkNotALink, "", ""},
+      // Single quotes, as generated manuals write them: the value whole.
+      {"<a href='#index-x' class='copiable-anchor'>", lkAnchor, "#index-x", "href"},
+      {"<img alt='' src='My Pic.gif'>", lkLocalImage, "My Pic.gif", "src"},
+      {"<object data='m.swf'>", lkLocalCustom, "m.swf", "data"},
   };
   for (const Case& c : cases) {
     QString link, attribute;
@@ -232,6 +236,19 @@ TEST_F(LinkCheckTest, PercentEscapesInALinkNameTheFileTheySpell) {
   checker_->CheckFolder(base_ + QStringLiteral("/enc"), false);
   EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t4\t$BASE/enc/No%20Such.html\tCannot find Local file "
                                                "\"No%20Such.html\"")});
+}
+
+// Links in single quotes, as a generated manual writes them: an anchor of
+// the page, another page with a blank in its name, a picture, all there;
+// only the page that is not there is listed, under its own name.
+TEST_F(LinkCheckTest, LinksInSingleQuotesAreTestedByTheirValue) {
+  WriteFile(base_ + QStringLiteral("/quoted/index.html"),
+            "<dt id=\"index-ffi_type\"><a href='#index-ffi_type' class='copiable-anchor'></a></dt>\n"
+            "<a href='My Page.html#part'>a</a> <img src='pic.gif'> <a href='gone.html'>b</a>\n");
+  WriteFile(base_ + QStringLiteral("/quoted/My Page.html"), "<a name='part'></a>\n");
+  WriteFile(base_ + QStringLiteral("/quoted/pic.gif"), "GIF89a");
+  checker_->CheckFolder(base_ + QStringLiteral("/quoted"), false);
+  EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t4\t$BASE/quoted/gone.html\tCannot find Local file \"gone.html\"")});
 }
 
 TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {
