@@ -1160,7 +1160,12 @@ bool ShowFtpErrorBox(TBrindleFTP& ftp) {
 
 void TWebSitePublisher::ReportFtpError() {
   if (!ftp_) return;
-  if (ShowFtpErrorBox(*ftp_)) stop_ = true;
+  // A name that cannot be sent to a server (it holds a line break) or a
+  // local file that cannot be read fails that file alone: the connection is
+  // as good as before, and the rest of the run goes on and is named.
+  const tFtpError error = ftp_->LastError();
+  const bool oneFile = error == errBadURL || error == errFileOpen || error == errFileRead;
+  if (ShowFtpErrorBox(*ftp_) && !oneFile) stop_ = true;
   AddLogLine(QStringLiteral("Error: ") + ftp_->GetLastErrorString());
 }
 

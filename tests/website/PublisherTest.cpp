@@ -321,6 +321,21 @@ TEST_F(PublisherTest, AFileLinkedWithPercentEscapesIsSentUnderItsOwnName) {
   EXPECT_EQ(result.Sent.size(), 3);
 }
 
+// A page whose name holds a line break cannot be named to a server: it
+// fails alone, and every other file of the site still goes up.
+TEST_F(PublisherTest, AFileWhoseNameCannotBeSentFailsAloneAndTheRestGoesUp) {
+  WriteFile(base_ + QStringLiteral("/a/evil\r\nDELE index.html\r\n.html"), "<p>x</p>");
+  UseServer(QStringLiteral("www"));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  QStringList sent = result.Sent;
+  sent.sort();
+  EXPECT_EQ(sent, kDelivered);
+  EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www")), kDelivered);
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed.front().startsWith(QStringLiteral("a/evil"))) << result.Failed.front().toStdString();
+}
+
 // An older site file keeps its password scrambled in itself. A publish the
 // server let in with it moves it to the keyring and out of the file; one the
 // server refused leaves both as they were.
