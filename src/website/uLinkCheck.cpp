@@ -80,6 +80,12 @@ QString WithoutQuery(const QString& link) {
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 
+// A fragment every page has: "#" alone, and "#top" where no anchor has
+// that name, lead a browser to the top of the page.
+bool IsDocumentTop(const QString& name) {
+  return name.isEmpty() || name.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+}
+
 // A link's value as the tag gives it. The plain reader knows only double
 // quotes: a value in single quotes ('#part', 'My Page.html') is read whole,
 // as publishing reads it, not as "'#part'" or "'My".
@@ -376,7 +382,7 @@ void TLinkPageReader::TestLink(TFoundLink& found, const QString& file, const QSt
   QString key;
 
   auto ownAnchor = [&](const QString& name, const QString& shown) {
-    const bool present = anchors.contains(name);
+    const bool present = anchors.contains(name) || IsDocumentTop(name);
     state = present ? lsOK : lsFailed;
     message = present ? QStringLiteral("Internal Document Link OK")
                       : QStringLiteral("Cannot find Internal Document Link ") + Quoted(shown);
@@ -461,7 +467,7 @@ void TLinkPageReader::TestLink(TFoundLink& found, const QString& file, const QSt
       } else if (anchor.isEmpty()) {
         state = lsOK;
         message = QStringLiteral("Local Link OK");
-      } else if (target == file) {
+      } else if (target == file || IsDocumentTop(anchor)) {
         ownAnchor(anchor, link);
       } else {
         found.AnchorTest = TFoundLink::atOtherPage;

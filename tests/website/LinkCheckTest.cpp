@@ -251,6 +251,17 @@ TEST_F(LinkCheckTest, LinksInSingleQuotesAreTestedByTheirValue) {
   EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t4\t$BASE/quoted/gone.html\tCannot find Local file \"gone.html\"")});
 }
 
+// "#" alone and "#top" lead a browser to the top of any page, anchor or
+// not; any other missing anchor is still listed.
+TEST_F(LinkCheckTest, TheTopOfAPageNeedsNoAnchor) {
+  WriteFile(base_ + QStringLiteral("/top/index.html"),
+            "<a href=\"#\">a</a> <a href=\"#top\">b</a> <a href=\"other.html#TOP\">c</a> <a href=\"#nowhere\">d</a>\n");
+  WriteFile(base_ + QStringLiteral("/top/other.html"), "<p>no anchors</p>\n");
+  checker_->CheckFolder(base_ + QStringLiteral("/top"), false);
+  EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t8\t$BASE/top/index.html#nowhere\tCannot find Internal "
+                                               "Document Link \"nowhere\"")});
+}
+
 TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {
   checker_->CheckFolder(base_ + QStringLiteral("/sub"), false);
   // The sub folder's own page has no anchor "part"; the site's has.
