@@ -200,6 +200,25 @@ QString ResolveLinkPath(const QString& documentPath, const QString& link, const 
   return ApplyLinkParts(QStringView(documentPath).left(documentPath.lastIndexOf(kSlash) + 1), l, 0);
 }
 
+QStringList LinkFileCandidates(const QString& documentPath, const QString& link, const QString& siteFolder) {
+  QStringList candidates{QDir::cleanPath(ResolveLinkPath(documentPath, link, siteFolder))};
+  // A file URL's escapes are decoded with it.
+  if (!link.contains(u'%') || StripQuotes(link).startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+    return candidates;
+  const QString spelt = QUrl::fromPercentEncoding(link.toUtf8());
+  const QString decoded = QDir::cleanPath(ResolveLinkPath(documentPath, spelt, siteFolder));
+  if (decoded != candidates.front()) candidates << decoded;
+  return candidates;
+}
+
+QString ResolveLinkFile(const QString& documentPath, const QString& link, const QString& siteFolder,
+                        const std::function<bool(const QString&)>& exists) {
+  const QStringList candidates = LinkFileCandidates(documentPath, link, siteFolder);
+  for (const QString& path : candidates)
+    if (exists ? exists(path) : QFileInfo::exists(path)) return path;
+  return candidates.front();
+}
+
 QString FileUrlToPath(const QString& url) {
   const QString t = StripQuotes(url);
   const qsizetype at = t.indexOf(QStringLiteral("///"));

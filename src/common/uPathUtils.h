@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -75,6 +76,15 @@ QString MakeRelativePath(const QString& base, const QString& target);
 /// a "/" link, else "/"). A link in surrounding double quotes is unquoted; a
 /// "file:///" URL gives its path.
 QString ResolveLinkPath(const QString& documentPath, const QString& link, const QString& siteFolder);
+/// The files a local link (without its "#" and "?" parts) may name,
+/// cleaned: the name as written, then, where its percent escapes spell
+/// another, that one. A link is an address: a browser asks for
+/// "My%20Page.html" as the file "My Page.html".
+QStringList LinkFileCandidates(const QString& documentPath, const QString& link, const QString& siteFolder);
+/// The first of LinkFileCandidates that exists (exists answers for a cleaned
+/// path; by default the file system itself), else the name as written.
+QString ResolveLinkFile(const QString& documentPath, const QString& link, const QString& siteFolder,
+                        const std::function<bool(const QString&)>& exists = {});
 /// StripQuotes, then the path part of a "file:///" URL (from the third "/"
 /// on), its percent escapes decoded; a text that is no such URL comes back as
 /// it is.

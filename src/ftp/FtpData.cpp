@@ -73,7 +73,9 @@ bool TStarFtp::Put() {
 bool TStarFtp::OpenRetrieveFile() {
   retrieveTarget_ = ResolveSaveTarget(QFileInfo(LocalFile).absoluteFilePath());
   const QFileInfo target(retrieveTarget_);
-  if (target.isDir()) return false;
+  // The rename needs only the folder's permission: a file this user may not
+  // write would lose its protection and its text.
+  if (target.isDir() || IsReadOnlyFile(retrieveTarget_)) return false;
   retrieveFile_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.~") + target.fileName() +
                                                    QStringLiteral(".XXXXXX"));
   if (retrieveFile_->open()) return true;

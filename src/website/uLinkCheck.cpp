@@ -1,6 +1,7 @@
 #include "website/uLinkCheck.h"
 
 #include "common/uPathUtils.h"
+#include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocumentServices.h"
@@ -78,6 +79,21 @@ QString WithoutQuery(const QString& link) {
 }
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
+
+// A fragment every page has: "#" alone, and "#top" where no anchor has
+// that name, lead a browser to the top of the page.
+bool IsDocumentTop(const QString& name) {
+  return name.isEmpty() || name.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+}
+
+// A link's value as the tag gives it. The plain reader knows only double
+// quotes: a value in single quotes ('#part', 'My Page.html') is read whole,
+// as publishing reads it, not as "'#part'" or "'My".
+QString LinkValue(QStringView tagText, const QString& attribute) {
+  const QStringView plain = TagAttributeView(tagText, attribute);
+  if (!plain.startsWith(u'\'')) return plain.toString();
+  return GetWholeTagAttribute(tagText.toString(), attribute);
+}
 
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -295,7 +311,8 @@ class TLinkPageReader {
 };
 
 QString TLinkPageReader::Target(const QString& file, const QString& link) {
-  if (file != last_.File || link != last_.Link) last_ = {file, link, Clean(ResolveLinkPath(file, link, rules_.Base))};
+  if (file != last_.File || link != last_.Link)
+    last_ = {file, link, ResolveLinkFile(file, link, rules_.Base, [this](const QString& path) { return Exists(path); })};
   return last_.Path;
 }
 
@@ -365,7 +382,7 @@ void TLinkPageReader::TestLink(TFoundLink& found, const QString& file, const QSt
   QString key;
 
   auto ownAnchor = [&](const QString& name, const QString& shown) {
-    const bool present = anchors.contains(name);
+    const bool present = anchors.contains(name) || IsDocumentTop(name);
     state = present ? lsOK : lsFailed;
     message = present ? QStringLiteral("Internal Document Link OK")
                       : QStringLiteral("Cannot find Internal Document Link ") + Quoted(shown);
@@ -450,7 +467,7 @@ void TLinkPageReader::TestLink(TFoundLink& found, const QString& file, const QSt
       } else if (anchor.isEmpty()) {
         state = lsOK;
         message = QStringLiteral("Local Link OK");
-      } else if (target == file) {
+      } else if (target == file || IsDocumentTop(anchor)) {
         ownAnchor(anchor, link);
       } else {
         found.AnchorTest = TFoundLink::atOtherPage;
@@ -818,26 +835,33 @@ int TLinkChecker::Collate(TLinkMap& links, TResourceMap& resources, bool singleF
 // The pages of a folder (and its folders when recurse) in the order of the
 // walk: a folder's own pages first, then each folder below it in turn. Each
 // goes to the readers at once.
-bool TLinkChecker::ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count) {
+bool TLinkChecker::ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count,
+                             TSiteWalk& walk) {
+  // A linked folder that leads back to one the walk is inside holds pages
+  // listed already.
+  if (!walk.Enter(folder)) return !Stopped();
   QStringList files, folders;
-  if (!TTabrixProject::ListDirectory(folder, files, folders) || Stopped()) return !stop_;
-  for (const QString& file : files)
-    if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
-      pool.Add(Clean(file));
-      ++count;
-    }
-  if (!recurse) return true;
-  for (const QString& sub : folders) {
-    if (Stopped() || !ListPages(sub, recurse, pool, count)) return false;
+  const bool goOn = TTabrixProject::ListDirectory(folder, files, folders) && !Stopped();
+  if (goOn) {
+    for (const QString& file : files)
+      if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
+        pool.Add(Clean(file));
+        ++count;
+      }
+    if (recurse)
+      for (const QString& sub : folders)
+        if (Stopped() || !ListPages(sub, recurse, pool, count, walk)) break;
   }
-  return true;
+  walk.Leave();
+  return !stop_;
 }
 
 void TLinkChecker::CheckDirectoryTree(const QString& folder, TLinkMap& links, bool recurse, TResourceMap& resources) {
   const TLinkScanRules rules{base_, uploadTags_};
   TLinkPageScanPool pool(rules);
   qsizetype count = 0;
-  if (!ListPages(folder, recurse, pool, count)) return;
+  TSiteWalk walk;
+  if (!ListPages(folder, recurse, pool, count, walk)) return;
   anchors_->Files.reserve(anchors_->Files.size() + count);
   for (qsizetype i = 0; i < count; ++i) {
     if (Stopped()) return;
@@ -902,7 +926,7 @@ quint8 TLinkChecker::CollectDocumentLinks(QStringView tagText,
                        kBackground = QStringLiteral("background");
   auto read = [&](const QString& attr) {
     attribute = attr;
-    link = TagAttributeView(tagText, attr).toString();
+    link = LinkValue(tagText, attr);
     offset = link.isEmpty() ? -1 : int(tagText.indexOf(link));
   };
   quint8 kind = lkNotALink;
@@ -950,7 +974,7 @@ quint8 TLinkChecker::CollectDocumentLinks(QStringView tagText,
     for (const auto& [tag, attr] : uploadTags) {
       if (tag != name || attr.isEmpty()) continue;
       attribute = attr;
-      link = TagAttributeView(tagText, attr).toString();
+      link = LinkValue(tagText, attr);
       if (link.isEmpty()) continue;
       offset = int(tagText.indexOf(link));
       kind = IsLocal(link) ? lkLocalCustom : lkRemoteCustom;
@@ -1074,7 +1098,7 @@ void TLinkChecker::VerifyNode(const QPersistentModelIndex& index) {
     if (IsFileUrl(link)) link = FileUrlToPath(link);
     const qsizetype hash = link.indexOf(u'#');
     if (hash >= 0) link.truncate(hash);
-    const bool exists = QFileInfo::exists(Clean(ResolveLinkPath(first.Document, WithoutQuery(link), base_)));
+    const bool exists = QFileInfo::exists(ResolveLinkFile(first.Document, WithoutQuery(link), base_));
     finish(exists ? lsOK : lsFailed,
            exists ? QStringLiteral("Local Link Verified OK.") : QStringLiteral("Cannot find Local Link."));
   }

@@ -36,6 +36,7 @@ class TLinkPageReader;
 class TLinkPageScanPool;
 struct TLinkPageScan;
 struct TLinkScanRules;
+class TSiteWalk;
 class TWebSiteFile;
 class TWebSiteLocks;
 
@@ -244,7 +245,7 @@ class TLinkChecker : public QObject {
   class TWorkMarks;
   void Begin();
   int Collate(TLinkMap& links, TResourceMap& resources, bool singleFile);
-  bool ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count);
+  bool ListPages(const QString& folder, bool recurse, TLinkPageScanPool& pool, qsizetype& count, TSiteWalk& walk);
   void ScanOnMainThread(TLinkPageScan& scan);
   /// Adds what was read of a page to the lists.
   void MergePage(TLinkPageScan& scan, TLinkMap& links, TResourceMap& resources);

@@ -22,7 +22,7 @@ namespace {
 
 // "TabrixPageLinks" and a version; a file of another version is rebuilt.
 constexpr char kMagic[16] = {'T', 'a', 'b', 'r', 'i', 'x', 'P', 'a', 'g', 'e', 'L', 'i', 'n', 'k', 's', '\n'};
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 constexpr int kDigestBytes = 20;  // SHA-1 of all that comes before it
 // A page written this recently may change again within the same tick of the
 // file system's clock without its time showing it: its links are not kept.

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace tabrix {
 
@@ -296,6 +297,39 @@ QString TTabrixProject::GetFolderPath(const QStandardItem* node) const {
   path.prepend(WithSlash(node->data(prFolder).toString()));
   static const QRegularExpression doubled(QStringLiteral("/{2,}"));
   return path.replace(doubled, QStringLiteral("/"));
+}
+
+namespace {
+
+// The device and inode a path leads to; nothing when it cannot be told.
+std::optional<QPair<quint64, quint64>> DiskIdentity(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return qMakePair(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+}  // namespace
+
+bool TSiteWalk::Enter(const QString& folder) {
+  const std::optional<QPair<quint64, quint64>> id = DiskIdentity(folder);
+  // A folder that cannot be told apart is one the walk cannot list either.
+  if (!id || inside_.contains(*id)) return false;
+  inside_.append(*id);
+  return true;
+}
+
+void TSiteWalk::Leave() {
+  if (!inside_.isEmpty()) inside_.removeLast();
+}
+
+bool TSiteWalk::FirstTime(const QString& file) {
+  // By the path links lead to: a save puts a new file in the old one's
+  // place, so what the disk calls it changes with the first change made.
+  const QString real = QFileInfo(file).canonicalFilePath();
+  if (real.isEmpty()) return true;
+  if (files_.contains(real)) return false;
+  files_.insert(real);
+  return true;
 }
 
 bool TTabrixProject::ListDirectory(const QString& folder, QStringList& files, QStringList& folders) {
@@ -653,12 +687,16 @@ void TTabrixProject::DeleteFolder(QStandardItem* node) {
 }
 
 void TTabrixProject::OpenFolderDocuments(QStandardItem* node) {
+  TSiteWalk walk;
   std::function<void(const QString&)> open = [&](const QString& folder) {
     QStringList files, folders;
-    if (!ListDirectory(folder, files, folders)) return;
-    for (const QString& file : files)
-      if (IsHTMLFile(QFileInfo(file).fileName())) host_->FindOrOpenDocument(file);
-    for (const QString& sub : folders) open(sub);
+    if (!walk.Enter(folder)) return;
+    if (ListDirectory(folder, files, folders)) {
+      for (const QString& file : files)
+        if (IsHTMLFile(QFileInfo(file).fileName())) host_->FindOrOpenDocument(file);
+      for (const QString& sub : folders) open(sub);
+    }
+    walk.Leave();
   };
   const QString folder = GetFolderPath(node);
   if (!folder.isEmpty()) open(folder);

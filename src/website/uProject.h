@@ -35,6 +35,26 @@ class TWSReplaceModel;
 struct TSiteInfo;
 struct TWebSiteWizardResult;
 
+/// What one walk of a site's folders has met, each file and folder known
+/// by what it is on disk (links followed), not by the path that led there:
+/// a linked folder that leads back to a folder the walk is inside is not
+/// entered again (it would walk the same pages again and again, each time
+/// one level deeper), and work that changes a page does it once however
+/// many names lead to that page.
+class TSiteWalk {
+ public:
+  /// Enters folder, or false when it is one the walk is already inside;
+  /// every true is ended by Leave once the folder is done.
+  bool Enter(const QString& folder);
+  void Leave();
+  /// Whether the walk meets this file for the first time.
+  bool FirstTime(const QString& file);
+
+ private:
+  QList<QPair<quint64, quint64>> inside_;
+  QSet<QString> files_;
+};
+
 /// What the model asks of the document windows, the dialogs and the main
 /// window. The default answers with the program's own; tests derive.
 class TProjectHost {

@@ -353,20 +353,30 @@ bool TWebSitePublisher::EnterServerDirectory(const QString& directory) {
 // Walks
 
 void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCopy) {
+  TSiteWalk walk;
+  UploadDirectoryTree(folder, localCopy, walk);
+}
+
+void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCopy, TSiteWalk& walk) {
   QStringList files, folders;
-  if (Stopped() || !TTabrixProject::ListDirectory(folder, files, folders)) return;
-  for (const QString& file : files) {
-    if (Stopped()) return;
-    if (IsHTML(file)) WithLinks(file, localCopy);
+  // A linked folder that leads back to one the walk is inside would publish
+  // the site into itself, one level deeper each time.
+  if (Stopped() || !walk.Enter(folder)) return;
+  if (TTabrixProject::ListDirectory(folder, files, folders)) {
+    const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
+    for (const QString& file : files) {
+      if (Stopped()) break;
+      if (IsHTML(file)) WithLinks(file, localCopy);
+    }
+    for (const QString& sub : folders) {
+      if (Stopped()) break;
+      // A local upload folder inside the site is not published into itself,
+      // whatever link or spelling names it.
+      if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
+      UploadDirectoryTree(sub, localCopy, walk);
+    }
   }
-  const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
-  for (const QString& sub : folders) {
-    if (Stopped()) return;
-    // A local upload folder inside the site is not published into itself,
-    // whatever link or spelling names it.
-    if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
-    UploadDirectoryTree(sub, localCopy);
-  }
+  walk.Leave();
 }
 
 void TWebSitePublisher::UploadDocumentWithLinks(const QString& file) {
@@ -441,11 +451,15 @@ std::optional<QStringList> TWebSitePublisher::ReadLinkedFiles(const QString& fil
     QString link;
     int offset = 0;
     if (GetUploadTagLink(tagText, link, offset) && IsUploadTagChecked(tagText)) {
-      const QString local = CleanPath(ResolveLinkPath(file, LinkFile(link), base_));
-      // Only files inside the site are ever sent.
-      if (!linked.contains(local) && !IsOutsideWebSite(base_, local)) {
-        linked.insert(local);
-        links << local;
+      // Each name the link may stand for: the one that is a file when the
+      // page is sent goes, whatever was there when its links were read.
+      for (const QString& candidate : LinkFileCandidates(file, LinkFile(link), base_)) {
+        const QString local = CleanPath(candidate);
+        // Only files inside the site are ever sent.
+        if (!linked.contains(local) && !IsOutsideWebSite(base_, local)) {
+          linked.insert(local);
+          links << local;
+        }
       }
     }
   };
@@ -1146,7 +1160,12 @@ bool ShowFtpErrorBox(TBrindleFTP& ftp) {
 
 void TWebSitePublisher::ReportFtpError() {
   if (!ftp_) return;
-  if (ShowFtpErrorBox(*ftp_)) stop_ = true;
+  // A name that cannot be sent to a server (it holds a line break) or a
+  // local file that cannot be read fails that file alone: the connection is
+  // as good as before, and the rest of the run goes on and is named.
+  const tFtpError error = ftp_->LastError();
+  const bool oneFile = error == errBadURL || error == errFileOpen || error == errFileRead;
+  if (ShowFtpErrorBox(*ftp_) && !oneFile) stop_ = true;
   AddLogLine(QStringLiteral("Error: ") + ftp_->GetLastErrorString());
 }
 

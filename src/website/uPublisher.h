@@ -30,6 +30,7 @@ class TBrindleFTP;
 class TLongOperation;
 class TPageLinkCache;
 class TPageTags;
+class TSiteWalk;
 class TWebSiteFile;
 class TWebSiteLocks;
 struct tWWWServerType;
@@ -128,6 +129,7 @@ class TWebSitePublisher {
   static bool IsSendable(const QString& path);
 
  private:
+  void UploadDirectoryTree(const QString& folder, bool localCopy, TSiteWalk& walk);
   enum class TEntry { Site, Folder, Document };
   struct TRemoteFolder;
   TPublishResult Start(TEntry entry, const QString& path, bool local);

@@ -85,27 +85,32 @@ bool TSiteReplacer::MayChange(const QString& file) {
   return false;
 }
 
-void TSiteReplacer::WalkTree(const QString& folder, const std::function<void(const QString&)>& each) {
+void TSiteReplacer::WalkTree(const QString& folder, TSiteWalk& walk, const std::function<void(const QString&)>& each) {
   QStringList files, folders;
-  if (!TTabrixProject::ListDirectory(folder, files, folders)) return;
-  for (const QString& file : files) {
-    if (Stopped()) return;
-    if (IsHTML(file) && MayChange(file)) each(file);
+  if (!walk.Enter(folder)) return;
+  if (TTabrixProject::ListDirectory(folder, files, folders)) {
+    for (const QString& file : files) {
+      if (Stopped()) break;
+      if (IsHTML(file) && walk.FirstTime(file) && MayChange(file)) each(file);
+    }
+    for (const QString& sub : folders) {
+      if (Stopped()) break;
+      WalkTree(sub, walk, each);
+    }
   }
-  for (const QString& sub : folders) {
-    if (Stopped()) return;
-    WalkTree(sub, each);
-  }
+  walk.Leave();
 }
 
 void TSiteReplacer::Walk(const QString& folder, const QStringList& files, const std::function<void(const QString&)>& each) {
+  // Each page is changed once, whichever links lead to it.
+  TSiteWalk walk;
   if (!folder.isEmpty()) {
-    if (QFileInfo(folder).isDir()) WalkTree(QDir::cleanPath(folder), each);
+    if (QFileInfo(folder).isDir()) WalkTree(QDir::cleanPath(folder), walk, each);
     return;
   }
   for (const QString& file : files) {
     if (Stopped()) return;
-    if (QFileInfo(file).isFile() && IsHTML(file) && MayChange(file)) each(file);
+    if (QFileInfo(file).isFile() && IsHTML(file) && walk.FirstTime(file) && MayChange(file)) each(file);
   }
 }
 

@@ -16,6 +16,7 @@ class ISiteWindows;
 class TDocPropertiesModel;
 class TLongOperation;
 class TMetaModel;
+class TSiteWalk;
 class TWebSiteLocks;
 
 /// What the WebSite-Wide Replace dialog keeps.
@@ -86,7 +87,7 @@ class TSiteReplacer {
   bool IsHTML(const QString& file) const;
   bool MayChange(const QString& file);
   void Walk(const QString& folder, const QStringList& files, const std::function<void(const QString&)>& each);
-  void WalkTree(const QString& folder, const std::function<void(const QString&)>& each);
+  void WalkTree(const QString& folder, TSiteWalk& walk, const std::function<void(const QString&)>& each);
   bool Stopped();
 
   QString base_;

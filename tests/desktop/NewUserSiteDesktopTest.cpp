@@ -356,4 +356,53 @@ TEST_F(NewUserSiteDesktopTest, TheSiteWizardsPagesTakeWhatIsTypedAtOnce) {
       << shown.Out.toStdString() << shown.Err.toStdString();
 }
 
+// The WebSites panel's Find and Replace, by the user's keys, over a site
+// whose folder holds a link back up the tree: each page is changed once.
+TEST_F(NewUserSiteDesktopTest, SiteWideReplaceChangesEachPageOnceThoughAFolderLinkLeadsBackUp) {
+  TSandbox box;
+  box.AddSettings(QStringLiteral("[Options\\Save]\n\"AllowMultiTrix\"=dword:00000001\n"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  // The site is the folder of the page: the page, an index, and a folder
+  // with a page and a link to the folder above.
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("a"))));
+  box.Write(QStringLiteral("index.html"), "<p>cat</p>\n");
+  box.Write(QStringLiteral("a/page.html"), "<p>a cat</p>\n");
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), box.File(QStringLiteral("a/up"))));
+  // Made as the WebSite Wizard makes it, in the site's folder.
+  QProcessEnvironment env = box.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  ASSERT_TRUE(RunTool(QStringLiteral(TABRIX_WSITE),
+                      {QStringLiteral("new"), QStringLiteral("site"),
+                       QFileInfo(box.File(QStringLiteral("index.html"))).absolutePath(), QStringLiteral("--homepage"),
+                       QStringLiteral("no")},
+                      20000, &env)
+                  .Ok);
+  const QString site = box.File(QStringLiteral("site.tws"));
+  const QProcessEnvironment programEnv = box.Environment();
+  EXPECT_EQ(RunTool(TProgram::Path(), {site}, 20000, &programEnv).Code, 0);
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("site.chk"))); }, 10000));
+  ActivateWindow(program->MainWindow());
+  QThread::msleep(1000);
+  // The panel, shown afresh with the site in it.
+  ShowWebSitesPanel(*program);
+  ShowWebSitesPanel(*program);
+  WebSitesButton(*program, 7);
+  ASSERT_TRUE(WaitActive(QStringLiteral("WebSite-Wide Replace"))) << WindowName(ActiveWindow()).toStdString();
+  Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")});  // Text
+  QThread::msleep(500);
+  Type(QStringLiteral("cat"));
+  Key(QStringLiteral("Tab"));
+  Type(QStringLiteral("cats"));
+  Key(QStringLiteral("alt+o"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Confirm"))) << WindowName(ActiveWindow()).toStdString();
+  Key(QStringLiteral("y"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Information"))) << WindowName(ActiveWindow()).toStdString();
+  Screen(QStringLiteral("site-replace-done"));
+  Key(QStringLiteral("Return"));
+  EXPECT_EQ(box.Read(QStringLiteral("index.html")), "<p>cats</p>\n");
+  EXPECT_EQ(box.Read(QStringLiteral("a/page.html")), "<p>a cats</p>\n");
+  EXPECT_TRUE(QFileInfo(box.File(QStringLiteral("a/up"))).isSymLink());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ftp/uBrinFTP.h"
 #include "platform/Keyring.h"
 #include "platform/RegStore.h"
+#include "support/ChildRun.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 #include "website/uDownloader.h"
@@ -133,6 +134,23 @@ TEST_F(DownloaderTest, AnswersToExistingSubfolders) {
     EXPECT_EQ(Read(local_ + QStringLiteral("/b/y.txt")), c.y) << c.answer;
     EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), c.index) << c.answer;
   }
+}
+
+// A local file this user may not write keeps its text and its protection
+// (the rename that puts a download in place would ignore both) and is named
+// as failed; the rest arrives.
+TEST_F(DownloaderTest, ALocalFileThisUserMayNotWriteIsNotReplaced) {
+  if (RerunWithoutPermissionOverride()) return;
+  WriteFile(local_ + QStringLiteral("/index.html"), "mine");
+  ASSERT_TRUE(QFile::setPermissions(local_ + QStringLiteral("/index.html"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  ScopedMessageAnswer answer(mrAll);
+  const TDownloadResult result = Run();
+  EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), "mine");
+  EXPECT_EQ(QFileInfo(local_ + QStringLiteral("/index.html")).permissions() & QFileDevice::WriteOwner, 0);
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed.front().startsWith(QStringLiteral("index.html"))) << result.Failed.front().toStdString();
+  EXPECT_EQ(result.Fetched.size(), 3);
+  EXPECT_EQ(Read(local_ + QStringLiteral("/a/page.html")), "new page");
 }
 
 TEST_F(DownloaderTest, AMissingStartFolderIsReported) {

@@ -167,6 +167,10 @@ TEST_F(LinkCheckTest, ClassifiesTags) {
       {"<object data=\"movie.swf\">", lkLocalCustom, "movie.swf", "data"},
       {"<object data=\"http://h/m.swf\">", lkRemoteCustom, "http://h/m.swf", "data"},
       {"<p class=\"x\">", lkNotALink, "", ""},
+      // Single quotes, as generated manuals write them: the value whole.
+      {"<a href='#index-x' class='copiable-anchor'>", lkAnchor, "#index-x", "href"},
+      {"<img alt='' src='My Pic.gif'>", lkLocalImage, "My Pic.gif", "src"},
+      {"<object data='m.swf'>", lkLocalCustom, "m.swf", "data"},
   };
   for (const Case& c : cases) {
     QString link, attribute;
@@ -205,6 +209,57 @@ TEST_F(LinkCheckTest, ManyPagesKeepTheWalkOrderWhateverTheirEncoding) {
   for (const QString& line : Dump())
     if (line.startsWith(QLatin1String("Errors"))) keys << line.section(u'\t', 3, 3);
   EXPECT_EQ(keys.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// A folder link leading back up the tree holds the pages checked already:
+// the check lists what it lists without the link, not each page again one
+// level deeper.
+TEST_F(LinkCheckTest, AFolderLinkLeadingBackUpIsNotCheckedAgain) {
+  const int problems = checker_->CheckFolder(base_, true);
+  const QStringList without = Dump();
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), base_ + QStringLiteral("/sub/up")));
+  EXPECT_EQ(checker_->CheckFolder(base_, true), problems);
+  EXPECT_EQ(Dump().join(u'\n').toStdString(), without.join(u'\n').toStdString());
+}
+
+// A link is an address: "%20" in it is a blank of the file's name, as a
+// browser reads it. Such links to files that are there are fine, and a
+// name spelt so that is not there is still broken, under the name written.
+TEST_F(LinkCheckTest, PercentEscapesInALinkNameTheFileTheySpell) {
+  WriteFile(base_ + QStringLiteral("/enc/index.html"),
+            "<a href=\"My%20Page.html\">a</a> <a href=\"caf%C3%A9.html#part\">b</a>\n"
+            "<img src=\"img/Pic%201.png\"> <a href=\"My%20Page.html?x=%41\">c</a>\n"
+            "<a href=\"No%20Such.html\">d</a>\n");
+  WriteFile(base_ + QStringLiteral("/enc/My Page.html"), "<p>page</p>\n");
+  WriteFile(base_ + QString::fromUtf8("/enc/caf\u00e9.html"), "<a name=\"part\"></a>\n");
+  WriteFile(base_ + QStringLiteral("/enc/img/Pic 1.png"), "PNG");
+  checker_->CheckFolder(base_ + QStringLiteral("/enc"), false);
+  EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t4\t$BASE/enc/No%20Such.html\tCannot find Local file "
+                                               "\"No%20Such.html\"")});
+}
+
+// Links in single quotes, as a generated manual writes them: an anchor of
+// the page, another page with a blank in its name, a picture, all there;
+// only the page that is not there is listed, under its own name.
+TEST_F(LinkCheckTest, LinksInSingleQuotesAreTestedByTheirValue) {
+  WriteFile(base_ + QStringLiteral("/quoted/index.html"),
+            "<dt id=\"index-ffi_type\"><a href='#index-ffi_type' class='copiable-anchor'></a></dt>\n"
+            "<a href='My Page.html#part'>a</a> <img src='pic.gif'> <a href='gone.html'>b</a>\n");
+  WriteFile(base_ + QStringLiteral("/quoted/My Page.html"), "<a name='part'></a>\n");
+  WriteFile(base_ + QStringLiteral("/quoted/pic.gif"), "GIF89a");
+  checker_->CheckFolder(base_ + QStringLiteral("/quoted"), false);
+  EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t4\t$BASE/quoted/gone.html\tCannot find Local file \"gone.html\"")});
+}
+
+// "#" alone and "#top" lead a browser to the top of any page, anchor or
+// not; any other missing anchor is still listed.
+TEST_F(LinkCheckTest, TheTopOfAPageNeedsNoAnchor) {
+  WriteFile(base_ + QStringLiteral("/top/index.html"),
+            "<a href=\"#\">a</a> <a href=\"#top\">b</a> <a href=\"other.html#TOP\">c</a> <a href=\"#nowhere\">d</a>\n");
+  WriteFile(base_ + QStringLiteral("/top/other.html"), "<p>no anchors</p>\n");
+  checker_->CheckFolder(base_ + QStringLiteral("/top"), false);
+  EXPECT_EQ(Dump(), QStringList{QStringLiteral("Errors\t3\t8\t$BASE/top/index.html#nowhere\tCannot find Internal "
+                                               "Document Link \"nowhere\"")});
 }
 
 TEST_F(LinkCheckTest, FolderCheckStaysInItsFolderAndOneDocumentListsOnlyProblems) {

@@ -285,6 +285,57 @@ TEST_F(PublisherTest, FtpPublishSendsEachLinkedFileOnceAndMasksThePassword) {
   EXPECT_LE(log.count(QStringLiteral("Out: LIST")), 4);
 }
 
+// A folder link leading back up the tree: the site goes to the server once,
+// not again inside itself one level deeper each time, to the local upload
+// folder likewise.
+TEST_F(PublisherTest, AFolderLinkLeadingBackUpPublishesTheSiteOnce) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), base_ + QStringLiteral("/a/up")));
+  UseServer(QStringLiteral("www"));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  QStringList sent = result.Sent;
+  sent.sort();
+  EXPECT_EQ(sent, kDelivered);
+  EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www")), kDelivered);
+
+  const QString upload = root_ + QStringLiteral("/upload");
+  file_->SetUploadDirectory(upload);
+  EXPECT_TRUE(Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); }).Failed.isEmpty());
+  EXPECT_EQ(FilesBelow(upload), kDelivered);
+}
+
+// A page linking a picture by its address ("%20" for a blank): the file
+// that name spells goes with the page, under its own name.
+TEST_F(PublisherTest, AFileLinkedWithPercentEscapesIsSentUnderItsOwnName) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<img src=\"images/Pic%201.gif\"><img src=\"images/caf%C3%A9.gif\">\n");
+  WriteFile(base_ + QStringLiteral("/images/Pic 1.gif"), "GIF89a-blank");
+  WriteFile(base_ + QString::fromUtf8("/images/caf\u00e9.gif"), "GIF89a-accent");
+  UseServer(QStringLiteral("www"));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result =
+      Run([this](TWebSitePublisher& p) { return p.UploadSelectedDocuments(base_ + QStringLiteral("/index.html")); });
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(Read(Served() + QStringLiteral("/www/images/Pic 1.gif")), QByteArray("GIF89a-blank"));
+  EXPECT_EQ(Read(Served() + QString::fromUtf8("/www/images/caf\u00e9.gif")), QByteArray("GIF89a-accent"));
+  EXPECT_EQ(result.Sent.size(), 3);
+}
+
+// A page whose name holds a line break cannot be named to a server: it
+// fails alone, and every other file of the site still goes up.
+TEST_F(PublisherTest, AFileWhoseNameCannotBeSentFailsAloneAndTheRestGoesUp) {
+  WriteFile(base_ + QStringLiteral("/a/evil\r\nDELE index.html\r\n.html"), "<p>x</p>");
+  UseServer(QStringLiteral("www"));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+  QStringList sent = result.Sent;
+  sent.sort();
+  EXPECT_EQ(sent, kDelivered);
+  EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www")), kDelivered);
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed.front().startsWith(QStringLiteral("a/evil"))) << result.Failed.front().toStdString();
+}
+
 // An older site file keeps its password scrambled in itself. A publish the
 // server let in with it moves it to the keyring and out of the file; one the
 // server refused leaves both as they were.

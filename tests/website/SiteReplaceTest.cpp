@@ -94,6 +94,25 @@ TEST_F(SiteReplaceTest, TreeReplaceCoversEveryFolderOnceAndWritesOnlyChangedDocu
   EXPECT_EQ(Age(base_ + QStringLiteral("/a/none.html")), untouched);
 }
 
+// A folder link that leads back up the tree and a second name of a page:
+// each page is changed once, as the text it had before the run, and the
+// links stay links.
+TEST_F(SiteReplaceTest, LinksLeadingBackIntoTheSiteChangeEachPageOnce) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), base_ + QStringLiteral("/a/deep/up")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("index.html"), base_ + QStringLiteral("/alias.html")));
+  TSiteReplacer replacer = Replacer();
+  EXPECT_EQ(replacer.ReplaceTextInTree(base_, QStringLiteral("cat"), false, false, QStringLiteral("cats")), 6);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>cats and cats, cats concats</p>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/page.html")), "<p>a cats</p>\n");
+  EXPECT_EQ(Read(base_ + QStringLiteral("/a/deep/page.htm")), "<p>cats</p>\n");
+  EXPECT_TRUE(QFileInfo(base_ + QStringLiteral("/alias.html")).isSymLink());
+  EXPECT_TRUE(QFileInfo(base_ + QStringLiteral("/a/deep/up")).isSymLink());
+
+  const QStringList files = {base_ + QStringLiteral("/alias.html"), base_ + QStringLiteral("/index.html")};
+  EXPECT_EQ(replacer.ReplaceTextInFiles(files, QStringLiteral("cats"), false, false, QStringLiteral("cats!")), 4);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>cats! and cats!, cats! concats!</p>\n");
+}
+
 TEST_F(SiteReplaceTest, OptionsAndFileListScope) {
   struct Case {
     bool word, matchCase;

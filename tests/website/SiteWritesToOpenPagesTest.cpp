@@ -121,5 +121,25 @@ TEST_F(SiteWritesToOpenPages, TheProgramsOwnWriteNeitherAsksAtSaveNorStopsAutoSa
   }
 }
 
+// A page open under its own name while the site also links to it under
+// another: the site-wide replace meets the other name first, changes the
+// page once on disk and once in its window, and the next save asks nothing.
+TEST_F(SiteWritesToOpenPages, APageOpenUnderAnotherNameOfItsFileChangesInItsWindowToo) {
+  const QString page = base_ + QStringLiteral("/page.html");
+  QDir().mkpath(base_);
+  WriteTestFile(page, "<p>cat</p>");
+  ASSERT_TRUE(QFile::link(QStringLiteral("page.html"), base_ + QStringLiteral("/alias.html")));
+  TfrmDoc* doc = FindOrOpenDocument(page);
+  ASSERT_NE(doc, nullptr);
+  ScopedMessageSequence no({mrNo});
+  EXPECT_EQ(TSiteReplacer(base_, TWebSiteFile::DefaultExtensions(), nullptr, stop_)
+                .ReplaceTextInTree(base_, QStringLiteral("cat"), false, false, QStringLiteral("cats")),
+            1);
+  EXPECT_EQ(FileBytes(page), "<p>cats</p>");
+  EXPECT_EQ(doc->Text(), QStringLiteral("<p>cats</p>"));
+  EXPECT_TRUE(doc->Save());
+  EXPECT_TRUE(no.asked.empty()) << no.asked.front().toStdString();
+}
+
 }  // namespace
 }  // namespace tabrix::test
