@@ -4,8 +4,9 @@
 # lists are refreshed at most once per run, only when something is missing.
 set -eu
 
-# bc, libffi-dev, libxslt1-dev, libvorbis-dev and libogg-dev bring HTML manuals
-# the tag dialogs are tried on (tests/tagdialogs/PageRoundTripTest.cpp);
+# bc, libffi-dev, libxslt1-dev, libvorbis-dev, libogg-dev and valgrind bring
+# HTML manuals the tag dialogs and the real program's editing are tried on
+# (tests/tagdialogs/PageRoundTripTest.cpp, tests/desktop);
 # desktop-file-utils checks the desktop entry the program installs.
 PACKAGES="
   build-essential cmake ninja-build pkg-config ccache lld
@@ -22,7 +23,7 @@ PACKAGES="
   python3 python3-pyftpdlib libgsf-bin curl libxml2-utils lftp desktop-file-utils
   dbus dbus-x11 gnome-keyring libglib2.0-bin python3-dbus python3-gi
   xvfb xauth
-  bc libffi-dev libxslt1-dev libvorbis-dev libogg-dev
+  bc libffi-dev libxslt1-dev libvorbis-dev libogg-dev valgrind
   openbox xdotool x11-utils imagemagick
 "
 # The last line: the suite that drives the program under a real X server
