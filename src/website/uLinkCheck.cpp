@@ -1329,6 +1329,12 @@ QString TLinkChecker::RewriteLinkPath(const TResourceDetails& details, const QSt
 bool TLinkChecker::ReplaceLinkInDocuments(int position, const QString& document, const QString& newTag,
                                           const QString& oldTag) {
   if (!QFileInfo(document).isFile()) return false;
+  // A page linked to a file elsewhere would be rewritten there: it stays as
+  // it is, and so does the result that names it.
+  if (!TSiteWalk::LiesInside(document, base_)) {
+    ShowCheckStatus(QStringLiteral("Not changed: ") + document + QStringLiteral(" links to a file outside the WebSite's folder."));
+    return false;
+  }
   const TFileStamp before = ReadFileStamp(document);
   HTMLTextDocument doc;
   doc.SetSyntaxManager(DocumentNeighbours().SyntaxManager());

@@ -332,6 +332,20 @@ bool TSiteWalk::FirstTime(const QString& file) {
   return true;
 }
 
+bool TSiteWalk::LiesInside(const QString& file, const QString& site) {
+  // A save follows links, so a page linked to a file elsewhere would be
+  // written there: the real file decides, and one whose real place cannot
+  // be found is left alone as well.
+  const QString real = QFileInfo(file).canonicalFilePath();
+  return !real.isEmpty() && !site.isEmpty() && IsInsideFolder(real, site);
+}
+
+bool TSiteWalk::MayChange(const QString& file) {
+  if (site_.isEmpty() || LiesInside(file, site_)) return true;
+  outside_ << file;
+  return false;
+}
+
 bool TTabrixProject::ListDirectory(const QString& folder, QStringList& files, QStringList& folders) {
   files.clear();
   folders.clear();

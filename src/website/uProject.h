@@ -43,14 +43,29 @@ struct TWebSiteWizardResult;
 /// many names lead to that page.
 class TSiteWalk {
  public:
+  TSiteWalk() = default;
+  /// A walk that changes pages of the site in folder: a page whose real
+  /// file lies outside it is not the site's to change.
+  explicit TSiteWalk(const QString& siteFolder) : site_(siteFolder) {}
   /// Enters folder, or false when it is one the walk is already inside;
   /// every true is ended by Leave once the folder is done.
   bool Enter(const QString& folder);
   void Leave();
   /// Whether the walk meets this file for the first time.
   bool FirstTime(const QString& file);
+  /// Whether the file the walk may change lies, links followed, inside the
+  /// site's folder; a file that is not, or cannot be told to be, is kept
+  /// among Outside. A walk given no site folder changes what it meets.
+  bool MayChange(const QString& file);
+  /// Whether file, links followed, lies inside the folder site: false when
+  /// its real place cannot be found.
+  static bool LiesInside(const QString& file, const QString& site);
+  /// The names, as the walk met them, of the files it must not change.
+  const QStringList& Outside() const { return outside_; }
 
  private:
+  QString site_;
+  QStringList outside_;
   QList<QPair<quint64, quint64>> inside_;
   QSet<QString> files_;
 };

@@ -132,6 +132,7 @@ void TTabrixProject::ReplaceInWebSite(const QList<int>& selectedRows) {
     MessageDlg(QStringLiteral("These documents were left unchanged because another user has them checked out:\r\n") +
                    replacer.Skipped().join(QStringLiteral("\r\n")),
                mtWarning, mbOK);
+  if (!replacer.Outside().isEmpty()) MessageDlg(replacer.OutsideText(), mtWarning, mbOK);
 }
 
 // ---------------------------------------------------------------- copying

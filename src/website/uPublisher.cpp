@@ -395,6 +395,12 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (rules_.Publish && html) {
     QString error;
     if (target_ == ptDocument) {
+      // Published in place, a page linked to a file elsewhere would be
+      // rewritten there.
+      if (!TSiteWalk::LiesInside(file, base_)) {
+        Failed(relative, QStringLiteral("links to a file outside the WebSite's folder"));
+        return;
+      }
       if (locks_ && locks_->IsFileCheckedOut(file) && locks_->GetFileCheckOwner(file) != locks_->Id()) {
         Failed(relative, QStringLiteral("checked out by ") + locks_->GetFileCheckOwner(file));
         return;

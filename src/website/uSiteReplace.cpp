@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace tabrix {
 
@@ -91,7 +92,7 @@ void TSiteReplacer::WalkTree(const QString& folder, TSiteWalk& walk, const std::
   if (TTabrixProject::ListDirectory(folder, files, folders)) {
     for (const QString& file : files) {
       if (Stopped()) break;
-      if (IsHTML(file) && walk.FirstTime(file) && MayChange(file)) each(file);
+      if (IsHTML(file) && walk.FirstTime(file) && walk.MayChange(file) && MayChange(file)) each(file);
     }
     for (const QString& sub : folders) {
       if (Stopped()) break;
@@ -102,15 +103,18 @@ void TSiteReplacer::WalkTree(const QString& folder, TSiteWalk& walk, const std::
 }
 
 void TSiteReplacer::Walk(const QString& folder, const QStringList& files, const std::function<void(const QString&)>& each) {
-  // Each page is changed once, whichever links lead to it.
-  TSiteWalk walk;
+  // Each page is changed once, whichever links lead to it, and only where
+  // it lies inside the site.
+  TSiteWalk walk(base_);
+  const auto named = qScopeGuard([&] { outside_ = walk.Outside(); });
   if (!folder.isEmpty()) {
     if (QFileInfo(folder).isDir()) WalkTree(QDir::cleanPath(folder), walk, each);
     return;
   }
   for (const QString& file : files) {
     if (Stopped()) return;
-    if (QFileInfo(file).isFile() && IsHTML(file) && walk.FirstTime(file) && MayChange(file)) each(file);
+    if (QFileInfo(file).isFile() && IsHTML(file) && walk.FirstTime(file) && walk.MayChange(file) && MayChange(file))
+      each(file);
   }
 }
 
@@ -146,6 +150,12 @@ int TSiteReplacer::ReplaceTextInFiles(const QStringList& files, const QString& f
 QString TSiteReplacer::ClosingMessage(int changes) {
   return changes == 0 ? QStringLiteral("Tabrix did not make any changes.")
                       : QStringLiteral("Tabrix has made ") + QString::number(changes) + QStringLiteral(" changes.");
+}
+
+QString TSiteReplacer::OutsideText() const {
+  if (outside_.isEmpty()) return {};
+  return QStringLiteral("These documents were left unchanged because they link to files outside the WebSite's folder:\r\n") +
+         outside_.join(QStringLiteral("\r\n"));
 }
 
 int TSiteReplacer::ReplaceTextInDocument(const QString& file, const QString& find, bool wholeWord, bool matchCase,

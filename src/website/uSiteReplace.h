@@ -3,8 +3,8 @@
 // WebSite-Wide Replace modes (the BODY tag, the HEAD block, find and
 // replace) over a folder tree or chosen files, and copying dropped folders
 // and files into a web-site folder. A document open in a window is changed
-// there too; a document another running copy has checked out is left alone
-// and named.
+// there too; a document another running copy has checked out, and a page
+// that links to a file outside the site's folder, are left alone and named.
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +82,11 @@ class TSiteReplacer {
   bool UpdateDocumentHead(const QString& file, TMetaModel& meta);
 
   const QStringList& Skipped() const { return skipped_; }
+  /// The pages of the last run left unchanged because their real file lies
+  /// outside the site's folder (a link to a file elsewhere).
+  const QStringList& Outside() const { return outside_; }
+  /// What the user is told of them; empty when there are none.
+  QString OutsideText() const;
 
  private:
   bool IsHTML(const QString& file) const;
@@ -96,6 +101,7 @@ class TSiteReplacer {
   bool& stop_;
   ISiteWindows* windows_;
   QStringList skipped_;
+  QStringList outside_;
   TLongOperation* operation_ = nullptr;
   qint64 lastPump_ = 0;
 };

@@ -463,6 +463,33 @@ TEST_F(LinkCheckTest, CollectingAnOutsideResourceCopiesItPerUseAndRewritesOnlyIt
   EXPECT_FALSE(sub.contains("href")) << sub.constData();
 }
 
+// Checks the site and collects every outside resource: the one result left
+// names sub/page.html alone.
+void CollectLeavingSubPageListed(TLinkChecker& checker, const QString& base) {
+  checker.CheckFolder(base, true);
+  checker.CollectResources(checker.GetExternalResourcesRoot());
+  ASSERT_EQ(checker.GetExternalResourcesRoot()->rowCount(), 1);
+  const TCustomDocList* left = dynamic_cast<TCheckResultItem*>(checker.GetExternalResourcesRoot()->child(0))->Result();
+  ASSERT_EQ(left->GetCount(), 1);
+  EXPECT_EQ(left->Details[0].Document, base + QStringLiteral("/sub/page.html"));
+}
+
+// A page of the site that is a link to the user's file elsewhere: collecting
+// would rewrite that file through the link. It stays as it is, and so does
+// the result naming it.
+TEST_F(LinkCheckTest, CollectionLeavesAPageWhoseFileLiesOutsideTheSiteAsItIs) {
+  WriteFile(base_ + QStringLiteral("/index.html"), "<img src=\"../outside.gif\">\n");
+  const QString elsewhere = root_ + QStringLiteral("/private/page.html");
+  WriteFile(elsewhere, "<img src=\"../../outside.gif\">\n");
+  QFile::remove(base_ + QStringLiteral("/sub/page.html"));
+  ASSERT_TRUE(QFile::link(elsewhere, base_ + QStringLiteral("/sub/page.html")));
+  QDir(base_ + QStringLiteral("/based")).removeRecursively();
+  ASSERT_NO_FATAL_FAILURE(CollectLeavingSubPageListed(*checker_, base_));
+  EXPECT_EQ(Read(elsewhere), "<img src=\"../../outside.gif\">\n");
+  EXPECT_TRUE(QFileInfo(base_ + QStringLiteral("/sub/page.html")).isSymLink());
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<img src=\"Resources/outside.gif\">\n");
+}
+
 TEST_F(LinkCheckTest, CollectionLeavesAResultListedWhileADocumentIsCheckedOutByAnother) {
   WriteFile(base_ + QStringLiteral("/index.html"), "<img src=\"../outside.gif\">\n");
   WriteFile(base_ + QStringLiteral("/sub/page.html"), "<img src=\"../../outside.gif\">\n");
@@ -470,12 +497,7 @@ TEST_F(LinkCheckTest, CollectionLeavesAResultListedWhileADocumentIsCheckedOutByA
   TWebSiteLocks other(siteFile_, QStringLiteral("colleague"));
   other.MarkProcessActive();
   ASSERT_TRUE(other.CheckOutDocument(base_ + QStringLiteral("/sub/page.html")));
-  checker_->CheckFolder(base_, true);
-  checker_->CollectResources(checker_->GetExternalResourcesRoot());
-  ASSERT_EQ(checker_->GetExternalResourcesRoot()->rowCount(), 1);
-  const TCustomDocList* left = dynamic_cast<TCheckResultItem*>(checker_->GetExternalResourcesRoot()->child(0))->Result();
-  ASSERT_EQ(left->GetCount(), 1);
-  EXPECT_EQ(left->Details[0].Document, base_ + QStringLiteral("/sub/page.html"));
+  ASSERT_NO_FATAL_FAILURE(CollectLeavingSubPageListed(*checker_, base_));
   EXPECT_EQ(Read(base_ + QStringLiteral("/sub/page.html")), "<img src=\"../../outside.gif\">\n");
   EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<img src=\"Resources/outside.gif\">\n");
 }

@@ -269,6 +269,29 @@ TEST_F(PublisherTest, PublishingAppliesToTheCopyOrToTheDocumentAsChosen) {
   EXPECT_TRUE(Read(page).startsWith("<P><IMG"));
 }
 
+// Published into the document, a page that is a link to the user's file
+// elsewhere would rewrite that file: it is reported and left as it is.
+TEST_F(PublisherTest, PublishingIntoTheDocumentLeavesAPageWhoseFileLiesOutsideTheSite) {
+  file_->SetUploadDirectory(root_ + QStringLiteral("/upload"));
+  file_->SetNoPublish(false);
+  file_->SetTagCase(1);
+  const QString elsewhere = root_ + QStringLiteral("/private/notes.html");
+  WriteFile(elsewhere, "<p>mine</p>");
+  const QString page = base_ + QStringLiteral("/notes.html");
+  ASSERT_TRUE(QFile::link(elsewhere, page));
+  ScopedMessageAnswer answers(mrYes);
+  const TPublishResult result = Run([&](TWebSitePublisher& p) {
+    p.ChooseTarget = [](TPublishTarget& t) {
+      t = ptDocument;
+      return true;
+    };
+    return p.CopySelectedDocumentsToLocalDir(page);
+  });
+  EXPECT_EQ(result.Failed, QStringList{QStringLiteral("notes.html: links to a file outside the WebSite's folder")});
+  EXPECT_EQ(Read(elsewhere), "<p>mine</p>");
+  EXPECT_TRUE(QFileInfo(page).isSymLink());
+}
+
 TEST_F(PublisherTest, FtpPublishSendsEachLinkedFileOnceAndMasksThePassword) {
   UseServer(QStringLiteral("www/deep/er"));  // no level of it exists yet
   ScopedMessageAnswer answers(mrYes);

@@ -113,6 +113,50 @@ TEST_F(SiteReplaceTest, LinksLeadingBackIntoTheSiteChangeEachPageOnce) {
   EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>cats! and cats!, cats! concats!</p>\n");
 }
 
+TDocPropertiesModel SiteBody(const QString& background = {});
+
+// A page that is a link to a file outside the site, and a linked folder
+// outside it: a save follows links, so changing them would change the
+// user's files elsewhere. They stay as they are and are named; a link to a
+// page of the site still changes that page once, and a site reached by a
+// linked name of its folder is still the site.
+TEST_F(SiteReplaceTest, PagesWhoseFilesLieOutsideTheSiteAreLeftAloneAndNamed) {
+  const QString elsewhere = TempPath(QStringLiteral("private"));
+  WriteFile(elsewhere + QStringLiteral("/notes.html"), "<BODY>my cat</BODY>\n");
+  WriteFile(elsewhere + QStringLiteral("/more/diary.html"), "<BODY>the cat</BODY>\n");
+  ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/notes.html"), base_ + QStringLiteral("/notes.html")));
+  ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/more"), base_ + QStringLiteral("/a/more")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("index.html"), base_ + QStringLiteral("/alias.html")));
+  const QString linkedSite = TempPath(QStringLiteral("linked-site"));
+  ASSERT_TRUE(QFile::link(base_, linkedSite));
+  const QStringList outside = {base_ + QStringLiteral("/notes.html"), base_ + QStringLiteral("/a/more/diary.html")};
+  const auto unchanged = [&] {
+    EXPECT_EQ(Read(elsewhere + QStringLiteral("/notes.html")), "<BODY>my cat</BODY>\n");
+    EXPECT_EQ(Read(elsewhere + QStringLiteral("/more/diary.html")), "<BODY>the cat</BODY>\n");
+    EXPECT_TRUE(QFileInfo(base_ + QStringLiteral("/notes.html")).isSymLink());
+  };
+  for (const QString& site : {base_, linkedSite}) {
+    SCOPED_TRACE(site.toStdString());
+    WriteFile(base_ + QStringLiteral("/index.html"), "<p>cat</p>\n");
+    TSiteReplacer replacer(site, TWebSiteFile::DefaultExtensions(), nullptr, stop_, &window_);
+    EXPECT_EQ(replacer.ReplaceTextInTree(site, QStringLiteral("cat"), false, false, QStringLiteral("cats")), 3);
+    EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>cats</p>\n");
+    unchanged();
+    QStringList named = replacer.Outside();
+    for (QString& page : named) page.replace(site, base_);
+    EXPECT_EQ(named, outside);
+    EXPECT_TRUE(replacer.OutsideText().contains(replacer.Outside().value(0))) << replacer.OutsideText().toStdString();
+  }
+  TSiteReplacer replacer = Replacer();
+  const QStringList files = {base_ + QStringLiteral("/notes.html"), base_ + QStringLiteral("/alias.html")};
+  EXPECT_EQ(replacer.ReplaceTextInFiles(files, QStringLiteral("cats"), false, false, QStringLiteral("dogs")), 1);
+  EXPECT_EQ(Read(base_ + QStringLiteral("/index.html")), "<p>dogs</p>\n");
+  EXPECT_EQ(replacer.Outside(), QStringList({files[0]}));
+  EXPECT_EQ(replacer.UpdateBodyInScope(base_, {}, SiteBody()), 0);
+  EXPECT_EQ(replacer.Outside(), outside);
+  unchanged();
+}
+
 TEST_F(SiteReplaceTest, OptionsAndFileListScope) {
   struct Case {
     bool word, matchCase;
@@ -162,7 +206,7 @@ TEST_F(SiteReplaceTest, DocumentsCheckedOutByAnotherCopyAreSkippedAndNamed) {
 
 // The colours the Document Properties dialog gives over a site: black
 // background, the other four its defaults.
-TDocPropertiesModel SiteBody(const QString& background = {}) {
+TDocPropertiesModel SiteBody(const QString& background) {
   TDocPropertiesModel body;
   body.WebSiteMode = true;
   body.Background = background;
@@ -585,12 +629,16 @@ TEST(SiteReplaceTool, BodyColoursGoIntoEachPagesOwnBodyTagAndEachChangedFileIsPr
   }
 }
 
+// A page that is a link to a file outside the site is named on standard
+// error and left as it is.
 TEST(SiteReplaceTool, ReplacesAcrossTheSiteAndPrintsTheClosingMessage) {
   QTemporaryDir dir;
   const QString root = dir.path();
   const QString file = MakeSite(root);
   WriteFile(root + QStringLiteral("/site/a/page.html"), "<p>old old</p>");
   WriteFile(root + QStringLiteral("/site/index.html"), "<p>old</p>");
+  WriteFile(root + QStringLiteral("/private/notes.html"), "<p>old</p>");
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/private/notes.html"), root + QStringLiteral("/site/a/notes.html")));
   QProcess tool;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("TABRIX_REGISTRY"), root + QStringLiteral("/registry.reg"));
@@ -598,9 +646,13 @@ TEST(SiteReplaceTool, ReplacesAcrossTheSiteAndPrintsTheClosingMessage) {
   tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("replace"), file, QStringLiteral("old"), QStringLiteral("new"),
                                              QStringLiteral("a")});
   ASSERT_TRUE(tool.waitForFinished(30000));
-  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+  const QByteArray err = tool.readAllStandardError();
+  EXPECT_EQ(tool.exitCode(), 0) << err.constData();
   EXPECT_EQ(tool.readAllStandardOutput(), "Tabrix has made 2 changes.\n");
   EXPECT_EQ(Read(root + QStringLiteral("/site/index.html")), "<p>old</p>");
+  EXPECT_EQ(Read(root + QStringLiteral("/private/notes.html")), "<p>old</p>");
+  EXPECT_TRUE(err.contains(("skipped " + root + "/site/a/notes.html: outside the web site's folder").toUtf8()))
+      << err.constData();
 }
 
 }  // namespace

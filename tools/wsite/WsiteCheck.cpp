@@ -109,6 +109,13 @@ struct TCommandReplacer {
   TSiteReplacer replacer;
 };
 
+// Standard error names each page left unchanged because it links to a file
+// outside the site's folder.
+void PrintOutside(const TSiteReplacer& replacer) {
+  for (const QString& page : replacer.Outside())
+    std::fprintf(stderr, "skipped %s: outside the web site's folder\n", qPrintable(page));
+}
+
 void PrintResults(QStandardItem* root) {
   for (int i = 0; i < root->rowCount(); ++i) {
     auto* item = dynamic_cast<TCheckResultItem*>(root->child(i));
@@ -176,6 +183,7 @@ int ReplaceCommand(const QStringList& args) {
   const int changes = replacer.ReplaceTextInTree(folder, model.FindText, options.flags.contains(QStringLiteral("--word")),
                                                  options.flags.contains(QStringLiteral("--case")), model.ReplaceText);
   Print(TSiteReplacer::ClosingMessage(changes));
+  PrintOutside(replacer);
   return 0;
 }
 
@@ -234,6 +242,7 @@ int BodyCommand(const QStringList& args) {
   TSiteReplacer& replacer = command.replacer;
   replacer.OnChanged = [](const QString& document) { Print(document); };
   replacer.UpdateBodyInScope(folder, {}, body);
+  PrintOutside(replacer);
   return 0;
 }
 
