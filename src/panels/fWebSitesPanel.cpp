@@ -857,8 +857,10 @@ class TWebSitesPanelParts final : public TForwardingParts {
     if (websites && panel == websites->parent()) websites->DockChanged();
   }
   void OpenWebSiteFile(const QString& fileName) override {
-    // A web-site file given to the program builds the panel first.
-    if (!TWebSitesPanel::Instance() && main_) main_->Resources->BuildPanel(TResourcePanel::Projects);
+    // A web-site file given to the program builds the panel first, as the
+    // View menu builds it: one built while the window is up, outside its
+    // side's tab strip, stays blank until shown again.
+    if (!TWebSitesPanel::Instance() && main_) main_->Resources->BuildNeededPanel(TResourcePanel::Projects);
     TForwardingParts::OpenWebSiteFile(fileName);
   }
   TfrmMain* main_ = nullptr;

@@ -276,8 +276,22 @@ void TResourceManager::ViewPanelClick(TResourcePanel which) {
     QCoreApplication::processEvents();
     main_.repaint();
   }
+  GiveTab(panel);
+}
+
+void TResourceManager::GiveTab(TToolPanel* panel) {
+  // A panel left out of its side's strip gets no page of its own there:
+  // the side shows its place blank.
   if (panel->parentWidget() == main_.Frame.dockLeft && TabsOn(true)) RebuildResourceTabs(true);
   else if (panel->parentWidget() == main_.Frame.dockRight && TabsOn(false)) RebuildResourceTabs(false);
+}
+
+TToolPanel* TResourceManager::BuildNeededPanel(TResourcePanel which) {
+  if (TToolPanel* panel = Panel(which)) return panel;
+  TToolPanel* panel = nullptr;
+  WithDrawingLocked([&] { panel = BuildPanel(which); });
+  GiveTab(panel);
+  return panel;
 }
 
 void TResourceManager::ToggleResourcePanel(TToolPanel* panel) {

@@ -71,6 +71,10 @@ class TResourceManager : public QObject {
   /// A first start with no toolbars configured: Local Files and the HTML
   /// Property Sheet shown on the left.
   void BuildDefaultPanels();
+  /// Builds a missing panel that something other than the View menu needs
+  /// (a web-site file handed to the program): into its dock as the View
+  /// menu builds it, its side's tab strip given its tab, shown as stored.
+  TToolPanel* BuildNeededPanel(TResourcePanel panel);
   /// A View menu panel item: builds a missing panel (shown), toggles an
   /// existing one.
   void ViewPanelClick(TResourcePanel panel);
@@ -128,6 +132,8 @@ class TResourceManager : public QObject {
   int TabOf(bool left, const TToolPanel* panel) const;
   void RemoveTab(bool left, int index);
   void ShowPanel(TResourcePanel panel);
+  /// The tab strip of the side the new panel went to, rebuilt when it is on.
+  void GiveTab(TToolPanel* panel);
   void HidePanel(TResourcePanel panel);
   void WithDrawingLocked(const std::function<void()>& work);
   void SetContainerOverRow(bool left, bool over);

@@ -357,7 +357,10 @@ TEST_F(NewUserSiteDesktopTest, TheSiteWizardsPagesTakeWhatIsTypedAtOnce) {
 }
 
 // The WebSites panel's Find and Replace, by the user's keys, over a site
-// whose folder holds a link back up the tree: each page is changed once.
+// handed over by a second copy, whose folder holds a link back up the tree
+// and a page that is a link to the user's file elsewhere: the panel shows
+// the site at once, each page of the site is changed once, and the file
+// elsewhere stays as it was and is named.
 TEST_F(NewUserSiteDesktopTest, SiteWideReplaceChangesEachPageOnceThoughAFolderLinkLeadsBackUp) {
   TSandbox box;
   box.AddSettings(QStringLiteral("[Options\\Save]\n\"AllowMultiTrix\"=dword:00000001\n"));
@@ -369,6 +372,14 @@ TEST_F(NewUserSiteDesktopTest, SiteWideReplaceChangesEachPageOnceThoughAFolderLi
   box.Write(QStringLiteral("index.html"), "<p>cat</p>\n");
   box.Write(QStringLiteral("a/page.html"), "<p>a cat</p>\n");
   ASSERT_TRUE(QFile::link(QStringLiteral(".."), box.File(QStringLiteral("a/up"))));
+  const QString elsewhere = box.Path(QStringLiteral("private/notes.html"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).path()));
+  {
+    QFile notes(elsewhere);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("<p>my cat</p>\n");
+  }
+  ASSERT_TRUE(QFile::link(elsewhere, box.File(QStringLiteral("notes.html"))));
   // Made as the WebSite Wizard makes it, in the site's folder.
   QProcessEnvironment env = box.Environment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -384,9 +395,8 @@ TEST_F(NewUserSiteDesktopTest, SiteWideReplaceChangesEachPageOnceThoughAFolderLi
   ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("site.chk"))); }, 10000));
   ActivateWindow(program->MainWindow());
   QThread::msleep(1000);
-  // The panel, shown afresh with the site in it.
-  ShowWebSitesPanel(*program);
-  ShowWebSitesPanel(*program);
+  // The panel the hand-over built shows the site at once.
+  Screen(QStringLiteral("site-handed-over"));
   WebSitesButton(*program, 7);
   ASSERT_TRUE(WaitActive(QStringLiteral("WebSite-Wide Replace"))) << WindowName(ActiveWindow()).toStdString();
   Key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")});  // Text
@@ -400,6 +410,13 @@ TEST_F(NewUserSiteDesktopTest, SiteWideReplaceChangesEachPageOnceThoughAFolderLi
   ASSERT_TRUE(WaitActive(QStringLiteral("Information"))) << WindowName(ActiveWindow()).toStdString();
   Screen(QStringLiteral("site-replace-done"));
   Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Warning"))) << WindowName(ActiveWindow()).toStdString();
+  Screen(QStringLiteral("site-replace-outside-named"));
+  Key(QStringLiteral("Return"));
+  QFile notes(elsewhere);
+  ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(notes.readAll(), "<p>my cat</p>\n");
+  EXPECT_TRUE(QFileInfo(box.File(QStringLiteral("notes.html"))).isSymLink());
   EXPECT_EQ(box.Read(QStringLiteral("index.html")), "<p>cats</p>\n");
   EXPECT_EQ(box.Read(QStringLiteral("a/page.html")), "<p>a cats</p>\n");
   EXPECT_TRUE(QFileInfo(box.File(QStringLiteral("a/up"))).isSymLink());
