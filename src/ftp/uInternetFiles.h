@@ -265,6 +265,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void UploadLocalFile();
   void ViewRemoteFile(int row);
   void EditRemoteFile(int row);
+  /// Renames a file of the shown folder; refused (false, with
+  /// RenameRefusal) when the folder, listed now, holds anything of the new
+  /// name, which most servers would silently replace, or cannot be listed.
   bool RenameRemoteFile(const QString& oldName, const QString& newName);
   void DeleteRemoteFile(int row);
   void DeleteSelectedFiles();
@@ -279,7 +282,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   // ---- folders
   void NewFolder();
   bool CreateDirectory(QStandardItem* parentNode);
+  /// Renames a folder, refused as RenameRemoteFile is.
   bool RenameDirectoryNode(QStandardItem* folderNode, const QString& newName);
+  /// Why the last rename was not sent; empty when it was.
+  QString RenameRefusal() const { return renameRefusal_; }
   void RemoveDirectoryNode(QStandardItem* folderNode);
   /// Removes the folder at path and all it holds, once the whole tree is
   /// listed and each of its folders is where its path says.
@@ -382,6 +388,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   // goes no further.
   bool walkLost_ = false;
   QString treeRefusal_;
+  QString renameRefusal_;
+  /// Sends the rename once `folder`, listed now, holds nothing called
+  /// `newName` (in any case of its letters) but the entry being renamed.
+  bool RenameInFolder(const QString& folder, const QString& oldName, const QString& newName);
 };
 
 /// A new empty file in the private temporary folder with a unique name that

@@ -487,7 +487,8 @@ bool TInternetFilesPanel::RenameRemote(const QString& text, bool folder, const s
     return false;
   }
   if (!rename()) {
-    MessageDlg(RemoteRenameFailure(folder), mtError, mbOK);
+    const QString why = model_->RenameRefusal();
+    MessageDlg(why.isEmpty() ? RemoteRenameFailure(folder) : why, mtError, mbOK);
     return false;
   }
   return true;

@@ -578,6 +578,53 @@ TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNot
   EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
 }
 
+// A server renames onto a file (or an empty folder) of the new name and so
+// deletes it: a rename is sent only when the folder, listed then, holds
+// nothing of that name in any case of its letters, other than the entry
+// itself; a change of case of its own name still goes.
+TEST_F(RemoteSiteTest, ARenameNeverReplacesWhatTheFolderHolds) {
+  WriteBytes(Served(QStringLiteral("pages/index.html")), "the home page");
+  WriteBytes(Served(QStringLiteral("pages/draft.html")), "a draft");
+  WriteBytes(Served(QStringLiteral("pages/Ünï côdé.html")), "unicode");
+  QDir().mkpath(Served(QStringLiteral("pages/empty")));
+  QDir().mkpath(Served(QStringLiteral("pages/old")));
+  Open();
+  model->SetSelectedNode(model->NodeOfPath(QStringLiteral("/pages")));
+  ASSERT_TRUE(model->ListSelectedFolder());
+  struct Case {
+    QString from, to;
+    bool renamed;
+  };
+  const Case files[] = {
+      {QStringLiteral("draft.html"), QStringLiteral("index.html"), false},
+      {QStringLiteral("draft.html"), QStringLiteral("INDEX.html"), false},
+      {QStringLiteral("draft.html"), QStringLiteral("Ünï côdé.html"), false},
+      {QStringLiteral("draft.html"), QStringLiteral(".."), false},
+      {QStringLiteral("index.html"), QStringLiteral("Index.html"), true},
+      {QStringLiteral("Ünï côdé.html"), QStringLiteral("ñ draft.html"), true},
+  };
+  for (const Case& c : files) {
+    SCOPED_TRACE((c.from + QStringLiteral(" to ") + c.to).toStdString());
+    const QByteArray before = ReadBytes(Served(QStringLiteral("pages/") + c.from));
+    EXPECT_EQ(model->RenameRemoteFile(c.from, c.to), c.renamed);
+    EXPECT_EQ(model->RenameRefusal().isEmpty(), c.renamed) << model->RenameRefusal().toStdString();
+    EXPECT_EQ(QFileInfo::exists(Served(QStringLiteral("pages/") + c.from)), !c.renamed);
+    if (c.renamed) {
+      EXPECT_EQ(ReadBytes(Served(QStringLiteral("pages/") + c.to)), before);
+    }
+  }
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("pages/Index.html"))), QByteArray("the home page"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("pages/draft.html"))), QByteArray("a draft"));
+
+  QStandardItem* old = model->NodeOfPath(QStringLiteral("/pages/old"));
+  ASSERT_NE(old, nullptr);
+  EXPECT_FALSE(model->RenameDirectoryNode(old, QStringLiteral("empty")));
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("pages/empty"))).isDir());
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("pages/old"))).isDir());
+  EXPECT_TRUE(model->RenameDirectoryNode(old, QStringLiteral("older")));
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("pages/older"))).isDir());
+}
+
 TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
   TFakeFtpServer fake;
   fake.ListingData =
