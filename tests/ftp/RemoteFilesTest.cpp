@@ -812,6 +812,28 @@ TEST_F(StalledListingTest, TheToolSaysAStalledListingFailed) {
       << errors.toStdString();
 }
 
+// The reviewers' tool keeps passwords in memory only: the site file it
+// worked from still holds its password afterwards, so a second run logs in
+// as the first did.
+TEST_F(RemoteSiteTest, TheToolLeavesTheSitesPasswordInItsFile) {
+  // As an older site file keeps it, in the clear.
+  const QString file = WriteSiteFile(QStringLiteral("tool site.tis"),
+                                     {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                      {QStringLiteral("Port"), QString::number(server.Port())},
+                                      {QStringLiteral("Login"), kSiteUser},
+                                      {QStringLiteral("Password"), kSitePassword}});
+  const QString before = TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), {});
+  ASSERT_FALSE(before.isEmpty());
+  for (int run = 0; run < 2; ++run) {
+    QProcess tool;
+    ASSERT_TRUE(RunInetFiles(tool, {file, QStringLiteral("ls"), QStringLiteral("/")}));
+    const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("ok")) << run << QString::fromLocal8Bit(tool.readAllStandardError()).toStdString();
+    EXPECT_EQ(TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), {}), before) << run;
+  }
+}
+
 // A server whose folders go on and on (a link listed as a folder, say) is
 // followed as deep as the local walks go, and no deeper.
 TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
