@@ -67,6 +67,8 @@ class TFileListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 7; }
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  /// A name can be edited in place (a rename); the other columns cannot.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   /// The text of a cell; empty outside the list.
   QString Text(int row, int column) const;
   /// The size a row's listing gave, as listed.
