@@ -707,6 +707,9 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   QString name = remoteFolder;
   while (name.endsWith(QLatin1Char('/'))) name.chop(1);
   name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  // The server's root has no name to give a local folder: nothing of it
+  // comes, which is said, never sounded as done.
+  if (name.isEmpty()) WalkFailed(remoteFolder);
   int answer;
   {
     TFlag quiet(quiet_);

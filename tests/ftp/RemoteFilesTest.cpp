@@ -578,6 +578,27 @@ TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNot
   EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
 }
 
+// The server's root has no name for a local folder: a download of it
+// brings nothing and says so, never playing the "downloaded" sound.
+TEST_F(RemoteSiteTest, ADownloadOfTheServersRootSaysNothingCame) {
+  TabrixOptions().SetSoundFX(true);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + seTabrixDownloaded + u'\\' + rkSoundCurrent, true));
+    reg.WriteString(QString(), QStringLiteral("/sounds/downloaded.wav"));
+  }
+  TRecordingPlayer player;
+  WriteBytes(Served(QStringLiteral("index.html")), "home");
+  Open();
+  ScopedMessageAnswer answer(mrOk);
+  model->DownloadFolder(QStringLiteral("/"), local.path());
+  EXPECT_EQ(model->WalkFailures, QStringList{QStringLiteral("/")});
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:")));
+  EXPECT_TRUE(player.played.isEmpty());
+  EXPECT_TRUE(QDir(local.path()).isEmpty());
+}
+
 // A server renames onto a file (or an empty folder) of the new name and so
 // deletes it: a rename is sent only when the folder, listed then, holds
 // nothing of that name in any case of its letters, other than the entry
