@@ -458,18 +458,22 @@ class TRecordingPlayer final : public ISoundPlayer {
   QStringList played;
 };
 
+// Sounds on, and the event's sound is that file.
+bool SetSound(const QString& event, const QString& file) {
+  TabrixOptions().SetSoundFX(true);
+  TRegistry reg;
+  if (!reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + event + u'\\' + rkSoundCurrent, true)) return false;
+  reg.WriteString(QString(), file);
+  return true;
+}
+
 }  // namespace
 
 // Files dropped on a remote folder: the "uploaded" sound plays when every
 // one arrived, and stays silent when one could not be sent (a file gone
 // since the drag), which is told.
 TEST_F(RemoteSiteTest, DroppedFilesSoundUploadedOnlyWhenAllArrived) {
-  TabrixOptions().SetSoundFX(true);
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + seTabrixUploaded + u'\\' + rkSoundCurrent, true));
-    reg.WriteString(QString(), QStringLiteral("/sounds/uploaded.wav"));
-  }
+  ASSERT_TRUE(SetSound(seTabrixUploaded, QStringLiteral("/sounds/uploaded.wav")));
   TRecordingPlayer player;
   const QString page = local.filePath(QStringLiteral("a.htm"));
   WriteBytes(page, "a");
@@ -581,12 +585,7 @@ TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNot
 // The server's root has no name for a local folder: a download of it
 // brings nothing and says so, never playing the "downloaded" sound.
 TEST_F(RemoteSiteTest, ADownloadOfTheServersRootSaysNothingCame) {
-  TabrixOptions().SetSoundFX(true);
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + seTabrixDownloaded + u'\\' + rkSoundCurrent, true));
-    reg.WriteString(QString(), QStringLiteral("/sounds/downloaded.wav"));
-  }
+  ASSERT_TRUE(SetSound(seTabrixDownloaded, QStringLiteral("/sounds/downloaded.wav")));
   TRecordingPlayer player;
   WriteBytes(Served(QStringLiteral("index.html")), "home");
   Open();
