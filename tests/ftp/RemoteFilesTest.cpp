@@ -582,6 +582,24 @@ TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNot
   EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
 }
 
+// Names with blanks at their ends, and hidden ones, are the server's own:
+// a folder holding them comes down whole, and its tree can be removed.
+TEST_F(RemoteSiteTest, NamesWithBlanksAtTheirEndsComeDownAndGoWhole) {
+  const QByteArray page = ReadBytes(QStringLiteral("/usr/share/doc/libxslt1-dev/html/index.html"));
+  ASSERT_FALSE(page.isEmpty()) << "run tools/install-deps.sh";
+  for (const char* name : {"edges/ sp ace /.dot/ lead.html", "edges/trail .html", "edges/Ünï côdé.html"})
+    WriteBytes(Served(QString::fromUtf8(name)), page);
+  Open();
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QStringLiteral("/edges"), local.path());
+  }
+  EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(u'|').toStdString();
+  EXPECT_EQ(TreeOf(local.filePath(QStringLiteral("edges"))), TreeOf(Served(QStringLiteral("edges"))));
+  EXPECT_TRUE(model->RemoveDirectoryTree(QStringLiteral("/edges"))) << model->TreeRefusal().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("edges"))));
+}
+
 // The server's root has no name for a local folder: a download of it
 // brings nothing and says so, never playing the "downloaded" sound.
 TEST_F(RemoteSiteTest, ADownloadOfTheServersRootSaysNothingCame) {
