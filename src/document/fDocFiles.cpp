@@ -160,8 +160,10 @@ bool TfrmDoc::LoadRemoteFile(const QString& localFile, const QString& remotePath
   internetFile_ = true;
   internetFileName_ = remotePath;
   NewTempCopy();
-  const int body = FindTextFrom(QStringLiteral("<BODY"), 0, false, false);
-  if (body >= 0) SetCaretPos(body + 7);
+  // Just after the BODY tag, as for a local page: a fixed offset from "<BODY"
+  // lands inside the tag's attributes or between the two characters of a
+  // line break, where what is typed first breaks the page.
+  GotoBodyStart();
   if (TabrixOptions().BackupFiles()) WriteTempCopy();
   AfterLoad(remotePath, remotePath);
   UpdateCommandStates(false);

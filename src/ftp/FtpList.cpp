@@ -39,6 +39,26 @@ QString JoinFields(const TLineFields& f, std::initializer_list<int> fields) {
   return parts.join(QLatin1Char(' '));
 }
 
+// The name of a Unix listing line: what follows the n-th field and the one
+// blank after it. Blanks at its start or end belong to the name (servers
+// keep such names), so only the line's end of control characters goes; a
+// line with no name after its fields gives none.
+QString UnixNameFrom(const QString& line, int n, bool dropLinkTarget) {
+  QString text = line;
+  while (!text.isEmpty() && text.back() != QLatin1Char(' ') && IsBlankOrControl(text.back())) text.chop(1);
+  if (dropLinkTarget) {
+    const qsizetype arrow = text.indexOf(QLatin1String(" -> "));
+    if (arrow >= 0) text.truncate(arrow);
+  }
+  qsizetype at = 0;
+  for (int i = 0; i < n; ++i) {
+    while (at < text.size() && text[at] == QLatin1Char(' ')) ++at;
+    while (at < text.size() && text[at] != QLatin1Char(' ')) ++at;
+  }
+  const QString name = at < text.size() ? text.mid(at + 1) : QString();
+  return TrimControls(name).isEmpty() ? QString() : name;
+}
+
 bool ParseUnixLine(const QString& line, TFtpListEntry& e) {
   switch (line[0].toLatin1()) {
     case '-':
@@ -52,13 +72,13 @@ bool ParseUnixLine(const QString& line, TFtpListEntry& e) {
   const TLineFields f(line);
   e.Permissions = f[0];
   if (f[1].startsWith(QLatin1Char('['))) {
-    e.Name = ListFieldsFrom(line, 7, isLink);
+    e.Name = UnixNameFrom(line, 7, isLink);
     e.Owner = f[1];
     e.Group = f[2];
     e.Size = f[3];
     e.Date = JoinFields(f, {4, 5, 6});
   } else {
-    e.Name = ListFieldsFrom(line, 8, isLink);
+    e.Name = UnixNameFrom(line, 8, isLink);
     e.Owner = f[2];
     e.Group = f[3];
     e.Size = f[4];

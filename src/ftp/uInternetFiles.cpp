@@ -161,6 +161,12 @@ void TDirInfo::Clear() {
 // ---------------------------------------------------------------------------
 // TFileListModel
 
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags result = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.column() == 0) result |= Qt::ItemIsEditable;
+  return result;
+}
+
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(rows_.size())) return {};
   const FTP_FILE_INFO& e = rows_[size_t(index.row())];

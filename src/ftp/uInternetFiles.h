@@ -67,6 +67,8 @@ class TFileListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 7; }
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  /// A name can be edited in place (a rename); the other columns cannot.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   /// The text of a cell; empty outside the list.
   QString Text(int row, int column) const;
   /// The size a row's listing gave, as listed.
@@ -265,6 +267,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   void UploadLocalFile();
   void ViewRemoteFile(int row);
   void EditRemoteFile(int row);
+  /// Renames a file of the shown folder; refused (false, with
+  /// RenameRefusal) when the folder, listed now, holds anything of the new
+  /// name, which most servers would silently replace, or cannot be listed.
   bool RenameRemoteFile(const QString& oldName, const QString& newName);
   void DeleteRemoteFile(int row);
   void DeleteSelectedFiles();
@@ -279,7 +284,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   // ---- folders
   void NewFolder();
   bool CreateDirectory(QStandardItem* parentNode);
+  /// Renames a folder, refused as RenameRemoteFile is.
   bool RenameDirectoryNode(QStandardItem* folderNode, const QString& newName);
+  /// Why the last rename was not sent; empty when it was.
+  QString RenameRefusal() const { return renameRefusal_; }
   void RemoveDirectoryNode(QStandardItem* folderNode);
   /// Removes the folder at path and all it holds, once the whole tree is
   /// listed and each of its folders is where its path says.
@@ -382,6 +390,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   // goes no further.
   bool walkLost_ = false;
   QString treeRefusal_;
+  QString renameRefusal_;
+  /// Sends the rename once `folder`, listed now, holds nothing called
+  /// `newName` (in any case of its letters) but the entry being renamed.
+  bool RenameInFolder(const QString& folder, const QString& oldName, const QString& newName);
 };
 
 /// A new empty file in the private temporary folder with a unique name that

@@ -301,7 +301,36 @@ void TInternetFiles::EditRemoteFile(int row) {
 
 bool TInternetFiles::RenameRemoteFile(const QString& oldName, const QString& newName) {
   TBusyScope busy(busy_);
-  const QString folder = GetNodePath(listedNode_ ? listedNode_ : selected_);
+  return RenameInFolder(GetNodePath(listedNode_ ? listedNode_ : selected_), oldName, newName);
+}
+
+bool TInternetFiles::RenameInFolder(const QString& folder, const QString& oldName, const QString& newName) {
+  renameRefusal_.clear();
+  if (!IsPlainName(newName)) {
+    renameRefusal_ = QStringLiteral("\"%1\" cannot be used as a name.").arg(newName);
+    return false;
+  }
+  // A server renames onto a file (or an empty folder) that has the new name
+  // and so deletes it without a word; a server that ignores the case of
+  // letters does so for a name that differs only in case. What the listing
+  // does not show as free is not renamed onto.
+  const QString filter = ftp_->GetFilter();
+  ftp_->SetFilter(folder);
+  const bool listed = ftp_->List();
+  ftp_->SetFilter(filter);
+  if (!listed) {
+    renameRefusal_ = QStringLiteral("%1 was not renamed: the Internet Site did not list %2, so it is not known "
+                                    "whether %3 is already there.")
+                         .arg(oldName, folder, newName);
+    return false;
+  }
+  for (const QStringList* names : {&ftp_->FileNames(), &ftp_->DirNames(), &ftp_->LinkNames()})
+    for (const QString& name : *names)
+      if (name != oldName && name.compare(newName, Qt::CaseInsensitive) == 0) {
+        renameRefusal_ =
+            QStringLiteral("%1 was not renamed: %2 already holds \"%3\".").arg(oldName, folder, name);
+        return false;
+      }
   return ftp_->Rename(JoinRemotePath(folder, oldName), JoinRemotePath(folder, newName));
 }
 
@@ -435,9 +464,8 @@ bool TInternetFiles::RenameDirectoryNode(QStandardItem* folderNode, const QStrin
   // The "/" node and everything above it keep their names.
   if (!folderNode || NodeLevel(folderNode) < 3) return false;
   const QString oldPath = GetNodePath(folderNode);
-  const QString newPath = JoinRemotePath(ExtractRemoteFolder(oldPath), newName);
   SetStatus(QStringLiteral("Renaming Remote Directory"));
-  const bool ok = ftp_->Rename(oldPath, newPath);
+  const bool ok = RenameInFolder(ExtractRemoteFolder(oldPath), folderNode->text(), newName);
   SetStatus({});
   return ok;
 }
@@ -679,6 +707,9 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   QString name = remoteFolder;
   while (name.endsWith(QLatin1Char('/'))) name.chop(1);
   name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  // The server's root has no name to give a local folder: nothing of it
+  // comes, which is said, never sounded as done.
+  if (name.isEmpty()) WalkFailed(remoteFolder);
   int answer;
   {
     TFlag quiet(quiet_);

@@ -477,7 +477,11 @@ void TInternetFilesPanel::spdFTPWizardClick() { RunInternetSiteWizard(); }
 
 bool TInternetFilesPanel::tvInternetEdited(QStandardItem* node, const QString& text) {
   if (!node || TInternetFiles::NodeLevel(node) <= 2 || text == node->text()) return false;
-  return RenameRemote(text, true, [&] { return model_->RenameDirectoryNode(node, text); });
+  if (!RenameRemote(text, true, [&] { return model_->RenameDirectoryNode(node, text); })) return false;
+  // The node's path is made of the names in the tree: it names the folder
+  // as the server now does.
+  node->setText(text);
+  return true;
 }
 
 bool TInternetFilesPanel::RenameRemote(const QString& text, bool folder, const std::function<bool()>& rename) {
@@ -487,7 +491,8 @@ bool TInternetFilesPanel::RenameRemote(const QString& text, bool folder, const s
     return false;
   }
   if (!rename()) {
-    MessageDlg(RemoteRenameFailure(folder), mtError, mbOK);
+    const QString why = model_->RenameRefusal();
+    MessageDlg(why.isEmpty() ? RemoteRenameFailure(folder) : why, mtError, mbOK);
     return false;
   }
   return true;
@@ -547,7 +552,10 @@ void TInternetFilesPanel::RunListMenuItem(const QString& name) {
 bool TInternetFilesPanel::lvInternetFilesEdited(int row, const QString& text) {
   const QString old = model_->List().Text(row, 0);
   if (old.isEmpty() || text == old) return false;
-  return RenameRemote(text, false, [&] { return model_->RenameRemoteFile(old, text); });
+  if (!RenameRemote(text, false, [&] { return model_->RenameRemoteFile(old, text); })) return false;
+  // The list and its cache show the folder as the server holds it now.
+  model_->ListSelectedFolder();
+  return true;
 }
 
 void TInternetFilesPanel::lvInternetFilesColumnClick(int column) {

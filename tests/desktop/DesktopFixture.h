@@ -4,6 +4,7 @@
 
 #include "XDesktop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -40,6 +41,32 @@ class DesktopFixture : public ::testing::Test {
   // so that the editor can be found in the screen's picture.
   static constexpr QRgb kEditorBack = 0xFFF200;
   static QByteArray Page() { return "<html>\n<body>\n<p>first</p>\n<p>second</p>\n<p>third</p>\n</body>\n</html>\n"; }
+  // The site file "home/Internet/NAME.tis" of a server on loopback; `more`
+  // holds further lines of its section.
+  static bool WriteInternetSite(const TSandbox& box, const QString& name, quint16 port, const QString& login,
+                                const QString& more) {
+    if (!QDir().mkpath(box.Path(QStringLiteral("home/Internet")))) return false;
+    QFile site(box.Path(QStringLiteral("home/Internet/") + name + QStringLiteral(".tis")));
+    if (!site.open(QIODevice::WriteOnly)) return false;
+    return site.write(QStringLiteral("[Internet Site]\nName=%1\nServer=127.0.0.1\nPort=%2\nLogin=%3\n%4")
+                          .arg(name)
+                          .arg(port)
+                          .arg(login, more)
+                          .toUtf8()) > 0;
+  }
+  // A point in the empty part of the Internet Files panel's tree, below its
+  // nodes, from the main window's top right corner: the panel is first
+  // shown docked on the right.
+  static constexpr QPoint kInternetTree{-100, 280};
+  // Shows the Internet Files panel and, from its first node (the Internet
+  // root), opens the site below it by keys; its password box comes next.
+  static void OpenFirstInternetSite(const QString& mainWindow) {
+    ActivateWindow(mainWindow);
+    Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("i")});
+    QThread::msleep(1000);
+    Click(WindowGeometry(mainWindow).topRight() + kInternetTree);
+    Key({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Right")});
+  }
   // Settings for a run with the page alone: no blank page beside it.
   static void PageAlone(TSandbox& box) {
     box.AddSettings(QStringLiteral("[Options\\Appearance]\n\"Back Colour\"=\"FFF200\"\n"

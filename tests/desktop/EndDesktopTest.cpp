@@ -34,10 +34,6 @@ class EndDesktopTest : public DesktopFixture {
     EXPECT_TRUE(call.Ok) << call.Err.toStdString();
     return call.Ok;
   }
-  // A point in the empty part of the Internet Files panel's tree, below its
-  // nodes, from the main window's top right corner: the panel is first
-  // shown docked on the right.
-  static constexpr QPoint kInternetTree{-100, 280};
   // How long an end may take while work waits on a silent server: far
   // below the site's time-out of ten minutes.
   static constexpr int kEndBoundMs = 15000;
@@ -164,25 +160,12 @@ TEST_F(EndDesktopTest, ACloseOrASignalDuringAStalledListingEndsTheProgram) {
     const bool serving = ftpd.Start(served, QStringLiteral("newbie"), QStringLiteral("s3cret"));
     qunsetenv("TABRIX_FTPD_STALL_LIST");
     ASSERT_TRUE(serving) << ftpd.Error().toStdString();
-    ASSERT_TRUE(QDir().mkpath(box.Path(QStringLiteral("home/Internet"))));
-    QFile site(box.Path(QStringLiteral("home/Internet/silent.tis")));
-    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
-    site.write(QStringLiteral("[Internet Site]\nName=silent\nServer=127.0.0.1\nPort=%1\nLogin=newbie\n"
-                              "TimeOut=600\nKeepAlive=0\n")
-                   .arg(ftpd.Port())
-                   .toUtf8());
-    site.close();
+    ASSERT_TRUE(WriteInternetSite(box, QStringLiteral("silent"), ftpd.Port(), QStringLiteral("newbie"),
+                                  QStringLiteral("TimeOut=600\nKeepAlive=0\n")));
 
     auto program = StartOnPage(box);
     ASSERT_FALSE(program->MainWindow().isEmpty());
-    ActivateWindow(program->MainWindow());
-    Key({QStringLiteral("alt+v"), QStringLiteral("r"), QStringLiteral("i")});
-    QThread::msleep(1000);
-    // A click in the panel's tree gives it the keys; from its first node,
-    // the Internet root, the site is the next, and Right opens it.
-    const QRect main = WindowGeometry(program->MainWindow());
-    Click(main.topRight() + kInternetTree);
-    Key({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Right")});
+    OpenFirstInternetSite(program->MainWindow());
     const bool asked = WaitActive(QStringLiteral("silent"));
     Screen(QStringLiteral("stalled-listing-password"));
     ASSERT_TRUE(asked) << "the password box; shown: " << WindowName(ActiveWindow()).toStdString();

@@ -341,6 +341,29 @@ TEST_F(DocumentFilesTest, CloseRecordsTheFileForReopeningOnlyWhenItCloses) {
   EXPECT_EQ(TakeFilesClosedForReopening(), QStringList{TempPath("page.htm")});
 }
 
+// A page from a site opens with the caret just after its BODY tag, as a
+// local page does: never inside the tag's attributes nor between the two
+// characters of a line break, where the first thing typed would break the
+// tag or leave a stray carriage return in the page sent back.
+TEST_F(DocumentFilesTest, ARemotePageOpensWithTheCaretAfterItsBodyTag) {
+  for (const QByteArray& page : {QByteArray("<html>\r\n<body>\r\n<p>a</p>\r\n</body>\r\n</html>\r\n"),
+                                 QByteArray("<html>\n<BODY class=\"x\">\n<p>a</p>\n</BODY>\n</html>\n")}) {
+    SCOPED_TRACE(page.toStdString());
+    const QString local = TempPath("remote-copy.htm");
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(page);
+    file.close();
+    TfrmDoc* doc = OpenRemoteDocument(local, "/www/index.html", TSiteInfo{});
+    ASSERT_NE(doc, nullptr);
+    const QString text = doc->Text();
+    const qsizetype tag = text.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    ASSERT_GE(tag, 0);
+    EXPECT_EQ(doc->GetSelStart(), int(text.indexOf(QLatin1Char('>'), tag) + 1));
+    ASSERT_TRUE(doc->CloseDocument());
+  }
+}
+
 TEST_F(DocumentFilesTest, RemoteSaveThatFailsKeepsTheDocumentDirtyAndOpen) {
   const QString local = CopyFixture("crlf.htm", "download.htm");
   TfrmDoc* doc = OpenRemoteDocument(local, "/www/index.html", TSiteInfo{});

@@ -25,6 +25,11 @@ struct ListCase {
 const ListCase kListCases[] = {
     {"unix folder with blanks", ftpstUNIX, "drwxr-xr-x   2 web  users      512 Jan 10 12:00 my pages", true, 3,
      "my pages", "512", "Jan 10 12:00", "drwxr-xr-x", "web", "users"},
+    {"unix name with blanks at its ends", ftpstUNIX,
+     "drwxr-xr-x   3 root     root         4096 Dec 17 11:05  sp ace \r", true, 3, " sp ace ", "4096",
+     "Dec 17 11:05", "drwxr-xr-x", "root", "root"},
+    {"unix name after a year", ftpstUNIX, "-rw-r--r--   1 web  users  7 Dec  7  2025  lead.html", true, 1,
+     " lead.html", "7", "Dec 7 2025", "-rw-r--r--", "web", "users"},
     {"unix link", ftpstUNIX, "lrwxrwxrwx 1 web users 11 Jan 10 12:00 docs -> /home/docs", true, 2, "docs", "11",
      "Jan 10 12:00", "lrwxrwxrwx", "web", "users"},
     {"unix file named with an arrow", ftpstDefault, "-rw-r--r-- 1 web users 99 Jan 10 2024 a->b.htm", true, 1,

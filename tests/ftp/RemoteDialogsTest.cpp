@@ -447,6 +447,33 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
             "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
 }
 
+// Two pages of one name from two folders, opened from the Internet Files
+// list at once: each has its own working copy and goes back to its own
+// folder, neither page taking the other's text.
+TEST_F(RemoteSiteTest, TwoRemotePagesOfOneNameGoBackToTheirOwnFolders) {
+  for (const char* folder : {"one", "two"})
+    WriteBytes(Served(QStringLiteral("%1/index.html").arg(QLatin1String(folder))),
+               QStringLiteral("<html><body>%1</body></html>").arg(QLatin1String(folder)).toUtf8());
+  TRemoteDocumentWindows windows;
+  Open();
+  QList<TfrmDoc*> docs;
+  for (const char* folder : {"/one", "/two"}) {
+    QStandardItem* node = model->NodeOfPath(QLatin1String(folder));
+    model->SetSelectedNode(node);
+    model->SelectFolder(node);
+    ASSERT_EQ(model->List().rowCount(), 1);
+    model->EditRemoteFile(0);
+    docs << windows.mdi.ActiveDocument();
+    ASSERT_NE(docs.last(), nullptr);
+    EXPECT_EQ(docs.last()->InternetFileName(), QLatin1String(folder) + QStringLiteral("/index.html"));
+  }
+  ASSERT_NE(docs[0], docs[1]);
+  for (TfrmDoc* doc : docs) doc->SetText(doc->Text().replace(QStringLiteral("</body>"), QStringLiteral(" saved</body>")));
+  for (TfrmDoc* doc : docs) EXPECT_TRUE(doc->Save());
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("one/index.html"))), QByteArray("<html><body>one saved</body></html>"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("two/index.html"))), QByteArray("<html><body>two saved</body></html>"));
+}
+
 // The upload window closes as soon as a save ends: a save the server
 // refuses says why afterwards (the server's answer to the store, never to
 // the clean-up of the copy staged beside the page), and the page stays

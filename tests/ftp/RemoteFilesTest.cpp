@@ -458,18 +458,22 @@ class TRecordingPlayer final : public ISoundPlayer {
   QStringList played;
 };
 
+// Sounds on, and the event's sound is that file.
+bool SetSound(const QString& event, const QString& file) {
+  TabrixOptions().SetSoundFX(true);
+  TRegistry reg;
+  if (!reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + event + u'\\' + rkSoundCurrent, true)) return false;
+  reg.WriteString(QString(), file);
+  return true;
+}
+
 }  // namespace
 
 // Files dropped on a remote folder: the "uploaded" sound plays when every
 // one arrived, and stays silent when one could not be sent (a file gone
 // since the drag), which is told.
 TEST_F(RemoteSiteTest, DroppedFilesSoundUploadedOnlyWhenAllArrived) {
-  TabrixOptions().SetSoundFX(true);
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(QString(rkAppEventsTabrix) + u'\\' + seTabrixUploaded + u'\\' + rkSoundCurrent, true));
-    reg.WriteString(QString(), QStringLiteral("/sounds/uploaded.wav"));
-  }
+  ASSERT_TRUE(SetSound(seTabrixUploaded, QStringLiteral("/sounds/uploaded.wav")));
   TRecordingPlayer player;
   const QString page = local.filePath(QStringLiteral("a.htm"));
   WriteBytes(page, "a");
@@ -576,6 +580,87 @@ TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNot
   EXPECT_EQ(ReadBytes(Served(QStringLiteral("a.htm"))), QByteArray("root a"));
   EXPECT_TRUE(model->TreeRefusal().contains(QStringLiteral("/site/shared"))) << model->TreeRefusal().toStdString();
   EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
+}
+
+// Names with blanks at their ends, and hidden ones, are the server's own:
+// a folder holding them comes down whole, and its tree can be removed.
+TEST_F(RemoteSiteTest, NamesWithBlanksAtTheirEndsComeDownAndGoWhole) {
+  const QByteArray page = ReadBytes(QStringLiteral("/usr/share/doc/libxslt1-dev/html/index.html"));
+  ASSERT_FALSE(page.isEmpty()) << "run tools/install-deps.sh";
+  for (const char* name : {"edges/ sp ace /.dot/ lead.html", "edges/trail .html", "edges/Ünï côdé.html"})
+    WriteBytes(Served(QString::fromUtf8(name)), page);
+  Open();
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QStringLiteral("/edges"), local.path());
+  }
+  EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(u'|').toStdString();
+  EXPECT_EQ(TreeOf(local.filePath(QStringLiteral("edges"))), TreeOf(Served(QStringLiteral("edges"))));
+  EXPECT_TRUE(model->RemoveDirectoryTree(QStringLiteral("/edges"))) << model->TreeRefusal().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("edges"))));
+}
+
+// The server's root has no name for a local folder: a download of it
+// brings nothing and says so, never playing the "downloaded" sound.
+TEST_F(RemoteSiteTest, ADownloadOfTheServersRootSaysNothingCame) {
+  ASSERT_TRUE(SetSound(seTabrixDownloaded, QStringLiteral("/sounds/downloaded.wav")));
+  TRecordingPlayer player;
+  WriteBytes(Served(QStringLiteral("index.html")), "home");
+  Open();
+  ScopedMessageAnswer answer(mrOk);
+  model->DownloadFolder(QStringLiteral("/"), local.path());
+  EXPECT_EQ(model->WalkFailures, QStringList{QStringLiteral("/")});
+  ASSERT_EQ(answer.Asked().size(), 1u);
+  EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:")));
+  EXPECT_TRUE(player.played.isEmpty());
+  EXPECT_TRUE(QDir(local.path()).isEmpty());
+}
+
+// A server renames onto a file (or an empty folder) of the new name and so
+// deletes it: a rename is sent only when the folder, listed then, holds
+// nothing of that name in any case of its letters, other than the entry
+// itself; a change of case of its own name still goes.
+TEST_F(RemoteSiteTest, ARenameNeverReplacesWhatTheFolderHolds) {
+  WriteBytes(Served(QStringLiteral("pages/index.html")), "the home page");
+  WriteBytes(Served(QStringLiteral("pages/draft.html")), "a draft");
+  WriteBytes(Served(QStringLiteral("pages/Ünï côdé.html")), "unicode");
+  QDir().mkpath(Served(QStringLiteral("pages/empty")));
+  QDir().mkpath(Served(QStringLiteral("pages/old")));
+  Open();
+  model->SetSelectedNode(model->NodeOfPath(QStringLiteral("/pages")));
+  ASSERT_TRUE(model->ListSelectedFolder());
+  struct Case {
+    QString from, to;
+    bool renamed;
+  };
+  const Case files[] = {
+      {QStringLiteral("draft.html"), QStringLiteral("index.html"), false},
+      {QStringLiteral("draft.html"), QStringLiteral("INDEX.html"), false},
+      {QStringLiteral("draft.html"), QStringLiteral("Ünï côdé.html"), false},
+      {QStringLiteral("draft.html"), QStringLiteral(".."), false},
+      {QStringLiteral("index.html"), QStringLiteral("Index.html"), true},
+      {QStringLiteral("Ünï côdé.html"), QStringLiteral("ñ draft.html"), true},
+  };
+  for (const Case& c : files) {
+    SCOPED_TRACE((c.from + QStringLiteral(" to ") + c.to).toStdString());
+    const QByteArray before = ReadBytes(Served(QStringLiteral("pages/") + c.from));
+    EXPECT_EQ(model->RenameRemoteFile(c.from, c.to), c.renamed);
+    EXPECT_EQ(model->RenameRefusal().isEmpty(), c.renamed) << model->RenameRefusal().toStdString();
+    EXPECT_EQ(QFileInfo::exists(Served(QStringLiteral("pages/") + c.from)), !c.renamed);
+    if (c.renamed) {
+      EXPECT_EQ(ReadBytes(Served(QStringLiteral("pages/") + c.to)), before);
+    }
+  }
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("pages/Index.html"))), QByteArray("the home page"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("pages/draft.html"))), QByteArray("a draft"));
+
+  QStandardItem* old = model->NodeOfPath(QStringLiteral("/pages/old"));
+  ASSERT_NE(old, nullptr);
+  EXPECT_FALSE(model->RenameDirectoryNode(old, QStringLiteral("empty")));
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("pages/empty"))).isDir());
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("pages/old"))).isDir());
+  EXPECT_TRUE(model->RenameDirectoryNode(old, QStringLiteral("older")));
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("pages/older"))).isDir());
 }
 
 TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
@@ -763,6 +848,28 @@ TEST_F(StalledListingTest, TheToolSaysAStalledListingFailed) {
   EXPECT_EQ(tool.exitCode(), 1);
   EXPECT_TRUE(errors.contains(QStringLiteral("? Couldn't receive the file list of /home/stall from the Internet Site.")))
       << errors.toStdString();
+}
+
+// The reviewers' tool keeps passwords in memory only: the site file it
+// worked from still holds its password afterwards, so a second run logs in
+// as the first did.
+TEST_F(RemoteSiteTest, TheToolLeavesTheSitesPasswordInItsFile) {
+  // As an older site file keeps it, in the clear.
+  const QString file = WriteSiteFile(QStringLiteral("tool site.tis"),
+                                     {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                      {QStringLiteral("Port"), QString::number(server.Port())},
+                                      {QStringLiteral("Login"), kSiteUser},
+                                      {QStringLiteral("Password"), kSitePassword}});
+  const QString before = TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), {});
+  ASSERT_FALSE(before.isEmpty());
+  for (int run = 0; run < 2; ++run) {
+    QProcess tool;
+    ASSERT_TRUE(RunInetFiles(tool, {file, QStringLiteral("ls"), QStringLiteral("/")}));
+    const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("ok")) << run << QString::fromLocal8Bit(tool.readAllStandardError()).toStdString();
+    EXPECT_EQ(TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), {}), before) << run;
+  }
 }
 
 // A server whose folders go on and on (a link listed as a folder, say) is

@@ -654,6 +654,55 @@ TEST_F(InternetFilesPanelTest, DownloadWalkAnswersCancelAndAHostileName) {
   EXPECT_TRUE(QDir(parent.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Editing a remote file's name to that of another file of its folder says
+// why it is refused and leaves both on the server.
+TEST_F(InternetFilesPanelTest, RenamingAFileOntoAnotherOfItsFolderIsRefusedWithTheReason) {
+  WriteSite("test", server_.Port());
+  WriteFile(served_.path() + "/index.html", "the home page");
+  WriteFile(served_.path() + "/draft.html", "a draft");
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  int row = -1;
+  for (int r = 0; r < panel.Model()->List().rowCount(); ++r)
+    if (panel.Model()->List().Text(r, 0) == "draft.html") row = r;
+  ASSERT_GE(row, 0);
+  {
+    test::ScopedMessageAnswers answers({mrOk});
+    EXPECT_FALSE(panel.lvInternetFilesEdited(row, "index.html"));
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_TRUE(answers.asked[0].contains("already holds \"index.html\"")) << answers.asked[0].toStdString();
+  }
+  EXPECT_EQ(ReadFile(served_.path() + "/index.html"), "the home page");
+  EXPECT_EQ(ReadFile(served_.path() + "/draft.html"), "a draft");
+
+  // A free name: the list shows the file by it at once.
+  ASSERT_TRUE(panel.Model()->List().flags(panel.Model()->List().index(row, 0)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(panel.lvInternetFilesEdited(row, "older.html"));
+  EXPECT_EQ(ReadFile(served_.path() + "/older.html"), "a draft");
+  EXPECT_EQ(RemoteNames(panel), (QStringList{"index.html", "older.html"}));
+}
+
+// A remote folder renamed in the tree keeps its node under the new name, so
+// what is done to it next reaches the folder.
+TEST_F(InternetFilesPanelTest, ARenamedRemoteFolderIsReachedByItsNewName) {
+  WriteSite("test", server_.Port());
+  WriteFile(served_.path() + "/old/page.html", "a page");
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  QStandardItem* node = panel.Model()->NodeOfPath("/old");
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(panel.tvInternetEdited(node, "new"));
+  EXPECT_EQ(TInternetFiles::GetNodePath(node), "/new");
+  EXPECT_EQ(ReadFile(served_.path() + "/new/page.html"), "a page");
+  panel.tvInternet->setCurrentIndex(panel.IndexOf(node));
+  panel.tvInternetClick();
+  EXPECT_EQ(RemoteNames(panel), QStringList{"page.html"});
+}
+
 TEST_F(InternetFilesPanelTest, TheLocalListShowsEveryDownloadedFileAfterTheWalk) {
   WriteSite("test", server_.Port());
   QStringList names;

@@ -26,6 +26,16 @@ int Usage() {
   return 2;
 }
 
+// Holds secrets for this run and says it cannot keep them: a password the
+// site file holds stays there, where the next run finds it.
+class TRunOnlyKeyring final : public TMemoryKeyring {
+ public:
+  KeyringResult Store(const QString&, const QString&, const QString&, const QString&) override {
+    return {KeyringStatus::Unavailable, {}, QStringLiteral("this tool keeps no password")};
+  }
+  bool Present() override { return false; }
+};
+
 int AnswerCode(const QString& word) {
   if (word == QLatin1String("yes")) return mrYes;
   if (word == QLatin1String("no")) return mrNo;
@@ -57,7 +67,7 @@ int main(int argc, char** argv) {
     args.remove(at, 2);
   }
   if (answer < 0 || args.size() < 3) return Usage();
-  TMemoryKeyring memory;
+  TRunOnlyKeyring memory;
   InstallKeyring(&memory);
   SetMessageDlgHook([answer](const MessageDlgRequest& request) {
     std::fprintf(stderr, "? %s\n", qPrintable(QString(request.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
