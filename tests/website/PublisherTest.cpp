@@ -221,6 +221,9 @@ TEST_F(PublisherTest, LocalOnlyNewerCopiesWhatChangedSinceTheLastCopy) {
   for (const QString& f : FilesBelow(base_)) SetAge(base_ + u'/' + f, 7200);
   ScopedMessageAnswer answers(mrYes);
   EXPECT_EQ(Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); }).Sent.size(), kDelivered.size());
+  // The copy was made an hour ago: a change within the file system's clock
+  // tick of the copy would tell nothing.
+  for (const QString& f : FilesBelow(upload)) SetAge(upload + u'/' + f, 3600);
   WriteFile(base_ + QStringLiteral("/images/nl.gif"), "GIF89a-changed");
   const TPublishResult again = Run([](TWebSitePublisher& p) { return p.CopyWebSiteToLocalDir(); });
   EXPECT_EQ(again.Sent, QStringList{QStringLiteral("images/nl.gif")});
