@@ -132,3 +132,37 @@ TEST_F(SettingsDesktopTest, PagesUnderOddNamesAndLinkedFoldersReopenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main window comes back as it was left: maximised, with the bounds it
+// had before kept for later; or at its place and size. The preview's view,
+// made after the window shows, makes the window anew on the screen, which
+// must not cost it its maximised state.
+TEST_F(SettingsDesktopTest, TheWindowComesBackMaximisedOrAtItsPlace) {
+  const QString bounds = QStringLiteral("\"Left\"=dword:00000063\n\"Top\"=dword:0000003c\n"
+                                        "\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n");
+  for (const bool maximised : {true, false}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    TSandbox box;
+    box.AddSettings(QStringLiteral("[Config\\Main]\n\"Maximized\"=dword:0000000%1\n").arg(int(maximised)) + bounds);
+    // The second run starts on the layout of panels and toolbars the first left.
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(run);
+      auto program = StartOnPage(box);
+      ASSERT_FALSE(program->MainWindow().isEmpty());
+      QThread::msleep(1500);
+      const QString state = WindowProperty(program->MainWindow(), QStringLiteral("_NET_WM_STATE"));
+      EXPECT_EQ(state.contains(QStringLiteral("MAXIMIZED_HORZ")), maximised) << state.toStdString();
+      if (!maximised) {
+        const QRect at = WindowGeometry(program->MainWindow());
+        EXPECT_EQ(at.size(), QSize(800, 600));
+      }
+      Exit(*program);
+      EXPECT_TRUE(box.Settings().contains(QStringLiteral("\"Maximized\"=dword:0000000%1\n").arg(int(maximised)) + bounds))
+          << box.Settings().toStdString();
+    }
+  }
+}
+
+}  // namespace
