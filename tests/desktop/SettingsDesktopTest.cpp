@@ -166,3 +166,27 @@ TEST_F(SettingsDesktopTest, TheWindowComesBackMaximisedOrAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys kept for tags from an earlier run work after the start; one stored
+// with the key of Save (a list edited by hand, or kept from before Save had
+// that key) leaves Save its key, so that the page is still saved by it.
+TEST_F(SettingsDesktopTest, StoredTagKeysWorkAndLeaveSaveItsKey) {
+  TSandbox box;
+  // Save As's line marks a list as the program's own: without it the
+  // defaults would replace the list.
+  box.AddSettings(QStringLiteral("[HTMLTags\\TagShortCuts]\n\"Save File}}\"=\"16467\"\n\"Save As}}\"=\"24659\"\n"
+                                 "\"EM\"=\"8308\"\n\"H1\"=\"16467\"\n"));
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key(QStringLiteral("ctrl+End"));
+  Type(QStringLiteral("kept"));
+  Key(QStringLiteral("shift+F5"));
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) {
+    return text.contains("kept<EM></EM>") || text.contains("kept<em></em>");
+  })) << box.Read(QStringLiteral("page.html")).toStdString();
+  Exit(*program);
+}
+
+}  // namespace
