@@ -2,6 +2,8 @@
 
 #include "common/uRegistry.h"
 
+#include <algorithm>
+
 namespace tabrix {
 
 namespace {
@@ -336,6 +338,19 @@ std::vector<std::pair<QString, QString>> ReadSectionPairs(const QString& section
   }
   reg.CloseSection();
   return pairs;
+}
+
+std::vector<std::pair<TShortcutItem, QKeyCombination>> BindableShortcutItems(
+    const std::vector<TShortcutItem>& items, const std::vector<QKeyCombination>& taken) {
+  std::vector<QKeyCombination> used = taken;
+  std::vector<std::pair<TShortcutItem, QKeyCombination>> bindable;
+  for (const TShortcutItem& item : items) {
+    const QKeyCombination key = KeyOfShortCut(item.Value);
+    if (key == QKeyCombination() || std::find(used.begin(), used.end(), key) != used.end()) continue;
+    used.push_back(key);
+    bindable.emplace_back(item, key);
+  }
+  return bindable;
 }
 
 }  // namespace tabrix

@@ -145,6 +145,14 @@ class TShortcutKeys {
   std::vector<TShortcutItem> items_;
 };
 
+/// The tag and macro keys to bind, each with its key: a key one of the
+/// window's commands already has stays the command's (a list edited by
+/// hand, or stored before the command had that key, would otherwise make
+/// the key do nothing at all), and of two items with one key the first is
+/// bound. Items whose word is no key are left out.
+std::vector<std::pair<TShortcutItem, QKeyCombination>> BindableShortcutItems(
+    const std::vector<TShortcutItem>& items, const std::vector<QKeyCombination>& taken);
+
 /// The program's keys.
 TShortcutKeys& ShortcutKeys();
 

@@ -2,8 +2,10 @@
 
 #include "common/ServiceSlot.h"
 #include "document/fDoc.h"
+#include "platform/FileOps.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -105,8 +107,16 @@ TfrmDoc* TMDI::ActiveDocument() const {
 TfrmDoc* TMDI::FindByFileName(const QString& fileName) const {
   const QString wanted = CleanTypedName(fileName);
   TfrmDoc* found = nullptr;
-  for (TfrmDoc* doc : DocumentsByFocus(area_))
+  const QList<TfrmDoc*> docs = DocumentsByFocus(area_);
+  for (TfrmDoc* doc : docs)
     if (doc->FileName() == wanted) found = doc;
+  if (found || wanted.isEmpty() || !QFileInfo::exists(wanted)) return found;
+  // Another name of a file already open (a folder reached through a link, a
+  // hard link) is that window too: two windows on one file would let a save
+  // from one undo what the other saved.
+  for (TfrmDoc* doc : docs)
+    if (!doc->FileName().isEmpty() && QFileInfo::exists(doc->FileName()) && IsSameFile(doc->FileName(), wanted))
+      found = doc;
   return found;
 }
 

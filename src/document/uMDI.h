@@ -43,7 +43,8 @@ class TMDI : public QObject {
   /// when the program comes back to the foreground) refreshes nothing.
   TfrmDoc* ActivatedDocument() const;
   /// The window holding exactly that file name (file names differ by case
-  /// here); of two, the one focused longer ago. Null when none.
+  /// here), else one holding another name of that same existing file; of
+  /// two, the one focused longer ago. Null when none.
   TfrmDoc* FindByFileName(const QString& fileName) const;
 
   /// Puts a new window into the MDI area, maximised unless maximised is false.

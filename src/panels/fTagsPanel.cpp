@@ -526,9 +526,12 @@ class TShortcutActions : public QObject {
   void Rebuild() {
     for (QAction* action : actions_) delete action;
     actions_.clear();
-    for (const TShortcutItem& item : ShortcutKeys().Items()) {
-      const QKeyCombination key = KeyOfShortCut(item.Value);
-      if (key == QKeyCombination()) continue;
+    // The keys the window's commands have (menus, toolbars) stay theirs.
+    std::vector<QKeyCombination> taken;
+    for (const QAction* command : main_.findChildren<QAction*>())
+      for (const QKeySequence& sequence : command->shortcuts())
+        if (sequence.count() == 1) taken.push_back(sequence[0]);
+    for (const auto& [item, key] : BindableShortcutItems(ShortcutKeys().Items(), taken)) {
       auto* action = new QAction(item.Caption, &main_);
       action->setObjectName(QStringLiteral("mnuTagSC"));
       action->setShortcut(QKeySequence(key));

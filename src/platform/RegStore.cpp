@@ -231,6 +231,29 @@ QStringList SplitRegPath(const QString& path) { return path.split(QLatin1Char('\
 
 namespace {
 
+// Makes the folder a settings file goes in, with its missing parents; false
+// with the system's reason when it cannot (a lock file there could then
+// only say that it is missing).
+bool MakeFolderOf(const QString& fileName, QString* error) {
+  const QString dir = QFileInfo(fileName).absolutePath();
+  QStringList missing;
+  QString at = dir;
+  while (!QFileInfo::exists(at)) {
+    missing.prepend(at);
+    const QString up = QFileInfo(at).absolutePath();
+    if (up == at) break;
+    at = up;
+  }
+  int failure = QFileInfo(at).isDir() ? 0 : ENOTDIR;
+  for (const QString& folder : missing) {
+    if (failure) break;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) failure = errno;
+  }
+  if (!failure) return true;
+  *error = QStringLiteral("cannot create the folder %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(failure)));
+  return false;
+}
+
 std::unique_ptr<TRegStore>& InstanceSlot() {
   static std::unique_ptr<TRegStore> instance;
   return instance;
@@ -656,6 +679,7 @@ void TRegStore::FlushUnattended() {
 }
 
 bool TRegStore::WriteUnderLock(int waitMs, QString* error) {
+  if (!MakeFolderOf(fileName_, error)) return true;
   TFileLock lock(LockName(), waitMs);
   if (lock.Busy()) {
     if (waitMs > 0) waitedInVain_ = true;
@@ -788,10 +812,7 @@ QString TRegStore::Serialize() const { return QString::fromUtf8(RegTreeText(root
 
 bool TRegStore::WriteFile(QString* error) {
   const QString dir = QFileInfo(fileName_).absolutePath();
-  if (!QDir().mkpath(dir)) {
-    *error = QStringLiteral("cannot create the folder %1").arg(dir);
-    return false;
-  }
+  if (!MakeFolderOf(fileName_, error)) return false;
   // Temporary files left by a copy that was killed mid-write: the lock is
   // ours, so no live writer owns them.
   const QString base = QFileInfo(fileName_).fileName();
@@ -830,6 +851,8 @@ bool TRegStore::Transact(const std::function<void()>& step, QString* reason, int
   {
     // A transaction inside another runs under the outer one's lock.
     const bool outer = lockDepth_ == 0;
+    QString folderError;
+    if (outer && !fileName_.isEmpty()) MakeFolderOf(fileName_, &folderError);
     TFileLock lock(outer ? LockName() : QString(), waitMs);
     busy = lock.Busy();
     // Waited for in vain once, the lock is only tried at the end's write.
@@ -846,7 +869,8 @@ bool TRegStore::Transact(const std::function<void()>& step, QString* reason, int
     --lockDepth_;
     if (outer && !fileName_.isEmpty() && NeedsWrite()) {
       later = failure || !locked_ || !WritePendingLocked(&error);
-      if (!locked_ && reason) *reason = QStringLiteral("the settings file could not be locked: ") + lock.Error();
+      if (!locked_ && reason)
+        *reason = folderError.isEmpty() ? QStringLiteral("the settings file could not be locked: ") + lock.Error() : folderError;
     }
     if (outer) locked_ = false;
   }

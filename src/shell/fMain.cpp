@@ -897,7 +897,25 @@ bool TfrmMain::event(QEvent* event) {
     pnlStatus_->setText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
+  KeepMaximisedOverNewNativeWindow(event);
   return QMainWindow::event(event);
+}
+
+void TfrmMain::KeepMaximisedOverNewNativeWindow(const QEvent* event) {
+  // The window is made anew on the screen when the preview first needs a
+  // surface of its own kind; the window manager then forgets that it was
+  // maximised and tells the program so, and the end of the run would store
+  // a normal window the size of the screen. The state is put back when the
+  // manager drops it soon after.
+  constexpr int kGraceMs = 5000;
+  if (event->type() == QEvent::WinIdChange) {
+    if (isMaximized()) keepMaximised_.setRemainingTime(kGraceMs);
+    return;
+  }
+  if (event->type() != QEvent::WindowStateChange || keepMaximised_.hasExpired() || isMaximized()) return;
+  keepMaximised_ = QDeadlineTimer();
+  if (isMinimized() || isFullScreen()) return;
+  QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
 }
 
 bool TfrmMain::WMEndSession() { return close(); }

@@ -10,6 +10,7 @@
 #include <QBrush>
 #include <QEvent>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -185,6 +186,7 @@ class TfrmMain : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
+  void KeepMaximisedOverNewNativeWindow(const QEvent* event);
 
  private:
   void SetApplicationHooks();
@@ -211,6 +213,7 @@ class TfrmMain : public QMainWindow {
   QPointer<TCoolEyes> pnlXY_;
   QTimer timConfig_;
   bool shown_ = false;
+  QDeadlineTimer keepMaximised_;
   bool startupFailed_ = false;
   bool toolbarsConfigured_ = false;
   bool closeHooked_ = true;

@@ -180,6 +180,16 @@ class DesktopFixture : public ::testing::Test {
     return ActiveWindow() == owner;
   }
 
+  // The key opens a file dialog; file is typed into it and taken.
+  static void ChooseFile(TProgram& program, const QString& key, const QString& file) {
+    const int shown = program.Windows().size();
+    Key(key);
+    ASSERT_TRUE(program.WaitMoreWindows(shown)) << "the file dialog opens";
+    Type(file);
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(program.WaitWindows(shown)) << "the file dialog closes";
+  }
+
   // The name of the window with the focus, once a window of that name has
   // it.
   static bool WaitActive(const QString& name, int timeoutMs = 10000) {

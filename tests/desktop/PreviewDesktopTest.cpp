@@ -59,16 +59,6 @@ class PreviewDesktopTest : public DesktopFixture {
     for (int i = 0; i < 200; ++i) page += QByteArray("<p>") + word + " line " + QByteArray::number(i) + "</p>\n";
     return page + "</body>\n</html>\n";
   }
-  // Types a file's full name into the file dialog a key opened, and
-  // confirms it.
-  static void ChooseFile(TProgram& program, const QString& key, const QString& file) {
-    const int shown = program.Windows().size();
-    Key(key);
-    ASSERT_TRUE(program.WaitMoreWindows(shown)) << "the file dialog opens";
-    Type(file);
-    Key(QStringLiteral("Return"));
-    ASSERT_TRUE(program.WaitWindows(shown)) << "the file dialog closes";
-  }
 };
 
 // Save As into another folder, then the program's end: the preview follows

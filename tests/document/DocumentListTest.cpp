@@ -2,6 +2,8 @@
 #include "common/DocumentListQuery.h"
 #include "common/uOptions.h"
 
+#include <unistd.h>
+
 using namespace tabrix;
 using namespace tabrix::test;
 
@@ -72,6 +74,29 @@ TEST_F(DocumentListTest, OpeningAFileTwiceBringsItsWindowForward) {
   EXPECT_EQ(mdi_->Count(), 2);
   EXPECT_EQ(mdi_->ActiveDocument(), doc);
   EXPECT_EQ(tabs_->currentIndex(), mdi_->TabIndexOf(doc));
+}
+
+// A second window on one file would let an edit saved from one be lost by a
+// save from the other: a folder reached through a link, or a hard link,
+// names the file already open.
+TEST_F(DocumentListTest, AnotherNameOfAnOpenFileBringsItsWindowForward) {
+  ASSERT_TRUE(QDir().mkpath(TempPath("real")));
+  const QString page = CopyFixture("crlf.htm", "real/page.htm");
+  ASSERT_TRUE(QFile::link(TempPath("real"), TempPath("linked")));
+  ASSERT_EQ(::link(QFile::encodeName(page), QFile::encodeName(TempPath("hard.htm"))), 0);
+  TfrmDoc* doc = FindOrOpenDocument(page);
+  ASSERT_NE(doc, nullptr);
+  TfrmDoc* other = Open("other.htm");
+  for (const QString& name : {TempPath("linked/page.htm"), TempPath("hard.htm")}) {
+    SCOPED_TRACE(name.toStdString());
+    mdi_->BringToFront(other);
+    EXPECT_EQ(FindOrOpenDocument(name), doc);
+    EXPECT_EQ(mdi_->Count(), 2);
+    EXPECT_EQ(mdi_->ActiveDocument(), doc);
+  }
+  // A copy with the same text is another file.
+  EXPECT_NE(Open("copy.htm"), doc);
+  EXPECT_EQ(mdi_->Count(), 3);
 }
 
 TEST_F(DocumentListTest, OpeningSeveralSelectsTheLastAndSkipsWhatIsOpen) {

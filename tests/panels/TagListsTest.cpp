@@ -262,6 +262,21 @@ TEST_F(TagListsTest, KeysPressedOnATagNode) {
   EXPECT_EQ(StoredValue(QStringLiteral("HTMLTags\\TagShortCuts"), QStringLiteral("EM")), QStringLiteral("<none>"));
 }
 
+// A stored key that a command of the window has, or that an earlier item
+// has, is not bound again: two bindings of one key would make it do nothing.
+TEST_F(TagListsTest, KeysACommandOrAnEarlierItemHasAreNotBoundAgain) {
+  const int shiftF5 = scShift | (vkF1 + 4), ctrlS = scCtrl | 'S';
+  const std::vector<TShortcutItem> items = {
+      {QStringLiteral("EM"), shiftF5}, {QStringLiteral("H1"), ctrlS}, {QStringLiteral("B"), shiftF5},
+      {QStringLiteral("}{{MAIL}"), scCtrl | scAlt | 'M'}, {QStringLiteral("NONE"), 0}};
+  const auto bound = BindableShortcutItems(items, {KeyOfShortCut(ctrlS)});
+  ASSERT_EQ(bound.size(), 2u);
+  EXPECT_EQ(bound[0].first.Caption, QStringLiteral("EM"));
+  EXPECT_EQ(bound[0].second, QKeyCombination(Qt::SHIFT, Qt::Key_F5));
+  EXPECT_EQ(bound[1].first.Caption, QStringLiteral("}{{MAIL}"));
+  EXPECT_EQ(bound[1].second, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_M));
+}
+
 TEST_F(TagListsTest, DeleteOnATagWithoutAKeyRewritesTheListUnchanged) {
   lists_.LoadAll();
   const auto before = Stored(QStringLiteral("HTMLTags\\TagShortCuts"));

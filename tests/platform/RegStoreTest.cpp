@@ -799,6 +799,30 @@ TEST_F(RegStoreTest, ALockHeldElsewhereDelaysNoReadAndTheTurnsWritesFollowWhenIt
   EXPECT_TRUE(answers.Asked().empty());
 }
 
+// A settings folder that cannot be made (a configuration folder the user
+// may not write) is named with the reason, not as a lock file that is
+// missing.
+TEST_F(RegStoreTest, AFolderThatCannotBeMadeIsToldWithItsReason) {
+  if (tabrix::test::RerunWithoutPermissionOverride()) return;
+  const QString locked = TempPath(QStringLiteral("config"));
+  ASSERT_TRUE(QDir().mkpath(locked));
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  tabrix::test::ScopedMessageAnswer answers;
+  TRegStore store(locked + QStringLiteral("/tabrix/registry.reg"));
+  TRegistry r(store);
+  r.OpenKey(QStringLiteral("K"), true);
+  r.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+  QString reason;
+  EXPECT_FALSE(store.Flush(&reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("cannot create the folder ") + locked + QStringLiteral("/tabrix: Permission denied")))
+      << reason.toStdString();
+  QString inTransaction;
+  EXPECT_FALSE(store.Transact([&] { r.WriteString(QStringLiteral("w"), QStringLiteral("2")); }, &inTransaction));
+  EXPECT_TRUE(inTransaction.contains(QStringLiteral("Permission denied"))) << inTransaction.toStdString();
+  EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // A lock file left read-only (copied in, or made by another tool) locks as
 // well as any: its bits are no reason not to save.
 TEST_F(RegStoreTest, AReadOnlyLockFileStillLetsTheSettingsBeSaved) {

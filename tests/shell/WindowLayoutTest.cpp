@@ -108,6 +108,28 @@ TEST_F(WindowLayoutTest, SavingWhileMaximisedKeepsTheLastNormalBounds) {
   main.StartupComplete = false;
 }
 
+// The window is made anew on the screen when the preview's view first needs
+// its surface, and the window manager then drops the maximised state: it is
+// put back, and stored at the end. Later, a window the user restores stays
+// restored.
+TEST_F(WindowLayoutTest, AMaximisedWindowMadeAnewOnTheScreenStaysMaximised) {
+  TfrmMain& main = Window();
+  main.StartupComplete = true;
+  main.showMaximized();
+  QCoreApplication::processEvents();
+  QEvent made(QEvent::WinIdChange);
+  QCoreApplication::sendEvent(&main, &made);
+  main.setWindowState(Qt::WindowNoState);  // as the window manager tells it
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main.isMaximized(); }, 2000));
+  SaveWindowPlacement(main);
+  EXPECT_EQ(ReadMain("Maximized"), 1);
+
+  main.showNormal();
+  QTest::qWait(100);
+  EXPECT_FALSE(main.isMaximized());
+  main.StartupComplete = false;
+}
+
 TEST_F(WindowLayoutTest, DockWidthsDefaultToAFifthAndComeBackAsSaved) {
   {
     TfrmMain& main = Window();
