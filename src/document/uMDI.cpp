@@ -2,10 +2,9 @@
 
 #include "common/ServiceSlot.h"
 #include "document/fDoc.h"
-#include "platform/FileOps.h"
+#include "platform/AtomicSave.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -110,13 +109,17 @@ TfrmDoc* TMDI::FindByFileName(const QString& fileName) const {
   const QList<TfrmDoc*> docs = DocumentsByFocus(area_);
   for (TfrmDoc* doc : docs)
     if (doc->FileName() == wanted) found = doc;
-  if (found || wanted.isEmpty() || !QFileInfo::exists(wanted)) return found;
+  if (found || wanted.isEmpty()) return found;
   // Another name of a file already open (a folder reached through a link, a
   // hard link) is that window too: two windows on one file would let a save
   // from one undo what the other saved.
-  for (TfrmDoc* doc : docs)
-    if (!doc->FileName().isEmpty() && QFileInfo::exists(doc->FileName()) && IsSameFile(doc->FileName(), wanted))
-      found = doc;
+  const TFileStamp file = ReadFileStamp(wanted);
+  if (!file.Exists()) return found;
+  for (TfrmDoc* doc : docs) {
+    if (doc->FileName().isEmpty()) continue;
+    const TFileStamp open = ReadFileStamp(doc->FileName());
+    if (open.Exists() && open.Device == file.Device && open.Inode == file.Inode) found = doc;
+  }
   return found;
 }
 

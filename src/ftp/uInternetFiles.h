@@ -344,6 +344,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool AskAll(const QString& text, int& answer);
   int AskFolderClash(const QString& name, const QString& direction);
   void WalkFailed(const QString& name);
+  /// The walk goes no further: cancelled, lost its way back, or answered
+  /// Cancel.
+  bool WalkEnds(int levelAnswer) const;
   /// Back to the folder a walk stands in, by its full name; when the server
   /// will not go there, the walk ends with shownAs among its failures.
   bool ComeBackTo(const QString& folder, const QString& shownAs);

@@ -562,6 +562,10 @@ bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, QStringLis
   return true;
 }
 
+bool TInternetFiles::WalkEnds(int levelAnswer) const {
+  return Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled;
+}
+
 bool TInternetFiles::ComeBackTo(const QString& folder, const QString& shownAs) {
   if (Cancelled || ftp_->LastError() == errCanceled) return false;
   if (!folder.isEmpty() && ftp_->ChangeDir(folder)) return true;
@@ -612,7 +616,9 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
     // The walk reports its failures itself, at its end.
     TFlag quiet(quiet_);
     const bool errorWas = errorShown_;
-    answer = UploadTree(localFolder, kAnswerNone, FolderNamedOr(target));
+    // A folder the server named already needs no asking again.
+    const bool named = target == remembered && target.startsWith(QLatin1Char('/'));
+    answer = UploadTree(localFolder, kAnswerNone, named ? target : FolderNamedOr(target));
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixUploaded");
@@ -667,7 +673,7 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
   const QDir::Filters all = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
   // Every real sub-folder, hidden ones too; a link to a folder is no folder of this site.
   for (const QFileInfo& sub : local.entryInfoList(QDir::Dirs | all, QDir::Name)) {
-    if (Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
+    if (WalkEnds(levelAnswer)) break;
     if (sub.isSymLink()) continue;
     if (remoteFiles.contains(sub.fileName()) || inside.isEmpty()) {
       WalkFailed(sub.filePath());
@@ -676,8 +682,7 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
     const int given = UploadTree(sub.filePath(), levelAnswer == mrAll ? mrAll : answer, inside);
     if (given == mrCancel || given == mrAll) levelAnswer = given;
   }
-  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled ||
-                    Cancelled || walkLost_;
+  const bool stop = levelAnswer == mrNo || WalkEnds(levelAnswer);
   if (!stop) {
     const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
     for (const QFileInfo& file : local.entryInfoList(QDir::Files | all, QDir::Name)) {
@@ -763,7 +768,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   // is the parent of where the link led.
   const QString here = dirs.isEmpty() ? QString() : ftp_->FolderNamed();
   for (const QString& sub : dirs) {
-    if (Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled) break;
+    if (WalkEnds(levelAnswer)) break;
     if (IsDots(sub)) continue;
     // A name that is not one plain path part never reaches the local disk.
     if (!IsPlainName(sub)) {
@@ -778,8 +783,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
     if (given == mrCancel || given == mrAll) levelAnswer = given;
     if (!ComeBackTo(here, target)) break;
   }
-  const bool stop = levelAnswer == mrNo || levelAnswer == mrCancel || ftp_->LastError() == errCanceled ||
-                    Cancelled || walkLost_;
+  const bool stop = levelAnswer == mrNo || WalkEnds(levelAnswer);
   if (!stop) {
     const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
     for (const QString& file : files) {

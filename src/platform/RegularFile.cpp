@@ -88,14 +88,8 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes) 
   if (maxBytes < 0 || !OpenRegularFile(file, path) || file.size() > maxBytes) return std::nullopt;
   // In pieces, so that a small file takes little room and a file that grows
   // past the limit while it is read is found out.
-  constexpr qint64 kPiece = 64 * 1024;
   QByteArray bytes;
-  while (bytes.size() <= maxBytes) {
-    const QByteArray piece = file.read(std::min(kPiece, maxBytes + 1 - bytes.size()));
-    if (piece.isEmpty()) break;
-    bytes += piece;
-  }
-  if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) return std::nullopt;
+  if (!ReadOnWithin(file, bytes, maxBytes) || file.error() != QFileDevice::NoError) return std::nullopt;
   return bytes;
 }
 

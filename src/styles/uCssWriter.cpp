@@ -169,7 +169,7 @@ qsizetype FirstOf(const QString& css, qsizetype from, std::initializer_list<QLat
 }  // namespace
 
 QString ForeignCss(const QString& css) {
-  const QLatin1String marker("/*tabrix style"), open(kStyleCommentOpen), close(kStyleCommentClose);
+  const QLatin1String marker(kStyleMarkerOpen), open(kStyleCommentOpen), close(kStyleCommentClose);
   QString rest = css;
   // Each style the program wrote runs from its marker to the next marker or
   // the closing comment line.
@@ -273,7 +273,7 @@ QString TStyleSheet::GetCSSText() const {
   return css;
 }
 
-QString StyleMarker(const QString& name) { return QStringLiteral("/*tabrix style name=\"") + name + QStringLiteral("\"*/") + kCrLf; }
+QString StyleMarker(const QString& name) { return QLatin1String(kStyleMarkerOpen) + QStringLiteral(" name=\"") + name + QStringLiteral("\"*/") + kCrLf; }
 
 QString StyleRules(const TStyleSheet& style, TCssTarget target) {
   const QString selector = Selector(style);
@@ -329,7 +329,7 @@ QString PlaceStyleBlock(const QString& page, qsizetype caret, const QString& blo
 
 QStringList FindNamedStyles(const QString& text) {
   QStringList fragments;
-  ExtractAllFragments(text, QStringLiteral("/*tabrix style"), QStringLiteral("*/"), false, fragments);
+  ExtractAllFragments(text, QLatin1String(kStyleMarkerOpen), QStringLiteral("*/"), false, fragments);
   QStringList names;
   for (const QString& fragment : fragments) {
     const QString name = GetTagAttribute(fragment, QStringLiteral("Name"));

@@ -17,6 +17,8 @@ inline constexpr char kStyleBlockStart[] = "<STYLE TYPE=\"text/css\">";
 inline constexpr char kStyleBlockEnd[] = "</STYLE>";
 inline constexpr char kStyleCommentOpen[] =
     "<!-- /* Style Sheet definitions need to be commented to hide them from incompatible Browsers.*/";
+/// How each style the program writes into a sheet begins.
+inline constexpr char kStyleMarkerOpen[] = "/*tabrix style";
 inline constexpr char kStyleCommentClose[] = "/* End Style Sheet commenting. */  -->";
 inline constexpr char kNoStylesAvailable[] = "None Available";
 

@@ -11,6 +11,7 @@
 #include "document/uDocumentFiles.h"
 #include "document/uDocumentServices.h"
 #include "document/uMDI.h"
+#include "platform/AtomicSave.h"
 #include "platform/FileOps.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
@@ -27,7 +28,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace tabrix {
 
@@ -299,22 +299,12 @@ QString TTabrixProject::GetFolderPath(const QStandardItem* node) const {
   return path.replace(doubled, QStringLiteral("/"));
 }
 
-namespace {
-
-// The device and inode a path leads to; nothing when it cannot be told.
-std::optional<QPair<quint64, quint64>> DiskIdentity(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-  return qMakePair(quint64(st.st_dev), quint64(st.st_ino));
-}
-
-}  // namespace
-
 bool TSiteWalk::Enter(const QString& folder) {
-  const std::optional<QPair<quint64, quint64>> id = DiskIdentity(folder);
+  const TFileStamp stamp = ReadFileStamp(folder);
   // A folder that cannot be told apart is one the walk cannot list either.
-  if (!id || inside_.contains(*id)) return false;
-  inside_.append(*id);
+  const QPair<qint64, qint64> id(stamp.Device, stamp.Inode);
+  if (!stamp.Exists() || inside_.contains(id)) return false;
+  inside_.append(id);
   return true;
 }
 

@@ -66,7 +66,7 @@ class TSiteWalk {
  private:
   QString site_;
   QStringList outside_;
-  QList<QPair<quint64, quint64>> inside_;
+  QList<QPair<qint64, qint64>> inside_;
   QSet<QString> files_;
 };
 

@@ -3,7 +3,6 @@
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
 #include "document/uMDI.h"
-#include "platform/FileOps.h"
 
 namespace tabrix {
 
@@ -12,16 +11,7 @@ namespace {
 // The window open on a page, under the name given or under another name of
 // the same file (a link): a site-wide change reaches each page once, under
 // whichever name its walk met first.
-TfrmDoc* WindowOf(const QString& file) {
-  TMDI* mdi = MDI();
-  if (!mdi) return nullptr;
-  if (TfrmDoc* doc = mdi->FindByFileName(file)) return doc;
-  for (int i = 0; i < mdi->Count(); ++i) {
-    TfrmDoc* doc = mdi->Documents(i);
-    if (doc && !doc->FileName().isEmpty() && IsSameFile(doc->FileName(), file)) return doc;
-  }
-  return nullptr;
-}
+TfrmDoc* WindowOf(const QString& file) { return MDI() ? MDI()->FindByFileName(file) : nullptr; }
 
 class TProgramSiteWindows final : public ISiteWindows {
  public:
