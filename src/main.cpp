@@ -1,4 +1,3 @@
-#include "platform/RegStore.h"
 #include "scout/fMainScout.h"
 #include "shell/fMain.h"
 #include "shell/uExceptionHook.h"
@@ -51,6 +50,6 @@ int main(int argc, char* argv[]) {
   } else if (tabrixApp.Terminated && tabrixApp.frmMain && tabrixApp.frmMain->StartupFailed()) {
     rc = 1;
   }
-  tabrix::TRegStore::Instance().Flush();
+  tabrix::EndProgram();
   return rc;
 }

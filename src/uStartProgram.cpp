@@ -2,6 +2,7 @@
 
 #include "mainie/uMainIEInstall.h"
 #include "platform/AppPaths.h"
+#include "platform/Keyring.h"
 #include "platform/RegStore.h"
 #include "program/uProgramParts.h"
 #include "scout/fMainScout.h"
@@ -24,6 +25,11 @@ TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
   InstallProgramParts(*main);
   main->show();
   return main;
+}
+
+void EndProgram() {
+  FinishSecretStores(kSecretStoreEndMs);
+  TRegStore::Instance().Flush();
 }
 
 }  // namespace tabrix

@@ -19,4 +19,10 @@ class TTabrixApplication;
 /// failed start-up: see app.Terminated and the window's StartupFailed).
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments);
 
+/// The program's end once its windows are gone: what the desktop keyring is
+/// still storing on a worker is waited for (a password typed just before
+/// the end would else be lost without a word), then the settings are
+/// written out.
+void EndProgram();
+
 }  // namespace tabrix

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEventLoop>
@@ -316,6 +317,12 @@ KeyringResult LoadSecret(const QString& service, const QString& account) {
 bool KeyringPresent() { return Keyring().Present(); }
 
 int SecretStoresPending() { return StoresPending(); }
+
+bool FinishSecretStores(int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (StoresPending() > 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return StoresPending() == 0;
+}
 
 KeyringStatus ForgetSecret(const QString& service, const QString& account) {
   const bool inSession = SessionSecrets().Remove(service, account).status == KeyringStatus::Ok;

@@ -112,5 +112,11 @@ bool KeyringPresent();
 bool NoKeyringNoticeDue();
 /// How many stores on a worker have not yet told how they ended.
 int SecretStoresPending();
+/// Serves the event loop until every store on a worker has told how it
+/// ended, at most timeoutMs; whether they all have.
+bool FinishSecretStores(int timeoutMs);
+/// Long enough for any store on a worker to end: each is bounded by the
+/// keyring's own time-out.
+inline constexpr int kSecretStoreEndMs = 25000;
 
 }  // namespace tabrix

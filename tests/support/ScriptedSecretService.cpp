@@ -9,6 +9,9 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace tabrix::test {
 
@@ -19,7 +22,8 @@ constexpr const char* kConnection = "tabrix-scripted-secrets";
 bool ScriptedSecretService::Start(TMode mode, QString& why) {
   TSecretServiceKeyring::Disconnect();
   bus_.AddService(QStringLiteral("org.freedesktop.secrets"),
-                  {FixturePython(), QStringLiteral(TABRIX_SECRET_SERVICE_SCRIPT), QLatin1String(Name(mode))});
+                  {FixturePython(), QStringLiteral(TABRIX_SECRET_SERVICE_SCRIPT), QLatin1String(Name(mode)),
+                   dir_.filePath(QStringLiteral("kept.jsonl"))});
   if (!bus_.Start(why)) return false;
   // The bus starts the service at the first call: one now shows that it
   // runs and answers, so a broken fixture cannot pass for a refusing keyring.
@@ -41,10 +45,19 @@ bool ScriptedSecretService::Start(TMode mode, QString& why) {
 
 ScriptedSecretService::~ScriptedSecretService() { TSecretServiceKeyring::Disconnect(); }
 
-bool SecretStoresSettled() {
-  const QDeadlineTimer deadline(60000);
-  while (SecretStoresPending() > 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  return SecretStoresPending() == 0;
+QString ScriptedSecretService::Kept(const QString& service, const QString& account) const {
+  QFile record(dir_.filePath(QStringLiteral("kept.jsonl")));
+  if (!record.open(QIODevice::ReadOnly)) return {};
+  QString secret;
+  for (const QByteArray& line : record.readAll().split('\n')) {
+    const QJsonObject kept = QJsonDocument::fromJson(line).object();
+    if (kept.value(QStringLiteral("service")).toString() == service &&
+        kept.value(QStringLiteral("account")).toString() == account)
+      secret = kept.value(QStringLiteral("secret")).toString();
+  }
+  return secret;
 }
+
+bool SecretStoresSettled() { return FinishSecretStores(60000); }
 
 }  // namespace tabrix::test

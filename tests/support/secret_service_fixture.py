@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """A Secret Service of the suites' own, started by their private session bus.
 
-It is there and answers, but never keeps a secret, as a desktop keyring can
-be:
+It is there and answers as a desktop keyring can:
   locked      the default collection is locked, and the prompt to unlock it
-              is dismissed
+              is dismissed; nothing is kept
   no-default  there is no default collection, and the prompt to make one is
-              dismissed
-Sessions are plain; nothing is ever stored.
+              dismissed; nothing is kept
+  slow        a session opens only after a while (a keyring starting on
+              demand), then each secret is kept: appended to the file named
+              by the second argument as a line of JSON, its attributes and
+              "secret"
+Sessions are plain.
 """
+import json
 import sys
 
 import dbus
@@ -20,6 +24,9 @@ ROOT = '/org/freedesktop/secrets'
 SERVICE = 'org.freedesktop.Secret.Service'
 COLLECTION = 'org.freedesktop.Secret.Collection'
 PROMPT = 'org.freedesktop.Secret.Prompt'
+ITEM = 'org.freedesktop.Secret.Item'
+# How long a slow keyring takes to open a session.
+SLOW_MS = 2000
 
 
 class NotSupported(dbus.DBusException):
@@ -51,11 +58,20 @@ class Properties(dbus.service.Object):
 class Service(Properties):
     properties = {SERVICE: {'Collections': dbus.Array([], signature='o')}}
 
-    @dbus.service.method(SERVICE, in_signature='sv', out_signature='vo')
-    def OpenSession(self, algorithm, argument):
+    @dbus.service.method(SERVICE, in_signature='sv', out_signature='vo', async_callbacks=('reply', 'error'))
+    def OpenSession(self, algorithm, argument, reply, error):
         if algorithm != 'plain':
-            raise NotSupported('only plain sessions')
-        return dbus.String('', variant_level=1), dbus.ObjectPath(ROOT + '/session/1')
+            error(NotSupported('only plain sessions'))
+            return
+        answer = (dbus.String('', variant_level=1), dbus.ObjectPath(ROOT + '/session/1'))
+        if MODE != 'slow':
+            reply(*answer)
+            return
+
+        def late():
+            reply(*answer)
+            return False
+        GLib.timeout_add(SLOW_MS, late)
 
     @dbus.service.method(SERVICE, in_signature='a{sv}s', out_signature='oo')
     def CreateCollection(self, properties, alias):
@@ -69,7 +85,7 @@ class Service(Properties):
 
     @dbus.service.method(SERVICE, in_signature='s', out_signature='o')
     def ReadAlias(self, name):
-        return dbus.ObjectPath(ROOT + '/collection/login' if MODE == 'locked' else '/')
+        return dbus.ObjectPath('/' if MODE == 'no-default' else ROOT + '/collection/login')
 
     @dbus.service.method(SERVICE, in_signature='a{ss}', out_signature='aoao')
     def SearchItems(self, attributes):
@@ -79,6 +95,12 @@ class Service(Properties):
 class Collection(Properties):
     @dbus.service.method(COLLECTION, in_signature='a{sv}(oayays)b', out_signature='oo')
     def CreateItem(self, properties, secret, replace):
+        if MODE == 'slow':
+            kept = {str(k): str(v) for k, v in properties.get(ITEM + '.Attributes', {}).items()}
+            kept['secret'] = bytes(secret[2]).decode('utf-8')
+            with open(RECORD, 'a', encoding='utf-8') as record:
+                record.write(json.dumps(kept) + '\n')
+            return dbus.ObjectPath(ROOT + '/collection/login/1'), dbus.ObjectPath('/')
         if MODE == 'locked':
             raise IsLocked('the collection is locked')
         raise NoSuchObject('no such collection')
@@ -109,14 +131,17 @@ class Prompt(Properties):
 
 
 MODE = sys.argv[1] if len(sys.argv) > 1 else 'locked'
-if MODE not in ('locked', 'no-default'):
-    sys.exit('mode: locked or no-default')
+if MODE not in ('locked', 'no-default', 'slow'):
+    sys.exit('mode: locked, no-default or slow RECORD')
+if MODE == 'slow' and len(sys.argv) < 3:
+    sys.exit('slow: the file to record what is kept is missing')
+RECORD = sys.argv[2] if len(sys.argv) > 2 else None
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 name = dbus.service.BusName('org.freedesktop.secrets', bus)
 objects = [Service(bus, ROOT), Collection(bus, ROOT + '/aliases/default'),
            Prompt(bus, ROOT + '/prompt/create', dbus.ObjectPath('/', variant_level=1)),
            Prompt(bus, ROOT + '/prompt/unlock', dbus.Array([], signature='o', variant_level=1))]
-if MODE == 'locked':
+if MODE != 'no-default':
     objects.append(Collection(bus, ROOT + '/collection/login'))
 GLib.MainLoop().run()

@@ -384,7 +384,7 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
 [[noreturn]] void CloseAndExit(TfrmMain& main) {
   main.close();
   RunUntilIdle();
-  TRegStore::Instance().Flush();
+  EndProgram();
   std::fflush(stdout);
   std::_Exit(0);
 }

@@ -8,6 +8,7 @@
 #include "platform/Keyring.h"
 #include "support/PrivateKeyringSession.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScriptedSecretService.h"
 #include "website/uWebSiteFile.h"
 #include "website/uWebSiteProperties.h"
 
@@ -221,7 +222,8 @@ TEST_F(MainScriptTest, TheInternetTreeTakesClicksAsAUsersClicks) {
 
 // The WebSite Wizard reached from the WebSites panel, its password typed
 // into its box by name: kept by the desktop keyring (a real one on a private
-// bus), else the user is told it lasts for the session; no file holds it.
+// bus, or one slow to answer though the program ends at once), else the user
+// is told it lasts for the session; no file holds it.
 TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUserIsTold) {
   const QString box = QStringLiteral("box: ") + NoKeyringMessage();
   // Runs the wizard for a new site of that name; the web-site file, which
@@ -266,6 +268,16 @@ TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUser
     EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret,
               QStringLiteral("typed s3cret"));
     TSecretServiceKeyring::Disconnect();
+  }
+  {
+    // A keyring slow to open its session: the program, ended right after
+    // the wizard, waits for the store instead of dropping the password.
+    test::ScriptedSecretService slow;
+    QString why;
+    TABRIX_NEED_FIXTURE(slow.Start(test::ScriptedSecretService::TMode::Slow, why), why);
+    const QString file = runWizard(QStringLiteral("Slow"), told);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(slow.Kept(WebSiteKeyringService(), WebSiteKeyringAccount(file)), QStringLiteral("typed s3cret"));
   }
   test::PrivateSessionBus bare;
   QString why;
