@@ -21,8 +21,15 @@ QMutex& PhraseMutex() {
   return mutex;
 }
 
-std::optional<QByteArray>& CachedPhrase() {
-  static std::optional<QByteArray> phrase;
+// The phrase read, with the settings file it was read from: a store opened
+// on another file has a phrase of its own.
+struct TCachedPhrase {
+  QString settingsFile;
+  QByteArray phrase;
+};
+
+std::optional<TCachedPhrase>& CachedPhrase() {
+  static std::optional<TCachedPhrase> phrase;
   return phrase;
 }
 
@@ -62,13 +69,13 @@ QString Decode(const QString& text) {
 
 QByteArray ScramblerKeyPhrase() {
   QMutexLocker locker(&PhraseMutex());
-  std::optional<QByteArray>& cached = CachedPhrase();
-  if (!cached) {
-    const QString phrase =
-        TRegStore::Instance().EnsureStringValue(SplitRegPath(rkProduct), rvScrambleKeyPhrase, DrawPhrase());
-    cached = phrase.toUtf8();
+  std::optional<TCachedPhrase>& cached = CachedPhrase();
+  TRegStore& store = TRegStore::Instance();
+  if (!cached || cached->settingsFile != store.FileName()) {
+    const QString phrase = store.EnsureStringValue(SplitRegPath(rkProduct), rvScrambleKeyPhrase, DrawPhrase());
+    cached = TCachedPhrase{store.FileName(), phrase.toUtf8()};
   }
-  return *cached;
+  return cached->phrase;
 }
 
 void ResetScramblerKeyPhraseForTesting() {

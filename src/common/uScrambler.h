@@ -14,7 +14,8 @@ namespace tabrix {
 /// The installation's key phrase: the string value "ScrambleKeyPhrase" of
 /// the product key. When it is missing (or empty) a phrase of 19 random
 /// printable ASCII characters is drawn and stored, under the settings
-/// store's lock, so copies started together share one. Read once per process.
+/// store's lock, so copies started together share one. Read once per
+/// settings file the store is opened on.
 QByteArray ScramblerKeyPhrase();
 /// Forgets the phrase read, so that the next use reads the store again.
 void ResetScramblerKeyPhraseForTesting();

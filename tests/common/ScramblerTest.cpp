@@ -1,6 +1,7 @@
 #include "common/brindle.h"
 #include "common/uRegistry.h"
 #include "common/uScrambler.h"
+#include "platform/RegStore.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -59,6 +60,28 @@ TEST_F(ScramblerTest, PhraseIsDrawnOnceAndStoredUnderTheProductKey) {
   EXPECT_EQ(ScramblerKeyPhrase(), QByteArray("0123456789abcdefghi"));
   EXPECT_EQ(ScramblePassword("AB", "ENC"), QString("%1,%2").arg('A' ^ '0').arg('B' ^ '1'));
   EXPECT_EQ(ScramblePassword("113,115", "DEC"), "AB");
+}
+
+// The store opened on another settings file (as a new case or a tool does):
+// what is scrambled next uses that file's phrase, which a second process
+// reading the file can undo, not the phrase of the file read before.
+TEST_F(ScramblerTest, AStoreOnAnotherSettingsFileScramblesWithThatFilesPhrase) {
+  ScramblerKeyPhrase();  // the case's own file's phrase, read first
+  const QString other = TempPath(QStringLiteral("other.reg"));
+  {
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\" + QString(rkProduct).toUtf8() +
+               "]\n\"ScrambleKeyPhrase\"=\"0123456789abcdefghi\"\n");
+  }
+  TRegStore::ResetInstance(other);
+  EXPECT_EQ(ScramblerKeyPhrase(), QByteArray("0123456789abcdefghi"));
+  EXPECT_EQ(ScramblePassword("AB", "ENC"), QString("%1,%2").arg('A' ^ '0').arg('B' ^ '1'));
+  // A file without one draws a phrase of its own and keeps it.
+  TRegStore::ResetInstance(TempPath(QStringLiteral("empty.reg")));
+  const QByteArray drawn = ScramblerKeyPhrase();
+  EXPECT_NE(drawn, QByteArray("0123456789abcdefghi"));
+  EXPECT_EQ(StoredPhrase(), QString::fromLatin1(drawn));
 }
 
 TEST_F(ScramblerTest, EveryLengthRoundTripsWithEitherCopyDoingEitherHalf) {

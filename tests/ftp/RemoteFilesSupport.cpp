@@ -18,8 +18,18 @@ QString WriteSiteFile(const QString& fileName, const QList<std::pair<QString, QS
   return path;
 }
 
+namespace {
+const QString kAnyPassword = QStringLiteral("pw");
+}  // namespace
+
 std::pair<QString, QString> AnyPasswordKey() {
-  return {QStringLiteral("Password"), ScramblePassword(QStringLiteral("pw"), QStringLiteral("ENC"))};
+  return {QStringLiteral("Password"), ScramblePassword(kAnyPassword, QStringLiteral("ENC"))};
+}
+
+void TakeOnlyThatPassword(TFakeFtpServer& fake) {
+  fake.On(QStringLiteral("PASS"), [](TFakeFtpServer& s, const QString& password) {
+    s.Send(password == kAnyPassword ? "230 Logged in\r\n" : "530 Login incorrect\r\n");
+  });
 }
 
 void RemoveSitesFolder() { QDir(InternetSitesFolder()).removeRecursively(); }

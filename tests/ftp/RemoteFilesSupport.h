@@ -25,6 +25,9 @@ QString WriteSiteFile(const QString& fileName, const QList<std::pair<QString, QS
 /// A site file's Password key with a password in it, for the scripted
 /// servers that take any: a site with a login and no password asks for one.
 std::pair<QString, QString> AnyPasswordKey();
+/// The scripted server then logs in only with the password that key holds,
+/// so that a password read back wrong fails the login instead of passing.
+void TakeOnlyThatPassword(TFakeFtpServer& fake);
 /// Removes the folder "Internet" of the program folder.
 void RemoveSitesFolder();
 /// Writes bytes to a file, making its folders.

@@ -701,6 +701,7 @@ class ShortDownloadTest : public RemoteFilesTest {
  protected:
   void SetUp() override {
     RemoteFilesTest::SetUp();
+    TakeOnlyThatPassword(fake);
     fake.ListingData = "-rw-r--r--   1 web  users   100000 Jan 10 12:00 page.htm\r\n"
                        "-rw-r--r--   1 web  users   4 Jan 10 12:00 small.htm\r\n";
     fake.On(QStringLiteral("RETR"), [](TFakeFtpServer& s, const QString& name) {
@@ -740,8 +741,12 @@ TEST_F(ShortDownloadTest, AFolderDownloadKeepsTheGoodCopyOfAFileThatCameShort) {
 // false when it did not end in time.
 bool RunInetFiles(QProcess& tool, const QStringList& args) {
   // The tool reads the site's password with the key phrase this process
-  // drew: it must be in the settings file before the tool starts.
+  // drew: it must be in the settings file before the tool starts, and the
+  // tool must read the file this test's settings are in.
   if (!TRegStore::Instance().Flush()) return false;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TABRIX_REGISTRY"), TRegStore::Instance().FileName());
+  tool.setProcessEnvironment(env);
   tool.start(QStringLiteral(INETFILES_PROGRAM), args);
   QElapsedTimer clock;
   clock.start();
@@ -771,6 +776,7 @@ class StalledListingTest : public RemoteFilesTest {
  protected:
   void SetUp() override {
     RemoteFilesTest::SetUp();
+    TakeOnlyThatPassword(fake);
     fake.On(QStringLiteral("CWD"), [this](TFakeFtpServer& s, const QString& to) {
       folder = to.startsWith(u'/') ? to : folder + u'/' + to;
       s.Send("250 Okay\r\n");
