@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #ifndef TABRIX_SOURCE_DATA_DIR
@@ -162,6 +164,13 @@ QString PrivateTempDir() {
   // below a device can never be made, by anyone: every use fails plainly.
   if (!cache.temp->isValid()) return QStringLiteral("/dev/null/tabrix-no-temporary-folder");
   return cache.temp->path();
+}
+
+void ExitAtOnce(int rc) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (const Cache& cache = TheCache(); cache.temp && cache.temp->isValid()) cache.temp->remove();
+  std::_Exit(rc);
 }
 
 void ResetAppPathsForTesting() {

@@ -36,6 +36,11 @@ QString CacheDir();
 /// given, so temporary files fail to be made rather than land elsewhere.
 QString PrivateTempDir();
 
+/// Ends the process at once with rc, running no destructors (a tool does not
+/// wait for the web engine's teardown): the output is flushed and the
+/// private temporary folder, which a destructor would remove, goes first.
+[[noreturn]] void ExitAtOnce(int rc);
+
 /// Forgets the cached folders, so tests can point the environment elsewhere.
 void ResetAppPathsForTesting();
 

@@ -3,17 +3,23 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
 
-/// Runs the tool with a registry and a program folder of the test's own.
+/// Runs the tool with a registry, a program folder and a temporary folder of
+/// the test's own; the tool leaves nothing in the temporary folder, however
+/// it ends.
 class TagDlgRunner : public tabrix::test::FreshRegistryTest {
  protected:
   int RunTool(const QStringList& arguments) {
     QProcess tool;
+    const QString temporary = TempPath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
     environment.insert(QStringLiteral("TABRIX_HOME"), TempPath(QStringLiteral("home")));
@@ -24,6 +30,8 @@ class TagDlgRunner : public tabrix::test::FreshRegistryTest {
     output = QString::fromUtf8(tool.readAllStandardOutput());
     errors = QString::fromUtf8(tool.readAllStandardError());
     exitStatus = tool.exitStatus();
+    EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("tabrix-*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+        << "the tool left its temporary folder";
     return tool.exitCode();
   }
 

@@ -37,6 +37,7 @@
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
+#include "platform/AppPaths.h"
 #include "document/uDocViewButtons.h"
 #include "document/uDocumentFiles.h"
 #include "document/fSpellDlg.h"
@@ -82,7 +83,7 @@ namespace {
   std::fflush(stdout);
   std::fprintf(stderr, "docscript: %s\n", reason.toUtf8().constData());
   TRegStore::Instance().Flush();
-  std::_Exit(2);
+  ExitAtOnce(2);
 }
 
 // The arguments of one operation, each read as the operation expects it.
@@ -450,5 +451,5 @@ int main(int argc, char* argv[]) {
   answerCode = mrNo;
   TRegStore::Instance().Flush();
   std::fflush(stdout);
-  std::_Exit(0);
+  ExitAtOnce(0);
 }

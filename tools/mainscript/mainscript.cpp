@@ -131,7 +131,7 @@ namespace tabrix::mainscript {
   std::fflush(stdout);
   std::fprintf(stderr, "mainscript: %s\n", reason.toUtf8().constData());
   TRegStore::Instance().Flush();
-  std::_Exit(2);
+  ExitAtOnce(2);
 }
 
 TfrmDoc* ActiveDocument() { return MDI() ? MDI()->ActiveDocument() : nullptr; }
@@ -386,7 +386,7 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
   RunUntilIdle();
   EndProgram();
   std::fflush(stdout);
-  std::_Exit(0);
+  ExitAtOnce(0);
 }
 
 }  // namespace

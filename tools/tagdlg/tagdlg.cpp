@@ -91,7 +91,7 @@ struct TStep {
 [[noreturn]] void Fail(const QString& reason) {
   std::fprintf(stderr, "tagdlg: %s\n", qPrintable(reason));
   std::fflush(stdout);
-  std::_Exit(2);
+  ExitAtOnce(2);
 }
 
 void Usage() {
@@ -332,7 +332,7 @@ void WriteOut(const QString& text) {
     WriteOut(html);
   }
   std::fflush(stdout);
-  std::_Exit(rc);
+  ExitAtOnce(rc);
 }
 
 [[noreturn]] void RunExpand(QStringList args) {
@@ -362,10 +362,10 @@ void WriteOut(const QString& text) {
   std::fflush(stdout);
   if (!result.Ok) {
     std::fprintf(stderr, "%s\n", qPrintable(result.Error));
-    std::_Exit(1);
+    ExitAtOnce(1);
   }
   std::fprintf(stderr, "%d\n", count);
-  std::_Exit(0);
+  ExitAtOnce(0);
 }
 
 // The document window's operations by name; true in the pair: it takes an
@@ -432,7 +432,7 @@ void RefusedEdit(QtMsgType type, const QMessageLogContext&, const QString& messa
   }
   std::fprintf(stderr, "tagdlg: the editor refused the edit: %s\n", qPrintable(message.trimmed()));
   std::fflush(stderr);
-  std::_Exit(1);
+  ExitAtOnce(1);
 }
 
 int main(int argc, char* argv[]) {
@@ -535,11 +535,11 @@ int main(int argc, char* argv[]) {
   shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   if (shown != text) {
     std::fprintf(stderr, "tagdlg: the editor refused the edit: its view differs from the page\n");
-    std::_Exit(1);
+    ExitAtOnce(1);
   }
 
   // Only the settings are kept: the page is left as it was on disk.
   SetMessageDlgHook([](const MessageDlgRequest&) { return mrNo; });
   TRegStore::Instance().Flush();
-  std::_Exit(0);
+  ExitAtOnce(0);
 }
