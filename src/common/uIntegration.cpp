@@ -18,6 +18,7 @@
 #include "common/uTagUtils.h"
 #include "common/uUIChores.h"
 #include "platform/AppPaths.h"
+#include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
 #include "platform/ProgramLaunch.h"
@@ -194,7 +195,11 @@ void InstallWebBrowserControlProbe(std::function<int()> probe) { BrowserControlP
 void AddRecentFile(const QString& fileName) {
   QStringList& recent = MainWindowServices().RecentFiles();
   if (recent.contains(fileName, Qt::CaseSensitive)) return;
-  recent.removeIf([&](const QString& listed) { return listed.compare(fileName, Qt::CaseInsensitive) == 0; });
+  // Another name of the same file (a linked folder, a hard link) gives way
+  // to the newer name, as a case twin does.
+  recent.removeIf([&](const QString& listed) {
+    return listed.compare(fileName, Qt::CaseInsensitive) == 0 || IsSameFile(listed, fileName);
+  });
   recent.prepend(fileName);
   while (recent.size() > kMaxRecentFiles) recent.removeLast();
 }

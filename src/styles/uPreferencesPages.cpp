@@ -167,9 +167,13 @@ const TPreferenceField* FindPreferenceField(const QString& control) {
 
 int ClampNumber(const QString& text, int min, int max, int empty) {
   bool ok = false;
-  const qlonglong number = text.trimmed().toLongLong(&ok);
-  if (!ok) return empty;
-  return int(std::clamp<qlonglong>(number, min, max));
+  const QString typed = text.trimmed();
+  const qlonglong number = typed.toLongLong(&ok);
+  if (ok) return int(std::clamp<qlonglong>(number, min, max));
+  // Digits too many for any number are a number far out of range.
+  static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+  if (digits.match(typed).hasMatch()) return typed.startsWith(QLatin1Char('-')) ? min : max;
+  return empty;
 }
 
 int BackgroundCellOf(const QString& text) {

@@ -46,7 +46,7 @@ const TPreferenceField* FindPreferenceField(const QString& control);
 
 /// A typed number held in range when the box loses focus or on OK: text
 /// that is no number, or empty, gives empty; below min gives min, above max
-/// gives max.
+/// gives max, also when it has too many digits for any number.
 int ClampNumber(const QString& text, int min, int max, int empty);
 
 /// The cell of the background colour grid that shows a stored "RRGGBB"

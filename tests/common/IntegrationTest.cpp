@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/DesktopEntry.h"
 #include "common/ServiceFakes.h"
@@ -55,6 +56,28 @@ TEST(RecentFiles, PathsCompareExactlyAndTheLaterOfTwoCaseTwinsIsKept) {
   AddRecentFile(QStringLiteral("/docs/other.htm"));
   AddRecentFile(QStringLiteral("/docs/index.htm"));
   EXPECT_EQ(main.recentFiles, (QStringList{QStringLiteral("/docs/index.htm"), QStringLiteral("/docs/other.htm")}));
+}
+
+// One page reached through a linked folder, a link and a hard link: the
+// list holds it once, under the name it was opened by last.
+TEST_F(IntegrationTest, AnotherNameOfAListedFileTakesItsPlace) {
+  FakeMainWindow main;
+  WriteFile(TempPath(QStringLiteral("site/page.htm")), "<P>page</P>");
+  ASSERT_TRUE(QFile::link(TempPath(QStringLiteral("site")), TempPath(QStringLiteral("linked"))));
+  ASSERT_TRUE(QFile::link(TempPath(QStringLiteral("site/page.htm")), TempPath(QStringLiteral("page-link.htm"))));
+  ASSERT_EQ(::link(QFile::encodeName(TempPath(QStringLiteral("site/page.htm"))).constData(),
+                   QFile::encodeName(TempPath(QStringLiteral("hard.htm"))).constData()),
+            0);
+  const QString other = TempPath(QStringLiteral("site/other.htm"));
+  WriteFile(other, "<P>other</P>");
+  for (const char* name : {"linked/page.htm", "page-link.htm", "hard.htm"}) {
+    SCOPED_TRACE(name);
+    main.recentFiles.clear();
+    AddRecentFile(TempPath(QStringLiteral("site/page.htm")));
+    AddRecentFile(other);
+    AddRecentFile(TempPath(QLatin1String(name)));
+    EXPECT_EQ(main.recentFiles, (QStringList{TempPath(QLatin1String(name)), other}));
+  }
 }
 
 TEST_F(IntegrationTest, BrowsersFromTheDesktopDefaultAndThePath) {

@@ -166,6 +166,8 @@ TEST_F(PreferencesTest, NumbersAreHeldInRangeOnlyWhenTypingIsOver) {
   } cases[] = {
       {"0", 1, 300, 1}, {"", 1, 300, 1}, {"20", 1, 300, 20}, {"999", 1, 300, 300},
       {"2", 3, 60, 3},  {"15", 3, 60, 15}, {"x", 3, 60, 3},
+      // Too many digits for any number: still far above or below.
+      {"99999999999999999999", 1, 300, 300}, {"-99999999999999999999", 1, 300, 1}, {"9x9", 1, 300, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(ClampNumber(QLatin1String(c.text), c.min, c.max, c.min), c.expected) << c.text;
 
