@@ -115,11 +115,8 @@ TfrmDoc* TMDI::FindByFileName(const QString& fileName) const {
   // from one undo what the other saved.
   const TFileStamp file = ReadFileStamp(wanted);
   if (!file.Exists()) return found;
-  for (TfrmDoc* doc : docs) {
-    if (doc->FileName().isEmpty()) continue;
-    const TFileStamp open = ReadFileStamp(doc->FileName());
-    if (open.Exists() && open.Device == file.Device && open.Inode == file.Inode) found = doc;
-  }
+  for (TfrmDoc* doc : docs)
+    if (!doc->FileName().isEmpty() && ReadFileStamp(doc->FileName()).SameFileAs(file)) found = doc;
   return found;
 }
 

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -140,12 +138,9 @@ TPaletteReadResult ReadPaletteFile(const QString& fileName, TPaletteReaderKind k
   // A FIFO or a device under a palette's name is no palette: opening it
   // could wait for ever, or read without end.
   QFile file;
-  if (!OpenRegularFile(file, fileName)) {
+  QString reason;
+  if (!OpenRegularFile(file, fileName, {}, &reason)) {
     TPaletteReadResult refused;
-    const int error = errno;
-    const QFileInfo info(fileName);
-    const QString reason = info.exists() && !info.isFile() ? QStringLiteral("not a regular file")
-                                                           : QString::fromLocal8Bit(std::strerror(error));
     refused.Messages << QStringLiteral("%1 : %2").arg(reason, fileName);
     return refused;
   }

@@ -96,6 +96,10 @@ struct TFileStamp {
   qint64 Size = -1;
   qint64 ModifiedNs = -1;
   bool Exists() const { return Inode >= 0; }
+  /// Both stamps are of one existing file, under whichever names.
+  bool SameFileAs(const TFileStamp& other) const {
+    return Exists() && other.Exists() && Device == other.Device && Inode == other.Inode;
+  }
   bool operator==(const TFileStamp&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,10 +74,18 @@ int OpenRegularDescriptor(const QString& path, struct stat* seen) {
   return fd;
 }
 
-bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode extra) {
-  const int fd = OpenRegularDescriptor(path);
-  if (fd < 0) return false;
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode extra, QString* why) {
+  struct stat seen {};
+  const int fd = OpenRegularDescriptor(path, &seen);
+  if (fd < 0) {
+    const int error = errno;
+    if (why)
+      *why = seen.st_mode != 0 && !IsRegular(seen) ? QStringLiteral("not a regular file")
+                                                   : QString::fromLocal8Bit(std::strerror(error));
+    return false;
+  }
   if (!file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
+    if (why) *why = file.errorString();
     ::close(fd);
     return false;
   }

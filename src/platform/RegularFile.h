@@ -46,8 +46,9 @@ int OpenRegularDescriptor(const QString& path, struct stat* seen = nullptr);
 
 /// Opens path for reading, as OpenRegularDescriptor does, into file (with
 /// the further flags of extra, such as Unbuffered); false when it is no
-/// regular file or cannot be opened.
-bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode extra = {});
+/// regular file or cannot be opened, with why, when given, saying which:
+/// "not a regular file", or the system's reason.
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode extra = {}, QString* why = nullptr);
 
 /// The bytes of the regular file at path when it holds at most maxBytes;
 /// no value when it is no regular file, cannot be read or holds more. At

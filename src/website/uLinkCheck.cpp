@@ -839,20 +839,18 @@ bool TLinkChecker::ListPages(const QString& folder, bool recurse, TLinkPageScanP
                              TSiteWalk& walk) {
   // A linked folder that leads back to one the walk is inside holds pages
   // listed already.
-  if (!walk.Enter(folder)) return !Stopped();
+  const TSiteWalk::TInside inside(walk, folder);
+  if (!inside) return !Stopped();
   QStringList files, folders;
-  const bool goOn = TTabrixProject::ListDirectory(folder, files, folders) && !Stopped();
-  if (goOn) {
-    for (const QString& file : files)
-      if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
-        pool.Add(Clean(file));
-        ++count;
-      }
-    if (recurse)
-      for (const QString& sub : folders)
-        if (Stopped() || !ListPages(sub, recurse, pool, count, walk)) break;
-  }
-  walk.Leave();
+  if (!TTabrixProject::ListDirectory(folder, files, folders) || Stopped()) return !stop_;
+  for (const QString& file : files)
+    if (MatchesExtensions(QFileInfo(file).fileName(), extensions_)) {
+      pool.Add(Clean(file));
+      ++count;
+    }
+  if (recurse)
+    for (const QString& sub : folders)
+      if (Stopped() || !ListPages(sub, recurse, pool, count, walk)) break;
   return !stop_;
 }
 

@@ -694,13 +694,11 @@ void TTabrixProject::OpenFolderDocuments(QStandardItem* node) {
   TSiteWalk walk;
   std::function<void(const QString&)> open = [&](const QString& folder) {
     QStringList files, folders;
-    if (!walk.Enter(folder)) return;
-    if (ListDirectory(folder, files, folders)) {
-      for (const QString& file : files)
-        if (IsHTMLFile(QFileInfo(file).fileName())) host_->FindOrOpenDocument(file);
-      for (const QString& sub : folders) open(sub);
-    }
-    walk.Leave();
+    const TSiteWalk::TInside inside(walk, folder);
+    if (!inside || !ListDirectory(folder, files, folders)) return;
+    for (const QString& file : files)
+      if (IsHTMLFile(QFileInfo(file).fileName())) host_->FindOrOpenDocument(file);
+    for (const QString& sub : folders) open(sub);
   };
   const QString folder = GetFolderPath(node);
   if (!folder.isEmpty()) open(folder);

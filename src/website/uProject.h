@@ -47,10 +47,22 @@ class TSiteWalk {
   /// A walk that changes pages of the site in folder: a page whose real
   /// file lies outside it is not the site's to change.
   explicit TSiteWalk(const QString& siteFolder) : site_(siteFolder) {}
-  /// Enters folder, or false when it is one the walk is already inside;
-  /// every true is ended by Leave once the folder is done.
-  bool Enter(const QString& folder);
-  void Leave();
+  /// The walk is inside folder while this lives; false, the folder not
+  /// entered, when it is one the walk is inside already.
+  class TInside {
+   public:
+    TInside(TSiteWalk& walk, const QString& folder) : walk_(walk), entered_(walk.Enter(folder)) {}
+    ~TInside() {
+      if (entered_) walk_.Leave();
+    }
+    TInside(const TInside&) = delete;
+    TInside& operator=(const TInside&) = delete;
+    explicit operator bool() const { return entered_; }
+
+   private:
+    TSiteWalk& walk_;
+    bool entered_;
+  };
   /// Whether the walk meets this file for the first time.
   bool FirstTime(const QString& file);
   /// Whether the file the walk may change lies, links followed, inside the
@@ -64,6 +76,9 @@ class TSiteWalk {
   const QStringList& Outside() const { return outside_; }
 
  private:
+  bool Enter(const QString& folder);
+  void Leave();
+
   QString site_;
   QStringList outside_;
   QList<QPair<qint64, qint64>> inside_;

@@ -361,22 +361,21 @@ void TWebSitePublisher::UploadDirectoryTree(const QString& folder, bool localCop
   QStringList files, folders;
   // A linked folder that leads back to one the walk is inside would publish
   // the site into itself, one level deeper each time.
-  if (Stopped() || !walk.Enter(folder)) return;
-  if (TTabrixProject::ListDirectory(folder, files, folders)) {
-    const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
-    for (const QString& file : files) {
-      if (Stopped()) break;
-      if (IsHTML(file)) WithLinks(file, localCopy);
-    }
-    for (const QString& sub : folders) {
-      if (Stopped()) break;
-      // A local upload folder inside the site is not published into itself,
-      // whatever link or spelling names it.
-      if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
-      UploadDirectoryTree(sub, localCopy, walk);
-    }
+  if (Stopped()) return;
+  const TSiteWalk::TInside inside(walk, folder);
+  if (!inside || !TTabrixProject::ListDirectory(folder, files, folders)) return;
+  for (const QString& file : files) {
+    if (Stopped()) return;
+    if (IsHTML(file)) WithLinks(file, localCopy);
   }
-  walk.Leave();
+  const QString uploadFolder = localCopy ? CleanPath(file_.UploadDirectory()) : QString();
+  for (const QString& sub : folders) {
+    if (Stopped()) return;
+    // A local upload folder inside the site is not published into itself,
+    // whatever link or spelling names it.
+    if (!uploadFolder.isEmpty() && IsSameFile(sub, uploadFolder)) continue;
+    UploadDirectoryTree(sub, localCopy, walk);
+  }
 }
 
 void TWebSitePublisher::UploadDocumentWithLinks(const QString& file) {

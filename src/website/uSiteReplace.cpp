@@ -88,18 +88,16 @@ bool TSiteReplacer::MayChange(const QString& file) {
 
 void TSiteReplacer::WalkTree(const QString& folder, TSiteWalk& walk, const std::function<void(const QString&)>& each) {
   QStringList files, folders;
-  if (!walk.Enter(folder)) return;
-  if (TTabrixProject::ListDirectory(folder, files, folders)) {
-    for (const QString& file : files) {
-      if (Stopped()) break;
-      if (IsHTML(file) && walk.FirstTime(file) && walk.MayChange(file) && MayChange(file)) each(file);
-    }
-    for (const QString& sub : folders) {
-      if (Stopped()) break;
-      WalkTree(sub, walk, each);
-    }
+  const TSiteWalk::TInside inside(walk, folder);
+  if (!inside || !TTabrixProject::ListDirectory(folder, files, folders)) return;
+  for (const QString& file : files) {
+    if (Stopped()) return;
+    if (IsHTML(file) && walk.FirstTime(file) && walk.MayChange(file) && MayChange(file)) each(file);
   }
-  walk.Leave();
+  for (const QString& sub : folders) {
+    if (Stopped()) return;
+    WalkTree(sub, walk, each);
+  }
 }
 
 void TSiteReplacer::Walk(const QString& folder, const QStringList& files, const std::function<void(const QString&)>& each) {

@@ -3,6 +3,7 @@
 // reaches the button a wizard's page means.
 
 #include "DesktopFixture.h"
+#include "support/InstalledMaterial.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -186,7 +187,7 @@ TEST_F(DesktopKeys, TheImageWizardAsksBeforeItsCopyIsNamedOverAPhotograph) {
   TSandbox box;
   ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/pixmaps/openbox.png"), box.File(QStringLiteral("pic.png"))));
   const QString photo = box.File(QStringLiteral("photo.jpg"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), photo))
+  ASSERT_TRUE(QFile::copy(tabrix::test::kInstalledPhotograph, photo))
       << "real material missing";
   const QByteArray before = box.Read(QStringLiteral("photo.jpg"));
   auto program = StartOnPage(box);

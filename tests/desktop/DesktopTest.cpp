@@ -5,6 +5,7 @@
 // TABRIX_DESKTOP_PICTURES) for a reviewer to look at.
 
 #include "DesktopFixture.h"
+#include "support/InstalledMaterial.h"
 #include "support/AddressSpace.h"
 
 #include <QCoreApplication>
@@ -332,7 +333,7 @@ TEST_F(DesktopTest, InsertImageTakesTheFirstKeys) {
 TEST_F(DesktopTest, ImageLabSaveAsOverTheOriginalAsksAndNoKeepsIt) {
   TSandbox box;
   const QString original = box.File(QStringLiteral("libsndfile.jpg"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), original))
+  ASSERT_TRUE(QFile::copy(tabrix::test::kInstalledPhotograph, original))
       << "real material missing";
   const QByteArray before = box.Read(QStringLiteral("libsndfile.jpg"));
   auto program = StartOnPage(box);

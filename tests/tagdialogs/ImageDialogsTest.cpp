@@ -3,6 +3,7 @@
 // low-resolution copy, and the hand-over from the dialog to the wizard.
 
 #include "support/TestSupport.h"
+#include "support/InstalledMaterial.h"
 #include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "platform/MessageDlg.h"
@@ -510,7 +511,7 @@ TEST_F(ImageWizardTest, TheLowResolutionCopyIsAJpegOfQualityTenOfTheFileBoxesIma
 // it is replaced, and No leaves the box as it was.
 TEST_F(ImageWizardTest, BrowsingForTheCopyOntoAnExistingPictureAsksFirst) {
   const QString photo = site_ + QStringLiteral("/images/photo.jpg");
-  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg"), photo))
+  ASSERT_TRUE(QFile::copy(tabrix::test::kInstalledPhotograph, photo))
       << "real material missing";
   TfrmImageWiz form;
   form.cmbLowSrc->setEditText(QStringLiteral("a_sm.jpg"));

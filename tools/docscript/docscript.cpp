@@ -450,6 +450,5 @@ int main(int argc, char* argv[]) {
   // Nothing more is saved: closing answers No to the save question.
   answerCode = mrNo;
   TRegStore::Instance().Flush();
-  std::fflush(stdout);
   ExitAtOnce(0);
 }

@@ -385,7 +385,6 @@ void Run(TfrmMain& main, const QString& name, const QStringList& args) {
   main.close();
   RunUntilIdle();
   EndProgram();
-  std::fflush(stdout);
   ExitAtOnce(0);
 }
 

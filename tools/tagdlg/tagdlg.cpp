@@ -90,7 +90,6 @@ struct TStep {
 
 [[noreturn]] void Fail(const QString& reason) {
   std::fprintf(stderr, "tagdlg: %s\n", qPrintable(reason));
-  std::fflush(stdout);
   ExitAtOnce(2);
 }
 
@@ -331,7 +330,6 @@ void WriteOut(const QString& text) {
     if (html.isEmpty()) rc = 1;
     WriteOut(html);
   }
-  std::fflush(stdout);
   ExitAtOnce(rc);
 }
 
@@ -431,7 +429,6 @@ void RefusedEdit(QtMsgType type, const QMessageLogContext&, const QString& messa
     return;
   }
   std::fprintf(stderr, "tagdlg: the editor refused the edit: %s\n", qPrintable(message.trimmed()));
-  std::fflush(stderr);
   ExitAtOnce(1);
 }
 
