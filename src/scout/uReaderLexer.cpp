@@ -124,6 +124,11 @@ class TSourceFile {
 
 bool IsReadableSource(const QString& fileName) { return IsRegularFileWithin(fileName, kMaxSourceBytes); }
 
+QString UnreadableSourceText(const QString& fileName) {
+  return IsRegularFileOver(fileName, kMaxSourceBytes) ? TooLargeToReadText(fileName)
+                                                      : QStringLiteral("Can't locate file: ") + fileName;
+}
+
 THtmlLexer::THtmlLexer() = default;
 THtmlLexer::~THtmlLexer() = default;
 

@@ -48,6 +48,10 @@ inline constexpr qint64 kMaxSourceBytes = kLargestPageBytes;
 /// names no document) of at most kMaxSourceBytes. Anything else is shown as
 /// missing, at once.
 bool IsReadableSource(const QString& fileName);
+/// What the user is told of a file the viewer does not read: that it is too
+/// large (a regular file over kMaxSourceBytes), else "Can't locate file: "
+/// and its name.
+QString UnreadableSourceText(const QString& fileName);
 
 class THtmlLexer {
  public:

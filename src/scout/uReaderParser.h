@@ -24,11 +24,12 @@ class TSection;
 class TListBoxFormControlObj;
 class TTextAreaFormControlObj;
 
-/// Raised by the file entry points when the file cannot be read.
+/// Raised by the file entry points when the file cannot be read; the
+/// message says why (UnreadableSourceText).
 class EFileNotFound : public std::runtime_error {
  public:
   explicit EFileNotFound(const QString& fileName)
-      : std::runtime_error(("Can't locate file: " + fileName).toStdString()), FileName(fileName) {}
+      : std::runtime_error(UnreadableSourceText(fileName).toStdString()), FileName(fileName) {}
   QString Message() const { return QString::fromStdString(what()); }
   QString FileName;
 };

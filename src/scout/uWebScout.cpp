@@ -363,9 +363,7 @@ void TWebScout::ShowLoaded(const QString& oldName, const QString& anchor) {
 }
 
 void RequireReadableSource(const QString& fileName) {
-  if (IsReadableSource(fileName)) return;
-  if (IsRegularFileOver(fileName, kMaxSourceBytes)) throw EScoutLoadError(TooLargeToReadText(fileName));
-  throw EScoutLoadError(QStringLiteral("Can't locate file: ") + fileName);
+  if (!IsReadableSource(fileName)) throw EScoutLoadError(UnreadableSourceText(fileName));
 }
 
 bool TWebScout::Open(const QString& name, int fileType, TSource source, const QString& text) {

@@ -2,6 +2,7 @@
 // rule each on the model; fixture pages are compared with their expected
 // dumps, which sit beside them.
 #include "ScoutModelSupport.h"
+#include "platform/RegularFile.h"
 #include "scout/uScoutForms.h"
 #include "scout/uScoutSections.h"
 #include "scout/uScoutTables.h"
@@ -373,18 +374,31 @@ TEST(ScoutParser, UnterminatedCommentsKeepWhatCameBefore) {
   EXPECT_EQ(Texts((*table->Rows[0])[0]->Cell), QStringList{"cellbold"});
 }
 
-TEST(ScoutParser, UnreadableFilesSayWhichFile) {
+// A file missing is said to be missing; one that is there but larger than
+// the viewer reads is said to be too large, not missing.
+TEST(ScoutParser, UnreadableFilesSayWhichFileAndWhy) {
   TScoutDoc d;
   THtmlParser parser(d.doc, d.anchors);
-  const QString missing = QDir::temp().filePath("no-such-page-here.htm");
-  for (bool text : {false, true}) {
-    try {
-      text ? parser.ParseTextFile(missing) : parser.ParseHTMLFile(missing);
-      ADD_FAILURE() << "no error";
-    } catch (const EFileNotFound& error) {
-      EXPECT_EQ(error.Message(), "Can't locate file: " + missing);
-    }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString missing = dir.filePath("no-such-page-here.htm");
+  const QString large = dir.filePath("large.htm");
+  {
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(kMaxSourceBytes + 1));  // sparse: no disk taken
   }
+  const struct {
+    QString file, said;
+  } cases[] = {{missing, "Can't locate file: " + missing}, {large, tabrix::TooLargeToReadText(large)}};
+  for (const auto& c : cases)
+    for (bool text : {false, true}) {
+      try {
+        text ? parser.ParseTextFile(c.file) : parser.ParseHTMLFile(c.file);
+        ADD_FAILURE() << "no error";
+      } catch (const EFileNotFound& error) {
+        EXPECT_EQ(error.Message(), c.said);
+      }
+    }
 }
 
 TEST(ScoutParser, TextStringsAreReadAsWritten) {
