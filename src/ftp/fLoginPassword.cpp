@@ -22,6 +22,10 @@ QString ServerUserKey(const QString& server, int port, const QString& user) {
                              QByteArray::number(port));
 }
 
+QString ServerPasswordAccount(const QString& owner, const QString& server, int port, const QString& user) {
+  return owner + QLatin1Char('\\') + ServerUserKey(server, port, user);
+}
+
 namespace {
 
 TLoginPasswordAsker& Asker() {
@@ -181,12 +185,12 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted) {
   if (typed.Keep) SaveSecret(place.Service, place.Account, typed.Password, place.Label, TellWhenKeptForTheSession());
 }
 
-void KeepOnceAccepted(const TLoginAccount& account, const QString& password) {
-  // Typed anew: tried at the next login even if a server refused it before.
+void KeepGivenPassword(const TLoginAccount& account, const QString& password, TSecretStored stored) {
   NoteRefused(AccountKey(account), password, false);
   const TSecretPlace& place = account.Place;
-  SessionSecrets().Store(place.Service, place.Account, password, place.Label);
-  Typed()[{place.Service, place.Account}] = {password, true, AccountKey(account), false};
+  // A password typed in the box for this place earlier gives way to it.
+  Typed().erase({place.Service, place.Account});
+  SaveSecret(place.Service, place.Account, password, place.Label, std::move(stored));
 }
 
 QString NoKeyringMessage() {

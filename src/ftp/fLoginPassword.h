@@ -48,6 +48,12 @@ struct TLoginAccount {
 /// password kept or remembered under it goes to that server and user only.
 QString ServerUserKey(const QString& server, int port, const QString& user);
 
+/// The keyring account of a password kept for owner (a site's name, a
+/// web-site file, each with its own prefix) and the server and user it was
+/// given for: a site pointed elsewhere, or made again for another server,
+/// finds none there.
+QString ServerPasswordAccount(const QString& owner, const QString& server, int port, const QString& user);
+
 /// How a login ended.
 enum class TLoginOutcome { LoggedIn, Failed, Cancelled };
 
@@ -93,10 +99,12 @@ void LoginPasswordTried(const TSecretPlace& place, bool accepted);
 /// so that the next connection asks again.
 void ForgetSessionPassword(const TSecretPlace& place);
 
-/// A password typed where no login is tried (a wizard's Finish): it lasts
-/// for this session and goes to the keyring once a server took it, as one
-/// typed in the box with Keep ticked; one the server refuses is asked for.
-void KeepOnceAccepted(const TLoginAccount& account, const QString& password);
+/// A password given with a site's settings (a wizard's Finish): kept with
+/// the site at once, in the keyring under the account's place or, where no
+/// keyring keeps it, for this session; `stored` is told how the store
+/// ended. Given anew, it is tried at the next login even if the server
+/// refused it before; one the server refuses then is asked for.
+void KeepGivenPassword(const TLoginAccount& account, const QString& password, TSecretStored stored = {});
 
 /// What the user is told when a password could go to no keyring and is
 /// kept for this session only.

@@ -226,7 +226,7 @@ const QString kSiteAccountPrefix = QStringLiteral("Internet Site\\");
 
 QString SitePasswordAccount(const QString& siteName, const QString& server, int port, const QString& login) {
   // The key holds no backslash: the name is all between the prefix and the last one.
-  return kSiteAccountPrefix + siteName + QLatin1Char('\\') + ServerUserKey(server, port, login);
+  return ServerPasswordAccount(kSiteAccountPrefix + siteName, server, port, login);
 }
 
 QString SiteNameOfFile(const QString& siteFile) {

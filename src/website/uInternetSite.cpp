@@ -94,19 +94,17 @@ bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fres
     ForgetSitePassword(path, before);
   if (site.Password.isEmpty()) {
     ForgetSecret(service, account);
-  } else if (fresh) {
-    // A new site's password has not met its server yet: it is kept once the
-    // server took it; until then it is the one this session reads.
-    KeepOnceAccepted({name, site.Server, site.Port, site.Login, place}, site.Password);
-    if (!KeyringPresent()) TellWhenKeptForTheSession()(KeyringStatus::Unavailable);
   } else {
-    // A keyring that refuses the store (locked, no default collection, its
-    // prompt dismissed) is told like a missing one, once it has answered.
-    SaveSecret(service, account, site.Password, QStringLiteral("Tabrix Internet Site ") + name,
-               [path, filePassword, tell = TellWhenKeptForTheSession()](KeyringStatus kept) {
-                 if (kept == KeyringStatus::Ok && !filePassword.isEmpty()) ClearSiteFilePassword(path, filePassword);
-                 tell(kept);
-               });
+    // The password given with the site is kept with it, for its server and
+    // user, whether a server met it yet or not. A keyring that refuses the
+    // store (locked, no default collection, its prompt dismissed) is told
+    // like a missing one, once it has answered.
+    KeepGivenPassword({name, site.Server, site.Port, site.Login, place}, site.Password,
+                      [path, filePassword, tell = TellWhenKeptForTheSession()](KeyringStatus kept) {
+                        if (kept == KeyringStatus::Ok && !filePassword.isEmpty())
+                          ClearSiteFilePassword(path, filePassword);
+                        tell(kept);
+                      });
   }
   return true;
 }

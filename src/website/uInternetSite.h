@@ -32,7 +32,7 @@ QString CheckInternetSiteName(const QString& name);
 /// Reads a site file; the readers' defaults for what it lacks.
 TInternetSite ReadInternetSite(const QString& path);
 /// Writes every key in its order (emptying the file first when fresh) and
-/// keeps the password in the keyring under the file's name. False with a
+/// keeps the password in the keyring for the site's name, server and user. False with a
 /// reason in error when the file cannot be written.
 bool WriteInternetSite(const QString& path, const TInternetSite& site, bool fresh, QString* error = nullptr);
 

@@ -239,8 +239,8 @@ void TTabrixProject::ServerPasswordConfirmed(const QString& password, TSecretSto
   const QString site = file_->FileName();
   // The store may end after the site was closed or another opened: only the
   // file it was kept for loses its copy.
-  SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(site), password,
-             QStringLiteral("Tabrix web site ") + QFileInfo(site).completeBaseName(),
+  const TSecretPlace place = WebSitePasswordPlace(site, file_->Server(), file_->Port(), file_->User());
+  SaveSecret(place.Service, place.Account, password, place.Label,
              [self = QPointer<TTabrixProject>(this), site, told = std::move(told)](KeyringStatus kept) {
                if (kept == KeyringStatus::Ok && self && self->file_ && self->file_->FileName() == site &&
                    !self->file_->Password().isEmpty())

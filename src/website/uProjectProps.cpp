@@ -106,15 +106,22 @@ bool TProjectPropsModel::SaveSettings() {
     ok = ok && written;
     step();
   };
+  // Read before they change: the server and user the password was kept for.
+  const QString oldServer = file_->Server(), oldUser = file_->User();
+  const int oldPort = file_->Port();
   if (TimeReset) check(file_->SetTimeOpen(0));
   check(file_->UpdateDocuments(Documents) && file_->UpdateUploadDirectory(Upload) && file_->UpdateHomePage(HomePage));
   check(file_->UpdateServer(WebServer) && file_->UpdateDirectory(WebDir) && file_->UpdateUser(User) &&
         file_->UpdateInternetSiteName(ServerName) && file_->UpdatePort(Port) && file_->UpdateTimeOut(TimeOut));
+  // A password was given for one server and user: the site pointed
+  // elsewhere keeps none of it for the one it left.
+  if (ok && ServerUserKey(oldServer, oldPort, oldUser) != ServerUserKey(WebServer, Port, User))
+    ForgetWebSitePassword(file_->FileName(), oldServer, oldPort, oldUser);
   // The password lives in the keyring; an older file's scrambled copy goes
   // once the keyring confirmed it holds the new one.
   if (ok && Password != TWebSiteProperties(file_).GetServerDetails().Password) {
     if (Password.isEmpty()) {
-      ForgetSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName()));
+      ForgetWebSitePassword(file_->FileName(), WebServer, Port, User);
       check(file_->UpdatePassword(QString()));
     } else {
       // An older file's copy of the password replaced would win over the new

@@ -248,10 +248,21 @@ bool TProjectWizModel::CreateWebSiteFile() {
     if (MessageDlg(QStringLiteral("A WebSite of the name ") + Name + QStringLiteral(" already exists. Do you wish to overwrite it?"),
                    mtConfirmation, mbYes | mbNo) != mrYes)
       return false;
+    // Read before the file goes: the server and user its password was kept for.
+    QString oldServer, oldUser;
+    int oldPort = 21;
+    {
+      const TWebSiteFile old(path);
+      oldServer = old.Server();
+      oldUser = old.User();
+      oldPort = old.Port();
+    }
     if (!TrashWebSiteFiles(path, error)) {
       MessageDlg(QStringLiteral("The existing WebSite could not be overwritten. ") + error, mtError, mbOK);
       return false;
     }
+    // The site made in its place starts without it, whatever server it names.
+    ForgetWebSitePassword(path, oldServer, oldPort, oldUser);
   }
   const QString creating = QStringLiteral("Creating WebSite.");
   int dots = 0;
@@ -272,11 +283,12 @@ bool TProjectWizModel::CreateWebSiteFile() {
   } else if (ok) {
     check(file.SetServer(WebServer) && file.SetDirectory(WebDir) && file.SetUser(User) && file.SetPort(Port) &&
           file.SetTimeOut(TimeOut) && file.SetInternetSiteName(ServerName));
-    // The password goes to the keyring; the file's field stays empty. With
-    // no keyring it lasts for this session only, and the user is told.
+    // The password goes to the keyring, for this server and user; the
+    // file's field stays empty. With no keyring it lasts for this session
+    // only, and the user is told.
     if (ok && !Password.isEmpty())
-      SaveSecret(WebSiteKeyringService(), WebSiteKeyringAccount(path), Password,
-                 QStringLiteral("Tabrix web site ") + QFileInfo(path).completeBaseName(), TellWhenKeptForTheSession());
+      KeepGivenPassword({Name, WebServer, Port, User, WebSitePasswordPlace(path, WebServer, Port, User)}, Password,
+                        TellWhenKeptForTheSession());
   }
   if (ok)
     check(file.SetUploadTags(TWebSiteFile::DefaultUploadTags(UploadImages, UploadJava, UploadLinks, UploadEmbed, UploadSound)) &&

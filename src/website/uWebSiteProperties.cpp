@@ -15,7 +15,26 @@ namespace tabrix {
 
 QString WebSiteKeyringService() { return QStringLiteral("Tabrix"); }
 
-QString WebSiteKeyringAccount(const QString& webSiteFile) { return QStringLiteral("WebSite\\") + webSiteFile; }
+namespace {
+// What an earlier version keyed a web site's password by: the file alone.
+QString OlderWebSiteKeyringAccount(const QString& webSiteFile) { return QStringLiteral("WebSite\\") + webSiteFile; }
+}  // namespace
+
+QString WebSiteKeyringAccount(const QString& webSiteFile, const QString& server, int port, const QString& user) {
+  return ServerPasswordAccount(OlderWebSiteKeyringAccount(webSiteFile), server, port, user);
+}
+
+TSecretPlace WebSitePasswordPlace(const QString& webSiteFile, const QString& server, int port, const QString& user) {
+  return {WebSiteKeyringService(), WebSiteKeyringAccount(webSiteFile, server, port, user),
+          QStringLiteral("Tabrix web site ") + QFileInfo(webSiteFile).completeBaseName()};
+}
+
+void ForgetWebSitePassword(const QString& webSiteFile, const QString& server, int port, const QString& user) {
+  const TSecretPlace place = WebSitePasswordPlace(webSiteFile, server, port, user);
+  ForgetSessionPassword(place);
+  ForgetSecret(place.Service, place.Account);
+  ForgetSecret(place.Service, OlderWebSiteKeyringAccount(webSiteFile));
+}
 
 QString FormatTimeOpen(int minutes) {
   if (minutes < 60) return QStringLiteral("%1 minutes").arg(minutes);
@@ -61,7 +80,8 @@ TABRIX_PROPERTY(QStringList, LoadExtensions, QStringList(), file_->Extensions())
 
 QString TWebSiteProperties::StoredPassword() const {
   if (!file_) return {};
-  const KeyringResult kept = LoadSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName()));
+  const KeyringResult kept = LoadSecret(
+      WebSiteKeyringService(), WebSiteKeyringAccount(file_->FileName(), file_->Server(), file_->Port(), file_->User()));
   if (kept.status == KeyringStatus::Ok) return kept.secret;
   // An older file keeps the password scrambled in the file itself.
   const QString scrambled = file_->Password();
@@ -80,13 +100,6 @@ tWWWServerType TWebSiteProperties::GetServerDetails() const {
   return server;
 }
 
-namespace {
-TSecretPlace WebSitePasswordPlace(const QString& webSiteFile) {
-  return {WebSiteKeyringService(), WebSiteKeyringAccount(webSiteFile),
-          QStringLiteral("Tabrix web site ") + QFileInfo(webSiteFile).completeBaseName()};
-}
-}  // namespace
-
 bool TWebSiteProperties::GetLoginDetails(tWWWServerType& server) const {
   server = GetServerDetails();
   if (!file_) return true;
@@ -95,7 +108,8 @@ bool TWebSiteProperties::GetLoginDetails(tWWWServerType& server) const {
 
 TLoginAccount TWebSiteProperties::LoginAccount(const tWWWServerType& server) const {
   const QString site = file_ ? file_->FileName() : QString();
-  return {QFileInfo(site).completeBaseName(), server.Server, server.Port, server.User, WebSitePasswordPlace(site)};
+  return {QFileInfo(site).completeBaseName(), server.Server, server.Port, server.User,
+          WebSitePasswordPlace(site, server.Server, server.Port, server.User)};
 }
 
 bool TWebSiteProperties::HasPassword() const { return !StoredPassword().isEmpty(); }

@@ -16,9 +16,18 @@ namespace tabrix {
 class TWebSiteFile;
 
 /// The keyring service and account under which a web site's server
-/// password is kept.
+/// password is kept: the web-site file and the server (host and port) and
+/// user it was given for, so that a site made again under that file for
+/// another server, or pointed elsewhere, never offers it there.
 QString WebSiteKeyringService();
-QString WebSiteKeyringAccount(const QString& webSiteFile);
+QString WebSiteKeyringAccount(const QString& webSiteFile, const QString& server, int port, const QString& user);
+/// Where the password of the web site of that file is kept for that server
+/// and user.
+TSecretPlace WebSitePasswordPlace(const QString& webSiteFile, const QString& server, int port, const QString& user);
+/// Forgets the password the keyring and this session keep for the web site
+/// of that file and that server and user, and one an earlier version kept
+/// under the file alone (which tells no server and is never offered).
+void ForgetWebSitePassword(const QString& webSiteFile, const QString& server, int port, const QString& user);
 
 /// Minutes as "2 hours 5 minutes"; under an hour "45 minutes".
 QString FormatTimeOpen(int minutes);

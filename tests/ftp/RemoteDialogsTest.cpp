@@ -254,7 +254,7 @@ TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedRepl
       site.Server = QStringLiteral("127.0.0.1");
       site.Port = server.Port();
       site.Login = kSiteUser;
-      KeepOnceAccepted(SiteLoginAccount(site), QStringLiteral("old"));
+      KeepGivenPassword(SiteLoginAccount(site), QStringLiteral("old"));
     }
     WriteSiteFile(QStringLiteral("same account.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
                                                        {QStringLiteral("Port"), QString::number(server.Port())},

@@ -446,7 +446,7 @@ TEST_F(ProjectTest, ServerPasswordsLiveInTheKeyring) {
   EXPECT_EQ(project.GetServerDetails().Password, QStringLiteral("old secret")) << "an older file's password is offered";
   project.ServerPasswordConfirmed(QStringLiteral("old secret"));
   EXPECT_TRUE(file.Password().isEmpty()) << "once in the keyring, the file keeps none";
-  EXPECT_EQ(keyring_.Read(QStringLiteral("Tabrix"), QStringLiteral("WebSite\\") + site_).secret, QStringLiteral("old secret"));
+  EXPECT_EQ(keyring_.Read(QStringLiteral("Tabrix"), WebSiteKeyringAccount(site_, QStringLiteral("ftp.example"), 21, QString())).secret, QStringLiteral("old secret"));
   EXPECT_EQ(project.GetServerDetails().Password, QStringLiteral("old secret"));
 }
 

@@ -380,7 +380,7 @@ TEST_F(PublisherTest, AnOlderSiteFilesPasswordMovesToTheKeyringOnceAPublishLogge
     }
     EXPECT_EQ(FilesBelow(Served() + QStringLiteral("/www")), right ? kDelivered : QStringList());
     EXPECT_EQ(TWebSiteFile(siteFile_).Password(), right ? QString() : scrambled);
-    EXPECT_EQ(keyring_.Read(WebSiteKeyringService(), WebSiteKeyringAccount(siteFile_)).secret,
+    EXPECT_EQ(keyring_.Read(WebSiteKeyringService(), WebSiteKeyringAccount(siteFile_, QStringLiteral("127.0.0.1"), ftpd_.Port(), kUser)).secret,
               right ? QString(kPassword) : QString());
     project.CloseWebSite();
   }

@@ -21,6 +21,8 @@
 #include "website/fServerWizard.h"
 #include "website/uInternetSite.h"
 #include "website/uProject.h"
+#include "website/uProjectWiz.h"
+#include "website/uPublisher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -145,7 +147,7 @@ TEST_F(WizardPasswordTest, TheWebSiteWizardsPasswordGoesToTheKeyringOrTheUserIsT
     ScopedMessageAnswer answers(mrOk);
     const QString file = RunWebSiteWizard(QStringLiteral("Kept"), QStringLiteral("typed s3cret"));
     EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
-    EXPECT_TRUE(KeyringComesToHold(WebSiteKeyringService(), WebSiteKeyringAccount(file), QStringLiteral("typed s3cret")));
+    EXPECT_TRUE(KeyringComesToHold(WebSiteKeyringService(), WebSiteKeyringAccount(file, QStringLiteral("ftp.example"), 21, QStringLiteral("ann")), QStringLiteral("typed s3cret")));
     EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
   }
   // No keyring answers. (The process keeps its one session bus; a bus
@@ -157,7 +159,7 @@ TEST_F(WizardPasswordTest, TheWebSiteWizardsPasswordGoesToTheKeyringOrTheUserIsT
   ASSERT_EQ(answers.Asked().size(), 1u);
   EXPECT_EQ(answers.Asked()[0].text, NoKeyringMessage());
   EXPECT_TRUE(TWebSiteFile(file).Password().isEmpty());
-  EXPECT_EQ(LoadSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret, QStringLiteral("session only"));
+  EXPECT_EQ(LoadSecret(WebSiteKeyringService(), WebSiteKeyringAccount(file, QStringLiteral("ftp.example"), 21, QStringLiteral("ann"))).secret, QStringLiteral("session only"));
 }
 
 // An older web-site file's scrambled password that worked goes to the
@@ -176,15 +178,15 @@ TEST_F(WizardPasswordTest, AnOlderWebSiteFilesPasswordLeavesItOnlyOnceTheKeyring
   EXPECT_FALSE(file.Password().isEmpty()) << "the file keeps its copy while the keyring is still storing";
   EXPECT_TRUE(SecretStoresSettled());
   EXPECT_TRUE(file.Password().isEmpty()) << "once the keyring holds the password, the file keeps none";
-  EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(site)).secret,
+  EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(site, QStringLiteral("ftp.example"), 21, QString())).secret,
             QStringLiteral("old secret"));
   project.CloseWebSite();
 }
 
-// The password typed at the Internet Site Wizard's Finish has met no
-// server yet: it lasts for the session, and goes to the keyring once a
-// server took it.
-TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceAServerTookItOrTheUserIsTold) {
+// The password typed in the Internet Site Wizard is kept with its site at
+// Finish, for its server and user, before any server met it; where no
+// keyring answers it lasts for the session and the user is told.
+TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOrTheUserIsTold) {
   const QString account = SitePasswordAccount(QStringLiteral("Shop"), QStringLiteral("ftp.shop"), 21, QStringLiteral("me"));
   auto filePassword = [](const QString& file) {
     return TIniFile(file).ReadString(QStringLiteral("Internet Site"), QStringLiteral("Password"), QStringLiteral("?"));
@@ -193,11 +195,6 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceASe
     ScopedMessageAnswer answers(mrOk);
     const QString file = RunInternetSiteWizard(QStringLiteral("typed s3cret"));
     EXPECT_TRUE(answers.Asked().empty()) << answers.Asked()[0].text.toStdString();
-    EXPECT_TRUE(SecretStoresSettled());
-    EXPECT_EQ(TSecretServiceKeyring().Read(QLatin1String(kSitePasswordService), account).status,
-              KeyringStatus::NotFound);
-    EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("typed s3cret"));
-    LoginPasswordTried(SitePasswordPlace(file, QStringLiteral("ftp.shop"), 21, QStringLiteral("me")), true);
     EXPECT_TRUE(KeyringComesToHold(QLatin1String(kSitePasswordService), account, QStringLiteral("typed s3cret")));
     EXPECT_EQ(filePassword(file), QString());
   }
@@ -211,10 +208,97 @@ TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordGoesToTheKeyringOnceASe
   EXPECT_EQ(LoadSecret(QLatin1String(kSitePasswordService), account).secret, QStringLiteral("session only"));
 }
 
+// A site made in the Internet Site Wizard and never opened in that session
+// opens after a restart with the password typed in the wizard: no box, and
+// the server is sent that password.
+TEST_F(WizardPasswordTest, TheInternetSiteWizardsPasswordOpensTheSiteAfterARestart) {
+  TFakeFtpServer server;
+  TServerWizardModel wizard;
+  wizard.Site.Name = QStringLiteral("Shop");
+  wizard.Site.Server = QStringLiteral("127.0.0.1");
+  wizard.Site.Port = server.Port();
+  wizard.Site.Login = QStringLiteral("me");
+  wizard.Site.Password = QStringLiteral("typed s3cret");
+  QString error;
+  ScopedMessageAnswer boxes(mrOk);
+  ASSERT_TRUE(wizard.SaveSite([](const QString&) { return true; }, nullptr, &error)) << error.toStdString();
+  ASSERT_TRUE(SecretStoresSettled());
+  SessionSecrets() = TMemoryKeyring();
+  TSecretServiceKeyring::Disconnect();
+  ScopedPasswordAnswers typed({});  // a box that came would be cancelled
+  TInternetFiles model;
+  QStandardItem* site = model.AddSiteNode(InternetSitePath(QStringLiteral("Shop")));
+  EXPECT_TRUE(model.OpenSite(site));
+  model.CloseSite(site);
+  EXPECT_TRUE(typed.asked.empty()) << "asked for the password the wizard was given";
+  EXPECT_EQ(server.Commands.filter(QStringLiteral("PASS typed s3cret")).size(), 1) << server.Commands.join(u' ').toStdString();
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked()[0].text.toStdString();
+}
+
+// A web site made again with the WebSite Wizard under the same file for
+// another server, its password box left empty, or whose file another copy
+// of the program pointed at another port: after a restart its publish sends
+// the new server nothing the old one was given, and the user is asked.
+TEST_F(WizardPasswordTest, AWebSiteMadeAgainOrPointedElsewhereSendsItsNewServerNoOldPassword) {
+  enum class THow { RemadeByTheWizard, PointedElsewhereInItsFile };
+  const auto restart = [] {
+    SessionSecrets() = TMemoryKeyring();
+    TSecretServiceKeyring::Disconnect();
+  };
+  for (const THow how : {THow::RemadeByTheWizard, THow::PointedElsewhereInItsFile}) {
+    SCOPED_TRACE(how == THow::RemadeByTheWizard ? "made again by the wizard" : "pointed elsewhere in its file");
+    QTemporaryDir home;
+    const ScopedTrash trash(home.path());
+    const QString base = TempPath(how == THow::RemadeByTheWizard ? QStringLiteral("remade") : QStringLiteral("moved"));
+    QDir().mkpath(base);
+    WriteFile(base + QStringLiteral("/page.html"), "<p>page</p>");
+    TFakeFtpServer oldServer, newServer;
+    ScopedMessageAnswer boxes(mrYes);  // the web site of that name is overwritten
+    const auto makeSite = [&](quint16 port, const QString& password) {
+      TProjectWizModel wizard;
+      wizard.Name = QStringLiteral("Shop");
+      wizard.Documents = base;
+      wizard.WebServer = QStringLiteral("127.0.0.1");
+      wizard.Port = port;
+      wizard.User = QStringLiteral("me");
+      wizard.Password = password;
+      wizard.CreateHomePage = false;
+      EXPECT_TRUE(wizard.CreateWebSiteFile());
+      return wizard.Result().WebSiteFile;
+    };
+    const QString file = makeSite(oldServer.Port(), QStringLiteral("old pw"));
+    ASSERT_TRUE(SecretStoresSettled());
+    restart();
+    if (how == THow::RemadeByTheWizard) {
+      ASSERT_EQ(makeSite(newServer.Port(), QString()), file);
+    } else {
+      ASSERT_TRUE(TWebSiteFile(file).SetPort(newServer.Port()));
+    }
+    restart();
+    ScopedPasswordAnswers typed({TLoginPasswordAnswer{QStringLiteral("new pw"), false}});
+    TWebSiteFile site(file);
+    bool stop = false;
+    TWebSitePublisher publisher(site, nullptr, stop);
+    publisher.ShowSummary = false;
+    publisher.ChooseTarget = [](TPublishTarget& target) {
+      target = ptServer;
+      return true;
+    };
+    publisher.UploadSelectedDocuments(base + QStringLiteral("/page.html"));
+    EXPECT_TRUE(newServer.Commands.filter(QStringLiteral("PASS old pw")).isEmpty())
+        << newServer.Commands.join(u' ').toStdString();
+    EXPECT_EQ(newServer.Commands.filter(QStringLiteral("PASS new pw")).size(), 1)
+        << newServer.Commands.join(u' ').toStdString();
+    EXPECT_EQ(typed.asked.size(), 1u);
+    EXPECT_EQ(oldServer.Connections, 0);
+    restart();
+  }
+}
+
 // A site replaced by another of its name, or removed and made again, keeps
 // no password of the old one: after a restart, before the new site's first
 // login, the new server (another port of the same host, the same user) is
-// sent nothing it did not take, and the user is asked.
+// sent nothing it did not take: only the new site's own password.
 TEST_F(WizardPasswordTest, AReplacedOrRemadeSitesKeptPasswordIsNotSentToItsNewServer) {
   enum class THow { Replaced, RemovedFromThePanel, RemovedFromTheRemoteDialog };
   const auto restart = [] {
@@ -263,10 +347,12 @@ TEST_F(WizardPasswordTest, AReplacedOrRemadeSitesKeptPasswordIsNotSentToItsNewSe
     }
     EXPECT_EQ(QFileInfo::exists(file), how == THow::Replaced);
     makeSite(newServer, QStringLiteral("new pw"));
+    ASSERT_TRUE(SecretStoresSettled());
     restart();
     EXPECT_TRUE(connect(file));
     EXPECT_TRUE(newServer.Commands.filter(QStringLiteral("PASS old pw")).isEmpty()) << newServer.Commands.join(u' ').toStdString();
-    EXPECT_EQ(typed.asked.size(), 1u);
+    EXPECT_EQ(newServer.Commands.filter(QStringLiteral("PASS new pw")).size(), 1) << newServer.Commands.join(u' ').toStdString();
+    EXPECT_TRUE(typed.asked.empty()) << "the new site's own password was kept at Finish";
     restart();
   }
 }
@@ -278,9 +364,9 @@ struct WizardDriver : WizardPasswordTest {
 
 // A keyring that is there but refuses the store (its collection locked; no
 // default collection and the prompt to make one dismissed): once it has
-// answered (at the Finish, or at the store once a server took the
-// password), the user is told once that the password lasts for this
-// session, as without a keyring.
+// answered the store at the Finish, the user is told once that the
+// password lasts for this session, as without a keyring; a login the
+// server took afterwards tells nothing more.
 TEST_F(FreshRegistryTest, TheInternetSiteWizardSaysSoWhenTheKeyringRefusesThePassword) {
   const QString account = SitePasswordAccount(QStringLiteral("Shop"), QStringLiteral("ftp.shop"), 21, QStringLiteral("me"));
   for (const auto mode : kRefusingKeyrings) {

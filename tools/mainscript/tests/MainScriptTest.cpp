@@ -265,7 +265,7 @@ TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUser
     const QString file = runWizard(QStringLiteral("Kept"), told);
     EXPECT_FALSE(told);
     TSecretServiceKeyring::Disconnect();
-    EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file)).secret,
+    EXPECT_EQ(TSecretServiceKeyring().Read(WebSiteKeyringService(), WebSiteKeyringAccount(file, QStringLiteral("ftp.example"), 21, QStringLiteral("ann"))).secret,
               QStringLiteral("typed s3cret"));
     TSecretServiceKeyring::Disconnect();
   }
@@ -277,7 +277,7 @@ TEST_F(MainScriptTest, TheWebSiteWizardsTypedPasswordIsKeptByTheKeyringOrTheUser
     TABRIX_NEED_FIXTURE(slow.Start(test::ScriptedSecretService::TMode::Slow, why), why);
     const QString file = runWizard(QStringLiteral("Slow"), told);
     EXPECT_FALSE(told);
-    EXPECT_EQ(slow.Kept(WebSiteKeyringService(), WebSiteKeyringAccount(file)), QStringLiteral("typed s3cret"));
+    EXPECT_EQ(slow.Kept(WebSiteKeyringService(), WebSiteKeyringAccount(file, QStringLiteral("ftp.example"), 21, QStringLiteral("ann"))), QStringLiteral("typed s3cret"));
   }
   test::PrivateSessionBus bare;
   QString why;
