@@ -156,8 +156,11 @@ bool TWebSitePublisher::CheckServer(TEntry entry) {
   // Read once a run: the password comes from the keyring, else from the
   // user, asked now; Cancel ends the run.
   server_ = std::make_unique<tWWWServerType>(TWebSiteProperties(&file_).GetServerDetails());
-  if (!server_->Server.isEmpty() && !server_->User.isEmpty())
-    return TWebSiteProperties(&file_).GetLoginDetails(*server_);
+  if (!server_->Server.isEmpty() && !server_->User.isEmpty()) {
+    if (TWebSiteProperties(&file_).GetLoginDetails(*server_)) return true;
+    LoginCancelled(entry);
+    return false;
+  }
   if (MessageDlg(QStringLiteral("You don't currently have a Web Server configured for this WebSite. Would you like "
                                 "to add those details now?"),
                  mtConfirmation, mbYes | mbNo) == mrYes) {
@@ -166,11 +169,23 @@ bool TWebSitePublisher::CheckServer(TEntry entry) {
       locks_->TouchMarkerFile();
     }
   } else {
-    ShowMessage(entry == TEntry::Site     ? QStringLiteral("WebSite not uploaded.")
-                : entry == TEntry::Folder ? QStringLiteral("Folder not uploaded.")
-                                          : QStringLiteral("Document not uploaded."));
+    ShowMessage(NotUploadedText(entry));
   }
   return false;
+}
+
+QString TWebSitePublisher::NotUploadedText(TEntry entry) {
+  return entry == TEntry::Site     ? QStringLiteral("WebSite not uploaded.")
+         : entry == TEntry::Folder ? QStringLiteral("Folder not uploaded.")
+                                   : QStringLiteral("Document not uploaded.");
+}
+
+void TWebSitePublisher::LoginCancelled(TEntry entry) {
+  // Nothing went; the run is not one that found nothing to send.
+  result_.Ran = false;
+  result_.LoginCancelled = true;
+  AddLogLine(QStringLiteral("Cancelled: the password was not given"));
+  ShowMessage(NotUploadedText(entry));
 }
 
 bool TWebSitePublisher::CheckBaseFolder(TEntry entry) {
@@ -193,6 +208,7 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   sent_.clear();
   kept_.clear();
   settled_.clear();
+  failed_.clear();
   server_.reset();
   waiting_.reset();
   listings_.clear();
@@ -200,7 +216,7 @@ TPublishResult TWebSitePublisher::Start(TEntry entry, const QString& path, bool 
   now_ = {};
   const TWebSiteProperties site(&file_);
   base_ = site.GetHTMLDirectory().isEmpty() ? QString() : CleanPath(site.GetHTMLDirectory());
-  if (!local && !CheckServer(entry)) return {};
+  if (!local && !CheckServer(entry)) return result_;
   if (!CheckBaseFolder(entry)) return {};
   rules_ = TPublishRules::FromFile(&file_);
   uploadOption_ = file_.UploadOption();
@@ -273,7 +289,7 @@ void TWebSitePublisher::RunFtp(TEntry entry, const QString& path) {
       },
       [this] { return LoginRefused(*ftp_); });
   if (outcome == TLoginOutcome::Cancelled) {
-    Failed(server.Server, QStringLiteral("cancelled"));
+    LoginCancelled(entry);
     return;
   }
   if (outcome == TLoginOutcome::Failed) {
@@ -388,6 +404,8 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (!CanUpload(file) || Stopped()) return;
   const QString relative = Relative(base_, file);
   if (IsOutsideWebSite(base_, file) || relative.isEmpty()) return;
+  // Failed already as a file another page links: named once.
+  if (failed_.contains(file)) return;
   FileStatus(relative);
   QString source = file;
   const bool html = IsHTML(file);
@@ -397,22 +415,22 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
       // Published in place, a page linked to a file elsewhere would be
       // rewritten there.
       if (!TSiteWalk::LiesInside(file, base_)) {
-        Failed(relative, QStringLiteral("links to a file outside the WebSite's folder"));
+        FileFailed(file, relative, QStringLiteral("links to a file outside the WebSite's folder"));
         return;
       }
       if (locks_ && locks_->IsFileCheckedOut(file) && locks_->GetFileCheckOwner(file) != locks_->Id()) {
-        Failed(relative, QStringLiteral("checked out by ") + locks_->GetFileCheckOwner(file));
+        FileFailed(file, relative, QStringLiteral("checked out by ") + locks_->GetFileCheckOwner(file));
         return;
       }
       const bool byWindow = PublishOpenDocument && PublishOpenDocument(file);
       if (!byWindow && !PublishDocument(rules_, file, file, Callbacks(), &error)) {
-        Failed(relative, error);
+        FileFailed(file, relative, error);
         return;
       }
     } else {
       source = PublishToTempFile(rules_, file, Callbacks(), &error);
       if (source.isEmpty()) {
-        Failed(relative, error);
+        FileFailed(file, relative, error);
         return;
       }
     }
@@ -421,8 +439,9 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (html && HasCheckedUploadTags(file) && NeedsLinkScan(file, relative, localCopy))
     read = SendLinkedFiles(file, source, localCopy);
   if (!read) {
-    // A page the run could not read is not sent as something it is not.
-    Failed(relative, TooLargeToReadText(file));
+    // A page the run could not read is not sent as something it is not;
+    // one a link sent whole already is not failed as well.
+    if (!IsSent(RemotePath(relative), file)) FileFailed(file, relative, TooLargeToReadText(file));
   } else if (!Stopped()) {
     if (localCopy) {
       CopyFileToLocalUploadDir(source, relative, file);
@@ -561,7 +580,9 @@ bool TWebSitePublisher::SendLinkedFiles(const QString& file, const QString& sour
   return true;
 }
 
-bool TWebSitePublisher::IsSettled(const QString& local) const { return settled_.contains(local); }
+bool TWebSitePublisher::IsSettled(const QString& local) const {
+  return settled_.contains(local) || failed_.contains(local);
+}
 
 void TWebSitePublisher::Note(QHash<QString, QString>& copies, const QString& key, const QString& origin) {
   copies.insert(key, origin);
@@ -705,12 +726,12 @@ bool TWebSitePublisher::IsSent(const QString& key, const QString& origin) const 
 
 bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePath, const QString& timeSource) {
   const QString origin = timeSource.isEmpty() ? local : timeSource;
-  if (!CanUpload(origin) || !IsSendable(local)) return false;
+  if (!CanUpload(origin) || !IsSendable(local) || failed_.contains(origin)) return false;
   uploading_ = true;
   if (Stopped() || !QFileInfo(local).isFile()) return false;
   const QString remote = RemotePath(remotePath);
   if (remote.isEmpty() || ClimbsOut(remote)) {
-    Failed(remotePath, QStringLiteral("the remote path leaves the web site's folder"));
+    FileFailed(origin, remotePath, QStringLiteral("the remote path leaves the web site's folder"));
     return false;
   }
   if (IsSent(remote, origin) || IsKept(remote, origin)) return false;
@@ -719,7 +740,7 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   QString folder, name;
   SplitRemote(remote, folder, name);
   if (!folder.isEmpty() && (!MakeRemoteDirectories(folder) || Stopped())) {
-    Failed(remote, Stopped() ? QStringLiteral("cancelled") : QStringLiteral("the remote folder could not be made"));
+    FileFailed(origin, remote, Stopped() ? QStringLiteral("cancelled") : QStringLiteral("the remote folder could not be made"));
     return false;
   }
   bool send = false;
@@ -770,21 +791,21 @@ bool TWebSitePublisher::UploadFile(const QString& local, const QString& remotePa
   }
   const QString reason = FtpReason();
   ReportFtpError();
-  Failed(remote, reason);
+  FileFailed(origin, remote, reason);
   return false;
 }
 
 bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QString& relative,
                                                  const QString& timeSource) {
   const QString origin = timeSource.isEmpty() ? local : timeSource;
-  if (!CanUpload(origin) || !IsSendable(local)) return false;
+  if (!CanUpload(origin) || !IsSendable(local) || failed_.contains(origin)) return false;
   uploading_ = true;
   if (Stopped() || !QFileInfo(local).isFile()) return false;
   const QString rel = RemotePath(relative);
   const QString uploadFolder = CleanPath(file_.UploadDirectory());
   const QString target = CleanPath(JoinPath(uploadFolder, rel));
   if (rel.isEmpty() || ClimbsOut(rel) || IsOutsideWebSite(uploadFolder, target)) {
-    Failed(relative, QStringLiteral("the path leaves the upload folder"));
+    FileFailed(origin, relative, QStringLiteral("the path leaves the upload folder"));
     return false;
   }
   if (IsSent(rel, origin) || IsKept(rel, origin)) return false;
@@ -792,7 +813,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
   Status(QStringLiteral("Uploading File..."));
   const QString folder = QFileInfo(target).absolutePath();
   if (!QDir().mkpath(folder) || Stopped()) {
-    Failed(rel, QStringLiteral("the folder %1 could not be made").arg(folder));
+    FileFailed(origin, rel, QStringLiteral("the folder %1 could not be made").arg(folder));
     return false;
   }
   bool copy = false;
@@ -818,7 +839,7 @@ bool TWebSitePublisher::CopyFileToLocalUploadDir(const QString& local, const QSt
   QString error;
   const TCopyResult copied = CopyFileSafely(local, target, &error);
   if (copied != TCopyResult::Copied) {
-    Failed(rel, copied == TCopyResult::Same ? QStringLiteral("the file is its own upload copy") : error);
+    FileFailed(origin, rel, copied == TCopyResult::Same ? QStringLiteral("the file is its own upload copy") : error);
     return false;
   }
   Note(sent_, rel, origin);
@@ -1209,13 +1230,19 @@ void TWebSitePublisher::Failed(const QString& path, const QString& reason) {
   if (OnFile) OnFile(QStringLiteral("failed"), line);
 }
 
+void TWebSitePublisher::FileFailed(const QString& origin, const QString& path, const QString& reason) {
+  failed_.insert(origin);
+  Settle(origin);
+  Failed(path, reason);
+}
+
 void TWebSitePublisher::Sent(const QString& path) {
   result_.Sent.append(path);
   if (OnFile) OnFile(QStringLiteral("sent"), path);
 }
 
 void TWebSitePublisher::Summarise(const TPublishResult& result) const {
-  if (!ShowSummary || !result.Ran) return;
+  if (!ShowSummary || !result.Ran || result.LoginCancelled) return;
   QString text = QStringLiteral("Files sent: %1. Files that failed: %2.").arg(result.Sent.size()).arg(result.Failed.size());
   constexpr int kShown = 10;
   for (int i = 0; i < result.Failed.size() && i < kShown; ++i) text += QStringLiteral("\r\n") + result.Failed.at(i);

@@ -40,6 +40,9 @@ struct TPublishResult {
   QStringList Sent;
   QStringList Failed;
   bool Ran = false;  ///< false when the run ended before sending anything (declined, cancelled dialog)
+  /// The password box was cancelled: the publish did not happen, and the
+  /// user was told so.
+  bool LoginCancelled = false;
 };
 
 /// Shows the box that tells the user why the client's last operation
@@ -181,6 +184,13 @@ class TWebSitePublisher {
   void Status(const QString& text);
   void FileStatus(const QString& text);
   void Failed(const QString& path, const QString& reason);
+  /// Fails the file origin (its name in the run: path) once: a file failed
+  /// in this run is not tried again, as a page or as a link.
+  void FileFailed(const QString& origin, const QString& path, const QString& reason);
+  /// Ends a run whose password box was cancelled, saying so.
+  void LoginCancelled(TEntry entry);
+  /// What the user reads when a run of that entry did not happen.
+  static QString NotUploadedText(TEntry entry);
   void Sent(const QString& path);
   void Summarise(const TPublishResult& result) const;
 
@@ -200,6 +210,7 @@ class TWebSitePublisher {
   QHash<QString, QString> sent_;  // remote path (or relative path) -> local path
   QHash<QString, QString> kept_;  // the same for copies left as they were
   QSet<QString> settled_;         // local files in either, under their own paths
+  QSet<QString> failed_;          // local files failed in this run
   // Only newer over a folder: the local files, outside the walk's own pages,
   // that a link would still send; unknown (every page read) otherwise.
   std::optional<QSet<QString>> waiting_;

@@ -2,6 +2,7 @@
 // loopback, with linked files, the upload options, the log, Cancel and the
 // command-line tool.
 #include "FtpTestSupport.h"
+#include "PasswordAnswers.h"
 #include "PyFtpd.h"
 #include "WebSiteTestSupport.h"
 #include "common/uScrambler.h"
@@ -121,6 +122,18 @@ class PublisherTest : public FreshRegistryTest {
     file_->SetPassword(kPassword);
   }
   QString Served() const { return TempPath(QStringLiteral("served")); }
+  // Publishing goes into the local upload folder, or to the server; the
+  // folder the copies land in.
+  QString PublishInto(bool local) {
+    const QString upload = root_ + QStringLiteral("/upload");
+    file_->SetUploadLocal(local);
+    if (!local) {
+      UseServer(QString());
+      return Served();
+    }
+    file_->SetUploadDirectory(upload);
+    return upload;
+  }
   // Every file of the site two hours old and at rest, so that the link
   // cache keeps what its pages link.
   void SettleSite() {
@@ -1220,10 +1233,72 @@ TEST_F(PublisherTest, CommandLineToolPrintsEachFileAndTheTotals) {
   tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("publish"), siteFile_, QStringLiteral("--answer"),
                                              QStringLiteral("yes")});
   ASSERT_TRUE(tool.waitForFinished(60000));
+  // The password refused, the box that asks for another has no screen and
+  // is cancelled: nothing was published.
   const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-  EXPECT_TRUE(out.startsWith(QStringLiteral("failed 127.0.0.1: "))) << out.toStdString();
-  EXPECT_TRUE(out.endsWith(QStringLiteral("sent 0, failed 1\n"))) << out.toStdString();
+  EXPECT_EQ(out, QStringLiteral("not published: the password was not given\n"));
   EXPECT_EQ(tool.exitCode(), 1);
+}
+
+// A publish whose password box is cancelled (nothing kept for the site, or
+// the kept one refused by the server) did not happen: nothing goes, no file
+// is counted, and the user reads that the web site was not uploaded.
+TEST_F(PublisherTest, APublishWhosePasswordBoxIsCancelledDidNotHappenAndSaysSo) {
+  UseServer(QStringLiteral("www"));
+  for (const char* kept : {"", "not the password"}) {
+    SCOPED_TRACE(*kept ? "the kept password refused" : "no password kept");
+    file_->UpdatePassword(QString::fromLatin1(kept));
+    ScopedPasswordAnswers typed({std::nullopt});
+    ScopedMessageAnswer answers(mrYes);
+    const TPublishResult result = Run([](TWebSitePublisher& p) { return p.UploadWebSite(); });
+    EXPECT_TRUE(result.LoginCancelled);
+    EXPECT_TRUE(result.Sent.isEmpty());
+    EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+    EXPECT_EQ(typed.asked.size(), 1u);
+    ASSERT_FALSE(answers.Asked().empty());
+    EXPECT_EQ(answers.Asked().back().text, QStringLiteral("WebSite not uploaded."));
+    EXPECT_TRUE(FilesBelow(Served()).isEmpty());
+  }
+}
+
+// The site tool says so of a publish whose password box was cancelled, and
+// ends with a failure.
+TEST_F(PublisherTest, TheSiteToolSaysAPublishWhosePasswordBoxWasCancelledDidNotHappen) {
+  UseServer(QStringLiteral("/pub"));
+  file_->UpdatePassword(QString());
+  QProcess tool;
+  tool.start(QStringLiteral(WSITE_PROGRAM),
+             {QStringLiteral("publish"), siteFile_, QStringLiteral("a"), QStringLiteral("--answer"), QStringLiteral("cancel")});
+  ASSERT_TRUE(tool.waitForFinished(30000)) << "the password box waits for an answer";
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), QStringLiteral("not published: the password was not given\n"));
+  EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("Folder not uploaded.")));
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_TRUE(FilesBelow(Served()).isEmpty());
+}
+
+// A page too large to read that two other pages link, one before it in the
+// walk and one after: it fails once, whether a link or the walk reaches it
+// first, and the pages linking it go.
+TEST_F(PublisherTest, AFileThatFailsIsCountedOnceThoughPagesLinkItBeforeAndAfterTheWalkReachesIt) {
+  WriteFile(base_ + QStringLiteral("/news/a.html"), "<p><a href=\"big.html\">big</a></p>\n");
+  WriteFile(base_ + QStringLiteral("/news/z.html"), "<p><a href=\"big.html\">big</a></p>\n");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), base_ + QStringLiteral("/news/big.html")));
+  for (const bool local : {true, false}) {
+    SCOPED_TRACE(local ? "local upload folder" : "server");
+    const QString copies = PublishInto(local);
+    QProcess tool;
+    StartBoundedWsite(tool, {QStringLiteral("publish"), siteFile_, QStringLiteral("news")}, rlim_t(3) << 30);
+    ASSERT_TRUE(tool.waitForFinished(180000));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitCode(), 1) << out.toStdString();
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QStringLiteral("failed news/big.html: ")).size(), 1) << out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("sent news/a.html"))) << out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("sent news/z.html"))) << out.toStdString();
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("sent 2, failed 1")) << out.toStdString();
+    EXPECT_FALSE(FilesBelow(copies).contains(QStringLiteral("news/big.html")));
+  }
 }
 
 // A page and a picture it links that are links to a file whose size (0)
@@ -1236,16 +1311,9 @@ TEST_F(PublisherTest, AFileThatReadsOnWithoutEndIsNamedAsFailedAndNotSent) {
   for (const char* name : {"/big.html", "/images/endless.gif"})
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), base_ + QLatin1String(name)));
   WriteFile(base_ + QStringLiteral("/a/page.html"), "<p><img src=\"../images/endless.gif\"></p>\n");
-  const QString upload = root_ + QStringLiteral("/upload");
   for (const bool local : {true, false}) {
     SCOPED_TRACE(local ? "local upload folder" : "server");
-    if (local) {
-      file_->SetUploadDirectory(upload);
-      file_->SetUploadLocal(true);
-    } else {
-      UseServer(QString());
-      file_->SetUploadLocal(false);
-    }
+    const QString copies = PublishInto(local);
     QProcess tool;
     StartBoundedWsite(tool, {QStringLiteral("publish"), siteFile_}, rlim_t(3) << 30);
     ASSERT_TRUE(tool.waitForFinished(180000));
@@ -1260,9 +1328,9 @@ TEST_F(PublisherTest, AFileThatReadsOnWithoutEndIsNamedAsFailedAndNotSent) {
     EXPECT_EQ(lines.filter(QStringLiteral("failed images/endless.gif: ")).size(), 1) << out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("sent a/page.html"))) << out.toStdString();
     EXPECT_TRUE(out.endsWith(QStringLiteral(", failed 2\n"))) << out.toStdString();
-    const QStringList copies = FilesBelow(local ? upload : Served());
-    EXPECT_FALSE(copies.contains(QStringLiteral("big.html"))) << copies.join(u' ').toStdString();
-    EXPECT_TRUE(copies.filter(QStringLiteral("endless")).isEmpty()) << copies.join(u' ').toStdString();
+    const QStringList copied = FilesBelow(copies);
+    EXPECT_FALSE(copied.contains(QStringLiteral("big.html"))) << copied.join(u' ').toStdString();
+    EXPECT_TRUE(copied.filter(QStringLiteral("endless")).isEmpty()) << copied.join(u' ').toStdString();
   }
 }
 

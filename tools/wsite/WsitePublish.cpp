@@ -3,11 +3,15 @@
 //   Publishes the web site of FILE: the whole site, or the folder or
 //   document named relative to its base folder; into the local upload
 //   folder when the site says so. --target answers Publishing Options
-//   (default server), --answer every question (default all). Prints a line
-//   per file sent or failed, then "sent N, failed M"; exit 0 only when
-//   nothing failed.
+//   (default server), --answer every question (default all; cancel also
+//   cancels the password box of a site with a login and no password kept,
+//   which otherwise shows). Prints a line per file sent or failed, then
+//   "sent N, failed M"; exit 0 only when nothing failed. A publish whose
+//   password box was cancelled prints "not published: the password was not
+//   given" and exits 1.
 #include "WsitePublish.h"
 
+#include "ftp/fLoginPassword.h"
 #include "platform/MessageDlg.h"
 #include "website/fProgress.h"
 #include "website/uProjectLocks.h"
@@ -87,6 +91,8 @@ int PublishCommand(const QStringList& args) {
   }
 
   InstallAnswers(answer);
+  if (answer == QLatin1String("cancel"))
+    InstallLoginPasswordAsker([](const TLoginPasswordRequest&) { return std::optional<TLoginPasswordAnswer>(); });
   InstallWebSiteProgressWindow();
   TWebSiteLocks locks(file.FileName(), RunningCopyId(LoadInstallationId()));
   bool stop = false;
@@ -108,6 +114,10 @@ int PublishCommand(const QStringList& args) {
     result = publisher.UploadFolder(path);
   } else {
     result = publisher.UploadSelectedDocuments(path);
+  }
+  if (result.LoginCancelled) {
+    std::printf("not published: the password was not given\n");
+    return 1;
   }
   std::printf("sent %lld, failed %lld\n", qlonglong(result.Sent.size()), qlonglong(result.Failed.size()));
   return result.Failed.isEmpty() ? 0 : 1;
