@@ -37,15 +37,6 @@ bool IsDottedAddress(const QString& text) {
   return ::inet_pton(AF_INET, text.toLatin1().constData(), &a) == 1;
 }
 
-// The text between the first double quote and the next one.
-QString QuotedFolder(const QString& reply) {
-  const qsizetype open = reply.indexOf(QLatin1Char('"'));
-  if (open < 0) return {};
-  const qsizetype close = reply.indexOf(QLatin1Char('"'), open + 1);
-  if (close < 0 || close - open - 1 > 999) return {};
-  return reply.mid(open + 1, close - open - 1);
-}
-
 // What the info event shows of a command: secrets never leave the engine.
 QString ShownCommand(const QString& command) {
   for (const char* verb : {"PASS ", "ACCT "})
@@ -55,6 +46,25 @@ QString ShownCommand(const QString& command) {
 }
 
 }  // namespace
+
+QString FtpQuotedPath(const QString& reply) {
+  // RFC 959 writes a quote inside the name twice; the name ends at the
+  // first quote that is not doubled.
+  const qsizetype open = reply.indexOf(QLatin1Char('"'));
+  if (open < 0) return {};
+  QString path;
+  for (qsizetype i = open + 1; i < reply.size(); ++i) {
+    if (reply[i] != QLatin1Char('"')) {
+      path += reply[i];
+    } else if (i + 1 < reply.size() && reply[i + 1] == QLatin1Char('"')) {
+      path += QLatin1Char('"');
+      ++i;
+    } else {
+      return path.size() > 999 ? QString() : path;
+    }
+  }
+  return {};
+}
 
 tFtpError FtpErrorFromWinsock(int code) {
   for (const WinsockMapping& m : kWinsockToFtp)
@@ -225,7 +235,8 @@ bool TStarFtp::Quote(const QString& commandLine) {
   bool go = false;
   if (!StartRequest(opQuote, {commandLine}, go)) return false;
   const QString verb = commandLine.section(QLatin1Char(' '), 0, 0).toUpper();
-  quoteAsks_ = verb == QLatin1String("SIZE") || verb == QLatin1String("MDTM") || verb == QLatin1String("NOOP");
+  quoteAsks_ = verb == QLatin1String("SIZE") || verb == QLatin1String("MDTM") || verb == QLatin1String("NOOP") ||
+               verb == QLatin1String("MLST");
   if (go) SendCommandState(commandLine, 50);
   return true;
 }
@@ -574,14 +585,20 @@ void TStarFtp::HandleLine(const QString& line) {
   const bool continued = line.size() >= 4 && line[3] == QLatin1Char('-');
   if (inMultiLine_) {
     if (!line.startsWith(multiLineCode_) || line.size() < 4 ||
-        (line[3] != QLatin1Char(' ') && line[3] != QLatin1Char('-')))
+        (line[3] != QLatin1Char(' ') && line[3] != QLatin1Char('-')) || continued) {
+      // What a reply says between its first and last line (MLST's facts)
+      // is kept for whoever asked, within the reply's own limit.
+      replyLines_ << line;
       return;
-    if (continued) return;
+    }
     inMultiLine_ = false;
   } else if (continued) {
     inMultiLine_ = true;
     multiLineCode_ = line.left(3);
+    replyLines_ = QStringList{line};
     return;
+  } else {
+    replyLines_.clear();
   }
   lastReply_ = line;
   if (draining_)
@@ -607,7 +624,7 @@ void TStarFtp::EndDrain() {
 
 void TStarFtp::HandlePwdReply(const QString& reply) {
   if (reply.startsWith(QLatin1Char('2')))
-    CurrentDir = QuotedFolder(reply);
+    CurrentDir = FtpQuotedPath(reply);
   else
     RaiseError(errProtocolError);
   PostReady();
@@ -727,7 +744,7 @@ void TStarFtp::HandleReply(const QString& reply) {
     case 6: return HandleLoginReply(reply, cls);
     case 7:
       if (!positive) return fail(errProtocolError);
-      CurrentDir = QuotedFolder(reply);
+      CurrentDir = FtpQuotedPath(reply);
       return SendType(AsciiTransfer, 8, 10);
     case 8:
     case 30:

@@ -81,6 +81,9 @@ enum : int {
 
 /// The Winsock error of a failed socket call as an engine error.
 tFtpError FtpErrorFromWinsock(int code);
+/// The path a 257 reply names ("257 \"/a \"\"b\"\"\" made"), quotes doubled
+/// inside it read as one; empty when the reply names none.
+QString FtpQuotedPath(const QString& reply);
 
 class TStarFtp;
 using TFtpNotify = std::function<void(TStarFtp* Sender)>;
@@ -162,6 +165,9 @@ class TStarFtp : public TStarSocket {
   tFtpError ErrorCode() const { return errorCode_; }
   /// The last complete reply line of the server.
   const QString& LastReply() const { return lastReply_; }
+  /// The lines of the last reply before its final one (none for a reply of
+  /// one line).
+  const QStringList& LastReplyLines() const { return replyLines_; }
   bool LoggedIn() const { return loggedIn_; }
   /// Whether the last Put may have changed the remote file: STOR went out
   /// (servers truncate the target as it arrives) and was not refused
@@ -295,6 +301,7 @@ class TStarFtp : public TStarSocket {
   QString newName_;
   tFtpError errorCode_ = errNone;
   QString lastReply_;
+  QStringList replyLines_;
   quint64 operationSerial_ = 0;
   bool readyPosted_ = false;
   QTimer connectTimer_;

@@ -3,6 +3,7 @@
 #include "common/uPathUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -191,6 +192,8 @@ bool TBrindleFTP::Run(const QString& subject, const std::function<bool()>& start
 
 bool TBrindleFTP::Connect() {
   renameRefused_ = false;
+  noFolderFacts_ = false;
+  folderFactsChosen_ = false;
   createRefused_ = false;
   workingFolder_.clear();
   leftovers_.reset();
@@ -216,6 +219,43 @@ QString TBrindleFTP::FolderNamed() {
   if (!folder.startsWith(QLatin1Char('/'))) return {};
   workingFolder_ = folder;
   return folder;
+}
+
+QString TBrindleFTP::FolderIdentity() {
+  if (!engine_->Connected || noFolderFacts_) return {};
+  bool answered;
+  {
+    TFlagScope quiet(quiet_);
+    // A server need not give the fact unless asked for it.
+    if (!folderFactsChosen_) {
+      folderFactsChosen_ = true;
+      SendCommand(QStringLiteral("OPTS MLST type;unique;"));
+    }
+    answered = SendCommand(QStringLiteral("MLST"));
+    lastError_ = errNone;
+  }
+  if (!answered) {
+    noFolderFacts_ = noFolderFacts_ || engine_->LastReply().startsWith(QLatin1Char('5'));
+    return {};
+  }
+  // " type=dir;unique=803g1b;modify=...; /path": the facts end at the
+  // first blank after the leading one.
+  for (const QString& line : engine_->LastReplyLines()) {
+    if (!line.startsWith(QLatin1Char(' '))) continue;
+    const QString facts = line.mid(1).section(QLatin1Char(' '), 0, 0);
+    for (const QString& fact : facts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const qsizetype equals = fact.indexOf(QLatin1Char('='));
+      if (equals > 0 && fact.left(equals).compare(QLatin1String("unique"), Qt::CaseInsensitive) == 0)
+        return fact.mid(equals + 1);
+    }
+  }
+  return {};
+}
+
+bool TBrindleFTP::ReturnTo(const QString& folder) {
+  if (!ChangeDir(folder)) return false;
+  const QString named = FolderNamed();
+  return !named.isEmpty() && QDir::cleanPath(named) == QDir::cleanPath(folder);
 }
 
 QString TBrindleFTP::WorkingFolder() {

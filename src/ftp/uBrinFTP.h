@@ -201,6 +201,13 @@ class TBrindleFTP : public QObject {
   /// The server's current folder as PWD names it now, asked quietly (no
   /// error is reported); empty when the server names no full path.
   QString FolderNamed();
+  /// Which folder of the server the current one is, as MLST's "unique"
+  /// fact gives it (the same for every name that leads there, links too),
+  /// asked quietly; empty where the server does not say.
+  QString FolderIdentity();
+  /// Changes to `folder` (a full path) and checks the server names that
+  /// folder once there: false when it could not change or named another.
+  bool ReturnTo(const QString& folder);
   /// Reads the dotted address (resolved from a host name once connected).
   QString GetServer() const { return engine_->AddressText; }
   void SetServer(const QString& value) { engine_->SetFtpServer(value); }
@@ -331,6 +338,10 @@ class TBrindleFTP : public QObject {
   QString storeRefusal_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
+  // The server answered MLST as a command it does not know: not asked again
+  // on this connection.
+  bool noFolderFacts_ = false;
+  bool folderFactsChosen_ = false;
   // What uploads left on the account, read once a connection (a publish
   // asks for every file) and again after this client changed it.
   std::optional<TServerLeftovers> leftovers_;

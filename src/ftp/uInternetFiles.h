@@ -10,6 +10,7 @@
 #include "document/uDocumentServices.h"
 #include "ftp/uBrinFTP.h"
 #include "ftp/uFtpProgress.h"
+#include "ftp/uServerWalk.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -182,6 +183,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool Cancelled = false;
   /// Names that failed in the last folder walk.
   QStringList WalkFailures;
+  /// How many server folders one download walks at most.
+  int WalkFolderBound = kMaxWalkFolders;
 
   // ---- sites
   void LoadInternetSites();
@@ -392,6 +395,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   // A walk that could not bring the server back to a folder it stands in
   // goes no further.
   bool walkLost_ = false;
+  // Where the running walk stands and has been on the server.
+  TServerWalk walk_;
   QString treeRefusal_;
   QString renameRefusal_;
   /// Sends the rename once `folder`, listed now, holds nothing called

@@ -568,7 +568,9 @@ bool TInternetFiles::WalkEnds(int levelAnswer) const {
 
 bool TInternetFiles::ComeBackTo(const QString& folder, const QString& shownAs) {
   if (Cancelled || ftp_->LastError() == errCanceled) return false;
-  if (!folder.isEmpty() && ftp_->ChangeDir(folder)) return true;
+  // Back where the server says it is, and nowhere else: a server may take
+  // the name to another folder than the one it named.
+  if (!folder.isEmpty() && walk_.ComeBack(*ftp_, folder)) return true;
   // What is left would go to, or come from, another folder than its own.
   WalkFailed(shownAs);
   walkLost_ = true;
@@ -610,6 +612,7 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   if (target != remembered && !ftp_->ChangeDir(target)) return;
   WalkFailures.clear();
   walkLost_ = false;
+  walk_ = TServerWalk();
   ShowProgress();
   int answer;
   {
@@ -708,6 +711,8 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   if (slash(remembered) != slash(remoteFolder) && !ftp_->ChangeDir(remoteFolder)) return;
   WalkFailures.clear();
   walkLost_ = false;
+  walk_ = TServerWalk();
+  walk_.FolderBound = WalkFolderBound;
   ShowProgress();
   QString name = remoteFolder;
   while (name.endsWith(QLatin1Char('/'))) name.chop(1);
@@ -737,6 +742,23 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
     WalkFailed(target);
     return kAnswerNone;
   }
+  // What the folder holds is known before anything of it is made here: a
+  // folder the walk has been in already, under this name or another, is
+  // named and left, and so is one past what a walk takes.
+  if (!ftp_->List()) {
+    WalkFailed(target);
+    return kAnswerNone;
+  }
+  const QStringList dirs = ftp_->DirNames();
+  const QStringList files = ftp_->FileNames();
+  // What the listing says each file holds.
+  const QHash<QString, qint64> sizes = ftp_->ListedSizes();
+  if (!walk_.Enter(*ftp_, target).isEmpty()) {
+    WalkFailed(target);
+    walkLost_ = walkLost_ || walk_.BoundReached();
+    return kAnswerNone;
+  }
+  const TWalkStep step{walk_};
   int levelAnswer = kAnswerNone;
   if (!QFileInfo::exists(target)) {
     SetStatus(QStringLiteral("Creating Local Directory: ") + name);
@@ -753,15 +775,6 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   } else {
     levelAnswer = AskFolderClash(name, QStringLiteral("downloading"));
     if (levelAnswer == mrNo || levelAnswer == mrCancel) return levelAnswer;
-  }
-  QStringList dirs, files;
-  QHash<QString, qint64> sizes;  // what the listing says each file holds
-  if (ftp_->List()) {
-    dirs = ftp_->DirNames();
-    files = ftp_->FileNames();
-    sizes = ftp_->ListedSizes();
-  } else {
-    WalkFailed(target);
   }
   // Back here after each folder below by the name the server gives this
   // one, never by "..": where a folder is a link the server follows, ".."

@@ -19,9 +19,8 @@ namespace tabrix {
 
 namespace {
 
-// A folder path of the server's in one form: "." and ".." steps taken,
-// doubled and trailing slashes dropped.
-QString CleanRemote(const QString& path) { return QDir::cleanPath(path); }
+// A folder path of the server's in one form; ".." at the root stays there.
+QString CleanRemote(const QString& path) { return CleanServerPath(path); }
 
 QString RemoteChild(const QString& folder, const QString& name) {
   return CleanRemote(folder + QLatin1Char('/') + name);
@@ -90,6 +89,8 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   inWalk_.clear();
   walked_.clear();
   listedFolders_.clear();
+  walk_ = std::make_unique<TServerWalk>();
+  walk_->FolderBound = WalkFolderBound;
   TLongOperation operation(stop_, QStringLiteral("WebSite Downloader"), [this] {
     cancelled_ = true;
     if (ftp_) ftp_->Abort();
@@ -163,6 +164,33 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
     Failed(Relative(local), QStringLiteral("the local folder is a symbolic link"));
     return result;
   }
+  // A folder that could not be listed has nothing to fetch: an earlier
+  // folder's names must not be taken for its own.
+  if (!ftp_->List()) {
+    EntryFailed(Relative(local));
+    return result;
+  }
+  // A link may lead to a folder, to a file or nowhere: it is entered when
+  // the walk can tell where it leads and may go there, else fetched as a
+  // file where the server will not enter it; every one not taken is named
+  // among the failures, so that no listed entry is left out without a word.
+  const QStringList folders = ftp_->DirNames();
+  const QStringList links = ftp_->LinkNames();
+  QStringList files = ftp_->FileNames();
+  // What the listing says each file holds, and where each link points,
+  // before the subfolders' listings replace it: a download that ends short
+  // of a listed size fails.
+  const QHash<QString, qint64> sizes = ftp_->ListedSizes();
+  const QHash<QString, QString> targets = ftp_->ListedLinkTargets();
+  // A folder the walk has been in already, under this name or another, is
+  // named and left before anything of it is made here; so is every one
+  // past what a walk takes.
+  if (const QString refusal = walk_->Enter(*ftp_, here.At); !refusal.isEmpty()) {
+    Failed(Relative(local), refusal);
+    lost_ = lost_ || walk_->BoundReached();
+    return result;
+  }
+  const TWalkStep step{*walk_};
   if (QFileInfo(local).isDir()) {
     if (answer != mrAll && !name.isEmpty())
       result = MessageDlg(QStringLiteral("This folder already contains a folder called ") + u'"' + name + u'"' +
@@ -181,22 +209,6 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   inWalk_ << here.Real;
   walked_.insert(here.Real, Relative(local));
 
-  // A folder that could not be listed has nothing to fetch: an earlier
-  // folder's names must not be taken for its own.
-  const bool listed = ftp_->List();
-  if (!listed) EntryFailed(Relative(local));
-  // A link may lead to a folder, to a file or nowhere: it is entered when
-  // the walk can tell where it leads and may go there, else fetched as a
-  // file where the server will not enter it; every one not taken is named
-  // among the failures, so that no listed entry is left out without a word.
-  const QStringList folders = listed ? ftp_->DirNames() : QStringList();
-  const QStringList links = listed ? ftp_->LinkNames() : QStringList();
-  QStringList files = listed ? ftp_->FileNames() : QStringList();
-  // What the listing says each file holds, and where each link points,
-  // before the subfolders' listings replace it: a download that ends short
-  // of a listed size fails.
-  const QHash<QString, qint64> sizes = listed ? ftp_->ListedSizes() : QHash<QString, qint64>();
-  const QHash<QString, QString> targets = listed ? ftp_->ListedLinkTargets() : QHash<QString, QString>();
   listedFolders_[here.Real] = QSet<QString>(folders.begin(), folders.end());
   auto aborted = [this] { return ftp_->LastError() == errCanceled; };
   // Folders of its own first, so that a link to one of them is known to
@@ -271,11 +283,15 @@ int TWebSiteDownloader::EnterFolder(const QString& name, bool isLink, const QStr
   else if (!Stopped()) result = DownloadDirectoryTree(name, local, result, *there, depth + 1);
   // After a cancel the walk ends where it is.
   if (result == mrCancel || ftp_->LastError() == errCanceled || !ftp_->Connected()) return result;
-  if (!ftp_->ChangeDir(here.At)) {
+  // Back by the path the server named, and only there: where the server
+  // takes it to another folder, nothing more is fetched or made.
+  if (!walk_->ComeBack(*ftp_, here.At)) {
+    const QString reason = ftp_->GetLastErrorString();
     Failed(Relative(local), QStringLiteral("the server could not be brought back to this folder (") + here.At +
-                                QStringLiteral("): ") + ftp_->GetLastErrorString());
+                                QStringLiteral(")") + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
+                                QStringLiteral("; the download stopped there"));
     lost_ = true;
-    ReportFtpError();
+    if (!reason.isEmpty()) ReportFtpError();
   }
   return result;
 }

@@ -5,6 +5,8 @@
 // only when each is one plain path component, so a listing can never make
 // it write outside the base folder.
 
+#include "ftp/uServerWalk.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -40,6 +42,8 @@ class TWebSiteDownloader {
   /// Told of the client while it runs (null when it ends), so that a Stop
   /// elsewhere can abort it.
   std::function<void(TBrindleFTP*)> RegisterClient;
+  /// How many server folders one download walks at most.
+  int WalkFolderBound = kMaxWalkFolders;
 
   TDownloadResult DownloadWebSite(const TSiteInfo& site, const QString& remoteFolder, const QString& localFolder);
   /// A folder of the walk: the full path the client goes back to it by, as
@@ -100,6 +104,8 @@ class TWebSiteDownloader {
   QHash<QString, QString> walked_;
   // The names each walked folder lists as folders of its own (not links).
   QHash<QString, QSet<QString>> listedFolders_;
+  // Where the walk stands and has been, by what the server tells of each folder.
+  std::unique_ptr<TServerWalk> walk_;
 };
 
 }  // namespace tabrix

@@ -191,6 +191,25 @@ TEST_F(FakeServerTest, RefusedPwdKeepsTheConnection) {
   EXPECT_TRUE(ftp.ChangeDir(QStringLiteral("x")));
 }
 
+// A 257 reply names its folder as RFC 959 writes it: a quote inside the
+// name is doubled, and the name ends at the first quote standing alone.
+TEST_F(FakeServerTest, TheFolderPwdNamesIsReadWithItsQuotes) {
+  ASSERT_TRUE(ftp.Connect());
+  const std::pair<QByteArray, QString> cases[] = {
+      {"257 \"/pages/news\"\"2024\" is the current directory\r\n", QStringLiteral("/pages/news\"2024")},
+      {"257 \"/\"\"quoted\"\"\" ok\r\n", QStringLiteral("/\"quoted\"")},
+      {"257 \"/a\"\"\"\"b/\"\"\"\r\n", QStringLiteral("/a\"\"b/\"")},
+      {"257 \"/plain\" \"not this\"\r\n", QStringLiteral("/plain")},
+      {"257 \"/never ended\"\"\r\n", QString()},
+      {"257 no folder named\r\n", QString()},
+  };
+  for (const auto& [reply, folder] : cases) {
+    server.Reply(QStringLiteral("PWD"), reply);
+    EXPECT_EQ(ftp.PWD(), folder) << reply.constData();
+  }
+  EXPECT_TRUE(ftp.Connected());
+}
+
 // A zero byte is just a byte: what follows it in the same read still counts.
 TEST_F(FakeServerTest, ZeroByteInAReplyLosesNothingAfterIt) {
   ASSERT_TRUE(ftp.Connect());

@@ -398,6 +398,35 @@ void CutRetrievalsShort(TFakeFtpServer& server, int bytes) {
   });
 }
 
+TFakeFolders::TFakeFolders(TFakeFtpServer& server) {
+  server.On(QStringLiteral("CWD"), [this](TFakeFtpServer& s, const QString& to) {
+    const QString path = QDir::cleanPath(to.startsWith(u'/') ? to : Current + u'/' + to);
+    if (!Listings.count(path)) return s.Send("550 No such folder\r\n");
+    const QString moved = Moves ? Moves(Current, path) : QString();
+    Current = moved.isEmpty() ? path : moved;
+    s.Send("250 Okay\r\n");
+  });
+  server.On(QStringLiteral("PWD"), [this](TFakeFtpServer& s, const QString&) {
+    s.Send("257 \"" + QString(Current).replace(u'"', QStringLiteral("\"\"")).toUtf8() + "\" is the current folder\r\n");
+  });
+  server.On(QStringLiteral("LIST"), [this](TFakeFtpServer& s, const QString&) {
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(Listings[Current]);
+    s.Send("226 Transfer complete\r\n");
+  });
+}
+
+void ServeAWayBackThatLandsElsewhere(TFakeFolders& folders) {
+  folders.Listings[QStringLiteral("/home")] = "drwxr-xr-x   2 web  users 4096 Jan 10 12:00 a\r\n"
+                                              "-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n";
+  folders.Listings[QStringLiteral("/home/a")] = "-rw-r--r--   1 web  users   12 Jan 10 12:00 x.htm\r\n";
+  folders.Listings[QStringLiteral("/moved")] = "-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n";
+  folders.Moves = [](const QString& from, const QString& to) {
+    return from == QLatin1String("/home/a") && to == QLatin1String("/home") ? QStringLiteral("/moved") : QString();
+  };
+}
+
 void TFakeFileStore::Store(const QString& name) {
   if (Folders.count(name)) return server_.Send("553 Is a folder\r\n");
   if (NoNewNames && !Files.count(name)) return server_.Send("553 Cannot create new files\r\n");

@@ -151,6 +151,25 @@ class TFakeFileStore {
   TFault fault_ = TFault::None;
 };
 
+/// Folders of a scripted server by full path, with a current one: CWD takes
+/// a name in the current folder or a full path of one of them (anything
+/// else is refused with 550), PWD names the current one, LIST sends its
+/// listing; everything else is the server's default.
+class TFakeFolders {
+ public:
+  explicit TFakeFolders(TFakeFtpServer& server);
+  std::map<QString, QByteArray> Listings;
+  QString Current = QStringLiteral("/");
+  /// Where a change from the folder `from` to the folder `to` lands
+  /// instead; empty lands where it was asked to.
+  std::function<QString(const QString& from, const QString& to)> Moves;
+};
+
+/// "/home" holding index.htm and the folder a (holding x.htm), where a
+/// change from a to "/home" by its full name lands in "/moved" (holding an
+/// index.htm of its own) instead.
+void ServeAWayBackThatLandsElsewhere(TFakeFolders& folders);
+
 /// The ways an upload of a page the server holds breaks off.
 struct TBrokenUpload {
   const char* Name;

@@ -171,6 +171,27 @@ TEST_F(RemoteSiteTest, RemoteDialogListsMatchesAndTransfers) {
   EXPECT_EQ(folder.RemoteFile, QStringLiteral("/www/images"));
 }
 
+// A page opened from a folder whose name holds a double quote, beside one
+// named as far as the quote, keeps the path of its own folder: that is
+// where it is saved back to.
+TEST_F(RemoteSiteTest, APageOpenedFromAFolderNamedWithAQuoteKeepsItsFoldersPath) {
+  WriteBytes(Served(QStringLiteral("pages/news/item-7.html")), "sibling item");
+  WriteBytes(Served(QStringLiteral("pages/news\"2024/item-7.html")), "quoted item");
+  WriteSite(QStringLiteral("/pages"));
+  TRemoteDlgModel open;
+  open.Filter = QStringLiteral("All Files (*.*)|*.*");
+  open.FileTypes();
+  open.LoadSites();
+  ASSERT_TRUE(open.ConnectRemoteSite(0));
+  ASSERT_TRUE(open.ChangeDirectory(QStringLiteral("news\"2024")));
+  EXPECT_EQ(open.PathItems().last(), QStringLiteral("/pages/news\"2024/"));
+  open.NameTyped(QStringLiteral("item-7.html"));
+  ASSERT_EQ(open.CloseQuery(), TRemoteClose::Close);
+  ASSERT_TRUE(open.Transfer());
+  EXPECT_EQ(open.RemoteFile, QStringLiteral("/pages/news\"2024/item-7.html"));
+  EXPECT_EQ(ReadBytes(open.LocalFile), QByteArray("quoted item"));
+}
+
 // The site list's pop-up offers what fits the selected row; its site items
 // reach the installed site dialogs; the column widths come back next time.
 TEST_F(RemoteSiteTest, RemoteDialogPopUpFollowsTheRowAndColumnWidthsComeBack) {

@@ -582,6 +582,133 @@ TEST_F(RemoteSiteTest, WalksThroughALinkShownAsAFolderComeBackByNameAndRemoveNot
   EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
 }
 
+// A folder whose name holds a double quote beside one named as far as the
+// quote: the server doubles the quote in the name PWD gives, and each walk
+// comes back to the folder it left, never to the other one.
+TEST_F(RemoteSiteTest, WalksInAFolderNamedWithAQuoteStayInIt) {
+  const QString quoted = QStringLiteral("pages/news\"2024");
+  WriteBytes(Served(QStringLiteral("pages/news/banner-5.gif")), "sibling banner");
+  WriteBytes(Served(QStringLiteral("pages/news/item-7.html")), "sibling item");
+  WriteBytes(Served(quoted + QStringLiteral("/item-7.html")), "quoted item");
+  WriteBytes(Served(quoted + QStringLiteral("/sub/x.html")), "quoted x");
+  WriteBytes(local.filePath(QStringLiteral("up/news\"2024/banner-5.gif")), "new banner");
+  WriteBytes(local.filePath(QStringLiteral("up/news\"2024/pics/p.gif")), "new p");
+  Open();
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->UploadFolder(local.filePath(QStringLiteral("up/news\"2024")), model->NodeOfPath(QStringLiteral("/pages")));
+    EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(' ').toStdString();
+  }
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("pages"))),
+            (QStringList{QStringLiteral("news\"2024/banner-5.gif=new banner"), QStringLiteral("news\"2024/item-7.html=quoted item"),
+                         QStringLiteral("news\"2024/pics/p.gif=new p"), QStringLiteral("news\"2024/sub/x.html=quoted x"),
+                         QStringLiteral("news/banner-5.gif=sibling banner"), QStringLiteral("news/item-7.html=sibling item")}));
+
+  const QString back = local.filePath(QStringLiteral("back"));
+  QDir().mkpath(back);
+  {
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QStringLiteral("/") + quoted, back);
+    EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailures.join(' ').toStdString();
+  }
+  EXPECT_EQ(TreeOf(back + QStringLiteral("/news\"2024")), TreeOf(Served(quoted)));
+}
+
+// Served: site/{index.html, sub/page.html}, and links the server lists as
+// the folders they lead to.
+struct TLinkedLoops {
+  const char* label;
+  std::vector<std::pair<const char*, const char*>> links;  // link below site, its target
+};
+const TLinkedLoops kLinkedLoops[] = {
+    {"a link to its own folder", {{"loop", "."}}},
+    {"a link to the folder above", {{"sub/up", ".."}}},
+    {"both in one folder", {{"sub/loop", "."}, {"sub/up", ".."}}},
+};
+
+// A server that shows a link as the folder it leads to and names the link's
+// own path once inside: the download copies each folder of the site once,
+// ends, and names each link it did not take, whether the server tells which
+// folder a path leads to (MLST) or nothing does.
+TEST_F(RemoteSiteTest, ADownloadCopiesEachFolderOnceWhereLinksShowAsFolders) {
+  WriteBytes(Served(QStringLiteral("site/index.html")), "index");
+  WriteBytes(Served(QStringLiteral("site/sub/page.html")), "page");
+  const ScopedEnv shown("TABRIX_FTPD_LINKS_AS_FOLDERS", QByteArray("1"));
+  for (const bool facts : {true, false}) {
+    const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray(facts ? "0" : "1"));
+    ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+    for (const TLinkedLoops& c : kLinkedLoops) {
+      SCOPED_TRACE(std::string(c.label) + (facts ? ", the server tells" : ", nothing tells"));
+      QStringList notTaken;
+      for (const auto& [link, target] : c.links) {
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(target), Served(QStringLiteral("site/") + QLatin1String(link))));
+        notTaken << local.filePath(QStringLiteral("back/site/") + QLatin1String(link));
+      }
+      const QString back = local.filePath(QStringLiteral("back"));
+      ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
+      model = std::make_unique<TInternetFiles>();
+      Open();
+      ScopedMessageAnswer answer(mrAll);
+      model->DownloadFolder(QStringLiteral("/site"), back);
+      EXPECT_EQ(TreeOf(back), (QStringList{QStringLiteral("site/index.html=index"), QStringLiteral("site/sub/page.html=page")}));
+      QStringList failures = model->WalkFailures;
+      failures.sort();
+      EXPECT_EQ(failures, notTaken);
+      for (const QString& folder : notTaken) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+      ASSERT_FALSE(answer.Asked().empty());
+      EXPECT_TRUE(answer.Asked().back().text.startsWith(QStringLiteral("These items could not be transferred:")));
+      for (const auto& [link, target] : c.links) QFile::remove(Served(QStringLiteral("site/") + QLatin1String(link)));
+    }
+  }
+}
+
+// A site file for a scripted server that takes any password.
+QString ScriptedSiteFile(const QString& name, const TFakeFtpServer& fake) {
+  return WriteSiteFile(name, {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                              {QStringLiteral("Port"), QString::number(fake.Port())},
+                              {QStringLiteral("Login"), QStringLiteral("u")},
+                              AnyPasswordKey(),
+                              {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
+}
+
+// Where the server takes a walk coming back by a folder's full name to
+// another folder, the walk stops there and names it: nothing is fetched in
+// the folder it landed in.
+TEST_F(RemoteFilesTest, ADownloadStopsWhereItsWayBackLandsElsewhere) {
+  TFakeFtpServer fake;
+  TFakeFolders folders(fake);
+  folders.Current = QStringLiteral("/home");
+  ServeAWayBackThatLandsElsewhere(folders);
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(ScriptedSiteFile(QStringLiteral("moving.tis"), fake))));
+  QTemporaryDir dest;
+  ScopedMessageAnswer answer(mrAll);
+  model.DownloadFolder(QStringLiteral("/home"), dest.path());
+  EXPECT_EQ(model.WalkFailures, QStringList{dest.filePath(QStringLiteral("home"))});
+  EXPECT_EQ(TreeOf(dest.path()), QStringList{QStringLiteral("home/a/x.htm=hello world\n")});
+  EXPECT_FALSE(fake.Commands.contains(QStringLiteral("RETR index.htm")));
+}
+
+// However the server's folders go on, a download goes through no more of
+// them than a walk takes, and says it stopped.
+TEST_F(RemoteSiteTest, ADownloadEndsAtWhatAWalkTakesAndSaysSo) {
+  for (const char* page : {"wide/a/1.html", "wide/b/2.html", "wide/c/3.html", "wide/d/4.html"})
+    WriteBytes(Served(QString::fromLatin1(page)), "page");
+  Open();
+  model->WalkFolderBound = 3;
+  const QString back = local.filePath(QStringLiteral("back"));
+  QDir().mkpath(back);
+  ScopedMessageAnswer answer(mrAll);
+  model->DownloadFolder(QStringLiteral("/wide"), back);
+  // The start folder and two below it; the third is named, the fourth never reached.
+  ASSERT_EQ(model->WalkFailures.size(), 1);
+  EXPECT_TRUE(model->WalkFailures[0].startsWith(back + QStringLiteral("/wide/")));
+  EXPECT_EQ(TreeOf(back).size(), 2) << TreeOf(back).join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(model->WalkFailures[0]));
+  ASSERT_FALSE(answer.Asked().empty());
+  EXPECT_TRUE(answer.Asked().back().text.contains(model->WalkFailures[0]));
+}
+
 // Names with blanks at their ends, and hidden ones, are the server's own:
 // a folder holding them comes down whole, and its tree can be removed.
 TEST_F(RemoteSiteTest, NamesWithBlanksAtTheirEndsComeDownAndGoWhole) {
@@ -891,16 +1018,13 @@ TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
   fake.On(QStringLiteral("LIST"), [&level](TFakeFtpServer& s, const QString&) {
     s.Send("150 Opening\r\n");
     if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
-    s.SendData(level < 80 ? QByteArray("drwxr-xr-x   2 web  users   4096 Jan 10 12:00 d\r\n") : QByteArray());
+    // Each level its own folder, told apart by what it lists.
+    s.SendData(level < 80 ? "drwxr-xr-x   2 web  users   " + QByteArray::number(4096 + level) + " Jan 10 12:00 d\r\n"
+                          : QByteArray());
     s.Send("226 Transfer complete\r\n");
   });
   TInternetFiles model;
-  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteSiteFile(
-      QStringLiteral("deep.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
-                                   {QStringLiteral("Port"), QString::number(fake.Port())},
-                                   {QStringLiteral("Login"), QStringLiteral("u")},
-                                   AnyPasswordKey(),
-                                   {QStringLiteral("KeepAlive"), QStringLiteral("0")}}))));
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(ScriptedSiteFile(QStringLiteral("deep.tis"), fake))));
   QTemporaryDir dest;
   ScopedMessageAnswer answer(mrAll);
   model.DownloadFolder(QStringLiteral("/home"), dest.path());

@@ -10,6 +10,9 @@ do: after CWD into a linked folder, PWD names where the link leads, and
 ".." is the parent of that folder, not of the link.
 TABRIX_FTPD_LINKS_AS_FOLDERS=1 lists a link as what it leads to (a folder
 for a link to one), as servers that hide links do.
+TABRIX_FTPD_NO_FACTS=1 makes the server answer MLST and MLSD as commands it
+does not know, as servers without them do, so nothing tells which folder a
+path leads to.
 TABRIX_FTPD_STALL_LIST=1 makes every LIST stall, as a server that hangs
 mid-listing does: it is answered 150, the data connection is taken, and
 then nothing comes on either.
@@ -47,6 +50,16 @@ class StallingListHandler(FTPHandler):
         self.respond("150 File status okay. About to open data connection.")
 
 
+class NoFactsHandler(FTPHandler):
+    """A server that knows neither MLST nor MLSD."""
+
+    def ftp_MLST(self, path):
+        self.respond('500 Command "MLST" not understood.')
+
+    def ftp_MLSD(self, path):
+        self.respond('500 Command "MLSD" not understood.')
+
+
 def main():
     root, user, password = sys.argv[1:4]
     rate = int(sys.argv[4]) if len(sys.argv) > 4 else 0
@@ -60,6 +73,8 @@ def main():
     handler = FTPHandler
     if os.environ.get("TABRIX_FTPD_STALL_LIST") == "1":
         handler = StallingListHandler
+    if os.environ.get("TABRIX_FTPD_NO_FACTS") == "1":
+        handler = type("Handler", (NoFactsHandler, handler), {})
     served_fs = []
     if follow_links:
         served_fs.append(FollowingLinksFS)

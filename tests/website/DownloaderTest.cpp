@@ -316,6 +316,67 @@ TEST_F(DownloaderTest, TheSiteToolAndTheWizardNameTheLinksNotTaken) {
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")), "new index");
 }
 
+// A start folder whose name holds a double quote, beside one named as far
+// as the quote: every file comes from the folder chosen.
+TEST_F(DownloaderTest, AFolderNamedWithAQuoteIsFetchedFromItself) {
+  WriteFile(served_ + QStringLiteral("/pages/news/item-7.html"), "sibling item");
+  WriteFile(served_ + QStringLiteral("/pages/news\"2024/item-7.html"), "quoted item");
+  WriteFile(served_ + QStringLiteral("/pages/news\"2024/sub/x.html"), "quoted x");
+  ScopedMessageAnswer answer(mrAll);
+  const TDownloadResult result = Run(QStringLiteral("/pages/news\"2024"));
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(local_), (QStringList{QStringLiteral("item-7.html"), QStringLiteral("sub/x.html")}));
+  EXPECT_EQ(Read(local_ + QStringLiteral("/item-7.html")), "quoted item");
+}
+
+// A server that shows a link as the folder it leads to and names the link's
+// own path once inside: each folder of the site comes once, the download
+// ends, and each link not taken is named, whether the server tells which
+// folder a path leads to (MLST) or nothing does.
+TEST_F(DownloaderTest, EachFolderComesOnceWhereLinksShowAsFolders) {
+  struct Case {
+    const char* label;
+    QStringList links;  // below start, each leading to "." or ".." by its name
+  };
+  const Case cases[] = {
+      {"a link to its own folder", {QStringLiteral("loop")}},
+      {"a link to the folder above", {QStringLiteral("a/up")}},
+      {"both in one folder", {QStringLiteral("a/loop"), QStringLiteral("a/up")}},
+  };
+  const ScopedEnv shown("TABRIX_FTPD_LINKS_AS_FOLDERS", QByteArray("1"));
+  for (const bool facts : {true, false}) {
+    const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray(facts ? "0" : "1"));
+    ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
+    site_.Port = ftpd_.Port();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (facts ? ", the server tells" : ", nothing tells"));
+      for (const QString& link : c.links)
+        ASSERT_TRUE(QFile::link(link.endsWith(QLatin1String("up")) ? QStringLiteral("..") : QStringLiteral("."),
+                                served_ + QStringLiteral("/start/") + link));
+      ASSERT_TRUE(QDir(local_).removeRecursively() && QDir().mkpath(local_));
+      ScopedMessageAnswer answer(mrOk);
+      const TDownloadResult result = Run();
+      EXPECT_EQ(FilesBelow(local_), kAll);
+      EXPECT_EQ(result.Fetched.size(), kAll.size());
+      EXPECT_EQ(FailedNames(result.Failed), c.links) << result.Failed.join(u'\n').toStdString();
+      for (const QString& link : c.links) EXPECT_FALSE(QFileInfo::exists(local_ + u'/' + link)) << link.toStdString();
+      for (const QString& link : c.links) QFile::remove(served_ + QStringLiteral("/start/") + link);
+    }
+  }
+}
+
+// However the server's folders go on, a download goes through no more of
+// them than a walk takes, and names where it stopped.
+TEST_F(DownloaderTest, ADownloadEndsAtWhatAWalkTakesAndSaysSo) {
+  TWebSiteDownloader downloader(stop_);
+  downloader.WalkFolderBound = 2;
+  ScopedMessageAnswer answer(mrOk);
+  const TDownloadResult result = downloader.DownloadWebSite(site_, QStringLiteral("/start"), local_);
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("stops here"))) << result.Failed[0].toStdString();
+  EXPECT_LT(result.Fetched.size(), kAll.size());
+}
+
 TEST(DownloaderNames, OnlyPlainNamesAreTaken) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "..\\y", "\\abs"})
     EXPECT_FALSE(TWebSiteDownloader::IsPlainName(QString::fromLatin1(bad))) << bad;
@@ -348,6 +409,48 @@ TEST_F(FreshRegistryTest, HostileListingNamesNeverLeaveTheBaseFolder) {
   EXPECT_EQ(result.Fetched, QStringList({QStringLiteral("good.txt")}));
   EXPECT_EQ(result.Failed.size(), 2);
   EXPECT_EQ(FilesBelow(TempPath(QStringLiteral("deep"))), QStringList({QStringLiteral("local/good.txt")}));
+}
+
+// A download from a scripted server into a new local folder, every
+// question answered OK.
+TDownloadResult DownloadFrom(const TFakeFtpServer& server, const QString& start, const QString& local) {
+  QDir().mkpath(local);
+  bool stop = false;
+  TWebSiteDownloader downloader(stop);
+  ScopedMessageAnswer answer(mrOk);
+  return downloader.DownloadWebSite(SiteOf(server), start, local);
+}
+
+// A link at the server's root to the folder above it leads nowhere but the
+// root itself: it is named, never entered.
+TEST_F(FreshRegistryTest, ALinkAboveTheRootIsNotEntered) {
+  TFakeFtpServer server;
+  TFakeFolders folders(server);
+  folders.Listings[QStringLiteral("/")] = "lrwxrwxrwx   1 web  users    2 Jan 10 12:00 x -> ..\r\n"
+                                          "-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n";
+  // The server names the link's own path, and shows there what the root holds.
+  folders.Listings[QStringLiteral("/x")] = folders.Listings[QStringLiteral("/")];
+  const QString local = TempPath(QStringLiteral("local"));
+  const TDownloadResult result = DownloadFrom(server, QStringLiteral("/"), local);
+  EXPECT_EQ(result.Fetched, QStringList{QStringLiteral("index.htm")});
+  EXPECT_EQ(FailedNames(result.Failed), QStringList{QStringLiteral("x")}) << result.Failed.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(local), QStringList{QStringLiteral("index.htm")});
+  // Nothing was listed in it.
+  EXPECT_EQ(server.Commands.filter(QStringLiteral("LIST")).size(), 1) << server.Commands.join(u'|').toStdString();
+}
+
+// Where the server takes the download coming back by a folder's full name
+// to another folder, it stops there and names it: nothing is fetched in the
+// folder it landed in.
+TEST_F(FreshRegistryTest, ADownloadStopsWhereItsWayBackLandsElsewhere) {
+  TFakeFtpServer server;
+  TFakeFolders folders(server);
+  ServeAWayBackThatLandsElsewhere(folders);
+  const TDownloadResult result = DownloadFrom(server, QStringLiteral("/home"), TempPath(QStringLiteral("local")));
+  EXPECT_EQ(result.Fetched, QStringList{QStringLiteral("a/x.htm")});
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("(/home)"))) << result.Failed[0].toStdString();
+  EXPECT_FALSE(server.Commands.contains(QStringLiteral("RETR index.htm")));
 }
 
 // A server that lists a page at 100000 bytes, announces no size when it
