@@ -761,57 +761,6 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
 }
 
 
-// A scripted server's folder holding a link, a page and another page, where
-// the server removes everything, refuses the link, or refuses the second
-// page: the link is removed by DELE before any page, never entered nor
-// removed as a folder; a refused link stops the removal before anything
-// went, and a refusal after some deletes names what went and what stayed.
-TEST_F(RemoteFilesTest, ATreeRemovalNamesWhatWentAndWhatStayed) {
-  struct Case {
-    const char* name;
-    QString refused;
-    QStringList deletes;
-    bool removed;
-    QStringList told;
-  };
-  const QStringList all{QStringLiteral("DELE /home/link"), QStringLiteral("DELE /home/a.htm"),
-                        QStringLiteral("DELE /home/b.htm"), QStringLiteral("RMD /home")};
-  const Case cases[] = {
-      {"everything removed", QString(), all, true, {}},
-      {"the link refused", QStringLiteral("/home/link"), all.mid(0, 1), false,
-       {QStringLiteral("the link /home/link (550 Not yours.)"), QStringLiteral("Nothing of it was removed")}},
-      {"a page refused", QStringLiteral("/home/b.htm"), all.mid(0, 3), false,
-       {QStringLiteral("/home/b.htm (550 Not yours.)"),
-        QStringLiteral("Removed:\n/home/link\n/home/a.htm\n\nStill there:\n/home/b.htm\n/home")}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TFakeFtpServer fake;
-    fake.ListingData =
-        "lrwxrwxrwx   1 web  users    5 Jan 10 12:00 link -> a.htm\r\n"
-        "-rw-r--r--   1 web  users    5 Jan 10 12:00 a.htm\r\n"
-        "-rw-r--r--   1 web  users    5 Jan 10 12:00 b.htm\r\n";
-    fake.On(QStringLiteral("DELE"), [&c](TFakeFtpServer& server, const QString& name) {
-      server.Send(name == c.refused ? "550 Not yours.\r\n" : "250 Deleted\r\n");
-    });
-    TInternetFiles model;
-    QStandardItem* site = model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("fake.tis"), fake));
-    ASSERT_TRUE(model.OpenSite(site));
-    ScopedMessageAnswer answer(mrOk);
-    EXPECT_EQ(model.RemoveDirectoryTree(QStringLiteral("/home")), c.removed);
-    QStringList sent;
-    for (const QString& command : fake.Commands) {
-      if (command.startsWith(QLatin1String("DELE")) || command.startsWith(QLatin1String("RMD"))) sent << command;
-      EXPECT_FALSE(command.startsWith(QLatin1String("CWD")) && command.contains(QLatin1String("link")))
-          << command.toStdString();
-    }
-    EXPECT_EQ(sent, c.deletes);
-    for (const QString& words : c.told)
-      EXPECT_TRUE(model.TreeRefusal().contains(words)) << model.TreeRefusal().toStdString();
-    EXPECT_TRUE(answer.Asked().empty()) << answer.Asked()[0].text.toStdString();
-  }
-}
-
 // A server that says 226 after sending part of a file whose size its listing
 // and its opening reply gave: the local copy stays, and the walk says so.
 class ShortDownloadTest : public RemoteFilesTest {
@@ -967,6 +916,66 @@ TEST_F(StalledListingTest, TheToolSaysAStalledListingFailed) {
   EXPECT_EQ(tool.exitCode(), 1);
   EXPECT_TRUE(errors.contains(QStringLiteral("? Couldn't receive the file list of /home/stall from the Internet Site.")))
       << errors.toStdString();
+}
+
+// A scripted server's folder holding a link, a page and another page, where
+// the server removes everything, refuses the link, or refuses the second
+// page: the link is removed by DELE before any page, never entered nor
+// removed as a folder; a refused link stops the removal before anything
+// went, and a refusal after some deletes names what went and what stayed.
+TEST_F(RemoteFilesTest, ATreeRemovalNamesWhatWentAndWhatStayed) {
+  struct Case {
+    const char* name;
+    QString refused;
+    QStringList deletes;
+    bool removed;
+    QStringList told;
+  };
+  const QStringList all{QStringLiteral("DELE /home/link"), QStringLiteral("DELE /home/a.htm"),
+                        QStringLiteral("DELE /home/b.htm"), QStringLiteral("RMD /home")};
+  const Case cases[] = {
+      {"everything removed", QString(), all, true, {}},
+      {"the link refused", QStringLiteral("/home/link"), all.mid(0, 1), false,
+       {QStringLiteral("the link /home/link (550 Not yours.)"), QStringLiteral("Nothing of it was removed")}},
+      {"a page refused", QStringLiteral("/home/b.htm"), all.mid(0, 3), false,
+       {QStringLiteral("/home/b.htm (550 Not yours.)"),
+        QStringLiteral("Removed:\n/home/link\n/home/a.htm\n\nStill there:\n/home/b.htm\n/home")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeFtpServer fake;
+    fake.ListingData =
+        "lrwxrwxrwx   1 web  users    5 Jan 10 12:00 link -> a.htm\r\n"
+        "-rw-r--r--   1 web  users    5 Jan 10 12:00 a.htm\r\n"
+        "-rw-r--r--   1 web  users    5 Jan 10 12:00 b.htm\r\n";
+    fake.On(QStringLiteral("DELE"), [&c](TFakeFtpServer& server, const QString& name) {
+      server.Send(name == c.refused ? "550 Not yours.\r\n" : "250 Deleted\r\n");
+    });
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("fake.tis"), fake))));
+    ScopedMessageAnswer answer(mrOk);
+    EXPECT_EQ(model.RemoveDirectoryTree(QStringLiteral("/home")), c.removed);
+    QStringList sent;
+    for (const QString& command : fake.Commands) {
+      if (command.startsWith(QLatin1String("DELE")) || command.startsWith(QLatin1String("RMD"))) sent << command;
+      EXPECT_FALSE(command.startsWith(QLatin1String("CWD")) && command.contains(QLatin1String("link")))
+          << command.toStdString();
+    }
+    EXPECT_EQ(sent, c.deletes);
+    for (const QString& words : c.told)
+      EXPECT_TRUE(model.TreeRefusal().contains(words)) << model.TreeRefusal().toStdString();
+    EXPECT_TRUE(answer.Asked().empty()) << answer.Asked()[0].text.toStdString();
+    // The reviewers' tool says the same (from a site file of its own: the
+    // model has moved the password of its file to the keyring).
+    QProcess tool;
+    ASSERT_TRUE(RunInetFiles(tool, {WriteFakeSiteFile(QStringLiteral("tool.tis"), fake), QStringLiteral("rm-tree"),
+                                    QStringLiteral("/home")}));
+    EXPECT_EQ(tool.exitCode(), c.removed ? 0 : 1);
+    const QString errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    if (!c.removed)
+      EXPECT_TRUE(errors.contains(QStringLiteral("? ") + model.TreeRefusal().replace(u'\n', u' ')))
+          << errors.toStdString();
+  }
 }
 
 // The reviewers' tool keeps passwords in memory only: the site file it
