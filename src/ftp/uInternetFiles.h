@@ -293,10 +293,13 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   QString RenameRefusal() const { return renameRefusal_; }
   void RemoveDirectoryNode(QStandardItem* folderNode);
   /// Removes the folder at path and all it holds, once the whole tree is
-  /// listed and each of its folders is where its path says.
+  /// listed and each of its folders is where its path says. A link in it
+  /// goes as a name, never entered, and before anything else of the tree.
   bool RemoveDirectoryTree(const QString& path);
-  /// Why the last RemoveDirectoryTree left the tree whole without a
-  /// server's error; empty when it did not.
+  /// Why the last RemoveDirectoryTree failed, where the server's error alone
+  /// would not say it: a part of the tree it could not vouch for, or the
+  /// entry the server would not remove, with what went before it and what
+  /// stayed; empty when it did not fail so.
   QString TreeRefusal() const { return treeRefusal_; }
   void UploadFolder(const QString& localFolder, QStandardItem* folderNode);
   /// The local folder into the remote folder of its name below here, the
@@ -355,10 +358,19 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool ComeBackTo(const QString& folder, const QString& shownAs);
   /// The folder the server says it stands in, else path when that is full.
   QString FolderNamedOr(const QString& path);
-  /// The files and then the folders (deepest first) of the tree at folder;
-  /// false, with treeRefusal_ when no error of the server's says why, where
-  /// any part of it cannot be vouched for.
-  bool ListRemoteTree(const QString& folder, int depth, QStringList& files, QStringList& folders);
+  /// What a tree to remove holds, by full path: the links listed as links,
+  /// the files, and the folders, deepest first.
+  struct TRemoteTree {
+    QStringList Links, Files, Folders;
+  };
+  /// Adds the tree at folder to `tree`; false, with treeRefusal_ when no
+  /// error of the server's says why, where any part of it cannot be vouched
+  /// for.
+  bool ListRemoteTree(const QString& folder, int depth, TRemoteTree& tree);
+  /// What a removal that stopped at `entry` says: why the server refused it,
+  /// and, where some of the tree went before, what went and what is left.
+  QString TreeRemovalStopped(const QString& entry, bool isLink, const QStringList& removed,
+                             const QStringList& left) const;
   /// Says that the folder at path could not be listed, and why.
   void TellListingFailed(const QString& path);
   void EndWalk(int answer, const char* sound);

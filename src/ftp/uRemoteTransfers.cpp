@@ -505,24 +505,60 @@ bool TInternetFiles::RemoveDirectoryTree(const QString& path) {
   }
   // The whole tree is known before anything of it goes: a walk that meets
   // a folder it cannot vouch for leaves every file where it is.
-  QStringList files, folders;
-  const bool known = ListRemoteTree(folder, 0, files, folders);
+  TRemoteTree tree;
+  const bool known = ListRemoteTree(folder, 0, tree);
   // Back where the caller was; when that was inside the folder, to its
   // parent, by name.
   const bool inside = remembered.isEmpty() || remembered == folder || remembered.startsWith(folder + QLatin1Char('/'));
   const bool back = ftp_->ChangeDir(inside ? ExtractRemoteFolder(folder) : remembered);
   if (!known || !back) return false;
   SetStatus(QStringLiteral("Removing Directory: ") + path);
-  for (const QString& file : files) {
-    SetStatus(QStringLiteral("Removing File: ") + ExtractRemoteName(file));
-    if (!ftp_->DeleteFile(file)) return false;
+  // A link goes by its own name (DELE takes the link, never what it leads
+  // to), and before any page: where the server will not remove one, the
+  // pages are all still there.
+  QStringList removed;
+  const QStringList entries = tree.Links + tree.Files + tree.Folders;
+  {
+    // The end names what went and what stayed, in place of the bare refusal.
+    TFlag quiet(quiet_);
+    const bool errorWas = errorShown_;
+    for (const QString& entry : entries) {
+      const bool isFolder = removed.size() >= tree.Links.size() + tree.Files.size();
+      if (!isFolder) SetStatus(QStringLiteral("Removing File: ") + ExtractRemoteName(entry));
+      if (!(isFolder ? ftp_->RemoveDir(entry) : ftp_->DeleteFile(entry))) break;
+      removed << entry;
+    }
+    errorShown_ = errorWas;
   }
-  for (const QString& emptied : folders)
-    if (!ftp_->RemoveDir(emptied)) return false;
-  return true;
+  if (removed.size() == entries.size()) return true;
+  treeRefusal_ = TreeRemovalStopped(entries[removed.size()], removed.size() < tree.Links.size(), removed,
+                                    entries.mid(removed.size()));
+  // A connection lost on the way is said, and the site closed, as anywhere.
+  if (!ftp_->Connected()) ShowLastError();
+  return false;
 }
 
-bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, QStringList& files, QStringList& folders) {
+QString TInternetFiles::TreeRemovalStopped(const QString& entry, bool isLink, const QStringList& removed,
+                                           const QStringList& left) const {
+  QString why = ftp_->GetLastErrorString();
+  if (why.isEmpty()) why = ftp_->LastReply().trimmed();
+  const QString what = isLink ? QStringLiteral("the link %1").arg(entry) : entry;
+  const QString refused = why.isEmpty() ? QStringLiteral("the Internet Site did not remove %1.").arg(what)
+                                        : QStringLiteral("the Internet Site did not remove %1 (%2).").arg(what, why);
+  if (removed.isEmpty()) return QStringLiteral("The directory tree was not removed: ") + refused +
+                                QStringLiteral(" Nothing of it was removed.");
+  // A long list is cut to its first names: the box must fit on the screen.
+  auto named = [](const QStringList& paths) {
+    constexpr qsizetype kShown = 20;
+    QString text = paths.mid(0, kShown).join(QLatin1Char('\n'));
+    if (paths.size() > kShown) text += QStringLiteral("\n... and %1 more").arg(paths.size() - kShown);
+    return text;
+  };
+  return QStringLiteral("The directory tree was only partly removed: ") + refused +
+         QStringLiteral("\n\nRemoved:\n") + named(removed) + QStringLiteral("\n\nStill there:\n") + named(left);
+}
+
+bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, TRemoteTree& tree) {
   if (depth > kMaxFolderDepth) {
     treeRefusal_ = QStringLiteral("The directory tree was not removed: it goes deeper than %1 folder levels at %2.")
                        .arg(kMaxFolderDepth)
@@ -547,7 +583,9 @@ bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, QStringLis
   if (!ftp_->List()) return false;
   const QStringList dirs = ftp_->DirNames();
   const QStringList names = ftp_->FileNames();
-  for (const QString& name : names + dirs) {
+  // A link listed as one is never entered: it goes as a name of this folder.
+  const QStringList links = ftp_->LinkNames();
+  for (const QString& name : names + links + dirs) {
     if (IsDots(name) || IsPlainName(name)) continue;
     treeRefusal_ = QStringLiteral("The directory tree was not removed: the Internet Site lists \"%1\" in %2, which "
                                   "is not a plain name.")
@@ -555,10 +593,12 @@ bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, QStringLis
     return false;
   }
   for (const QString& name : names)
-    if (!IsDots(name)) files << JoinRemotePath(folder, name);
+    if (!IsDots(name)) tree.Files << JoinRemotePath(folder, name);
+  for (const QString& name : links)
+    if (!IsDots(name)) tree.Links << JoinRemotePath(folder, name);
   for (const QString& name : dirs)
-    if (!IsDots(name) && !ListRemoteTree(JoinRemotePath(folder, name), depth + 1, files, folders)) return false;
-  folders << folder;
+    if (!IsDots(name) && !ListRemoteTree(JoinRemotePath(folder, name), depth + 1, tree)) return false;
+  tree.Folders << folder;
   return true;
 }
 
@@ -767,7 +807,8 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
       WalkFailed(target);
       return kAnswerNone;
     }
-  } else if (!QFileInfo(target).isDir()) {
+  } else if (!QFileInfo(target).isDir() || QFileInfo(target).isSymLink()) {
+    // A linked folder leads wherever it points, out of the folder chosen too.
     WalkFailed(target);
     return kAnswerNone;
   } else if (answer == mrAll) {
@@ -807,12 +848,11 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
         continue;
       }
       const QString path = JoinPath(target, file);
-      const QFileInfo there(path);
-      if (there.isDir() || there.isSymLink()) {
+      if (!DownloadTargetRefusal(path).isEmpty()) {
         WalkFailed(path);
         continue;
       }
-      if (there.exists() && !replace) continue;
+      if (QFileInfo::exists(path) && !replace) continue;
       if (!RetrieveFile(path, file, sizes.value(file, -1))) WalkFailed(path);
     }
   }

@@ -215,6 +215,14 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
   return Failed(error, why, false);
 }
 
+QString DownloadTargetRefusal(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("a symbolic link has this name; nothing is written through it");
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder has this name");
+  return {};
+}
+
 TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* error) {
   const QString source = ResolveSaveTarget(file);
   const QByteArray sourceName = QFile::encodeName(source);

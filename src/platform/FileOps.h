@@ -43,6 +43,12 @@ enum class TCopyResult {
 /// written through.
 TCopyResult CopyFileSafely(const QString& source, const QString& target, QString* error = nullptr);
 
+/// Why a file fetched from a server may not be written at path, empty when
+/// it may: a folder stands there, or a link (to a file, a folder or
+/// nowhere), which a write would go through into what it leads to, inside
+/// the folder chosen or out of it.
+QString DownloadTargetRefusal(const QString& path);
+
 /// Keeps the file as it is on disk under the name backup, just before a save
 /// replaces it through a rename (as every save here does). Where it can,
 /// backup becomes a second name of that same file, so nothing is copied:

@@ -242,7 +242,12 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
         Failed(Relative(local) + u'/' + file, QStringLiteral("not a plain file name"));
         continue;
       }
-      if (QFileInfo(target).isDir()) continue;
+      // A link at the name would take the download to what it leads to.
+      const QString refusal = DownloadTargetRefusal(target);
+      if (!refusal.isEmpty()) {
+        Failed(Relative(target), refusal);
+        continue;
+      }
       if (QFileInfo::exists(target) && filesAnswer != mrYes && filesAnswer != mrAll) continue;
       // A link's listed size is that of the link itself, not of its file.
       const qint64 size = links.contains(file) ? -1 : sizes.value(file, -1);

@@ -92,7 +92,9 @@ bool TProjectHost::ShowWebSiteProperties(TTabrixProject& project, const QString&
 void TTabrixProject::NewWebSite() {
   TWebSiteWizardResult result;
   if (!host_->RunWebSiteWizard(result)) return;
-  if (result.StartKind == 2 && !DownloadWebSite(result.Site, result.RemoteFolder, result.BaseFolder)) return;
+  // The web site is made whatever came down: a download with failures has
+  // named them by now, and the user may still open the site to mend it.
+  if (result.StartKind == 2) DownloadWebSite(result.Site, result.RemoteFolder, result.BaseFolder);
   if (MessageDlg(QStringLiteral("Would you like to open the new WebSite?"), mtConfirmation, mbYes | mbNo) != mrYes) return;
   if (OpenWebSite(result.WebSiteFile)) AddToHistory(WebSiteFileName());
 }

@@ -19,6 +19,8 @@ class InternetFilesDesktopTest : public DesktopFixture {
  protected:
   // The first row of the panel's file list, below the tree.
   static constexpr QPoint kFirstFile{-130, 430};
+  // The first folder below "/" in the panel's tree.
+  static constexpr QPoint kSiteFolder{-200, 200};
 
   // Serves the pages (name and bytes) on loopback, starts the program on a
   // page and opens the site's "/" folder in the Internet Files panel, the
@@ -30,6 +32,7 @@ class InternetFilesDesktopTest : public DesktopFixture {
     ASSERT_TRUE(QDir().mkpath(served_));
     for (const auto& [name, bytes] : pages) {
       QFile file(served_ + QLatin1Char('/') + name);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(bytes);
     }
@@ -125,6 +128,39 @@ TEST_F(InternetFilesDesktopTest, ARemotePageEditedAndSavedGoesBackWhole) {
   ASSERT_TRUE(saved) << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Served(QStringLiteral("draft.html")).replace(added.toUtf8(), QByteArray()), page);
   EXPECT_EQ(Served(QStringLiteral("draft.html.bak")), page);
+  Exit(*program_);
+}
+
+// Delete Folder on a folder holding a link that leads out of the server's
+// root, which the server will not remove: the user is told which link
+// stopped it and that nothing of the folder went, and its page stays.
+TEST_F(InternetFilesDesktopTest, DeletingAFolderWhoseLinkTheServerKeepsLeavesItWhole) {
+  const QByteArray page = InstalledManual(QStringLiteral("/usr/share/doc/libogg-dev/html/index.html"));
+  ASSERT_FALSE(page.isEmpty());
+  Connect({{QStringLiteral("site/page.html"), page}});
+  if (HasFatalFailure()) return;
+  const QString outside = box_.Path(QStringLiteral("outside"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QFile::link(outside, served_ + QStringLiteral("/site/escape")));
+  // "/" open, then its folder "site", whose menu names Delete Folder third.
+  Key({QStringLiteral("Right"), QStringLiteral("Down")});
+  QThread::msleep(1000);
+  Screen(QStringLiteral("site-folder-chosen"));
+  Click(WindowGeometry(program_->MainWindow()).topRight() + kSiteFolder);
+  QThread::msleep(300);
+  ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")}).Ok);
+  QThread::msleep(300);
+  Key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+  const QString main = WindowName(program_->MainWindow());
+  ASSERT_TRUE(WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000)) << "no question";
+  Key(QStringLiteral("Return"));  // Yes, remove the tree
+  QThread::msleep(1000);
+  const bool told = WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000);
+  Screen(QStringLiteral("folder-delete-refused"));
+  ASSERT_TRUE(told) << "no box";
+  Key(QStringLiteral("Return"));
+  EXPECT_EQ(Served(QStringLiteral("site/page.html")), page);
+  EXPECT_TRUE(QFileInfo(served_ + QStringLiteral("/site/escape")).isSymLink());
   Exit(*program_);
 }
 

@@ -32,6 +32,16 @@ using namespace tabrix::test;
 
 namespace {
 
+// An Internet Site file for a scripted server on loopback, which takes any
+// password and is never kept alive.
+QString WriteFakeSiteFile(const QString& fileName, const TFakeFtpServer& fake) {
+  return WriteSiteFile(fileName, {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                  {QStringLiteral("Port"), QString::number(fake.Port())},
+                                  {QStringLiteral("Login"), QStringLiteral("u")},
+                                  AnyPasswordKey(),
+                                  {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
+}
+
 TEST(RemoteFilesFormat, SizesRoundUpToWholeKilobytes) {
   const std::pair<const char*, const char*> cases[] = {
       {"0", "0KB"},        {"1", "1KB"},           {"1023", "1KB"},
@@ -662,15 +672,6 @@ TEST_F(RemoteSiteTest, ADownloadCopiesEachFolderOnceWhereLinksShowAsFolders) {
   }
 }
 
-// A site file for a scripted server that takes any password.
-QString ScriptedSiteFile(const QString& name, const TFakeFtpServer& fake) {
-  return WriteSiteFile(name, {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
-                              {QStringLiteral("Port"), QString::number(fake.Port())},
-                              {QStringLiteral("Login"), QStringLiteral("u")},
-                              AnyPasswordKey(),
-                              {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
-}
-
 // Where the server takes a walk coming back by a folder's full name to
 // another folder, the walk stops there and names it: nothing is fetched in
 // the folder it landed in.
@@ -680,7 +681,7 @@ TEST_F(RemoteFilesTest, ADownloadStopsWhereItsWayBackLandsElsewhere) {
   folders.Current = QStringLiteral("/home");
   ServeAWayBackThatLandsElsewhere(folders);
   TInternetFiles model;
-  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(ScriptedSiteFile(QStringLiteral("moving.tis"), fake))));
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("moving.tis"), fake))));
   QTemporaryDir dest;
   ScopedMessageAnswer answer(mrAll);
   model.DownloadFolder(QStringLiteral("/home"), dest.path());
@@ -707,6 +708,65 @@ TEST_F(RemoteSiteTest, ADownloadEndsAtWhatAWalkTakesAndSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(model->WalkFailures[0]));
   ASSERT_FALSE(answer.Asked().empty());
   EXPECT_TRUE(answer.Asked().back().text.contains(model->WalkFailures[0]));
+// A link in a tree to remove goes as a name of its own, never followed:
+// one to a page of the tree, one to a folder beside it and one to nothing
+// are removed themselves, and what they lead to stays. One that leads out
+// of the server's root, which the server will not remove, leaves the whole
+// tree as it was, and the box names that link, not a bare refusal.
+TEST_F(RemoteSiteTest, ALinkInATreeToRemoveGoesAsANameOrTheTreeStaysWhole) {
+  WriteBytes(Served(QStringLiteral("other/o.htm")), "other o");
+  WriteBytes(Served(QStringLiteral("site/a.htm")), "site a");
+  WriteBytes(Served(QStringLiteral("site/sub/b.htm")), "site b");
+  ASSERT_TRUE(QFile::link(QStringLiteral("../a.htm"), Served(QStringLiteral("site/sub/to a"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../other"), Served(QStringLiteral("site/to other"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("nowhere.htm"), Served(QStringLiteral("site/gone"))));
+  WriteBytes(local.filePath(QStringLiteral("mine.htm")), "mine");
+  Open();
+
+  EXPECT_TRUE(model->RemoveDirectoryTree(QStringLiteral("/site"))) << model->TreeRefusal().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("site"))));
+  EXPECT_EQ(TreeOf(served.path()), QStringList{QStringLiteral("other/o.htm=other o")});
+
+  WriteBytes(Served(QStringLiteral("site/a.htm")), "site a");
+  WriteBytes(Served(QStringLiteral("site/sub/b.htm")), "site b");
+  ASSERT_TRUE(QFile::link(local.path(), Served(QStringLiteral("site/sub/escape"))));
+  QStandardItem* node = model->NodeOfPath(QStringLiteral("/site"));
+  ScopedMessageAnswer answer(mrYes);
+  model->RemoveDirectoryNode(node);
+  EXPECT_EQ(TreeOf(Served(QStringLiteral("site"))),
+            (QStringList{QStringLiteral("a.htm=site a"), QStringLiteral("sub/b.htm=site b")}));
+  EXPECT_TRUE(QFileInfo(Served(QStringLiteral("site/sub/escape"))).isSymLink());
+  EXPECT_EQ(ReadBytes(local.filePath(QStringLiteral("mine.htm"))), QByteArray("mine"));
+  EXPECT_EQ(model->NodeOfPath(QStringLiteral("/site")), node);
+  ASSERT_EQ(answer.Asked().size(), 2u);
+  const QString told = answer.Asked()[1].text;
+  EXPECT_TRUE(told.contains(QStringLiteral("the link /site/sub/escape"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Nothing of it was removed"))) << told.toStdString();
+  EXPECT_EQ(model->Client().PWD(), QStringLiteral("/"));
+}
+
+// A download never writes through a local link: neither one at a file's
+// name nor one at a folder's, whether it leads inside the folder chosen or
+// out of it. Each is named, what it leads to keeps its text, and the rest
+// of the folder arrives.
+TEST_F(RemoteSiteTest, AFolderDownloadNeverWritesThroughALocalLink) {
+  WriteBytes(Served(QStringLiteral("site/index.htm")), "server index");
+  WriteBytes(Served(QStringLiteral("site/a.htm")), "server a");
+  WriteBytes(Served(QStringLiteral("site/sub/b.htm")), "server b");
+  const QString back = local.filePath(QStringLiteral("back"));
+  const QString outside = local.filePath(QStringLiteral("outside"));
+  WriteBytes(back + QStringLiteral("/site/home.htm"), "my home");
+  WriteBytes(outside + QStringLiteral("/b.htm"), "outside b");
+  ASSERT_TRUE(QFile::link(QStringLiteral("home.htm"), back + QStringLiteral("/site/index.htm")));
+  ASSERT_TRUE(QFile::link(outside, back + QStringLiteral("/site/sub")));
+  Open();
+  ScopedMessageAnswer answer(mrAll);
+  model->DownloadFolder(QStringLiteral("/site"), back);
+  EXPECT_EQ(model->WalkFailures,
+            (QStringList{back + QStringLiteral("/site/sub"), back + QStringLiteral("/site/index.htm")}));
+  EXPECT_EQ(ReadBytes(back + QStringLiteral("/site/home.htm")), QByteArray("my home"));
+  EXPECT_EQ(TreeOf(outside), QStringList{QStringLiteral("b.htm=outside b")});
+  EXPECT_EQ(ReadBytes(back + QStringLiteral("/site/a.htm")), QByteArray("server a"));
 }
 
 // Names with blanks at their ends, and hidden ones, are the server's own:
@@ -799,12 +859,7 @@ TEST_F(RemoteFilesTest, HostileListingNamesNeverReachTheLocalDisk) {
       "-rw-r--r--   1 web  users   4 Jan 10 12:00 ok.htm\r\n";
   fake.FileData = "fine";
   TInternetFiles model;
-  QStandardItem* site = model.AddSiteNode(WriteSiteFile(
-      QStringLiteral("fake.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
-                                   {QStringLiteral("Port"), QString::number(fake.Port())},
-                                   {QStringLiteral("Login"), QStringLiteral("u")},
-                                   AnyPasswordKey(),
-                                   {QStringLiteral("KeepAlive"), QStringLiteral("0")}}));
+  QStandardItem* site = model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("fake.tis"), fake));
   ASSERT_TRUE(model.OpenSite(site));
   EXPECT_FALSE(model.KeepAliveEnabled());
   QTemporaryDir dest;
@@ -838,11 +893,7 @@ class ShortDownloadTest : public RemoteFilesTest {
       s.SendData(small ? QByteArray("tiny") : QByteArray(38000, 'p'));
       s.Send("226 Transfer complete\r\n");
     });
-    siteFile = WriteSiteFile(QStringLiteral("short.tis"), {{QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
-                                                           {QStringLiteral("Port"), QString::number(fake.Port())},
-                                                           {QStringLiteral("Login"), QStringLiteral("u")},
-                                                           AnyPasswordKey(),
-                                                           {QStringLiteral("KeepAlive"), QStringLiteral("0")}});
+    siteFile = WriteFakeSiteFile(QStringLiteral("short.tis"), fake);
     WriteBytes(dest.filePath(QStringLiteral("in/home/page.htm")), "the good copy");
   }
   TFakeFtpServer fake;
@@ -983,6 +1034,66 @@ TEST_F(StalledListingTest, TheToolSaysAStalledListingFailed) {
       << errors.toStdString();
 }
 
+// A scripted server's folder holding a link, a page and another page, where
+// the server removes everything, refuses the link, or refuses the second
+// page: the link is removed by DELE before any page, never entered nor
+// removed as a folder; a refused link stops the removal before anything
+// went, and a refusal after some deletes names what went and what stayed.
+TEST_F(RemoteFilesTest, ATreeRemovalNamesWhatWentAndWhatStayed) {
+  struct Case {
+    const char* name;
+    QString refused;
+    QStringList deletes;
+    bool removed;
+    QStringList told;
+  };
+  const QStringList all{QStringLiteral("DELE /home/link"), QStringLiteral("DELE /home/a.htm"),
+                        QStringLiteral("DELE /home/b.htm"), QStringLiteral("RMD /home")};
+  const Case cases[] = {
+      {"everything removed", QString(), all, true, {}},
+      {"the link refused", QStringLiteral("/home/link"), all.mid(0, 1), false,
+       {QStringLiteral("the link /home/link (550 Not yours.)"), QStringLiteral("Nothing of it was removed")}},
+      {"a page refused", QStringLiteral("/home/b.htm"), all.mid(0, 3), false,
+       {QStringLiteral("/home/b.htm (550 Not yours.)"),
+        QStringLiteral("Removed:\n/home/link\n/home/a.htm\n\nStill there:\n/home/b.htm\n/home")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeFtpServer fake;
+    fake.ListingData =
+        "lrwxrwxrwx   1 web  users    5 Jan 10 12:00 link -> a.htm\r\n"
+        "-rw-r--r--   1 web  users    5 Jan 10 12:00 a.htm\r\n"
+        "-rw-r--r--   1 web  users    5 Jan 10 12:00 b.htm\r\n";
+    fake.On(QStringLiteral("DELE"), [&c](TFakeFtpServer& server, const QString& name) {
+      server.Send(name == c.refused ? "550 Not yours.\r\n" : "250 Deleted\r\n");
+    });
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("fake.tis"), fake))));
+    ScopedMessageAnswer answer(mrOk);
+    EXPECT_EQ(model.RemoveDirectoryTree(QStringLiteral("/home")), c.removed);
+    QStringList sent;
+    for (const QString& command : fake.Commands) {
+      if (command.startsWith(QLatin1String("DELE")) || command.startsWith(QLatin1String("RMD"))) sent << command;
+      EXPECT_FALSE(command.startsWith(QLatin1String("CWD")) && command.contains(QLatin1String("link")))
+          << command.toStdString();
+    }
+    EXPECT_EQ(sent, c.deletes);
+    for (const QString& words : c.told)
+      EXPECT_TRUE(model.TreeRefusal().contains(words)) << model.TreeRefusal().toStdString();
+    EXPECT_TRUE(answer.Asked().empty()) << answer.Asked()[0].text.toStdString();
+    // The reviewers' tool says the same (from a site file of its own: the
+    // model has moved the password of its file to the keyring).
+    QProcess tool;
+    ASSERT_TRUE(RunInetFiles(tool, {WriteFakeSiteFile(QStringLiteral("tool.tis"), fake), QStringLiteral("rm-tree"),
+                                    QStringLiteral("/home")}));
+    EXPECT_EQ(tool.exitCode(), c.removed ? 0 : 1);
+    const QString errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    if (!c.removed)
+      EXPECT_TRUE(errors.contains(QStringLiteral("? ") + model.TreeRefusal().replace(u'\n', u' ')))
+          << errors.toStdString();
+  }
+}
+
 // The reviewers' tool keeps passwords in memory only: the site file it
 // worked from still holds its password afterwards, so a second run logs in
 // as the first did.
@@ -1024,7 +1135,7 @@ TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
     s.Send("226 Transfer complete\r\n");
   });
   TInternetFiles model;
-  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(ScriptedSiteFile(QStringLiteral("deep.tis"), fake))));
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("deep.tis"), fake))));
   QTemporaryDir dest;
   ScopedMessageAnswer answer(mrAll);
   model.DownloadFolder(QStringLiteral("/home"), dest.path());

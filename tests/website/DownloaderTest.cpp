@@ -62,6 +62,29 @@ class DownloaderTest : public FreshRegistryTest {
     TWebSiteDownloader downloader(stop_);
     return downloader.DownloadWebSite(site_, start, local_);
   }
+  struct TToolRun {
+    QString out;
+    int exitCode = -1;
+  };
+  // The site tool downloading `start` into `into`, from a site file that
+  // holds the password scrambled with this settings store's phrase.
+  TToolRun RunSiteTool(const QString& into, const QString& start = QStringLiteral("/start")) {
+    ResetScramblerKeyPhraseForTesting();
+    const QString scrambled = ScramblePassword(site_.Password, QStringLiteral("ENC"));
+    EXPECT_TRUE(TRegStore::Instance().Flush());
+    const QString siteFile = TempPath(QStringLiteral("tool.tis"));
+    WriteFile(siteFile, "[Internet Site]\nServer=127.0.0.1\nLogin=" + site_.Login.toUtf8() +
+                            "\nPassword=" + scrambled.toUtf8() + "\nPort=" + QByteArray::number(site_.Port) +
+                            "\nTimeOut=10\nKeepAlive=0\n");
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TABRIX_REGISTRY"), RegistryFile());
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("download"), siteFile, start, into});
+    EXPECT_TRUE(ServeFor(60000, [&tool] { return tool.state() == QProcess::NotRunning; }));
+    ResetScramblerKeyPhraseForTesting();
+    return {QString::fromLocal8Bit(tool.readAllStandardOutput()), tool.exitCode()};
+  }
   QString served_, local_;
   TPyFtpd ftpd_;
   TSiteInfo site_;
@@ -270,27 +293,12 @@ TEST_F(DownloaderTest, TheSiteToolAndTheWizardNameTheLinksNotTaken) {
   ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
   site_.Port = ftpd_.Port();
 
-  // The tool reads the site's password scrambled in its file, with this
-  // settings store's phrase.
-  ResetScramblerKeyPhraseForTesting();
-  const QString scrambled = ScramblePassword(QStringLiteral("pa55"), QStringLiteral("ENC"));
-  ASSERT_TRUE(TRegStore::Instance().Flush());
-  const QString siteFile = TempPath(QStringLiteral("links.tis"));
-  WriteFile(siteFile, "[Internet Site]\nServer=127.0.0.1\nLogin=web\nPassword=" + scrambled.toUtf8() +
-                          "\nPort=" + QByteArray::number(ftpd_.Port()) + "\nTimeOut=10\nKeepAlive=0\n");
-  QProcess tool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("TABRIX_REGISTRY"), RegistryFile());
-  tool.setProcessEnvironment(env);
-  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("download"), siteFile, QStringLiteral("/start"), local_});
-  ASSERT_TRUE(ServeFor(60000, [&tool] { return tool.state() == QProcess::NotRunning; }));
-  ResetScramblerKeyPhraseForTesting();
-  const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+  const auto [out, exitCode] = RunSiteTool(local_);
   for (const char* link : {"same", "a/up", "a/top", "linked", "ext/back"})
     EXPECT_TRUE(out.contains(QStringLiteral("failed ") + QString::fromLatin1(link) + QStringLiteral(": ")))
         << link << "\n" << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("fetched ext/o.txt"))) << out.toStdString();
-  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_EQ(exitCode, 1);
   EXPECT_EQ(Read(local_ + QStringLiteral("/index.html")), "new index");
 
   SiteHost host;
@@ -308,10 +316,12 @@ TEST_F(DownloaderTest, TheSiteToolAndTheWizardNameTheLinksNotTaken) {
   TTabrixProject project(&host, nullptr, QStringLiteral("A"));
   ScopedMessageAnswer answer(mrYes);
   project.NewWebSite();
-  ASSERT_EQ(answer.Asked().size(), 1u) << "no offer to open the new WebSite";
+  // The failures first, then the offer to open the new web site all the same.
+  ASSERT_EQ(answer.Asked().size(), 2u);
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("These items could not be transferred:\n")));
   EXPECT_TRUE(answer.Asked()[0].text.contains(QStringLiteral("\nsame: "))) << answer.Asked()[0].text.toStdString();
-  EXPECT_FALSE(project.IsOpen());
+  EXPECT_EQ(answer.Asked()[1].text, QStringLiteral("Would you like to open the new WebSite?"));
+  EXPECT_TRUE(project.IsOpen());
   EXPECT_EQ(Read(base + QStringLiteral("/ext/index.html")), "other index");
   EXPECT_EQ(Read(base + QStringLiteral("/index.html")), "new index");
 }
@@ -375,6 +385,53 @@ TEST_F(DownloaderTest, ADownloadEndsAtWhatAWalkTakesAndSaysSo) {
   ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
   EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("stops here"))) << result.Failed[0].toStdString();
   EXPECT_LT(result.Fetched.size(), kAll.size());
+}
+
+// A local link at the name of a file the download fetches, whether it
+// leads to another file of the folder, out of it, or to nothing yet, is
+// never written through: the download names it among the failures, what it
+// leads to keeps its text (or stays unmade), and the link stays a link.
+// The class and the site tool alike.
+TEST_F(DownloaderTest, ALocalLinkAtAFilesNameIsNamedAndNeverWrittenThrough) {
+  const QString outside = TempPath(QStringLiteral("outside"));
+  struct Link {
+    const char* at;
+    QString leadsTo;
+  };
+  const Link links[] = {
+      {"index.html", QStringLiteral("home.html")},
+      {"b/y.txt", outside + QStringLiteral("/y.txt")},
+      {"a/page.html", outside + QStringLiteral("/unmade.html")},
+  };
+  const std::function<QStringList()> runs[] = {
+      [&] {
+        ScopedMessageAnswer answer(mrAll);
+        return FailedNames(Run().Failed);
+      },
+      [&] {
+        const auto [out, exitCode] = RunSiteTool(local_);
+        EXPECT_EQ(exitCode, 1) << out.toStdString();
+        QStringList failed;
+        for (const QString& line : out.split(u'\n'))
+          if (line.startsWith(QStringLiteral("failed ")) && line.contains(QStringLiteral(": "))) failed << line.mid(7);
+        return FailedNames(failed);
+      },
+  };
+  for (const auto& run : runs) {
+    ASSERT_TRUE(QDir(local_).removeRecursively() && QDir(outside).removeRecursively());
+    WriteFile(local_ + QStringLiteral("/home.html"), "my home");
+    WriteFile(outside + QStringLiteral("/y.txt"), "outside y");
+    QDir().mkpath(local_ + QStringLiteral("/a"));
+    QDir().mkpath(local_ + QStringLiteral("/b"));
+    for (const Link& link : links)
+      ASSERT_TRUE(QFile::link(link.leadsTo, local_ + u'/' + QLatin1String(link.at))) << link.at;
+    EXPECT_EQ(run(), (QStringList{QStringLiteral("a/page.html"), QStringLiteral("b/y.txt"), QStringLiteral("index.html")}));
+    EXPECT_EQ(Read(local_ + QStringLiteral("/home.html")), "my home");
+    EXPECT_EQ(Read(outside + QStringLiteral("/y.txt")), "outside y");
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/unmade.html")));
+    for (const Link& link : links) EXPECT_TRUE(QFileInfo(local_ + u'/' + QLatin1String(link.at)).isSymLink()) << link.at;
+    EXPECT_EQ(Read(local_ + QStringLiteral("/a/deep/x.txt")), "new x") << "the rest arrives";
+  }
 }
 
 TEST(DownloaderNames, OnlyPlainNamesAreTaken) {

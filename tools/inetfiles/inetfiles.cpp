@@ -105,7 +105,12 @@ int main(int argc, char** argv) {
     model.UploadFolder(a[0], model.NodeOfPath(a[1]));
     failed = model.WalkFailures;
   } else if (command == QLatin1String("rm-tree") && a.size() == 1) {
-    if (!model.RemoveDirectoryTree(a[0])) failed << a[0];
+    if (!model.RemoveDirectoryTree(a[0])) {
+      failed << a[0];
+      // What the program's box would say: why, and what went and what stayed.
+      if (!model.TreeRefusal().isEmpty())
+        std::fprintf(stderr, "? %s\n", qPrintable(model.TreeRefusal().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    }
   } else {
     return Usage();
   }
