@@ -13,6 +13,7 @@
 #include <QStyleOption>
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -57,6 +58,25 @@ QSize AlongAcross(const TToolbar97* bar, bool vertical) {
   return vertical ? QSize(size.height(), size.width()) : size;
 }
 
+// A shown toolbar laid out along a row of the dock as it is drawn.
+struct TLaidBar {
+  TToolbar97* Bar;
+  int Along;
+  int Length;
+};
+
+// The first place along a drawn row where a toolbar of the length fits
+// between the others and before the end of sight; -1 with none.
+int FreeStretch(QList<TLaidBar> row, int length, int sight) {
+  std::sort(row.begin(), row.end(), [](const TLaidBar& a, const TLaidBar& b) { return a.Along < b.Along; });
+  qint64 at = 0;
+  for (const TLaidBar& other : row) {
+    if (at + length <= other.Along) break;
+    at = std::max<qint64>(at, qint64(other.Along) + other.Length);
+  }
+  return at + length <= sight ? int(at) : -1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,41 +108,63 @@ int TDock97::RowCount() const {
   return int(rows.size());
 }
 
-void TDock97::Insert(TToolbar97* bar) {
+void TDock97::Insert(TToolbar97* bar, bool byHand) {
+  HoldPlace(bar);
   if (LimitToOneRow) {
     bar->DockRow = 0;
     if (bar->DockPos < 0) bar->DockPos = RowEnd(0);
   } else if (held_ > 0) {
     if (bar->DockPos < 0) bar->DockPos = RowEnd(bar->DockRow);
   } else {
-    PlaceInFreeSpot(bar);
+    PlaceInFreeSpot(bar, byHand);
   }
   bars_.append(bar);
   ArrangeToolbars();
 }
 
 int TDock97::RowEnd(int row) const {
-  int end = 0;
+  qint64 end = 0;
   for (const TToolbar97* other : bars_)
     if (other->DockRow == row && other->Shown())
-      end = std::max(end, other->DockPos + AlongAcross(other, Vertical()).width());
-  return end;
+      end = std::max(end, qint64(other->DockPos) + AlongAcross(other, Vertical()).width());
+  return int(std::min<qint64>(end, kFarthestDockPlace));
+}
+
+void TDock97::HoldPlace(TToolbar97* bar) {
+  bar->DockRow = std::clamp(bar->DockRow, 0, kFarthestDockPlace);
+  bar->DockPos = std::min(bar->DockPos, kFarthestDockPlace);
+}
+
+// Clipped by every widget it lies in up to its window: a dock can be longer
+// than the part of it a splitter's pane or a small window shows.
+int TDock97::SightLength() const {
+  if (!isVisible()) return -1;
+  const bool vertical = Vertical();
+  qint64 offset = 0;
+  qint64 end = vertical ? height() : width();
+  for (const QWidget* widget = this; !widget->isWindow() && widget->parentWidget(); widget = widget->parentWidget()) {
+    offset += vertical ? widget->y() : widget->x();
+    const QWidget* parent = widget->parentWidget();
+    end = std::min<qint64>(end, (vertical ? parent->height() : parent->width()) - offset);
+  }
+  return end > 0 ? int(end) : -1;
 }
 
 // A toolbar coming in keeps the place it asks for while no shown toolbar of
-// its row covers it. Otherwise, rather than being pushed along the row past
-// the end of the dock (where the dock's parent clips it from sight), it takes
-// the first free stretch after that place that still lies within the dock,
-// or, with none, a row of its own below the others. A negative position asks
-// for the end of the row under the same rule.
-void TDock97::PlaceInFreeSpot(TToolbar97* bar) {
+// its row covers it (and, dropped by hand, while it ends in sight: a place
+// given by a record or a script is kept, and drawn in sight meanwhile).
+// Otherwise, rather than being pushed along the row past the end of the
+// dock (where the dock's parent clips it from sight), it takes the first
+// free stretch after that place that still lies within sight, or, with
+// none, a row of its own below the others. A negative position asks for the
+// end of the row under the same rule.
+void TDock97::PlaceInFreeSpot(TToolbar97* bar, bool byHand) {
   const bool vertical = Vertical();
   const int length = AlongAcross(bar, vertical).width();
-  // While its window is not shown the dock has not been given its length,
-  // and only the other toolbars limit the place.
-  const bool limited = window()->isVisible();
-  const int extent = vertical ? height() : width();
-  const auto fits = [&](int at) { return !limited || at + length <= extent; };
+  // While the dock is not shown it has not been given its length, and only
+  // the other toolbars limit the place.
+  const int sight = SightLength();
+  const auto fits = [&](int at) { return sight < 0 || qint64(at) + length <= sight; };
   QList<std::pair<int, int>> taken;
   int lastRow = -1;
   for (const TToolbar97* other : bars_) {
@@ -135,8 +177,8 @@ void TDock97::PlaceInFreeSpot(TToolbar97* bar) {
   const int asked = bar->DockPos;
   int start = asked < 0 ? RowEnd(bar->DockRow) : asked;
   for (const auto& [from, to] : taken)
-    if (start < to && from < start + length) start = to;
-  if (start == asked || start == 0 || fits(start)) {
+    if (start < to && from < qint64(start) + length) start = to;
+  if ((start == asked && !byHand) || start == 0 || fits(start)) {
     bar->DockPos = start;
     return;
   }
@@ -164,30 +206,58 @@ QList<std::pair<QList<TToolbar97*>, QList<TRowPlace>>> TDock97::RowPlaces() cons
 }
 
 // Rows follow one another in the order of their numbers, each as thick as
-// its thickest shown toolbar; along a row, ArrangeRow.
+// its thickest shown toolbar; along a row, ArrangeRow. A shown toolbar that
+// would end past what the dock shows of its length (the window is smaller
+// than when it was placed, a splitter narrowed the dock) is drawn in the
+// first free stretch in sight of a row, else in a row of its own below: it
+// keeps the place it asks for, which it takes again once that is in sight.
 void TDock97::ArrangeToolbars() {
   if (held_ > 0) return;
-  if (LimitToOneRow)
-    for (TToolbar97* bar : bars_) bar->DockRow = 0;
-  int across = 0;
+  const bool vertical = Vertical();
+  for (TToolbar97* bar : bars_) {
+    if (LimitToOneRow) bar->DockRow = 0;
+    HoldPlace(bar);
+  }
+  const int sight = LimitToOneRow ? -1 : SightLength();
+  QList<QList<TLaidBar>> drawn;
+  QList<TLaidBar> outOfSight;
   for (const auto& [bars, places] : RowPlaces()) {
-    int thickness = 0;
-    for (const TToolbar97* bar : bars)
-      if (bar->Shown()) thickness = std::max(thickness, AlongAcross(bar, Vertical()).height());
     const QList<int> along = ArrangeRow(places);
+    QList<TLaidBar> row;
     for (qsizetype i = 0; i < bars.size(); ++i) {
-      TToolbar97* bar = bars[i];
-      bar->DockPos = along[i];
-      if (!bar->Shown()) continue;
-      const int length = places[i].Length;
-      if (Vertical()) bar->setGeometry(across, bar->DockPos, thickness, length);
-      else bar->setGeometry(bar->DockPos, across, length, thickness);
+      bars[i]->DockPos = along[i];
+      if (!places[i].Shown) continue;
+      const TLaidBar laid{bars[i], along[i], places[i].Length};
+      if (sight >= 0 && along[i] > 0 && qint64(along[i]) + places[i].Length > sight) outOfSight.append(laid);
+      else row.append(laid);
+    }
+    if (!row.isEmpty()) drawn.append(row);
+  }
+  for (TLaidBar laid : outOfSight) {
+    const auto room = std::find_if(drawn.begin(), drawn.end(), [&](const QList<TLaidBar>& row) {
+      laid.Along = FreeStretch(row, laid.Length, sight);
+      return laid.Along >= 0;
+    });
+    if (room != drawn.end()) {
+      room->append(laid);
+      continue;
+    }
+    laid.Along = 0;
+    drawn.append({laid});
+  }
+  int across = 0;
+  for (const QList<TLaidBar>& row : drawn) {
+    int thickness = 0;
+    for (const TLaidBar& laid : row) thickness = std::max(thickness, AlongAcross(laid.Bar, vertical).height());
+    for (const TLaidBar& laid : row) {
+      if (vertical) laid.Bar->setGeometry(across, laid.Along, thickness, laid.Length);
+      else laid.Bar->setGeometry(laid.Along, across, laid.Length, thickness);
     }
     across += thickness;
   }
   if (across == thickness_) return;
   thickness_ = across;
-  if (Vertical()) setFixedWidth(across);
+  if (vertical) setFixedWidth(across);
   else setFixedHeight(across);
   emit Resized();
 }
@@ -197,14 +267,15 @@ QList<int> ArrangeRow(const QList<TRowPlace>& row) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return row[a].Pos < row[b].Pos; });
   QList<int> along(row.size());
-  int end = 0;
+  // A place near the integer's end pushes the next no further than that end.
+  qint64 end = 0;
   for (const int i : order) {
     if (!row[i].Shown) {
       along[i] = row[i].Pos;
       continue;
     }
-    along[i] = std::max(row[i].Pos, end);
-    end = along[i] + row[i].Length;
+    along[i] = int(std::min<qint64>(std::max<qint64>(row[i].Pos, end), std::numeric_limits<int>::max()));
+    end = qint64(along[i]) + row[i].Length;
   }
   return along;
 }
@@ -221,19 +292,19 @@ TDockArrangeHold::TDockArrangeHold(const QList<TDock97*>& docks) {
 // would push out of the dock's sight takes a free spot instead, as a toolbar
 // docked by hand does (a new toolbar's record asks for a place already taken).
 void TDock97::PlacePushedOutOfSight() {
-  if (LimitToOneRow || !window()->isVisible()) return;
-  const bool vertical = Vertical();
-  const int extent = vertical ? height() : width();
+  const int sight = SightLength();
+  if (LimitToOneRow || sight < 0) return;
   for (qsizetype moves = 0; moves < bars_.size(); ++moves) {
     TToolbar97* outOfSight = nullptr;
     for (const auto& [bars, places] : RowPlaces()) {
       const QList<int> along = ArrangeRow(places);
       for (qsizetype i = 0; i < bars.size() && !outOfSight; ++i)
-        if (places[i].Shown && along[i] != places[i].Pos && along[i] + places[i].Length > extent) outOfSight = bars[i];
+        if (places[i].Shown && along[i] != places[i].Pos && qint64(along[i]) + places[i].Length > sight)
+          outOfSight = bars[i];
       if (outOfSight) break;
     }
     if (!outOfSight) return;
-    PlaceInFreeSpot(outOfSight);
+    PlaceInFreeSpot(outOfSight, false);
   }
 }
 
@@ -249,9 +320,18 @@ void TDock97::contextMenuEvent(QContextMenuEvent* event) {
   if (PopupMenu) PopupMenu->popup(event->globalPos());
 }
 
+// The dock's length settles once its window is shown and changes with the
+// window and its splitter: what is drawn in sight follows.
 void TDock97::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const QSize now = event->size(), before = event->oldSize();
+  if (Vertical() ? now.height() != before.height() : now.width() != before.width()) ArrangeToolbars();
   emit Resized();
+}
+
+void TDock97::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  ArrangeToolbars();
 }
 
 // ---------------------------------------------------------------------------
@@ -315,15 +395,19 @@ void TToolbar97::Detach() {
   }
 }
 
-void TToolbar97::DockTo(TDock97* dock, int row, int pos) {
+void TToolbar97::DockTo(TDock97* dock, int row, int pos) { Dock(dock, row, pos, false); }
+
+void TToolbar97::Dock(TDock97* dock, int row, int pos, bool byHand) {
   if (!dock) return;
   const bool shown = Shown();
   if (dock == dock_) {
     DockRow = std::max(row, 0);
     DockPos = pos;
-    if (pos < 0) {
+    // Dropped by hand within its dock, a toolbar takes a free spot in sight
+    // as one coming in does: past the row's end it is not lost from sight.
+    if (pos < 0 || byHand) {
       dock->bars_.removeOne(this);
-      dock->Insert(this);
+      dock->Insert(this, byHand);
     } else {
       dock->ArrangeToolbars();
     }
@@ -336,7 +420,7 @@ void TToolbar97::DockTo(TDock97* dock, int row, int pos) {
   DockPos = pos;
   ApplyOrientation();
   if (shown) QFrame::setVisible(true);
-  dock->Insert(this);
+  dock->Insert(this, byHand);
   emit dock->InsertRemoveBar(this, true);
   emit DockChanged();
 }
@@ -488,7 +572,7 @@ void TToolbar97::EndDrag(QPoint screenPoint) {
     edge += size;
   }
   const int along = (dock->Vertical() ? local.y() - pressPoint_.y() : local.x() - pressPoint_.x());
-  DockTo(dock, row, std::max(along, 0));
+  Dock(dock, row, std::max(along, 0), true);
 }
 
 // ---------------------------------------------------------------------------
@@ -524,9 +608,13 @@ THintParts SplitHint(const QString& hint) {
 // Placement records
 
 int PlacementNumber(const QString& text) {
+  const QString number = text.trimmed();
+  const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  if (number.isEmpty() || !std::all_of(number.begin(), number.end(), digit)) return -1;
+  // Too many digits for any number is still a place far along.
   bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  return ok && value >= 0 ? value : -1;
+  const qulonglong value = number.toULongLong(&ok);
+  return ok && value < qulonglong(kFarthestDockPlace) ? int(value) : kFarthestDockPlace;
 }
 
 void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath,

@@ -28,6 +28,11 @@ enum class TDockPosition { dpTop, dpBottom, dpLeft, dpRight };
 
 struct TRowPlace;
 
+/// The farthest row number or position along a dock that a toolbar keeps:
+/// beyond any screen, and far enough from the integer's end that a place
+/// plus a toolbar's length is still a number.
+inline constexpr int kFarthestDockPlace = 32767;
+
 class TDock97 : public QWidget {
   Q_OBJECT
 
@@ -48,8 +53,13 @@ class TDock97 : public QWidget {
   /// The number of rows that hold at least one toolbar.
   int RowCount() const;
   /// Places the toolbars again after one changed its size, row or position
-  /// (once the hold ends, while a TDockArrangeHold holds the dock).
+  /// (once the hold ends, while a TDockArrangeHold holds the dock). A shown
+  /// toolbar whose place would end past what the window shows of the dock
+  /// is drawn in a free stretch in sight, else in a row of its own below,
+  /// keeping its DockRow and DockPos for when they are in sight again.
   void ArrangeToolbars();
+  /// How far along the dock its window shows it; -1 while it is not shown.
+  int SightLength() const;
 
  signals:
   /// A toolbar docked here (inserting) or left.
@@ -60,15 +70,19 @@ class TDock97 : public QWidget {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class TToolbar97;
-  void Insert(TToolbar97* bar);
+  // byHand: dropped by the grip, which never leaves it out of sight.
+  void Insert(TToolbar97* bar, bool byHand = false);
   void Remove(TToolbar97* bar);
   // Where the shown toolbars of the row end, along it.
   int RowEnd(int row) const;
+  // Holds the toolbar's row and position to the places a dock keeps.
+  static void HoldPlace(TToolbar97* bar);
   // Settles the row and position of a toolbar coming in.
-  void PlaceInFreeSpot(TToolbar97* bar);
+  void PlaceInFreeSpot(TToolbar97* bar, bool byHand);
   void PlacePushedOutOfSight();
   QList<std::pair<QList<TToolbar97*>, QList<TRowPlace>>> RowPlaces() const;
 
@@ -141,7 +155,9 @@ class TToolbar97 : public QFrame {
   /// Docks into the row (0 or more) at the pixel position; a negative
   /// position lets the dock put the toolbar at the end of the row. A toolbar
   /// coming from elsewhere onto a place a shown toolbar covers takes the
-  /// first free stretch after it inside the dock, else a row of its own.
+  /// first free stretch after it in sight, else a row of its own; so does
+  /// one dropped by its grip (within its dock too) where it would end past
+  /// what the window shows of the dock.
   void DockTo(TDock97* dock, int row, int pos);
   /// Takes the toolbar out of its dock into its own small window whose top
   /// left corner is at the screen point; closing that window only hides it.
@@ -174,6 +190,7 @@ class TToolbar97 : public QFrame {
  private:
   friend class TDock97;
   void Detach();
+  void Dock(TDock97* dock, int row, int pos, bool byHand);
   // Moves the toolbar into another parent, keeping its shown state.
   void Reparent(QWidget* parent);
   void ApplyOrientation();
@@ -237,7 +254,8 @@ void SaveToolbarPositions(const QList<TToolbar97*>& bars, const QString& keyPath
 /// name not among the docks leaves the toolbar where it is. The docks are
 /// held (TDockArrangeHold) until every toolbar is placed.
 void LoadToolbarPositions(const QList<TToolbar97*>& bars, const QList<TDock97*>& docks, const QString& keyPath);
-/// A text that is a number 0 or more; -1 for anything else.
+/// A text that is a number 0 or more, held at kFarthestDockPlace (also when
+/// it has too many digits for any number); -1 for anything else.
 int PlacementNumber(const QString& text);
 
 }  // namespace tabrix

@@ -6,14 +6,19 @@
 #include "platform/RegStore.h"
 #include "platform/Registry.h"
 #include "platform/ScreenPlacement.h"
+#include "support/InSight.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
 using tabrix::test::SendMouse;
+using tabrix::test::InSight;
 
 namespace {
 
@@ -78,7 +83,8 @@ TEST_F(Toolbar97Test, RowsStackAndPositionsPushAlongARow) {
 
 // A toolbar coming in is never pushed past the dock's end, where the dock's
 // parent would hide it: it takes a free stretch of its row inside the dock,
-// else a row of its own below the others.
+// else a row of its own below the others. One given a free place past the
+// end keeps it (held to a place a dock keeps) and is drawn in sight.
 TEST_F(Toolbar97Test, ToolbarComingInOntoAFullRowTakesARowOfItsOwn) {
   TToolbar97* wide = MakeBar("wide", 15);
   TToolbar97* second = MakeBar("second", 1);
@@ -97,6 +103,7 @@ TEST_F(Toolbar97Test, ToolbarComingInOntoAFullRowTakesARowOfItsOwn) {
       {"end of a full row", 0, -1, 2, 0},
       {"covered, room after the toolbar it meets", 1, 0, 1, kAfterSecond},
       {"free, though past the dock's end", 0, 500, 0, 500},
+      {"free, at the far end of the integer", 1, INT_MAX, 1, kFarthestDockPlace},
   };
   for (const Case& c : cases) {
     TToolbar97* bar = MakeBar(c.name, 3);
@@ -104,12 +111,11 @@ TEST_F(Toolbar97Test, ToolbarComingInOntoAFullRowTakesARowOfItsOwn) {
     EXPECT_EQ(bar->DockRow, c.wantRow) << c.name;
     const int wantPos = c.wantPos == kAfterSecond ? second->x() + second->width() : c.wantPos;
     EXPECT_EQ(bar->DockPos, wantPos) << c.name;
-    if (c.wantPos != 500) {
-      EXPECT_LE(bar->geometry().right(), top->width()) << c.name;
-      for (TToolbar97* other : top->Toolbars()) {
-        if (other == bar) continue;
-        EXPECT_FALSE(other->geometry().intersects(bar->geometry())) << c.name;
-      }
+    EXPECT_LE(bar->geometry().right(), top->width()) << c.name;
+    EXPECT_TRUE(InSight(bar)) << c.name;
+    for (TToolbar97* other : top->Toolbars()) {
+      if (other == bar) continue;
+      EXPECT_FALSE(other->geometry().intersects(bar->geometry())) << c.name;
     }
     bar->DockTo(left, 0, 0);
   }
@@ -300,6 +306,150 @@ TEST_F(Toolbar97Test, RecordsOfAnotherRevisionOrPositionAreNotTaken) {
   EXPECT_GE(garbled->DockPos, anywhere->DockPos);
 }
 
+// A window whose top dock is as wide as the window, as the main window's is.
+struct TLaidOutWindow {
+  explicit TLaidOutWindow(int width) {
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    top = new TDock97(TDockPosition::dpTop, &window);
+    top->setObjectName(QStringLiteral("d97Top"));
+    column->addWidget(top);
+    column->addStretch();
+    window.resize(width, 300);
+  }
+  TToolbar97* Bar(const char* name, int buttons) {
+    auto* bar = new TToolbar97(&window);
+    bar->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i < buttons; ++i) bar->AddControl(new TToolbarButton97);
+    return bar;
+  }
+  void Resize(int width) {
+    window.resize(width, 300);
+    QCoreApplication::processEvents();
+    window.layout()->activate();
+    QCoreApplication::processEvents();
+  }
+  QWidget window;
+  TDock97* top = nullptr;
+};
+
+void WriteDockRecord(const QString& name, const QString& row, const QString& pos) {
+  TRegIniFile ini(kBase);
+  ini.WriteString(name, QStringLiteral("Rev"), QStringLiteral("2"));
+  ini.WriteString(name, QStringLiteral("Visible"), QStringLiteral("1"));
+  ini.WriteString(name, QStringLiteral("DockedTo"), QStringLiteral("d97Top"));
+  ini.WriteString(name, QStringLiteral("DockRow"), row);
+  ini.WriteString(name, QStringLiteral("DockPos"), pos);
+}
+
+// A record whose place lies past the dock's end (saved in a wider window,
+// written by hand, or near the integer's end) brings its toolbar back in
+// sight, whether the window was shown before the records were read or
+// after; the toolbar that fits keeps its row and place, and the place
+// written back is a number a dock keeps.
+TEST_F(Toolbar97Test, AStoredPlacePastTheDocksEndComesBackInSightAtEveryWidth) {
+  const char* const offsets[] = {"900", "5000", "2147483646", "2147483647", "99999999999999999999"};
+  for (const int width : {800, 600, 400}) {
+    for (const char* offset : offsets) {
+      for (const bool shownFirst : {true, false}) {
+        const std::string trace = std::to_string(width) + " wide, at " + offset + (shownFirst ? ", shown first" : "");
+        WriteDockRecord(QStringLiteral("Near"), QStringLiteral("0"), QStringLiteral("0"));
+        WriteDockRecord(QStringLiteral("Far"), QStringLiteral("0"), QString::fromLatin1(offset));
+        TLaidOutWindow shell(width);
+        TToolbar97* near = shell.Bar("Near", 4);
+        TToolbar97* far = shell.Bar("Far", 3);
+        if (shownFirst) shell.window.show();
+        LoadToolbarPositions({near, far}, {shell.top}, kBase);
+        if (!shownFirst) shell.window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(near->geometry().topLeft(), QPoint(0, 0)) << trace;
+        EXPECT_TRUE(InSight(far)) << trace << ": " << far->x() << " in " << shell.top->width();
+        EXPECT_FALSE(far->geometry().intersects(near->geometry())) << trace;
+        SaveToolbarPositions({near, far}, kBase);
+        const QString text = TRegIniFile(kBase).ReadString(QStringLiteral("Far"), QStringLiteral("DockPos"), QString());
+        const int stored = text.toInt();
+        EXPECT_GE(stored, 0) << trace;
+        EXPECT_LE(stored, kFarthestDockPlace) << trace;
+      }
+    }
+  }
+}
+
+// A window made smaller than the toolbars' places draws those that no
+// longer fit in sight; made wide again, each is back at its own place.
+TEST_F(Toolbar97Test, ASmallerWindowKeepsEveryShownToolbarInSightAndAWiderOneGivesBackTheirPlaces) {
+  TLaidOutWindow shell(800);
+  TToolbar97* first = shell.Bar("First", 4);
+  TToolbar97* middle = shell.Bar("Middle", 3);
+  TToolbar97* last = shell.Bar("Last", 3);
+  TToolbar97* below = shell.Bar("Below", 2);
+  shell.window.show();
+  first->DockTo(shell.top, 0, 0);
+  middle->DockTo(shell.top, 0, 300);
+  last->DockTo(shell.top, 0, 600);
+  below->DockTo(shell.top, 1, 0);
+  const QList<TToolbar97*> bars{first, middle, last, below};
+  QList<QRect> wide;
+  for (TToolbar97* bar : bars) wide << bar->geometry();
+  for (const int width : {500, 250, 120, 800}) {
+    shell.Resize(width);
+    for (TToolbar97* bar : bars) {
+      EXPECT_TRUE(InSight(bar)) << width << " wide: " << bar->objectName().toStdString() << " at " << bar->x();
+      for (TToolbar97* other : bars) {
+        if (other != bar) EXPECT_FALSE(other->geometry().intersects(bar->geometry())) << width;
+      }
+    }
+    EXPECT_EQ(first->geometry(), wide[0]) << width << ": a toolbar that fits stays";
+  }
+  for (qsizetype i = 0; i < bars.size(); ++i) EXPECT_EQ(bars[i]->geometry(), wide[i]) << i;
+  EXPECT_EQ((QList<int>{middle->DockPos, last->DockPos}), (QList<int>{300, 600}));
+}
+
+// A toolbar dragged by its grip along its own dock: dropped past the end of
+// a row, or where another covers the place and no room is left before the
+// end, it takes a free spot in sight; hidden and shown again, and read back
+// from its record, it is still there.
+TEST_F(Toolbar97Test, AToolbarDroppedAtARowsEndStaysInSightHiddenShownAndReadBack) {
+  const struct {
+    const char* name;
+    int along;  // where the grip is let go along the dock, from its end when negative
+    int row;    // across, in rows of the first toolbar's thickness
+  } cases[] = {
+      {"just before the dock's end of the first row", -4, 0},
+      {"beyond the dock's end, within reach of a drop", 6, 0},
+      {"over the first toolbar's end", -1000, 0},
+      {"before the dock's end of its own row", -4, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TToolbar97* first = MakeBar("First", 14);
+    TToolbar97* moved = MakeBar("Moved", 6);
+    first->DockTo(top, 0, 0);
+    moved->DockTo(top, 1, 0);
+    const QPoint grip(3, 5);
+    const int along = c.along == -1000 ? first->width() - 20 : top->width() + c.along;
+    const QPoint drop = moved->mapFromGlobal(top->mapToGlobal(QPoint(along, c.row * first->height() + 5)));
+    SendMouse(moved, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(moved, QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+    SendMouse(moved, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(moved->DockedTo(), top);
+    EXPECT_TRUE(InSight(moved)) << moved->x() << " in " << top->width();
+    EXPECT_FALSE(moved->geometry().intersects(first->geometry()));
+    EXPECT_LE(moved->DockPos + moved->width(), top->width()) << "the place itself is in sight";
+
+    moved->hide();
+    moved->show();
+    EXPECT_TRUE(InSight(moved)) << "shown again";
+    SaveToolbarPositions(bars, kBase);
+    moved->DockTo(left, 0, 0);
+    LoadToolbarPositions(bars, {top, left}, kBase);
+    EXPECT_EQ(moved->DockedTo(), top);
+    EXPECT_TRUE(InSight(moved)) << "read back";
+    for (TToolbar97* bar : bars) delete bar;
+    bars.clear();
+  }
+}
+
 // Along a dock row: a hidden toolbar takes no room and moves nothing; a
 // shown one keeps its position unless a shown one before it along the row
 // truly overlaps it.
@@ -318,6 +468,10 @@ TEST(ToolbarRowRule, AShownToolbarMovesOnlyForAShownOneReachingOverIt) {
       {"pushed on and on", {{0, 100, kShown}, {50, 100, kShown}, {180, 50, kShown}}, {0, 100, 200}},
       {"one position: the one given first comes first", {{10, 30, kShown}, {10, 40, kShown}}, {10, 40}},
       {"a shown one before the row's start comes to it, a hidden one stays", {{-5, 10, kShown}, {-7, 10, kHidden}}, {0, -7}},
+      {"pushed from near the integer's end, held at it", {{INT_MAX - 10, 100, kShown}, {INT_MAX - 5, 50, kShown}},
+       {INT_MAX - 10, INT_MAX}},
+      {"at the integer's end, one pushed after it held there too", {{INT_MAX, 100, kShown}, {INT_MAX, 10, kShown}},
+       {INT_MAX, INT_MAX}},
   };
   for (const auto& c : cases) EXPECT_EQ(ArrangeRow(c.row), c.want) << c.name;
 }

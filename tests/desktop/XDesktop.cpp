@@ -140,6 +140,12 @@ void Click(QPoint at) {
        QStringLiteral("1")});
 }
 
+void MoveMouse(QPoint to) {
+  // By way of the corner, as a click: the pointer may already be there.
+  Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("mousemove"),
+       QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
+}
+
 void Drag(QPoint from, QPoint to) {
   const QPoint between = (from + to) / 2;
   Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("mousemove"),

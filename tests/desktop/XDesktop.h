@@ -42,6 +42,9 @@ inline void Key(const QString& key) { Key(QStringList{key}); }
 void Type(const QString& text);
 /// Moves the mouse to a point of the screen and clicks the left button.
 void Click(QPoint at);
+/// Moves the mouse to a point of the screen (away from what it would
+/// otherwise light up).
+void MoveMouse(QPoint to);
 /// Presses the left button at from, moves the mouse to `to` by way of a
 /// point between, and lets go there.
 void Drag(QPoint from, QPoint to);

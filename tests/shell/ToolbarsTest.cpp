@@ -3,6 +3,7 @@
 // and hide them, the colour swatches and the partner button.
 
 #include "ShellTestSupport.h"
+#include "common/ControlTestSupport.h"
 #include "common/ToolbarCommandNumbers.h"
 #include "common/uColorText.h"
 #include "common/uToolbar97.h"
@@ -15,6 +16,7 @@
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
 #include "shell/uToolbars.h"
+#include "support/InSight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -472,6 +474,76 @@ TEST_F(ToolbarsTest, LayoutIsSavedAndComesBackAtTheNextStart) {
   EXPECT_EQ(main_->Frame.tabToolbar->Tabs->currentIndex(), 2);
   EXPECT_TRUE(Bar(*main_, "Styles")->Shown());
   EXPECT_FALSE(Bar(*main_, "Insert")->Shown());
+}
+
+// The Edit toolbar dragged by its grip to the right end of the File
+// toolbar's row (the top dock ends where the tabbed toolbar's pane begins):
+// it is in sight there (from its start), after View > Toolbars hides and
+// shows it, and after each of two restarts; so is it from a record that
+// places it past that end, however far.
+TEST_F(ToolbarsTest, TheEditToolbarDroppedAtTheEndOfTheFileRowIsSeenShownAgainAndRestarted) {
+  StartFirstRun();
+  TDock97* top = main_->Frame.d97Top;
+  TToolbar97* edit = Bar(*main_, "Edit");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->DockedTo(), top);
+  const QString section = edit->objectName();
+  const QPoint grip(3, 5);
+  const QPoint drop = edit->mapFromGlobal(top->mapToGlobal(QPoint(top->width() - 2, 5)));
+  SendMouse(edit, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(edit, QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+  SendMouse(edit, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(edit->DockedTo(), top);
+  EXPECT_TRUE(InSight(edit)) << "dropped: " << edit->x() << " in " << top->width();
+
+  const auto viewToolbarsItem = [&] {
+    emit main_->Commands->Menu("mnuView")->aboutToShow();
+    for (QAction* action : main_->Commands->Menu("mnuViewToolbars")->actions())
+      if (action->text() == "Edit") return action;
+    return static_cast<QAction*>(nullptr);
+  };
+  for (const bool shown : {false, true}) {
+    QAction* item = viewToolbarsItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item->isChecked(), shown);
+    item->trigger();
+    EXPECT_EQ(Bar(*main_, "Edit")->Shown(), shown);
+  }
+  // The window lays out the taller dock.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(InSight(Bar(*main_, "Edit"))) << "shown again";
+
+  const auto restart = [&] {
+    ASSERT_TRUE(main_->close());
+    main_.reset();
+    InstallMainWindowParts(nullptr);
+    ReleaseTabrixOptions();
+  };
+  const auto start = [&] {
+    main_ = Create();
+    main_->resize(1000, 700);
+    RunDeferredStartup(*main_);
+    QCoreApplication::processEvents();
+  };
+  for (int run = 1; run <= 2; ++run) {
+    restart();
+    start();
+    EXPECT_TRUE(InSight(Bar(*main_, "Edit"))) << "restart " << run;
+  }
+  for (const char* pos : {"263", "900", "2147483647"}) {
+    restart();
+    TRegIniFile ini(kToolbars);
+    ini.WriteString(section, "DockedTo", "d97Top");
+    ini.WriteString(section, "DockRow", "0");
+    ini.WriteString(section, "DockPos", pos);
+    ini.WriteString(section, "Visible", "1");
+    start();
+    edit = Bar(*main_, "Edit");
+    EXPECT_EQ(edit->DockedTo(), main_->Frame.d97Top) << pos;
+    EXPECT_TRUE(InSight(edit)) << "stored at " << pos << ", drawn at " << edit->x() << " in "
+                                    << main_->Frame.d97Top->width();
+    EXPECT_TRUE(InSight(Bar(*main_, "File"))) << pos;
+  }
 }
 
 }  // namespace
