@@ -19,20 +19,22 @@ QString DataText(const RegValue& v) {
   return QStringLiteral("(unknown)");
 }
 
-void DumpNode(const RegKeyNode& node, int depth, QString& out) {
-  const QString indent(depth * 2, QLatin1Char(' '));
-  out += indent + node.Name() + QLatin1Char('\n');
-  for (const RegValue& v : node.Values())
-    out += indent + QStringLiteral("  ") + (v.name.isEmpty() ? QStringLiteral("@") : v.name) + QLatin1Char(' ') + DataText(v) +
-           QLatin1Char('\n');
-  for (const auto& [key, child] : node.Children()) DumpNode(*child, depth + 1, out);
+void DumpNode(const RegKeyNode& top, QString& out) {
+  top.VisitTree([&out](const RegKeyNode& node, int depth) {
+    const QString indent(depth * 2, QLatin1Char(' '));
+    out += indent + node.Name() + QLatin1Char('\n');
+    for (const RegValue& v : node.Values())
+      out += indent + QStringLiteral("  ") + (v.name.isEmpty() ? QStringLiteral("@") : v.name) + QLatin1Char(' ') +
+             DataText(v) + QLatin1Char('\n');
+    return true;
+  });
 }
 
 }  // namespace
 
 QString DumpRegTree(TRegStore& store, RegRoot root) {
   QString out;
-  if (RegKeyNode* node = store.FindKey(root, {})) DumpNode(*node, 0, out);
+  if (RegKeyNode* node = store.FindKey(root, {})) DumpNode(*node, out);
   return out;
 }
 

@@ -214,15 +214,65 @@ void RegKeyNode::ReadValueText() const {
   index_ = std::move(read.index_);
 }
 
+RegKeyNode::~RegKeyNode() {
+  if (children_.empty()) return;
+  // Every key is freed with its own keys already taken out, so no
+  // destructor below this one goes a level further down.
+  std::vector<std::unique_ptr<RegKeyNode>> doomed;
+  const auto takeChildren = [&doomed](RegKeyNode& node) {
+    for (auto& [key, child] : node.children_) doomed.push_back(std::move(child));
+    node.children_.clear();
+  };
+  takeChildren(*this);
+  while (!doomed.empty()) {
+    const std::unique_ptr<RegKeyNode> node = std::move(doomed.back());
+    doomed.pop_back();
+    takeChildren(*node);
+  }
+}
+
 std::unique_ptr<RegKeyNode> RegKeyNode::Clone(const QString& newName) const {
-  auto copy = std::make_unique<RegKeyNode>(newName);
-  copy->values_ = values_;
-  copy->text_ = text_;
-  copy->textFrom_ = textFrom_;
-  copy->textTo_ = textTo_;
-  // The children come in order: each goes in at the end.
-  for (const auto& [key, node] : children_) copy->children_.emplace_hint(copy->children_.end(), node->Name(), node->Clone(node->Name()));
-  return copy;
+  auto top = std::make_unique<RegKeyNode>(newName);
+  std::vector<RegKeyNode*> copies;  // the copy made last and the copies above it
+  VisitTree([&](const RegKeyNode& from, int depth) {
+    RegKeyNode* copy = top.get();
+    if (depth > 0) {
+      copies.resize(size_t(depth));
+      auto child = std::make_unique<RegKeyNode>(from.Name());
+      copy = child.get();
+      // The children come in order: each goes in at the end.
+      auto& siblings = copies.back()->children_;
+      siblings.emplace_hint(siblings.end(), from.Name(), std::move(child));
+    }
+    copies.push_back(copy);
+    copy->values_ = from.values_;
+    copy->text_ = from.text_;
+    copy->textFrom_ = from.textFrom_;
+    copy->textTo_ = from.textTo_;
+    return true;
+  });
+  return top;
+}
+
+bool RegKeyNode::VisitTree(const std::function<bool(const RegKeyNode&, int)>& visit) const {
+  std::vector<std::pair<const RegKeyNode*, int>> work{{this, 0}};
+  while (!work.empty()) {
+    const auto [node, depth] = work.back();
+    work.pop_back();
+    if (!visit(*node, depth)) return false;
+    // The first child goes on top, to be visited next.
+    for (auto it = node->children_.rbegin(); it != node->children_.rend(); ++it) work.emplace_back(it->second.get(), depth + 1);
+  }
+  return true;
+}
+
+int RegKeyNode::Depth() const {
+  int deepest = 0;
+  VisitTree([&deepest](const RegKeyNode&, int depth) {
+    deepest = std::max(deepest, depth);
+    return true;
+  });
+  return deepest;
 }
 
 QStringList SplitRegPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
@@ -350,21 +400,24 @@ struct TRegTouched {
 
 namespace {
 
-// One key of the tree to write. base: as this copy read it; ours: as this
-// copy has it (base and its changes), given along the keys its changes
-// touched; theirs: as the file holds it now, whose keys the changes did not
-// touch are moved over whole. A value this copy wrote or deleted is its
-// own; one it did not touch is taken from the file. A key deleted and
+// One key of the tree to write, without the keys below it. base: as this
+// copy read it; ours: as this copy has it (base and its changes), given
+// along the keys its changes touched; theirs: as the file holds it now,
+// whose keys the changes did not touch are moved over whole (whole is then
+// set: the keys below came along). A value this copy wrote or deleted is
+// its own; one it did not touch is taken from the file. A key deleted and
 // written again (a list rewritten) keeps its new order, and what another
-// copy added to it meanwhile comes after.
-std::unique_ptr<RegKeyNode> MergeKey(const TRegTouched& touched, const QString& path, const RegKeyNode* base,
-                                     const RegKeyNode* ours, RegKeyNode* theirs) {
+// copy added to it meanwhile comes after. nullptr: the key is not written.
+std::unique_ptr<RegKeyNode> MergeOneKey(const TRegTouched& touched, const QString& path, const RegKeyNode* base,
+                                        const RegKeyNode* ours, RegKeyNode* theirs, bool& whole) {
+  whole = true;
   const auto takeTheirs = [theirs] { return theirs ? std::make_unique<RegKeyNode>(std::move(*theirs)) : nullptr; };
   if (!touched.Touched(path)) return takeTheirs();
   if (!ours) {
     if (base || touched.deletedKeys.contains(path) || !theirs) return nullptr;
     return takeTheirs();
   }
+  whole = false;
   auto node = std::make_unique<RegKeyNode>(theirs ? theirs->Name() : ours->Name());
   if (touched.WholeRecord(path)) {
     for (const RegValue& v : ours->Values()) node->SetValue(v);
@@ -392,16 +445,44 @@ std::unique_ptr<RegKeyNode> MergeKey(const TRegTouched& touched, const QString& 
       if (take) node->SetValue(*take);
     }
   }
-  std::map<QString, std::array<RegKeyNode*, 3>, RegNameLess> kids;
-  const RegKeyNode* trio[3] = {base, ours, theirs};
-  for (int i = 0; i < 3; ++i)
-    if (trio[i])
-      for (const auto& [name, child] : trio[i]->Children()) kids[child->Name()][size_t(i)] = child.get();
-  for (const auto& [name, kid] : kids) {
-    auto merged = MergeKey(touched, FoldedPath(path, name), kid[0], kid[1], kid[2]);
-    if (merged) *node->AddChild(merged->Name()) = std::move(*merged);
-  }
   return node;
+}
+
+// The whole tree to write, each key merged as MergeOneKey merges it, one
+// level at a time: a deep tree never runs the stack out.
+std::unique_ptr<RegKeyNode> MergeKey(const TRegTouched& touched, const RegKeyNode* base, const RegKeyNode* ours,
+                                     RegKeyNode* theirs) {
+  struct TWork {
+    QString path;
+    const RegKeyNode* base;
+    const RegKeyNode* ours;
+    RegKeyNode* theirs;
+    RegKeyNode* into;  // the merged parent; nullptr for the root
+  };
+  std::unique_ptr<RegKeyNode> top;
+  std::vector<TWork> work{{QString(), base, ours, theirs, nullptr}};
+  while (!work.empty()) {
+    const TWork at = std::move(work.back());
+    work.pop_back();
+    bool whole = false;
+    auto merged = MergeOneKey(touched, at.path, at.base, at.ours, at.theirs, whole);
+    if (!merged) continue;
+    RegKeyNode* node = merged.get();
+    if (!at.into) {
+      top = std::move(merged);
+    } else {
+      node = at.into->AddChild(merged->Name());
+      *node = std::move(*merged);
+    }
+    if (whole) continue;
+    std::map<QString, std::array<RegKeyNode*, 3>, RegNameLess> kids;
+    const RegKeyNode* trio[3] = {at.base, at.ours, at.theirs};
+    for (int i = 0; i < 3; ++i)
+      if (trio[i])
+        for (const auto& [name, child] : trio[i]->Children()) kids[child->Name()][size_t(i)] = child.get();
+    for (const auto& [name, kid] : kids) work.push_back(TWork{FoldedPath(at.path, name), kid[0], kid[1], kid[2], node});
+  }
+  return top;
 }
 
 }  // namespace
@@ -573,28 +654,33 @@ bool TRegStore::MoveKey(RegRoot root, const QStringList& oldParts, const QString
   if (belowOld) return false;
   RegKeyNode* from = FindKey(root, oldParts);
   if (!from || FindKey(root, newParts)) return false;
+  // Moved, the keys below it may come no deeper than any key the store keeps.
+  if (newParts.size() + from->Depth() > kDeepestRegKey) return false;
   // Expressed as plain changes so that a flush can replay it onto a tree
-  // another process has changed meanwhile.
-  struct Walk {
-    TRegStore* store;
-    RegRoot root;
-    void Copy(const RegKeyNode& node, const QStringList& to) {
-      store->Record(root, Change{Change::CreateKey, to, {}});
-      for (const RegValue& v : node.Values()) store->Record(root, Change{Change::SetValue, to, v});
-      std::vector<std::pair<QString, const RegKeyNode*>> kids;
-      for (const auto& [k, child] : node.Children()) kids.emplace_back(child->Name(), child.get());
-      for (const auto& [name, child] : kids) Copy(*child, to + QStringList{name});
+  // another process has changed meanwhile. Copied from a snapshot:
+  // recording into the tree may reshape it (the new key can lie below the
+  // old one). Each key goes before the keys below it, in their order.
+  const auto snapshot = from->Clone(from->Name());
+  QStringList to;  // the key visited last; the keys above a key are a part of it
+  snapshot->VisitTree([&](const RegKeyNode& node, int depth) {
+    if (depth == 0) {
+      to = newParts;
+    } else {
+      to.resize(newParts.size() + depth - 1);
+      to << node.Name();
     }
-  };
-  // Copy from a snapshot: recording into the tree may reshape it (the new
-  // key can lie below the old one).
-  auto snapshot = from->Clone(from->Name());
-  Walk{this, root}.Copy(*snapshot, newParts);
+    Record(root, Change{Change::CreateKey, to, {}});
+    for (const RegValue& v : node.Values()) Record(root, Change{Change::SetValue, to, v});
+    return true;
+  });
   if (deleteOld) Record(root, Change{Change::DeleteKey, oldParts, {}});
   return true;
 }
 
 void TRegStore::Record(RegRoot root, Change change) {
+  // No key deeper than a settings file may hold is made: it would only be
+  // left out at the next start.
+  if (change.key.size() > kDeepestRegKey) return;
   Apply(RootNode(root), change, generation_);
   // The machine-wide roots are never persisted; tests seed them directly.
   if (root != RegRoot::CurrentUser) return;
@@ -994,7 +1080,7 @@ bool TRegStore::WritePendingLocked(QString* error) {
   auto ours = Ours();
   // The file's tree goes into the merge: what is written is the file's tree
   // from now on.
-  RootNode(RegRoot::CurrentUser) = std::move(*MergeKey(*touched_, QString(), base_ ? base_.get() : &empty, ours.get(), disk_.get()));
+  RootNode(RegRoot::CurrentUser) = std::move(*MergeKey(*touched_, base_ ? base_.get() : &empty, ours.get(), disk_.get()));
   generation_ = NextGeneration();
   const RegKeyNode& user = RootNode(RegRoot::CurrentUser);
   disk_ = user.Clone(user.Name());

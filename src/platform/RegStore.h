@@ -26,6 +26,11 @@ inline constexpr RegRoot HKEY_LOCAL_MACHINE = RegRoot::LocalMachine;
 /// The text a root is written as in files and dumps ("HKEY_CURRENT_USER").
 QString RegRootName(RegRoot root);
 
+/// The most levels a key path may have below its root. The program's own
+/// keys have fewer than ten; a deeper path in a settings file is a damaged
+/// line, and a deeper key is never made.
+inline constexpr int kDeepestRegKey = 512;
+
 enum class RegDataType { Unknown, String, Integer, Binary };
 
 struct RegValue {
@@ -55,6 +60,11 @@ struct RegNameLess {
 class RegKeyNode {
  public:
   explicit RegKeyNode(QString name) : name_(std::move(name)) {}
+  /// Frees the keys below one level at a time: a tree of any depth goes
+  /// without running the stack out.
+  ~RegKeyNode();
+  RegKeyNode(RegKeyNode&&) = default;
+  RegKeyNode& operator=(RegKeyNode&&) = default;
   const QString& Name() const { return name_; }
 
   RegKeyNode* Child(const QString& name) const;
@@ -80,7 +90,17 @@ class RegKeyNode {
   /// changed since; empty once they were read.
   QByteArrayView ValueText() const;
 
+  /// A copy of the key and every key below it, made without recursion.
   std::unique_ptr<RegKeyNode> Clone(const QString& newName) const;
+  /// Calls visit on this key and on every key below it, each before the
+  /// keys below it and in their order, with how many levels below this key
+  /// it lies (0 for this one); one level at a time, never by recursion, so
+  /// a tree of any depth is walked. Once visit gives false the walk stops
+  /// and gives false.
+  bool VisitTree(const std::function<bool(const RegKeyNode& key, int depth)>& visit) const;
+  /// How many levels the deepest key below this one lies down (0 for a key
+  /// without subkeys).
+  int Depth() const;
 
   /// How many times two value names were compared, in every key so far: a
   /// key's values are found in time with their number, which a test checks.
@@ -147,11 +167,13 @@ class TRegStore : public QObject {
   RegKeyNode* FindKey(RegRoot root, const QStringList& parts, QStringList* canonical);
   /// Picks up another process's changes (at most once per event-loop turn).
   void CheckForChanges() { CheckFileBeforeRead(); }
-  /// Creates the key and any missing parents.
+  /// Creates the key and any missing parents; nullptr, making nothing, for
+  /// a path deeper than kDeepestRegKey.
   RegKeyNode* CreateKey(RegRoot root, const QStringList& parts);
   bool DeleteKey(RegRoot root, const QStringList& parts);
   /// Stores a value. Written as this copy last read or wrote it, a value is
   /// no change of this copy's, and what another copy changed meanwhile stays.
+  /// A key deeper than kDeepestRegKey gets no value.
   void SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value);
   /// Notes that this copy's code read a value (seen: what it found, nullptr
   /// for none): a write of what it read is then no change of its own.
@@ -159,7 +181,8 @@ class TRegStore : public QObject {
   bool DeleteValue(RegRoot root, const QStringList& keyParts, const QString& name);
   /// Copies OldName with all it holds to NewName (only when OldName exists
   /// and NewName does not), then deletes OldName when asked. Neither path may
-  /// be the root, and NewName may not lie at or below OldName.
+  /// be the root, and NewName may not lie at or below OldName, nor the keys
+  /// below OldName come deeper there than kDeepestRegKey.
   bool MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld);
 
   /// The text of a string value of the user's root when it is there and not

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace tabrix {
 
@@ -139,13 +140,16 @@ void AppendKey(QByteArray& out, const RegKeyNode& node, const QByteArray& path) 
   out += '\n';
 }
 
+// Every key below node, each before the keys below it, in the store's order.
 bool AppendTree(TRegTextOut& out, const RegKeyNode& node, const QByteArray& path) {
-  for (const auto& [key, child] : node.Children()) {
-    const QByteArray below = path + '\\' + child->Name().toUtf8();
-    AppendKey(out.Text(), *child, below);
-    if (!out.PieceDone() || !AppendTree(out, *child, below)) return false;
-  }
-  return true;
+  std::vector<QByteArray> paths{path};  // the path of the key visited last and of each key above it
+  return node.VisitTree([&](const RegKeyNode& key, int depth) {
+    if (depth == 0) return true;
+    paths.resize(size_t(depth));
+    paths.push_back(paths.back() + '\\' + key.Name().toUtf8());
+    AppendKey(out.Text(), key, paths.back());
+    return out.PieceDone();
+  });
 }
 
 QByteArray UserPath(const QStringList& key) {
@@ -342,7 +346,8 @@ bool ParseHeader(const QString& line, QStringList& parts, bool& deletes) {
   if (parts.isEmpty() || QString::compare(parts.first(), RegRootName(RegRoot::CurrentUser), Qt::CaseInsensitive) != 0)
     return false;
   parts.removeFirst();
-  return true;
+  // A path deeper than any key the store keeps is damage, not a key.
+  return parts.size() <= kDeepestRegKey;
 }
 
 bool IsFileHeading(const TRegLines& lines, const QString& line) {

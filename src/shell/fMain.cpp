@@ -776,8 +776,10 @@ bool TfrmMain::FormClose() {
   const bool siteWork = WebSiteQuery().Busy();
   if (siteWork || MainWindowParts().InternetWorkUnderWay()) {
     if (!endUnasked_) {
-      MessageDlg(QStringLiteral("Tabrix cannot close while work on the WebSite is under way.\n\n"
-                                "Wait until it has finished, or stop it, and try again."),
+      // The work named is the one whose window comes forward below.
+      MessageDlg(QStringLiteral("Tabrix cannot close while work on %1 is under way.\n\n"
+                                "Wait until it has finished, or stop it, and try again.")
+                     .arg(siteWork ? QStringLiteral("the WebSite") : QStringLiteral("the Internet Site")),
                  mtInformation, mbOK);
       // The box's end gives the focus back to the disabled main window; the
       // work's window, whose Cancel the user may want, comes forward instead.

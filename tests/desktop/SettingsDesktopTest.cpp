@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,39 @@ TEST_F(SettingsDesktopTest, StoredTagKeysWorkAndLeaveSaveItsKey) {
     return text.contains("kept<EM></EM>") || text.contains("kept<em></em>");
   })) << box.Read(QStringLiteral("page.html")).toStdString();
   Exit(*program);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file holding a key path a hundred thousand levels deep (made
+// by hand, or damaged) is read with that line left out: the program starts,
+// says in a box that lines were left out and where the file as it was is
+// kept, and shows what the rest of the file holds (the editor's colour);
+// the next start reads a whole file and says nothing.
+TEST_F(SettingsDesktopTest, AKeyPathThousandsOfLevelsDeepIsLeftOutAndTheProgramStarts) {
+  TSandbox box;
+  box.AddSettings(QLatin1Char('[') + QStringList(100000, QStringLiteral("k")).join(QLatin1Char('\\')) +
+                  QStringLiteral("]\n\"v\"=\"deep\"\n"));
+  PageAlone(box);
+  box.Write(QStringLiteral("page.html"), Page());
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    TProgram program(box, {box.File(QStringLiteral("page.html"))});
+    if (run == 1) {
+      ASSERT_TRUE(WaitActive(QStringLiteral("Warning"), 30000)) << program.Output().toStdString();
+      Screen(QStringLiteral("deep-settings-key"));
+      Key(QStringLiteral("Return"));
+    }
+    ASSERT_TRUE(program.WaitStarted()) << program.Output().toStdString();
+    EXPECT_FALSE(EditorArea(program.Picture()).isEmpty()) << "the editor's colour the settings hold";
+    EXPECT_EQ(program.Output().contains(QLatin1String("skipped 1 damaged line(s) of the settings file")), run == 1)
+        << program.Output().toStdString();
+    Exit(program);
+  }
+  EXPECT_TRUE(QFileInfo::exists(box.Path(QStringLiteral("registry.reg.damaged"))));
+  EXPECT_FALSE(box.Settings().contains(QLatin1String("\\k\\k\\k"))) << box.Settings().left(2000).toStdString();
 }
 
 }  // namespace

@@ -531,6 +531,105 @@ TEST_F(RegStoreTest, MoveKeyRefusesTheRootAndTargetsInsideTheSource) {
   }
 }
 
+namespace {
+
+// A key path of depth parts, each "k".
+QStringList DeepPath(int depth) {
+  QStringList parts;
+  parts.reserve(depth);
+  for (int i = 0; i < depth; ++i) parts << QStringLiteral("k");
+  return parts;
+}
+
+}  // namespace
+
+// A key path deeper than any key the store keeps (a file made by hand, or
+// damaged) is one damaged line, told as any other: its values go with it,
+// the rest of the file is read, and the first write keeps the file as it
+// was beside it. A path at the bound is a key like any other.
+TEST_F(RegStoreTest, AKeyPathDeeperThanTheBoundIsADamagedLineAndTheRestIsRead) {
+  const struct {
+    int depth;
+    bool kept;
+  } cases[] = {{kDeepestRegKey, true}, {kDeepestRegKey + 1, false}, {100000, false}};
+  const QString copy = RegistryFile() + QStringLiteral(".damaged");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.depth << " levels");
+    QFile::remove(copy);
+    const QByteArray deep = "[HKEY_CURRENT_USER\\" + DeepPath(c.depth).join(u'\\').toUtf8() + "]\n\"v\"=\"deep\"\n";
+    WriteFile(RegistryFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Before]\n\"a\"=\"1\"\n\n" + deep +
+                                  "\n[HKEY_CURRENT_USER\\After]\n\"b\"=\"2\"\n");
+    tabrix::test::ScopedMessageAnswer answers;
+    testing::internal::CaptureStderr();
+    TRegStore store(RegistryFile());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.LastLoadSkippedLines(), c.kept ? 0 : 1);
+    EXPECT_EQ(told.find("skipped 1 damaged line(s) of the settings file") != std::string::npos, !c.kept) << told;
+    TRegistry r(store);
+    EXPECT_EQ(r.KeyExists(QStringLiteral("k")), c.kept);
+    ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Before"), false));
+    EXPECT_EQ(r.ReadString(QStringLiteral("a")), QStringLiteral("1"));
+    ASSERT_TRUE(r.OpenKey(QStringLiteral("\\After"), false));
+    EXPECT_EQ(r.ReadString(QStringLiteral("b")), QStringLiteral("2"));
+
+    r.WriteString(QStringLiteral("c"), QStringLiteral("3"));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(QFile::exists(copy), !c.kept);
+    EXPECT_EQ(answers.Asked().size(), c.kept ? 0u : 1u);
+    TRegStore again(RegistryFile());
+    EXPECT_EQ(again.LastLoadSkippedLines(), 0);
+    TRegistry a(again);
+    EXPECT_EQ(a.KeyExists(DeepPath(c.depth).join(u'\\')), c.kept);
+    EXPECT_TRUE(a.OpenKey(QStringLiteral("\\After"), false) && a.ReadString(QStringLiteral("c")) == QStringLiteral("3"));
+  }
+}
+
+// No key deeper than the bound is made, whichever way it is asked for: the
+// tree never holds a key the next start would leave out.
+TEST_F(RegStoreTest, NoKeyDeeperThanTheBoundIsMade) {
+  TRegStore& store = TRegStore::Instance();
+  TRegistry r(store);
+  ASSERT_TRUE(r.OpenKey(QStringLiteral("\\From\\") + DeepPath(10).join(u'\\'), true));
+  r.WriteString(QStringLiteral("v"), QStringLiteral("bottom"));
+  r.CloseKey();
+  const QString before = store.Serialize();
+  EXPECT_EQ(store.CreateKey(HKEY_CURRENT_USER, DeepPath(kDeepestRegKey + 1)), nullptr);
+  store.SetValue(HKEY_CURRENT_USER, DeepPath(kDeepestRegKey + 1), RegValue::String(QStringLiteral("v"), QStringLiteral("1")));
+  EXPECT_FALSE(r.OpenKey(DeepPath(100000).join(u'\\'), true));
+  EXPECT_FALSE(r.CreateKey(DeepPath(kDeepestRegKey + 1).join(u'\\')));
+  // Moved there, the keys below From would lie one level too deep.
+  EXPECT_FALSE(store.MoveKey(HKEY_CURRENT_USER, {QStringLiteral("From")}, DeepPath(kDeepestRegKey - 9), true));
+  EXPECT_EQ(store.Serialize(), before);
+
+  // At the bound, each is made.
+  EXPECT_TRUE(store.MoveKey(HKEY_CURRENT_USER, {QStringLiteral("From")}, DeepPath(kDeepestRegKey - 10), true));
+  ASSERT_TRUE(r.OpenKey(DeepPath(kDeepestRegKey).join(u'\\'), false));
+  EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("bottom"));
+  EXPECT_NE(store.CreateKey(HKEY_CURRENT_USER, DeepPath(kDeepestRegKey - 1) << QStringLiteral("other")), nullptr);
+}
+
+// A tree of any depth is copied and freed a level at a time, never running
+// the stack out.
+TEST(RegKeyNodeTest, ATreeOfAnyDepthIsCopiedAndFreed) {
+  constexpr int kDepth = 100000;
+  auto top = std::make_unique<RegKeyNode>(QStringLiteral("HKEY_CURRENT_USER"));
+  RegKeyNode* at = top.get();
+  for (int i = 0; i < kDepth; ++i) at = at->AddChild(QStringLiteral("k"));
+  at->SetValue(RegValue::String(QStringLiteral("v"), QStringLiteral("bottom")));
+  std::unique_ptr<RegKeyNode> copy = top->Clone(top->Name());
+  top.reset();
+  int depth = 0;
+  const RegKeyNode* node = copy.get();
+  while (const RegKeyNode* below = node->Child(QStringLiteral("k"))) {
+    node = below;
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth);
+  ASSERT_NE(node->Value(QStringLiteral("v")), nullptr);
+  EXPECT_EQ(node->Value(QStringLiteral("v"))->text, QStringLiteral("bottom"));
+  copy.reset();
+}
+
 TEST_F(RegStoreTest, ValueNamesWithControlCharactersReadBackExactly) {
   const QStringList names{QStringLiteral("/home/u/line\nbreak.htm"), QStringLiteral("cr\r tab\t del\x7f"),
                           QStringLiteral("literal \\x0a and \"quote\""), QString(QChar(1))};

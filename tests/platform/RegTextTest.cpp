@@ -69,17 +69,19 @@ TEST(RegTextTest, ChangesReadBackInTheirOrder) {
 
 // A list of changes that is damaged anywhere gives none of them.
 TEST(RegTextTest, DamagedChangesGiveNothing) {
-  const char* damaged[] = {
+  const QByteArray damaged[] = {
       "\"value before any key\"=\"1\"\n",
       "[HKEY_CURRENT_USER\\A]\n\"unclosed=\"1\"\n",
       "[HKEY_CURRENT_USER\\A]\n\"n\"=dword:xyz\n",
       "[HKEY_LOCAL_MACHINE\\A]\n",
       "[-HKEY_CURRENT_USER\\A]\n\"in a deleted key\"=\"1\"\n",
+      // A key deeper than any the store keeps.
+      "[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(kDeepestRegKey + 1) + "]\n",
   };
-  for (const char* body : damaged) {
+  for (const QByteArray& body : damaged) {
     std::vector<RegChange> changes{{RegChange::CreateKey, {"Kept"}, {}}};
-    EXPECT_FALSE(ParseRegChanges(Text(body), changes)) << body;
-    EXPECT_EQ(changes.size(), 1u) << body;
+    EXPECT_FALSE(ParseRegChanges(Text(body.constData()), changes)) << body.constData();
+    EXPECT_EQ(changes.size(), 1u) << body.constData();
   }
 }
 

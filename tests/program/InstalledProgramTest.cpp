@@ -698,6 +698,47 @@ TEST_F(InstalledPanelsTest, RemoteFilesDroppedOnASiteFolderComeUnderTheProgressW
   EXPECT_LT(fetched.size(), 2) << "Cancel during the first file ends the walk: " << fetched.join(' ').toStdString();
 }
 
+// A close asked for while an Internet Files listing waits on a server that
+// answered LIST and then fell silent is refused in words that name the
+// work under way: the Internet Site's, not a web site's.
+TEST_F(InstalledPanelsTest, ACloseDuringAnInternetFilesListingNamesTheInternetSitesWork) {
+  QTemporaryDir served;
+  ASSERT_TRUE(served.isValid());
+  test::TPyFtpd server;
+  qputenv("TABRIX_FTPD_STALL_LIST", "1");
+  const bool serving = server.Start(served.path(), QStringLiteral("web"), QStringLiteral("pw"));
+  qunsetenv("TABRIX_FTPD_STALL_LIST");
+  TABRIX_NEED_FIXTURE(serving, "the FTP server did not start: " + server.Error());
+  WriteSite(QStringLiteral("silent"), server.Port());
+  TInternetFilesPanel& remote = Show<TInternetFilesPanel>(TResourcePanel::Internet);
+  QStandardItem* siteNode = remote.Model()->FindSiteNode(QStringLiteral("silent"));
+  ASSERT_NE(siteNode, nullptr);
+
+  ScopedMessageAnswer answers;
+  bool tried = false, closed = true;
+  // Logged in, the model is busy with the start folder's listing: the
+  // close comes then, and the listing is stopped as its Cancel would.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (tried || !remote.Model()->Connected() || !remote.Model()->Busy()) return;
+    tried = true;
+    closed = main_->close();
+    remote.Model()->StopWork();
+  });
+  closer.start(50);
+  remote.tvInternet->setCurrentIndex(remote.IndexOf(siteNode));
+  remote.tvInternet->expand(remote.IndexOf(siteNode));
+  ASSERT_TRUE(WaitFor([&] { return tried && !remote.Model()->Busy(); }, 30000)) << "no listing was under way";
+  closer.stop();
+
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(main_->isVisible());
+  ASSERT_FALSE(answers.Asked().empty());
+  EXPECT_EQ(answers.Asked().front().text.toStdString(),
+            "Tabrix cannot close while work on the Internet Site is under way.\n\n"
+            "Wait until it has finished, or stop it, and try again.");
+}
+
 // WebSite Properties refuses a local upload folder that is the site's own
 // folder or holds it, and takes one beside it.
 TEST_F(InstalledPanelsTest, WebSitePropertiesRefuseAnUploadFolderHoldingTheSite) {
