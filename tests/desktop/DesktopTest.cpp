@@ -16,6 +16,7 @@
 #include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -546,6 +547,31 @@ TEST_F(DesktopTest, ALargePageOpenedOnYesUnderALimitOnTheAddressSpaceEndsEveryTi
     ASSERT_TRUE(program.WaitStarted(60000)) << "the window answers";
     Exit(program, 60000);
   }
+}
+
+// The program left idle for longer than a pool thread used to wait for work,
+// then held to what it has mapped and a few megabytes more (no room for
+// another thread's stack): the keys scroll a page wider and longer than the
+// editor, whose scroll bars Qt fills in pieces across the shared pool, and
+// the window goes on answering: File > Exit ends it.
+TEST_F(DesktopTest, TheWindowDrawsOnWhenNoThreadCanBeMadeAnyMore) {
+  TSandbox box;
+  PageAlone(box);
+  QByteArray page = "<html><body><p>" + QByteArray("a long line of words ").repeated(300) + "</p>\n";
+  page += QByteArray("<p>line</p>\n").repeated(300) + "</body></html>\n";
+  box.Write(QStringLiteral("page.html"), page);
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  QThread::sleep(31);
+  const qint64 pid = program->Pid();
+  ASSERT_TRUE(LimitAddressSpaceOf(pid, MappedBytesOf(pid) + (6 << 20)));
+  for (const char* key : {"ctrl+Home", "End", "ctrl+End", "Home"}) {
+    Key(QString::fromLatin1(key));
+    QThread::msleep(1000);
+  }
+  ASSERT_TRUE(LimitAddressSpaceOf(pid, std::numeric_limits<qint64>::max()));
+  Screen(QStringLiteral("drawn-with-no-room-for-a-thread"));
+  Exit(*program);
 }
 
 // Keys typed on a page of 120 MB while the machine has little memory left
