@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
 #include "platform/RegStore.h"
+#include "platform/SharedThreads.h"
 #include "program/uProgramParts.h"
 #include "scout/fMainScout.h"
 #include "shell/fMain.h"
@@ -14,6 +15,8 @@ namespace tabrix {
 
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
   NameApplication();
+  // Before anything draws or reads, while there is room for their stacks.
+  KeepSharedThreadsStarted();
   AppDir();  // make and seed the per-user program folder
   TRegStore::Instance();
   InstallStartupDialogs();

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -47,9 +48,8 @@ class DesktopTest : public DesktopFixture {
     box.Write(name, page + "</BODY></HTML>\n");
   }
 
-  // The program started on a large page asks before it opens it: yes, and
-  // wait until the page is shown.
-  static bool ConfirmLargePage(TProgram& program) {
+  // The program started on a large page asks before it opens it: yes.
+  static bool AnswerYesToTheLargePage(TProgram& program) {
     const auto asked = [&] {
       for (const QString& window : program.Windows())
         if (WindowName(window) == QLatin1String("Confirm")) return true;
@@ -57,7 +57,11 @@ class DesktopTest : public DesktopFixture {
     };
     if (!WaitUntil(asked, 30000)) return false;
     Key(QStringLiteral("Return"));
-    return program.WaitStarted(120000);
+    return true;
+  }
+  // Yes to the question, then wait until the page is shown.
+  static bool ConfirmLargePage(TProgram& program) {
+    return AnswerYesToTheLargePage(program) && program.WaitStarted(120000);
   }
 };
 
@@ -505,6 +509,69 @@ TEST_F(DesktopTest, ALargePageOpensAndIsSavedUnderALimitOnTheAddressSpace) {
   EXPECT_TRUE(WaitUntil([&] { return box.Read(name).endsWith("</BODY></HTML>\ntyped at the end"); }, 30000));
   EXPECT_GT(box.Read(name).size(), 120 << 20);
   EXPECT_FALSE(program.Output().contains(QLatin1String("not enough memory"))) << program.Output().toStdString();
+}
+
+// A page of 120 MB opened from the command line, again and again, under a
+// limit on the address space of three thousand million bytes (a machine
+// short of memory): each time Yes to the question ends the open, the page
+// shown or a message saying why not, and the program then answers File >
+// Exit. The window never waits for good on a thread that could not be made.
+TEST_F(DesktopTest, ALargePageOpenedOnYesUnderALimitOnTheAddressSpaceEndsEveryTime) {
+  const QString name = QStringLiteral("big.html");
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    TSandbox box;
+    box.LimitAddressSpace(3000000000LL);
+    PageAlone(box);
+    WriteLargePage(box, name);
+    TProgram program(box, {box.File(name)});
+    ASSERT_TRUE(AnswerYesToTheLargePage(program)) << program.Output().toStdString();
+    QString main, told;
+    const bool ended = WaitUntil(
+        [&] {
+          for (const QString& window : program.Windows()) {
+            const QString title = WindowName(window);
+            if (title.contains(QLatin1String("Tabrix Professional")) && title.contains(box.File(name))) main = window;
+            else if (title == QLatin1String("Error")) told = window;
+          }
+          return !main.isEmpty() || !told.isEmpty() || !program.Running();
+        },
+        120000);
+    ASSERT_TRUE(ended) << "the open ended";
+    ASSERT_TRUE(program.Running()) << program.Output().toStdString();
+    Screen(QStringLiteral("large-page-under-a-limit-%1").arg(run));
+    if (!told.isEmpty()) {
+      ActivateWindow(told);
+      Key(QStringLiteral("Return"));
+    }
+    ASSERT_TRUE(program.WaitStarted(60000)) << "the window answers";
+    Exit(program, 60000);
+  }
+}
+
+// The program left idle for longer than a pool thread used to wait for work,
+// then held to what it has mapped and a few megabytes more (no room for
+// another thread's stack): the keys scroll a page wider and longer than the
+// editor, whose scroll bars Qt fills in pieces across the shared pool, and
+// the window goes on answering: File > Exit ends it.
+TEST_F(DesktopTest, TheWindowDrawsOnWhenNoThreadCanBeMadeAnyMore) {
+  TSandbox box;
+  PageAlone(box);
+  QByteArray page = "<html><body><p>" + QByteArray("a long line of words ").repeated(300) + "</p>\n";
+  page += QByteArray("<p>line</p>\n").repeated(300) + "</body></html>\n";
+  box.Write(QStringLiteral("page.html"), page);
+  auto program = Start(box, {box.File(QStringLiteral("page.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  QThread::sleep(31);
+  const qint64 pid = program->Pid();
+  ASSERT_TRUE(LimitAddressSpaceOf(pid, MappedBytesOf(pid) + (6 << 20)));
+  for (const char* key : {"ctrl+Home", "End", "ctrl+End", "Home"}) {
+    Key(QString::fromLatin1(key));
+    QThread::msleep(1000);
+  }
+  ASSERT_TRUE(LimitAddressSpaceOf(pid, std::numeric_limits<qint64>::max()));
+  Screen(QStringLiteral("drawn-with-no-room-for-a-thread"));
+  Exit(*program);
 }
 
 // Keys typed on a page of 120 MB while the machine has little memory left

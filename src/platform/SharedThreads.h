@@ -1,0 +1,20 @@
+#pragma once
+// The threads of the shared pool (QThreadPool::globalInstance()), made once
+// at start-up and kept for the program's life.
+//
+// Qt's raster engine splits a wide fill across the shared pool and waits for
+// the pieces; the program's own readings and preview writes run there too.
+// A pool thread that cannot be made when it is wanted (the address space
+// nearly used up by a large page) is never made, and its piece never runs:
+// the window would wait for it for good. With every thread the pool may use
+// made while there is room, a piece either takes an idle thread or waits in
+// the pool's queue for one that is busy; no thread is ever made later.
+
+namespace tabrix {
+
+/// Makes the shared pool's threads (a few, whatever the machine's cores)
+/// and keeps them; returns how many run. Call once, early, from the GUI
+/// thread.
+int KeepSharedThreadsStarted();
+
+}  // namespace tabrix
