@@ -708,6 +708,8 @@ TEST_F(RemoteSiteTest, ADownloadEndsAtWhatAWalkTakesAndSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(model->WalkFailures[0]));
   ASSERT_FALSE(answer.Asked().empty());
   EXPECT_TRUE(answer.Asked().back().text.contains(model->WalkFailures[0]));
+}
+
 // A link in a tree to remove goes as a name of its own, never followed:
 // one to a page of the tree, one to a folder beside it and one to nothing
 // are removed themselves, and what they lead to stays. One that leads out
