@@ -145,15 +145,14 @@ class TWizardDefaultKeeper final : public QObject {
 
  private:
   // A button with the focus would take the frame from the default; the
-  // buttons' Enter comes here instead. A plain dialog's small picture
-  // buttons beside its boxes (Browse, Wizard) leave Enter to the default:
-  // the focus stays on one after what it opened is closed, and Enter then
-  // means OK.
+  // buttons' Enter comes here instead. The small picture buttons beside the
+  // boxes (Browse, Wizard, Add) are pressed by it as well: a user who tabs
+  // to one and presses Enter means that button, not OK.
   void TakeButtons() {
     for (QAbstractButton* button : wizard_->findChildren<QAbstractButton*>()) {
       auto* push = qobject_cast<QPushButton*>(button);
       if (push) push->setAutoDefault(false);
-      if (push || (pages_ && qobject_cast<QToolButton*>(button))) button->installEventFilter(this);
+      if (push || qobject_cast<QToolButton*>(button)) button->installEventFilter(this);
     }
   }
 

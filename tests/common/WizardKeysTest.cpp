@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -253,6 +254,48 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonOfADialogWithoutADefault) {
   EXPECT_EQ(pressed, QString()) << "no button is the default";
   EXPECT_TRUE(dialog.isVisible());
   for (QPushButton* b : buttons) EXPECT_FALSE(b->isDefault());
+}
+
+// A tag dialog's row: a box, its picture button (Browse), OK the default.
+// Enter on the focused picture button presses it, not OK; elsewhere OK.
+TEST(DialogKeys, EnterOnAFocusedPictureButtonPressesItNotTheDefault) {
+  const struct {
+    const char* focus;
+    int key;
+    const char* pressed;
+  } cases[] = {
+      {"browse", Qt::Key_Return, "browse"},
+      {"browse", Qt::Key_Enter, "browse"},
+      {"box", Qt::Key_Return, "ok"},
+      {"ok", Qt::Key_Return, "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(c.key));
+    QDialog dialog;
+    auto* row = new QHBoxLayout(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    row->addWidget(box);
+    auto* browse = new QToolButton(&dialog);
+    browse->setFocusPolicy(Qt::StrongFocus);
+    row->addWidget(browse);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    row->addWidget(ok);
+    ok->setDefault(true);
+    QString pressed;
+    QObject::connect(browse, &QToolButton::clicked, &dialog, [&] { pressed = QStringLiteral("browse"); });
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] { pressed = QStringLiteral("ok"); });
+    EnterPressesTheFocusedButton(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget* focus = QByteArray(c.focus) == "browse" ? static_cast<QWidget*>(browse)
+                     : QByteArray(c.focus) == "box"  ? static_cast<QWidget*>(box)
+                                                     : static_cast<QWidget*>(ok);
+    focus->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focus, Qt::Key(c.key), c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(pressed, QString::fromLatin1(c.pressed));
+    EXPECT_TRUE(ok->isDefault()) << "the default stays where the dialog put it";
+  }
 }
 
 }  // namespace
