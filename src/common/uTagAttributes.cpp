@@ -238,10 +238,24 @@ TTagEdit CutEdit(const QString& text, const TParsedTag& tag, std::vector<TFate>&
   return {RemovalStart(text, a, end), end, QString()};
 }
 
+bool HasName(const QString& text, const TAttribute& a, const QString& name) {
+  return QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0;
+}
+
 const TAttribute* FindAttribute(const QString& text, const TParsedTag& tag, const QString& name) {
   for (const TAttribute& a : tag.attributes)
-    if (QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0) return &a;
+    if (HasName(text, a, name)) return &a;
   return nullptr;
+}
+
+// Takes out of text every attribute whose fate is Remove, from the last, so
+// that the earlier places stand; the fates of the others tell what will
+// stand before each cut.
+void CutRemoved(QString& text, const TParsedTag& tag, std::vector<TFate>& fates) {
+  std::vector<TTagEdit> cuts;
+  for (size_t i = 0; i < fates.size(); ++i)
+    if (fates[i] == TFate::Remove) cuts.push_back(CutEdit(text, tag, fates, i));
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) text.remove(cut->start, cut->end - cut->start);
 }
 
 }  // namespace
@@ -277,6 +291,14 @@ void SetWholeTagAttribute(QString& text, const QString& name, const QString& val
   if (!tag.span.found()) return;
   const QString quoted = QuotedValue(value);
   if (const TAttribute* a = FindAttribute(text, tag, name)) {
+    // The later copies of a repeated name go first (they stand after it):
+    // one left behind would still say what the field no longer says.
+    const size_t first = static_cast<size_t>(a - tag.attributes.data());
+    std::vector<TFate> fates(tag.attributes.size(), TFate::Keep);
+    if (a->valueStart >= 0 || !value.isEmpty()) fates[first] = TFate::Value;
+    for (size_t i = first + 1; i < tag.attributes.size(); ++i)
+      if (HasName(text, tag.attributes[i], name)) fates[i] = TFate::Remove;
+    CutRemoved(text, tag, fates);
     if (a->valueStart >= 0) text.replace(a->valueStart, a->valueEnd - a->valueStart, quoted);
     else if (!value.isEmpty()) text.insert(a->nameEnd, QLatin1Char('=') + quoted);
     return;
@@ -296,16 +318,9 @@ void RemoveWholeTagAttribute(QString& text, const QString& name) {
   // Every copy goes: one left behind would give its value to the field the
   // user cleared.
   std::vector<TFate> fates(tag.attributes.size(), TFate::Keep);
-  for (size_t i = 0; i < tag.attributes.size(); ++i) {
-    const TAttribute& a = tag.attributes[i];
-    if (QStringView(text).mid(a.nameStart, a.nameEnd - a.nameStart).compare(name, Qt::CaseInsensitive) == 0)
-      fates[i] = TFate::Remove;
-  }
-  std::vector<TTagEdit> cuts;
-  for (size_t i = 0; i < fates.size(); ++i)
-    if (fates[i] == TFate::Remove) cuts.push_back(CutEdit(text, tag, fates, i));
-  // From the last, so that the earlier places stand.
-  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) text.remove(cut->start, cut->end - cut->start);
+  for (size_t i = 0; i < tag.attributes.size(); ++i)
+    if (HasName(text, tag.attributes[i], name)) fates[i] = TFate::Remove;
+  CutRemoved(text, tag, fates);
 }
 
 namespace {
@@ -485,12 +500,12 @@ QString MergedStartTag(const QString& original, const TParsedTag& o, const QStri
     const TReadAttribute* before = Named(ba, r.name);
     const TReadAttribute* after = Named(ea, r.name);
     if (SameAttribute(before, after)) continue;
-    // Of a repeated name the first copy counts; one the user cleared takes
-    // its copies with it.
+    // Of a repeated name the first copy counts and takes the user's change;
+    // the later ones go, whether the field was cleared or written: one left
+    // behind would still say what the field no longer says.
     const bool repeated = Named(oa, r.name) != &r;
-    if (repeated && after) continue;
     if (i + 1 == oa.size()) lastEdited = true;
-    if (!after) {
+    if (!after || repeated) {
       fates[i] = TFate::Remove;
       continue;
     }

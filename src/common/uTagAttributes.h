@@ -41,7 +41,8 @@ QString GetWholeTagAttribute(const QString& text, const QString& name);
 /// value.
 bool HasWholeTagAttribute(const QString& text, const QString& name);
 /// Sets the attribute in the first tag of text: a present value is replaced
-/// in place (written in double quotes); a new attribute goes in before the
+/// in place (written in double quotes) and later copies of a name the tag
+/// repeats go, as RemoveWholeTagAttribute takes them; a new attribute goes in before the
 /// tag's closing ">" (or "/>") as ` NAME="value"`, or a bare ` NAME` for an
 /// empty value; where the last attribute's value is open ("alt=" before ">",
 /// or a quote never closed), which would take the new one in as its value,
@@ -73,8 +74,9 @@ QString MarkupValuePlain(const QString& value);
 /// content and end tag); untouched is what the dialog builds from original
 /// when the user changes nothing; edited is what it built after the user's
 /// changes. Only what differs between untouched and edited reaches the page:
-/// an attribute the user changed takes the edited value, one the user
-/// cleared goes (one made bare keeps apart from what follows it, and a
+/// an attribute the user changed takes the edited value (in its first copy;
+/// later copies of a repeated name go), one the user cleared goes with its
+/// copies (one made bare keeps apart from what follows it, and a
 /// stray "=" a bare name would take goes with it), one the user added goes
 /// in before the tag's ">" (before an
 /// open last value the user left alone, as SetWholeTagAttribute does); every

@@ -41,17 +41,22 @@ QWidget* BoxOf(QWidget* widget) {
   return nullptr;
 }
 
-// The first box of a wizard's page in the order Tab takes that can have the
-// caret now; none on a page of text and choices.
-QWidget* FirstBox(QWidget* page) {
-  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-    if (!page->isAncestorOf(w)) continue;
+// The first box inside scope met from `from` in the order Tab takes (or
+// against it) that can have the caret now; none when there is none.
+QWidget* NextBox(QWidget* scope, QWidget* from, bool forward) {
+  const auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+  for (QWidget* w = step(from); w && w != from; w = step(w)) {
+    if (!scope->isAncestorOf(w)) continue;
     QWidget* box = BoxOf(w);
-    if (box && box->isVisibleTo(page) && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+    if (box && box->isVisibleTo(scope) && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
       return box;
   }
   return nullptr;
 }
+
+// The first box of a wizard's page in the order Tab takes that can have the
+// caret now; none on a page of text and choices.
+QWidget* FirstBox(QWidget* page) { return NextBox(page, page, true); }
 
 // The stacks of a wizard's pages: those no other stack holds (a page's own
 // stack of panels is part of that page), a tab widget's aside.
@@ -103,10 +108,26 @@ class TWizardDefaultKeeper final : public QObject {
         if (watched != wizard_ && IsEnter(static_cast<QKeyEvent*>(event))) {
           auto* button = static_cast<QAbstractButton*>(watched);
           if (button->hasFocus() && Pressable(wizard_, button)) {
+            opener_ = qobject_cast<QToolButton*>(button);
             button->click();
             return true;
           }
         }
+        break;
+      case QEvent::KeyRelease:
+        // Space presses a button as it is let go.
+        if (watched != wizard_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+          if (auto* tool = qobject_cast<QToolButton*>(watched); tool && tool->hasFocus()) opener_ = tool;
+        break;
+      case QEvent::WindowActivate:
+        // Back from what a picture button pressed by its keys opened (a
+        // chooser, a wizard): the box it fills takes the caret, so that
+        // Enter means OK again rather than opening it once more.
+        if (watched == wizard_ && opener_ && wizard_->focusWidget() == opener_) {
+          // The box before the button in the order Tab takes.
+          if (QWidget* box = NextBox(wizard_, opener_, false)) box->setFocus(Qt::TabFocusReason);
+        }
+        if (watched == wizard_) opener_ = nullptr;
         break;
       case QEvent::FocusOut:
         // Hidden or disabled while it had the focus: the focus Qt passes on
@@ -145,15 +166,14 @@ class TWizardDefaultKeeper final : public QObject {
 
  private:
   // A button with the focus would take the frame from the default; the
-  // buttons' Enter comes here instead. A plain dialog's small picture
-  // buttons beside its boxes (Browse, Wizard) leave Enter to the default:
-  // the focus stays on one after what it opened is closed, and Enter then
-  // means OK.
+  // buttons' Enter comes here instead. The small picture buttons beside the
+  // boxes (Browse, Wizard, Add) are pressed by it as well: a user who tabs
+  // to one and presses Enter means that button, not OK.
   void TakeButtons() {
     for (QAbstractButton* button : wizard_->findChildren<QAbstractButton*>()) {
       auto* push = qobject_cast<QPushButton*>(button);
       if (push) push->setAutoDefault(false);
-      if (push || (pages_ && qobject_cast<QToolButton*>(button))) button->installEventFilter(this);
+      if (push || qobject_cast<QToolButton*>(button)) button->installEventFilter(this);
     }
   }
 
@@ -200,6 +220,8 @@ class TWizardDefaultKeeper final : public QObject {
   // Next or Finish lost the focus by going away; the default that follows
   // takes it.
   bool handOver_ = false;
+  // The picture button last pressed by its keys.
+  QPointer<QToolButton> opener_;
 };
 
 }  // namespace

@@ -19,11 +19,11 @@ namespace tabrix {
 /// last page.
 void KeepWizardDefault(QDialog* wizard, QPushButton* next, QPushButton* finish);
 
-/// Enter on the push button that has the focus presses it, as Space does,
-/// from now on; elsewhere (a picture button beside a box too) Enter presses
-/// the dialog's default button, if it has one, and the default frame stays
-/// where the dialog put it. A dialog that becomes a wizard afterwards keeps
-/// this.
+/// Enter on the button that has the focus (a push button, or a picture
+/// button beside a box) presses it, as Space does, from now on; elsewhere
+/// Enter presses the dialog's default button, if it has one, and the default
+/// frame stays where the dialog put it. A dialog that becomes a wizard
+/// afterwards keeps this.
 void EnterPressesTheFocusedButton(QDialog* dialog);
 
 /// The button the wizard's default should be now: Next when the user can

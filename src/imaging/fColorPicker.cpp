@@ -4,6 +4,7 @@
 #include "common/brinedit.h"
 #include "common/uColourControls.h"
 #include "common/uFileDialogs.h"
+#include "common/uWizardDefault.h"
 #include "imaging/uScreenSource.h"
 #include "imaging/zoom.h"
 #include "platform/MessageDlg.h"
@@ -236,6 +237,7 @@ class TClickPanel final : public QWidget {
 TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmColorPicker"));
   setWindowTitle(QStringLiteral("Color Picker"));
+  EnterPressesTheFocusedButton(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   cmbPal = new QComboBox(this);

@@ -1,6 +1,7 @@
 #include "styles/fFindBrowser.h"
 
 #include "common/uFileDialogs.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
 #include <QFormLayout>
@@ -22,6 +23,7 @@ QString FindBrowserRefusal(const QString& location, const QString& description) 
 TfrmFindBrowser::TfrmFindBrowser(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFindBrowser"));
   setWindowTitle(QStringLiteral("Find Browser Location"));
+  EnterPressesTheFocusedButton(this);
   resize(372, 143);
   txtDescription = new QLineEdit(this);
   txtDescription->setObjectName(QStringLiteral("txtDescription"));

@@ -2,6 +2,7 @@
 
 #include "common/uFileDialogs.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "shell/uCommandIcons.h"
 #include "styles/uKitbagz.h"
 
@@ -26,6 +27,7 @@ const char* const kTokens[] = {"$NAME", "$SAVE", "$CLOSEALL"};
 TfmCreateKitbag::TfmCreateKitbag(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmCreateKitbag"));
   setWindowTitle(QStringLiteral("Create Kitbag"));
+  EnterPressesTheFocusedButton(this);
   auto edit = [this](const char* name) {
     auto* line = new QLineEdit(this);
     line->setObjectName(QString::fromLatin1(name));

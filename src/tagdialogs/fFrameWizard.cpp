@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -51,8 +52,9 @@ TfrmFrameWizard::TfrmFrameWizard(QWidget* parent)
   row2->addWidget(WizardPicture(page2, QStringLiteral("pb2")));
   auto* form2 = new QFormLayout;
   row2->addLayout(form2, 1);
-  imgRowCol = new QLabel(QStringLiteral("ROW_PICTURE"), page2);
+  imgRowCol = new QLabel(page2);
   imgRowCol->setObjectName(QStringLiteral("imgRowCol"));
+  imgRowCol->setPixmap(QPixmap::fromImage(FrameArrangementPicture(true)));
   form2->addRow(imgRowCol);
   cmbRowCol = new QComboBox(page2);
   cmbRowCol->setObjectName(QStringLiteral("cmbRowCol"));
@@ -171,7 +173,7 @@ TfrmFrameWizard::TfrmFrameWizard(QWidget* parent)
 }
 
 void TfrmFrameWizard::cmbRowColChange() {
-  imgRowCol->setText(cmbRowCol->currentIndex() == 0 ? QStringLiteral("ROW_PICTURE") : QStringLiteral("COL_PICTURE"));
+  imgRowCol->setPixmap(QPixmap::fromImage(FrameArrangementPicture(cmbRowCol->currentIndex() == 0)));
 }
 
 void TfrmFrameWizard::NextButtClick() {

@@ -4,6 +4,7 @@
 // with the steps that split, delete and resize them, and the frame set
 // they compile to.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -86,6 +87,12 @@ class TFrameLayout {
  private:
   bool SplitsWithinMajor(TFrameEdge edge) const;
 };
+
+/// The picture beside "Arrange frames by:": a small browser window whose
+/// page is split into three frames, stacked as rows (rows) or side by side
+/// as columns, each frame in a tint of its own with a dark boundary between
+/// two. Drawn here, so that it needs no file.
+QImage FrameArrangementPicture(bool rows);
 
 /// The document's BODY wrapped in a NOFRAMES section: "<BODY" becomes
 /// "<NOFRAMES>" CR LF "<BODY" and "</BODY>" becomes "</BODY>" CR LF

@@ -2,6 +2,7 @@
 
 #include "common/brincomb.h"
 #include "common/uHelpContext.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
 #include <QComboBox>
@@ -97,6 +98,7 @@ TBrinCombo* RecentCombo(QWidget* parent, const char* value) {
 TfrmProjTasks::TfrmProjTasks(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmProjTasks"));
   setWindowTitle(QStringLiteral("Task Properties"));
+  EnterPressesTheFocusedButton(this);
   auto* form = new QFormLayout;
   txtName = new QLineEdit(this);
   form->addRow(QStringLiteral("Subject :"), txtName);

@@ -3,6 +3,7 @@
 #include "common/CGradPanel.h"
 #include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 #include "website/fProjectWiz.h"
 #include "website/uProject.h"
@@ -58,6 +59,7 @@ QString ChooseHtmlFile(QWidget* parent, const QString& title, const QString& sta
 TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(parent), model_(project) {
   setObjectName(QStringLiteral("frmProject"));
   setWindowTitle(QStringLiteral("WebSite Properties"));
+  EnterPressesTheFocusedButton(this);
   tvProject = new QTreeWidget(this);
   tvProject->setHeaderHidden(true);
   auto node = [&](QTreeWidgetItem* parentNode, const char* text) {

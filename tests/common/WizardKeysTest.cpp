@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -253,6 +255,88 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonOfADialogWithoutADefault) {
   EXPECT_EQ(pressed, QString()) << "no button is the default";
   EXPECT_TRUE(dialog.isVisible());
   for (QPushButton* b : buttons) EXPECT_FALSE(b->isDefault());
+}
+
+// A tag dialog's row: a box, its picture button (Browse), OK the default,
+// with Enter kept by the dialog.
+struct TPictureButtonRow {
+  QDialog dialog;
+  QLineEdit* box;
+  QToolButton* browse;
+  QPushButton* ok;
+  QString pressed;
+
+  TPictureButtonRow() {
+    auto* row = new QHBoxLayout(&dialog);
+    box = new QLineEdit(&dialog);
+    row->addWidget(box);
+    browse = new QToolButton(&dialog);
+    browse->setFocusPolicy(Qt::StrongFocus);
+    row->addWidget(browse);
+    ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    row->addWidget(ok);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [this] { pressed = QStringLiteral("ok"); });
+    EnterPressesTheFocusedButton(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+  }
+};
+
+// Enter on the focused picture button presses it, not OK; elsewhere OK.
+TEST(DialogKeys, EnterOnAFocusedPictureButtonPressesItNotTheDefault) {
+  const struct {
+    const char* focus;
+    int key;
+    const char* pressed;
+  } cases[] = {
+      {"browse", Qt::Key_Return, "browse"},
+      {"browse", Qt::Key_Enter, "browse"},
+      {"box", Qt::Key_Return, "ok"},
+      {"ok", Qt::Key_Return, "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(c.key));
+    TPictureButtonRow form;
+    QObject::connect(form.browse, &QToolButton::clicked, &form.dialog, [&form] { form.pressed = QStringLiteral("browse"); });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form.dialog));
+    QWidget* focus = QByteArray(c.focus) == "browse" ? static_cast<QWidget*>(form.browse)
+                     : QByteArray(c.focus) == "box"  ? static_cast<QWidget*>(form.box)
+                                                     : static_cast<QWidget*>(form.ok);
+    focus->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focus, Qt::Key(c.key), c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(form.pressed, QString::fromLatin1(c.pressed));
+    EXPECT_TRUE(form.ok->isDefault()) << "the default stays where the dialog put it";
+  }
+}
+
+// Back from the window a picture button pressed by its keys opened (a
+// chooser, a wizard), the box beside it has the caret: Enter then presses
+// OK, not the button once more.
+TEST(DialogKeys, BackFromWhatAPictureButtonOpenedTheBoxHasTheCaret) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Space");
+    TPictureButtonRow form;
+    int opened = 0;
+    QObject::connect(form.browse, &QToolButton::clicked, &form.dialog, [&] {
+      ++opened;
+      QDialog chooser(&form.dialog);
+      QTimer::singleShot(300, &chooser, &QDialog::accept);
+      chooser.exec();
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form.dialog));
+    form.browse->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.browse, key);
+    EXPECT_EQ(opened, 1);
+    // The window manager gives the dialog back its activation.
+    form.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form.dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.box; }, 3000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(form.pressed, QStringLiteral("ok"));
+  }
 }
 
 }  // namespace

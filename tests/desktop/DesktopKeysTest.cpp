@@ -239,6 +239,45 @@ TEST_F(DesktopKeys, EnterOnAFocusedCancelCancels) {
       << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// Enter on a picture button beside a box presses that button, as Space
+// does: a user who tabs to the Wizard button of the link or the image
+// dialog and presses Enter gets the wizard, not the tag OK puts in.
+TEST_F(DesktopKeys, EnterOnAFocusedPictureButtonPressesIt) {
+  const struct {
+    const char* open;
+    const char* title;
+    const char* opened;
+  } cases[] = {
+      {"ctrl+shift+h", "Insert Hyperlink", "Link Wizard"},
+      {"ctrl+shift+i", "Insert Image", "Image Wizard"},
+  };
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ActivateWindow(program->MainWindow());
+    Key({QStringLiteral("ctrl+End"), QString::fromLatin1(c.open)});
+    ASSERT_TRUE(WaitActive(QString::fromLatin1(c.title)));
+    QThread::msleep(500);
+    // Past the box's first neighbour to the Wizard button beside it.
+    Key({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    QThread::msleep(300);
+    Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitActive(QString::fromLatin1(c.opened)))
+        << "the window in front is " << WindowName(ActiveWindow()).toStdString();
+    Screen(QStringLiteral("enter-on-wizard-button-") + QString::fromLatin1(c.opened).replace(QLatin1Char(' '), QLatin1Char('-')));
+    CloseOpened(*program, shown);
+  }
+  // Nothing was put in: the page is saved as it was, with a marker typed at
+  // its end so that the save writes.
+  Key(QStringLiteral("ctrl+End"));
+  Type(QStringLiteral("Z"));
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) { return text == Page() + "Z"; }))
+      << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
 // A dialog or wizard page that asks for typing has the caret in the box
 // typed first, and the text that box shows by design is selected: what is
 // typed as soon as it shows replaces that text, and OK or Finish puts it in

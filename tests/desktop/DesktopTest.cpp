@@ -331,6 +331,37 @@ TEST_F(DesktopTest, InsertImageTakesTheFirstKeys) {
   EXPECT_TRUE(SaveAndWaitFor(box, QStringLiteral("page.html"), "pic.png")) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// The Frames Wizard's second page pictures the arrangement "Arrange frames
+// by:" chooses: Down in that drop-down turns Rows into Columns, and the
+// window then changes over a picture's area, not over a word or two.
+TEST_F(DesktopTest, TheFramesWizardPicturesRowsAndThenColumns) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("ctrl+shift+f"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Frames Wizard")));
+  const QString wizard = ActiveWindow();
+  QThread::msleep(500);
+  // Past the introduction; the drop-down has the keys on the second page.
+  Key(QStringLiteral("Return"));
+  QThread::msleep(800);
+  const QRect area = WindowGeometry(wizard);
+  const QImage rows = Screen(QStringLiteral("frames-wizard-rows"));
+  Key(QStringLiteral("Down"));
+  QThread::msleep(800);
+  const QImage columns = Screen(QStringLiteral("frames-wizard-columns"));
+  // Two words in place of each other change a few hundred pixels; the two
+  // pictures of three frames thousands.
+  EXPECT_GT(ChangedPixels(rows, columns, area), 2000) << "changed: " << ChangedArea(rows, columns, area).width() << "x"
+                                                      << ChangedArea(rows, columns, area).height();
+  Key(QStringLiteral("Up"));
+  QThread::msleep(800);
+  EXPECT_EQ(ChangedPixels(rows, Screen(QStringLiteral("frames-wizard-rows-again")), area), 0)
+      << "Rows again shows the rows picture";
+  CloseOpened(*program, shown);
+}
+
 // View > ImageLab, Open a real photograph, convert it to JPEG, Save As: the
 // dialog starts beside the original, and typing the original's name asks
 // before replacing it; No keeps the original as it was.

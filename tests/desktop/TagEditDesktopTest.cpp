@@ -236,6 +236,23 @@ TEST_F(TagEditDesktopTest, AnAltTypedInTheImageDialogChangesOnlyTheAlt) {
   EXPECT_EQ(SaveWithMarker(box), expected);
 }
 
+// An image whose tag repeats its ALT, its description cleared in the
+// dialog: the saved tag holds the empty ALT the dialog writes and no later
+// copy, which a reader taking the last would still show.
+TEST_F(TagEditDesktopTest, AClearedDescriptionLeavesNoLaterAltInTheImage) {
+  const QByteArray page = "<html>\n<body>\n<p><img alt=a src=x.png alt=b></p>\n</body>\n</html>\n";
+  TSandbox box;
+  auto program = StartOnPage(box, page);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  PutCaret(3, 6);
+  ASSERT_TRUE(OpenEditTag(*program, QStringLiteral("Image"), QStringLiteral("edit-tag-repeated-alt")));
+  Key({QStringLiteral("alt+d"), QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
+  Screen(QStringLiteral("edit-tag-repeated-alt-cleared"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(BackInTheEditor(*program)) << "the dialog closes on OK";
+  EXPECT_EQ(SaveWithMarker(box), QByteArray(page).replace("<img alt=a src=x.png alt=b>", "<img alt=\"\" src=x.png>") + "Z");
+}
+
 // A link whose HREF follows other attributes, edited from the pop-up menu
 // the Menu key shows: the dialog shows the address as the page means it
 // and the link's text, and the saved page differs in those two alone (the

@@ -1,6 +1,7 @@
 // Enter on a button that has the focus presses that button, in every form
-// the program builds, as Space does: a user who tabs to Cancel, Help or
-// Browse and presses Enter never gets what OK, Find Next or Insert does.
+// the program builds, as Space does: a user who tabs to Cancel, Help, or a
+// picture button beside a box (Browse, Wizard, Add) and presses Enter never
+// gets what OK, Find Next or Insert does.
 
 #include "document/uFindReplace.h"
 #include "program/ProgramForms.h"
@@ -10,15 +11,29 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace tabrix {
 namespace {
 
-QString NameOf(const QPushButton* button) {
+QString NameOf(const QAbstractButton* button) {
   if (!button) return QStringLiteral("nothing");
-  return button->objectName().isEmpty() ? u'"' + button->text() + u'"' : button->objectName();
+  if (!button->objectName().isEmpty()) return button->objectName();
+  return u'"' + (button->text().isEmpty() ? button->toolTip() : button->text()) + u'"';
+}
+
+// The buttons Enter presses when they have the focus: push buttons and the
+// picture buttons beside boxes, none that opens a menu of its own.
+QList<QAbstractButton*> PressableButtons(QDialog& dialog) {
+  QList<QAbstractButton*> buttons;
+  for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+    auto* push = qobject_cast<QPushButton*>(button);
+    auto* tool = qobject_cast<QToolButton*>(button);
+    if ((push && !push->menu()) || (tool && !tool->menu())) buttons << button;
+  }
+  return buttons;
 }
 
 // Every shown button of the dialog takes the focus in turn and Enter; the
@@ -27,16 +42,15 @@ QStringList EnterFaults(QDialog& dialog) {
   dialog.show();
   dialog.activateWindow();
   if (!QTest::qWaitForWindowActive(&dialog)) return {QStringLiteral("the form did not become active")};
-  QPointer<QPushButton> pressed;
-  const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
-  for (QPushButton* button : buttons) {
+  QPointer<QAbstractButton> pressed;
+  const QList<QAbstractButton*> buttons = PressableButtons(dialog);
+  for (QAbstractButton* button : buttons) {
     QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(button, &QAbstractButton::clicked, &dialog, [&pressed, button] { pressed = button; });
   }
   QStringList faults;
-  for (QPushButton* button : buttons) {
-    if (!button->isVisible() || !button->isEnabled() || button->menu() ||
-        (button->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+  for (QAbstractButton* button : buttons) {
+    if (!button->isVisible() || !button->isEnabled() || (button->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
       continue;
     button->setFocus(Qt::TabFocusReason);
     if (QApplication::focusWidget() != button) continue;

@@ -80,6 +80,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <functional>
@@ -191,6 +192,24 @@ QStringList SharedAccessKeys(QWidget& form) {
   return faults;
 }
 
+// Words shown where a picture belongs: a resource's name (a bitmap's
+// "ROW_PICTURE", a glyph's "bmpOpen") as a label's or a button's text, or a
+// picture label (named "img…" or "pb…") showing text instead of its picture.
+QStringList StandIns(QWidget& form) {
+  static const QRegularExpression resourceName(
+      QStringLiteral("^(?:[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+|(?:bmp|ico|img)[A-Z][A-Za-z0-9_]*)$"));
+  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb)[A-Z0-9]"));
+  QStringList faults;
+  const auto check = [&](QWidget* control, const QString& text) {
+    if (!control->isVisibleTo(&form) || text.trimmed().isEmpty()) return;
+    if (resourceName.match(text.trimmed()).hasMatch() || pictureName.match(control->objectName()).hasMatch())
+      faults << ViewName(control) + QStringLiteral(": shows "") + text + QStringLiteral(""");
+  };
+  for (QLabel* label : form.findChildren<QLabel*>()) check(label, label->text());
+  for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) check(button, button->text());
+  return faults;
+}
+
 QStringList AllFaults(QWidget& form) {
   return LabelFaults(&form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
 }
@@ -220,6 +239,19 @@ TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
     form->show();
     QCoreApplication::processEvents();
     const QStringList faults = FaultsOnEveryPage(*form);
+    EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    form->hide();
+  }
+}
+
+// No page of any form shows a resource's name or other words where its
+// picture belongs.
+TEST_F(FormLabels, NoFormShowsWordsWhereAPictureBelongs) {
+  for (const TFormCase& entry : ProgramForms()) {
+    std::unique_ptr<QWidget> form = entry.Make();
+    form->show();
+    QCoreApplication::processEvents();
+    const QStringList faults = FaultsOnEveryPage(*form, StandIns);
     EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     form->hide();
   }

@@ -198,6 +198,24 @@ TEST_F(FormDialogForms, FramesWizardDragsABoundaryAndDeletes) {
   EXPECT_TRUE(wizard.TagText.startsWith("<FRAMESET ROWS=\"50%,50%\">\r\n\t\t<FRAME NAME=\"left\""));
 }
 
+// Page 2 shows the picture of the arrangement chosen in "Arrange frames
+// by:", a picture and no words, and follows the choice both ways.
+TEST_F(FormDialogForms, FramesWizardShowsThePictureOfTheArrangementChosen) {
+  TfrmFrameWizard wizard;
+  wizard.show();
+  wizard.NextButt->click();
+  ASSERT_TRUE(wizard.imgRowCol->isVisible());
+  const auto shown = [&] { return wizard.imgRowCol->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); };
+  const QImage rows = FrameArrangementPicture(true), columns = FrameArrangementPicture(false);
+  ASSERT_NE(rows, columns);
+  for (int choice : {0, 1, 0}) {
+    SCOPED_TRACE(choice);
+    wizard.cmbRowCol->setCurrentIndex(choice);
+    EXPECT_TRUE(wizard.imgRowCol->text().isEmpty()) << wizard.imgRowCol->text().toStdString();
+    EXPECT_EQ(shown(), choice == 0 ? rows : columns);
+  }
+}
+
 // The wizards reached from the main window's Insert menu over a new document:
 // Cancel leaves it alone, Finish changes it.
 TEST_F(FormDialogForms, MainWindowMenuItemsReachTheWizards) {

@@ -3,6 +3,7 @@
 
 #include "tagdialogs/uFrameLayout.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -140,6 +141,33 @@ TEST(FrameLayout, DraggingBoundaries) {
   EXPECT_EQ(layout.Panels[1].top, 120);
   EXPECT_EQ(layout.Panels[1].height, 60);
   EXPECT_TRUE(layout.CompileHTML().startsWith("<FRAMESET ROWS=\"67%,33%\">"));
+}
+
+// The runs of one colour met along a line of the picture, from one edge to
+// the other.
+int ColourRuns(const QImage& picture, QPoint from, QPoint step) {
+  int runs = 0;
+  QRgb last = 0;
+  for (QPoint at = from; picture.rect().contains(at); at += step) {
+    if (runs == 0 || picture.pixel(at) != last) ++runs;
+    last = picture.pixel(at);
+  }
+  return runs;
+}
+
+// The picture beside "Arrange frames by:": a line down the middle of the
+// rows picture meets two frames and two boundaries more than the same line
+// of the columns picture; a line across the page, the other way round.
+TEST(FrameArrangementPicture, SplitsThePageIntoRowsOrIntoColumns) {
+  const QImage rows = FrameArrangementPicture(true), columns = FrameArrangementPicture(false);
+  ASSERT_FALSE(rows.isNull());
+  ASSERT_EQ(rows.size(), columns.size());
+  EXPECT_GE(rows.width(), 48);
+  EXPECT_GE(rows.height(), 48);
+  const QPoint top(rows.width() / 2, 0), left(0, rows.height() * 3 / 5);
+  const QPoint down(0, 1), across(1, 0);
+  EXPECT_GE(ColourRuns(rows, top, down) - ColourRuns(columns, top, down), 4);
+  EXPECT_GE(ColourRuns(columns, left, across) - ColourRuns(rows, left, across), 4);
 }
 
 TEST(NoFramesSection, WrapsBodiesNotYetInside) {

@@ -5,11 +5,13 @@
 #include "components/uHTMLPropSheet.h"
 #include "support/TestSupport.h"
 #include "tagdialogs/uDocProperties.h"
+#include "tagdialogs/uFormFieldModels.h"
 #include "tagdialogs/uImageModels.h"
 #include "tagdialogs/uLinkModel.h"
 #include "tagdialogs/uSmallDialogModels.h"
 
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -90,6 +92,13 @@ TEST(WholeTagAttributes, SetAndRemoveTouchOnlyTheFirstTag) {
       {"<img alt= />", true, "WIDTH", "1", "<img alt= / WIDTH=\"1\">"},
       {"<a href=x/>t</a>", true, "TARGET", "_top", "<a href=x/ TARGET=\"_top\">t</a>"},
       {"<img src=\"a.png\" alt=>", true, "ALT", "pic", "<img src=\"a.png\" alt=\"pic\">"},
+      // A repeated name is set in its first copy; the later ones go, so that
+      // none still says what the value no longer says.
+      {"<img alt=a src=x alt=b>", true, "ALT", "", "<img alt=\"\" src=x>"},
+      {"<img alt src=x ALT=b alt='c'>", true, "alt", "d", "<img alt=\"d\" src=x>"},
+      {"<hr noshade size=2 NOSHADE>", true, "NOSHADE", "", "<hr noshade size=2>"},
+      {"<hr size=1 noshade size=2 =x>", true, "SIZE", "3", "<hr size=\"3\" noshade x>"},
+      {"<a href=a>t</a><a href=b href=c>", true, "HREF", "d", "<a href=\"d\">t</a><a href=b href=c>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -191,7 +200,7 @@ TEST(TagEdit, OnlyTheUsersChangesReachThePagesTag) {
       {"a value made bare before a name without a blank", "<img src=\"q\"width=\"1\">", "<IMG SRC=\"q\" WIDTH=\"1\">",
        "<IMG SRC WIDTH=\"1\">", "<img src width=\"1\">"},
       {"the first of a repeated name made bare before a name", "<hr width=\"80\"size=3 width>", "<HR WIDTH=\"80\" SIZE=\"3\">",
-       "<HR SIZE=\"3\" WIDTH>", "<hr width size=3 width>"},
+       "<HR SIZE=\"3\" WIDTH>", "<hr width size=3>"},
       {"a value made bare before a stray =", "<hr size=\"2\" =x>", "<HR SIZE=\"2\">", "<HR SIZE>", "<hr size x>"},
       // A stray "=" left after a bare name by a removal goes with it; the
       // rest stays as written.
@@ -225,102 +234,131 @@ TEST(TagEdit, OnlyFileLinksAreJoinedToFolders) {
     EXPECT_FALSE(IsNonFileLink(QString::fromUtf8(link))) << link;
 }
 
-// A tag that repeats an attribute, edited in a dialog that clears a field
-// by taking its attribute out: the page's tag keeps no copy of it, neither
-// the first (which the dialog showed) nor a later one, whose value would
-// else take the cleared field's place. Each dialog's tag goes through the
-// merge into the page's own as the program makes it.
-class RepeatedAttributes : public tabrix::test::FreshRegistryTest {};
+// A tag that repeats an attribute, edited in a dialog: the first copy is
+// the one the dialog shows, a later one the one a reader taking the last
+// would show. Each dialog's tag goes through the merge into the page's own
+// as the program makes it.
+class RepeatedAttributes : public tabrix::test::FreshRegistryTest {
+ protected:
+  // The dialog's tag from the page's, the user's edit made or not.
+  using TDialog = std::function<QString(const QString& source, bool edit)>;
 
-TEST_F(RepeatedAttributes, AClearedFieldLeavesTheTagNoCopyOfItsAttribute) {
-  // The dialog's tag from the page's, the field cleared or not.
-  using TDialog = std::function<QString(const QString& source, bool clear)>;
-  const QString page = TempPath(QStringLiteral("page.htm"));
-  const TDialog image = [&](const QString& source, bool clear) {
-    TImageModel m;
-    m.SourceTag = source;
-    m.DocumentFile = page;
-    m.FormShow();
-    if (clear) m.Boxes.Width.clear();
-    return m.CreateTag();
-  };
-  const TDialog imageWizard = [&](const QString& source, bool clear) {
-    TImageWizModel m;
-    m.SourceTag = source;
-    m.DocumentFile = page;
-    m.FormShow();
-    if (clear) m.Boxes.Height.clear();
-    return m.MakeFull();
-  };
-  const TDialog link = [](const QString& source, bool clear) {
-    TLinkModel m;
-    m.SourceTag = source;
-    m.LinkText = QStringLiteral("t");
-    m.LinkKind = 1;
-    m.ParseLink();
-    if (clear) m.FrameTarget.clear();
-    m.Close(true);
-    return m.TagText;
-  };
-  const TDialog linkWizard = [](const QString& source, bool clear) {
-    TLinkWizModel m;
-    m.SourceTag = source;
-    m.LinkText = QStringLiteral("t");
-    m.ParseLink();
-    if (clear) m.Frame.clear();
-    m.BuildLink();
-    return m.TagText;
-  };
-  const TDialog ruleAlignment = [](const QString& source, bool clear) {
-    TInsRuleModel m;
-    m.SourceTag = source;
-    m.ParseRule();
-    if (clear) m.Alignment.clear();
-    m.BuildRule();
-    return m.TagText;
-  };
-  const TDialog ruleShade = [](const QString& source, bool clear) {
-    TInsRuleModel m;
-    m.SourceTag = source;
-    m.ParseRule();
-    if (clear) m.Shade = true;
-    m.BuildRule();
-    return m.TagText;
-  };
-  const TDialog embed = [](const QString& source, bool clear) {
-    TEmbedModel m;
-    m.TagText = source;
-    m.FormShow();
-    if (clear) m.Width.clear();
-    m.Close(true);
-    return m.TagText;
-  };
-  const struct {
+  // The image dialog and its wizard: the boxes read from the tag, the
+  // user's edit, and the tag built.
+  template <typename Model, typename Build>
+  TDialog ImageBoxes(std::function<void(TImageBoxes&)> edit, Build build) const {
+    return [page = page_, edit, build](const QString& source, bool editing) {
+      Model m;
+      m.SourceTag = source;
+      m.DocumentFile = page;
+      m.FormShow();
+      if (editing) edit(m.Boxes);
+      return (m.*build)();
+    };
+  }
+  TDialog Image(std::function<void(TImageBoxes&)> edit) const {
+    return ImageBoxes<TImageModel>(std::move(edit), &TImageModel::CreateTag);
+  }
+  TDialog ImageWizard(std::function<void(TImageBoxes&)> edit) const {
+    return ImageBoxes<TImageWizModel>(std::move(edit), &TImageWizModel::MakeFull);
+  }
+  static TDialog Link(std::function<void(TLinkModel&)> edit) {
+    return [edit](const QString& source, bool editing) {
+      TLinkModel m;
+      m.SourceTag = source;
+      m.LinkText = QStringLiteral("t");
+      m.LinkKind = 1;
+      m.ParseLink();
+      if (editing) edit(m);
+      m.Close(true);
+      return m.TagText;
+    };
+  }
+  static TDialog LinkWizard(std::function<void(TLinkWizModel&)> edit) {
+    return [edit](const QString& source, bool editing) {
+      TLinkWizModel m;
+      m.SourceTag = source;
+      m.LinkText = QStringLiteral("t");
+      m.ParseLink();
+      if (editing) edit(m);
+      m.BuildLink();
+      return m.TagText;
+    };
+  }
+  static TDialog Rule(std::function<void(TInsRuleModel&)> edit) {
+    return [edit](const QString& source, bool editing) {
+      TInsRuleModel m;
+      m.SourceTag = source;
+      m.ParseRule();
+      if (editing) edit(m);
+      m.BuildRule();
+      return m.TagText;
+    };
+  }
+  static TDialog Embed(std::function<void(TEmbedModel&)> edit) {
+    return [edit](const QString& source, bool editing) {
+      TEmbedModel m;
+      m.TagText = source;
+      m.FormShow();
+      if (editing) edit(m);
+      m.Close(true);
+      return m.TagText;
+    };
+  }
+  static TDialog FormField(TFormFieldKind kind, std::function<void(TFormFieldValues&)> edit) {
+    return [kind, edit](const QString& source, bool editing) {
+      TFormFieldModel m(kind);
+      m.TagText = source;
+      m.FormActivate();
+      if (editing) edit(m.Values);
+      m.Build();
+      return m.TagText;
+    };
+  }
+
+  struct TCase {
     const char* name;
     TDialog dialog;
     const char* tag;
     const char* result;
-  } cases[] = {
-      {"image width", image, "<IMG WIDTH=\"10\" SRC=\"a.png\" WIDTH=\"20\">", "<IMG SRC=\"a.png\">"},
-      {"image wizard's height", imageWizard, "<IMG HEIGHT=\"5\" SRC=\"a.png\" BORDER=\"0\" height=6>",
-       "<IMG SRC=\"a.png\" BORDER=\"0\">"},
-      {"link target", link, "<A HREF=\"a.htm\" TARGET=\"_top\" TARGET=\"_blank\">t</A>", "<A HREF=\"a.htm\">t</A>"},
-      {"link wizard's target", linkWizard, "<A HREF=\"http://example.org/\" TARGET=\"_top\" target=_blank>t</A>",
-       "<A HREF=\"http://example.org/\">t</A>"},
-      {"rule alignment", ruleAlignment, "<HR ALIGN=\"left\" SIZE=\"3\" ALIGN=\"right\">", "<HR SIZE=\"3\">"},
-      {"rule shading", ruleShade, "<HR NOSHADE SIZE=\"2\" NOSHADE>", "<HR SIZE=\"2\">"},
-      {"embedded object's width", embed, "<EMBED SRC=\"a.avi\" WIDTH=\"10\" WIDTH=\"20\">", "<EMBED SRC=\"a.avi\">"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString tag = QString::fromUtf8(c.tag);
-    EXPECT_EQ(MergeTagEdit(tag, c.dialog(tag, false), c.dialog(tag, true)), QString::fromUtf8(c.result));
+  static void Check(const std::vector<TCase>& cases) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const QString tag = QString::fromUtf8(c.tag);
+      EXPECT_EQ(MergeTagEdit(tag, c.dialog(tag, false), c.dialog(tag, true)), QString::fromUtf8(c.result));
+      // OK'd untouched, the page's tag stays as it was, copies and all.
+      EXPECT_EQ(MergeTagEdit(tag, c.dialog(tag, false), c.dialog(tag, false)), tag);
+    }
   }
+
+  QString page_ = TempPath(QStringLiteral("page.htm"));
+};
+
+// A field cleared by taking its attribute out leaves no copy of it, neither
+// the first nor a later one, whose value would else take the cleared
+// field's place.
+TEST_F(RepeatedAttributes, AClearedFieldLeavesTheTagNoCopyOfItsAttribute) {
+  Check({
+      {"image width", Image([](TImageBoxes& b) { b.Width.clear(); }), "<IMG WIDTH=\"10\" SRC=\"a.png\" WIDTH=\"20\">",
+       "<IMG SRC=\"a.png\">"},
+      {"image wizard's height", ImageWizard([](TImageBoxes& b) { b.Height.clear(); }),
+       "<IMG HEIGHT=\"5\" SRC=\"a.png\" BORDER=\"0\" height=6>", "<IMG SRC=\"a.png\" BORDER=\"0\">"},
+      {"link target", Link([](TLinkModel& m) { m.FrameTarget.clear(); }),
+       "<A HREF=\"a.htm\" TARGET=\"_top\" TARGET=\"_blank\">t</A>", "<A HREF=\"a.htm\">t</A>"},
+      {"link wizard's target", LinkWizard([](TLinkWizModel& m) { m.Frame.clear(); }),
+       "<A HREF=\"http://example.org/\" TARGET=\"_top\" target=_blank>t</A>", "<A HREF=\"http://example.org/\">t</A>"},
+      {"rule alignment", Rule([](TInsRuleModel& m) { m.Alignment.clear(); }),
+       "<HR ALIGN=\"left\" SIZE=\"3\" ALIGN=\"right\">", "<HR SIZE=\"3\">"},
+      {"rule shading", Rule([](TInsRuleModel& m) { m.Shade = true; }), "<HR NOSHADE SIZE=\"2\" NOSHADE>", "<HR SIZE=\"2\">"},
+      {"embedded object's width", Embed([](TEmbedModel& m) { m.Width.clear(); }),
+       "<EMBED SRC=\"a.avi\" WIDTH=\"10\" WIDTH=\"20\">", "<EMBED SRC=\"a.avi\">"},
+  });
 
   // The page properties' background and the property sheet write the tag
   // themselves.
   TDocPropertiesModel body;
-  body.DocumentFileName = page;
+  body.DocumentFileName = page_;
   body.BodyTag = QStringLiteral("<BODY BACKGROUND=\"a.gif\" TEXT=\"#000000\" BACKGROUND=\"b.gif\">");
   body.LoadBodyTag();
   body.Background.clear();
@@ -328,6 +366,51 @@ TEST_F(RepeatedAttributes, AClearedFieldLeavesTheTagNoCopyOfItsAttribute) {
   THTMLPropSheetModel sheet;
   sheet.SetTag(nullptr, QStringLiteral("<IMG ALT=\"a\" SRC=\"x.png\" ALT=\"b\">"), 0);
   EXPECT_EQ(sheet.TagWithValue(QStringLiteral("ALT"), QString()), QStringLiteral("<IMG SRC=\"x.png\">"));
+}
+
+// A field the dialog writes, an empty description among them (an image's
+// ALT stays, as an empty one), takes the first copy's place and leaves no
+// later copy, which would else still say what the field no longer says.
+TEST_F(RepeatedAttributes, AWrittenFieldLeavesTheTagNoLaterCopyOfItsAttribute) {
+  Check({
+      {"image description cleared to an empty ALT", Image([](TImageBoxes& b) { b.Description.clear(); }),
+       "<img alt=a src=x alt=b>", "<img alt=\"\" src=x>"},
+      {"image description changed", Image([](TImageBoxes& b) { b.Description = QStringLiteral("new"); }),
+       "<img alt=a src=x alt=b>", "<img alt=\"new\" src=x>"},
+      {"image width changed, a bare copy after it", Image([](TImageBoxes& b) { b.Width = QStringLiteral("30"); }),
+       "<img width=10 src=x.png width>", "<img width=\"30\" src=x.png>"},
+      {"image wizard's description", ImageWizard([](TImageBoxes& b) { b.Description = QStringLiteral("d"); }),
+       "<IMG ALT=\"a\" SRC=\"a.png\" BORDER=\"0\" ALT=\"b\">", "<IMG ALT=\"d\" SRC=\"a.png\" BORDER=\"0\">"},
+      {"link address", Link([](TLinkModel& m) { m.URL = QStringLiteral("b.htm"); }),
+       "<a href=\"a.htm\" class=c href=\"z.htm\">t</a>", "<a href=\"b.htm\" class=c>t</a>"},
+      {"link target", Link([](TLinkModel& m) { m.FrameTarget = QStringLiteral("main"); }),
+       "<A HREF=\"a.htm\" TARGET=\"_top\" TARGET=\"_blank\">t</A>", "<A HREF=\"a.htm\" TARGET=\"main\">t</A>"},
+      {"link wizard's target", LinkWizard([](TLinkWizModel& m) { m.Frame = QStringLiteral("main"); }),
+       "<A HREF=\"http://example.org/\" TARGET=\"_top\" target=_blank>t</A>",
+       "<A HREF=\"http://example.org/\" TARGET=\"main\">t</A>"},
+      {"rule alignment", Rule([](TInsRuleModel& m) { m.Alignment = QStringLiteral("Center"); }),
+       "<HR ALIGN=\"left\" SIZE=\"3\" ALIGN=\"right\">", "<HR ALIGN=\"Center\" SIZE=\"3\">"},
+      {"rule thickness, the copy last before a stray =", Rule([](TInsRuleModel& m) { m.Thickness = 5; }),
+       "<HR SIZE=\"2\" NOSHADE SIZE=\"4\" =x>", "<HR SIZE=\"5\" NOSHADE x>"},
+      {"embedded object's width", Embed([](TEmbedModel& m) { m.Width = QStringLiteral("30"); }),
+       "<EMBED SRC=\"a.avi\" WIDTH=\"10\" WIDTH=\"20\">", "<EMBED SRC=\"a.avi\" WIDTH=\"30\">"},
+      {"text field's name", FormField(TFormFieldKind::Text, [](TFormFieldValues& v) { v.Name = QStringLiteral("n"); }),
+       "<input type=text name=a size=5 name=b>", "<input type=text name=\"n\" size=5>"},
+      {"list's name", FormField(TFormFieldKind::List, [](TFormFieldValues& v) { v.Name = QStringLiteral("n"); }),
+       "<SELECT NAME=\"a\" NAME=\"b\"><OPTION>x</SELECT>", "<SELECT NAME=\"n\"><OPTION>x</SELECT>"},
+  });
+
+  // The page properties' colours and the property sheet write the tag
+  // themselves.
+  TDocPropertiesModel body;
+  body.DocumentFileName = page_;
+  body.BodyTag = QStringLiteral("<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" TEXT=\"#FF0000\">");
+  body.LoadBodyTag();
+  body.TextColor = 0x00FF00;
+  EXPECT_EQ(body.EditBodyTag(body.BodyTag, std::nullopt), QStringLiteral("<BODY TEXT=\"#00FF00\" BGCOLOR=\"#FFFFFF\">"));
+  THTMLPropSheetModel sheet;
+  sheet.SetTag(nullptr, QStringLiteral("<IMG ALT=\"a\" SRC=\"x.png\" ALT=\"b\">"), 0);
+  EXPECT_EQ(sheet.TagWithValue(QStringLiteral("ALT"), QStringLiteral("c")), QStringLiteral("<IMG ALT=\"c\" SRC=\"x.png\">"));
 }
 
 }  // namespace
