@@ -800,14 +800,15 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   }
   const TWalkStep step{walk_};
   int levelAnswer = kAnswerNone;
-  if (!QFileInfo::exists(target)) {
+  const QFileInfo there(target);
+  if (!there.exists()) {
     SetStatus(QStringLiteral("Creating Local Directory: ") + name);
     if (progress_) progress_->SetCaption(QStringLiteral("Creating Local Directory: ") + name);
     if (!QDir().mkdir(target)) {
       WalkFailed(target);
       return kAnswerNone;
     }
-  } else if (!QFileInfo(target).isDir() || QFileInfo(target).isSymLink()) {
+  } else if (!there.isDir() || there.isSymLink()) {
     // A linked folder leads wherever it points, out of the folder chosen too.
     WalkFailed(target);
     return kAnswerNone;

@@ -19,11 +19,8 @@ namespace tabrix {
 
 namespace {
 
-// A folder path of the server's in one form; ".." at the root stays there.
-QString CleanRemote(const QString& path) { return CleanServerPath(path); }
-
 QString RemoteChild(const QString& folder, const QString& name) {
-  return CleanRemote(folder + QLatin1Char('/') + name);
+  return CleanServerPath(folder + QLatin1Char('/') + name);
 }
 
 }  // namespace
@@ -126,7 +123,7 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       // link, ".." is the parent of where the link led.
       QString start = ftp_->FolderNamed();
       if (start.isEmpty() && remoteFolder.startsWith(u'/')) start = remoteFolder;
-      if (!start.isEmpty()) start = CleanRemote(start);
+      if (!start.isEmpty()) start = CleanServerPath(start);
       DownloadDirectoryTree(QString(), base_, mrYes, TRemoteFolder{start, start});
       // After a cancel the user knows the rest did not come.
       if (!result_.Failed.isEmpty() && !cancelled_)
@@ -311,7 +308,7 @@ std::optional<TWebSiteDownloader::TRemoteFolder> TWebSiteDownloader::FolderEnter
     if (isLink) return std::nullopt;
     return TRemoteFolder{ownPath, RemoteChild(here.Real, name)};
   }
-  const QString folder = CleanRemote(named);
+  const QString folder = CleanServerPath(named);
   // A server that names another folder than the path taken names the
   // folder itself (the one a link leads to).
   if (folder != ownPath) return TRemoteFolder{folder, folder};
@@ -330,7 +327,7 @@ QString TWebSiteDownloader::TargetFolder(const QString& from, const QString& tar
   for (const QString& step : target.split(u'/', Qt::SkipEmptyParts)) {
     if (step == QLatin1String(".")) continue;
     if (step == QLatin1String("..")) {
-      folder = CleanRemote(folder + QStringLiteral("/.."));
+      folder = CleanServerPath(folder + QStringLiteral("/.."));
       continue;
     }
     // A step through a link could lead anywhere.
