@@ -30,6 +30,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QHostInfo>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <unistd.h>
@@ -88,8 +90,19 @@ namespace {
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
   QWebEngineUrlScheme::registerScheme(scheme);
+  // Only a remote address is ever reached through it, which may be asked
+  // for across origins (a font, a script with crossorigin).
+  QWebEngineUrlScheme wait(kNameWaitScheme);
+  wait.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+  wait.setFlags(QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(wait);
   return true;
 }();
+
+qint64 SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 QString LocationOf(const QUrl& address) {
   const QUrl url = PreviewFileUrl(address);
@@ -153,15 +166,115 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
   }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    const TPreviewDecision decision =
-        rules_.Decide(info.requestUrl(), info.firstPartyUrl(), RequestKindOf(info.resourceType()));
+    const QUrl url = info.requestUrl();
+    // A name-wait address goes to its handler, which only ever sends the
+    // engine on to the remote address it wraps, and that comes back here.
+    if (url.scheme() == QLatin1String(kNameWaitScheme)) {
+      if (!NameWaitTarget(url).isValid()) info.block(true);
+      return;
+    }
+    const TPreviewRequestKind kind = RequestKindOf(info.resourceType());
+    const TPreviewDecision decision = rules_.Decide(url, info.firstPartyUrl(), kind);
     if (decision.action == TPreviewDecision::Block) info.block(true);
     else if (decision.action == TPreviewDecision::Redirect) info.redirect(decision.target);
+    else if (PreviewLooksUpName(url, info.firstPartyUrl(), kind)) {
+      switch (waits_.State(url.host(), SteadyMs())) {
+        case TPreviewNameWaits::Known:
+          break;
+        case TPreviewNameWaits::GivenUp:
+          info.block(true);
+          break;
+        case TPreviewNameWaits::Unknown:
+        case TPreviewNameWaits::Looking:
+          info.redirect(NameWaitAddress(url));
+          break;
+      }
+    }
+  }
+  TPreviewNameWaits::TState NameState(const QString& host) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waits_.State(host, SteadyMs());
+  }
+  bool WaitForName(const QString& host) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waits_.Wait(host, SteadyMs());
+  }
+  void NameLookedUp(const QString& host, bool found) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.Ended(host, found, SteadyMs());
+  }
+  void NameOverdue(const QString& host) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.Overdue(host);
   }
 
  private:
   std::mutex mutex_;
   TPreviewRequestRules rules_;
+  TPreviewNameWaits waits_;
+};
+
+// Looks up the host of the remote address a name-wait address wraps, and
+// sends the engine there once the name is found; a name not found, or not
+// in time, fails the request, and the page shows without it. Each name is
+// looked up once however many requests wait on it; a lookup that runs past
+// its time goes on, so that a name found late is there for the next look.
+class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  TNameWaitHandler(TRequestFilter* filter, QObject* parent) : QWebEngineUrlSchemeHandler(parent), filter_(filter) {}
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    const QUrl remote = NameWaitTarget(job->requestUrl());
+    if (!remote.isValid()) {
+      job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+      return;
+    }
+    const QString host = remote.host().toLower();
+    switch (filter_->NameState(host)) {
+      case TPreviewNameWaits::Known:
+        job->redirect(remote);
+        return;
+      case TPreviewNameWaits::GivenUp:
+        job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+      case TPreviewNameWaits::Unknown:
+      case TPreviewNameWaits::Looking:
+        break;
+    }
+    waiting_[host].append({QPointer<QWebEngineUrlRequestJob>(job), remote});
+    if (!filter_->WaitForName(host)) return;
+    const int lookup = ++lookups_;
+    current_.insert(host, lookup);
+    QHostInfo::lookupHost(host, this, [this, host, lookup](const QHostInfo& info) {
+      const bool found = info.error() == QHostInfo::NoError && !info.addresses().isEmpty();
+      filter_->NameLookedUp(host, found);
+      if (current_.value(host) == lookup) current_.remove(host);
+      Answer(host, found);
+    });
+    QTimer::singleShot(kNameWaitMs, this, [this, host, lookup] {
+      if (current_.value(host) != lookup) return;
+      filter_->NameOverdue(host);
+      Answer(host, false);
+    });
+  }
+
+ private:
+  struct TWaiting {
+    QPointer<QWebEngineUrlRequestJob> job;
+    QUrl remote;
+  };
+  void Answer(const QString& host, bool found) {
+    for (const TWaiting& waiting : waiting_.take(host)) {
+      if (!waiting.job) continue;  // the engine gave up the request
+      if (found) waiting.job->redirect(waiting.remote);
+      else waiting.job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    }
+  }
+
+  TRequestFilter* filter_;
+  QHash<QString, QList<TWaiting>> waiting_;
+  // The lookup of each name still in its time, by number.
+  QHash<QString, int> current_;
+  int lookups_ = 0;
 };
 
 // How much of a text file is read to tell its character set.
@@ -260,6 +373,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     filter_ = new TRequestFilter(profile_);
     profile_->setUrlRequestInterceptor(filter_);
     profile_->installUrlSchemeHandler(kPreviewScheme, new TPreviewSchemeHandler(filter_, profile_));
+    profile_->installUrlSchemeHandler(kNameWaitScheme, new TNameWaitHandler(filter_, profile_));
     QWebEngineSettings* settings = profile_->settings();
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);

@@ -48,6 +48,68 @@ enum class TPreviewRequestKind {
 /// picture is tainted).
 inline constexpr char kPreviewScheme[] = "tabrix-local";
 
+/// The scheme a local page's request for a remote resource goes through
+/// while the name of the resource's host is looked up; its addresses wrap
+/// the remote one.
+inline constexpr char kNameWaitScheme[] = "tabrix-name";
+
+/// How long a local page's preview waits for the name of a host its
+/// resources come from before it does without them.
+inline constexpr int kNameWaitMs = 2000;
+
+/// The address of the name-wait scheme that stands for the http or https
+/// address remote.
+QUrl NameWaitAddress(const QUrl& remote);
+/// The http or https address a name-wait address stands for; an invalid
+/// address for anything else.
+QUrl NameWaitTarget(const QUrl& wait);
+
+/// Whether the preview looks up the host of url itself before the engine
+/// may ask for it: a picture, style sheet, script, font or medium a local
+/// page names on a host given by its name. A style sheet or script in a
+/// page's head holds back its first paint, and every resource its loading's
+/// end; a name no name server answers would hold both for the resolver's
+/// whole time-outs (half a minute with three name servers).
+bool PreviewLooksUpName(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind);
+
+/// What the preview knows of the names it looked up: a name found stays
+/// known a while, a name not found (or not found in time) is done without a
+/// while; one lookup runs per name, however many requests wait on it. Times
+/// are milliseconds of a steady clock.
+class TPreviewNameWaits {
+ public:
+  enum TState {
+    /// Found lately: the engine may ask for it.
+    Known,
+    /// Never looked up, or too long ago.
+    Unknown,
+    /// Being looked up, in time.
+    Looking,
+    /// Not found lately, or its lookup ran past its time: done without.
+    GivenUp,
+  };
+  TState State(const QString& host, qint64 now) const;
+  /// A request waits on host; true when a lookup is to begin for it.
+  bool Wait(const QString& host, qint64 now);
+  /// The lookup of host ended.
+  void Ended(const QString& host, bool found, qint64 now);
+  /// The wait for host's lookup is over, and the lookup still runs.
+  void Overdue(const QString& host);
+
+  /// How long a name found, and a name given up, is remembered.
+  static constexpr qint64 kKnownMs = 5 * 60 * 1000;
+  static constexpr qint64 kGivenUpMs = 30 * 1000;
+
+ private:
+  struct TEntry {
+    TState last = Unknown;  // what the last lookup ended with
+    qint64 until = 0;       // when that is forgotten
+    bool looking = false;   // a lookup runs
+    bool overdue = false;   // and ran past its time
+  };
+  QHash<QString, TEntry> names_;
+};
+
 /// A local file's URL for an address of the preview scheme; any other
 /// address as it stands.
 QUrl PreviewFileUrl(const QUrl& url);

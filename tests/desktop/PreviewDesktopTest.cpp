@@ -12,12 +12,50 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tabrix::desktop;
 
 namespace {
+
+// A name server on a loopback address that takes every question, by UDP and
+// by TCP, and answers none: what a machine whose network is gone meets, each
+// lookup waiting out the resolver's time-outs. Port 53 needs root.
+class TSilentNameServer {
+ public:
+  static constexpr const char* kAddress = "127.0.0.77";
+  TSilentNameServer() {
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(53);
+    inet_pton(AF_INET, kAddress, &where.sin_addr);
+    const auto* address = reinterpret_cast<const sockaddr*>(&where);
+    udp_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    tcp_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(tcp_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // Connections wait in the backlog, never accepted; datagrams are never read.
+    ok_ = udp_ >= 0 && tcp_ >= 0 && ::bind(udp_, address, sizeof where) == 0 &&
+          ::bind(tcp_, address, sizeof where) == 0 && ::listen(tcp_, 64) == 0;
+  }
+  ~TSilentNameServer() {
+    if (udp_ >= 0) ::close(udp_);
+    if (tcp_ >= 0) ::close(tcp_);
+  }
+  TSilentNameServer(const TSilentNameServer&) = delete;
+  TSilentNameServer& operator=(const TSilentNameServer&) = delete;
+  bool Listening() const { return ok_; }
+
+ private:
+  int udp_ = -1;
+  int tcp_ = -1;
+  bool ok_ = false;
+};
 
 class PreviewDesktopTest : public DesktopFixture {
  protected:
@@ -166,6 +204,56 @@ TEST_F(PreviewDesktopTest, APageOpenedAfterALinkFollowedInTheBrowserWindowIsPrev
   EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(box.File(QStringLiteral("other/~txprev.htm"))); }, 10000));
   EXPECT_GE(WaitForArea(kOpened).height(), 50) << "the page opened next is previewed";
   Screen(QStringLiteral("browser-preview-opened"));
+}
+
+// With the browser window as the preview and a name server that never
+// answers (as on a machine whose network is gone): a link followed to a site
+// whose name is still being looked up, then File > Close and File > Open of
+// a page whose head names a style sheet on another such site. The page shows
+// within seconds, without its style sheet, instead of after the resolver's
+// time-outs; with the untitled page beside the linked one and with the
+// linked page alone.
+TEST_F(PreviewDesktopTest, APageWhoseStyleSheetsNameNoServerAnswersIsPreviewedWithinSeconds) {
+  TSilentNameServer nameServer;
+  if (!nameServer.Listening()) {
+    if (UnderCI()) FAIL() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";
+    GTEST_SKIP() << "no name server could listen on " << TSilentNameServer::kAddress << ":53 (needs root)";
+  }
+  constexpr QRgb kFirst = 0xE08020, kOpened = 0x20A0E0;
+  // Three name servers, as many machines have: half a minute of time-outs.
+  QByteArray resolver;
+  for (int i = 0; i < 3; ++i) resolver += QByteArray("nameserver ") + TSilentNameServer::kAddress + "\n";
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the linked page alone" : "the untitled page beside");
+    TSandbox box;
+    if (alone) PageAlone(box);
+    box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+    box.UseResolverConf(box.Write(QStringLiteral("resolv.conf"), resolver));
+    box.Write(QStringLiteral("first.html"),
+              "<html><body style=\"background:#E08020\">\n"
+              "<a href=\"http://unreachable.example/\" style=\"display:block;height:400px;background:#E08020\">"
+              "away</a>\n</body></html>\n");
+    ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("other"))));
+    box.Write(QStringLiteral("other/opened.html"),
+              "<html><head><link rel=stylesheet href=\"http://cdn.unreachable.example/s.css\"></head>"
+              "<body style=\"background:#20A0E0\"><p>opened</p></body></html>\n");
+    auto program = Start(box, {box.File(QStringLiteral("first.html"))});
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    const QRect first = WaitForArea(kFirst, 30000);
+    ASSERT_GE(first.height(), 50) << "the browser window previews the page";
+    Click(first.center());
+    ActivateWindow(program->MainWindow());
+    Key(QStringLiteral("ctrl+w"));
+    ASSERT_TRUE(WaitUntil([&] { return !WindowName(program->MainWindow()).contains(QStringLiteral("first.html")); },
+                          10000))
+        << "the page closes";
+    ChooseFile(*program, QStringLiteral("ctrl+o"), box.File(QStringLiteral("other/opened.html")));
+    ASSERT_TRUE(WaitUntil([&] { return WindowName(program->MainWindow()).contains(QStringLiteral("opened.html")); },
+                          10000))
+        << "the page opens";
+    EXPECT_GE(WaitForArea(kOpened, 10000).height(), 50) << "the page opened is previewed within seconds";
+    Screen(QStringLiteral("browser-preview-unanswered-names-%1").arg(alone ? "alone" : "beside"));
+  }
 }
 
 // A frames page whose frames name a FIFO, a device and a file that never

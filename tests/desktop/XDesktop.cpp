@@ -9,7 +9,10 @@
 #include <QThread>
 #include <algorithm>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace tabrix::desktop {
 
@@ -329,10 +332,22 @@ TProgram::TProgram(const TSandbox& box, const QStringList& args) {
   process_.setStandardOutputFile(output_);
   process_.setStandardErrorFile(output_, QIODevice::Append);
   process_.setWorkingDirectory(box.Path(QStringLiteral("files")));
-  if (const qint64 limit = box.AddressSpaceLimit()) {
-    process_.setChildProcessModifier([limit] {
-      const rlimit space{rlim_t(limit), rlim_t(limit)};
-      ::setrlimit(RLIMIT_AS, &space);
+  const qint64 limit = box.AddressSpaceLimit();
+  // Taken before the fork: the child only makes system calls.
+  const QByteArray resolver = QFile::encodeName(box.ResolverConf());
+  if (limit || !resolver.isEmpty()) {
+    process_.setChildProcessModifier([limit, resolver] {
+      if (limit) {
+        const rlimit space{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_AS, &space);
+      }
+      // The program alone sees the other resolv.conf, in a mount namespace
+      // of its own; one that cannot be made ends the child, so the program
+      // never runs against the real resolver unnoticed.
+      if (!resolver.isEmpty() &&
+          (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+           ::mount(resolver.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0))
+        ::_exit(127);
     });
   }
   process_.start(Path(), args + QStringList{QStringLiteral("--grab-after-start"), ready_});

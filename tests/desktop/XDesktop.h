@@ -105,11 +105,16 @@ class TSandbox {
   /// A limit on the address space of the programs started (0: none).
   void LimitAddressSpace(qint64 bytes) { addressSpace_ = bytes; }
   qint64 AddressSpaceLimit() const { return addressSpace_; }
+  /// A resolver configuration (a resolv.conf) the programs started see in
+  /// place of the system's; empty: the system's.
+  void UseResolverConf(const QString& path) { resolverConf_ = path; }
+  const QString& ResolverConf() const { return resolverConf_; }
 
  private:
   QTemporaryDir dir_;
   QProcessEnvironment variables_;
   qint64 addressSpace_ = 0;
+  QString resolverConf_;
 };
 
 /// One started copy of the program.

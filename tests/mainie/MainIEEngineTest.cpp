@@ -376,6 +376,40 @@ TEST_F(MainIEEngineTest, ServerSeesOnlyThePageAndItsPicture) {
   EXPECT_EQ(Seen(), (QStringList{QStringLiteral("/typed/web.htm"), QStringLiteral("/typed/pic.png")}));
 }
 
+#ifdef TABRIX_WEBENGINE
+// A local page's style sheet, script and picture on a host given by its name
+// come once the preview has found the name: the page is coloured, its
+// script runs and its picture shows, each asked of the server once. A style
+// sheet on a name that is never found leaves the page to show without it.
+TEST_F(MainIEEngineTest, ALocalPagesResourcesComeByTheirHostsNameOnceItIsFound) {
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/web/s.css"), QStringLiteral("body{background:rgb(0,0,200)}")));
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/web/s.js"), QStringLiteral("document.title='ran';")));
+  const QString base = httpd_.Url(QStringLiteral("/typed/")).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+  const QString page =
+      Page(QStringLiteral("named.htm"),
+           QStringLiteral("<html><head><title>not run</title><link rel=stylesheet href=\"%1s.css\">"
+                          "<link rel=stylesheet href=\"http://nowhere.invalid/x.css\">"
+                          "<script src=\"%1s.js\"></script></head>"
+                          "<body style=\"margin:0\"><img src=\"%1pic.png\" width=\"60\" height=\"60\"></body></html>")
+               .arg(base));
+  auto* view = qobject_cast<QWebEngineView*>(main_->ctlIE()->Widget());
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(main_->NavigatePreview(page));
+  ASSERT_TRUE(Showing(page));
+  EXPECT_EQ(view->page()->title(), QStringLiteral("ran"));
+  QImage shot;
+  ASSERT_TRUE(Wait([&] {
+    shot = main_->ctlIE()->Widget()->grab().toImage();
+    return shot.width() > 200 && shot.pixelColor(30, 30) == QColor(Qt::red);
+  }));
+  EXPECT_EQ(shot.pixelColor(150, 30), QColor(0, 0, 200));
+  QStringList seen = Seen();
+  seen.sort();
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("/typed/pic.png"), QStringLiteral("/typed/s.css"),
+                               QStringLiteral("/typed/s.js")}));
+}
+#endif
+
 TEST_F(MainIEEngineTest, FtpPictureOpensNoConnection) {
   QTcpServer ftp;
   ASSERT_TRUE(ftp.listen(QHostAddress::LocalHost));

@@ -639,3 +639,89 @@ TEST(MainIERequestRules, AFifoADeviceOrAnOversizedDocumentIsDecidedAtOnceAndName
     EXPECT_FALSE(rules.Allowed(file("late.htm"), c.firstParty, TPreviewRequestKind::Frame));
   }
 }
+
+// Which requests wait on the preview's own lookup of their host's name, and
+// that the address standing for one during the wait leads only back to it.
+TEST(MainIENameWaits, OnlyALocalPagesResourcesOnANamedHostWaitAndTheirWrapperLeadsBackToThem) {
+  const QUrl local(QStringLiteral("tabrix-local://0a1b/home/u/page.htm"));
+  const QUrl css(QStringLiteral("http://cdn.example/a/s.css?v=1&x=%22y%22#top"));
+  struct TCase {
+    const char* name;
+    QUrl url;
+    QUrl firstParty;
+    TPreviewRequestKind kind;
+    bool waits;
+  } cases[] = {
+      {"a local page's style sheet", css, local, TPreviewRequestKind::PageResource, true},
+      {"over https, from a file address", QUrl(QStringLiteral("https://Fonts.Example:8443/f.woff")),
+       QUrl::fromLocalFile(QStringLiteral("/home/u/page.htm")), TPreviewRequestKind::PageResource, true},
+      {"a web page's own resource", css, QUrl(QStringLiteral("http://example.com/")),
+       TPreviewRequestKind::PageResource, false},
+      {"an address needs no name", QUrl(QStringLiteral("http://192.0.2.7/s.css")), local,
+       TPreviewRequestKind::PageResource, false},
+      {"nor an IPv6 one", QUrl(QStringLiteral("http://[2001:db8::1]/s.css")), local,
+       TPreviewRequestKind::PageResource, false},
+      {"a frame", css, local, TPreviewRequestKind::Frame, false},
+      {"a script's own request", css, local, TPreviewRequestKind::ScriptRequest, false},
+      {"a page", css, local, TPreviewRequestKind::MainFrame, false},
+      {"a local file", QUrl::fromLocalFile(QStringLiteral("/home/u/s.css")), local, TPreviewRequestKind::PageResource,
+       false},
+      {"ftp", QUrl(QStringLiteral("ftp://cdn.example/s.css")), local, TPreviewRequestKind::PageResource, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PreviewLooksUpName(c.url, c.firstParty, c.kind), c.waits);
+  }
+  for (const QUrl& remote : {css, QUrl(QStringLiteral("https://Fonts.Example:8443/f.woff")),
+                             QUrl(QStringLiteral("http://xn--caf-dma.example/%E2%82%AC/a b.png"))}) {
+    const QUrl wait = NameWaitAddress(remote);
+    EXPECT_EQ(wait.scheme(), QLatin1String(kNameWaitScheme));
+    EXPECT_EQ(NameWaitTarget(QUrl(wait.toString())), remote) << wait.toString().toStdString();
+  }
+  // A wrapper made by anyone else leads nowhere but to a web address.
+  for (const QUrl& other : {NameWaitAddress(QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))),
+                            NameWaitAddress(QUrl(QStringLiteral("tabrix-local://0a1b/etc/passwd"))),
+                            QUrl(QStringLiteral("tabrix-name:6874zz")), QUrl(QStringLiteral("tabrix-name:687")),
+                            QUrl(QStringLiteral("tabrix-name:")), QUrl(QStringLiteral("http://cdn.example/"))})
+    EXPECT_FALSE(NameWaitTarget(other).isValid()) << other.toString().toStdString();
+}
+
+// One lookup a name however many requests wait; a lookup past its time gives
+// the name up until it ends, and a name found late is known then.
+TEST(MainIENameWaits, ANameIsLookedUpOnceGivenUpWhenLateAndRememberedAWhile) {
+  TPreviewNameWaits waits;
+  const QString host = QStringLiteral("cdn.example");
+  EXPECT_EQ(waits.State(host, 0), TPreviewNameWaits::Unknown);
+  EXPECT_TRUE(waits.Wait(host, 0));
+  EXPECT_FALSE(waits.Wait(QStringLiteral("CDN.Example"), 10)) << "the same name, another spelling";
+  EXPECT_EQ(waits.State(host, 10), TPreviewNameWaits::Looking);
+  waits.Overdue(host);
+  EXPECT_EQ(waits.State(host, kNameWaitMs), TPreviewNameWaits::GivenUp);
+  EXPECT_FALSE(waits.Wait(host, kNameWaitMs)) << "no second lookup while the first runs";
+  waits.Ended(host, true, 30000);
+  EXPECT_EQ(waits.State(host, 30000), TPreviewNameWaits::Known);
+  EXPECT_EQ(waits.State(host, 30000 + TPreviewNameWaits::kKnownMs - 1), TPreviewNameWaits::Known);
+  EXPECT_EQ(waits.State(host, 30000 + TPreviewNameWaits::kKnownMs), TPreviewNameWaits::Unknown);
+
+  const QString gone = QStringLiteral("gone.example");
+  EXPECT_TRUE(waits.Wait(gone, 0));
+  waits.Ended(gone, false, 100);
+  EXPECT_EQ(waits.State(gone, 100 + TPreviewNameWaits::kGivenUpMs - 1), TPreviewNameWaits::GivenUp);
+  EXPECT_EQ(waits.State(gone, 100 + TPreviewNameWaits::kGivenUpMs), TPreviewNameWaits::Unknown);
+  EXPECT_TRUE(waits.Wait(gone, 100 + TPreviewNameWaits::kGivenUpMs));
+  // An overdue mark for a lookup that has ended changes nothing.
+  waits.Ended(gone, true, 40000);
+  waits.Overdue(gone);
+  EXPECT_EQ(waits.State(gone, 40000), TPreviewNameWaits::Known);
+
+  // However many names a long session meets, a lookup that runs is kept.
+  EXPECT_TRUE(waits.Wait(QStringLiteral("slow.example"), 50000));
+  for (int i = 0; i < 10000; ++i) {
+    const QString name = QStringLiteral("n%1.example").arg(i);
+    ASSERT_TRUE(waits.Wait(name, 50000));
+    waits.Ended(name, i % 2 == 0, 50000);
+  }
+  EXPECT_EQ(waits.State(QStringLiteral("slow.example"), 50001), TPreviewNameWaits::Looking);
+  EXPECT_EQ(waits.State(QStringLiteral("n9998.example"), 50001), TPreviewNameWaits::Known);
+}
+
