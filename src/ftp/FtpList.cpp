@@ -206,6 +206,8 @@ QString PortArgument(const QString& dottedAddress, quint16 port) {
   return text + QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
 }
 
+bool IsDotEntry(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
+
 bool HasLineBreakOrNul(const QString& text) {
   for (QChar c : text)
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0) return true;

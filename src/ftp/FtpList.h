@@ -54,6 +54,9 @@ QString ListFieldsFrom(const QString& line, int n, bool dropLinkTarget = true);
 bool ParseFtpListLine(FTPServerType serverType, const QString& line, TFtpListEntry& entry,
                       TListParseState& state);
 
+/// True for "." and "..", the names a listing may give a folder itself and
+/// its parent: never entries of their own.
+bool IsDotEntry(const QString& name);
 /// The server type a SYST reply names.
 FTPServerType ServerTypeFromSyst(const QString& reply);
 /// The byte count in an opening reply ("150 ... (2048 bytes)."); empty when none.

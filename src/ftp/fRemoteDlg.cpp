@@ -6,6 +6,7 @@
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
+#include "ftp/FtpList.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/uFtpMessages.h"
 #include "platform/FileOps.h"
@@ -68,8 +69,6 @@ class TIndentedItems final : public QStyledItemDelegate {
     option->rect.adjust(10 * index.data(IndentRole).toInt(), 0, 0, 0);
   }
 };
-
-bool IsDots(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
 
 bool HasWildcard(const QString& text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')); }
 
@@ -263,7 +262,7 @@ void TRemoteDlgModel::FillRemoteFileList() {
     TEntry e;
     quint8 kind = 0;
     if (!ctlFTP.ParseListLine(type, line, e.Name, e.Size, e.Date, e.Permissions, e.Owner, e.Group, kind)) continue;
-    if (IsDots(e.Name) || kind < 1 || kind > 3) continue;
+    if (IsDotEntry(e.Name) || kind < 1 || kind > 3) continue;
     e.Kind = kind;
     entries_.push_back(e);
   }

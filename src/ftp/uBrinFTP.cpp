@@ -1,9 +1,9 @@
 #include "ftp/uBrinFTP.h"
 
 #include "common/uPathUtils.h"
+#include "ftp/uServerWalk.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -255,7 +255,7 @@ QString TBrindleFTP::FolderIdentity() {
 bool TBrindleFTP::ReturnTo(const QString& folder) {
   if (!ChangeDir(folder)) return false;
   const QString named = FolderNamed();
-  return !named.isEmpty() && QDir::cleanPath(named) == QDir::cleanPath(folder);
+  return !named.isEmpty() && CleanServerPath(named) == CleanServerPath(folder);
 }
 
 QString TBrindleFTP::WorkingFolder() {

@@ -7,6 +7,7 @@
 #include "common/uSoundEvents.h"
 #include "common/uUIChores.h"
 #include "document/uDocumentFiles.h"
+#include "ftp/FtpList.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/FileOps.h"
@@ -30,8 +31,6 @@ const QString kHtmlFilter = QStringLiteral(
     "HTML Files (*.htm, *.html, *.shtml)|*.html;*.htm;*.shtml|Tabrix Template (*.tpl)|*.tpl|ASP Files "
     "(*.asp)|*.asp|Cold Fusion Markup Files (*.cfm)|*.cfm|All Files (*.*)|*.*");
 const QString kForbiddenList = QStringLiteral("\\ / : * ? \" < > or |");
-
-bool IsDots(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
 
 // Scope that clears a flag set for its lifetime, whatever it found.
 struct TFlag {
@@ -106,7 +105,7 @@ bool TInternetFiles::HasForbiddenFolderChar(const QString& name) {
 }
 
 bool TInternetFiles::IsPlainName(const QString& name) {
-  return !name.isEmpty() && !IsDots(name) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+  return !name.isEmpty() && !IsDotEntry(name) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 qint64 TInternetFiles::ListedSizeOfRow(int row) const {
@@ -586,18 +585,18 @@ bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, TRemoteTre
   // A link listed as one is never entered: it goes as a name of this folder.
   const QStringList links = ftp_->LinkNames();
   for (const QString& name : names + links + dirs) {
-    if (IsDots(name) || IsPlainName(name)) continue;
+    if (IsDotEntry(name) || IsPlainName(name)) continue;
     treeRefusal_ = QStringLiteral("The directory tree was not removed: the Internet Site lists \"%1\" in %2, which "
                                   "is not a plain name.")
                        .arg(name, folder);
     return false;
   }
   for (const QString& name : names)
-    if (!IsDots(name)) tree.Files << JoinRemotePath(folder, name);
+    if (!IsDotEntry(name)) tree.Files << JoinRemotePath(folder, name);
   for (const QString& name : links)
-    if (!IsDots(name)) tree.Links << JoinRemotePath(folder, name);
+    if (!IsDotEntry(name)) tree.Links << JoinRemotePath(folder, name);
   for (const QString& name : dirs)
-    if (!IsDots(name) && !ListRemoteTree(JoinRemotePath(folder, name), depth + 1, tree)) return false;
+    if (!IsDotEntry(name) && !ListRemoteTree(JoinRemotePath(folder, name), depth + 1, tree)) return false;
   tree.Folders << folder;
   return true;
 }
@@ -824,7 +823,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   const QString here = dirs.isEmpty() ? QString() : ftp_->FolderNamed();
   for (const QString& sub : dirs) {
     if (WalkEnds(levelAnswer)) break;
-    if (IsDots(sub)) continue;
+    if (IsDotEntry(sub)) continue;
     // A name that is not one plain path part never reaches the local disk.
     if (!IsPlainName(sub)) {
       WalkFailed(sub);
@@ -843,7 +842,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
     const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
     for (const QString& file : files) {
       if (Cancelled || ftp_->LastError() == errCanceled) break;
-      if (IsDots(file)) continue;
+      if (IsDotEntry(file)) continue;
       if (!IsPlainName(file)) {
         WalkFailed(file);
         continue;

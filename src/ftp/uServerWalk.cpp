@@ -10,8 +10,6 @@ namespace tabrix {
 
 namespace {
 
-bool IsDots(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
-
 // The listing just received, entry by entry (kind, name, size, date), in
 // one order; the count of its names.
 QString ListingOf(TBrindleFTP& ftp, qint64& names) {
@@ -20,7 +18,7 @@ QString ListingOf(TBrindleFTP& ftp, qint64& names) {
   QStringList entries;
   for (const QString& line : ftp.ListingLines()) {
     TFtpListEntry entry;
-    if (!ParseFtpListLine(type, line, entry, state) || IsDots(entry.Name)) continue;
+    if (!ParseFtpListLine(type, line, entry, state) || IsDotEntry(entry.Name)) continue;
     entries << QString::number(entry.Kind) + QLatin1Char('\t') + entry.Name + QLatin1Char('\t') + entry.Size +
                    QLatin1Char('\t') + entry.Date;
   }

@@ -219,6 +219,8 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
 // in time, fails the request, and the page shows without it. Each name is
 // looked up once however many requests wait on it; a lookup that runs past
 // its time goes on, so that a name found late is there for the next look.
+// A name's next lookup begins only once its last one is forgotten, long
+// after its wait ended: a wait that ends finds its own lookup or none.
 class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
  public:
   TNameWaitHandler(TRequestFilter* filter, QObject* parent) : QWebEngineUrlSchemeHandler(parent), filter_(filter) {}
@@ -242,16 +244,13 @@ class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
     }
     waiting_[host].append({QPointer<QWebEngineUrlRequestJob>(job), remote});
     if (!filter_->WaitForName(host)) return;
-    const int lookup = ++lookups_;
-    current_.insert(host, lookup);
-    QHostInfo::lookupHost(host, this, [this, host, lookup](const QHostInfo& info) {
+    QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
       const bool found = info.error() == QHostInfo::NoError && !info.addresses().isEmpty();
       filter_->NameLookedUp(host, found);
-      if (current_.value(host) == lookup) current_.remove(host);
       Answer(host, found);
     });
-    QTimer::singleShot(kNameWaitMs, this, [this, host, lookup] {
-      if (current_.value(host) != lookup) return;
+    QTimer::singleShot(kNameWaitMs, this, [this, host] {
+      if (filter_->NameState(host) != TPreviewNameWaits::Looking) return;
       filter_->NameOverdue(host);
       Answer(host, false);
     });
@@ -272,9 +271,6 @@ class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
 
   TRequestFilter* filter_;
   QHash<QString, QList<TWaiting>> waiting_;
-  // The lookup of each name still in its time, by number.
-  QHash<QString, int> current_;
-  int lookups_ = 0;
 };
 
 // How much of a text file is read to tell its character set.

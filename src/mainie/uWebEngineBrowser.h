@@ -99,6 +99,7 @@ class TPreviewNameWaits {
   /// How long a name found, and a name given up, is remembered.
   static constexpr qint64 kKnownMs = 5 * 60 * 1000;
   static constexpr qint64 kGivenUpMs = 30 * 1000;
+  static_assert(kGivenUpMs > kNameWaitMs, "a name's wait ends before its next lookup may begin");
 
  private:
   struct TEntry {

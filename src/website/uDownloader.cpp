@@ -86,8 +86,8 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   inWalk_.clear();
   walked_.clear();
   listedFolders_.clear();
-  walk_ = std::make_unique<TServerWalk>();
-  walk_->FolderBound = WalkFolderBound;
+  walk_ = TServerWalk();
+  walk_.FolderBound = WalkFolderBound;
   TLongOperation operation(stop_, QStringLiteral("WebSite Downloader"), [this] {
     cancelled_ = true;
     if (ftp_) ftp_->Abort();
@@ -182,12 +182,12 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   // A folder the walk has been in already, under this name or another, is
   // named and left before anything of it is made here; so is every one
   // past what a walk takes.
-  if (const QString refusal = walk_->Enter(*ftp_, here.At); !refusal.isEmpty()) {
+  if (const QString refusal = walk_.Enter(*ftp_, here.At); !refusal.isEmpty()) {
     Failed(Relative(local), refusal);
-    lost_ = lost_ || walk_->BoundReached();
+    lost_ = lost_ || walk_.BoundReached();
     return result;
   }
-  const TWalkStep step{*walk_};
+  const TWalkStep step{walk_};
   if (QFileInfo(local).isDir()) {
     if (answer != mrAll && !name.isEmpty())
       result = MessageDlg(QStringLiteral("This folder already contains a folder called ") + u'"' + name + u'"' +
@@ -287,7 +287,7 @@ int TWebSiteDownloader::EnterFolder(const QString& name, bool isLink, const QStr
   if (result == mrCancel || ftp_->LastError() == errCanceled || !ftp_->Connected()) return result;
   // Back by the path the server named, and only there: where the server
   // takes it to another folder, nothing more is fetched or made.
-  if (!walk_->ComeBack(*ftp_, here.At)) {
+  if (!walk_.ComeBack(*ftp_, here.At)) {
     const QString reason = ftp_->GetLastErrorString();
     Failed(Relative(local), QStringLiteral("the server could not be brought back to this folder (") + here.At +
                                 QStringLiteral(")") + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +

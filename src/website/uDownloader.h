@@ -105,7 +105,7 @@ class TWebSiteDownloader {
   // The names each walked folder lists as folders of its own (not links).
   QHash<QString, QSet<QString>> listedFolders_;
   // Where the walk stands and has been, by what the server tells of each folder.
-  std::unique_ptr<TServerWalk> walk_;
+  TServerWalk walk_;
 };
 
 }  // namespace tabrix

@@ -1090,9 +1090,10 @@ TEST_F(RemoteFilesTest, ATreeRemovalNamesWhatWentAndWhatStayed) {
                                     QStringLiteral("/home")}));
     EXPECT_EQ(tool.exitCode(), c.removed ? 0 : 1);
     const QString errors = QString::fromLocal8Bit(tool.readAllStandardError());
-    if (!c.removed)
+    if (!c.removed) {
       EXPECT_TRUE(errors.contains(QStringLiteral("? ") + model.TreeRefusal().replace(u'\n', u' ')))
           << errors.toStdString();
+    }
   }
 }
 
