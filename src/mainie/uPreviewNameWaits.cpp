@@ -46,6 +46,12 @@ bool PreviewLooksUpName(const QUrl& url, const QUrl& firstParty, TPreviewRequest
   return page == QLatin1String(kPreviewScheme) || page == QLatin1String("file");
 }
 
+bool WebProxyNamed() {
+  for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  return false;
+}
+
 TPreviewNameWaits::TState TPreviewNameWaits::State(const QString& host, qint64 now) const {
   const auto it = names_.constFind(host.toLower());
   if (it == names_.constEnd()) return Unknown;

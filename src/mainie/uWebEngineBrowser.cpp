@@ -177,7 +177,7 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
     const TPreviewDecision decision = rules_.Decide(url, info.firstPartyUrl(), kind);
     if (decision.action == TPreviewDecision::Block) info.block(true);
     else if (decision.action == TPreviewDecision::Redirect) info.redirect(decision.target);
-    else if (PreviewLooksUpName(url, info.firstPartyUrl(), kind)) {
+    else if (!proxied_ && PreviewLooksUpName(url, info.firstPartyUrl(), kind)) {
       switch (waits_.State(url.host(), SteadyMs())) {
         case TPreviewNameWaits::Known:
           break;
@@ -212,6 +212,8 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
   std::mutex mutex_;
   TPreviewRequestRules rules_;
   TPreviewNameWaits waits_;
+  // Read once: the engine takes its proxy as it starts.
+  const bool proxied_ = WebProxyNamed();
 };
 
 // Looks up the host of the remote address a name-wait address wraps, and

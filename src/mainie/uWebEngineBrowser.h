@@ -72,6 +72,13 @@ QUrl NameWaitTarget(const QUrl& wait);
 /// whole time-outs (half a minute with three name servers).
 bool PreviewLooksUpName(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind);
 
+/// True when the environment names a proxy for web addresses (http_proxy,
+/// https_proxy, all_proxy, in either case). The engine then sends every
+/// remote request there and the proxy looks the names up: one this machine
+/// cannot find may still be reached, so the preview waits on no lookup of
+/// its own.
+bool WebProxyNamed();
+
 /// What the preview knows of the names it looked up: a name found stays
 /// known a while, a name not found (or not found in time) is done without a
 /// while; one lookup runs per name, however many requests wait on it. Times

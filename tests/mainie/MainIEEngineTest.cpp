@@ -18,6 +18,7 @@
 #include "support/FixtureCheck.h"
 #include "support/PyHttpd.h"
 #include "support/RunUnderX.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -407,6 +408,25 @@ TEST_F(MainIEEngineTest, ALocalPagesResourcesComeByTheirHostsNameOnceItIsFound) 
   seen.sort();
   EXPECT_EQ(seen, (QStringList{QStringLiteral("/typed/pic.png"), QStringLiteral("/typed/s.css"),
                                QStringLiteral("/typed/s.js")}));
+}
+#endif
+
+#ifdef TABRIX_WEBENGINE
+// With a proxy named in the environment the engine asks the proxy for every
+// remote resource and the proxy looks the names up: a local page's style
+// sheet on a name this machine cannot find still comes, through the proxy.
+TEST_F(MainIEEngineTest, ALocalPagesResourcesGoToANamedProxyWhateverTheNamesHereSay) {
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/web/s.css"), QStringLiteral("body{background:rgb(0,0,200)}")));
+  const QString page = Page(QStringLiteral("proxied.htm"),
+                            QStringLiteral("<html><head><link rel=stylesheet href=\"http://proxied.invalid/typed/s.css\">"
+                                           "</head><body>p</body></html>"));
+  // The engine takes its proxy as a control is made.
+  test::ScopedEnv proxy("http_proxy", httpd_.Url(QString()).toUtf8());
+  std::unique_ptr<IBrowserControl> control = MakeWebEngineBrowser();
+  control->Widget()->resize(400, 300);
+  control->Navigate(page);
+  ASSERT_TRUE(Wait([&] { return !control->Loading() && control->LocationURL() == page; }));
+  EXPECT_TRUE(Seen().contains(QStringLiteral("http://proxied.invalid/typed/s.css"))) << Seen().join(u' ').toStdString();
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include "common/uPathUtils.h"
 #include "mainie/uWebEngineBrowser.h"
 #include "support/LinkedOwnName.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -725,3 +726,17 @@ TEST(MainIENameWaits, ANameIsLookedUpOnceGivenUpWhenLateAndRememberedAWhile) {
   EXPECT_EQ(waits.State(QStringLiteral("n9998.example"), 50001), TPreviewNameWaits::Known);
 }
 
+
+// A proxy named in the environment, in either spelling, takes the lookups.
+TEST(MainIENameWaits, AProxyNamedInTheEnvironmentIsSeen) {
+  static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "all_proxy",
+                                           "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"};
+  std::vector<std::unique_ptr<test::ScopedEnv>> none;
+  for (const char* name : kNames) none.push_back(std::make_unique<test::ScopedEnv>(name, QByteArray()));
+  EXPECT_FALSE(WebProxyNamed());
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    test::ScopedEnv named(name, QByteArrayLiteral("http://proxy.example:3128"));
+    EXPECT_TRUE(WebProxyNamed());
+  }
+}
