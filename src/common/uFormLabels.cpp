@@ -1,5 +1,6 @@
 #include "common/uFormLabels.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QTextDocumentFragment>
 
@@ -57,9 +58,22 @@ QList<QLabel*> VisibleLabels(QWidget* form) {
   return shown;
 }
 
+bool OutsideItsRoom(const QWidget* widget, const QWidget* form) {
+  QRect placed(QPoint(0, 0), widget->size());
+  for (const QWidget* at = widget; at != form && at->parentWidget(); at = at->parentWidget()) {
+    const QWidget* room = at->parentWidget();
+    placed.translate(at->pos());
+    // What a scroll area holds is reached by scrolling.
+    if (qobject_cast<const QAbstractScrollArea*>(room->parentWidget()) &&
+        static_cast<const QAbstractScrollArea*>(room->parentWidget())->viewport() == room)
+      return false;
+    if (!room->rect().contains(placed)) return true;
+  }
+  return false;
+}
+
 QStringList LabelFaults(QWidget* form) {
   QStringList faults;
-  const QRect room = form->rect();
   for (QLabel* label : VisibleLabels(form)) {
     if (!IsRich(label) && !label->buddy() && HasStrayAmpersand(label->text()))
       faults << Named(label) + QStringLiteral(": shows \"&\" in \"") + label->text() + QLatin1Char('"');
@@ -70,9 +84,7 @@ QStringList LabelFaults(QWidget* form) {
                            QLatin1Char('x') + QString::number(wanted.height()) + QStringLiteral(", has ") +
                            QString::number(label->width()) + QLatin1Char('x') + QString::number(label->height()) +
                            QLatin1Char(')');
-    const QRect placed(label->mapTo(form, QPoint(0, 0)), label->size());
-    if (!cut && !room.contains(placed))
-      faults << Named(label) + QStringLiteral(": outside its window");
+    if (!cut && OutsideItsRoom(label, form)) faults << Named(label) + QStringLiteral(": outside its window");
   }
   return faults;
 }

@@ -7,6 +7,7 @@
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
 #include "common/uSampleView.h"
+#include "common/uWizardDefault.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 
@@ -195,6 +196,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   connect(spdNormalFile, &QToolButton::clicked, this, &TfrmNew::spdNormalFileClick);
   connect(butOK, &QPushButton::clicked, this, &TfrmNew::butOKClick);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+  EnterPressesTheFocusedButton(this);
   FillListView();
 }
 

@@ -6,6 +6,7 @@
 #include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "document/uTagDialogs.h"
@@ -294,6 +295,7 @@ TfrmMultimedia::TfrmMultimedia(QWidget* parent, IMediaDocument* document, IAudio
   connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kMultimediaHelpContext); });
   timStart->setSingleShot(true);
   timStart->start();
+  EnterPressesTheFocusedButton(this);
 }
 
 TfrmMultimedia::~TfrmMultimedia() {

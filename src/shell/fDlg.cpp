@@ -28,6 +28,7 @@
 #include <stdexcept>
 
 #include "common/uOptions.h"
+#include "common/uWizardDefault.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "platform/TextFile.h"
@@ -393,6 +394,11 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
     });
     Views->addWidget(view);
   }
+  // The size, type and date always whole; the name keeps the width the user gives it.
+  PTShellDetails->header()->setStretchLastSection(false);
+  PTShellDetails->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  PTShellDetails->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+  PTShellDetails->header()->resizeSection(0, 200);
 
   Label2 = new QLabel(QStringLiteral("File &name:"), this);
   FileNameEdt = new QLineEdit(this);
@@ -482,6 +488,7 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
   Model.ListOrigin = true;
   SyncFromModel();
   if (preview) PreviewName(FileNameEdt->text());
+  EnterPressesTheFocusedButton(this);
 }
 
 TMyFrmOpenDlg::~TMyFrmOpenDlg() = default;

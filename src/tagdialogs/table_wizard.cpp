@@ -6,11 +6,13 @@
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "tagdialogs/uDialogParts.h"
+#include "tagdialogs/uTableSketch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,10 +90,20 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
   QWidget* tabLayout = AddPage(pages, QStringLiteral("tabLayout"));
   auto* p1 = new QVBoxLayout(tabLayout);
   p1->addWidget(WrappedText(tabLayout, QStringLiteral("Select a table layout:")));
+  // Each option beside a drawing of its table, two options a row.
+  auto* options = new QGridLayout;
+  p1->addLayout(options);
   const auto radio = [&](const QString& name, const QString& caption) {
+    const int layout = static_cast<int>(layoutPictures.size());
     auto* option = new QRadioButton(caption, tabLayout);
     option->setObjectName(name);
-    p1->addWidget(option);
+    auto* picture = new QLabel(tabLayout);
+    picture->setObjectName(QStringLiteral("imgLayout") + name.mid(3));
+    picture->setPixmap(QPixmap::fromImage(TableLayoutThumbnail(layout)));
+    picture->installEventFilter(this);
+    layoutPictures.push_back(picture);
+    options->addWidget(picture, layout / 2, (layout % 2) * 2);
+    options->addWidget(option, layout / 2, (layout % 2) * 2 + 1);
     return option;
   };
   optClassicT = radio(QStringLiteral("optClassicT"), QStringLiteral("C&lassic"));
@@ -101,6 +113,9 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
   optHeadFootT = radio(QStringLiteral("optHeadFootT"), QStringLiteral("H&eader and footer"));
   optMarginT = radio(QStringLiteral("optMarginT"), QStringLiteral("&Margin"));
   optClassicT->setChecked(true);
+  // Each option's text right beside its drawing; the room left over goes after it.
+  options->setColumnStretch(1, 1);
+  options->setColumnStretch(3, 1);
   p1->addStretch(1);
 
   QWidget* dimensions = AddPage(pages, QStringLiteral("tabDimensions"));
@@ -210,8 +225,15 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
   p3->setRowStretch(6, 1);
 
   QWidget* cells = AddPage(pages, QStringLiteral("tabCellPosition"));
-  auto* p4 = new QFormLayout(cells);
-  p4->addRow(WrappedText(cells, QStringLiteral("Using the diagram on the left, decide how you want to position the cells within the "
+  auto* cellRow = new QHBoxLayout(cells);
+  imgCellDiagram = new QLabel(cells);
+  imgCellDiagram->setObjectName(QStringLiteral("imgCellDiagram"));
+  cellRow->addWidget(imgCellDiagram, 0, Qt::AlignTop);
+  // Each text over its box, so that the texts wrap in whatever room the
+  // diagram leaves.
+  auto* p4 = new QVBoxLayout;
+  cellRow->addLayout(p4, 1);
+  p4->addWidget(WrappedText(cells, QStringLiteral("Using the diagram on the left, decide how you want to position the cells within the "
                                         "framework of the table.")));
   spnCellSpacing = NamedSpin(cells, QStringLiteral("spnCellSpacing"), -999999, 999999, 0);
   spnCellPadding = NamedSpin(cells, QStringLiteral("spnCellPadding"), -999999, 999999, 0);
@@ -220,10 +242,14 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
                            std::pair{"Cell &Padding is the amount of room around the data in each cell.", spnCellPadding}}) {
     QLabel* label = WrappedText(cells, QString::fromLatin1(text));
     label->setBuddy(box);
-    p4->addRow(label, box);
+    p4->addWidget(label);
+    p4->addWidget(box, 0, Qt::AlignLeft);
   }
+  for (QSpinBox* box : {spnCellSpacing, spnCellPadding})
+    connect(box, &QSpinBox::valueChanged, this, &TfrmTableWizard::DrawCellDiagram);
   Label4 = WrappedText(cells, Model.UnitsNote, QStringLiteral("Label4"));
-  p4->addRow(Label4);
+  p4->addWidget(Label4);
+  p4->addStretch(1);
 
   QWidget* finish = AddPage(pages, QStringLiteral("tabFinish"));
   auto* p5 = new QVBoxLayout(finish);
@@ -315,6 +341,14 @@ bool TfrmTableWizard::eventFilter(QObject* watched, QEvent* event) {
                       (watched == pnlCellColorSelect || watched == pnlBCLSelect || watched == pnlBCDSelect);
   const bool doubleClick = event->type() == QEvent::MouseButtonDblClick &&
                            (watched == pnlCellColor || watched == pnlBCLight || watched == pnlBCDark);
+  if (event->type() == QEvent::MouseButtonRelease) {
+    QRadioButton* const options[] = {optClassicT, optToolBarT, optCalendarT, optPresentT, optHeadFootT, optMarginT};
+    for (size_t i = 0; i < layoutPictures.size(); ++i)
+      if (watched == layoutPictures[i]) {
+        options[i]->setChecked(true);
+        return true;
+      }
+  }
   if (select || doubleClick) {
     if (watched == pnlCellColorSelect || watched == pnlCellColor) btnColourClick();
     else if (watched == pnlBCLSelect || watched == pnlBCLight) btnColourLightClick();
@@ -353,6 +387,12 @@ void TfrmTableWizard::ShowPage() {
   FinishButt->setVisible(Model.FinishShown);
   Label4->setText(Model.UnitsNote);
   pnlOptions->setCurrentIndex(Model.Layout);
+  DrawCellDiagram();
+}
+
+void TfrmTableWizard::DrawCellDiagram() {
+  imgCellDiagram->setPixmap(
+      QPixmap::fromImage(TableCellDiagram(Model.Layout, spnCellSpacing->value(), spnCellPadding->value())));
 }
 
 void TfrmTableWizard::NextButtClick() {

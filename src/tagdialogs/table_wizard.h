@@ -6,6 +6,8 @@
 #include "tagdialogs/uTableModels.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,6 +33,7 @@ class TfrmTableWizard : public TTagDialog {
   QStackedWidget* pages;
   QLabel* imgWizard;
   QRadioButton *optClassicT, *optToolBarT, *optCalendarT, *optPresentT, *optHeadFootT, *optMarginT;
+  std::vector<QLabel*> layoutPictures;  ///< beside the options, in their order
   QLineEdit *txtTableWidth, *txtTableHeight;
   QComboBox *cboWidthUnits, *cboHeightUnits, *cboTableAlignment;
   QStackedWidget* pnlOptions;
@@ -42,6 +45,7 @@ class TfrmTableWizard : public TTagDialog {
   QPushButton *btnColour, *btnColourLight, *btnColourDark, *btnRestore;
   QSpinBox *spnCellSpacing, *spnCellPadding;
   QLabel* Label4;
+  QLabel* imgCellDiagram;  ///< left of the spacing and padding boxes
   QCheckBox *cbxCommentedText, *cbxPlainText;
   QPushButton *FinishButt, *BackButt, *CancelButt, *NextButt, *btnHelp;
 
@@ -59,6 +63,8 @@ class TfrmTableWizard : public TTagDialog {
   /// Asks the picker for a colour, preset with the panel's.
   void PickFor(TColorPanel* panel, void (TfrmTableWizard::*apply)(const QColor&));
   void ShowPage();
+  /// The chosen layout with the spacing and padding the boxes hold.
+  void DrawCellDiagram();
   void ReadControls();
   QList<TColorPanel*> SamplePanels() const;
 };

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,8 +37,8 @@ QList<QAbstractButton*> PressableButtons(QDialog& dialog) {
   return buttons;
 }
 
-// Every shown button of the dialog takes the focus in turn and Enter; the
-// buttons act no further than saying they were pressed.
+// Every button of the dialog, on every page it has, takes the focus in turn
+// and Enter; the buttons act no further than saying they were pressed.
 QStringList EnterFaults(QDialog& dialog) {
   dialog.show();
   dialog.activateWindow();
@@ -49,19 +50,31 @@ QStringList EnterFaults(QDialog& dialog) {
     QObject::connect(button, &QAbstractButton::clicked, &dialog, [&pressed, button] { pressed = button; });
   }
   QStringList faults;
-  for (QAbstractButton* button : buttons) {
-    if (!button->isVisible() || !button->isEnabled() || (button->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
-      continue;
-    button->setFocus(Qt::TabFocusReason);
-    if (QApplication::focusWidget() != button) continue;
-    pressed = nullptr;
-    QTest::keyClick(button, Qt::Key_Return);
-    if (pressed != button) faults << NameOf(button) + QStringLiteral(" focused: Enter pressed ") + NameOf(pressed);
-    if (!dialog.isVisible()) {
-      faults << NameOf(button) + QStringLiteral(" focused: Enter closed the form");
-      break;
-    }
-  }
+  QSet<QAbstractButton*> tried;
+  bool closed = false;
+  // On every page each button shown there, once.
+  WalkEveryPage(
+      dialog,
+      [&](const QString& where) {
+        for (QAbstractButton* button : buttons) {
+          if (closed || tried.contains(button) || !button->isVisible() || !button->isEnabled() ||
+              (button->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            continue;
+          tried.insert(button);
+          button->setFocus(Qt::TabFocusReason);
+          if (QApplication::focusWidget() != button) continue;
+          const QString on = where.isEmpty() ? QString() : QStringLiteral(" (") + where + QLatin1Char(')');
+          pressed = nullptr;
+          QTest::keyClick(button, Qt::Key_Return);
+          if (pressed != button)
+            faults << NameOf(button) + on + QStringLiteral(" focused: Enter pressed ") + NameOf(pressed);
+          if (!dialog.isVisible()) {
+            faults << NameOf(button) + on + QStringLiteral(" focused: Enter closed the form");
+            closed = true;
+          }
+        }
+      },
+      false);
   dialog.hide();
   return faults;
 }

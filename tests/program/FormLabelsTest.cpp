@@ -76,13 +76,16 @@
 #include <QTabBar>
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -210,51 +213,266 @@ QStringList StandIns(QWidget& form) {
   return faults;
 }
 
-QStringList AllFaults(QWidget& form) {
-  return LabelFaults(&form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
+// A control's text as drawn: "&&" is one "&", any other "&" marks a key.
+QString DrawnText(const QString& text) {
+  QString drawn = text;
+  drawn.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  drawn.remove(QLatin1Char('&'));
+  drawn.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return drawn;
 }
 
-// Every page of every stack (tab pages too) in turn, the faults of each.
-QStringList FaultsOnEveryPage(QWidget& form, const std::function<QStringList(QWidget&)>& check = AllFaults) {
-  QStringList faults = check(form);
-  for (QStackedWidget* stack : form.findChildren<QStackedWidget*>()) {
-    const int shown = stack->currentIndex();
-    for (int page = 0; page < stack->count(); ++page) {
-      stack->setCurrentIndex(page);
-      QCoreApplication::processEvents();
-      for (const QString& fault : check(form))
-        if (!faults.contains(fault)) faults << stack->objectName() + QLatin1Char('#') + QString::number(page) +
-                                                   QStringLiteral(": ") + fault;
+// A picture button beside a box draws its picture only, a button of words
+// its text only.
+bool DrawsIcon(const QAbstractButton* button) {
+  const auto* tool = qobject_cast<const QToolButton*>(button);
+  return !button->icon().isNull() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly);
+}
+bool DrawsText(const QAbstractButton* button) {
+  const auto* tool = qobject_cast<const QToolButton*>(button);
+  return !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull());
+}
+
+// Tabs, buttons, check boxes and group boxes whose text is cut: tabs run
+// behind scroll arrows or out of their bar, a text wider than its control,
+// a control partly outside the widget around it.
+QStringList CutControls(QWidget& form) {
+  QStringList faults;
+  for (QTabBar* bar : form.findChildren<QTabBar*>()) {
+    if (!bar->isVisibleTo(&form)) continue;
+    bool arrows = false;
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>()) arrows = arrows || arrow->isVisibleTo(&form);
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i)) continue;
+      const QString text = DrawnText(bar->tabText(i));
+      const QRect placed = bar->tabRect(i);
+      if (arrows || !bar->rect().contains(placed) || placed.width() < bar->fontMetrics().horizontalAdvance(text))
+        faults << ViewName(bar->parentWidget()) + QStringLiteral(": tab \"%1\" cut").arg(text);
     }
-    stack->setCurrentIndex(shown);
+  }
+  for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(&form) || button->text().isEmpty() || qobject_cast<QTabBar*>(button->parentWidget()))
+      continue;
+    if (!DrawsText(button)) continue;
+    const QString text = DrawnText(button->text());
+    int needed = button->fontMetrics().horizontalAdvance(text) + 4;
+    if (DrawsIcon(button)) needed += button->iconSize().width() + 4;
+    // A check box or radio button asks for its box and its text exactly.
+    if (button->inherits("QCheckBox") || button->inherits("QRadioButton")) needed = button->sizeHint().width();
+    if (button->width() < needed)
+      faults << ViewName(button) + QStringLiteral(": \"%1\" cut (needs %2, has %3)").arg(text).arg(needed).arg(button->width());
+    else if (OutsideItsRoom(button, &form))
+      faults << ViewName(button) + QStringLiteral(": \"%1\" outside its window").arg(text);
+  }
+  // A drop-down list's chosen item wider than the box shows it.
+  for (QComboBox* box : form.findChildren<QComboBox*>()) {
+    if (!box->isVisibleTo(&form) || box->isEditable() || box->currentText().isEmpty()) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.currentText = box->currentText();
+    option.currentIcon = box->itemIcon(box->currentIndex());
+    option.iconSize = box->iconSize();
+    const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+    const int needed = box->fontMetrics().horizontalAdvance(box->currentText()) + icon;
+    if (room.width() < needed)
+      faults << ViewName(box) + QStringLiteral(": \"%1\" cut (needs %2, has %3)").arg(box->currentText()).arg(needed).arg(room.width());
+  }
+  for (QGroupBox* box : form.findChildren<QGroupBox*>()) {
+    if (!box->isVisibleTo(&form) || box->title().isEmpty()) continue;
+    const QString text = DrawnText(box->title());
+    const int needed = box->fontMetrics().horizontalAdvance(text) + (box->isCheckable() ? 20 : 0);
+    if (box->width() < needed) faults << ViewName(box) + QStringLiteral(": title \"%1\" cut").arg(text);
   }
   return faults;
 }
 
-class FormLabels : public test::MainWindowTest {};
+// One colour over the whole image, transparent included: nothing drawn.
+bool OneColour(const QImage& image) {
+  if (image.isNull()) return true;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb first = argb.pixel(0, 0);
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = 0; x < argb.width(); ++x)
+      if (argb.pixel(x, y) != first) return false;
+  return true;
+}
 
-TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
+// Pictures a user sees blank or as a character: a label showing a picture,
+// a picture or paint box (named "img…", "pb…" or "pnt…") painting one colour
+// over its room, a button's glyph drawing nothing, a button with no glyph
+// showing a lone sign ("+", "?", "*") where its picture belongs.
+QStringList BlankPictures(QWidget& form) {
+  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb|pnt)[A-Z0-9]"));
+  static const QRegularExpression lone(QStringLiteral("^[^\\w\\s.]{1,2}$"));
+  QStringList faults;
+  for (QWidget* widget : form.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&form)) continue;
+    auto* label = qobject_cast<QLabel*>(widget);
+    const bool picture = (label && !label->pixmap().isNull()) ||
+                         (pictureName.match(widget->objectName()).hasMatch() && !qobject_cast<QAbstractButton*>(widget));
+    if (picture) {
+      if (label && !label->text().isEmpty()) continue;  // words where a picture belongs: told by StandIns
+      if (widget->width() < 2 || widget->height() < 2)
+        faults << ViewName(widget) + QStringLiteral(": a picture with no room");
+      else if (OneColour(widget->grab().toImage()))
+        faults << ViewName(widget) + QStringLiteral(": a picture painting nothing");
+      continue;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button || qobject_cast<QTabBar*>(button->parentWidget())) continue;
+    if (DrawsIcon(button)) {
+      if (OneColour(button->icon().pixmap(button->iconSize()).toImage()))
+        faults << ViewName(button) + QStringLiteral(": a glyph drawing nothing");
+    } else if (lone.match(DrawnText(button->text()).trimmed()).hasMatch()) {
+      faults << ViewName(button) + QStringLiteral(": shows \"%1\" where its glyph belongs").arg(button->text());
+    }
+  }
+  return faults;
+}
+
+// Whether the form shows a picture that draws something: a label's picture
+// or a picture or paint box of its own.
+bool ShowsAPicture(QWidget& form) {
+  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb|pnt)[A-Z0-9]"));
+  for (QWidget* widget : form.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&form) || widget->width() < 2 || widget->height() < 2) continue;
+    auto* label = qobject_cast<QLabel*>(widget);
+    const bool picture = (label && !label->pixmap().isNull()) ||
+                         (pictureName.match(widget->objectName()).hasMatch() && !qobject_cast<QAbstractButton*>(widget) &&
+                          !(label && !label->text().isEmpty()));
+    if (picture && !OneColour(widget->grab().toImage())) return true;
+  }
+  return false;
+}
+
+// The pages whose page of the Parts shows a picture (a wizard's picture, a
+// drawing of what the page is about), as the walk names them; "*" for
+// every page of the form.
+struct TPicturedPages {
+  const char* Form;
+  std::vector<const char*> Pages;
+};
+const TPicturedPages kPicturedPages[] = {
+    {"Welcome",
+     {"pageIntroWizard#1", "pageIntroWizard#2", "pageIntroWizard#3", "pageIntroWizard#4", "pageIntroWizard#5",
+      "pageIntroWizard#6", "pageIntroWizard#7", "pageIntroWizard#8", "pageIntroWizard#9", "pageIntroWizard#10",
+      "pageIntroWizard#11", "pageIntroWizard#12", "pageIntroWizard#13", "pageIntroWizard#14", "pageIntroWizard#15",
+      "pageIntroWizard#16"}},
+    {"Tables Wizard", {"pgcWizard#0", "pgcWizard#1", "pgcWizard#2", "pgcWizard#4", "pgcWizard#5"}},
+    {"Thumbnail Table", {"*"}},
+    {"Multimedia Manager", {"*"}},
+};
+
+QStringList AllFaults(QWidget& form) {
+  return LabelFaults(&form) + CutControls(form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
+}
+
+// Every page of the form in turn, the faults of each, each told once with
+// the first page it shows on.
+QStringList FaultsOnEveryPage(QWidget& form, const std::function<QStringList(QWidget&)>& check = AllFaults) {
+  QStringList faults;
+  QSet<QString> told;
+  WalkEveryPage(form, [&](const QString& where) {
+    for (const QString& fault : check(form)) {
+      if (told.contains(fault)) continue;
+      told.insert(fault);
+      faults << (where.isEmpty() ? fault : where + QStringLiteral(": ") + fault);
+    }
+  });
+  return faults;
+}
+
+// Every page of every form the program builds checked, the faults told by form.
+void ExpectNoFaultOnAnyPageOfAnyForm(const std::function<QStringList(QWidget&)>& check) {
   for (const TFormCase& entry : ProgramForms()) {
     std::unique_ptr<QWidget> form = entry.Make();
     form->show();
     QCoreApplication::processEvents();
-    const QStringList faults = FaultsOnEveryPage(*form);
+    const QStringList faults = FaultsOnEveryPage(*form, check);
     EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     form->hide();
+  }
+}
+
+// The form of the list named so, shown.
+std::unique_ptr<QWidget> ShownForm(const std::vector<TFormCase>& forms, const char* name) {
+  const auto entry = std::find_if(forms.begin(), forms.end(),
+                                  [&](const TFormCase& form) { return QLatin1String(form.Name) == QLatin1String(name); });
+  if (entry == forms.end()) return nullptr;
+  std::unique_ptr<QWidget> form = entry->Make();
+  form->show();
+  return form;
+}
+
+// The buttons each form's page lists, by their captions.
+struct TRequiredButtons {
+  const char* Form;
+  std::vector<const char*> Captions;
+};
+const TRequiredButtons kRequiredButtons[] = {
+    {"Remote File Properties", {"&OK", "&Cancel", "&Help"}},
+    {"Tables Wizard", {"&<< Back", "Next >&>", "&Finish", "&Cancel", "&Help"}},
+    {"Link Wizard", {"&<< Back", "Next >&>", "&Finish", "&Cancel", "&Help"}},
+    {"Insert Style Sheet", {"&OK", "&Cancel", "&Help"}},
+    {"Multimedia Manager", {"&OK", "&Cancel", "&Help"}},
+    {"Thumbnail Table", {"<  &Back", "&Next  >", "Cancel"}},
+};
+
+class FormLabels : public test::MainWindowTest {};
+
+TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
+  ExpectNoFaultOnAnyPageOfAnyForm(AllFaults);
+}
+
+// No page of any form shows a picture blank, or a sign where a glyph belongs.
+TEST_F(FormLabels, NoPageShowsABlankPictureOrASignForAGlyph) {
+  ExpectNoFaultOnAnyPageOfAnyForm(BlankPictures);
+}
+
+// Every page a picture belongs on shows one that draws something.
+TEST_F(FormLabels, PagesShowThePicturesTheirPagesGive) {
+  const std::vector<TFormCase> forms = ProgramForms();
+  for (const TPicturedPages& pictured : kPicturedPages) {
+    SCOPED_TRACE(pictured.Form);
+    std::unique_ptr<QWidget> form = ShownForm(forms, pictured.Form);
+    ASSERT_TRUE(form);
+    const bool everyPage = QLatin1String(pictured.Pages.front()) == QLatin1String("*");
+    QSet<QString> walked;
+    QStringList bare;
+    WalkEveryPage(*form, [&](const QString& where) {
+      walked.insert(where);
+      const bool listed = std::any_of(pictured.Pages.begin(), pictured.Pages.end(),
+                                      [&](const char* page) { return where == QLatin1String(page); });
+      if ((everyPage || listed) && !ShowsAPicture(*form)) bare << (where.isEmpty() ? QStringLiteral("as it opens") : where);
+    });
+    EXPECT_TRUE(bare.isEmpty()) << "no picture on: " << bare.join(QStringLiteral(", ")).toStdString();
+    if (!everyPage)
+      for (const char* page : pictured.Pages) EXPECT_TRUE(walked.contains(QString::fromLatin1(page))) << page << " not reached";
+  }
+}
+
+// Each form shows, on one page or another, every button its page lists.
+TEST_F(FormLabels, FormsShowTheButtonsTheirPagesList) {
+  const std::vector<TFormCase> forms = ProgramForms();
+  for (const TRequiredButtons& required : kRequiredButtons) {
+    SCOPED_TRACE(required.Form);
+    std::unique_ptr<QWidget> form = ShownForm(forms, required.Form);
+    ASSERT_TRUE(form);
+    QSet<QString> shown;
+    WalkEveryPage(*form, [&](const QString&) {
+      for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(form.get())) shown.insert(button->text());
+    });
+    for (const char* caption : required.Captions) EXPECT_TRUE(shown.contains(QString::fromUtf8(caption))) << caption;
   }
 }
 
 // No page of any form shows a resource's name or other words where its
 // picture belongs.
 TEST_F(FormLabels, NoFormShowsWordsWhereAPictureBelongs) {
-  for (const TFormCase& entry : ProgramForms()) {
-    std::unique_ptr<QWidget> form = entry.Make();
-    form->show();
-    QCoreApplication::processEvents();
-    const QStringList faults = FaultsOnEveryPage(*form, StandIns);
-    EXPECT_TRUE(faults.isEmpty()) << entry.Name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
-    form->hide();
-  }
+  ExpectNoFaultOnAnyPageOfAnyForm(StandIns);
 }
 
 // On every page of every wizard each Alt+letter key reaches one control.

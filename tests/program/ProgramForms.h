@@ -2,6 +2,7 @@
 // Every form the program builds, each made as the program makes it: the
 // walks over all forms (labels, control names) share this one list.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,5 +25,13 @@ struct TFormCase {
 /// The forms a user reaches; a name may stand for several forms (the form
 /// fields' dialogs).
 std::vector<TFormCase> ProgramForms();
+
+/// Shows every page of a shown form in turn as a user meets it and calls
+/// visit on each, with where it is ("tabs#2 / pnlOptions#1"; empty for the
+/// form as it opens): every page of every stack and tab control, the pages
+/// inside a page included, then, when pressNext, the pages Next leads to
+/// with what it fills in on the way (no further than a page seen before).
+/// Every stack is put back where it was.
+void WalkEveryPage(QWidget& form, const std::function<void(const QString& where)>& visit, bool pressNext = true);
 
 }  // namespace tabrix

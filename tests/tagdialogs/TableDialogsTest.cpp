@@ -11,6 +11,7 @@
 #include "shell/uCommandTargets.h"
 #include "tagdialogs/quick_table.h"
 #include "tagdialogs/table_wizard.h"
+#include "tagdialogs/uTableSketch.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -311,6 +314,90 @@ TEST(TableWizardPages, TheLayoutIsTakenWhenTheDimensionsPageIsEntered) {
   m.Back();
   m.Next();
   EXPECT_EQ(m.LayoutName, QStringLiteral("Margin"));
+}
+
+// ---------------------------------------------------------------------------
+// The drawings of the layouts and of the cells' spacing and padding
+
+int PixelsOf(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+  return count;
+}
+
+// Each layout's cells fill its grid once, as the rows its generator writes
+// do, and each is drawn as a table of its own: frame, cell edges, data.
+TEST(TableSketch, EachLayoutIsATableOfPanelsOfItsOwn) {
+  std::set<QByteArray> drawn;
+  for (int layout = tlClassic; layout <= tlMargin; ++layout) {
+    SCOPED_TRACE(layout);
+    const TTableSketch sketch = TableSketchOf(layout);
+    std::vector<int> covered(size_t(sketch.cols * sketch.rows), 0);
+    for (const TSketchCell& cell : sketch.cells)
+      for (int row = cell.row; row < cell.row + cell.rows; ++row)
+        for (int col = cell.col; col < cell.col + cell.cols; ++col) {
+          ASSERT_TRUE(row < sketch.rows && col < sketch.cols);
+          ++covered[size_t(row * sketch.cols + col)];
+        }
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), long(covered.size()));
+    const QImage picture = TableLayoutThumbnail(layout);
+    ASSERT_FALSE(picture.isNull());
+    for (QRgb colour : {sketch::kFrame, sketch::kEdge, sketch::kPadding, sketch::kData})
+      EXPECT_GT(PixelsOf(picture, colour), 0) << std::hex << colour;
+    drawn.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+  }
+  EXPECT_EQ(drawn.size(), 6u);
+}
+
+// Spacing widens the frame between the cells, padding the room around their
+// data; below zero is none, and beyond what the drawing holds every layout
+// still shows its cells.
+TEST(TableSketch, TheDiagramShowsTheSpacingAndPaddingGiven) {
+  for (int layout = tlClassic; layout <= tlMargin; ++layout) {
+    SCOPED_TRACE(layout);
+    const QImage none = TableCellDiagram(layout, 0, 0);
+    EXPECT_GT(PixelsOf(TableCellDiagram(layout, 4, 0), sketch::kFrame), PixelsOf(none, sketch::kFrame));
+    EXPECT_GT(PixelsOf(TableCellDiagram(layout, 0, 4), sketch::kPadding), PixelsOf(none, sketch::kPadding));
+    EXPECT_LT(PixelsOf(TableCellDiagram(layout, 0, 4), sketch::kData), PixelsOf(none, sketch::kData));
+    EXPECT_EQ(TableCellDiagram(layout, -3, -999999), none);
+    const QImage most = TableCellDiagram(layout, 999999, 999999);
+    EXPECT_GT(PixelsOf(most, sketch::kPadding), 0);
+    EXPECT_GT(PixelsOf(most, sketch::kFrame), PixelsOf(none, sketch::kFrame));
+  }
+}
+
+// The layout page draws each option's table beside it, and a click on the
+// drawing chooses it; the cell page's diagram, left of its texts, draws the
+// chosen layout with the spacing and padding of the boxes.
+TEST(TableWizardPages, TheLayoutsAndTheCellDiagramAreDrawnBesideTheirControls) {
+  TfrmTableWizard wizard;
+  wizard.show();
+  wizard.NextButt->click();
+  QCoreApplication::processEvents();
+  const QRadioButton* options[] = {wizard.optClassicT, wizard.optToolBarT, wizard.optCalendarT,
+                                   wizard.optPresentT, wizard.optHeadFootT, wizard.optMarginT};
+  ASSERT_EQ(wizard.layoutPictures.size(), 6u);
+  for (int layout = tlClassic; layout <= tlMargin; ++layout) {
+    SCOPED_TRACE(layout);
+    QLabel* picture = wizard.layoutPictures[size_t(layout)];
+    ASSERT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), TableLayoutThumbnail(layout));
+    const QRect beside = options[layout]->geometry();
+    EXPECT_LE(picture->geometry().right(), beside.left());
+    EXPECT_TRUE(picture->geometry().top() <= beside.center().y() && beside.center().y() <= picture->geometry().bottom());
+  }
+  QTest::mouseClick(wizard.layoutPictures[tlCalendar], Qt::LeftButton);
+  EXPECT_TRUE(wizard.optCalendarT->isChecked());
+  for (int page = 0; page < 3; ++page) wizard.NextButt->click();
+  ASSERT_EQ(wizard.pages->currentIndex(), twCellPosition);
+  wizard.spnCellSpacing->setValue(3);
+  wizard.spnCellPadding->setValue(2);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(wizard.imgCellDiagram->isVisible());
+  EXPECT_EQ(wizard.imgCellDiagram->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            TableCellDiagram(tlCalendar, 3, 2));
+  EXPECT_LT(wizard.imgCellDiagram->geometry().right(), wizard.spnCellSpacing->geometry().left());
 }
 
 // ---------------------------------------------------------------------------
