@@ -362,6 +362,51 @@ TEST_F(DesktopTest, TheFramesWizardPicturesRowsAndThenColumns) {
   CloseOpened(*program, shown);
 }
 
+// Pixels of one colour inside area.
+int PixelsOfColour(const QImage& screen, const QRect& area, QRgb colour) {
+  int count = 0;
+  const QRect inside = area.intersected(screen.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) count += (screen.pixel(x, y) | 0xFF000000u) == colour;
+  return count;
+}
+
+// Insert > Table: the Tables Wizard's layout page draws each layout's table
+// beside its option, and its cell page the chosen layout, whose frame grows
+// when a spacing is typed.
+TEST_F(DesktopTest, TheTablesWizardDrawsItsLayoutsAndTheCellDiagram) {
+  // The colour the drawings give a table's frame around its cells.
+  constexpr QRgb kFrame = 0xFF8A97AB;
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("ctrl+shift+t"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Tables Wizard")));
+  const QString wizard = ActiveWindow();
+  QThread::msleep(500);
+  Key(QStringLiteral("Return"));
+  QThread::msleep(800);
+  const QRect area = WindowGeometry(wizard);
+  // Six tables of a few hundred frame pixels each; none without them.
+  EXPECT_GT(PixelsOfColour(Screen(QStringLiteral("tables-wizard-layouts")), area, kFrame), 6 * 200);
+  // Calendar, then on past the sizes and the colours.
+  Key(QStringLiteral("alt+a"));
+  for (int page = 0; page < 3; ++page) {
+    Key(QStringLiteral("alt+shift+period"));
+    QThread::msleep(500);
+  }
+  ASSERT_EQ(ActiveWindow(), wizard);
+  const QImage cells = Screen(QStringLiteral("tables-wizard-cells"));
+  const int frame = PixelsOfColour(cells, area, kFrame);
+  Key(QStringLiteral("alt+s"));
+  Key(QStringLiteral("ctrl+a"));
+  Type(QStringLiteral("6"));
+  QThread::msleep(800);
+  EXPECT_GT(PixelsOfColour(Screen(QStringLiteral("tables-wizard-spacing")), area, kFrame), frame + 1000);
+  CloseOpened(*program, shown);
+}
+
 // View > ImageLab, Open a real photograph, convert it to JPEG, Save As: the
 // dialog starts beside the original, and typing the original's name asks
 // before replacing it; No keeps the original as it was.
