@@ -100,7 +100,6 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
     auto* picture = new QLabel(tabLayout);
     picture->setObjectName(QStringLiteral("imgLayout") + name.mid(3));
     picture->setPixmap(QPixmap::fromImage(TableLayoutThumbnail(layout)));
-    picture->installEventFilter(this);
     layoutPictures.push_back(picture);
     options->addWidget(picture, layout / 2, (layout % 2) * 2);
     options->addWidget(option, layout / 2, (layout % 2) * 2 + 1);
@@ -341,14 +340,6 @@ bool TfrmTableWizard::eventFilter(QObject* watched, QEvent* event) {
                       (watched == pnlCellColorSelect || watched == pnlBCLSelect || watched == pnlBCDSelect);
   const bool doubleClick = event->type() == QEvent::MouseButtonDblClick &&
                            (watched == pnlCellColor || watched == pnlBCLight || watched == pnlBCDark);
-  if (event->type() == QEvent::MouseButtonRelease) {
-    QRadioButton* const options[] = {optClassicT, optToolBarT, optCalendarT, optPresentT, optHeadFootT, optMarginT};
-    for (size_t i = 0; i < layoutPictures.size(); ++i)
-      if (watched == layoutPictures[i]) {
-        options[i]->setChecked(true);
-        return true;
-      }
-  }
   if (select || doubleClick) {
     if (watched == pnlCellColorSelect || watched == pnlCellColor) btnColourClick();
     else if (watched == pnlBCLSelect || watched == pnlBCLight) btnColourLightClick();

@@ -367,9 +367,9 @@ TEST(TableSketch, TheDiagramShowsTheSpacingAndPaddingGiven) {
   }
 }
 
-// The layout page draws each option's table beside it, and a click on the
-// drawing chooses it; the cell page's diagram, left of its texts, draws the
-// chosen layout with the spacing and padding of the boxes.
+// The layout page draws each option's table beside it; the cell page's
+// diagram, left of its texts, draws the chosen layout with the spacing and
+// padding of the boxes.
 TEST(TableWizardPages, TheLayoutsAndTheCellDiagramAreDrawnBesideTheirControls) {
   TfrmTableWizard wizard;
   wizard.show();
@@ -387,8 +387,7 @@ TEST(TableWizardPages, TheLayoutsAndTheCellDiagramAreDrawnBesideTheirControls) {
     EXPECT_LE(picture->geometry().right(), beside.left());
     EXPECT_TRUE(picture->geometry().top() <= beside.center().y() && beside.center().y() <= picture->geometry().bottom());
   }
-  QTest::mouseClick(wizard.layoutPictures[tlCalendar], Qt::LeftButton);
-  EXPECT_TRUE(wizard.optCalendarT->isChecked());
+  wizard.optCalendarT->click();
   for (int page = 0; page < 3; ++page) wizard.NextButt->click();
   ASSERT_EQ(wizard.pages->currentIndex(), twCellPosition);
   wizard.spnCellSpacing->setValue(3);
