@@ -4,6 +4,7 @@
 #include "DesktopFixture.h"
 #include "ftp/PyFtpd.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,38 @@ TEST_F(InternetFilesDesktopTest, DeletingAFolderWhoseLinkTheServerKeepsLeavesItW
   Key(QStringLiteral("Return"));
   EXPECT_EQ(Served(QStringLiteral("site/page.html")), page);
   EXPECT_TRUE(QFileInfo(served_ + QStringLiteral("/site/escape")).isSymLink());
+  Exit(*program_);
+}
+
+// Delete Folder on a server that goes away halfway through: one box tells
+// what went and what stayed and that the connection is closed; no second
+// box follows it.
+TEST_F(InternetFilesDesktopTest, AConnectionLostWhileDeletingAFolderIsToldInOneBox) {
+  const QByteArray page = InstalledManual(QStringLiteral("/usr/share/doc/libogg-dev/html/index.html"));
+  ASSERT_FALSE(page.isEmpty());
+  const tabrix::test::ScopedEnv drop("TABRIX_FTPD_DROP_ON_DELE", QByteArray("b.html"));
+  Connect({{QStringLiteral("site/a.html"), page}, {QStringLiteral("site/b.html"), page}});
+  if (HasFatalFailure()) return;
+  // "/" open, then its folder "site", whose menu names Delete Folder third.
+  Key({QStringLiteral("Right"), QStringLiteral("Down")});
+  QThread::msleep(1000);
+  Click(WindowGeometry(program_->MainWindow()).topRight() + kSiteFolder);
+  QThread::msleep(300);
+  ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")}).Ok);
+  QThread::msleep(300);
+  Key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+  const QString main = WindowName(program_->MainWindow());
+  ASSERT_TRUE(WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000)) << "no question";
+  Key(QStringLiteral("Return"));  // Yes, remove the tree
+  QThread::msleep(1000);
+  const bool told = WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000);
+  Screen(QStringLiteral("folder-delete-connection-lost"));
+  ASSERT_TRUE(told) << "no box";
+  Key(QStringLiteral("Return"));
+  QThread::msleep(2000);
+  Screen(QStringLiteral("after-the-box"));
+  EXPECT_EQ(WindowName(ActiveWindow()), main) << "a second box";
+  EXPECT_EQ(Served(QStringLiteral("site/b.html")), page);
   Exit(*program_);
 }
 
