@@ -185,6 +185,7 @@ bool TStarFtp::Guard() {
 void TStarFtp::Begin(int operation) {
   success_ = true;
   errorCode_ = errNone;
+  LocalFileProblem.clear();
   busy_ = true;
   keepAliveRunning_ = false;
   pendingOperation_ = operation;

@@ -7,11 +7,11 @@
 
 #include "ftp/FtpList.h"
 #include "ftp/starsock.h"
+#include "platform/FileOps.h"
 #include "platform/TextFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -178,6 +178,13 @@ class TStarFtp : public TStarSocket {
   quint16 FtpPort = 21;
   QString UserName, UserPassword, UserAccount, InitialDirectory;
   QString LocalFile, RemoteFile;
+  /// The folder a Get writes below, as the user chose it: no folder between
+  /// it and LocalFile, nor LocalFile itself, is taken through a link. Empty:
+  /// LocalFile's own folder.
+  QString LocalRoot;
+  /// Why the last Get could not open or put its local file in place (empty
+  /// when it could).
+  QString LocalFileProblem;
   QString Ftp_URL;
   TTransferType TransferMode = BinaryTransfer;
   QString Filter;
@@ -318,8 +325,7 @@ class TStarFtp : public TStarSocket {
   bool aborting_ = false;
   bool listingDone_ = false;
   bool receivingListing_ = false;
-  std::unique_ptr<QTemporaryFile> retrieveFile_;
-  QString retrieveTarget_;
+  std::unique_ptr<TDownloadFile> retrieveFile_;
   QFile storeFile_;
   qint64 storeSize_ = 0;  // what the file held when opened: all that is sent
   bool transferFileOpen_ = false;

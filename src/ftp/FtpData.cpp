@@ -3,18 +3,12 @@
 
 #include "ftp/Ftp.h"
 
-#include "platform/AtomicSave.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tabrix {
 
@@ -66,19 +60,13 @@ bool TStarFtp::Put() {
   return true;
 }
 
-// The download goes to a temporary file beside the target, which replaces
-// the target only when the whole transfer succeeded: a failed download
-// leaves the previous copy as it was. A link is followed, so the file it
-// points to gets the new contents and the link stays.
+// The download goes to a new file beside the target, which replaces the
+// target only when the whole transfer succeeded: a failed download leaves
+// the previous copy as it was. No link is followed, at the target's name or
+// in place of a folder below the one chosen, whenever it was put there.
 bool TStarFtp::OpenRetrieveFile() {
-  retrieveTarget_ = ResolveSaveTarget(QFileInfo(LocalFile).absoluteFilePath());
-  const QFileInfo target(retrieveTarget_);
-  // The rename needs only the folder's permission: a file this user may not
-  // write would lose its protection and its text.
-  if (target.isDir() || IsReadOnlyFile(retrieveTarget_)) return false;
-  retrieveFile_ = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.~") + target.fileName() +
-                                                   QStringLiteral(".XXXXXX"));
-  if (retrieveFile_->open()) return true;
+  retrieveFile_ = std::make_unique<TDownloadFile>();
+  if (retrieveFile_->Open(LocalRoot, LocalFile, &LocalFileProblem)) return true;
   retrieveFile_.reset();
   return false;
 }
@@ -95,23 +83,7 @@ bool TStarFtp::OpenStoreFile() {
 // The new contents are on the disk before the rename puts them in the old
 // file's place, so a crash straight after it leaves one whole file or the
 // other, never an empty one.
-bool TStarFtp::CommitRetrieveFile() {
-  const QByteArray target = QFile::encodeName(retrieveTarget_);
-  struct stat existing {};
-  const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                                 : mode_t(NewFileMode());
-  if (!retrieveFile_->flush() || ::fchmod(retrieveFile_->handle(), mode) != 0) return false;
-  if (::fsync(retrieveFile_->handle()) != 0) return false;
-  if (::rename(QFile::encodeName(retrieveFile_->fileName()).constData(), target.constData()) != 0) return false;
-  retrieveFile_->setAutoRemove(false);
-  const int folder = ::open(QFile::encodeName(QFileInfo(retrieveTarget_).absolutePath()).constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
-}
+bool TStarFtp::CommitRetrieveFile() { return retrieveFile_->Commit(&LocalFileProblem); }
 
 bool TStarFtp::RetrieveCameShort() const {
   for (const qint64 size : {ExpectedSize, announcedSize_})
@@ -337,7 +309,7 @@ void TStarFtp::FileDataRead() {
     UpdateElapsed();
     DoInfo(fiData);
     TouchIdle();
-    if (transferFileOpen_ && retrieveFile_->write(buffer, n) != n) {
+    if (transferFileOpen_ && !retrieveFile_->Write(buffer, n)) {
       // The rest still arrives and is dropped; the download ends failed.
       RaiseError(errFileWrite);
       retrieveFile_.reset();

@@ -954,8 +954,12 @@ QString TBrindleFTP::GetLastErrorString() const {
     case errNoServer: return QStringLiteral("No server specified");
     case errBadURL:
       return QStringLiteral("The name \"%1\" holds a line break and cannot be sent to the server.").arg(subject_);
-    case errFileOpen: return QStringLiteral("Error opening ") + local;
-    case errFileWrite: return QStringLiteral("Error writing to ") + local;
+    case errFileOpen:
+    case errFileWrite: {
+      const QString problem = LocalFileProblem();
+      return (lastError_ == errFileOpen ? QStringLiteral("Error opening ") : QStringLiteral("Error writing to ")) +
+             local + (problem.isEmpty() ? QString() : QStringLiteral(": ") + problem);
+    }
     case errFileRead: return QStringLiteral("Error reading from ") + local;
     case errFileNotFound: return QStringLiteral("Error opening ") + subject_;
     case errTimeOut: return QStringLiteral("The FTP server stopped answering. This connection will be closed.");

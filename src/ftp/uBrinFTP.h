@@ -229,6 +229,11 @@ class TBrindleFTP : public QObject {
   tFTPServerType GetServerType() const;
   QString GetLocalFile() const { return engine_->LocalFile; }
   void SetLocalFile(const QString& value) { engine_->LocalFile = value; }
+  /// The folder the user chose for the downloads that follow: nothing below
+  /// it is reached through a link. Empty: each file's own folder.
+  void SetDownloadRoot(const QString& folder) { engine_->LocalRoot = folder; }
+  /// Why the last download could not open or put its local file in place.
+  QString LocalFileProblem() const { return engine_->LocalFileProblem; }
   QString GetRemoteFile() const { return engine_->RemoteFile; }
   void SetRemoteFile(const QString& value) { engine_->RemoteFile = value; }
   TransferType GetTransferMode() const { return TransferType(engine_->TransferMode); }

@@ -61,10 +61,14 @@ bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typ
       break;
     case errFileOpen:
       text = QStringLiteral("Tabrix could not open the file ") + ftp.GetLocalFile() +
-             QStringLiteral(" because it is already open or in use by another program.");
+             (ftp.LocalFileProblem().isEmpty()
+                  ? QStringLiteral(" because it is already open or in use by another program.")
+                  : QStringLiteral(": ") + ftp.LocalFileProblem() + QLatin1Char('.'));
       break;
     case errFileWrite:
-      text = QStringLiteral("Tabrix could not write to the file ") + ftp.GetLocalFile() + QLatin1Char('.');
+      text = QStringLiteral("Tabrix could not write to the file ") + ftp.GetLocalFile() +
+             (ftp.LocalFileProblem().isEmpty() ? QString() : QStringLiteral(": ") + ftp.LocalFileProblem()) +
+             QLatin1Char('.');
       break;
     case errFileRead:
       text = QStringLiteral("Tabrix could not read from the file ") + ftp.GetLocalFile() + QLatin1Char('.');

@@ -183,6 +183,9 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool Cancelled = false;
   /// Names that failed in the last folder walk.
   QStringList WalkFailures;
+  /// The same, each with why it failed where the walk knows it ("name:
+  /// reason"), as the walk's end tells them.
+  QStringList WalkFailuresTold() const;
   /// How many server folders one download walks at most.
   int WalkFolderBound = kMaxWalkFolders;
 
@@ -349,7 +352,7 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   QString SiteFileOfNode(QStandardItem* node) const;
   bool AskAll(const QString& text, int& answer);
   int AskFolderClash(const QString& name, const QString& direction);
-  void WalkFailed(const QString& name);
+  void WalkFailed(const QString& name, const QString& reason = {});
   /// The walk goes no further: cancelled, lost its way back, or answered
   /// Cancel.
   bool WalkEnds(int levelAnswer) const;
@@ -409,6 +412,8 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   bool walkLost_ = false;
   // Where the running walk stands and has been on the server.
   TServerWalk walk_;
+  // Why a name of WalkFailures failed, where the walk said.
+  QHash<QString, QString> walkReasons_;
   QString treeRefusal_;
   QString renameRefusal_;
   /// Sends the rename once `folder`, listed now, holds nothing called

@@ -532,8 +532,13 @@ bool TInternetFiles::RemoveDirectoryTree(const QString& path) {
   if (removed.size() == entries.size()) return true;
   treeRefusal_ = TreeRemovalStopped(entries[removed.size()], removed.size() < tree.Links.size(), removed,
                                     entries.mid(removed.size()));
-  // A connection lost on the way is said, and the site closed, as anywhere.
-  if (!ftp_->Connected()) ShowLastError();
+  // A connection lost on the way is said in the one box that names what
+  // went and what stayed (the refusal's reason), and the site closed, as
+  // anywhere.
+  if (!ftp_->Connected()) {
+    errorShown_ = true;
+    if (!quiet_ && !Cancelled) CloseSite(GetOpenNode());
+  }
   return false;
 }
 
@@ -633,11 +638,23 @@ int TInternetFiles::AskFolderClash(const QString& name, const QString& direction
   return answer;
 }
 
-void TInternetFiles::WalkFailed(const QString& name) { WalkFailures << name; }
+void TInternetFiles::WalkFailed(const QString& name, const QString& reason) {
+  WalkFailures << name;
+  if (!reason.isEmpty()) walkReasons_.insert(name, reason);
+}
+
+QStringList TInternetFiles::WalkFailuresTold() const {
+  QStringList told;
+  for (const QString& name : WalkFailures) {
+    const QString reason = walkReasons_.value(name);
+    told << (reason.isEmpty() ? name : name + QStringLiteral(": ") + reason);
+  }
+  return told;
+}
 
 void TInternetFiles::EndWalk(int answer, const char* sound) {
   if (!WalkFailures.isEmpty()) {
-    MessageDlg(QStringLiteral("These items could not be transferred:\n") + WalkFailures.join(QLatin1Char('\n')),
+    MessageDlg(QStringLiteral("These items could not be transferred:\n") + WalkFailuresTold().join(QLatin1Char('\n')),
                mtError, mbOK);
   } else if (answer != mrCancel && !Cancelled) {
     PlaySoundEvent(QLatin1String(sound));
@@ -650,6 +667,7 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   const QString target = folderNode ? GetNodePath(folderNode) : remembered;
   if (target != remembered && !ftp_->ChangeDir(target)) return;
   WalkFailures.clear();
+  walkReasons_.clear();
   walkLost_ = false;
   walk_ = TServerWalk();
   ShowProgress();
@@ -749,6 +767,7 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   auto slash = [](QString p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); };
   if (slash(remembered) != slash(remoteFolder) && !ftp_->ChangeDir(remoteFolder)) return;
   WalkFailures.clear();
+  walkReasons_.clear();
   walkLost_ = false;
   walk_ = TServerWalk();
   walk_.FolderBound = WalkFolderBound;
@@ -763,7 +782,11 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   {
     TFlag quiet(quiet_);
     const bool errorWas = errorShown_;
+    // Nothing below the folder chosen is written through a link, whenever
+    // one came there.
+    ftp_->SetDownloadRoot(localFolder);
     answer = DownloadTree(name, localFolder, kAnswerNone, 0);
+    ftp_->SetDownloadRoot({});
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixDownloaded");
@@ -778,7 +801,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   // A server's folders may lead round in a circle (a link listed as a
   // folder); one past the depth of any local walk is as likely one.
   if (depth > kMaxFolderDepth) {
-    WalkFailed(target);
+    WalkFailed(target, QStringLiteral("deeper than %1 folder levels").arg(kMaxFolderDepth));
     return kAnswerNone;
   }
   // What the folder holds is known before anything of it is made here: a
@@ -792,8 +815,8 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   const QStringList files = ftp_->FileNames();
   // What the listing says each file holds.
   const QHash<QString, qint64> sizes = ftp_->ListedSizes();
-  if (!walk_.Enter(*ftp_, target).isEmpty()) {
-    WalkFailed(target);
+  if (const QString refusal = walk_.Enter(*ftp_, target); !refusal.isEmpty()) {
+    WalkFailed(target, refusal);
     walkLost_ = walkLost_ || walk_.BoundReached();
     return kAnswerNone;
   }
@@ -848,12 +871,12 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
         continue;
       }
       const QString path = JoinPath(target, file);
-      if (!DownloadTargetRefusal(path).isEmpty()) {
-        WalkFailed(path);
+      if (const QString refusal = DownloadTargetRefusal(path); !refusal.isEmpty()) {
+        WalkFailed(path, refusal);
         continue;
       }
       if (QFileInfo::exists(path) && !replace) continue;
-      if (!RetrieveFile(path, file, sizes.value(file, -1))) WalkFailed(path);
+      if (!RetrieveFile(path, file, sizes.value(file, -1))) WalkFailed(path, ftp_->LocalFileProblem());
     }
   }
   return levelAnswer;

@@ -111,6 +111,17 @@ void MergeInto(const QString& source, const QString& target, const TMergeHooks& 
   if (hooks.Move && !outcome.Cancelled) QDir().rmdir(source);
 }
 
+// Why a download may not be written at name (in the folder dirfd), empty
+// when it may: a link would take the write wherever it leads, and a folder
+// is no file.
+QString NameRefusal(int dirfd, const char* name) {
+  struct stat st {};
+  if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("a symbolic link has this name; nothing is written through it");
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder has this name");
+  return {};
+}
+
 }  // namespace
 
 QString CanonicalPath(const QString& path) {
@@ -216,11 +227,92 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
 }
 
 QString DownloadTargetRefusal(const QString& path) {
+  return NameRefusal(AT_FDCWD, QFile::encodeName(path).constData());
+}
+
+TDownloadFile::~TDownloadFile() {
+  if (file_ >= 0) ::close(file_);
+  if (!temporary_.isEmpty()) ::unlinkat(folder_, temporary_.constData(), 0);
+  if (folder_ >= 0) ::close(folder_);
+}
+
+// Why the target's name cannot take a download now, empty when it can.
+QString TDownloadFile::Refusal() const {
+  if (QString why = NameRefusal(folder_, name_.constData()); !why.isEmpty()) return why;
+  // The rename needs only the folder's permission: a file this user may not
+  // write would lose its protection and its text.
   struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
-  if (S_ISLNK(st.st_mode)) return QStringLiteral("a symbolic link has this name; nothing is written through it");
-  if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder has this name");
+  if (::fstatat(folder_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      ::faccessat(folder_, name_.constData(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS))
+    return QStringLiteral("the file is read-only");
   return {};
+}
+
+bool TDownloadFile::Open(const QString& root, const QString& target, QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (folder_ >= 0) return fail(QStringLiteral("a download is already open"));
+  const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+  const QString top = root.isEmpty() ? QFileInfo(path).absolutePath() : QDir::cleanPath(QDir(root).absolutePath());
+  const QString prefix = top.endsWith(u'/') ? top : top + u'/';
+  if (!path.startsWith(prefix) || path.size() == prefix.size())
+    return fail(path + QStringLiteral(" lies outside the folder ") + top);
+  QStringList parts = path.mid(prefix.size()).split(u'/');
+  name_ = QFile::encodeName(parts.takeLast());
+  folder_ = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return FailWithReason(error, QStringLiteral("cannot open the folder ") + top);
+  QString reached = top;
+  for (const QString& part : parts) {
+    reached = Join(reached, part);
+    const int next = ::openat(folder_, QFile::encodeName(part).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      struct stat st {};
+      if (::fstatat(folder_, QFile::encodeName(part).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(st.st_mode))
+        return fail(QStringLiteral("the folder ") + reached +
+                    QStringLiteral(" is a symbolic link; nothing is written through it"));
+      return FailWithReason(error, QStringLiteral("cannot open the folder ") + reached);
+    }
+    ::close(folder_);
+    folder_ = next;
+  }
+  if (const QString why = Refusal(); !why.isEmpty()) return fail(why);
+  for (int attempt = 0; attempt < 16 && file_ < 0; ++attempt) {
+    temporary_ = ".~" + name_ + '.' +
+                 QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36);
+    file_ = ::openat(folder_, temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file_ < 0 && errno != EEXIST) break;
+  }
+  if (file_ >= 0) return true;
+  temporary_.clear();
+  return FailWithReason(error, QStringLiteral("cannot make a new file beside ") + path);
+}
+
+bool TDownloadFile::Write(const char* data, qint64 size) { return file_ >= 0 && WriteAll(file_, data, size); }
+
+bool TDownloadFile::Commit(QString* error) {
+  const QString shown = QFile::decodeName(name_);
+  if (file_ < 0) return FailWithReason(error, QStringLiteral("cannot write ") + shown);
+  if (const QString why = Refusal(); !why.isEmpty()) {
+    if (error) *error = why;
+    return false;
+  }
+  struct stat st {};
+  const mode_t mode = ::fstatat(folder_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                          ? (st.st_mode & 07777)
+                          : mode_t(NewFileMode());
+  if (::fchmod(file_, mode) != 0 || ::fsync(file_) != 0)
+    return FailWithReason(error, QStringLiteral("cannot write ") + shown);
+  // A rename replaces whatever has the name, a link too, never what it leads to.
+  if (::renameat(folder_, temporary_.constData(), folder_, name_.constData()) != 0)
+    return FailWithReason(error, QStringLiteral("cannot replace ") + shown);
+  temporary_.clear();
+  ::fsync(folder_);
+  return true;
 }
 
 TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* error) {

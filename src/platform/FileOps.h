@@ -49,6 +49,42 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
 /// the folder chosen or out of it.
 QString DownloadTargetRefusal(const QString& path);
 
+/// A file fetched from a server, written as a new file beside its target
+/// and renamed over the target once whole. The folders from root down to
+/// the target's own are opened one at a time without following a link, and
+/// the new file is made and renamed within the folder so opened: a link put
+/// at the target's name, or in place of a folder below root, after the
+/// target was looked at leads the download nowhere. root is the folder the
+/// user chose, taken as it is (links and all); empty, it is the target's
+/// own folder. Until Commit the target is untouched; a file not committed
+/// is removed, and only that file.
+class TDownloadFile {
+ public:
+  TDownloadFile() = default;
+  ~TDownloadFile();
+  TDownloadFile(const TDownloadFile&) = delete;
+  TDownloadFile& operator=(const TDownloadFile&) = delete;
+
+  /// Makes the new file beside target, which must lie below root. False
+  /// with the reason in error when a folder on the way is a link or no
+  /// folder, or a link, a folder or a file this user may not write has the
+  /// target's name.
+  bool Open(const QString& root, const QString& target, QString* error = nullptr);
+  /// Appends the bytes (false with errno set when a write failed).
+  bool Write(const char* data, qint64 size);
+  /// Gives the new file the permission bits of the file it replaces (a new
+  /// file's where there is none), puts it on disk and renames it over the
+  /// target. False with the reason in error, the target untouched, when that
+  /// failed or a link or folder has come to stand at the target's name.
+  bool Commit(QString* error = nullptr);
+
+ private:
+  QString Refusal() const;
+  int folder_ = -1;
+  int file_ = -1;
+  QByteArray name_, temporary_;
+};
+
 /// Keeps the file as it is on disk under the name backup, just before a save
 /// replaces it through a rename (as every save here does). Where it can,
 /// backup becomes a second name of that same file, so nothing is copied:

@@ -101,6 +101,7 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   ftp_->SetPort(site.Port);
   // The site record carries milliseconds already.
   ftp_->SetSiteTimeOut(site.TimeOut);
+  ftp_->SetDownloadRoot(base_);
   try {
     // A password the user typed is kept once the server took it; one the
     // server refused is asked for.

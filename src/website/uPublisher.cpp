@@ -404,8 +404,13 @@ void TWebSitePublisher::WithLinks(const QString& file, bool localCopy) {
   if (!CanUpload(file) || Stopped()) return;
   const QString relative = Relative(base_, file);
   if (IsOutsideWebSite(base_, file) || relative.isEmpty()) return;
-  // Failed already as a file another page links: named once.
-  if (failed_.contains(file)) return;
+  // Failed already as a file another page links: named once, and still
+  // read for its own links, so that the files only it links go or are named.
+  if (failed_.contains(file)) {
+    if (IsHTML(file) && HasCheckedUploadTags(file) && NeedsLinkScan(file, relative, localCopy))
+      SendLinkedFiles(file, file, localCopy);
+    return;
+  }
   FileStatus(relative);
   QString source = file;
   const bool html = IsHTML(file);

@@ -4,6 +4,7 @@
 #include "DesktopFixture.h"
 #include "ftp/PyFtpd.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,25 @@ class InternetFilesDesktopTest : public DesktopFixture {
     for (int i = 0; i < downs; ++i) Key(QStringLiteral("Down"));
     Key(QStringLiteral("Return"));
     QThread::msleep(300);
+  }
+  // Opens "/" and then its folder "site", picks Delete Folder (third in the
+  // folder's menu) and answers Yes; a box follows, pictured as `shot`.
+  void DeleteSiteFolder(const QString& shot) {
+    Key({QStringLiteral("Right"), QStringLiteral("Down")});
+    QThread::msleep(1000);
+    Screen(QStringLiteral("site-folder-chosen"));
+    Click(WindowGeometry(program_->MainWindow()).topRight() + kSiteFolder);
+    QThread::msleep(300);
+    ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")}).Ok);
+    QThread::msleep(300);
+    Key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString main = WindowName(program_->MainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000)) << "no question";
+    Key(QStringLiteral("Return"));  // Yes, remove the tree
+    QThread::msleep(1000);
+    const bool told = WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000);
+    Screen(shot);
+    ASSERT_TRUE(told) << "no box";
   }
   QByteArray Served(const QString& name) const {
     QFile file(served_ + QLatin1Char('/') + name);
@@ -142,25 +162,30 @@ TEST_F(InternetFilesDesktopTest, DeletingAFolderWhoseLinkTheServerKeepsLeavesItW
   const QString outside = box_.Path(QStringLiteral("outside"));
   ASSERT_TRUE(QDir().mkpath(outside));
   ASSERT_TRUE(QFile::link(outside, served_ + QStringLiteral("/site/escape")));
-  // "/" open, then its folder "site", whose menu names Delete Folder third.
-  Key({QStringLiteral("Right"), QStringLiteral("Down")});
-  QThread::msleep(1000);
-  Screen(QStringLiteral("site-folder-chosen"));
-  Click(WindowGeometry(program_->MainWindow()).topRight() + kSiteFolder);
-  QThread::msleep(300);
-  ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")}).Ok);
-  QThread::msleep(300);
-  Key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-  const QString main = WindowName(program_->MainWindow());
-  ASSERT_TRUE(WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000)) << "no question";
-  Key(QStringLiteral("Return"));  // Yes, remove the tree
-  QThread::msleep(1000);
-  const bool told = WaitUntil([&] { return WindowName(ActiveWindow()) != main; }, 5000);
-  Screen(QStringLiteral("folder-delete-refused"));
-  ASSERT_TRUE(told) << "no box";
+  DeleteSiteFolder(QStringLiteral("folder-delete-refused"));
+  if (HasFatalFailure()) return;
   Key(QStringLiteral("Return"));
   EXPECT_EQ(Served(QStringLiteral("site/page.html")), page);
   EXPECT_TRUE(QFileInfo(served_ + QStringLiteral("/site/escape")).isSymLink());
+  Exit(*program_);
+}
+
+// Delete Folder on a server that goes away halfway through: one box tells
+// what went and what stayed and that the connection is closed; no second
+// box follows it.
+TEST_F(InternetFilesDesktopTest, AConnectionLostWhileDeletingAFolderIsToldInOneBox) {
+  const QByteArray page = InstalledManual(QStringLiteral("/usr/share/doc/libogg-dev/html/index.html"));
+  ASSERT_FALSE(page.isEmpty());
+  const tabrix::test::ScopedEnv drop("TABRIX_FTPD_DROP_ON_DELE", QByteArray("b.html"));
+  Connect({{QStringLiteral("site/a.html"), page}, {QStringLiteral("site/b.html"), page}});
+  if (HasFatalFailure()) return;
+  DeleteSiteFolder(QStringLiteral("folder-delete-connection-lost"));
+  if (HasFatalFailure()) return;
+  Key(QStringLiteral("Return"));
+  QThread::msleep(2000);
+  Screen(QStringLiteral("after-the-box"));
+  EXPECT_EQ(WindowName(ActiveWindow()), WindowName(program_->MainWindow())) << "a second box";
+  EXPECT_EQ(Served(QStringLiteral("site/b.html")), page);
   Exit(*program_);
 }
 

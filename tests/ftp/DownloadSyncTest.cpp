@@ -1,5 +1,5 @@
 // A download is on the disk before it takes the old file's name: the suite's
-// own fsync and rename note which files were flushed and which renamed, and
+// own fsync and renames note which files were flushed and which renamed, and
 // pass each call on.
 
 #include "FtpTestSupport.h"
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -45,6 +46,20 @@ extern "C" int rename(const char* from, const char* to) {
   }
   static const auto real = Real<int (*)(const char*, const char*)>("rename");
   return real ? real(from, to) : -1;
+}
+
+// The same for a rename within a folder held open.
+extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  struct stat st {};
+  if (::fstatat(fromDir, from, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+    const QString folder = toDir == AT_FDCWD
+                               ? QString()
+                               : QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(toDir)) + u'/';
+    const std::lock_guard<std::mutex> hold(noteLock);
+    (flushed.contains(st.st_ino) ? renamedFlushed : renamedUnflushed) << folder + QFile::decodeName(to);
+  }
+  static const auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+  return real ? real(fromDir, from, toDir, to) : -1;
 }
 
 namespace {

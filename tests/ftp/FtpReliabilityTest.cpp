@@ -322,7 +322,9 @@ TEST_F(Reliability, RetryRightAfterAFailedLoginIsTaken) {
   EXPECT_EQ(ftp->LastError(), errNone);
 }
 
-// With umask set for the test: what a download leaves behind.
+// With umask set for the test: what a download leaves behind. A link at
+// the name is never written through: the download fails, and the link and
+// the file it leads to stay as they were.
 TEST_F(Reliability, DownloadsKeepModesAndLinks) {
   struct Case {
     const char* label;
@@ -334,7 +336,7 @@ TEST_F(Reliability, DownloadsKeepModesAndLinks) {
       {"new file, umask 022", 022, -1, false, 0644},
       {"new file, umask 077", 077, -1, false, 0600},
       {"existing file keeps its mode", 022, 0640, false, 0640},
-      {"a link stays a link", 027, 0604, true, 0604},
+      {"a link stays a link, and its file as it was", 027, 0604, true, 0604},
   };
   ASSERT_TRUE(ftp->Connect());
   for (const Case& c : cases) {
@@ -354,8 +356,8 @@ TEST_F(Reliability, DownloadsKeepModesAndLinks) {
     const mode_t saved = ::umask(c.umask);
     const bool got = ftp->GetFile(c.throughLink ? link : target, QStringLiteral("a.htm"));
     ::umask(saved);
-    ASSERT_TRUE(got);
-    EXPECT_EQ(ReadAll(target), server.FileData);
+    ASSERT_EQ(got, !c.throughLink);
+    EXPECT_EQ(ReadAll(target), c.throughLink ? QByteArray("previous") : server.FileData);
     EXPECT_EQ(QFileInfo(link).isSymLink(), c.throughLink);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);

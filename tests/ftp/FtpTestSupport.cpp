@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <cstring>
@@ -425,6 +427,52 @@ void ServeAWayBackThatLandsElsewhere(TFakeFolders& folders) {
   folders.Moves = [](const QString& from, const QString& to) {
     return from == QLatin1String("/home/a") && to == QLatin1String("/home") ? QStringLiteral("/moved") : QString();
   };
+}
+
+void ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late, const QString& local,
+                    const QString& outside) {
+  folders.Current = QStringLiteral("/home");
+  folders.Listings[QStringLiteral("/home")] = "drwxr-xr-x   2 web  users 4096 Jan 10 12:00 a\r\n"
+                                              "-rw-r--r--   1 web  users    - Jan 10 12:00 index.htm\r\n";
+  folders.Listings[QStringLiteral("/home/a")] = "drwxr-xr-x   2 web  users 4096 Jan 10 12:00 b\r\n";
+  folders.Listings[QStringLiteral("/home/a/b")] = "-rw-r--r--   1 web  users    - Jan 10 12:00 x.htm\r\n";
+  const auto put = [late, local, outside](const QString& name) {
+    if (name != QFileInfo(QLatin1String(late.File)).fileName()) return;
+    const QString at = local + u'/' + QLatin1String(late.Swapped);
+    const QString away = outside + u'/' + QLatin1String(late.Swapped);
+    QDir().mkpath(QFileInfo(away).path());
+    if (QFileInfo::exists(at)) {
+      QDir().rename(at, away);
+    } else {
+      QFile file(away);
+      if (file.open(QIODevice::WriteOnly)) file.write("outside");
+    }
+    QFile::link(away, at);
+  };
+  server.On(QStringLiteral("SIZE"), [put, late](TFakeFtpServer& s, const QString& name) {
+    if (late.Verb == QLatin1String("SIZE")) put(name);
+    s.Send("213 12\r\n");
+  });
+  server.On(QStringLiteral("RETR"), [put, late](TFakeFtpServer& s, const QString& name) {
+    if (late.Verb == QLatin1String("RETR")) put(name);
+    s.Send("150 Opening data connection\r\n");
+    if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
+    s.SendData(s.FileData);
+    s.Send("226 Transfer complete\r\n");
+  });
+}
+
+QStringList TreeOf(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    out << QDir(folder).relativeFilePath(path) + QLatin1Char('=') + QString::fromUtf8(file.readAll());
+  }
+  out.sort();
+  return out;
 }
 
 void TFakeFileStore::Store(const QString& name) {

@@ -170,6 +170,35 @@ class TFakeFolders {
 /// index.htm of its own) instead.
 void ServeAWayBackThatLandsElsewhere(TFakeFolders& folders);
 
+/// A link another process puts in a download's local folder after the
+/// download looked there: when the client sends Verb for File (below the
+/// local folder), what stands at Swapped below it (the file's name, or a
+/// folder on its way) moves to the same place below an outside folder, and
+/// a link to that takes its place. A download that followed it would write
+/// outside.
+struct TLateLink {
+  const char* Label;
+  const char* Verb;
+  const char* File;
+  const char* Swapped;
+};
+inline constexpr TLateLink kLateLinks[] = {
+    {"a link at the file's name before it is opened", "SIZE", "index.htm", "index.htm"},
+    {"a link at the file's name while it comes", "RETR", "index.htm", "index.htm"},
+    {"its folder swapped for a link", "SIZE", "a/b/x.htm", "a/b"},
+    {"a folder above it swapped for a link", "SIZE", "a/b/x.htm", "a"},
+};
+
+/// "/home" holding index.htm and a/b/x.htm ("hello world\n" each), listed
+/// without sizes, so that a download asks each file's size just before it
+/// opens it; the late link goes in under local, leading to outside (where
+/// a file moved or written there holds "outside").
+void ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late, const QString& local,
+                    const QString& outside);
+
+/// Every file below a folder (hidden ones too) as "relative/path=content", sorted.
+QStringList TreeOf(const QString& folder);
+
 /// The ways an upload of a page the server holds breaks off.
 struct TBrokenUpload {
   const char* Name;

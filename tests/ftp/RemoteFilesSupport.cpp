@@ -3,7 +3,6 @@
 #include "common/uScrambler.h"
 #include "platform/IniFile.h"
 
-#include <QDirIterator>
 
 namespace tabrix::test {
 
@@ -44,17 +43,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList TreeOf(const QString& folder) {
-  QStringList out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    out << QDir(folder).relativeFilePath(path) + QLatin1Char('=') + QString::fromUtf8(ReadBytes(path));
-  }
-  out.sort();
-  return out;
 }
 
 void RemoteFilesTest::SetUp() {

@@ -33,8 +33,6 @@ void RemoveSitesFolder();
 /// Writes bytes to a file, making its folders.
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
-/// Every file below a folder as "relative/path=content", sorted.
-QStringList TreeOf(const QString& folder);
 
 /// Records what the remote files ask of the progress window.
 class TRecordingProgress final : public IFtpProgress {

@@ -690,6 +690,37 @@ TEST_F(RemoteFilesTest, ADownloadStopsWhereItsWayBackLandsElsewhere) {
   EXPECT_FALSE(fake.Commands.contains(QStringLiteral("RETR index.htm")));
 }
 
+// A link another process puts in the local folder after the download
+// looked there, at a file's name or in place of a folder on its way, is
+// never written through: the file is named with why, what the link leads
+// to keeps what it held, the link stays, no copy of ours is left, and the
+// rest comes.
+TEST_F(RemoteFilesTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThrough) {
+  for (const TLateLink& late : kLateLinks) {
+    SCOPED_TRACE(late.Label);
+    TFakeFtpServer fake;
+    TFakeFolders folders(fake);
+    QTemporaryDir dest, outside;
+    const QString local = dest.filePath(QStringLiteral("home"));
+    ServeALateLink(fake, folders, late, local, outside.path());
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("late.tis"), fake))));
+    ScopedMessageAnswer answer(mrAll);
+    model.DownloadFolder(QStringLiteral("/home"), dest.path());
+    const QString file = QLatin1String(late.File);
+    const QString other = file == QLatin1String("index.htm") ? QStringLiteral("a/b/x.htm") : QStringLiteral("index.htm");
+    EXPECT_EQ(model.WalkFailures, QStringList{local + u'/' + file});
+    ASSERT_FALSE(answer.Asked().empty());
+    EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("symbolic link"))) << answer.Asked().back().text.toStdString();
+    EXPECT_EQ(TreeOf(outside.path()), file == QLatin1String("index.htm") ? QStringList{QStringLiteral("index.htm=outside")}
+                                                                        : QStringList{});
+    EXPECT_TRUE(QFileInfo(local + u'/' + QLatin1String(late.Swapped)).isSymLink());
+    QStringList arrived = TreeOf(dest.path());
+    arrived.removeAll(QStringLiteral("home/") + file + QStringLiteral("=outside"));
+    EXPECT_EQ(arrived, QStringList{QStringLiteral("home/") + other + QStringLiteral("=hello world\n")});
+  }
+}
+
 // However the server's folders go on, a download goes through no more of
 // them than a walk takes, and says it stopped.
 TEST_F(RemoteSiteTest, ADownloadEndsAtWhatAWalkTakesAndSaysSo) {
@@ -947,6 +978,77 @@ TEST_F(ShortDownloadTest, TheToolReportsTheShortFile) {
   EXPECT_EQ(lines.last(), QStringLiteral("failed 1: ") + dest.filePath(QStringLiteral("in/home/page.htm")));
   EXPECT_EQ(tool.exitCode(), 1);
   EXPECT_EQ(ReadBytes(dest.filePath(QStringLiteral("in/home/page.htm"))), QByteArray("the good copy"));
+}
+
+// A folder a download does not go into is named with why, in the box and
+// by the reviewers' tool, as the web-site downloader names it: one met
+// before (a link shown as a folder, leading back up), and one past what a
+// walk takes.
+TEST_F(RemoteSiteTest, AFolderADownloadDoesNotEnterIsNamedWithWhy) {
+  WriteBytes(Served(QStringLiteral("loop/index.html")), "index");
+  WriteBytes(Served(QStringLiteral("loop/sub/page.html")), "page");
+  ASSERT_TRUE(QFile::link(QStringLiteral(".."), Served(QStringLiteral("loop/sub/up"))));
+  for (const char* page : {"wide/a/1.html", "wide/b/2.html", "wide/c/3.html", "wide/d/4.html"})
+    WriteBytes(Served(QString::fromLatin1(page)), "page");
+  const ScopedEnv shown("TABRIX_FTPD_LINKS_AS_FOLDERS", QByteArray("1"));
+  ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+  struct Case {
+    const char* folder;
+    int bound;  // 0: the walk's own
+  };
+  for (const Case& c : {Case{"/loop", 0}, Case{"/wide", 3}}) {
+    SCOPED_TRACE(c.folder);
+    model = std::make_unique<TInternetFiles>();
+    ASSERT_TRUE(model->OpenSite(model->AddSiteNode(WriteSite())));
+    if (c.bound) model->WalkFolderBound = c.bound;
+    const QString back = local.filePath(QStringLiteral("back"));
+    ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QLatin1String(c.folder), back);
+    ASSERT_FALSE(model->WalkFailures.isEmpty());
+    ASSERT_FALSE(answer.Asked().empty());
+    const QString box = answer.Asked().back().text;
+    for (const QString& failure : model->WalkFailures) {
+      const qsizetype at = box.indexOf(u'\n' + failure + QStringLiteral(": "));
+      ASSERT_GE(at, 0) << box.toStdString();
+      EXPECT_FALSE(box.mid(at).section(u'\n', 1, 1).section(QStringLiteral(": "), 1).trimmed().isEmpty())
+          << box.toStdString();
+    }
+    if (c.bound) continue;
+    ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
+    // From a site file of its own: the model has moved the password of its
+    // file to the keyring.
+    QProcess tool;
+    ASSERT_TRUE(RunInetFiles(tool, {WriteSite(), QStringLiteral("get-tree"), QLatin1String(c.folder), back,
+                                    QStringLiteral("--answer"), QStringLiteral("all")}));
+    const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    for (const QString& failure : model->WalkFailures)
+      EXPECT_TRUE(out.contains(failure + QStringLiteral(": "))) << out.toStdString();
+  }
+}
+
+// A connection lost while a tree is removed is told in one box, the one
+// that names what went and what stayed, and the site is closed.
+TEST_F(RemoteFilesTest, AConnectionLostDuringATreeRemovalIsToldInOneBox) {
+  TFakeFtpServer fake;
+  fake.ListingData =
+      "-rw-r--r--   1 web  users    5 Jan 10 12:00 a.htm\r\n"
+      "-rw-r--r--   1 web  users    5 Jan 10 12:00 b.htm\r\n";
+  fake.On(QStringLiteral("DELE"), [](TFakeFtpServer& server, const QString& name) {
+    if (name == QLatin1String("/home/b.htm")) return server.CloseControl();
+    server.Send("250 Deleted\r\n");
+  });
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("dropping.tis"), fake))));
+  ScopedMessageAnswer answer(mrYes);
+  model.RemoveDirectoryNode(model.NodeOfPath(QStringLiteral("/home")));
+  ASSERT_EQ(answer.Asked().size(), 2u) << answer.Asked().back().text.toStdString();
+  const QString told = answer.Asked()[1].text;
+  EXPECT_TRUE(told.contains(QStringLiteral("Removed:\n/home/a.htm\n\nStill there:\n/home/b.htm\n/home")))
+      << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("This connection will be closed"))) << told.toStdString();
+  EXPECT_FALSE(model.Connected());
+  EXPECT_EQ(model.NodeOfPath(QStringLiteral("/home")), nullptr);
 }
 
 // A server that answers LIST in the folder "stall" (or, once `stallAll`,

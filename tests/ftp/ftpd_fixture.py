@@ -13,6 +13,9 @@ for a link to one), as servers that hide links do.
 TABRIX_FTPD_NO_FACTS=1 makes the server answer MLST and MLSD as commands it
 does not know, as servers without them do, so nothing tells which folder a
 path leads to.
+TABRIX_FTPD_DROP_ON_DELE=NAME makes the server close the connection,
+unanswered, when it is asked to delete a file of that name, as a server
+that goes away mid-removal does.
 TABRIX_FTPD_STALL_LIST=1 makes every LIST stall, as a server that hangs
 mid-listing does: it is answered 150, the data connection is taken, and
 then nothing comes on either.
@@ -60,6 +63,16 @@ class NoFactsHandler(FTPHandler):
         self.respond('500 Command "MLSD" not understood.')
 
 
+class DroppingDeleteHandler(FTPHandler):
+    """A server that goes away when asked to delete one file."""
+
+    def ftp_DELE(self, path):
+        if os.path.basename(path) == os.environ.get("TABRIX_FTPD_DROP_ON_DELE"):
+            self.close()
+            return None
+        return super().ftp_DELE(path)
+
+
 def main():
     root, user, password = sys.argv[1:4]
     rate = int(sys.argv[4]) if len(sys.argv) > 4 else 0
@@ -75,6 +88,8 @@ def main():
         handler = StallingListHandler
     if os.environ.get("TABRIX_FTPD_NO_FACTS") == "1":
         handler = type("Handler", (NoFactsHandler, handler), {})
+    if os.environ.get("TABRIX_FTPD_DROP_ON_DELE"):
+        handler = type("Handler", (DroppingDeleteHandler, handler), {})
     served_fs = []
     if follow_links:
         served_fs.append(FollowingLinksFS)

@@ -510,6 +510,35 @@ TEST_F(FreshRegistryTest, ADownloadStopsWhereItsWayBackLandsElsewhere) {
   EXPECT_FALSE(server.Commands.contains(QStringLiteral("RETR index.htm")));
 }
 
+// A link another process puts in the local folder after the download
+// looked there, at a file's name or in place of a folder on its way, is
+// never written through: the file is named, what the link leads to keeps
+// what it held, the link stays, no copy of ours is left, and the rest comes.
+TEST_F(FreshRegistryTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThrough) {
+  for (const TLateLink& late : kLateLinks) {
+    SCOPED_TRACE(late.Label);
+    TFakeFtpServer server;
+    TFakeFolders folders(server);
+    const QString local = TempPath(QStringLiteral("late/local"));
+    const QString outside = TempPath(QStringLiteral("late/outside"));
+    ASSERT_TRUE(QDir(TempPath(QStringLiteral("late"))).removeRecursively());
+    ServeALateLink(server, folders, late, local, outside);
+    const TDownloadResult result = DownloadFrom(server, QStringLiteral("/home"), local);
+    const QString file = QLatin1String(late.File);
+    const QString other = file == QLatin1String("index.htm") ? QStringLiteral("a/b/x.htm") : QStringLiteral("index.htm");
+    EXPECT_EQ(result.Fetched, QStringList{other});
+    ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+    EXPECT_TRUE(result.Failed[0].startsWith(file + QStringLiteral(": "))) << result.Failed[0].toStdString();
+    EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("symbolic link"))) << result.Failed[0].toStdString();
+    EXPECT_EQ(TreeOf(outside), file == QLatin1String("index.htm") ? QStringList{QStringLiteral("index.htm=outside")}
+                                                                 : QStringList{});
+    EXPECT_TRUE(QFileInfo(local + u'/' + QLatin1String(late.Swapped)).isSymLink());
+    QStringList arrived = TreeOf(local);
+    arrived.removeAll(file + QStringLiteral("=outside"));
+    EXPECT_EQ(arrived, QStringList{other + QStringLiteral("=hello world\n")});
+  }
+}
+
 // A server that lists a page at 100000 bytes, announces no size when it
 // sends it, and says 226 after 38000: the good local copy stays.
 TEST_F(FreshRegistryTest, ADownloadCutShortKeepsTheLocalCopyAndIsReported) {

@@ -1334,6 +1334,30 @@ TEST_F(PublisherTest, AFileThatReadsOnWithoutEndIsNamedAsFailedAndNotSent) {
   }
 }
 
+// A page that fails as a file another page links is still read for its own
+// links when the walk reaches it: what only it links goes, into the local
+// upload folder and to a server, and the page alone is named.
+TEST_F(PublisherTest, WhatOnlyAFailedLinkedPageLinksIsStillSent) {
+  WriteFile(base_ + QStringLiteral("/lone/a.html"), "<p><a href=\"z.html\">z</a></p>\n");
+  WriteFile(base_ + QStringLiteral("/lone/z.html"), "<p><img src=\"only.gif\"></p>\n");
+  WriteFile(base_ + QStringLiteral("/lone/only.gif"), "GIF89a-only");
+  for (const bool local : {true, false}) {
+    SCOPED_TRACE(local ? "local upload folder" : "server");
+    const QString copies = PublishInto(local);
+    // A folder where the linked page goes: it cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(copies + QStringLiteral("/lone/z.html")));
+    ScopedMessageAnswer answers(mrYes);
+    const TPublishResult result = Run([&](TWebSitePublisher& p) {
+      return local ? p.CopyFolderToLocalDir(base_ + QStringLiteral("/lone")) : p.UploadFolder(base_ + QStringLiteral("/lone"));
+    });
+    ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+    EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("lone/z.html"))) << result.Failed[0].toStdString();
+    EXPECT_TRUE(result.Sent.contains(QStringLiteral("lone/only.gif"))) << result.Sent.join(u' ').toStdString();
+    EXPECT_EQ(Read(copies + QStringLiteral("/lone/only.gif")), "GIF89a-only");
+    EXPECT_EQ(Read(copies + QStringLiteral("/lone/a.html")), Read(base_ + QStringLiteral("/lone/a.html")));
+  }
+}
+
 TEST(PublisherPaths, InsideTheSiteIsDecidedOnWholeComponents) {
   const struct {
     const char* path;

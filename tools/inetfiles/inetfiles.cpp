@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
     }
   } else if (command == QLatin1String("get-tree") && a.size() == 2) {
     model.DownloadFolder(a[0], a[1]);
-    failed = model.WalkFailures;
+    failed = model.WalkFailuresTold();
   } else if (command == QLatin1String("put-tree") && a.size() == 2) {
     model.UploadFolder(a[0], model.NodeOfPath(a[1]));
-    failed = model.WalkFailures;
+    failed = model.WalkFailuresTold();
   } else if (command == QLatin1String("rm-tree") && a.size() == 1) {
     if (!model.RemoveDirectoryTree(a[0])) {
       failed << a[0];
