@@ -185,7 +185,9 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
     const TPreviewDecision decision = rules_.Decide(url, info.firstPartyUrl(), kind);
     if (decision.action == TPreviewDecision::Block) info.block(true);
     else if (decision.action == TPreviewDecision::Redirect) info.redirect(decision.target);
-    else if (!proxied_ && PreviewLooksUpName(url, info.firstPartyUrl(), kind, HostsFile())) {
+    // The hosts file is looked at only for a request that would wait.
+    else if (!proxied_ && PreviewLooksUpName(url, info.firstPartyUrl(), kind) &&
+             PreviewLooksUpName(url, info.firstPartyUrl(), kind, HostsFile())) {
       switch (waits_.State(url.host(), SteadyMs())) {
         case TPreviewNameWaits::Known:
           break;
