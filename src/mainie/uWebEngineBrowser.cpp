@@ -30,9 +30,15 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
-#include <QHostInfo>
+#include <QDateTime>
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstring>
+#include <functional>
 #include <mutex>
+#include <netdb.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <unistd.h>
 #endif
@@ -169,65 +175,178 @@ class TRequestFilter final : public QWebEngineUrlRequestInterceptor {
     const QUrl url = info.requestUrl();
     // A name-wait address goes to its handler, which only ever sends the
     // engine on to the remote address it wraps, and that comes back here.
+    // Only the program makes them, and never while a proxy looks names up.
     if (url.scheme() == QLatin1String(kNameWaitScheme)) {
-      if (!NameWaitTarget(url).isValid()) info.block(true);
+      if (proxied_ || !addresses_.Unwrap(url).isValid()) info.block(true);
       return;
     }
     const TPreviewRequestKind kind = RequestKindOf(info.resourceType());
+    if (kind == TPreviewRequestKind::MainFrame) waits_.PageStarted();
     const TPreviewDecision decision = rules_.Decide(url, info.firstPartyUrl(), kind);
     if (decision.action == TPreviewDecision::Block) info.block(true);
     else if (decision.action == TPreviewDecision::Redirect) info.redirect(decision.target);
-    else if (!proxied_ && PreviewLooksUpName(url, info.firstPartyUrl(), kind)) {
+    // The hosts file is looked at only for a request that would wait.
+    else if (!proxied_ && PreviewLooksUpName(url, info.firstPartyUrl(), kind) &&
+             PreviewLooksUpName(url, info.firstPartyUrl(), kind, HostsFile())) {
       switch (waits_.State(url.host(), SteadyMs())) {
         case TPreviewNameWaits::Known:
           break;
         case TPreviewNameWaits::GivenUp:
+          waits_.WentWithout(url.host());
           info.block(true);
           break;
         case TPreviewNameWaits::Unknown:
         case TPreviewNameWaits::Looking:
-          info.redirect(NameWaitAddress(url));
+          info.redirect(addresses_.Wrap(url));
           break;
       }
     }
+  }
+  QUrl Unwrap(const QUrl& wait) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return proxied_ ? QUrl() : addresses_.Unwrap(wait);
   }
   TPreviewNameWaits::TState NameState(const QString& host) {
     std::lock_guard<std::mutex> lock(mutex_);
     return waits_.State(host, SteadyMs());
   }
-  bool WaitForName(const QString& host) {
+  void WaitForName(const QString& host) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return waits_.Wait(host, SteadyMs());
+    waits_.Wait(host, SteadyMs());
   }
-  void NameLookedUp(const QString& host, bool found) {
+  QStringList StartableLookups() {
     std::lock_guard<std::mutex> lock(mutex_);
-    waits_.Ended(host, found, SteadyMs());
+    return waits_.Startable();
   }
-  void NameOverdue(const QString& host) {
+  QStringList ExpiredWaits() {
     std::lock_guard<std::mutex> lock(mutex_);
-    waits_.Overdue(host);
+    return waits_.Expire(SteadyMs());
+  }
+  // Milliseconds until the next wait is over; -1 when none is waited on.
+  qint64 NextExpiryIn() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const qint64 next = waits_.NextExpiry();
+    return next < 0 ? -1 : qMax<qint64>(0, next - SteadyMs());
+  }
+  // True when the page shown is to be shown again for the name found.
+  bool NameLookedUp(const QString& host, bool found) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waits_.Ended(host, found, SteadyMs());
+  }
+  void WentWithout(const QString& host) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.WentWithout(host);
+  }
+  void ShowingAgain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.ShowingAgain();
   }
 
  private:
+  // The names the hosts file gives, read again when the file changed.
+  const QSet<QString>& HostsFile() {
+    static const QString kHosts = QStringLiteral("/etc/hosts");
+    const QFileInfo info(kHosts);
+    const QDateTime changed = info.lastModified();
+    if (changed != hostsChanged_ || info.size() != hostsSize_) {
+      hostsChanged_ = changed;
+      hostsSize_ = info.size();
+      hostsFile_ = HostsFileNames(ReadRegularFile(kHosts, kMaxHostsFileBytes).value_or(QByteArray()));
+    }
+    return hostsFile_;
+  }
+  static constexpr qint64 kMaxHostsFileBytes = 4 * 1024 * 1024;
+
   std::mutex mutex_;
   TPreviewRequestRules rules_;
   TPreviewNameWaits waits_;
+  const TNameWaitAddresses addresses_;
+  QSet<QString> hostsFile_;
+  QDateTime hostsChanged_;
+  qint64 hostsSize_ = -1;
   // Read once: the engine takes its proxy as it starts.
   const bool proxied_ = WebProxyNamed();
 };
 
+// Where a lookup on a thread of its own sends its answer: to the handler
+// while it lives, to no one once it is gone.
+struct TLookupMailbox {
+  std::mutex mutex;
+  QObject* receiver = nullptr;
+  std::function<void(QObject*, const QString&, bool)> deliver;
+};
+
+struct TLookupTask {
+  QString host;
+  std::shared_ptr<TLookupMailbox> mailbox;
+};
+
+void* RunLookup(void* argument) {
+  std::unique_ptr<TLookupTask> task(static_cast<TLookupTask*>(argument));
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo* found = nullptr;
+  const QByteArray name = QUrl::toAce(task->host);
+  const bool ok = !name.isEmpty() && ::getaddrinfo(name.constData(), nullptr, &hints, &found) == 0 && found;
+  if (found) ::freeaddrinfo(found);
+  std::lock_guard<std::mutex> lock(task->mailbox->mutex);
+  if (task->mailbox->receiver) task->mailbox->deliver(task->mailbox->receiver, task->host, ok);
+  return nullptr;
+}
+
+// A lookup's thread needs little of a stack.
+constexpr size_t kLookupStackBytes = 256 * 1024;
+
+// Looks host up on a thread of its own, which ends with the lookup however
+// long the resolver takes; no one waits for it. False, with the system's
+// reason, when the thread cannot be made.
+bool StartLookup(const QString& host, const std::shared_ptr<TLookupMailbox>& mailbox, QString* why) {
+  pthread_attr_t attributes;
+  int error = ::pthread_attr_init(&attributes);
+  if (error == 0) {
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    ::pthread_attr_setstacksize(&attributes, std::max<size_t>(kLookupStackBytes, PTHREAD_STACK_MIN));
+    auto* task = new (std::nothrow) TLookupTask{host, mailbox};
+    pthread_t thread;
+    error = task ? ::pthread_create(&thread, &attributes, RunLookup, task) : ENOMEM;
+    if (error != 0) delete task;
+    ::pthread_attr_destroy(&attributes);
+  }
+  if (error != 0 && why) *why = QString::fromLocal8Bit(::strerror(error));
+  return error == 0;
+}
+
 // Looks up the host of the remote address a name-wait address wraps, and
 // sends the engine there once the name is found; a name not found, or not
 // in time, fails the request, and the page shows without it. Each name is
-// looked up once however many requests wait on it; a lookup that runs past
-// its time goes on, so that a name found late is there for the next look.
-// A name's next lookup begins only once its last one is forgotten, long
-// after its wait ended: a wait that ends finds its own lookup or none.
+// looked up once however many requests wait on it, on a thread of its own;
+// a lookup that runs past its wait goes on unwaited, so that a name found
+// late is there for the page shown again and the next look.
 class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
  public:
-  TNameWaitHandler(TRequestFilter* filter, QObject* parent) : QWebEngineUrlSchemeHandler(parent), filter_(filter) {}
+  TNameWaitHandler(TRequestFilter* filter, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), filter_(filter), mailbox_(std::make_shared<TLookupMailbox>()) {
+    mailbox_->receiver = this;
+    mailbox_->deliver = [](QObject* receiver, const QString& host, bool found) {
+      QMetaObject::invokeMethod(
+          receiver, [receiver, host, found] { static_cast<TNameWaitHandler*>(receiver)->LookedUp(host, found); },
+          Qt::QueuedConnection);
+    };
+    expiry_.setSingleShot(true);
+    expiry_.setTimerType(Qt::PreciseTimer);
+    connect(&expiry_, &QTimer::timeout, this, [this] { Expire(); });
+  }
+  ~TNameWaitHandler() override {
+    std::lock_guard<std::mutex> lock(mailbox_->mutex);
+    mailbox_->receiver = nullptr;
+  }
+  /// Called when the page shown went without a name found since.
+  std::function<void()> FoundLate;
+
   void requestStarted(QWebEngineUrlRequestJob* job) override {
-    const QUrl remote = NameWaitTarget(job->requestUrl());
+    const QUrl remote = filter_->Unwrap(job->requestUrl());
     if (!remote.isValid()) {
       job->fail(QWebEngineUrlRequestJob::UrlInvalid);
       return;
@@ -238,6 +357,7 @@ class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
         job->redirect(remote);
         return;
       case TPreviewNameWaits::GivenUp:
+        filter_->WentWithout(host);
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;
       case TPreviewNameWaits::Unknown:
@@ -245,17 +365,8 @@ class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
         break;
     }
     waiting_[host].append({QPointer<QWebEngineUrlRequestJob>(job), remote});
-    if (!filter_->WaitForName(host)) return;
-    QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
-      const bool found = info.error() == QHostInfo::NoError && !info.addresses().isEmpty();
-      filter_->NameLookedUp(host, found);
-      Answer(host, found);
-    });
-    QTimer::singleShot(kNameWaitMs, this, [this, host] {
-      if (filter_->NameState(host) != TPreviewNameWaits::Looking) return;
-      filter_->NameOverdue(host);
-      Answer(host, false);
-    });
+    filter_->WaitForName(host);
+    StartLookups();
   }
 
  private:
@@ -263,16 +374,47 @@ class TNameWaitHandler final : public QWebEngineUrlSchemeHandler {
     QPointer<QWebEngineUrlRequestJob> job;
     QUrl remote;
   };
+  void StartLookups() {
+    for (QStringList start = filter_->StartableLookups(); !start.isEmpty(); start = filter_->StartableLookups()) {
+      for (const QString& host : start) {
+        QString why;
+        if (StartLookup(host, mailbox_, &why)) continue;
+        // The page goes without the name rather than wait for nothing.
+        qWarning("The preview cannot look up %s: no thread could be made for it (%s).", qPrintable(host),
+                 qPrintable(why));
+        filter_->NameLookedUp(host, false);
+        Answer(host, false);
+      }
+    }
+    const qint64 next = filter_->NextExpiryIn();
+    if (next >= 0) expiry_.start(static_cast<int>(qMin<qint64>(next, kNameWaitMs)));
+  }
+  void Expire() {
+    for (const QString& host : filter_->ExpiredWaits()) Answer(host, false);
+    StartLookups();
+  }
+  void LookedUp(const QString& host, bool found) {
+    const bool again = filter_->NameLookedUp(host, found);
+    Answer(host, found);
+    StartLookups();
+    if (again && FoundLate) FoundLate();
+  }
   void Answer(const QString& host, bool found) {
     for (const TWaiting& waiting : waiting_.take(host)) {
       if (!waiting.job) continue;  // the engine gave up the request
-      if (found) waiting.job->redirect(waiting.remote);
-      else waiting.job->fail(QWebEngineUrlRequestJob::RequestFailed);
+      if (found) {
+        waiting.job->redirect(waiting.remote);
+      } else {
+        filter_->WentWithout(host);
+        waiting.job->fail(QWebEngineUrlRequestJob::RequestFailed);
+      }
     }
   }
 
   TRequestFilter* filter_;
+  std::shared_ptr<TLookupMailbox> mailbox_;
   QHash<QString, QList<TWaiting>> waiting_;
+  QTimer expiry_;
 };
 
 // How much of a text file is read to tell its character set.
@@ -371,7 +513,9 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     filter_ = new TRequestFilter(profile_);
     profile_->setUrlRequestInterceptor(filter_);
     profile_->installUrlSchemeHandler(kPreviewScheme, new TPreviewSchemeHandler(filter_, profile_));
-    profile_->installUrlSchemeHandler(kNameWaitScheme, new TNameWaitHandler(filter_, profile_));
+    auto* names = new TNameWaitHandler(filter_, profile_);
+    names->FoundLate = [this] { ShowAgainSoon(); };
+    profile_->installUrlSchemeHandler(kNameWaitScheme, names);
     QWebEngineSettings* settings = profile_->settings();
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -498,6 +642,22 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     pending_.clear();
     if (page_ && url.isValid()) page_->load(filter_->PageAddress(url));
   }
+
+  // A name the page shown went without was found after its wait: the page
+  // is shown again, once, a moment later, so that names found together
+  // come in one showing; not if another page is shown by then.
+  void ShowAgainSoon() {
+    if (!page_) return;
+    const QUrl shown = page_->url();
+    QTimer::singleShot(kShowAgainDelayMs, this, [this, shown] {
+      if (!page_ || !filter_ || page_->url() != shown) return;
+      const QUrl file = PreviewFileUrl(shown);
+      if (!file.isLocalFile()) return;
+      filter_->ShowingAgain();
+      page_->load(filter_->PageAddress(file));
+    });
+  }
+  static constexpr int kShowAgainDelayMs = 250;
 
   void UpdateSiteFolder() {
     QString site;

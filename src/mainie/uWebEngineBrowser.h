@@ -57,20 +57,42 @@ inline constexpr char kNameWaitScheme[] = "tabrix-name";
 /// resources come from before it does without them.
 inline constexpr int kNameWaitMs = 2000;
 
-/// The address of the name-wait scheme that stands for the http or https
-/// address remote.
-QUrl NameWaitAddress(const QUrl& remote);
-/// The http or https address a name-wait address stands for; an invalid
-/// address for anything else.
-QUrl NameWaitTarget(const QUrl& wait);
+/// The addresses of the name-wait scheme. Only the program makes them: each
+/// carries a secret drawn afresh for every browser control, and an address
+/// without it leads nowhere, so a page that names one itself makes nothing
+/// be looked up.
+class TNameWaitAddresses {
+ public:
+  /// With a secret of its own.
+  TNameWaitAddresses();
+  explicit TNameWaitAddresses(const QString& secret) : secret_(secret) {}
+  /// The address that stands for the http or https address remote.
+  QUrl Wrap(const QUrl& remote) const;
+  /// The http or https address a name-wait address of this secret stands
+  /// for; an invalid address for anything else.
+  QUrl Unwrap(const QUrl& wait) const;
+
+ private:
+  QString secret_;
+};
+
+/// The names the hosts file's text gives addresses (lower case).
+QSet<QString> HostsFileNames(const QByteArray& text);
+
+/// Whether the engine reaches host without a name server: an address,
+/// localhost or a name below it, or a name of hostsFile (see
+/// HostsFileNames).
+bool NameNeedsNoLookup(const QString& host, const QSet<QString>& hostsFile);
 
 /// Whether the preview looks up the host of url itself before the engine
 /// may ask for it: a picture, style sheet, script, font or medium a local
-/// page names on a host given by its name. A style sheet or script in a
-/// page's head holds back its first paint, and every resource its loading's
-/// end; a name no name server answers would hold both for the resolver's
-/// whole time-outs (half a minute with three name servers).
-bool PreviewLooksUpName(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind);
+/// page names on a host given by a name only a name server knows. A style
+/// sheet or script in a page's head holds back its first paint, and every
+/// resource its loading's end; a name no name server answers would hold
+/// both for the resolver's whole time-outs (half a minute with three name
+/// servers).
+bool PreviewLooksUpName(const QUrl& url, const QUrl& firstParty, TPreviewRequestKind kind,
+                        const QSet<QString>& hostsFile = {});
 
 /// True when the environment names a proxy for web addresses (http_proxy,
 /// https_proxy, all_proxy, in either case). The engine then sends every
@@ -79,10 +101,15 @@ bool PreviewLooksUpName(const QUrl& url, const QUrl& firstParty, TPreviewRequest
 /// its own.
 bool WebProxyNamed();
 
-/// What the preview knows of the names it looked up: a name found stays
-/// known a while, a name not found (or not found in time) is done without a
-/// while; one lookup runs per name, however many requests wait on it. Times
-/// are milliseconds of a steady clock.
+/// What the preview knows of the names it looks up, and which lookups run.
+/// A request waits on a name at most kNameWaitMs; a lookup not begun by
+/// then is dropped, and one that runs on goes on unwaited, holding no place
+/// of the lookups that are waited on, so no page's names wait behind
+/// another's. A name found stays known a while, a name not found (or not
+/// found in time) is done without a while; one lookup runs per name,
+/// however many requests wait on it. A name found after the page shown went
+/// without it shows that page again, once. Times are milliseconds of a
+/// steady clock.
 class TPreviewNameWaits {
  public:
   enum TState {
@@ -90,32 +117,59 @@ class TPreviewNameWaits {
     Known,
     /// Never looked up, or too long ago.
     Unknown,
-    /// Being looked up, in time.
+    /// Being looked up, or about to be, in time.
     Looking,
-    /// Not found lately, or its lookup ran past its time: done without.
+    /// Not found lately, or not in time: done without.
     GivenUp,
   };
   TState State(const QString& host, qint64 now) const;
-  /// A request waits on host; true when a lookup is to begin for it.
-  bool Wait(const QString& host, qint64 now);
-  /// The lookup of host ended.
-  void Ended(const QString& host, bool found, qint64 now);
-  /// The wait for host's lookup is over, and the lookup still runs.
-  void Overdue(const QString& host);
+  /// A request waits on host: its lookup is wanted, unless it is already.
+  void Wait(const QString& host, qint64 now);
+  /// The lookups to begin now, the name wanted last first (the page shown
+  /// now before those left); each counts as running from here.
+  QStringList Startable();
+  /// The waits over by now: the names whose requests go without. A lookup
+  /// not begun is dropped; one that runs goes on unwaited.
+  QStringList Expire(qint64 now);
+  /// When the next wait is over; -1 when none is waited on.
+  qint64 NextExpiry() const;
+  /// The lookup of host ended, or could not begin. True when the page shown
+  /// went without host and is to be shown again (once a page).
+  bool Ended(const QString& host, bool found, qint64 now);
+  /// A page begins to load: what the last one went without is forgotten,
+  /// unless it is that page shown again.
+  void PageStarted();
+  /// The page shown is about to be loaded again for a name found late.
+  void ShowingAgain() { again_ = true; }
+  /// The page shown goes without what comes from host.
+  void WentWithout(const QString& host);
+  /// The lookups that run (waited on or not).
+  int Running() const { return running_; }
 
+  /// How many lookups are waited on at once, and how many run at all.
+  static constexpr int kMaxWaitedLookups = 8;
+  static constexpr int kMaxLookups = 64;
   /// How long a name found, and a name given up, is remembered.
   static constexpr qint64 kKnownMs = 5 * 60 * 1000;
   static constexpr qint64 kGivenUpMs = 30 * 1000;
-  static_assert(kGivenUpMs > kNameWaitMs, "a name's wait ends before its next lookup may begin");
 
  private:
+  enum TPhase { Idle, Queued, Waited, Unwaited };
   struct TEntry {
     TState last = Unknown;  // what the last lookup ended with
     qint64 until = 0;       // when that is forgotten
-    bool looking = false;   // a lookup runs
-    bool overdue = false;   // and ran past its time
+    TPhase phase = Idle;
+    qint64 deadline = 0;  // when the wait ends (Queued, Waited)
   };
+  void GiveUp(TEntry& entry, qint64 now);
   QHash<QString, TEntry> names_;
+  // The names queued and waited on, in the order they were wanted.
+  QStringList waiting_;
+  int waited_ = 0;
+  int running_ = 0;
+  QSet<QString> without_;
+  bool shownAgain_ = false;
+  bool again_ = false;
 };
 
 /// A local file's URL for an address of the preview scheme; any other

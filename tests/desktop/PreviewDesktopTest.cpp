@@ -57,6 +57,51 @@ class TSilentNameServer {
   bool ok_ = false;
 };
 
+// Port 53 and the program's own resolv.conf (a mount namespace) need root:
+// a test that needs them skips where it is not root, saying so, and fails
+// under CI only where root has them and the server still cannot listen.
+#define SKIP_WITHOUT_SILENT_NAME_SERVER(server)                                                             \
+  do {                                                                                                      \
+    if (::geteuid() != 0)                                                                                   \
+      GTEST_SKIP() << "a name server on port 53 and a resolv.conf of the program's own need root";          \
+    if (!(server).Listening()) {                                                                            \
+      if (UnderCI()) FAIL() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";   \
+      GTEST_SKIP() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";            \
+    }                                                                                                       \
+  } while (false)
+
+// A web server on the loopback address serving a folder, reached by the
+// name localhost: python's own, on a port the system picks.
+class TLocalWebServer {
+ public:
+  explicit TLocalWebServer(const QString& folder) {
+    server_.setProcessChannelMode(QProcess::MergedChannels);
+    server_.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                                              QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                              QStringLiteral("--directory"), folder});
+    // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
+    QByteArray said;
+    WaitUntil(
+        [&] {
+          server_.waitForReadyRead(50);
+          said += server_.readAll();
+          const qsizetype at = said.indexOf(" port ");
+          if (at >= 0) port_ = said.mid(at + 6).split(' ').first().toUShort();
+          return port_ != 0 || server_.state() == QProcess::NotRunning;
+        },
+        10000);
+  }
+  ~TLocalWebServer() {
+    server_.kill();
+    server_.waitForFinished(5000);
+  }
+  quint16 Port() const { return port_; }
+
+ private:
+  QProcess server_;
+  quint16 port_ = 0;
+};
+
 class PreviewDesktopTest : public DesktopFixture {
  protected:
   // Where the screen shows that colour.
@@ -254,6 +299,46 @@ TEST_F(PreviewDesktopTest, APageWhoseStyleSheetsNameNoServerAnswersIsPreviewedWi
     EXPECT_GE(WaitForArea(kOpened, 10000).height(), 50) << "the page opened is previewed within seconds";
     Screen(QStringLiteral("browser-preview-unanswered-names-%1").arg(alone ? "alone" : "beside"));
   }
+}
+
+// With the browser window as the preview and a name server that never
+// answers: a page naming a hundred hosts by their names, then File > Close
+// and File > Open of a page whose head names a style sheet on localhost,
+// which a web server here serves. The second page shows styled within
+// seconds: the first page's lookups, waiting out the resolver's time-outs,
+// hold no place its names need, and localhost needs no lookup.
+TEST_F(PreviewDesktopTest, APageAfterOneNamingAHundredUnansweredHostsShowsStyledFromLocalhost) {
+  TSilentNameServer nameServer;
+  SKIP_WITHOUT_SILENT_NAME_SERVER(nameServer);
+  TSandbox box;
+  PageAlone(box);
+  box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+  QByteArray resolver;
+  for (int i = 0; i < 3; ++i) resolver += QByteArray("nameserver ") + TSilentNameServer::kAddress + "\n";
+  box.UseResolverConf(box.Write(QStringLiteral("resolv.conf"), resolver));
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("served"))));
+  box.Write(QStringLiteral("served/s.css"), "body { background: #C04080 }\n");
+  TLocalWebServer server(box.File(QStringLiteral("served")));
+  ASSERT_NE(server.Port(), 0) << "the web server starts";
+  constexpr QRgb kFirst = 0x50D070, kStyled = 0xC04080;
+  QByteArray many = "<html><body style=\"background:#50D070\">\n<p>many hosts</p>\n";
+  for (int i = 0; i < 100; ++i)
+    many += "<img src=\"http://host" + QByteArray::number(i) + ".unanswered.example/p.png\" alt=\"\">\n";
+  box.Write(QStringLiteral("many.html"), many + "<div style=\"height:400px\"></div></body></html>\n");
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("other"))));
+  box.Write(QStringLiteral("other/styled.html"),
+            "<html><head><link rel=stylesheet href=\"http://localhost:" + QByteArray::number(server.Port()) +
+                "/s.css\"></head>\n<body><p>styled</p><div style=\"height:400px\"></div></body></html>\n");
+  auto program = Start(box, {box.File(QStringLiteral("many.html"))});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  ASSERT_GE(WaitForArea(kFirst, 30000).height(), 50) << "the browser window previews the page";
+  Key(QStringLiteral("ctrl+w"));
+  ASSERT_TRUE(WaitUntil([&] { return !WindowName(program->MainWindow()).contains(QStringLiteral("many.html")); },
+                        10000))
+      << "the page closes";
+  ChooseFile(*program, QStringLiteral("ctrl+o"), box.File(QStringLiteral("other/styled.html")));
+  EXPECT_GE(WaitForArea(kStyled, 10000).height(), 50) << "the page opened next shows styled within seconds";
+  Screen(QStringLiteral("browser-preview-styled-after-many-hosts"));
 }
 
 // A frames page whose frames name a FIFO, a device and a file that never

@@ -412,6 +412,26 @@ TEST_F(MainIEEngineTest, ALocalPagesResourcesComeByTheirHostsNameOnceItIsFound) 
 #endif
 
 #ifdef TABRIX_WEBENGINE
+// A page that names the program's wrapper address itself, however it spells
+// it, reaches nothing through it: no lookup is made for it and the style
+// sheet it wraps never comes.
+TEST_F(MainIEEngineTest, AWrapperAddressAPageNamesItselfLeadsNowhere) {
+  ASSERT_TRUE(SaveTextFile(site_ + QStringLiteral("/web/s.css"), QStringLiteral("body{background:rgb(0,0,200)}")));
+  const QUrl css(httpd_.Url(QStringLiteral("/typed/s.css")).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")));
+  const QString hex = QString::fromLatin1(css.toEncoded().toHex());
+  const QString page =
+      Page(QStringLiteral("wrapped.htm"),
+           QStringLiteral("<html><head><link rel=stylesheet href=\"tabrix-name:%1\">"
+                          "<link rel=stylesheet href=\"%2\"></head><body>w</body></html>")
+               .arg(hex, TNameWaitAddresses(QStringLiteral("guessed")).Wrap(css).toString()));
+  ASSERT_TRUE(main_->NavigatePreview(page));
+  ASSERT_TRUE(Showing(page));
+  Settle(1000);
+  EXPECT_FALSE(Seen().contains(QStringLiteral("/typed/s.css"))) << Seen().join(u' ').toStdString();
+}
+#endif
+
+#ifdef TABRIX_WEBENGINE
 // With a proxy named in the environment the engine asks the proxy for every
 // remote resource and the proxy looks the names up: a local page's style
 // sheet on a name this machine cannot find still comes, through the proxy.

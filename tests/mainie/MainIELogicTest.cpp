@@ -646,6 +646,10 @@ TEST(MainIERequestRules, AFifoADeviceOrAnOversizedDocumentIsDecidedAtOnceAndName
 TEST(MainIENameWaits, OnlyALocalPagesResourcesOnANamedHostWaitAndTheirWrapperLeadsBackToThem) {
   const QUrl local(QStringLiteral("tabrix-local://0a1b/home/u/page.htm"));
   const QUrl css(QStringLiteral("http://cdn.example/a/s.css?v=1&x=%22y%22#top"));
+  const QSet<QString> hostsFile = HostsFileNames(
+      "# the machine's own names\n127.0.0.1\tlocalhost\n"
+      "192.0.2.9   Intranet.Example  wiki   # aliases too\n"
+      "not-an-address   nowhere.example\n");
   struct TCase {
     const char* name;
     QUrl url;
@@ -662,6 +666,17 @@ TEST(MainIENameWaits, OnlyALocalPagesResourcesOnANamedHostWaitAndTheirWrapperLea
        TPreviewRequestKind::PageResource, false},
       {"nor an IPv6 one", QUrl(QStringLiteral("http://[2001:db8::1]/s.css")), local,
        TPreviewRequestKind::PageResource, false},
+      {"nor localhost", QUrl(QStringLiteral("http://localhost:8080/s.css")), local, TPreviewRequestKind::PageResource,
+       false},
+      {"nor a name below it, in any spelling", QUrl(QStringLiteral("http://App.LocalHost./s.css")), local,
+       TPreviewRequestKind::PageResource, false},
+      {"nor a name of the hosts file", QUrl(QStringLiteral("http://intranet.example/s.css")), local,
+       TPreviewRequestKind::PageResource, false},
+      {"nor its alias", QUrl(QStringLiteral("http://WIKI/s.css")), local, TPreviewRequestKind::PageResource, false},
+      {"a name after no address in the hosts file", QUrl(QStringLiteral("http://nowhere.example/s.css")), local,
+       TPreviewRequestKind::PageResource, true},
+      {"a name that only ends like localhost", QUrl(QStringLiteral("http://notlocalhost/s.css")), local,
+       TPreviewRequestKind::PageResource, true},
       {"a frame", css, local, TPreviewRequestKind::Frame, false},
       {"a script's own request", css, local, TPreviewRequestKind::ScriptRequest, false},
       {"a page", css, local, TPreviewRequestKind::MainFrame, false},
@@ -671,20 +686,27 @@ TEST(MainIENameWaits, OnlyALocalPagesResourcesOnANamedHostWaitAndTheirWrapperLea
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PreviewLooksUpName(c.url, c.firstParty, c.kind), c.waits);
+    EXPECT_EQ(PreviewLooksUpName(c.url, c.firstParty, c.kind, hostsFile), c.waits);
   }
+  const TNameWaitAddresses addresses;
   for (const QUrl& remote : {css, QUrl(QStringLiteral("https://Fonts.Example:8443/f.woff")),
                              QUrl(QStringLiteral("http://xn--caf-dma.example/%E2%82%AC/a b.png"))}) {
-    const QUrl wait = NameWaitAddress(remote);
+    const QUrl wait = addresses.Wrap(remote);
     EXPECT_EQ(wait.scheme(), QLatin1String(kNameWaitScheme));
-    EXPECT_EQ(NameWaitTarget(QUrl(wait.toString())), remote) << wait.toString().toStdString();
+    EXPECT_EQ(addresses.Unwrap(QUrl(wait.toString())), remote) << wait.toString().toStdString();
   }
-  // A wrapper made by anyone else leads nowhere but to a web address.
-  for (const QUrl& other : {NameWaitAddress(QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))),
-                            NameWaitAddress(QUrl(QStringLiteral("tabrix-local://0a1b/etc/passwd"))),
-                            QUrl(QStringLiteral("tabrix-name:6874zz")), QUrl(QStringLiteral("tabrix-name:687")),
-                            QUrl(QStringLiteral("tabrix-name:")), QUrl(QStringLiteral("http://cdn.example/"))})
-    EXPECT_FALSE(NameWaitTarget(other).isValid()) << other.toString().toStdString();
+  // A wrapper made by anyone else (a page naming one itself, another
+  // control) leads nowhere, and the program's own lead only to web
+  // addresses.
+  const TNameWaitAddresses other, page(QString{});
+  const QString hex = QString::fromLatin1(css.toEncoded().toHex());
+  for (const QUrl& forged :
+       {other.Wrap(css), page.Wrap(css), QUrl(QStringLiteral("tabrix-name:") + hex),
+        QUrl(QStringLiteral("tabrix-name:.") + hex), addresses.Wrap(QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))),
+        addresses.Wrap(QUrl(QStringLiteral("tabrix-local://0a1b/etc/passwd"))),
+        QUrl(addresses.Wrap(css).toString() + QStringLiteral("zz")), QUrl(addresses.Wrap(css).toString().chopped(1)),
+        QUrl(QStringLiteral("tabrix-name:")), QUrl(QStringLiteral("http://cdn.example/"))})
+    EXPECT_FALSE(addresses.Unwrap(forged).isValid()) << forged.toString().toStdString();
 }
 
 // One lookup a name however many requests wait; a lookup past its time gives
@@ -693,39 +715,109 @@ TEST(MainIENameWaits, ANameIsLookedUpOnceGivenUpWhenLateAndRememberedAWhile) {
   TPreviewNameWaits waits;
   const QString host = QStringLiteral("cdn.example");
   EXPECT_EQ(waits.State(host, 0), TPreviewNameWaits::Unknown);
-  EXPECT_TRUE(waits.Wait(host, 0));
-  EXPECT_FALSE(waits.Wait(QStringLiteral("CDN.Example"), 10)) << "the same name, another spelling";
+  waits.Wait(host, 0);
+  waits.Wait(QStringLiteral("CDN.Example"), 10);
+  EXPECT_EQ(waits.Startable(), QStringList{host}) << "one lookup, in any spelling";
   EXPECT_EQ(waits.State(host, 10), TPreviewNameWaits::Looking);
-  waits.Overdue(host);
+  EXPECT_EQ(waits.Expire(kNameWaitMs - 1), QStringList());
+  EXPECT_EQ(waits.Expire(kNameWaitMs), QStringList{host});
   EXPECT_EQ(waits.State(host, kNameWaitMs), TPreviewNameWaits::GivenUp);
-  EXPECT_FALSE(waits.Wait(host, kNameWaitMs)) << "no second lookup while the first runs";
+  waits.Wait(host, kNameWaitMs);
+  EXPECT_EQ(waits.Startable(), QStringList()) << "no second lookup while the first runs";
   waits.Ended(host, true, 30000);
   EXPECT_EQ(waits.State(host, 30000), TPreviewNameWaits::Known);
   EXPECT_EQ(waits.State(host, 30000 + TPreviewNameWaits::kKnownMs - 1), TPreviewNameWaits::Known);
   EXPECT_EQ(waits.State(host, 30000 + TPreviewNameWaits::kKnownMs), TPreviewNameWaits::Unknown);
 
   const QString gone = QStringLiteral("gone.example");
-  EXPECT_TRUE(waits.Wait(gone, 0));
+  waits.Wait(gone, 0);
+  EXPECT_EQ(waits.Startable(), QStringList{gone});
   waits.Ended(gone, false, 100);
   EXPECT_EQ(waits.State(gone, 100 + TPreviewNameWaits::kGivenUpMs - 1), TPreviewNameWaits::GivenUp);
   EXPECT_EQ(waits.State(gone, 100 + TPreviewNameWaits::kGivenUpMs), TPreviewNameWaits::Unknown);
-  EXPECT_TRUE(waits.Wait(gone, 100 + TPreviewNameWaits::kGivenUpMs));
-  // An overdue mark for a lookup that has ended changes nothing.
+  waits.Wait(gone, 100 + TPreviewNameWaits::kGivenUpMs);
+  EXPECT_EQ(waits.Startable(), QStringList{gone});
+  // A wait over after its lookup ended changes nothing.
   waits.Ended(gone, true, 40000);
-  waits.Overdue(gone);
-  EXPECT_EQ(waits.State(gone, 40000), TPreviewNameWaits::Known);
+  EXPECT_EQ(waits.Expire(50000), QStringList());
+  EXPECT_EQ(waits.State(gone, 50000), TPreviewNameWaits::Known);
+  EXPECT_EQ(waits.Running(), 0);
 
   // However many names a long session meets, a lookup that runs is kept.
-  EXPECT_TRUE(waits.Wait(QStringLiteral("slow.example"), 50000));
+  waits.Wait(QStringLiteral("slow.example"), 50000);
+  EXPECT_EQ(waits.Startable(), QStringList{QStringLiteral("slow.example")});
   for (int i = 0; i < 10000; ++i) {
     const QString name = QStringLiteral("n%1.example").arg(i);
-    ASSERT_TRUE(waits.Wait(name, 50000));
+    waits.Wait(name, 50000);
+    ASSERT_EQ(waits.Startable(), QStringList{name});
     waits.Ended(name, i % 2 == 0, 50000);
   }
   EXPECT_EQ(waits.State(QStringLiteral("slow.example"), 50001), TPreviewNameWaits::Looking);
   EXPECT_EQ(waits.State(QStringLiteral("n9998.example"), 50001), TPreviewNameWaits::Known);
 }
 
+// A page naming a hundred names no name server answers, whose lookups never
+// end while the test runs: each is waited on at most its time, begun or
+// not, and the next page's name is looked up at once, however many of the
+// first page's lookups still run.
+TEST(MainIENameWaits, LookupsPastTheirWaitHoldNoPlaceOfALaterPagesNames) {
+  TPreviewNameWaits waits;
+  QStringList names, over;
+  for (int i = 0; i < 100; ++i) names << QStringLiteral("h%1.example").arg(i);
+  for (const QString& name : names) waits.Wait(name, 0);
+  QStringList started = waits.Startable();
+  EXPECT_FALSE(started.isEmpty());
+  qint64 now = 0;
+  for (; now <= 3 * kNameWaitMs; now += 50) {
+    over += waits.Expire(now);
+    started += waits.Startable();
+  }
+  over.sort();
+  QStringList sorted = names;
+  sorted.sort();
+  EXPECT_EQ(over, sorted) << "every wait is over in time";
+  for (const QString& name : names) EXPECT_EQ(waits.State(name, now), TPreviewNameWaits::GivenUp) << name.toStdString();
+  EXPECT_EQ(waits.Running(), started.size()) << "the lookups begun run on";
+  // The next page's names are looked up at once, and one found in time is
+  // known.
+  const QString later = QStringLiteral("later.example");
+  waits.Wait(later, now);
+  EXPECT_EQ(waits.Startable(), QStringList{later});
+  EXPECT_FALSE(waits.Ended(later, true, now + 5));
+  EXPECT_EQ(waits.State(later, now + 5), TPreviewNameWaits::Known);
+  EXPECT_EQ(waits.NextExpiry(), -1);
+}
+
+// A name the page shown went without, found after its wait, shows that
+// page again: once, whatever else is found late; a page that did not go
+// without the name, a name not found and a name found in time show
+// nothing again; the next page may be shown again once in its turn.
+TEST(MainIENameWaits, ANameFoundLateShowsThePageWithoutItAgainOnce) {
+  TPreviewNameWaits waits;
+  const auto lateFor = [&waits](const QStringList& names, qint64 now) {
+    for (const QString& name : names) waits.Wait(name, now);
+    waits.Startable();
+    for (const QString& name : waits.Expire(now + kNameWaitMs)) waits.WentWithout(name);
+  };
+  waits.PageStarted();
+  lateFor({QStringLiteral("a.example"), QStringLiteral("b.example"), QStringLiteral("c.example")}, 0);
+  EXPECT_FALSE(waits.Ended(QStringLiteral("c.example"), false, 2500)) << "not found";
+  EXPECT_TRUE(waits.Ended(QStringLiteral("a.example"), true, 3000)) << "found late";
+  waits.ShowingAgain();
+  waits.PageStarted();
+  // Shown again, the page still goes without the name not yet found.
+  EXPECT_EQ(waits.State(QStringLiteral("b.example"), 3100), TPreviewNameWaits::GivenUp);
+  waits.WentWithout(QStringLiteral("b.example"));
+  EXPECT_FALSE(waits.Ended(QStringLiteral("b.example"), true, 4000)) << "once a page";
+
+  waits.PageStarted();
+  EXPECT_FALSE(waits.Ended(QStringLiteral("z.example"), true, 5000)) << "a name this page did not go without";
+  waits.Wait(QStringLiteral("d.example"), 5000);
+  waits.Startable();
+  EXPECT_FALSE(waits.Ended(QStringLiteral("d.example"), true, 5100)) << "found in time";
+  lateFor({QStringLiteral("e.example")}, 6000);
+  EXPECT_TRUE(waits.Ended(QStringLiteral("e.example"), true, 9000)) << "the next page, in its turn";
+}
 
 // A proxy named in the environment, in either spelling, takes the lookups.
 TEST(MainIENameWaits, AProxyNamedInTheEnvironmentIsSeen) {
