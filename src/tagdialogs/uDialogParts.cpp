@@ -4,6 +4,7 @@
 #include "tagdialogs/uTagDialogFrame.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,10 +19,34 @@ QWidget* AddPage(QStackedWidget* pages, const QString& name) {
   return page;
 }
 
+namespace {
+
+// A wrapped text asks its layout only for one line's height, so a page that
+// is short of room squeezes it and its lines are cut at the top and the
+// bottom. As it is laid out at a width, it asks for the height its lines
+// take at that width, and the window grows to give it.
+class TWholeLines final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* label = static_cast<QLabel*>(watched);
+    // Shown again with another text at the width it was laid out at.
+    const bool laidOut = event->type() == QEvent::Show && label->testAttribute(Qt::WA_Resized);
+    if (event->type() == QEvent::Resize || laidOut) {
+      const int height = label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+      if (height > 0 && height != label->minimumHeight()) label->setMinimumHeight(height);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setWordWrap(true);
+  label->installEventFilter(new TWholeLines(label));
   return label;
 }
 
