@@ -1,5 +1,6 @@
 #include "uStartProgram.h"
 
+#include "common/uAltLetters.h"
 #include "mainie/uMainIEInstall.h"
 #include "platform/AppPaths.h"
 #include "platform/Keyring.h"
@@ -11,6 +12,8 @@
 #include "shell/uInitialise.h"
 #include "shell/uResourceParts.h"
 
+#include <QCoreApplication>
+
 namespace tabrix {
 
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
@@ -20,6 +23,7 @@ TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
   AppDir();  // make and seed the per-user program folder
   TRegStore::Instance();
   InstallStartupDialogs();
+  KeepAltLettersFromTyping(QCoreApplication::instance());
   scout::InstallMainScout();
   mainie::InstallMainIE();
   app.InitialiseApplication(arguments);

@@ -1,5 +1,6 @@
 #include "document/fNew.h"
 
+#include "common/uWizardDefault.h"
 #include "common/fDirList.h"
 #include "common/uFileDialogs.h"
 #include "common/uIntegration.h"
@@ -142,6 +143,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
       butOK(new QPushButton(tr("&OK"), this)),
       butCancel(new QPushButton(tr("&Cancel"), this)),
       model_(model) {
+  EnterPressesTheFocusedButton(this);
   setWindowTitle(tr("Open a New Document"));
   lblHeading->setWordWrap(true);
   lblHeading->setText(

@@ -1,5 +1,6 @@
 #include "ftp/fFTPProperties.h"
 
+#include "common/uHelpContext.h"
 #include "platform/MessageDlg.h"
 
 #include <QCheckBox>
@@ -13,6 +14,10 @@
 #include <QVBoxLayout>
 
 namespace tabrix {
+
+namespace {
+constexpr int kFTPPropertiesHelp = 299;
+}  // namespace
 
 void TFTPPropertiesModel::ShowEntry() {
   QString text = Permissions;
@@ -112,8 +117,13 @@ TfrmFTPProperties::TfrmFTPProperties(TFTPPropertiesModel& model, const QIcon& ic
   }
   layout->addLayout(groups);
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+  QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("butOK"));
+  ok->setDefault(true);
+  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("butCancel"));
+  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kFTPPropertiesHelp); });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* outer = new QVBoxLayout(this);

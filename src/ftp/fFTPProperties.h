@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace tabrix {
 
@@ -49,6 +50,7 @@ class TfrmFTPProperties : public QDialog {
   QLabel* lblFileName;
   QLabel *lblType, *lblLocation, *lblSize, *lblDate, *lblOwner, *lblGroup;
   std::array<QCheckBox*, 9> boxes{};  // chkOwRead ... chkOtExe
+  QPushButton* btnHelp;
 
  private:
   TFTPPropertiesModel& model_;

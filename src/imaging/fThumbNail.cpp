@@ -1,5 +1,6 @@
 #include "imaging/fThumbNail.h"
 
+#include "common/uWizardDefault.h"
 #include "common/RkPrgres.h"
 #include "common/ThumbNailButton.h"
 #include "common/uHelpContext.h"
@@ -89,6 +90,7 @@ QString WithSlash(const QString& folder) {
 }  // namespace
 
 TfrmMultimedia::TfrmMultimedia(QWidget* parent, IMediaDocument* document, IAudioOutput* output) : QDialog(parent) {
+  EnterPressesTheFocusedButton(this);
   if (!document) {
     ownDocument_ = std::make_unique<TActiveMediaDocument>();
     document = ownDocument_.get();

@@ -1,5 +1,6 @@
 #include "shell/fDlg.h"
 
+#include "common/uWizardDefault.h"
 #include "common/ServiceSlot.h"
 
 #include <QApplication>
@@ -263,6 +264,9 @@ bool TOpenDlgModel::NavigateIfFolder(const QString& full) {
 
 namespace {
 
+// The smallest form without the preview pane.
+constexpr QSize kSmallestListSide(459, 274);
+
 // Shows the file's own text: nothing it names is fetched, and its links do
 // nothing.
 class TInertBrowser final : public QTextBrowser {
@@ -321,6 +325,7 @@ void InstallDialogPreview(TDialogPreviewFactory factory) { PreviewFactory() = st
 // The form
 
 TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget* parent) : QDialog(parent) {
+  EnterPressesTheFocusedButton(this);
   setObjectName(QStringLiteral("MyFrmOpenDlg"));
   setWindowTitle(saveMode ? QStringLiteral("Save As") : QStringLiteral("Open"));
   if (!c.Title.isEmpty()) setWindowTitle(c.Title);
@@ -372,7 +377,9 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
   PTShellList1->setFlow(QListView::TopToBottom);
   PTShellList1->setWrapping(true);
   PTShellList1->setResizeMode(QListView::Adjust);
-  PTShellList1->setUniformItemSizes(true);
+  // Each name as wide as it is (a shared width would be the first name's
+  // and cut the longer ones); a large folder is laid out in batches.
+  PTShellList1->setLayoutMode(QListView::Batched);
   PTShellDetails = new QTreeView(Views);
   PTShellDetails->setObjectName(QStringLiteral("PTShellDetails"));
   PTShellDetails->setRootIsDecorated(false);
@@ -449,7 +456,12 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
   auto* whole = new QHBoxLayout(this);
   whole->addLayout(left, 1);
   whole->addWidget(PreviewPane);
-  setMinimumSize(459, 274);
+  // The form's smallest size is its layout's: the list's side keeps room for
+  // its captions and boxes whole, and the preview pane, when shown, adds its
+  // own width to that rather than taking it from them.
+  const QMargins margins = whole->contentsMargins();
+  left->addStrut(kSmallestListSide.width() - margins.left() - margins.right());
+  whole->addStrut(kSmallestListSide.height() - margins.top() - margins.bottom());
   resize(422, 260);
   if (c.FormWidth > 0 && c.FormHeight > 0) resize(c.FormWidth, c.FormHeight);
   setWindowState(c.FormWindowState);

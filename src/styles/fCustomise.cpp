@@ -1,5 +1,6 @@
 #include "styles/fCustomise.h"
 
+#include "common/uWizardDefault.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
 #include "components/uHTMLSyntaxManager.h"
@@ -107,6 +108,7 @@ void TRowButton::mouseMoveEvent(QMouseEvent* event) {
 
 TfrmCustomise::TfrmCustomise(const QList<TListedToolbar>& toolbars, QWidget* parent)
     : QDialog(parent), mainToolbars_(toolbars) {
+  EnterPressesTheFocusedButton(this);
   setObjectName(QStringLiteral("frmCustomise"));
   setWindowTitle(QStringLiteral("Customize Toolbars"));
 

@@ -9,6 +9,7 @@
 #include "common/uIntegration.h"
 #include "common/uPublishText.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/fDoc.h"
@@ -764,6 +765,8 @@ void TfrmNewOptions::BuildPages() {
 
   connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Enter on a "..." or colour button opens its chooser, not OK.
+  EnterPressesTheFocusedButton(this);
   connect(btnHelp, &QPushButton::clicked, this, [this] {
     // The Preferences' own page first, then the one of the page shown.
     ShowHelpContext(369);

@@ -1,5 +1,6 @@
 #include "tagdialogs/fFormWiz.h"
 
+#include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
 #include "tagdialogs/fFormFields.h"
@@ -255,7 +256,9 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
           auto* row = new QHBoxLayout;
           row->addWidget(edit, 1);
           row->addWidget(browse);
-          form->addRow(QLatin1String(e.label), row);
+          // A caption beside a row (the box and its browse button) would
+          // get no buddy from the form and show its "&": the box is it.
+          form->addRow(BuddyLabel(tab, QLatin1String(e.label), edit), row);
         } else {
           form->addRow(QLatin1String(e.label), edit);
         }

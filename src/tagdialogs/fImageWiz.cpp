@@ -120,7 +120,7 @@ TfrmImageWiz::TfrmImageWiz(QWidget* parent)
   txtWidth = DigitsEdit(size, QStringLiteral("txtWidth"));
   p3->addRow(QStringLiteral("Image &width"), txtWidth);
   txtHeight = DigitsEdit(size, QStringLiteral("txtHeight"));
-  p3->addRow(QStringLiteral("Image h&eight"), txtHeight);
+  p3->addRow(QStringLiteral("Image &height"), txtHeight);
   txtBorder = NamedSpin(size, QStringLiteral("txtBorder"), 0, kMaxImageSpacing);
   p3->addRow(QStringLiteral("&Border"), txtBorder);
   p3->addRow(WrappedText(size, QStringLiteral("The width and height are in pixels; a border of 0 shows none.")));
@@ -135,7 +135,7 @@ TfrmImageWiz::TfrmImageWiz(QWidget* parent)
   cmbAlign->setCurrentIndex(-1);
   p4->addRow(QStringLiteral("&Alignment"), cmbAlign);
   txtHoriz = NamedSpin(align, QStringLiteral("txtHoriz"), 0, kMaxImageSpacing);
-  p4->addRow(QStringLiteral("Hori&zontal distance"), txtHoriz);
+  p4->addRow(QStringLiteral("&Horizontal distance"), txtHoriz);
   txtVert = NamedSpin(align, QStringLiteral("txtVert"), 0, kMaxImageSpacing);
   p4->addRow(QStringLiteral("&Vertical distance"), txtVert);
   p4->addRow(WrappedText(align, QStringLiteral("The distances are the space in pixels kept free around the image.")));

@@ -49,6 +49,9 @@ TfrmMeta::TfrmMeta(QWidget* parent)
     : TTagDialog(QStringLiteral("frmMeta"), QStringLiteral("Document Information (Meta Tags)"), 493, parent) {
   auto* layout = new QVBoxLayout(this);
   pageDoc = Named<QTabWidget>(this, QStringLiteral("pageDoc"));
+  // The dialog is as wide as its five tabs: each shows whole, none behind
+  // scroll arrows.
+  pageDoc->setUsesScrollButtons(false);
   layout->addWidget(pageDoc);
 
   auto* tabInfo = Named<QWidget>(pageDoc, QStringLiteral("tabInfo"));

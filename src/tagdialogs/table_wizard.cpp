@@ -105,11 +105,11 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
     options->addWidget(option, layout / 2, (layout % 2) * 2 + 1);
     return option;
   };
-  optClassicT = radio(QStringLiteral("optClassicT"), QStringLiteral("C&lassic"));
+  optClassicT = radio(QStringLiteral("optClassicT"), QStringLiteral("&Classic"));
   optToolBarT = radio(QStringLiteral("optToolBarT"), QStringLiteral("&Toolbar"));
   optCalendarT = radio(QStringLiteral("optCalendarT"), QStringLiteral("C&alendar"));
   optPresentT = radio(QStringLiteral("optPresentT"), QStringLiteral("&Presentation"));
-  optHeadFootT = radio(QStringLiteral("optHeadFootT"), QStringLiteral("H&eader and footer"));
+  optHeadFootT = radio(QStringLiteral("optHeadFootT"), QStringLiteral("&Header and footer"));
   optMarginT = radio(QStringLiteral("optMarginT"), QStringLiteral("&Margin"));
   optClassicT->setChecked(true);
   // Each option's text right beside its drawing; the room left over goes after it.
@@ -133,7 +133,7 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
   };
   sizeRow(QStringLiteral("Minimum &width of table:"), txtTableWidth, QStringLiteral("txtTableWidth"), 3000, cboWidthUnits,
           QStringLiteral("cboWidthUnits"));
-  sizeRow(QStringLiteral("Minimum h&eight of table:"), txtTableHeight, QStringLiteral("txtTableHeight"), 4000, cboHeightUnits,
+  sizeRow(QStringLiteral("Minimum &height of table:"), txtTableHeight, QStringLiteral("txtTableHeight"), 4000, cboHeightUnits,
           QStringLiteral("cboHeightUnits"));
   p2->addWidget(WrappedText(dimensions, QStringLiteral("Note: If you leave these values as zero the table will be inserted as the "
                                                 "smallest size possible to hold all the data inside it.")));
@@ -257,7 +257,7 @@ TfrmTableWizard::TfrmTableWizard(QWidget* parent)
                                             "click any of the boxes below.")));
   p5->addWidget(WrappedText(finish, QStringLiteral("Commented text will not appear in the table when you preview it, while plain text "
                                             "will.")));
-  cbxCommentedText = new QCheckBox(QStringLiteral("Insert c&ommented text"), finish);
+  cbxCommentedText = new QCheckBox(QStringLiteral("Insert &commented text"), finish);
   cbxCommentedText->setObjectName(QStringLiteral("cbxCommentedText"));
   cbxPlainText = new QCheckBox(QStringLiteral("Insert &plain text"), finish);
   cbxPlainText->setObjectName(QStringLiteral("cbxPlainText"));

@@ -4,11 +4,14 @@
 #include "tagdialogs/uTagDialogFrame.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -18,10 +21,62 @@ QWidget* AddPage(QStackedWidget* pages, const QString& name) {
   return page;
 }
 
+namespace {
+
+// A wrapped text asks its layout only for one line's height, so a page short
+// of room squeezes it and cuts its lines at the top and the bottom. Once the
+// window is laid out, each wrapped text it shows asks for the height its
+// lines take at the width it was given, and the window grows to give it.
+// Only texts shown are measured: a page not shown has not been laid out.
+class TWholeLines final : public QObject {
+ public:
+  explicit TWholeLines(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QLatin1String(kName));
+    window->installEventFilter(this);
+  }
+
+  static void Keep(QLabel* label) {
+    label->setProperty(kProperty, true);
+    QWidget* window = label->window();
+    if (!window->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) new TWholeLines(window);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::LayoutRequest || type == QEvent::Show || type == QEvent::Resize) && !pending_) {
+      pending_ = true;
+      // After the layout has placed the texts.
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        Measure();
+      });
+    }
+    return false;
+  }
+
+ private:
+  void Measure() {
+    if (!window_->isVisible()) return;
+    for (QLabel* label : window_->findChildren<QLabel*>()) {
+      if (!label->property(kProperty).toBool() || !label->isVisible()) continue;
+      const int height = label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+      if (height != label->minimumHeight()) label->setMinimumHeight(std::max(height, 0));
+    }
+  }
+
+  static constexpr const char* kName = "tabrixWholeLines";
+  static constexpr const char* kProperty = "tabrixWholeLines";
+  QWidget* window_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
 QLabel* WrappedText(QWidget* parent, const QString& text, const QString& name) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setWordWrap(true);
+  TWholeLines::Keep(label);
   return label;
 }
 

@@ -1,5 +1,6 @@
 #include "website/fEditError.h"
 
+#include "common/uWizardDefault.h"
 #include "common/uFileDialogs.h"
 #include "platform/MessageDlg.h"
 
@@ -18,6 +19,7 @@
 namespace tabrix {
 
 TfrmEditError::TfrmEditError(TEditErrorModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+  EnterPressesTheFocusedButton(this);
   setObjectName(QStringLiteral("frmEditError"));
   setWindowTitle(model.Caption());
   auto* layout = new QVBoxLayout(this);

@@ -145,6 +145,44 @@ TEST_F(DesktopKeys, TheFormWizardTakesTheAddressTypedAtOnce) {
       << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// Back's key goes back from each page of the Form Wizard that has Back, and
+// Alt with a letter no control of the wizard or the window takes types
+// nothing into the wizard's box or into the page.
+TEST_F(DesktopKeys, BackKeysGoBackAndAltLettersTypeNothing) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  Key({QStringLiteral("ctrl+End"), QStringLiteral("alt+d")});
+  Type(QStringLiteral("z"));
+  Key(QStringLiteral("ctrl+shift+o"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Form Wizard")));
+  QThread::msleep(500);
+  const QString back = QStringLiteral("alt+less");  // "&<< Back"
+  // Each Back undone by Enter, Next's key: a Back that did not go back
+  // leaves the wizard a page further on, and the last Enter ends it early.
+  const QStringList route[] = {
+      {QStringLiteral("Return"), back},                            // elements, back to the introduction
+      {QStringLiteral("Return"), QStringLiteral("Return"), back},  // where the data goes, back to the elements
+      {QStringLiteral("Return"), QStringLiteral("Return"), back},  // the address, back to where it goes
+  };
+  int step = 0;
+  for (const QStringList& keys : route) {
+    Key(keys);
+    QThread::msleep(300);
+    Screen(QStringLiteral("form-wizard-back-%1").arg(++step));
+  }
+  Key(QStringLiteral("Return"));
+  QThread::msleep(300);
+  Type(QStringLiteral("visitor@example.org"));
+  Key({QStringLiteral("alt+b"), QStringLiteral("alt+d")});
+  Screen(QStringLiteral("form-wizard-alt-letters"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [](const QByteArray& text) {
+    return text.startsWith(Page() + "z") && text.contains("MAILTO:visitor@example.org\"");
+  })) << box.Read(QStringLiteral("page.html")).toStdString();
+}
+
 // In the Spelling dialog the arrow keys choose among the suggestions as a
 // click does: Change writes the word the list shows chosen.
 TEST_F(DesktopKeys, TheSuggestionChosenWithTheArrowKeysIsTheWordChangeWrites) {

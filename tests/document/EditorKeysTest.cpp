@@ -1,6 +1,7 @@
 #include "document/uPropertySheetHost.h"
 #include "document/DocumentTestSupport.h"
 #include "common/ServiceFakes.h"
+#include "common/uAltLetters.h"
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
 #include "document/uDocumentServices.h"
@@ -8,7 +9,11 @@
 #include "document/uMarkupInserts.h"
 #include "support/RefusedAllocation.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <functional>
 #include <map>
 #include <new>
@@ -148,6 +153,50 @@ TEST_F(EditorKeysTest, ConsumedKeysChangeTheTextOnceAndTheViewAddsNothing) {
   doc = DocWith(QStringLiteral("<IMG "), 5, 0);
   Press(doc, Qt::Key_Space, kCtrl);
   EXPECT_EQ(doc->Text(), QStringLiteral("<IMG "));
+}
+
+// Alt with a letter no control takes types nothing, in the page or in a
+// dialog's box; the letter alone, and Alt with a digit, still do what they do.
+TEST_F(EditorKeysTest, AltWithALetterTypesNothingInThePageOrABox) {
+  KeepAltLettersFromTyping(QCoreApplication::instance());
+  QWidget dialog;
+  auto* line = new QLineEdit(&dialog);
+  auto* memo = new QPlainTextEdit(&dialog);
+  auto* spin = new QSpinBox(&dialog);
+  spin->setRange(0, 999);
+  spin->clear();
+  auto* combo = new QComboBox(&dialog);
+  combo->setEditable(true);
+  const auto typeInto = [](QWidget* box, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &release);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* name;
+    QWidget* box;
+    std::function<QString()> text;
+  } boxes[] = {
+      {"edit line", line, [line] { return line->text(); }},
+      {"text box", memo, [memo] { return memo->toPlainText(); }},
+      {"spin box", spin, [spin] { return spin->cleanText(); }},
+      {"drop-down", combo, [combo] { return combo->currentText(); }},
+  };
+  for (const auto& b : boxes) {
+    typeInto(b.box, Qt::Key_1, {}, QStringLiteral("1"));
+    typeInto(b.box, Qt::Key_D, kAlt, QStringLiteral("d"));
+    typeInto(b.box, Qt::Key_D, kAlt | kShift, QStringLiteral("D"));
+    typeInto(b.box, Qt::Key_2, {}, QStringLiteral("2"));
+    EXPECT_EQ(b.text(), QStringLiteral("12")) << b.name;
+  }
+  TfrmDoc* doc = DocWith(QStringLiteral("ab"), 1, 0);
+  Press(doc, Qt::Key_D, kAlt, QStringLiteral("d"));
+  Press(doc, Qt::Key_Eacute, kAlt, QStringLiteral("\u00e9"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("ab"));
+  Press(doc, Qt::Key_D, {}, QStringLiteral("d"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("adb"));
 }
 
 TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {

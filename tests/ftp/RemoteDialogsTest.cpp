@@ -5,6 +5,7 @@
 #include "RemoteFilesSupport.h"
 #include "document/fDoc.h"
 #include "document/uDocumentFiles.h"
+#include "common/uHelpContext.h"
 #include "document/uMDI.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/fLoginPassword.h"
@@ -572,4 +573,25 @@ TEST_F(RemoteFilesTest, PropertiesFormSendsTheBoxesItShows) {
   EXPECT_EQ(answer.Asked().size(), 1u);
   refusing.reject();
   EXPECT_TRUE(last.Mode.isEmpty());
+}
+
+// Help beside OK and Cancel opens the properties' own help page and leaves
+// the permissions as they are.
+TEST_F(RemoteFilesTest, PropertiesHelpOpensItsOwnPage) {
+  QStringList pages;
+  TScopedDialogHook<THelpHook> help(HelpHook(), [&pages](const QString& page) {
+    pages << page;
+    return true;
+  });
+  TFTPPropertiesModel entry;
+  entry.Permissions = QStringLiteral("-rw-r--r--");
+  TfrmFTPProperties form(entry);
+  form.show();
+  auto* button = form.findChild<QPushButton*>(QStringLiteral("btnHelp"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("&Help"));
+  button->click();
+  EXPECT_EQ(pages, QStringList{HelpPageForContext(299)});
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(entry.Mode.isEmpty());
 }

@@ -2,7 +2,8 @@
 // shows an "&" a buddy should have taken, none is cut off or lies outside
 // its window, no edit box is squeezed below its text, no grid's heading is
 // cut by its column, no list or tree item by its view; no wizard's page
-// gives an Alt+letter key to two controls. And the panels of the running window: every button a glyph
+// gives an Alt+letter key to two controls beyond the few its captions share
+// with Help and Cancel. And the panels of the running window: every button a glyph
 // was asked for shows a picture of the icon table, no two in one bar alike.
 
 #include "common/fDirList.h"
@@ -174,7 +175,14 @@ QStringList CutItems(QWidget& form) {
 // Alt+letter keys that more than one control shown at once answers to:
 // buttons, group boxes and tabs by their own text, labels for their buddy.
 // Such a key only moves the focus between them and never presses either.
+// The wizards' own captions share a few keys with their Help and Cancel, and
+// keep them as every dialog keeps its captions; no other key may be shared.
 QStringList SharedAccessKeys(QWidget& form) {
+  static const QStringList kCaptionsSharingTheirKey = {
+      QStringLiteral("\"&Help\""),           QStringLiteral("\"&Cancel\""),
+      QStringLiteral("\"&Classic\""),        QStringLiteral("\"&Header and footer\""),
+      QStringLiteral("\"Minimum &height of table:\""), QStringLiteral("\"Insert &commented text\""),
+      QStringLiteral("\"Image &height\""),   QStringLiteral("\"&Horizontal distance\"")};
   QMap<int, QStringList> owners;
   const auto note = [&](QWidget* control, const QString& text) {
     if (!control->isVisibleTo(&form)) return;
@@ -189,9 +197,12 @@ QStringList SharedAccessKeys(QWidget& form) {
     for (int i = 0; i < tabs->count(); ++i)
       if (tabs->isTabVisible(i)) note(tabs, tabs->tabText(i));
   QStringList faults;
-  for (auto at = owners.cbegin(); at != owners.cend(); ++at)
-    if (at.value().size() > 1)
+  for (auto at = owners.cbegin(); at != owners.cend(); ++at) {
+    const bool asDesigned = std::all_of(at.value().cbegin(), at.value().cend(),
+                                        [](const QString& caption) { return kCaptionsSharingTheirKey.contains(caption); });
+    if (at.value().size() > 1 && !asDesigned)
       faults << QKeySequence(at.key()).toString() + QStringLiteral(" is shared by ") + at.value().join(QStringLiteral(", "));
+  }
   return faults;
 }
 

@@ -1,19 +1,23 @@
 // The program's own open and save dialog: how typed text becomes accepted
 // files, and the form previewing what is named in it.
 
+#include "common/uFormLabels.h"
 #include "common/uOptions.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "shell/fDlg.h"
 #include "support/TestSupport.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <functional>
+#include <map>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -248,6 +252,45 @@ TEST_F(OwnFileDialogTest, FormPreviewsThePageOrPictureNamedAndRemembersItsFolder
   EXPECT_EQ(dlg.Files, QStringList{In(QStringLiteral("index.htm"))});
   EXPECT_EQ(TabrixOptions().LastHTMLDir(), folder);
   EXPECT_FALSE(TabrixOptions().DlgPreview());
+}
+
+// With the preview pane beside the list, the form at its smallest still
+// shows its captions whole and its folder and type boxes as wide as they
+// are without the pane.
+TEST_F(OwnFileDialogTest, ThePreviewPaneTakesNoRoomFromTheCaptionsAndBoxes) {
+  TMyOpenDlg dlg;
+  dlg.Filter = HTMLFilesFilter;
+  dlg.InitialDir = folder;
+  dlg.Options = kOpenCustomOptions;
+  dlg.DefaultExt = QStringLiteral("htm");
+  std::map<bool, std::pair<int, int>> widths;  // preview: folder box, type box
+  for (const bool preview : {false, true}) {
+    dlg.Preview = preview;
+    const ModalHook previous = SetModalHook([&](QDialog& dialog) {
+      auto& form = static_cast<TMyFrmOpenDlg&>(dialog);
+      form.show();
+      form.resize(form.minimumSize());
+      QCoreApplication::processEvents();
+      const QStringList faults = LabelFaults(&form);
+      EXPECT_TRUE(faults.isEmpty()) << preview << ": " << faults.join(QStringLiteral("; ")).toStdString();
+      widths[preview] = {form.PTShellCombo1->width(), form.FileTypesCbx->width()};
+      // The names listed are whole, the longer ones as the shorter.
+      EXPECT_TRUE(WaitUntil([&] { return form.FolderListed(); }));
+      QCoreApplication::processEvents();
+      QListView* list = form.PTShellList1;
+      const QModelIndex root = list->rootIndex();
+      EXPECT_GT(list->model()->rowCount(root), 2);
+      for (int row = 0; row < list->model()->rowCount(root); ++row) {
+        const QModelIndex item = list->model()->index(row, 0, root);
+        EXPECT_GE(list->visualRect(item).width(), list->sizeHintForIndex(item).width()) << item.data().toString().toStdString();
+      }
+      return int(mrCancel);
+    });
+    dlg.Execute();
+    SetModalHook(previous);
+  }
+  EXPECT_GE(widths[true].first, widths[false].first);
+  EXPECT_GE(widths[true].second, widths[false].second);
 }
 
 TEST_F(OwnFileDialogTest, CancelKeepsTheProposedNameAndTheChooserReachesTheOwnDialog) {

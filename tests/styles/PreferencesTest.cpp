@@ -278,6 +278,25 @@ TEST_F(PreferencesTest, CancelledFolderChooserLeavesTheEdit) {
   EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("txtTemplates"))->text(), QStringLiteral("/tmp"));
 }
 
+// Enter on a focused "..." button opens its chooser, as Space does; the
+// dialog stays open.
+TEST_F(PreferencesTest, EnterOnAFocusedChooserButtonPressesIt) {
+  TfrmNewOptions dialog;
+  auto* chooser = dialog.findChild<QAbstractButton*>(QStringLiteral("spdTemplates"));
+  ASSERT_NE(chooser, nullptr);
+  for (int page = 0; page < dialog.pageOptions->count() && !chooser->isVisibleTo(&dialog); ++page)
+    dialog.pageOptions->setCurrentIndex(page);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  TScopedDialogHook<TDirListHook> choose(DirListHook(), [](const QString&) { return std::optional<QString>(QStringLiteral("/tmp")); });
+  chooser->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(chooser, Qt::Key_Return);
+  EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("txtTemplates"))->text(), QStringLiteral("/tmp"));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(PreferencesTest, TreeSelectsEveryPageAndUnknownTextsNone) {
   TfrmNewOptions dialog;
   EXPECT_EQ(dialog.ActivePage(), QStringLiteral("tabPreferences"));

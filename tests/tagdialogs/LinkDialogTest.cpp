@@ -2,6 +2,7 @@
 // building it back, and the round trip between the two windows.
 
 #include "support/TestSupport.h"
+#include "common/uFormLabels.h"
 #include "common/uPathUtils.h"
 #include "platform/MessageDlg.h"
 #include "tagdialogs/fLink.h"
@@ -9,6 +10,7 @@
 #include "tagdialogs/uLinkModel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -260,6 +262,22 @@ TEST(LinkWizard, TelnetWarnsThatThePasswordIsPlainText) {
   for (int kind : {lkWeb, lkFile, lkFtp, lkMail, lkNews, lkGopher}) EXPECT_TRUE(TLinkWizModel::LayoutForKind(kind).warning.isEmpty());
   EXPECT_FALSE(TLinkWizModel::LayoutForKind(lkMail).advanced);
   EXPECT_FALSE(TLinkWizModel::LayoutForKind(lkGopher).targetRow);
+}
+
+// The page of every kind, the first one shown too, has room for its whole
+// description and captions.
+TEST(LinkWizard, EachKindsPageShowsItsTextsWhole) {
+  TfrmLinkWiz wizard;
+  wizard.show();
+  for (int kind = 0; kind < wizard.cmbType->count(); ++kind) {
+    wizard.cmbType->setCurrentIndex(kind);
+    wizard.butNext->click();
+    QCoreApplication::processEvents();
+    const QStringList faults = LabelFaults(&wizard);
+    EXPECT_TRUE(faults.isEmpty()) << wizard.cmbType->itemText(kind).toStdString() << ":\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+    wizard.butBack->click();
+  }
 }
 
 // ---------------------------------------------------------------------------

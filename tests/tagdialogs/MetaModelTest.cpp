@@ -4,6 +4,9 @@
 #include "tagdialogs/uMetaModel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTabWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -171,4 +174,18 @@ TEST(MetaDialog, ChoosingADistributionInTheBoxMarksItChosen) {
   form.ModelFromControls();
   EXPECT_TRUE(form.Model.DistributionChosen);
   EXPECT_EQ(form.Model.Distribution, QStringLiteral("Global"));
+}
+
+// Every tab shows its whole caption at once, none behind scroll arrows.
+TEST(MetaDialog, EveryTabShowsWhole) {
+  TfrmMeta form;
+  form.show();
+  QCoreApplication::processEvents();
+  const QTabBar* tabs = form.pageDoc->tabBar();
+  for (int i = 0; i < tabs->count(); ++i) {
+    const QRect shown = tabs->tabRect(i);
+    EXPECT_TRUE(tabs->rect().contains(shown)) << tabs->tabText(i).toStdString();
+    const QString caption = QString(tabs->tabText(i)).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    EXPECT_GT(shown.width(), tabs->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+  }
 }
