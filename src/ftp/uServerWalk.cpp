@@ -31,8 +31,8 @@ QString ListingOf(TBrindleFTP& ftp, qint64& names, bool whole = false) {
 }
 
 QString TakenAs(const QString& outer) {
-  return QStringLiteral("it holds what %1 holds, a folder it is inside, and so does the folder as far below it as it "
-                        "is below %1, and is taken as that folder; it was not entered")
+  return QStringLiteral("it holds what %1 holds, a folder it is inside, and so does the folder the same way below "
+                        "it: it is taken as that folder and was not entered")
       .arg(outer);
 }
 
