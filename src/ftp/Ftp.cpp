@@ -49,7 +49,10 @@ QString ShownCommand(const QString& command) {
 
 QString FtpQuotedPath(const QString& reply) {
   // RFC 959 writes a quote inside the name twice; the name ends at the
-  // first quote that is not doubled.
+  // first quote that is not doubled, and a blank or the end of the line
+  // follows it. A server that writes an inner quote once ("/a"b") gives a
+  // reply that does not read so: it names no path, rather than one cut at
+  // that quote.
   const qsizetype open = reply.indexOf(QLatin1Char('"'));
   if (open < 0) return {};
   QString path;
@@ -60,7 +63,9 @@ QString FtpQuotedPath(const QString& reply) {
       path += QLatin1Char('"');
       ++i;
     } else {
-      return path.size() > 999 ? QString() : path;
+      const bool ends = i + 1 == reply.size() || reply[i + 1] == QLatin1Char(' ') ||
+                        reply[i + 1] == QLatin1Char('\r') || reply[i + 1] == QLatin1Char('\n');
+      return !ends || path.size() > 999 ? QString() : path;
     }
   }
   return {};

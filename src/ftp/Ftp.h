@@ -82,7 +82,8 @@ enum : int {
 /// The Winsock error of a failed socket call as an engine error.
 tFtpError FtpErrorFromWinsock(int code);
 /// The path a 257 reply names ("257 \"/a \"\"b\"\"\" made"), quotes doubled
-/// inside it read as one; empty when the reply names none.
+/// inside it read as one; empty when the reply names none, or its quotes
+/// do not read so (a quote closing the path and no blank after it).
 QString FtpQuotedPath(const QString& reply);
 
 class TStarFtp;

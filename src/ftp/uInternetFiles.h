@@ -309,9 +309,11 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   /// folder the server stands in and is brought back to.
   int UploadTree(const QString& localFolder, int answer, const QString& here);
   void DownloadFolder(const QString& remoteFolder, const QString& localFolder);
-  /// The folder name (the current remote folder) into localFolder; depth
-  /// counts the levels below the folder the download started at.
-  int DownloadTree(const QString& name, const QString& localFolder, int answer, int depth = 0);
+  /// The folder name (the current remote folder, meant to be the server's
+  /// `meant` where known) into localFolder; depth counts the levels below
+  /// the folder the download started at.
+  int DownloadTree(const QString& name, const QString& localFolder, int answer, int depth = 0,
+                   const QString& meant = {});
   void DropFiles(const QStringList& files, QStandardItem* folderNode);
 
   /// The nine characters a new folder's name must not hold.

@@ -495,9 +495,11 @@ bool TInternetFiles::RemoveDirectoryTree(const QString& path) {
   TBusyCursor cursor;
   treeRefusal_.clear();
   const QString remembered = ftp_->FolderNamed();
-  const QString folder =
-      QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : JoinRemotePath(remembered, path));
-  if (!folder.startsWith(QLatin1Char('/'))) {
+  const bool relative = !path.startsWith(QLatin1Char('/'));
+  const QString folder = QDir::cleanPath(relative ? JoinRemotePath(remembered, path) : path);
+  // A name taken from the folder the server stands in is that folder's
+  // only where the server shows the same folder at the path it names.
+  if (!folder.startsWith(QLatin1Char('/')) || (relative && !TServerWalk::SameFolderAt(*ftp_, remembered))) {
     treeRefusal_ = QStringLiteral("The directory tree was not removed: the Internet Site does not say which folder "
                                   "it is in.");
     return false;
@@ -724,7 +726,15 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
   // Each folder below comes back here by the name the server gives this
   // one, never by "..": where the server's folder is a link it follows,
   // ".." is the parent of where the link led.
-  const QString inside = ftp_->FolderNamed();
+  const QString inside = TServerWalk::StandingAt(*ftp_, here.isEmpty() ? QString() : JoinRemotePath(here, name));
+  if (inside.isEmpty()) {
+    // Where the server does not say which folder this is, no way back to
+    // it could be checked: nothing is sent into it, and the walk goes on
+    // only where it is back in the folder it came from.
+    WalkFailed(localFolder);
+    if (here.isEmpty() || !walk_.ComeBack(*ftp_, here)) walkLost_ = true;
+    return levelAnswer;
+  }
   TRemoteNames listing;
   if (!Cancelled) listing.Read(*ftp_);
   const QSet<QString>& remoteDirs = listing.Dirs;
@@ -735,7 +745,7 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
   for (const QFileInfo& sub : local.entryInfoList(QDir::Dirs | all, QDir::Name)) {
     if (WalkEnds(levelAnswer)) break;
     if (sub.isSymLink()) continue;
-    if (remoteFiles.contains(sub.fileName()) || inside.isEmpty()) {
+    if (remoteFiles.contains(sub.fileName())) {
       WalkFailed(sub.filePath());
       continue;
     }
@@ -785,7 +795,8 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
     // Nothing below the folder chosen is written through a link, whenever
     // one came there.
     ftp_->SetDownloadRoot(localFolder);
-    answer = DownloadTree(name, localFolder, kAnswerNone, 0);
+    answer = DownloadTree(name, localFolder, kAnswerNone, 0,
+                          remoteFolder.startsWith(QLatin1Char('/')) ? remoteFolder : QString());
     ftp_->SetDownloadRoot({});
     errorShown_ = errorWas;
   }
@@ -795,7 +806,8 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
   SetStatus({});
 }
 
-int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder, int answer, int depth) {
+int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder, int answer, int depth,
+                                 const QString& meant) {
   if (name.isEmpty()) return kAnswerNone;
   const QString target = JoinPath(localFolder, name);
   // A server's folders may lead round in a circle (a link listed as a
@@ -815,9 +827,19 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   const QStringList files = ftp_->FileNames();
   // What the listing says each file holds.
   const QHash<QString, qint64> sizes = ftp_->ListedSizes();
-  if (const QString refusal = walk_.Enter(*ftp_, target); !refusal.isEmpty()) {
+  // Back here after each folder below by the name the server gives this
+  // one, never by "..": where a folder is a link the server follows, ".."
+  // is the parent of where the link led. Where the server does not name
+  // this folder so that the name holds, nothing of it is fetched: the
+  // files would come from wherever the way back landed.
+  const QString here = dirs.isEmpty() ? QString() : TServerWalk::StandingAt(*ftp_, meant);
+  if (!dirs.isEmpty() && here.isEmpty()) {
+    WalkFailed(target, QStringLiteral("the server does not say where it stands"));
+    return kAnswerNone;
+  }
+  if (const QString refusal = walk_.Enter(*ftp_, target, name); !refusal.isEmpty()) {
     WalkFailed(target, refusal);
-    walkLost_ = walkLost_ || walk_.BoundReached();
+    walkLost_ = walkLost_ || walk_.BoundReached() || walk_.Lost();
     return kAnswerNone;
   }
   const TWalkStep step{walk_};
@@ -840,10 +862,6 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
     levelAnswer = AskFolderClash(name, QStringLiteral("downloading"));
     if (levelAnswer == mrNo || levelAnswer == mrCancel) return levelAnswer;
   }
-  // Back here after each folder below by the name the server gives this
-  // one, never by "..": where a folder is a link the server follows, ".."
-  // is the parent of where the link led.
-  const QString here = dirs.isEmpty() ? QString() : ftp_->FolderNamed();
   for (const QString& sub : dirs) {
     if (WalkEnds(levelAnswer)) break;
     if (IsDotEntry(sub)) continue;
@@ -852,11 +870,12 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
       WalkFailed(sub);
       continue;
     }
-    if (here.isEmpty() || !ftp_->ChangeDir(sub)) {
+    if (!ftp_->ChangeDir(sub)) {
       WalkFailed(JoinPath(target, sub));
       continue;
     }
-    const int given = DownloadTree(sub, target, levelAnswer == mrAll ? mrAll : answer, depth + 1);
+    const int given =
+        DownloadTree(sub, target, levelAnswer == mrAll ? mrAll : answer, depth + 1, JoinRemotePath(here, sub));
     if (given == mrCancel || given == mrAll) levelAnswer = given;
     if (!ComeBackTo(here, target)) break;
   }

@@ -4,8 +4,11 @@
 // that lists a link as the folder it leads to, and names the link's own
 // path once inside, makes a circle nothing in the names shows; the walk
 // tells it by the folder's own identity where the server gives one
-// (MLST's "unique" fact), else by a listing that is that of a folder the
-// walk is inside. Whatever the server does, the walk is bounded by what it
+// (MLST's "unique" fact), and by what the folder holds: one that holds
+// what a folder it is inside holds (names and kinds; sizes and dates
+// change while it walks) and does so again one level further down, where
+// a circle repeats and a real folder of the same name does not, is taken
+// as that folder. Whatever the server does, the walk is bounded by what it
 // has gone through, not by depth alone.
 
 #include <QHash>
@@ -31,33 +34,65 @@ class TServerWalk {
   qint64 NameBound = kMaxWalkNames;
 
   /// Takes the folder the client stands in, just listed, as `path` of the
-  /// walk. Empty when the walk may go into it; else why it may not (the
-  /// folder was met before, or the walk reached its bound), and the folder
-  /// is not taken.
-  QString Enter(TBrindleFTP& ftp, const QString& path);
+  /// walk, entered by `name` from the folder entered before. Empty when
+  /// the walk may go into it; else why it may not (the folder was met
+  /// before, the walk reached its bound, or it could not come back to the
+  /// folder after looking one level further down), and the folder is not
+  /// taken. The client stands in the folder again either way, unless
+  /// Lost() says otherwise.
+  QString Enter(TBrindleFTP& ftp, const QString& path, const QString& name = {});
   /// The folder entered last is left.
   void Leave();
   /// The walk went as far as its bound allows: it goes no further.
   bool BoundReached() const { return boundReached_; }
+  /// The client could not be brought back to the folder it was entering:
+  /// the walk goes no further.
+  bool Lost() const { return lost_; }
   /// The identity the server gave the folder entered last (empty when none).
   QString Identity() const { return inside_.isEmpty() ? QString() : inside_.back().Identity; }
   /// Brings the client back to `folder`, the folder entered last, by its
   /// full path, and checks the server put it there: the path it names and,
-  /// where known, the folder's identity. False when it is elsewhere.
+  /// where known, the folder's identity (a server that stopped giving
+  /// identities is taken at the path it names). False when it is elsewhere.
   bool ComeBack(TBrindleFTP& ftp, const QString& folder);
+
+  /// The server, standing in a folder it names `named`, shows that same
+  /// folder at `named`: the client goes there by that path, and the
+  /// folder's identity or, where none is given, what it holds (something)
+  /// is the same. False when that cannot be told; the client may then
+  /// stand in either folder.
+  static bool SameFolderAt(TBrindleFTP& ftp, const QString& named);
+  /// Sent into the folder `meant`, the client stands where the server
+  /// names another path, `named`: true when that is a link the server
+  /// followed (the same folder shown at `named`, the client now there),
+  /// false when it cannot be told.
+  static bool NamedElsewhereHolds(TBrindleFTP& ftp, const QString& named, const QString& meant);
+  /// Where the client stands, sent into the folder `meant` (empty when
+  /// not known): the path the server names when it is `meant`, or names
+  /// the same folder (a link it followed); empty when the server names no
+  /// path or one that does not hold (a name written otherwise than it
+  /// reads), and the client may then stand anywhere.
+  static QString StandingAt(TBrindleFTP& ftp, const QString& meant);
 
  private:
   struct TFolder {
     QString Path;
+    QString Name;
     QString Identity;
     QString Listing;
   };
+  // The folder the client stands in repeats the one `outer` folders up:
+  // the way from that one here, taken once more from here, leads to a
+  // folder holding what this one holds. Empty when it does not; else why
+  // the folder is not entered.
+  QString Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& listing);
   QList<TFolder> inside_;
   // Every folder walked by its identity, with the path it was walked as.
   QHash<QString, QString> walked_;
   int folders_ = 0;
   qint64 names_ = 0;
   bool boundReached_ = false;
+  bool lost_ = false;
 };
 
 /// Leaves the folder a walk entered last when it goes.

@@ -123,9 +123,19 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       // named for it, never by "..": where the server's folder follows a
       // link, ".." is the parent of where the link led.
       QString start = ftp_->FolderNamed();
-      if (start.isEmpty() && remoteFolder.startsWith(u'/')) start = remoteFolder;
-      if (!start.isEmpty()) start = CleanServerPath(start);
-      DownloadDirectoryTree(QString(), base_, mrYes, TRemoteFolder{start, start});
+      const bool full = remoteFolder.startsWith(u'/');
+      // Another path than the one taken is a link the server followed, or
+      // a name it wrote otherwise than it reads.
+      if (!start.isEmpty() && full && CleanServerPath(start) != CleanServerPath(remoteFolder) &&
+          !TServerWalk::NamedElsewhereHolds(*ftp_, start, remoteFolder)) {
+        Failed(remoteFolder, QStringLiteral("the server names it %1, which it does not show as the same folder; "
+                                            "nothing was fetched")
+                                 .arg(start));
+      } else {
+        if (start.isEmpty() && full) start = remoteFolder;
+        if (!start.isEmpty()) start = CleanServerPath(start);
+        DownloadDirectoryTree(QString(), base_, mrYes, TRemoteFolder{start, start});
+      }
       // After a cancel the user knows the rest did not come.
       if (!result_.Failed.isEmpty() && !cancelled_)
         MessageDlg(QStringLiteral("These items could not be transferred:\n") + result_.Failed.join(u'\n'), mtError,
@@ -183,9 +193,9 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
   // A folder the walk has been in already, under this name or another, is
   // named and left before anything of it is made here; so is every one
   // past what a walk takes.
-  if (const QString refusal = walk_.Enter(*ftp_, here.At); !refusal.isEmpty()) {
+  if (const QString refusal = walk_.Enter(*ftp_, here.At, name); !refusal.isEmpty()) {
     Failed(Relative(local), refusal);
-    lost_ = lost_ || walk_.BoundReached();
+    lost_ = lost_ || walk_.BoundReached() || walk_.Lost();
     return result;
   }
   const TWalkStep step{walk_};
@@ -279,9 +289,19 @@ int TWebSiteDownloader::EnterFolder(const QString& name, bool isLink, const QStr
     return answer;
   }
   int result = answer;
-  const std::optional<TRemoteFolder> there = FolderEntered(name, isLink, ftp_->FolderNamed(), target, here);
-  const QString refusal = there ? Refusal(there->Real, isLink)
-                                : QStringLiteral("the server does not tell where the link leads; it was not followed");
+  const QString named = ftp_->FolderNamed();
+  // Another path than the one taken is a link the server followed, or a
+  // name it wrote otherwise than it reads.
+  const QString ownPath = RemoteChild(here.At, name);
+  const bool holds = named.isEmpty() || CleanServerPath(named) == ownPath ||
+                     TServerWalk::NamedElsewhereHolds(*ftp_, named, ownPath);
+  const std::optional<TRemoteFolder> there =
+      holds ? FolderEntered(name, isLink, named, target, here) : std::nullopt;
+  const QString refusal =
+      !holds  ? QStringLiteral("the server names it %1, which it does not show as the same folder; it was not entered")
+                    .arg(named)
+      : there ? Refusal(there->Real, isLink)
+              : QStringLiteral("the server does not tell where the link leads; it was not followed");
   if (!refusal.isEmpty()) Failed(path, refusal);
   else if (!Stopped()) result = DownloadDirectoryTree(name, local, result, *there, depth + 1);
   // After a cancel the walk ends where it is.

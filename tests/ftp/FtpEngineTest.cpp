@@ -201,6 +201,8 @@ TEST_F(FakeServerTest, TheFolderPwdNamesIsReadWithItsQuotes) {
       {"257 \"/a\"\"\"\"b/\"\"\"\r\n", QStringLiteral("/a\"\"b/\"")},
       {"257 \"/plain\" \"not this\"\r\n", QStringLiteral("/plain")},
       {"257 \"/never ended\"\"\r\n", QString()},
+      {"257 \"/www/css\"old\" is the current directory.\r\n", QString()},
+      {"257 \"/www/\"\r\n", QStringLiteral("/www/")},
       {"257 no folder named\r\n", QString()},
   };
   for (const auto& [reply, folder] : cases) {

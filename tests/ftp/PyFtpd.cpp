@@ -2,6 +2,11 @@
 
 #include "../support/FixtureProcess.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <utime.h>
+
 namespace tabrix::test {
 
 bool TPyFtpd::Start(const QString& root, const QString& user, const QString& password, int bytesPerSecond) {
@@ -19,6 +24,43 @@ bool TPyFtpd::Start(const QString& root, const QString& user, const QString& pas
 void TPyFtpd::Stop() {
   StopFixtureServer(process_);
   port_ = 0;
+}
+
+const std::vector<TWalkedSite>& SitesAWalkMustTell() {
+  static const std::vector<TWalkedSite> sites = {
+      {"a folder holding only a folder of its own name, nothing telling",
+       {{"TABRIX_FTPD_NO_FACTS", "1"}},
+       {QStringLiteral("docs/docs/index.html")}},
+      {"a file growing between listings beside a link shown as a folder, nothing telling",
+       {{"TABRIX_FTPD_NO_FACTS", "1"}, {"TABRIX_FTPD_LINKS_AS_FOLDERS", "1"}, {"TABRIX_FTPD_GROWING", "site/log.txt"}},
+       {QStringLiteral("index.html"), QStringLiteral("log.txt")},
+       true},
+      {"a link shown as a folder where the unique fact names the path",
+       {{"TABRIX_FTPD_UNIQUE_PER_PATH", "1"}, {"TABRIX_FTPD_LINKS_AS_FOLDERS", "1"}},
+       {QStringLiteral("index.html"), QStringLiteral("sub/page.html")},
+       true},
+      {"facts refused in one folder",
+       {{"TABRIX_FTPD_MLST_REFUSED_IN", "/site/sub"}},
+       {QStringLiteral("index.html"), QStringLiteral("sub/deeper/x.html"), QStringLiteral("sub/page.html")}},
+  };
+  return sites;
+}
+
+void ServeWalkedSite(const TWalkedSite& site, const QString& root) {
+  const QString top = root + QStringLiteral("/site");
+  QDir(top).removeRecursively();
+  for (const QString& file : site.Files) {
+    const QString path = top + u'/' + file;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly)) out.write(file.toUtf8());
+  }
+  if (site.Loop) QFile::link(QStringLiteral("."), top + QStringLiteral("/loop"));
+  // Folders alike to the listing's last digit.
+  const utimbuf time{1577880000, 1577880000};
+  ::utime(QFile::encodeName(top).constData(), &time);
+  QDirIterator it(top, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) ::utime(QFile::encodeName(it.next()).constData(), &time);
 }
 
 }  // namespace tabrix::test

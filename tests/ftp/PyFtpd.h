@@ -4,6 +4,9 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace tabrix::test {
 
@@ -22,5 +25,24 @@ class TPyFtpd {
   quint16 port_ = 0;
   QString error_;
 };
+
+/// A site served below "site" that a download walk must read right: how
+/// the server is set (the fixture's environment), the files (each holding
+/// its own name), and whether "loop", a link to the site's own folder, is
+/// there too (the one folder a walk names and leaves).
+struct TWalkedSite {
+  const char* Label;
+  std::vector<std::pair<const char*, const char*>> Settings;
+  QStringList Files;  // sorted
+  bool Loop = false;
+};
+
+/// Sites whose folders a walk tells apart by what they hold, or by facts
+/// that stop or name paths: a real folder named as the one it is in, a
+/// link shown as a folder beside a file growing between listings or on a
+/// server whose "unique" fact names the path, facts refused in one folder.
+const std::vector<TWalkedSite>& SitesAWalkMustTell();
+/// Writes `site` afresh as `root`/site, every folder with one time.
+void ServeWalkedSite(const TWalkedSite& site, const QString& root);
 
 }  // namespace tabrix::test

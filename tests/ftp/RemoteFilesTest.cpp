@@ -672,6 +672,84 @@ TEST_F(RemoteSiteTest, ADownloadCopiesEachFolderOnceWhereLinksShowAsFolders) {
   }
 }
 
+// A download tells a real folder named as the one it is in from a link
+// shown as a folder by what lies one level further down, not by sizes or
+// dates, and goes on by what folders hold where the server's facts stop
+// or name paths: each real folder comes whole, a loop is named once and
+// never copied into itself.
+TEST_F(RemoteSiteTest, ADownloadTellsARealFolderFromALoopWhateverTheServersFactsSay) {
+  const QString back = local.filePath(QStringLiteral("back"));
+  for (const TWalkedSite& site : SitesAWalkMustTell()) {
+    SCOPED_TRACE(site.Label);
+    std::deque<ScopedEnv> settings;
+    for (const auto& [name, value] : site.Settings) settings.emplace_back(name, QByteArray(value));
+    ServeWalkedSite(site, served.path());
+    ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+    ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
+    model = std::make_unique<TInternetFiles>();
+    // Small enough that a walk going round a loop meets it at once.
+    model->WalkFolderBound = 40;
+    Open();
+    ScopedMessageAnswer answer(mrAll);
+    model->DownloadFolder(QStringLiteral("/site"), back);
+    QStringList fetched;
+    for (const QString& file : TreeOf(back + QStringLiteral("/site"))) fetched << file.section(u'=', 0, 0);
+    EXPECT_EQ(fetched, site.Files);
+    const QStringList notTaken = site.Loop ? QStringList{back + QStringLiteral("/site/loop")} : QStringList();
+    EXPECT_EQ(model->WalkFailures, notTaken);
+  }
+}
+
+// A server that writes a quote inside a folder's name once in its 257
+// reply, not twice: no walk takes the name cut at that quote for the folder
+// it stands in, whether the reply then reads as no path at all or, where a
+// blank follows the quote, as the sibling's. Nothing goes to, comes from or
+// is removed in the folder named as far as the quote, and the walk names
+// the folder it stopped at.
+TEST_F(RemoteSiteTest, AFolderNameWrittenWithALoneQuoteLeadsNoWalkToItsSibling) {
+  const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
+  WriteBytes(Served(QStringLiteral("www/css/site-9.css")), "sibling css");
+  WriteBytes(Served(QStringLiteral("www/css/img/a.gif")), "sibling gif");
+  const QStringList sibling = TreeOf(Served(QStringLiteral("www/css")));
+  const QString back = local.filePath(QStringLiteral("back"));
+  for (const QString& name : {QStringLiteral("css\"old"), QStringLiteral("css\" old")}) {
+    const QString quoted = QStringLiteral("www/") + name;
+    WriteBytes(Served(quoted + QStringLiteral("/site-9.css")), "old css");
+    WriteBytes(Served(quoted + QStringLiteral("/img/a.gif")), "old gif");
+    const QString up = local.filePath(QStringLiteral("up/") + name);
+    WriteBytes(up + QStringLiteral("/site-9.css"), "new css");
+    WriteBytes(up + QStringLiteral("/img/a.gif"), "new gif");
+    for (const bool facts : {true, false}) {
+      SCOPED_TRACE(name.toStdString() + (facts ? ", the server tells" : ", nothing tells"));
+      const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray(facts ? "0" : "1"));
+      ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+      model = std::make_unique<TInternetFiles>();
+      Open();
+      {
+        ScopedMessageAnswer answer(mrAll);
+        model->UploadFolder(up, model->NodeOfPath(QStringLiteral("/www")));
+        EXPECT_TRUE(model->WalkFailures.contains(up)) << model->WalkFailures.join(' ').toStdString();
+      }
+      EXPECT_EQ(TreeOf(Served(QStringLiteral("www/css"))), sibling);
+      ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
+      {
+        ScopedMessageAnswer answer(mrAll);
+        model->DownloadFolder(QStringLiteral("/") + quoted, back);
+        EXPECT_FALSE(model->WalkFailures.isEmpty());
+      }
+      for (const QString& file : TreeOf(back + u'/' + name))
+        EXPECT_TRUE(file.startsWith(QLatin1String("img/a.gif=")) ? file.endsWith(QLatin1String("=old gif"))
+                                                                  : file == QLatin1String("site-9.css=old css"))
+            << file.toStdString();
+      // A tree named from the folder the server stands in.
+      ASSERT_TRUE(model->Client().ChangeDir(QStringLiteral("/") + quoted));
+      EXPECT_FALSE(model->RemoveDirectoryTree(QStringLiteral("img")));
+      EXPECT_EQ(TreeOf(Served(QStringLiteral("www/css"))), sibling);
+      EXPECT_EQ(ReadBytes(Served(quoted + QStringLiteral("/img/a.gif"))), QByteArray("old gif"));
+    }
+  }
+}
+
 // Where the server takes a walk coming back by a folder's full name to
 // another folder, the walk stops there and names it: nothing is fetched in
 // the folder it landed in.
@@ -1227,15 +1305,20 @@ TEST_F(RemoteFilesTest, ARemoteFolderDownloadStopsAtTheWalksDepth) {
   TFakeFtpServer fake;
   int level = 0;
   fake.On(QStringLiteral("CWD"), [&level](TFakeFtpServer& s, const QString& folder) {
-    if (folder.startsWith(u'/')) level = 0;
+    if (folder.startsWith(u'/')) level = int(folder.count(QLatin1String("/d")));
     level += folder == QLatin1String("..") ? -1 : folder == QLatin1String("d") ? 1 : 0;
     s.Send("250 Okay\r\n");
+  });
+  fake.On(QStringLiteral("PWD"), [&level](TFakeFtpServer& s, const QString&) {
+    s.Send("257 \"/home" + QByteArray("/d").repeated(level) + "\" is the current directory\r\n");
   });
   fake.On(QStringLiteral("LIST"), [&level](TFakeFtpServer& s, const QString&) {
     s.Send("150 Opening\r\n");
     if (!s.ConnectData()) return s.Send("425 No data connection\r\n");
-    // Each level its own folder, told apart by what it lists.
-    s.SendData(level < 80 ? "drwxr-xr-x   2 web  users   " + QByteArray::number(4096 + level) + " Jan 10 12:00 d\r\n"
+    // Each level its own folder, told apart by the names it lists.
+    s.SendData(level < 80 ? "drwxr-xr-x   2 web  users   4096 Jan 10 12:00 d\r\n"
+                            "lrwxrwxrwx   1 web  users      7 Jan 10 12:00 at-" +
+                                QByteArray::number(level) + " -> nowhere\r\n"
                           : QByteArray());
     s.Send("226 Transfer complete\r\n");
   });

@@ -16,10 +16,18 @@ path leads to.
 TABRIX_FTPD_DROP_ON_DELE=NAME makes the server close the connection,
 unanswered, when it is asked to delete a file of that name, as a server
 that goes away mid-removal does.
+TABRIX_FTPD_UNDOUBLED_QUOTES=1 writes a quote inside the folder PWD names
+once, not twice as RFC 959 asks, as some servers do.
+TABRIX_FTPD_UNIQUE_PER_PATH=1 gives MLST a "unique" fact made from the path
+asked about, not from the folder it leads to.
+TABRIX_FTPD_MLST_REFUSED_IN=PATH refuses MLST (550) in the folder PATH.
+TABRIX_FTPD_GROWING=FILE adds a line to FILE (below the root) before every
+listing, so that no two listings of its folder are alike.
 TABRIX_FTPD_STALL_LIST=1 makes every LIST stall, as a server that hangs
 mid-listing does: it is answered 150, the data connection is taken, and
 then nothing comes on either.
 """
+import hashlib
 import logging
 import os
 import sys
@@ -73,6 +81,59 @@ class DroppingDeleteHandler(FTPHandler):
         return super().ftp_DELE(path)
 
 
+class UndoubledQuotesHandler(FTPHandler):
+    """A server that writes a quote inside its folder's name as it is."""
+
+    def ftp_PWD(self, line):
+        self.respond('257 "%s" is the current directory.' % self.fs.cwd)
+
+
+class FactsHandler(FTPHandler):
+    """MLST whose "unique" names the path, or refused in one folder."""
+
+    unique_per_path = False
+    refused_in = None
+
+    def ftp_MLST(self, path):
+        shown = self.fs.fs2ftp(path)
+        if shown == self.refused_in:
+            self.respond("550 No facts here.")
+            return None
+        self._facts_of = shown if self.unique_per_path else None
+        try:
+            return super().ftp_MLST(path)
+        finally:
+            self._facts_of = None
+
+    def push(self, data):
+        # The fact line: " type=dir;...;unique=801g1b; /path".
+        shown = getattr(self, "_facts_of", None)
+        if shown is not None and data.startswith(" "):
+            facts, rest = data[1:].split(" ", 1)
+            made = "unique=" + hashlib.sha1(shown.encode("utf8")).hexdigest()[:12]
+            facts = ";".join(made if f.lower().startswith("unique=") else f for f in facts.split(";"))
+            data = " " + facts + " " + rest
+        super().push(data)
+
+
+class GrowingFileHandler(FTPHandler):
+    """A server with a file that grows between any two listings."""
+
+    growing = None
+
+    def _grow(self):
+        with open(self.growing, "a") as f:
+            f.write("one more line\n")
+
+    def ftp_LIST(self, path):
+        self._grow()
+        return super().ftp_LIST(path)
+
+    def ftp_MLSD(self, path):
+        self._grow()
+        return super().ftp_MLSD(path)
+
+
 def main():
     root, user, password = sys.argv[1:4]
     rate = int(sys.argv[4]) if len(sys.argv) > 4 else 0
@@ -90,6 +151,16 @@ def main():
         handler = type("Handler", (NoFactsHandler, handler), {})
     if os.environ.get("TABRIX_FTPD_DROP_ON_DELE"):
         handler = type("Handler", (DroppingDeleteHandler, handler), {})
+    if os.environ.get("TABRIX_FTPD_UNDOUBLED_QUOTES") == "1":
+        handler = type("Handler", (UndoubledQuotesHandler, handler), {})
+    unique_per_path = os.environ.get("TABRIX_FTPD_UNIQUE_PER_PATH") == "1"
+    refused_in = os.environ.get("TABRIX_FTPD_MLST_REFUSED_IN") or None
+    if unique_per_path or refused_in:
+        handler = type("Handler", (FactsHandler, handler),
+                       {"unique_per_path": unique_per_path, "refused_in": refused_in})
+    if os.environ.get("TABRIX_FTPD_GROWING"):
+        handler = type("Handler", (GrowingFileHandler, handler),
+                       {"growing": os.path.join(root, os.environ["TABRIX_FTPD_GROWING"])})
     served_fs = []
     if follow_links:
         served_fs.append(FollowingLinksFS)

@@ -199,7 +199,11 @@ TEST_F(DownloaderTest, ALinkedLocalFolderIsNeverEnteredAndTheWalkStopsAt64Levels
   WriteFile(outside + QStringLiteral("/y.txt"), "outside y");
   ASSERT_TRUE(QFile::link(outside, local_ + QStringLiteral("/b")));
   QString deep = served_ + QStringLiteral("/start/d");
-  for (int level = 1; level < 66; ++level) deep += QStringLiteral("/d");
+  // Each level its own folder, told apart by the names it holds.
+  for (int level = 1; level < 66; ++level) {
+    WriteFile(deep + QStringLiteral("/level-%1.txt").arg(level), "level");
+    deep += QStringLiteral("/d");
+  }
   WriteFile(deep + QStringLiteral("/bottom.txt"), "bottom");
   ScopedMessageAnswer answer(mrAll);
   const TDownloadResult result = Run();
@@ -371,6 +375,58 @@ TEST_F(DownloaderTest, EachFolderComesOnceWhereLinksShowAsFolders) {
       EXPECT_EQ(FailedNames(result.Failed), c.links) << result.Failed.join(u'\n').toStdString();
       for (const QString& link : c.links) EXPECT_FALSE(QFileInfo::exists(local_ + u'/' + link)) << link.toStdString();
       for (const QString& link : c.links) QFile::remove(served_ + QStringLiteral("/start/") + link);
+    }
+  }
+}
+
+// A real folder named as the one it is in comes whole, and a link shown as
+// a folder is named once and never copied into itself, where nothing
+// tells them apart but what lies one level further down, and where the
+// server's facts stop or name paths.
+TEST_F(DownloaderTest, ARealFolderIsToldFromALoopWhateverTheServersFactsSay) {
+  for (const TWalkedSite& site : SitesAWalkMustTell()) {
+    SCOPED_TRACE(site.Label);
+    std::deque<ScopedEnv> settings;
+    for (const auto& [name, value] : site.Settings) settings.emplace_back(name, QByteArray(value));
+    ServeWalkedSite(site, served_);
+    ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
+    site_.Port = ftpd_.Port();
+    ASSERT_TRUE(QDir(local_).removeRecursively() && QDir().mkpath(local_));
+    TWebSiteDownloader downloader(stop_);
+    // Small enough that a walk going round a loop meets it at once.
+    downloader.WalkFolderBound = 40;
+    ScopedMessageAnswer answer(mrOk);
+    const TDownloadResult result = downloader.DownloadWebSite(site_, QStringLiteral("/site"), local_);
+    EXPECT_EQ(FilesBelow(local_), site.Files);
+    EXPECT_EQ(FailedNames(result.Failed), site.Loop ? QStringList{QStringLiteral("loop")} : QStringList())
+        << result.Failed.join(u'\n').toStdString();
+  }
+}
+
+// A server that writes a quote inside a folder's name once in its 257
+// reply: a start folder so named is never taken for the one named as far
+// as the quote, whether the reply then reads as no path or, where a blank
+// follows the quote, as the sibling's; nothing comes from that one, and the
+// download says where it stopped.
+TEST_F(DownloaderTest, AFolderNameWrittenWithALoneQuoteNeverLeadsToItsSibling) {
+  const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
+  WriteFile(served_ + QStringLiteral("/www/css/site-9.css"), "sibling css");
+  WriteFile(served_ + QStringLiteral("/www/css/img/a.gif"), "sibling gif");
+  for (const QString& name : {QStringLiteral("css\"old"), QStringLiteral("css\" old")}) {
+    const QString quoted = QStringLiteral("/www/") + name;
+    WriteFile(served_ + quoted + QStringLiteral("/site-9.css"), "old css");
+    WriteFile(served_ + quoted + QStringLiteral("/img/a.gif"), "old gif");
+    for (const bool facts : {true, false}) {
+      SCOPED_TRACE(name.toStdString() + (facts ? ", the server tells" : ", nothing tells"));
+      const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray(facts ? "0" : "1"));
+      ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
+      site_.Port = ftpd_.Port();
+      ASSERT_TRUE(QDir(local_).removeRecursively() && QDir().mkpath(local_));
+      ScopedMessageAnswer answer(mrAll);
+      const TDownloadResult result = Run(quoted);
+      EXPECT_FALSE(result.Failed.isEmpty());
+      for (const QString& file : FilesBelow(local_))
+        EXPECT_TRUE(Read(local_ + u'/' + file).startsWith("old ")) << file.toStdString();
     }
   }
 }
