@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using namespace tabrix::desktop;
@@ -70,6 +71,13 @@ class ToolbarsDesktopTest : public DesktopFixture {
     const qsizetype front = bottomToTop.indexOf(window.toULongLong()), back = bottomToTop.indexOf(under.toULongLong());
     return front >= 0 && back >= 0 && front > back;
   }
+  // The program on page.html in a window of 800 by 600 pixels, not
+  // maximised.
+  static std::unique_ptr<TProgram> StartInAWindow(TSandbox& box) {
+    box.AddSettings(QStringLiteral("[Config\\Main]\n\"Maximized\"=dword:00000000\n\"Left\"=dword:00000063\n"
+                                   "\"Top\"=dword:0000003c\n\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"));
+    return StartOnPage(box);
+  }
   // View > Toolbars, its second item (the Edit toolbar) by the keys.
   static void ToggleSecondToolbarItem(TProgram& program) {
     ActivateWindow(program.MainWindow());
@@ -92,9 +100,7 @@ class ToolbarsDesktopTest : public DesktopFixture {
 // shows it, and after each of two restarts.
 TEST_F(ToolbarsDesktopTest, AToolbarDroppedAtTheEndOfAnothersRowIsSeenShownAgainAndRestarted) {
   TSandbox box;
-  box.AddSettings(QStringLiteral("[Config\\Main]\n\"Maximized\"=dword:00000000\n\"Left\"=dword:00000063\n"
-                                 "\"Top\"=dword:0000003c\n\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"));
-  auto program = StartOnPage(box);
+  auto program = StartInAWindow(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   QThread::msleep(500);
   const QImage start = program->Picture(QStringLiteral("toolbars-start"));
@@ -140,9 +146,7 @@ TEST_F(ToolbarsDesktopTest, AToolbarDroppedAtTheEndOfAnothersRowIsSeenShownAgain
 // floating, in front of the main window as after the drag.
 TEST_F(ToolbarsDesktopTest, AFloatingToolbarIsInFrontOfTheMainWindowAfterARestart) {
   TSandbox box;
-  box.AddSettings(QStringLiteral("[Config\\Main]\n\"Maximized\"=dword:00000000\n\"Left\"=dword:00000063\n"
-                                 "\"Top\"=dword:0000003c\n\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"));
-  auto program = StartOnPage(box);
+  auto program = StartInAWindow(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   QThread::msleep(500);
   const QList<QRect> rows = RowsAtTheLeftEdge(program->Picture(QStringLiteral("floating-start")));
