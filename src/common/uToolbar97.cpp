@@ -115,6 +115,7 @@ class TFloatWindow final : public QWidget {
   TToolbar97& bar_;
   // To be shown, its owner not yet on the screen: waiting for it.
   bool waiting_ = false;
+  // The owner was raised over it: to be shown anew in front of it.
   bool showAgain_ = false;
 };
 
