@@ -47,7 +47,8 @@ int main(int argc, char* argv[]) {
       });
     }
     rc = app.exec();
-  } else if (tabrixApp.Terminated && tabrixApp.frmMain && tabrixApp.frmMain->StartupFailed()) {
+  } else if (tabrix::StartRefused() ||
+             (tabrixApp.Terminated && tabrixApp.frmMain && tabrixApp.frmMain->StartupFailed())) {
     rc = 1;
   }
   tabrix::EndProgram();

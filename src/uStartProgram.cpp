@@ -6,6 +6,7 @@
 #include "platform/Keyring.h"
 #include "platform/RegStore.h"
 #include "platform/SharedThreads.h"
+#include "platform/Threads.h"
 #include "program/uProgramParts.h"
 #include "scout/fMainScout.h"
 #include "shell/fMain.h"
@@ -14,12 +15,25 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace tabrix {
+
+namespace {
+bool refused = false;
+}
+
+bool StartRefused() { return refused; }
 
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
   NameApplication();
   // Before anything draws or reads, while there is room for their stacks.
-  KeepSharedThreadsStarted();
+  // Without one the windows would wait for good on their first wide paint.
+  if (KeepSharedThreadsStarted() == 0) {
+    refused = true;
+    std::fprintf(stderr, "tabrix: cannot start: %s\n", qPrintable(NoThreadFor(QStringLiteral("drawing the windows"))));
+    return nullptr;
+  }
   AppDir();  // make and seed the per-user program folder
   TRegStore::Instance();
   InstallStartupDialogs();

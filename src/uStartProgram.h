@@ -16,8 +16,11 @@ class TTabrixApplication;
 /// name first) and shows the main window, whose deferred start-up then runs
 /// in the event loop. Returns the window, or nullptr when the start-up ended
 /// the program (a further copy refused by the single-instance guard, or a
-/// failed start-up: see app.Terminated and the window's StartupFailed).
+/// failed start-up: see app.Terminated and the window's StartupFailed), or
+/// when no thread could be made for it (said on stderr; see StartRefused).
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments);
+/// StartProgram could make none of the threads the windows draw with.
+bool StartRefused();
 
 /// The program's end once its windows are gone: what the desktop keyring is
 /// still storing on a worker is waited for (a password typed just before

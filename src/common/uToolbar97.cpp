@@ -12,10 +12,13 @@
 #include <QRubberBand>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <utility>
 
 namespace tabrix {
 
@@ -32,24 +35,88 @@ const QString kFloating = QStringLiteral("+");
 
 // The small window a floating toolbar lives in. Closing it only hides the
 // toolbar; the toolbar learns that the window is going away with it.
+//
+// It stands in front of its owner (the main window) as the owner's own
+// tool window. The window manager keeps it there only when it learns whose
+// it is from an owner it already shows: one shown before its owner is on
+// the screen (a layout restored at start) would be a window of its own,
+// which the owner covers. So it is shown once its owner is on the screen.
 class TFloatWindow final : public QWidget {
  public:
   TFloatWindow(TToolbar97& bar, QWidget* owner) : QWidget(owner, Qt::Tool), bar_(bar) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (owner) owner->installEventFilter(this);
   }
   ~TFloatWindow() override { Dying = true; }
   bool Dying = false;
+
+  // Once the owner has been raised over it: shown anew once the owner is
+  // active (at once where the owner already is).
+  void ShowAgainOverOwner() {
+    if (!isVisible()) return;
+    showAgain_ = true;
+    QWidget* owner = parentWidget();
+    constexpr int kRaiseSettleMs = 250;
+    if (owner && owner->isActiveWindow())
+      QTimer::singleShot(kRaiseSettleMs, this, [this] { ShowAgainNow(); });
+  }
+
+  void ShowOverOwner(bool visible) {
+    waiting_ = false;
+    if (!visible) {
+      hide();
+      return;
+    }
+    QWidget* owner = parentWidget();
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (owner && (!owner->isVisible() || !ownerWindow || !ownerWindow->isExposed())) {
+      waiting_ = true;
+      if (ownerWindow) ownerWindow->installEventFilter(this);
+      return;
+    }
+    if (ownerWindow) {
+      winId();
+      if (windowHandle()) windowHandle()->setTransientParent(ownerWindow);
+    }
+    show();
+    raise();
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     bar_.hide();
   }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWidget* owner = parentWidget();
+    if (waiting_ && owner && watched == owner && event->type() == QEvent::Show && owner->windowHandle())
+      owner->windowHandle()->installEventFilter(this);
+    if (waiting_ && owner && watched == owner->windowHandle() && event->type() == QEvent::Expose &&
+        owner->windowHandle()->isExposed())
+      QTimer::singleShot(0, this, [this] {
+        if (waiting_) ShowOverOwner(true);
+      });
+    if (showAgain_ && owner && watched == owner && event->type() == QEvent::WindowActivate)
+      QTimer::singleShot(0, this, [this] { ShowAgainNow(); });
+    return QWidget::eventFilter(watched, event);
+  }
 
  private:
+  // A window manager may keep a window from raising itself over the active
+  // one; a window mapped anew as the owner's own comes in front of it.
+  void ShowAgainNow() {
+    if (!std::exchange(showAgain_, false) || !isVisible()) return;
+    hide();
+    show();
+  }
+
   TToolbar97& bar_;
+  // To be shown, its owner not yet on the screen: waiting for it.
+  bool waiting_ = false;
+  // The owner was raised over it: to be shown anew in front of it.
+  bool showAgain_ = false;
 };
 
 // The length of a toolbar along its dock and its thickness across it.
@@ -78,6 +145,12 @@ int FreeStretch(QList<TLaidBar> row, int length, int sight) {
 }
 
 }  // namespace
+
+void BringFloatingToolbarsForward(QWidget* owner) {
+  if (!owner) return;
+  for (QWidget* child : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* window = dynamic_cast<TFloatWindow*>(child)) window->ShowAgainOverOwner();
+}
 
 // ---------------------------------------------------------------------------
 // Dock
@@ -390,7 +463,7 @@ void TToolbar97::Detach() {
     floating_ = false;
     if (floatWindow_) {
       floatPos_ = floatWindow_->pos();
-      floatWindow_->hide();
+      static_cast<TFloatWindow*>(floatWindow_.data())->ShowOverOwner(false);
     }
   }
 }
@@ -440,7 +513,7 @@ void TToolbar97::FloatAt(QPoint screenPoint) {
   floatWindow_->move(screenPoint);
   if (shown) {
     QFrame::setVisible(true);
-    floatWindow_->show();
+    static_cast<TFloatWindow*>(floatWindow_.data())->ShowOverOwner(true);
   }
   emit DockChanged();
 }
@@ -459,7 +532,7 @@ void TToolbar97::setVisible(bool visible) {
   const bool was = visible_;
   visible_ = visible;
   QFrame::setVisible(visible);
-  if (floating_ && floatWindow_) floatWindow_->setVisible(visible);
+  if (floating_ && floatWindow_) static_cast<TFloatWindow*>(floatWindow_.data())->ShowOverOwner(visible);
   if (dock_) dock_->ArrangeToolbars();
   if (was != visible) emit VisibleChanged();
 }

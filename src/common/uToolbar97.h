@@ -242,6 +242,10 @@ struct THintParts {
 };
 THintParts SplitHint(const QString& hint);
 
+/// Puts the shown floating toolbars of owner (a main window) in front of
+/// it again, after the program raised it over them.
+void BringFloatingToolbarsForward(QWidget* owner);
+
 /// Writes each toolbar's placement into the section named after it below
 /// the key path (relative to HKEY_CURRENT_USER): "Rev" "2", "Visible",
 /// "DockedTo" (a dock's name, "+" floating, empty never placed), "DockRow",

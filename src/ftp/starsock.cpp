@@ -1,5 +1,7 @@
 #include "ftp/starsock.h"
 
+#include "platform/Threads.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRandomGenerator>
@@ -12,7 +14,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
+#include <cstdio>
 #include <unistd.h>
 
 namespace tabrix {
@@ -200,7 +202,7 @@ void TStarSocket::LookupHost(const QString& hostName) {
   SocketError = 0;
   lookup_ = std::make_shared<LookupTicket>();
   lookup_->target = this;
-  std::thread([ticket = lookup_, resolver = CurrentResolver(), host = hostName] {
+  const bool started = StartThread([ticket = lookup_, resolver = CurrentResolver(), host = hostName] {
     const THostLookupResult result = resolver(host);
     std::lock_guard<std::mutex> lock(ticket->mutex);
     if (!ticket->target) return;
@@ -209,7 +211,18 @@ void TStarSocket::LookupHost(const QString& hostName) {
     message->address = result.address;
     message->ticket = ticket.get();
     QCoreApplication::postEvent(ticket->target, message);
-  }).detach();
+  });
+  if (!started) {
+    // The lookup could block the window for the resolver's whole time-out:
+    // it is not done here, and fails as a lookup that could not be tried.
+    std::fprintf(stderr, "tabrix: %s was not looked up: %s\n", qPrintable(hostName),
+                 qPrintable(NoThreadFor(QStringLiteral("the name lookup"))));
+    auto* message = new TSocketMessage(msgLookupDone, 0);
+    message->error = WSATRY_AGAIN;
+    message->address = INADDR_NONE;
+    message->ticket = lookup_.get();
+    QCoreApplication::postEvent(this, message);
+  }
   StartTimeOut(TimeOutArp);
 }
 

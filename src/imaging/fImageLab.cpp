@@ -1,5 +1,6 @@
 #include "imaging/fImageLab.h"
 
+#include "platform/Threads.h"
 #include "common/brinedit.h"
 #include "common/uFileDialogs.h"
 #include "common/uHelpContext.h"
@@ -742,7 +743,7 @@ void TfrmImageLab::btnGoClick() {
         },
         Qt::QueuedConnection);
   };
-  worker_ = std::thread([this, source = model_.Source, options, report]() mutable {
+  const bool started = MakeThread(worker_, [this, source = model_.Source, options, report]() mutable {
     std::optional<TConversion> result;
     QString error;
     try {
@@ -756,6 +757,7 @@ void TfrmImageLab::btnGoClick() {
         this, [this, result = std::move(result), error]() mutable { Finished(std::move(result), error); },
         Qt::QueuedConnection);
   });
+  if (!started) Finished(std::nullopt, QStringLiteral("The image was not converted: ") + NoThreadFor(QStringLiteral("the conversion")) + QLatin1Char('.'));
 }
 
 void TfrmImageLab::Finished(std::optional<TConversion> conversion, const QString& error) {

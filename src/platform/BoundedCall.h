@@ -2,12 +2,14 @@
 // A call run on a thread of its own, so that its caller can stop waiting:
 // the caller waits with a deadline and goes on without the result when it
 // is late, and whichever of the two is left last frees what they share.
+// Where no thread can be made the work never runs, and the caller is told.
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "platform/Threads.h"
 
 namespace tabrix {
 
@@ -16,6 +18,8 @@ struct TBoundedCall {
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
+  /// No thread could be made: the work never ran, and never will.
+  bool noThread = false;
   Result result{};
 
   /// Starts work(), which gives a Result, on a thread of its own.
@@ -26,9 +30,10 @@ struct TBoundedCall {
     return call;
   }
   /// Blocks until the call has ended or timeoutMs have passed; true when it
-  /// has ended.
+  /// has ended. A call that got no thread is not waited for.
   bool Wait(int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex);
+    if (noThread) return false;
     return finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done; });
   }
 
@@ -36,13 +41,17 @@ struct TBoundedCall {
   // Runs work() for call (of this type or one built on it) on its thread.
   template <typename Call, typename Work>
   static void Run(std::shared_ptr<Call> call, Work work) {
-    std::thread([call, work] {
+    const bool started = StartThread([call, work] {
       Result ended = work();
       const std::lock_guard<std::mutex> lock(call->mutex);
       call->result = std::move(ended);
       call->done = true;
       call->finished.notify_all();
-    }).detach();
+    });
+    if (!started) {
+      const std::lock_guard<std::mutex> lock(call->mutex);
+      call->noThread = true;
+    }
   }
 };
 

@@ -20,9 +20,16 @@ struct TGioCall : TBoundedCall<Result> {
   ~TGioCall() { g_object_unref(cancel); }
 
   /// Starts work(cancel), which gives a Result, on a thread of its own.
+  /// GLib ends the process where it cannot make a thread of its own (the
+  /// bus connection's, made at the first call): unless there is room for
+  /// that one as well as the call's, the call is not made (noThread).
   template <typename Work>
   static std::shared_ptr<TGioCall> Start(Work work) {
     auto call = std::make_shared<TGioCall>();
+    if (!ThreadsCanBeMade(2)) {
+      call->noThread = true;
+      return call;
+    }
     TBoundedCall<Result>::Run(call, [call = call.get(), work] { return work(call->cancel); });
     return call;
   }

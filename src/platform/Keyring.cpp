@@ -13,7 +13,9 @@
 #include <cstring>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <cstdio>
+
+#include "platform/Threads.h"
 
 #include "platform/GioCall.h"
 
@@ -130,9 +132,10 @@ using PendingCall = TGioCall<KeyringResult>;
 bool WaitForCall(PendingCall& call, int timeoutMs) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return call.Wait(timeoutMs);
+  // A call that got no thread ends nothing to wait for.
   const auto doneNow = [&call] {
     std::lock_guard<std::mutex> held(call.mutex);
-    return call.done;
+    return call.done || call.noThread;
   };
   QElapsedTimer clock;
   clock.start();
@@ -148,7 +151,8 @@ bool WaitForCall(PendingCall& call, int timeoutMs) {
   poll.start();
   if (!doneNow()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (busy) QGuiApplication::restoreOverrideCursor();
-  return doneNow();
+  std::lock_guard<std::mutex> held(call.mutex);
+  return call.done;
 }
 
 // Runs one keyring call on a worker thread and waits at most timeoutMs for
@@ -164,6 +168,7 @@ KeyringResult RunBounded(int timeoutMs, Work work) {
   });
 
   if (WaitForCall(*call, timeoutMs)) return call->result;
+  if (call->noThread) return Unavailable(NoThreadFor(QStringLiteral("the keyring")));
   g_cancellable_cancel(call->cancel);
   if (WaitForCall(*call, 500) && call->result.status != KeyringStatus::Unavailable) return call->result;
   KeyringGaveUp() = true;
@@ -266,7 +271,7 @@ void StoreInBackground(const QString& service, const QString& account, const QSt
                        TSecretStored stored) {
   SessionSecrets().Store(service, account, secret, label);
   ++StoresPending();
-  std::thread([service, account, secret, label, stored = std::move(stored)] {
+  const bool started = StartThread([service, account, secret, label, stored] {
     const bool kept = Keyring().Store(service, account, secret, label).status == KeyringStatus::Ok;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
@@ -278,7 +283,19 @@ void StoreInBackground(const QString& service, const QString& account, const QSt
           if (stored) stored(kept ? KeyringStatus::Ok : KeyringStatus::Unavailable);
         },
         Qt::QueuedConnection);
-  }).detach();
+  });
+  if (started) return;
+  // No thread to keep it on: the secret stays for the session, as where no
+  // keyring answers, and the caller hears so as it would from the worker.
+  std::fprintf(stderr, "tabrix: the password is kept for this session only: %s\n",
+               qPrintable(NoThreadFor(QStringLiteral("the keyring"))));
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [stored] {
+        --StoresPending();
+        if (stored) stored(KeyringStatus::Unavailable);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace

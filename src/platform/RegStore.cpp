@@ -277,6 +277,19 @@ int RegKeyNode::Depth() const {
 
 QStringList SplitRegPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
 
+namespace {
+// The characters of a key path below its root: its parts and the "\" between them.
+qsizetype RegKeyPathLength(const QStringList& parts) {
+  qsizetype length = parts.isEmpty() ? 0 : parts.size() - 1;
+  for (const QString& part : parts) length += part.size();
+  return length;
+}
+}  // namespace
+
+bool RegKeyPathFits(const QStringList& parts) {
+  return parts.size() <= kDeepestRegKey && RegKeyPathLength(parts) <= kLongestRegKeyPath;
+}
+
 // ---------------------------------------------------------------- the store
 
 namespace {
@@ -654,8 +667,19 @@ bool TRegStore::MoveKey(RegRoot root, const QStringList& oldParts, const QString
   if (belowOld) return false;
   RegKeyNode* from = FindKey(root, oldParts);
   if (!from || FindKey(root, newParts)) return false;
-  // Moved, the keys below it may come no deeper than any key the store keeps.
+  // Moved, the keys below it may come no deeper and no longer than any key
+  // the store keeps.
   if (newParts.size() + from->Depth() > kDeepestRegKey) return false;
+  qsizetype longest = 0;
+  std::vector<qsizetype> lengths{RegKeyPathLength(newParts)};  // of the key visited last and each above it
+  from->VisitTree([&](const RegKeyNode& node, int depth) {
+    if (depth == 0) return true;
+    lengths.resize(size_t(depth));
+    lengths.push_back(lengths.back() + 1 + node.Name().size());
+    longest = std::max(longest, lengths.back());
+    return true;
+  });
+  if (std::max(longest, lengths.front()) > kLongestRegKeyPath) return false;
   // Expressed as plain changes so that a flush can replay it onto a tree
   // another process has changed meanwhile. Copied from a snapshot:
   // recording into the tree may reshape it (the new key can lie below the
@@ -680,7 +704,7 @@ bool TRegStore::MoveKey(RegRoot root, const QStringList& oldParts, const QString
 void TRegStore::Record(RegRoot root, Change change) {
   // No key deeper than a settings file may hold is made: it would only be
   // left out at the next start.
-  if (change.key.size() > kDeepestRegKey) return;
+  if (!RegKeyPathFits(change.key)) return;
   Apply(RootNode(root), change, generation_);
   // The machine-wide roots are never persisted; tests seed them directly.
   if (root != RegRoot::CurrentUser) return;

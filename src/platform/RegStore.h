@@ -30,6 +30,14 @@ QString RegRootName(RegRoot root);
 /// keys have fewer than ten; a deeper path in a settings file is a damaged
 /// line, and a deeper key is never made.
 inline constexpr int kDeepestRegKey = 512;
+/// The most characters a key path may have below its root (its parts and
+/// the "\" between them): room for a few of the longest file paths as key
+/// names, where the program's own keys take under a hundred. A longer path
+/// in a settings file is a damaged line, and a longer key is never made.
+inline constexpr int kLongestRegKeyPath = 8192;
+/// Whether a key of these parts below its root may be kept: no deeper than
+/// kDeepestRegKey and no longer than kLongestRegKeyPath.
+bool RegKeyPathFits(const QStringList& parts);
 
 enum class RegDataType { Unknown, String, Integer, Binary };
 
@@ -168,12 +176,12 @@ class TRegStore : public QObject {
   /// Picks up another process's changes (at most once per event-loop turn).
   void CheckForChanges() { CheckFileBeforeRead(); }
   /// Creates the key and any missing parents; nullptr, making nothing, for
-  /// a path deeper than kDeepestRegKey.
+  /// a path that does not fit (RegKeyPathFits).
   RegKeyNode* CreateKey(RegRoot root, const QStringList& parts);
   bool DeleteKey(RegRoot root, const QStringList& parts);
   /// Stores a value. Written as this copy last read or wrote it, a value is
   /// no change of this copy's, and what another copy changed meanwhile stays.
-  /// A key deeper than kDeepestRegKey gets no value.
+  /// A key whose path does not fit gets no value.
   void SetValue(RegRoot root, const QStringList& keyParts, const RegValue& value);
   /// Notes that this copy's code read a value (seen: what it found, nullptr
   /// for none): a write of what it read is then no change of its own.
@@ -182,7 +190,7 @@ class TRegStore : public QObject {
   /// Copies OldName with all it holds to NewName (only when OldName exists
   /// and NewName does not), then deletes OldName when asked. Neither path may
   /// be the root, and NewName may not lie at or below OldName, nor the keys
-  /// below OldName come deeper there than kDeepestRegKey.
+  /// below OldName come where their paths do not fit.
   bool MoveKey(RegRoot root, const QStringList& oldParts, const QStringList& newParts, bool deleteOld);
 
   /// The text of a string value of the user's root when it is there and not

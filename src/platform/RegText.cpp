@@ -147,6 +147,10 @@ bool AppendTree(TRegTextOut& out, const RegKeyNode& node, const QByteArray& path
     if (depth == 0) return true;
     paths.resize(size_t(depth));
     paths.push_back(paths.back() + '\\' + key.Name().toUtf8());
+    // A key that holds no value and has keys below it is made again by
+    // their headers: a header of its own would only repeat the start of
+    // theirs, and a deep key's file would grow with the square of its depth.
+    if (key.ValueText().isEmpty() && key.Values().empty() && !key.Children().empty()) return true;
     AppendKey(out.Text(), key, paths.back());
     return out.PieceDone();
   });
@@ -346,8 +350,8 @@ bool ParseHeader(const QString& line, QStringList& parts, bool& deletes) {
   if (parts.isEmpty() || QString::compare(parts.first(), RegRootName(RegRoot::CurrentUser), Qt::CaseInsensitive) != 0)
     return false;
   parts.removeFirst();
-  // A path deeper than any key the store keeps is damage, not a key.
-  return parts.size() <= kDeepestRegKey;
+  // A path deeper or longer than any key the store keeps is damage, not a key.
+  return RegKeyPathFits(parts);
 }
 
 bool IsFileHeading(const TRegLines& lines, const QString& line) {

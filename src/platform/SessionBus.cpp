@@ -49,6 +49,14 @@ TSessionBusProbe Connect(GCancellable* cancel) {
 TSessionBusProbe ProbeSessionBus(int deadlineMs) {
   const auto probe = TGioCall<TSessionBusProbe>::Start(Connect);
   if (probe->Wait(deadlineMs)) return probe->result;
+  if (probe->noThread) {
+    // Qt's own bus connections need a thread as well, and would wait for
+    // it for good: for them there is no bus either.
+    TSessionBusProbe none;
+    none.Silent = true;
+    none.Why = NoThreadFor(QStringLiteral("the session bus"));
+    return none;
+  }
   // The attempt is called off; its thread ends by itself once it notices.
   g_cancellable_cancel(probe->cancel);
   TSessionBusProbe late;

@@ -6,6 +6,9 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
+#include <thread>
+
+#include "platform/Threads.h"
 
 namespace tabrix {
 
@@ -35,16 +38,26 @@ int KeepSharedThreadsStarted() {
     QSemaphore release;
   };
   auto gate = std::make_shared<TGate>();
-  for (int i = 0; i < wanted; ++i)
+  // The pool cannot tell that a thread was not made: the work given it is
+  // then never done, and the pool waits for it for good. So a thread of our
+  // own is made and let go first, and where that fails the pool asks for no
+  // more; and each of the pool's is seen running before the next is asked.
+  int asked = 0, started = 0;
+  const QDeadlineTimer deadline(kStartMs);
+  while (asked < wanted) {
+    if (!ThreadsCanBeMade(1)) break;
     pool->start([gate] {
       gate->running.release();
       gate->release.acquire();
     });
-  int started = 0;
-  const QDeadlineTimer deadline(kStartMs);
-  while (started < wanted && gate->running.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0))))
+    ++asked;
+    if (!gate->running.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0)))) break;
     ++started;
-  gate->release.release(wanted);
+  }
+  // A piece of work waits in the queue for a busy thread rather than have
+  // the pool try to make another (a thread asked for in vain holds its place).
+  pool->setMaxThreadCount(std::max(asked, 1));
+  gate->release.release(asked);
   return started;
 }
 

@@ -14,7 +14,8 @@ namespace tabrix {
 
 /// Makes the shared pool's threads (a few, whatever the machine's cores)
 /// and keeps them; returns how many run. Call once, early, from the GUI
-/// thread.
+/// thread. None run where no thread could be made: the pool's work would
+/// then never be done, and nothing may be given to it.
 int KeepSharedThreadsStarted();
 
 }  // namespace tabrix

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include "platform/Threads.h"
 #include "common/WebSiteQuery.h"
 #include "common/uPathUtils.h"
 #include "common/uUIChores.h"
@@ -259,7 +260,7 @@ void TWebScout::StartReading(const QString& fileName, const QString& oldName, co
                                  defFontSize_});
   r->Relay->Target = nullptr;
   ReturnFreedMemory();
-  r->Worker = std::thread([r, view = this, fileName] {
+  const auto read = [r, view = this, fileName] {
     {
       // Fonts are measured on this thread with a measurer of its own.
       TQtTextMeasurer measurer;
@@ -286,7 +287,9 @@ void TWebScout::StartReading(const QString& fileName, const QString& oldName, co
     }
     // The view outlives the worker: its destructor waits for it.
     QMetaObject::invokeMethod(view, [view, serial = r->Serial] { view->ReadingEnded(serial); }, Qt::QueuedConnection);
-  });
+  };
+  // Where no thread can be made the page is read here, the window waiting.
+  if (!MakeThread(r->Worker, read)) read();
   reading_ = std::move(reading);
 }
 

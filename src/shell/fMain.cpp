@@ -33,6 +33,7 @@
 #include "common/CDockPanel.h"
 #include "common/WinSplit.h"
 #include "shell/uToolbars.h"
+#include "common/uToolbar97.h"
 #include "common/CToolPanel.h"
 
 #include <QApplication>
@@ -616,7 +617,10 @@ void TfrmMain::timConfigTimer() {
   // shown where no window manager activates it takes typing but none of its
   // shortcuts. And they go to the page the user sees, not to whichever panel
   // control took the focus while the resources were built.
-  if (isVisible() && !isMinimized()) Guarded([&] { activateWindow(); });
+  if (isVisible() && !isMinimized()) Guarded([&] {
+      activateWindow();
+      BringFloatingToolbarsForward(this);
+    });
   if (parts.DocumentCount() > 0) Guarded([&] { parts.FocusActiveDocument(); });
   if (OnStartupComplete) OnStartupComplete();
 }
@@ -1075,6 +1079,7 @@ class THandOverQueue : public QObject {
       if (main_.isMinimized()) main_.showNormal();
       main_.raise();
       main_.activateWindow();
+      BringFloatingToolbarsForward(&main_);
     }
   }
 

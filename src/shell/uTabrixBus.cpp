@@ -65,12 +65,18 @@ struct TBusAttempt {
   // Late, and the wait did not end: Qt's thread, and its lock, are still
   // held, so no call into Qt's bus may be made from this thread.
   bool stuck = false;
+  // No thread could be made for the attempt: it was never tried.
+  bool noThread = false;
 };
 QDBusConnection ConnectWithin(const TSessionBusProbe& probe, const QString& name, int deadlineMs, TBusAttempt& attempt) {
   const std::vector<quint64> before = OpenSockets();
   const auto call = TBoundedCall<std::optional<QDBusConnection>>::Start(
       [address = probe.Address, name] { return std::optional(QDBusConnection::connectToBus(address, name)); });
   attempt.late = !call->Wait(deadlineMs);
+  if (call->noThread) {
+    attempt.noThread = true;
+    return QDBusConnection(name);
+  }
   if (attempt.late) {
     ShutBusSockets(before, probe.Address, probe.Peer);
     // Ended at once; a moment more, in case the wait is elsewhere.
@@ -99,6 +105,11 @@ QDBusConnection OpenTabrixBus() {
   // It may answer the probe and fall silent after.
   TBusAttempt attempt;
   QDBusConnection bus = ConnectWithin(probe, name, kBusDeadlineMs, attempt);
+  if (attempt.noThread) {
+    TellNoBus(NoThreadFor(QStringLiteral("the session bus")));
+    HideSilentBus();
+    return bus;
+  }
   if (attempt.late) {
     TellNoBus(NoAnswerWithin());
     HideSilentBus();

@@ -1,6 +1,7 @@
 #include "website/uLinkCheck.h"
 
 #include "common/uPathUtils.h"
+#include "platform/Threads.h"
 #include "common/uTagAttributes.h"
 #include "common/uTagUtils.h"
 #include "components/uHTMLTextDocument.h"
@@ -514,7 +515,13 @@ class TLinkPageScanPool {
   explicit TLinkPageScanPool(const TLinkScanRules& rules) : rules_(rules) {
     // The main thread merges while the workers read: leave it a core.
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 2, 8);
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    // Where no thread can be made, pages are read by the thread that takes
+    // them.
+    for (int i = 0; i < threads; ++i) {
+      std::thread thread;
+      if (!MakeThread(thread, [this] { Work(); })) break;
+      threads_.push_back(std::move(thread));
+    }
   }
   ~TLinkPageScanPool() {
     {
@@ -547,6 +554,10 @@ class TLinkPageScanPool {
   /// on the main thread, as the main thread's own would.
   std::unique_ptr<TLinkPageScan> Take(qsizetype index, const std::function<bool()>& stopped) {
     std::unique_lock lock(mutex_);
+    if (threads_.empty()) {
+      if (!here_) here_ = std::make_unique<TLinkPageReader>(rules_);
+      while (!done_[size_t(index)] && !memoryOut_) ScanNext(*here_, lock);
+    }
     while (!done_[size_t(index)]) {
       if (memoryOut_) throw std::bad_alloc();
       ready_.wait_for(lock, std::chrono::milliseconds(10));
@@ -565,30 +576,37 @@ class TLinkPageScanPool {
     for (;;) {
       wake_.wait(lock, [this] { return cancel_ || next_ < pages_.size(); });
       if (cancel_) return;
-      const qsizetype index = next_++;
-      const QString page = pages_.at(index);
-      std::vector<std::unique_ptr<TLinkPageScan>> spent;
-      spent.swap(spent_);
-      lock.unlock();
-      spent.clear();
-      // A reader that finds no memory ends the check, not the program:
-      // nothing thrown may leave a thread.
-      std::unique_ptr<TLinkPageScan> scan;
-      try {
-        scan = std::make_unique<TLinkPageScan>();
-        scan->File = page;
-        reader.Scan(*scan, false);
-      } catch (const std::bad_alloc&) {
-        scan.reset();
-      }
-      lock.lock();
-      if (scan) done_[size_t(index)] = std::move(scan);
-      else memoryOut_ = true;
-      ready_.notify_all();
+      ScanNext(reader, lock);
     }
   }
 
+  // Reads the next page named; the lock is held before and after.
+  void ScanNext(TLinkPageReader& reader, std::unique_lock<std::mutex>& lock) {
+    const qsizetype index = next_++;
+    const QString page = pages_.at(index);
+    std::vector<std::unique_ptr<TLinkPageScan>> spent;
+    spent.swap(spent_);
+    lock.unlock();
+    spent.clear();
+    // A reader that finds no memory ends the check, not the program:
+    // nothing thrown may leave a thread.
+    std::unique_ptr<TLinkPageScan> scan;
+    try {
+      scan = std::make_unique<TLinkPageScan>();
+      scan->File = page;
+      reader.Scan(*scan, false);
+    } catch (const std::bad_alloc&) {
+      scan.reset();
+    }
+    lock.lock();
+    if (scan) done_[size_t(index)] = std::move(scan);
+    else memoryOut_ = true;
+    ready_.notify_all();
+  }
+
   const TLinkScanRules& rules_;
+  // Reads for the thread that takes the pages where no worker could be made.
+  std::unique_ptr<TLinkPageReader> here_;
   std::mutex mutex_;
   std::condition_variable wake_, ready_;
   // Guarded by mutex_:

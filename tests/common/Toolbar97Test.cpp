@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -32,6 +33,8 @@ class Toolbar97Test : public tabrix::test::FreshRegistryTest {
     top = MakeDock("d97Top", TDockPosition::dpTop);
     left = MakeDock("d97Left", TDockPosition::dpLeft);
     window.show();
+    // A floating toolbar's window is shown once its owner is on the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
   TDock97* MakeDock(const char* name, TDockPosition position) {
     auto* dock = new TDock97(position, &window);

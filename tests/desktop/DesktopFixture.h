@@ -3,6 +3,7 @@
 // and the steps a user's hands take in the real program.
 
 #include "XDesktop.h"
+#include "support/FixtureCheck.h"
 
 #include <QDir>
 #include <QFile>

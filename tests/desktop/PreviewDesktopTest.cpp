@@ -259,6 +259,7 @@ TEST_F(PreviewDesktopTest, APageOpenedAfterALinkFollowedInTheBrowserWindowIsPrev
 // time-outs; with the untitled page beside the linked one and with the
 // linked page alone.
 TEST_F(PreviewDesktopTest, APageWhoseStyleSheetsNameNoServerAnswersIsPreviewedWithinSeconds) {
+  TABRIX_NEED_ROOT("a name server on port 53 and a mount namespace of the program's own");
   TSilentNameServer nameServer;
   if (!nameServer.Listening()) {
     if (UnderCI()) FAIL() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using namespace tabrix::desktop;
@@ -55,6 +56,28 @@ class ToolbarsDesktopTest : public DesktopFixture {
       }
     return std::nullopt;
   }
+  // The shown window of the program whose title is name; empty for none.
+  static QString WindowNamed(const TProgram& program, const QString& name) {
+    for (const QString& window : program.Windows())
+      if (WindowName(window) == name) return window;
+    return {};
+  }
+  // Whether the window manager stacks window in front of under.
+  static bool InFrontOf(const QString& window, const QString& under) {
+    const QByteArray listed = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}).Out;
+    QList<qulonglong> bottomToTop;
+    for (const QByteArray& id : listed.mid(listed.indexOf('#') + 1).split(','))
+      bottomToTop << id.trimmed().toULongLong(nullptr, 16);
+    const qsizetype front = bottomToTop.indexOf(window.toULongLong()), back = bottomToTop.indexOf(under.toULongLong());
+    return front >= 0 && back >= 0 && front > back;
+  }
+  // The program on page.html in a window of 800 by 600 pixels, not
+  // maximised.
+  static std::unique_ptr<TProgram> StartInAWindow(TSandbox& box) {
+    box.AddSettings(QStringLiteral("[Config\\Main]\n\"Maximized\"=dword:00000000\n\"Left\"=dword:00000063\n"
+                                   "\"Top\"=dword:0000003c\n\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"));
+    return StartOnPage(box);
+  }
   // View > Toolbars, its second item (the Edit toolbar) by the keys.
   static void ToggleSecondToolbarItem(TProgram& program) {
     ActivateWindow(program.MainWindow());
@@ -77,9 +100,7 @@ class ToolbarsDesktopTest : public DesktopFixture {
 // shows it, and after each of two restarts.
 TEST_F(ToolbarsDesktopTest, AToolbarDroppedAtTheEndOfAnothersRowIsSeenShownAgainAndRestarted) {
   TSandbox box;
-  box.AddSettings(QStringLiteral("[Config\\Main]\n\"Maximized\"=dword:00000000\n\"Left\"=dword:00000063\n"
-                                 "\"Top\"=dword:0000003c\n\"Height\"=dword:00000258\n\"Width\"=dword:00000320\n"));
-  auto program = StartOnPage(box);
+  auto program = StartInAWindow(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   QThread::msleep(500);
   const QImage start = program->Picture(QStringLiteral("toolbars-start"));
@@ -116,6 +137,38 @@ TEST_F(ToolbarsDesktopTest, AToolbarDroppedAtTheEndOfAnothersRowIsSeenShownAgain
     ASSERT_FALSE(program->MainWindow().isEmpty());
     EXPECT_TRUE(seen(QStringLiteral("toolbars-restart-%1").arg(run))) << "restart " << run << "\n"
                                                                        << box.Settings().toStdString();
+  }
+  Exit(*program);
+}
+
+// The Edit toolbar dragged by its grip out over the page floats in a window
+// of its own, in front of the main window; after a restart it comes back
+// floating, in front of the main window as after the drag.
+TEST_F(ToolbarsDesktopTest, AFloatingToolbarIsInFrontOfTheMainWindowAfterARestart) {
+  TSandbox box;
+  auto program = StartInAWindow(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  QThread::msleep(500);
+  const QList<QRect> rows = RowsAtTheLeftEdge(program->Picture(QStringLiteral("floating-start")));
+  ASSERT_GE(rows.size(), 2) << "File and Edit at the start of the first two rows";
+  const QRect main = WindowGeometry(program->MainWindow());
+  Drag(main.topLeft() + QPoint(3, rows[1].center().y()), main.center());
+  QString floating;
+  ASSERT_TRUE(WaitUntil([&] { return !(floating = WindowNamed(*program, QStringLiteral("Edit"))).isEmpty(); }, 5000))
+      << "the toolbar floats in a window of its own";
+  QThread::msleep(500);
+  Screen(QStringLiteral("floating-dropped"));
+  EXPECT_TRUE(InFrontOf(floating, program->MainWindow())) << "in front of the main window after the drag";
+
+  for (int run = 1; run <= 2; ++run) {
+    Exit(*program);
+    program = Start(box, {box.File(QStringLiteral("page.html"))});
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !(floating = WindowNamed(*program, QStringLiteral("Edit"))).isEmpty(); }, 5000))
+        << "restart " << run << ": the toolbar floats again\n" << box.Settings().toStdString();
+    QThread::msleep(500);
+    Screen(QStringLiteral("floating-restart-%1").arg(run));
+    EXPECT_TRUE(InFrontOf(floating, program->MainWindow())) << "in front of the main window after restart " << run;
   }
   Exit(*program);
 }

@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ChildRun.h"
+#include "support/FixtureCheck.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -361,10 +362,7 @@ QStringList LeftBeside(const QString& file) {
 // Saved through a new file, another user's page keeps its owner and group
 // where this user may give them (root may).
 TEST(FileOpsTest, ASaveKeepsTheOwnerAndGroupOfAnotherUsersFile) {
-  if (::geteuid() != 0) {
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << "only root can make another user's file here";
-    GTEST_SKIP() << "only root can make another user's file here";
-  }
+  TABRIX_NEED_ROOT("only root can make another user's file here");
   QTemporaryDir dir;
   const QString file = MakeOtherUsersFile(dir, "old");
   const ino_t before = StatOf(file).st_ino;
@@ -381,10 +379,7 @@ TEST(FileOpsTest, ASaveKeepsTheOwnerAndGroupOfAnotherUsersFile) {
 TEST(FileOpsTest, AnotherUsersFileThisUserMayNotGiveAwayIsWrittenInPlaceAfterACopy) {
   const QByteArray shared = qgetenv("TABRIX_TEST_FOREIGN_FILE");
   if (shared.isEmpty()) {
-    if (::geteuid() != 0) {
-      if (qEnvironmentVariableIsSet("CI")) FAIL() << "only root can make another user's file here";
-      GTEST_SKIP() << "only root can make another user's file here";
-    }
+    TABRIX_NEED_ROOT("only root can make another user's file here");
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     ASSERT_FALSE(setpriv.isEmpty()) << "setpriv is missing";
     QTemporaryDir dir;

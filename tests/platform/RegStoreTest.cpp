@@ -533,11 +533,11 @@ TEST_F(RegStoreTest, MoveKeyRefusesTheRootAndTargetsInsideTheSource) {
 
 namespace {
 
-// A key path of depth parts, each "k".
-QStringList DeepPath(int depth) {
+// A key path of depth parts, each "k" (or as many k as nameLength).
+QStringList DeepPath(int depth, int nameLength = 1) {
   QStringList parts;
   parts.reserve(depth);
-  for (int i = 0; i < depth; ++i) parts << QStringLiteral("k");
+  for (int i = 0; i < depth; ++i) parts << QString(nameLength, QLatin1Char('k'));
   return parts;
 }
 
@@ -593,12 +593,18 @@ TEST_F(RegStoreTest, NoKeyDeeperThanTheBoundIsMade) {
   r.WriteString(QStringLiteral("v"), QStringLiteral("bottom"));
   r.CloseKey();
   const QString before = store.Serialize();
-  EXPECT_EQ(store.CreateKey(HKEY_CURRENT_USER, DeepPath(kDeepestRegKey + 1)), nullptr);
-  store.SetValue(HKEY_CURRENT_USER, DeepPath(kDeepestRegKey + 1), RegValue::String(QStringLiteral("v"), QStringLiteral("1")));
+  // Too deep, or too long.
+  for (const QStringList& path : {DeepPath(kDeepestRegKey + 1), DeepPath(2, kLongestRegKeyPath / 2)}) {
+    EXPECT_EQ(store.CreateKey(HKEY_CURRENT_USER, path), nullptr);
+    store.SetValue(HKEY_CURRENT_USER, path, RegValue::String(QStringLiteral("v"), QStringLiteral("1")));
+    EXPECT_FALSE(r.CreateKey(path.join(u'\\')));
+  }
   EXPECT_FALSE(r.OpenKey(DeepPath(100000).join(u'\\'), true));
-  EXPECT_FALSE(r.CreateKey(DeepPath(kDeepestRegKey + 1).join(u'\\')));
-  // Moved there, the keys below From would lie one level too deep.
+  // Moved there, the keys below From would lie one level too deep, or one
+  // character too far ("From" and ten levels of "\k" take 24).
   EXPECT_FALSE(store.MoveKey(HKEY_CURRENT_USER, {QStringLiteral("From")}, DeepPath(kDeepestRegKey - 9), true));
+  EXPECT_FALSE(store.MoveKey(HKEY_CURRENT_USER, {QStringLiteral("From")},
+                             DeepPath(1, kLongestRegKeyPath - 24 + 5), true));
   EXPECT_EQ(store.Serialize(), before);
 
   // At the bound, each is made.
@@ -606,6 +612,57 @@ TEST_F(RegStoreTest, NoKeyDeeperThanTheBoundIsMade) {
   ASSERT_TRUE(r.OpenKey(DeepPath(kDeepestRegKey).join(u'\\'), false));
   EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("bottom"));
   EXPECT_NE(store.CreateKey(HKEY_CURRENT_USER, DeepPath(kDeepestRegKey - 1) << QStringLiteral("other")), nullptr);
+}
+
+// A settings file of long deep names (made by hand, or damaged) is written
+// back no larger than it was read, and reads back the same: a key path
+// longer than any key the store keeps is one damaged line, told as any
+// other, and a key that holds nothing but keys takes no line of its own.
+TEST_F(RegStoreTest, ASettingsFileOfLongDeepNamesIsWrittenBackNoLargerThanItWasRead) {
+  const struct {
+    int depth, nameLength;
+    bool kept;
+  } cases[] = {
+      {kDeepestRegKey, 64, false},
+      {kDeepestRegKey, kLongestRegKeyPath / kDeepestRegKey - 1, true},
+      {kDeepestRegKey, 1, true},
+      {16, kLongestRegKeyPath / 16 - 1, true},
+      {16, kLongestRegKeyPath / 16, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.depth << " levels of " << c.nameLength << " characters");
+    QFile::remove(RegistryFile() + QStringLiteral(".damaged"));
+    const QStringList deep = DeepPath(c.depth, c.nameLength);
+    const QByteArray text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\" + deep.join(u'\\').toUtf8() +
+                            "]\n\"v\"=\"deep\"\n\n[HKEY_CURRENT_USER\\After]\n\"b\"=\"2\"\n";
+    WriteFile(RegistryFile(), text);
+    tabrix::test::ScopedMessageAnswer answers;
+    testing::internal::CaptureStderr();
+    qint64 written = 0;
+    {
+      TRegStore store(RegistryFile());
+      const std::string told = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(store.LastLoadSkippedLines(), c.kept ? 0 : 1);
+      EXPECT_EQ(told.find("skipped 1 damaged line(s) of the settings file") != std::string::npos, !c.kept) << told;
+      TRegistry r(store);
+      ASSERT_TRUE(r.OpenKey(QStringLiteral("\\After"), false));
+      r.WriteString(QStringLiteral("c"), QStringLiteral("3"));
+      ASSERT_TRUE(store.Flush());
+      written = QFileInfo(RegistryFile()).size();
+      EXPECT_LE(written, text.size() + 16) << "read " << text.size() << " bytes";
+    }
+    for (int start = 1; start <= 2; ++start) {
+      TRegStore again(RegistryFile());
+      EXPECT_EQ(again.LastLoadSkippedLines(), 0);
+      TRegistry a(again);
+      EXPECT_EQ(a.OpenKey(deep.join(u'\\'), false) && a.ReadString(QStringLiteral("v")) == QStringLiteral("deep"),
+                c.kept);
+      EXPECT_TRUE(a.OpenKey(QStringLiteral("\\After"), false) && a.ReadString(QStringLiteral("c")) == QStringLiteral("3"));
+      a.WriteString(QStringLiteral("start"), QString::number(start % 2));
+      ASSERT_TRUE(again.Flush());
+      EXPECT_LE(QFileInfo(RegistryFile()).size(), written + 16) << "written again at start " << start;
+    }
+  }
 }
 
 // A tree of any depth is copied and freed a level at a time, never running

@@ -107,6 +107,8 @@ TEST_F(DocumentSafetyTest, APageThisUserMayNotWriteIsNeitherSavedOverNorAutoSave
     if (c.otherOwner) {
       // Only root makes another user's file; the rows before still ran.
       // The other user is nobody, unless that is who runs the case.
+      if (!AsRoot()) Discard(doc);
+      TABRIX_NEED_ROOT("only root can give a page to another user");
       const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
       const bool given = ::chown(QFile::encodeName(page).constData(), other, other) == 0;
       const std::string why = std::string("cannot give the page to another user: ") + std::strerror(errno);

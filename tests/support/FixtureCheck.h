@@ -10,11 +10,15 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace tabrix::test {
 
 /// Runs under CI: the variable CI is set and not empty.
 inline bool UnderCI() { return !qEnvironmentVariableIsEmpty("CI"); }
+
+/// Runs as root.
+inline bool AsRoot() { return ::geteuid() == 0; }
 
 inline std::string FixtureReason(const QString& reason) { return reason.toStdString(); }
 inline std::string FixtureReason(const QByteArray& reason) { return reason.toStdString(); }
@@ -36,3 +40,15 @@ inline std::string FixtureReason(const std::string& reason) { return reason; }
       FAIL() << "a fixture did not start under CI: " << ::tabrix::test::FixtureReason(reason);       \
     else                                                                                             \
       GTEST_SKIP() << "a fixture did not start: " << ::tabrix::test::FixtureReason(reason)
+
+/// Goes on where the case runs as root; else skips it, saying why it needs
+/// root. No set-up gives root, so not even CI fails for its want: a case run
+/// as root then meets its fixtures as any other (TABRIX_NEED_FIXTURE).
+/// Returns from the function it stands in, as TABRIX_NEED_FIXTURE does.
+#define TABRIX_NEED_ROOT(why)          \
+  switch (0)                           \
+  case 0:                              \
+  default:                             \
+    if (::tabrix::test::AsRoot()) {    \
+    } else                             \
+      GTEST_SKIP() << "needs root: " << ::tabrix::test::FixtureReason(why)

@@ -6,10 +6,12 @@
 #include "platform/Keyring.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
+#include "support/ThreadLimit.h"
 #include "website/uLinkCheck.h"
 #include "website/uProjectLocks.h"
 #include "website/uSiteWindows.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -18,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 
 namespace tabrix::test {
@@ -605,16 +608,49 @@ TEST_F(LinkCheckTest, ATaskThatThrowsLeavesTheCheckerIdle) {
   }
 }
 
+// The tool prints the results; also as a user allowed only the threads it
+// draws with, its pages then read by the thread that checks them. Allowed
+// none at all, it says so and ends.
 TEST_F(LinkCheckTest, CommandLineCheckPrintsTheResults) {
-  QProcess tool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
-  tool.setProcessEnvironment(env);
-  tool.start(QStringLiteral(WSITE_PROGRAM), {QStringLiteral("check"), siteFile_, QStringLiteral("based")});
-  ASSERT_TRUE(tool.waitForFinished(30000));
-  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
-  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()),
-            QStringLiteral("Errors\t1\t5\thttp://example.test/dir/pic.gif\tUnverified Resource\n"));
+  const TThreadLimitedUser limited;
+  const QString results = QStringLiteral("Errors\t1\t5\thttp://example.test/dir/pic.gif\tUnverified Resource\n");
+  const struct {
+    int tasks;  // 0: no limit
+    int exitCode;
+    QString printed;
+    const char* said;
+  } cases[] = {
+      {0, 0, results, ""},
+      {3, 0, results, ""},
+      {1, 1, {}, "wsite: cannot start: no thread could be made"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tasks << " tasks");
+    QStringList command{QStringLiteral(WSITE_PROGRAM), QStringLiteral("check"), siteFile_, QStringLiteral("based")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
+    if (c.tasks) {
+      if (!limited.Unavailable().isEmpty()) {
+        std::cout << "not run as a user of its own: " << limited.Unavailable().toStdString() << "\n";
+        continue;
+      }
+      command = limited.Prefix(c.tasks) + command;
+      for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(name), TempPath(QStringLiteral("home")));
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+      ASSERT_TRUE(QDir().mkpath(TempPath(QStringLiteral("home"))));
+      ASSERT_TRUE(limited.Give(dir_.path()));
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(command.takeFirst(), command);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const QByteArray said = tool.readAllStandardError();
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << said.constData();
+    EXPECT_EQ(tool.exitCode(), c.exitCode) << said.constData();
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), c.printed);
+    EXPECT_TRUE(said.contains(c.said)) << said.constData();
+  }
 }
 
 }  // namespace

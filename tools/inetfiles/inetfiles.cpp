@@ -11,6 +11,8 @@
 #include "ftp/uInternetFiles.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
+#include "platform/SharedThreads.h"
+#include "platform/Threads.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -59,6 +61,12 @@ void PrintList(TInternetFiles& model, QStandardItem* node) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // What draws a window splits its work across the shared pool and waits
+  // for it: without a thread there it would wait for good.
+  if (KeepSharedThreadsStarted() == 0) {
+    std::fprintf(stderr, "inetfiles: cannot start: %s\n", qPrintable(NoThreadFor(QStringLiteral("drawing its windows"))));
+    return 1;
+  }
   QStringList args = app.arguments().mid(1);
   int answer = mrAll;
   const int at = args.indexOf(QStringLiteral("--answer"));

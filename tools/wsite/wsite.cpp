@@ -26,6 +26,8 @@
 #include "WsitePublish.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
+#include "platform/SharedThreads.h"
+#include "platform/Threads.h"
 #include "website/uOldWebSiteFile.h"
 #include "website/uProjectWiz.h"
 #include "website/uWebSiteFile.h"
@@ -232,6 +234,12 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<QCoreApplication> owned =
       publish ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *owned;
+  // What draws a window splits its work across the shared pool and waits
+  // for it: without a thread there it would wait for good.
+  if (publish && KeepSharedThreadsStarted() == 0) {
+    std::fprintf(stderr, "wsite: cannot start: %s\n", qPrintable(NoThreadFor(QStringLiteral("drawing its windows"))));
+    return 1;
+  }
   TMemoryKeyring memory;
   InstallKeyring(&memory);
   // A task that finds no memory ends with a word, not an abort.
