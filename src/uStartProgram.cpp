@@ -9,12 +9,15 @@
 #include "scout/fMainScout.h"
 #include "shell/fMain.h"
 #include "shell/uInitialise.h"
+#include "shell/uPictures.h"
 #include "shell/uResourceParts.h"
 
 namespace tabrix {
 
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
   NameApplication();
+  // The welcome wizard, shown before the main window, shows pictures too.
+  InstallProgramPictures();
   // Before anything draws or reads, while there is room for their stacks.
   KeepSharedThreadsStarted();
   AppDir();  // make and seed the per-user program folder

@@ -4,6 +4,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -80,6 +81,13 @@ QString FixturePath(const QString& relativePath);
 
 /// Serves events until done() holds (true) or ms passed (false).
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+
+/// True when the picture shows something: not null, and not one colour
+/// throughout.
+bool ShowsAPicture(const QImage& picture);
+/// True when the glyph stands somewhere in the picture: every pixel the
+/// glyph covers whole has its colour there.
+bool HoldsGlyph(const QImage& picture, const QImage& glyph);
 
 /// Frees what the suites share before the application object goes.
 void ReleaseSharedState();
