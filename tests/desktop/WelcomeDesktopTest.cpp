@@ -100,7 +100,7 @@ TEST_F(WelcomeDesktop, TheIntermediatesWayShowsEveryPagesPicture) {
   auto program = StartFirstTime(box);
   Key({QStringLiteral("Tab"), QStringLiteral("Return")});
   const QImage intro = Shot(QStringLiteral("intermediate-intro"));
-  EXPECT_TRUE(Shows(intro, TPicture::Wizard));
+  EXPECT_TRUE(Shows(intro, TPicture::Wizard)) << "the introduction lacks the wizards' picture";
   Key(QStringLiteral("Return"));
   // The toolbars' list has the caret: End selects the colour toolbar.
   Key(QStringLiteral("End"));

@@ -28,6 +28,7 @@ class ImagingPictures : public FreshRegistryTest {
 TEST_F(ImagingPictures, TheThumbnailWizardShowsItsPictureOnEveryPage) {
   TfrmThumbnailToHTML wizard;
   wizard.show();
+  KeepPicture(wizard.grab().toImage(), QStringLiteral("frmThumbnailToHTML"));
   EXPECT_TRUE(ShowsAPicture(wizard.imgWizard->grab().toImage()));
 }
 
@@ -41,6 +42,7 @@ TEST_F(ImagingPictures, TheMultimediaManagerShowsTheCategorysPicture) {
                     {TMediaCategory::Images, "bmpMMImage"}};
   for (const auto& each : categories) {
     form.SelectCategory(each.category);
+    KeepPicture(form.grab().toImage(), QStringLiteral("frmMultimedia-") + QLatin1String(each.picture));
     const QImage shown = form.imgType->pixmap().toImage();
     EXPECT_TRUE(ShowsAPicture(shown)) << each.picture;
     EXPECT_EQ(shown, ResourceBitmap(QLatin1String(each.picture)).convertToFormat(shown.format())) << each.picture;
@@ -50,6 +52,10 @@ TEST_F(ImagingPictures, TheMultimediaManagerShowsTheCategorysPicture) {
 TEST_F(ImagingPictures, TheColourWindowsButtonsShowGlyphsNotCharacters) {
   TfrmQuickColor quick;
   TfrmColorPicker picker;
+  quick.show();
+  picker.show();
+  KeepPicture(quick.grab().toImage(), QStringLiteral("frmQuickColor"));
+  KeepPicture(picker.grab().toImage(), QStringLiteral("frmColorPicker"));
   for (QToolButton* button : {quick.btnColor, picker.btnFind, picker.btnZoom, picker.btnSample}) {
     EXPECT_TRUE(button->text().isEmpty()) << button->objectName().toStdString() << " shows \""
                                           << button->text().toStdString() << "\"";

@@ -77,9 +77,7 @@ TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {
     const QString name = QLatin1String(picture.Name);
     named << name;
     const QImage drawn = ResourceBitmap(name);
-    // Kept for a look where asked.
-    if (const QString folder = qEnvironmentVariable("TABRIX_PICTURES_DIR"); !folder.isEmpty())
-      drawn.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    KeepPicture(drawn, name);
     EXPECT_TRUE(ShowsAPicture(drawn)) << picture.Name << " draws nothing, or one colour";
     const TPictureKind kind = PictureKind(name);
     if (picture.Kind != K::None) EXPECT_EQ(kind, picture.Kind) << picture.Name;

@@ -174,6 +174,7 @@ TEST_F(InsertStyleDialog, IntroductionShowsTheWizardsPicture) {
   ASSERT_TRUE(ShowsAPicture(picture));
   TfrmStyleIntro intro;
   intro.show();
+  KeepPicture(intro.grab().toImage(), QStringLiteral("frmStyleIntro"));
   const QImage shown = intro.imgWizard->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shown.copy(QRect(QPoint(0, 0), picture.size())), picture);
 }

@@ -202,6 +202,11 @@ bool HoldsGlyph(const QImage& picture, const QImage& glyph) {
   return false;
 }
 
+void KeepPicture(const QImage& picture, const QString& name) {
+  const QString folder = qEnvironmentVariable("TABRIX_PICTURES_DIR");
+  if (!folder.isEmpty()) picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();

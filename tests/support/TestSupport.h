@@ -89,6 +89,10 @@ bool ShowsAPicture(const QImage& picture);
 /// glyph covers whole has its colour there.
 bool HoldsGlyph(const QImage& picture, const QImage& glyph);
 
+/// Saves the picture as NAME.png in the folder TABRIX_PICTURES_DIR names,
+/// for a look at what a test saw; nothing where it names none.
+void KeepPicture(const QImage& picture, const QString& name);
+
 /// Frees what the suites share before the application object goes.
 void ReleaseSharedState();
 
