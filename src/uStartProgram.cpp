@@ -11,6 +11,7 @@
 #include "scout/fMainScout.h"
 #include "shell/fMain.h"
 #include "shell/uInitialise.h"
+#include "shell/uPictures.h"
 #include "shell/uResourceParts.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ bool StartRefused() { return refused; }
 
 TfrmMain* StartProgram(TTabrixApplication& app, const QStringList& arguments) {
   NameApplication();
+  // The welcome wizard, shown before the main window, shows pictures too.
+  InstallProgramPictures();
   // Before anything draws or reads, while there is room for their stacks.
   // Without one the windows would wait for good on their first wide paint.
   if (KeepSharedThreadsStarted() == 0) {

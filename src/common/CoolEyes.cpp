@@ -235,12 +235,6 @@ void TCoolEyes::ApplyMode() {
       return;
     case Picture:
       picture_ = ResourceBitmap(QStringLiteral("PICTURE"));
-      if (picture_.isNull()) {
-        picture_ = QImage(70, 200, QImage::Format_RGB32);
-        QPainter p(&picture_);
-        for (int y = 0; y < picture_.height(); ++y)
-          p.fillRect(0, y, picture_.width(), 1, QColor::fromHsv(y * 359 / picture_.height(), 160, 230));
-      }
       pictureOffset_ = -height();
       break;
     default:

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/MainWindowServices.h"
+#include "common/ServiceSlot.h"
 #include "common/uPreviewStatus.h"
 #include "platform/MessageDlg.h"
 
@@ -70,11 +71,29 @@ TBusyCursor::~TBusyCursor() {
   if (!wasOn_) HourglassOff();
 }
 
-QImage ResourceBitmap(const QString& resourceName) { return QImage(BitmapResourcePath(resourceName)); }
+namespace {
+
+class TCompiledBitmaps final : public IPictureSource {
+ public:
+  QImage Picture(const QString& name) override { return CompiledBitmap(name); }
+};
+
+TServiceSlot<IPictureSource, TCompiledBitmaps> pictureSource;
+const TServiceSlotRegistration pictureRegistration{"ProgramPictures", [] { return pictureSource.HoldsStandIn(); }};
+
+}  // namespace
+
+void InstallPictureSource(IPictureSource* source) { pictureSource.Install(source); }
+
+QImage CompiledBitmap(const QString& name) {
+  return name.isEmpty() ? QImage() : QImage(BitmapResourcePath(name));
+}
+
+QImage ResourceBitmap(const QString& resourceName) { return pictureSource.Get().Picture(resourceName); }
 
 void DrawResourceBitmap(QPainter& canvas, const QString& resourceName, int x, int y) {
-  const QPixmap bitmap(BitmapResourcePath(resourceName));
-  if (!bitmap.isNull()) canvas.drawPixmap(x, y, bitmap);
+  const QImage bitmap = ResourceBitmap(resourceName);
+  if (!bitmap.isNull()) canvas.drawImage(x, y, bitmap);
 }
 
 QString ResourceBitmapForDepth(const QString& lowColorName, const QString& fullColorName, int screenDepth) {
@@ -82,8 +101,12 @@ QString ResourceBitmapForDepth(const QString& lowColorName, const QString& fullC
 }
 
 void PaintResourceBitmap(QPainter& canvas, const QString& lowColorName, const QString& fullColorName, int screenDepth) {
-  QImage image(BitmapResourcePath(ResourceBitmapForDepth(lowColorName, fullColorName, screenDepth)));
+  QImage image = ResourceBitmap(ResourceBitmapForDepth(lowColorName, fullColorName, screenDepth));
   if (image.isNull()) return;
+  if (image.hasAlphaChannel()) {
+    canvas.drawImage(0, 0, image);
+    return;
+  }
   const QRgb transparent = image.pixel(0, image.height() - 1);
   image = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
@@ -92,6 +115,11 @@ void PaintResourceBitmap(QPainter& canvas, const QString& lowColorName, const QS
       if ((line[x] | 0xff000000u) == (transparent | 0xff000000u)) line[x] = 0;
   }
   canvas.drawImage(0, 0, image);
+}
+
+void TWizardPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  PaintResourceBitmap(painter, QStringLiteral("bmpHalfWiz"), QStringLiteral("bmpFullWiz"), depth());
 }
 
 void EnableGroupBox(QWidget* box, bool enabled) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QWidget>
 
 class QPainter;
 class QPlainTextEdit;
@@ -46,17 +47,43 @@ class TBusyCursor {
   bool wasOn_;
 };
 
-/// The program's bitmap resource of that name; a null image when there is none.
+/// Draws the program's pictures by name. The shell installs the one that
+/// knows every picture; until then only the bitmaps compiled into the
+/// program answer.
+class IPictureSource {
+ public:
+  virtual ~IPictureSource() = default;
+  /// The picture of that name at its own size; a null image when there is none.
+  virtual QImage Picture(const QString& name) = 0;
+};
+/// Installs the source the caller keeps alive; nullptr puts back the one
+/// that knows only the compiled-in bitmaps.
+void InstallPictureSource(IPictureSource* source);
+/// The picture the compiled-in bitmaps hold under that name; null when none.
+QImage CompiledBitmap(const QString& name);
+
+/// The program's picture of that name; a null image when there is none.
 QImage ResourceBitmap(const QString& resourceName);
-/// Draws the program's bitmap resource of that name with its top-left corner
-/// at (x, y); nothing when there is no such resource.
+/// Draws the program's picture of that name with its top-left corner at
+/// (x, y); nothing when there is no such picture.
 void DrawResourceBitmap(QPainter& canvas, const QString& resourceName, int x, int y);
-/// Draws one of two bitmap resources at the paint box's top-left corner,
-/// leaving out the colour of the bitmap's bottom-left pixel: the low-colour
-/// one when the screen has 8 or fewer bits per pixel, else the full-colour one.
+/// Draws one of two pictures at the paint box's top-left corner: the
+/// low-colour one when the screen has 8 or fewer bits per pixel, else the
+/// full-colour one. A picture without transparency of its own leaves out
+/// the colour of its bottom-left pixel.
 void PaintResourceBitmap(QPainter& canvas, const QString& lowColorName, const QString& fullColorName, int screenDepth);
 /// The resource name PaintResourceBitmap picks for a screen depth.
 QString ResourceBitmapForDepth(const QString& lowColorName, const QString& fullColorName, int screenDepth);
+
+/// A paint box showing the wizards' picture: "bmpHalfWiz" on screens of 8 or
+/// fewer bits per pixel, else "bmpFullWiz", at its top-left corner.
+class TWizardPicture : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 /// Enables or disables each widget directly inside the box, then the box.
 void EnableGroupBox(QWidget* box, bool enabled);

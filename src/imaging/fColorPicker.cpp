@@ -9,6 +9,7 @@
 #include "imaging/zoom.h"
 #include "platform/MessageDlg.h"
 #include "platform/Registry.h"
+#include "shell/uPictures.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -303,14 +304,17 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
   txtHexRed = edit(QStringLiteral("txtHexRed"), true, 76, 36, {});
   txtHexGreen = edit(QStringLiteral("txtHexGreen"), true, 108, 36, {});
   txtHexBlue = edit(QStringLiteral("txtHexBlue"), true, 140, 36, {});
-  btnFind = SpeedButton(currentGroup, QStringLiteral("btnFind"), QStringLiteral("?"),
-                        QStringLiteral("Find nearest color in the palette"));
+  const auto glyphButton = [&](const char* name, const char* glyph, const char* hint) {
+    QToolButton* button = SpeedButton(currentGroup, QLatin1String(name), QString(), QLatin1String(hint));
+    button->setIcon(ProgramIcon(QLatin1String(glyph)));
+    button->setIconSize(QSize(16, 16));
+    return button;
+  };
+  btnFind = glyphButton("btnFind", "bmpFindColor", "Find nearest color in the palette");
   btnFind->setGeometry(176, 16, 24, 18);
-  btnZoom = SpeedButton(currentGroup, QStringLiteral("btnZoom"), QStringLiteral("+"),
-                        QStringLiteral("Sample a color from a magnified window"));
+  btnZoom = glyphButton("btnZoom", "bmpZoomColor", "Sample a color from a magnified window");
   btnZoom->setGeometry(204, 16, 24, 18);
-  btnSample = SpeedButton(currentGroup, QStringLiteral("btnSample"), QStringLiteral("*"),
-                          QStringLiteral("Sample a color from the screen"));
+  btnSample = glyphButton("btnSample", "bmpSampleColor", "Sample a color from the screen");
   btnSample->setGeometry(176, 36, 52, 18);
   if (!ScreenSource().CanRead()) {
     for (QToolButton* button : {btnZoom, btnSample}) {

@@ -4,6 +4,7 @@
 #include "common/uFileDialogs.h"
 #include "document/fDoc.h"
 #include "document/uMDI.h"
+#include "shell/uPictures.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -55,7 +56,7 @@ TfrmQuickColor::TfrmQuickColor(QWidget* parent)
   btnLoadFile->setGeometry(160, 6, 24, 22);
   btnColor = new QToolButton(body);
   btnColor->setObjectName(QStringLiteral("btnColor"));
-  btnColor->setText(QStringLiteral("+"));
+  btnColor->setIcon(ProgramIcon(QStringLiteral("bmpEditColor")));
   btnColor->setToolTip(QStringLiteral("More Colors"));
   btnColor->setGeometry(188, 6, 24, 22);
   gridColors = new TPaletteGrid(body);

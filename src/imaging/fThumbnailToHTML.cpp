@@ -44,19 +44,6 @@ class TActiveDocument final : public IThumbnailTableDocument {
   static TfrmDoc* Doc() { return MDI() && MDI()->Count() > 0 ? MDI()->ActiveDocument() : nullptr; }
 };
 
-// The wizard's picture: the half picture on the inner pages, the whole one
-// on the first.
-class TWizardPicture final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    PaintResourceBitmap(painter, QStringLiteral("bmpHalfWiz"), QStringLiteral("bmpFullWiz"), 24);
-  }
-};
-
 QSpinBox* Numeric(QWidget* parent, const char* name, int value, int min, int max) {
   auto* box = new QSpinBox(parent);
   box->setObjectName(QLatin1String(name));

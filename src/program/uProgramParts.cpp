@@ -13,6 +13,7 @@
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uNavigation.h"
+#include "shell/uPictures.h"
 #include "styles/fEditMacro.h"
 #include "styles/fNewOptions.h"
 #include "styles/fSelectTagsFiles.h"
@@ -24,6 +25,7 @@
 namespace tabrix {
 
 void InstallProgramParts(TfrmMain& main) {
+  InstallProgramPictures();
   InstallDocumentWindows(main);
   InstallNavigation(main);
   InstallPreviewFileDialog();

@@ -19,6 +19,7 @@
 #include "scout/uFrameScout.h"
 #include "scout/uScout.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 #include "shell/uGuarded.h"
 #include "shell/uInitialise.h"
 #include "shell/uMainFrame.h"
@@ -68,17 +69,10 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint)
   return button;
 }
 
-void SetGlyph(QToolButton* button, const QString& resource, const QString& fallbackText) {
-  const QImage glyph = ResourceBitmap(resource);
-  if (SetCommandIcon(button, resource)) {
-    button->setText(QString());
-  } else if (!glyph.isNull()) {
-    button->setIcon(QIcon(QPixmap::fromImage(glyph)));
-    button->setText(QString());
-  } else {
-    button->setIcon(QIcon());
-    button->setText(fallbackText);
-  }
+// A button of the preview shows its glyph, never a word in its place.
+void SetGlyph(QToolButton* button, const QString& resource) {
+  button->setText(QString());
+  if (!SetCommandIcon(button, resource)) button->setIcon(ProgramIcon(resource));
   button->setProperty("glyph", resource);
 }
 
@@ -304,9 +298,9 @@ void TfrmMainScout::LoadPreviewGlyphs() {
   btnBack->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
   btnForward->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
   btnAbort->setIcon(style->standardIcon(QStyle::SP_BrowserStop));
-  SetGlyph(btnShowScout, QStringLiteral("bmpScoutExpand"), QStringLiteral("+"));
-  SetGlyph(btnGetPage, QStringLiteral("bmpScoutGetPage"), QStringLiteral("Get"));
-  SetGlyph(btnRuler, QStringLiteral("bmpRulerToggle"), QStringLiteral("Ruler"));
+  SetGlyph(btnShowScout, QStringLiteral("bmpScoutExpand"));
+  SetGlyph(btnGetPage, QStringLiteral("bmpScoutGetPage"));
+  SetGlyph(btnRuler, QStringLiteral("bmpRulerToggle"));
   const QImage back = ResourceBitmap(QStringLiteral("bmpScoutBack"));
   if (!back.isNull()) btnBack->setIcon(QIcon(QPixmap::fromImage(back)));
 }
@@ -500,11 +494,11 @@ void TfrmMainScout::ApplyToolbar(const TToolbarForm& form) {
   btnGetPage->setVisible(form.AddressVisible);
   btnRefresh->setParent(form.RefreshOnRightPanel ? panRightAlign : panScoutToolbar);
   btnRefresh->show();
-  SetGlyph(btnRefresh, form.RefreshGlyph, QStringLiteral("R"));
-  SetGlyph(btnShowScout, form.ShowScoutGlyph, form.Full ? QStringLiteral("-") : QStringLiteral("+"));
-  SetGlyph(btnScoutMin, form.MinGlyph, QStringLiteral("v"));
-  SetGlyph(btnScoutMax, form.MaxGlyph, QStringLiteral("^"));
-  SetGlyph(btnScoutRestore, form.RestoreGlyph, QStringLiteral("="));
+  SetGlyph(btnRefresh, form.RefreshGlyph);
+  SetGlyph(btnShowScout, form.ShowScoutGlyph);
+  SetGlyph(btnScoutMin, form.MinGlyph);
+  SetGlyph(btnScoutMax, form.MaxGlyph);
+  SetGlyph(btnScoutRestore, form.RestoreGlyph);
   LayoutToolbar();
 }
 

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 #include <sys/sysinfo.h>
 
@@ -384,13 +385,36 @@ TfrmScoutIntro::TfrmScoutIntro(QWidget* parent) : QDialog(parent) {
   chklstPanels->setCurrentRow(0);
   chkToolbars->setCurrentRow(0);
   lblToolbar->setText(QStringLiteral("Commonly used file functions"));
-  resize(560, 420);
+  resize(640, 440);
   ShowState();
 }
 
 QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
   auto* widget = new QWidget(pageIntroWizard);
-  auto* layout = new QVBoxLayout(widget);
+  QBoxLayout* layout = nullptr;
+  const auto picture = [&](const QString& name, const QString& resource) {
+    auto* label = new QLabel(widget);
+    label->setObjectName(name);
+    label->setPixmap(Picture(resource));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(label);
+  };
+  // The introduction, the toolbars and the finish show the wizards' picture
+  // beside what they say.
+  if (const char* paintBox = page == TIntroPage::tabIntro      ? "paintIntro"
+                             : page == TIntroPage::tabToolbars ? "paintToolbars"
+                             : page == TIntroPage::tabFinish   ? "paintFinish"
+                                                               : nullptr) {
+    auto* row = new QHBoxLayout(widget);
+    auto* wizardPicture = new TWizardPicture(widget);
+    wizardPicture->setObjectName(QString::fromLatin1(paintBox));
+    wizardPicture->setFixedSize(130, 260);
+    row->addWidget(wizardPicture, 0, Qt::AlignTop);
+    layout = new QVBoxLayout;
+    row->addLayout(layout, 1);
+  } else {
+    layout = new QVBoxLayout(widget);
+  }
   const auto level = [&] {
     auto* label = Text(QString(), widget);
     label->setObjectName(QStringLiteral("lblLevel"));
@@ -412,6 +436,9 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
     box->setObjectName(QStringLiteral("chkShow") + QString::fromLatin1(ResourcePanelInfo(panel).Name).mid(4));
     chkBeginner[size_t(panel)] = box;
     layout->addWidget(box);
+    const auto& order = TScoutIntroWizard::PanelOrder();
+    picture(QStringLiteral("img") + QString::fromLatin1(ResourcePanelInfo(panel).Name).mid(4),
+            TScoutIntroWizard::PanelPicture(int(std::find(order.begin(), order.end(), panel) - order.begin())));
     layout->addStretch();
     return widget;
   }
@@ -458,15 +485,19 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
         auto* entry = new QListWidgetItem(item, chkToolbars);
         entry->setCheckState(Qt::Unchecked);
       }
+      chkToolbars->setFixedWidth(130);
       row->addWidget(chkToolbars);
-      auto* right = new QVBoxLayout;
-      imgToolbar = new QLabel(widget);
       lblToolbar = Text(QString(), widget);
-      right->addWidget(imgToolbar);
-      right->addWidget(lblToolbar);
-      right->addStretch();
-      row->addLayout(right, 1);
+      lblToolbar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      row->addWidget(lblToolbar, 1);
       layout->addLayout(row);
+      // The toolbar as the main window shows it, below: the widest takes
+      // the page's whole width.
+      imgToolbar = new QLabel(widget);
+      imgToolbar->setObjectName(QStringLiteral("imgToolbar"));
+      imgToolbar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      imgToolbar->setMinimumHeight(30);
+      layout->addWidget(imgToolbar);
       break;
     }
     case TIntroPage::tabIntermediate: {
@@ -481,6 +512,8 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
       }
       row->addWidget(chklstPanels);
       imgPanel = new QLabel(widget);
+      imgPanel->setObjectName(QStringLiteral("imgPanel"));
+      imgPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       row->addWidget(imgPanel, 1);
       layout->addLayout(row);
       break;
@@ -490,6 +523,7 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
       layout->addWidget(Text(QStringLiteral("Scout shows the page you are editing as a browser would, in a pane "
                                             "below the documents, and follows your changes as you type."),
                              widget));
+      picture(QStringLiteral("imgScout"), QStringLiteral("bmpScoutPanel"));
       layout->addStretch();
       break;
     case TIntroPage::tabScout2:
@@ -506,6 +540,7 @@ QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {
       chkUseScout->setObjectName(QStringLiteral("chkUseScout"));
       for (QWidget* w : std::initializer_list<QWidget*>{lblIEFound, lblRAM, chkUseScout, radScoutTabrix, radScoutIE})
         layout->addWidget(w);
+      picture(QStringLiteral("imgScout2"), QStringLiteral("bmpScoutPanel"));
       layout->addStretch();
       break;
     case TIntroPage::tabFinish:

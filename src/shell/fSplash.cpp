@@ -15,8 +15,10 @@ namespace tabrix {
 
 QPixmap SplashPicture() {
   const QImage picture = ResourceBitmap(QStringLiteral("bmpBRSplash"));
-  if (!picture.isNull()) return QPixmap::fromImage(picture);
-  // Drawn here when the program's bitmaps do not carry it.
+  return picture.isNull() ? DrawnSplashPicture() : QPixmap::fromImage(picture);
+}
+
+QPixmap DrawnSplashPicture() {
   QPixmap drawn(473, 287);
   QPainter p(&drawn);
   QLinearGradient sky(0, 0, 0, 287);

@@ -10,6 +10,8 @@ namespace tabrix {
 
 /// The product picture both the splash and the About box draw.
 QPixmap SplashPicture();
+/// That picture as the program draws it.
+QPixmap DrawnSplashPicture();
 
 class TfrmSplash : public QWidget {
  public:

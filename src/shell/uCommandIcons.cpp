@@ -175,6 +175,22 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"MMAnimation", "folder-videos"},
     {"MMImage", "folder-pictures"},
     {"Exit", "application-exit"},
+    // The font dialog's buttons between its lists
+    {"AddFont", "arrow-right"},
+    {"RemoveFont", "arrow-left"},
+    {"AddDegradeFont", "list-add"},
+    {"RemoveDegradeFont", "list-remove"},
+    {"MoveFontUp", "arrow-up"},
+    {"MoveFontDown", "arrow-down"},
+    // A document's line ends
+    {"WIN", "*CRLF"},
+    {"UNIX", "*LF"},
+    {"MAC", "*CR"},
+    // The colour dialogs
+    {"EditColor", "color-management"},
+    {"FindColor", "edit-find"},
+    {"ZoomColor", "zoom-in"},
+    {"SampleColor", "color-picker"},
 };
 
 QString KeyOf(const QString& keyOrGlyph) {

@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "shell/uColourToolbar.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 #include "shell/uCommandRouting.h"
 #include "shell/uGuarded.h"
 #include "shell/uMainCommands.h"
@@ -89,9 +90,7 @@ QWidget* PaintBox(const char* name, const char* bitmap, QWidget* parent) {
 // Faces
 
 QIcon GlyphIcon(const QString& glyph, const QString& text) {
-  if (const QIcon icon = CommandIcon(glyph); !icon.isNull()) return icon;
-  const QImage image = ResourceBitmap(glyph);
-  if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+  if (const QIcon icon = ProgramIcon(glyph); !icon.isNull()) return icon;
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);

@@ -328,43 +328,6 @@ void TfrmInsert::btnHelpClick() { ShowHelpContext(652); }
 
 // ---------------------------------------------------------- the introduction
 
-namespace {
-
-class TWizardPicture final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    // One picture serves every screen depth here.
-    if (!ResourceBitmap(QStringLiteral("bmpFullWiz")).isNull()) {
-      PaintResourceBitmap(painter, QStringLiteral("bmpHalfWiz"), QStringLiteral("bmpFullWiz"), 24);
-      return;
-    }
-    // Without the bitmap: a page with a style sheet beside it, drawn.
-    QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, QColor(0, 0, 128));
-    sky.setColorAt(1, QColor(0, 128, 192));
-    painter.fillRect(rect(), sky);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect page(width() / 6, height() / 5, width() / 2, height() / 2);
-    painter.fillRect(page, Qt::white);
-    painter.setPen(QPen(QColor(0, 0, 128), 2));
-    for (int y = page.top() + 12; y < page.bottom() - 6; y += 12) painter.drawLine(page.left() + 8, y, page.right() - 8, y);
-    const QRect sheet = page.translated(width() / 5, height() / 5);
-    painter.fillRect(sheet, QColor(255, 255, 192));
-    painter.drawRect(sheet);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPointSize(16);
-    painter.setFont(font);
-    painter.drawText(sheet, Qt::AlignCenter, QStringLiteral("CSS"));
-  }
-};
-
-}  // namespace
-
 TfrmStyleIntro::TfrmStyleIntro(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmStyleIntro"));
   EnterPressesTheFocusedButton(this);

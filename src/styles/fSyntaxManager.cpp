@@ -29,6 +29,7 @@
 #include "panels/fTagsPanelLists.h"
 #include "platform/MessageDlg.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 
 namespace tabrix {
 
@@ -48,10 +49,7 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, 
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(hint);
-  if (SetCommandIcon(button, QString::fromLatin1(glyph))) return button;
-  const QImage image = ResourceBitmap(QString::fromLatin1(glyph));
-  if (!image.isNull()) button->setIcon(QIcon(QPixmap::fromImage(image)));
-  else button->setText(hint);
+  if (!SetCommandIcon(button, QString::fromLatin1(glyph))) button->setIcon(ProgramIcon(QString::fromLatin1(glyph)));
   return button;
 }
 

@@ -9,6 +9,8 @@
 #include "shell/fScoutIntro.h"
 #include "shell/helpthrd.h"
 #include "shell/uCommandIcons.h"
+#include "common/uUIChores.h"
+#include "shell/uPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -228,6 +230,53 @@ TEST_F(StartupDialogsTest, WizardFormClicksThroughTheBeginnerPath) {
   EXPECT_EQ(Placement(P::Faves), "L1");
   EXPECT_EQ(Placement(P::Macros), "R1");
   EXPECT_EQ(Placement(P::ExtChar), "R0");
+}
+
+// Every page shows its picture: the wizards' picture beside the
+// introduction, the toolbars and the finish; the toolbar selected, drawn as
+// the main window draws it; the panel selected; each beginner's page its
+// panel; the preview's pages the preview.
+TEST_F(StartupDialogsTest, WizardPagesShowTheirPictures) {
+  InstallProgramPictures();
+  TfrmScoutIntro form;
+  form.show();
+  const auto shown = [](const QLabel* label) {
+    return label ? label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+  };
+  const auto label = [&](const char* name) { return form.findChild<QLabel*>(QLatin1String(name)); };
+  const struct {
+    QListWidget* list;
+    QLabel* picture;
+    std::function<QString(int)> name;
+  } lists[] = {{form.chkToolbars, label("imgToolbar"), &TScoutIntroWizard::ToolbarPicture},
+               {form.chklstPanels, label("imgPanel"), &TScoutIntroWizard::PanelPicture}};
+  for (const auto& list : lists) {
+    ASSERT_TRUE(list.picture);
+    QImage before;
+    for (int row = 0; row < list.list->count(); ++row) {
+      list.list->setCurrentRow(row);
+      const QImage picture = shown(list.picture);
+      EXPECT_TRUE(ShowsAPicture(picture)) << list.list->objectName().toStdString() << " " << row;
+      EXPECT_EQ(picture.size(), ResourceBitmap(list.name(row)).size()) << list.name(row).toStdString();
+      EXPECT_NE(picture, before) << list.name(row).toStdString() << " shows the picture of the row before";
+      before = picture;
+    }
+  }
+  for (const char* paintBox : {"paintIntro", "paintToolbars", "paintFinish"}) {
+    QWidget* box = form.findChild<QWidget*>(QLatin1String(paintBox));
+    ASSERT_TRUE(box) << paintBox;
+    form.pageIntroWizard->setCurrentWidget(box->parentWidget());
+    EXPECT_TRUE(ShowsAPicture(box->grab().toImage())) << paintBox;
+  }
+  for (const char* name : {"imgScout", "imgScout2"})
+    EXPECT_EQ(shown(label(name)), ResourceBitmap(QStringLiteral("bmpScoutPanel")).convertToFormat(QImage::Format_ARGB32))
+        << name;
+  for (int page = int(TIntroPage::tabLocal); page <= int(TIntroPage::tabClipboard); ++page) {
+    const QWidget* widget = form.pageIntroWizard->widget(page);
+    bool pictured = false;
+    for (const QLabel* each : widget->findChildren<QLabel*>()) pictured = pictured || ShowsAPicture(shown(each));
+    EXPECT_TRUE(pictured) << "beginner page " << page;
+  }
 }
 
 TEST_F(StartupDialogsTest, CrashDialogForms) {

@@ -2,8 +2,11 @@
 #include "document/DocumentTestSupport.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/uUIChores.h"
 #include "styles/fInsertStyle.h"
 #include "styles/uCssWriter.h"
+#include "shell/uPictures.h"
+#include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -162,6 +165,18 @@ TEST_F(InsertStyleDialog, IntroductionCheckBoxTurnsItselfOff) {
     intro.accept();
     EXPECT_EQ(TabrixOptions().Styles(), !dontShow);
   }
+}
+
+// The introduction shows the wizards' picture, whole, at its top left.
+TEST_F(InsertStyleDialog, IntroductionShowsTheWizardsPicture) {
+  InstallProgramPictures();
+  const QImage picture = ResourceBitmap(QStringLiteral("bmpFullWiz")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(ShowsAPicture(picture));
+  TfrmStyleIntro intro;
+  intro.show();
+  KeepPicture(intro.grab().toImage(), QStringLiteral("frmStyleIntro"));
+  const QImage shown = intro.imgWizard->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.copy(QRect(QPoint(0, 0), picture.size())), picture);
 }
 
 }  // namespace

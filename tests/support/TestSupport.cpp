@@ -171,6 +171,42 @@ bool RerunWithoutPermissionOverride() {
   return true;
 }
 
+bool ShowsAPicture(const QImage& picture) {
+  if (picture.isNull()) return false;
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != first) return true;
+  return false;
+}
+
+bool HoldsGlyph(const QImage& picture, const QImage& glyph) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const QImage mark = glyph.convertToFormat(QImage::Format_ARGB32);
+  QList<QPoint> solid;
+  for (int y = 0; y < mark.height(); ++y)
+    for (int x = 0; x < mark.width(); ++x)
+      if (qAlpha(mark.pixel(x, y)) == 255) solid << QPoint(x, y);
+  if (solid.isEmpty() || image.isNull()) return false;
+  for (int top = 0; top + mark.height() <= image.height(); ++top)
+    for (int left = 0; left + mark.width() <= image.width(); ++left) {
+      bool all = true;
+      for (const QPoint& at : solid)
+        if (image.pixel(left + at.x(), top + at.y()) != mark.pixel(at)) {
+          all = false;
+          break;
+        }
+      if (all) return true;
+    }
+  return false;
+}
+
+void KeepPicture(const QImage& picture, const QString& name) {
+  const QString folder = qEnvironmentVariable("TABRIX_PICTURES_DIR");
+  if (!folder.isEmpty()) picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();

@@ -4,6 +4,7 @@
 #include "platform/MessageDlg.h"
 #include "platform/RegStore.h"
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -80,6 +81,17 @@ QString FixturePath(const QString& relativePath);
 
 /// Serves events until done() holds (true) or ms passed (false).
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+
+/// True when the picture shows something: not null, and not one colour
+/// throughout.
+bool ShowsAPicture(const QImage& picture);
+/// True when the glyph stands somewhere in the picture: every pixel the
+/// glyph covers whole has its colour there.
+bool HoldsGlyph(const QImage& picture, const QImage& glyph);
+
+/// Saves the picture as NAME.png in the folder TABRIX_PICTURES_DIR names,
+/// for a look at what a test saw; nothing where it names none.
+void KeepPicture(const QImage& picture, const QString& name);
 
 /// Frees what the suites share before the application object goes.
 void ReleaseSharedState();

@@ -1,0 +1,135 @@
+// The program's pictures: every one a window names is drawn, as a picture
+// and never as a few letters, each toolbar's with that toolbar's own
+// buttons; and every name the program's code asks for is drawn.
+
+#include "common/uUIChores.h"
+#include "shell/fScoutIntro.h"
+#include "shell/uPictures.h"
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+struct TNamedPicture {
+  const char* Name;
+  // How it is drawn; None for a glyph, of the theme or of our bitmaps.
+  TPictureKind Kind;
+  // For a toolbar: a glyph its first button or box shows.
+  const char* Glyph = nullptr;
+};
+
+using K = TPictureKind;
+
+// The pictures the windows name: the welcome wizard's toolbars and panels
+// and its level buttons, the wizards' picture, the preview pane; the
+// Multimedia Manager's category pictures and glyphs; the buttons of the
+// colour dialogs and of the preview.
+const TNamedPicture kNamed[] = {
+    {"bmpFileToolbar", K::Toolbar, "bmpNew"},
+    {"bmpEditToolbar", K::Toolbar, "bmpFind"},
+    {"bmpInsertTolbar", K::Toolbar, "bmpImage"},
+    {"bmpFormatToolbar", K::Toolbar, "bmpBackground"},
+    {"bmpnavigationToolbar", K::Toolbar, "icoBookmark"},
+    {"bmpStyleToolbar", K::Toolbar, "bmpCreate"},
+    {"bmpColorToolbar", K::Toolbar},
+    {"bmpLocalFilesPanel", K::Panel},
+    {"bmppropertysheetpanel", K::Panel},
+    {"bmpWebsitespanel", K::Panel},
+    {"bmpTagsPanel", K::Panel},
+    {"bmpMacrosPanel", K::Panel},
+    {"bmpMultiline", K::Panel},
+    {"bmpKitbagzpanel", K::Panel},
+    {"bmpInternetPanel", K::Panel},
+    {"bmpbookmarksPanel", K::Panel},
+    {"bmpExtendedPanel", K::Panel},
+    {"bmpScoutPanel", K::Drawing},
+    {"bmpHalfWiz", K::Drawing},
+    {"bmpFullWiz", K::Drawing},
+    {"bmpTabrixLink", K::None},
+    {"bmpMMImage", K::None},
+    {"bmpMMAnimation", K::None},
+    {"bmpMMMusic", K::None},
+    {"bmpMusicThumb", K::Drawing},
+    {"bmpThumbTable", K::None},
+    {"bmpScoutRefresh", K::None},
+    {"bmpSound", K::None},
+    {"bmpEditColor", K::None},
+    {"bmpFindColor", K::None},
+    {"bmpZoomColor", K::None},
+    {"bmpSampleColor", K::None},
+    {"bmpScoutExpand", K::None},
+    {"bmpScoutGetPage", K::None},
+    {"bmpRulerToggle", K::None},
+};
+
+TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {
+  InstallProgramPictures();
+  QSet<QString> named;
+  for (const TNamedPicture& picture : kNamed) {
+    const QString name = QLatin1String(picture.Name);
+    named << name;
+    const QImage drawn = ResourceBitmap(name);
+    KeepPicture(drawn, name);
+    EXPECT_TRUE(ShowsAPicture(drawn)) << picture.Name << " draws nothing, or one colour";
+    const TPictureKind kind = PictureKind(name);
+    if (picture.Kind != K::None) EXPECT_EQ(kind, picture.Kind) << picture.Name;
+    else EXPECT_TRUE(kind == K::Theme || kind == K::Bitmap) << picture.Name << " is no glyph";
+    if (picture.Glyph)
+      EXPECT_TRUE(HoldsGlyph(drawn, ProgramIcon(QLatin1String(picture.Glyph)).pixmap(16, 16).toImage()))
+          << picture.Name << " lacks its toolbar's " << picture.Glyph;
+  }
+  // The welcome wizard asks for these very names.
+  for (int item = 0; item < TScoutIntroWizard::ToolbarItems().size(); ++item)
+    EXPECT_TRUE(named.contains(TScoutIntroWizard::ToolbarPicture(item))) << item;
+  for (int item = 0; item < kResourcePanelCount; ++item)
+    EXPECT_TRUE(named.contains(TScoutIntroWizard::PanelPicture(item))) << item;
+}
+
+// The names the code asks for: every "bmp..." and "ico..." text of the
+// sources, and every text given to the routines that draw a picture by name.
+QSet<QString> NamesAskedFor() {
+  static const QRegularExpression glyphName(QStringLiteral("\"((?:bmp[A-Za-z]|ico[A-Z])[A-Za-z0-9_/]*)\""));
+  static const QRegularExpression pictureCall(
+      QStringLiteral("\\b(?:ResourceBitmap|PaintResourceBitmap|DrawResourceBitmap|ProgramPicture|ProgramIcon)"
+                     "\\(((?:[^()]|\\([^()]*\\))*)\\)"));
+  static const QRegularExpression text(QStringLiteral("\"([^\"]+)\""));
+  QSet<QString> names;
+  QDirIterator files(QStringLiteral(TABRIX_SOURCE_TREE), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (!file.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << file.fileName().toStdString() << " cannot be read";
+      continue;
+    }
+    const QString source = QString::fromUtf8(file.readAll());
+    for (auto found = glyphName.globalMatch(source); found.hasNext();) names << found.next().captured(1);
+    for (auto call = pictureCall.globalMatch(source); call.hasNext();)
+      for (auto literal = text.globalMatch(call.next().captured(1)); literal.hasNext();)
+        names << literal.next().captured(1);
+  }
+  return names;
+}
+
+TEST(ProgramPictures, EveryNameTheCodeAsksForIsDrawn) {
+  InstallProgramPictures();
+  const QSet<QString> names = NamesAskedFor();
+  // The search itself finds what it must.
+  for (const char* known : {"bmpFullWiz", "bmpMMMusic", "bmpScoutBack", "bmpEditColor", "PICTURE"})
+    EXPECT_TRUE(names.contains(QLatin1String(known))) << known;
+  QStringList blank;
+  for (const QString& name : names)
+    if (!ShowsAPicture(ResourceBitmap(name))) blank << name;
+  blank.sort();
+  EXPECT_TRUE(blank.isEmpty()) << "nothing drawn for: " << blank.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
