@@ -21,6 +21,13 @@ void TWizardPage::SetNextPage(TWizardPage* page) {
 
 TWizard::TWizard(QWidget* parent) : QWidget(parent) {
   pages_widget_ = new QStackedWidget(this);
+  // The picture stands on whichever page is in front, however it came there.
+  connect(pages_widget_, &QStackedWidget::currentChanged, this, [this](int index) {
+    QWidget* page = pages_widget_->widget(index);
+    if (!image_ || !page || image_->parent() == page) return;
+    image_->setParent(page);
+    image_->show();
+  });
   bar_ = new QWidget(this);
   bar_->setObjectName(QStringLiteral("ButtonBar"));
   const char* names[5] = {"btnCancel", "btnHelp", "btnFinish", "btnNext", "btnBack"};

@@ -247,7 +247,9 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
   cmbPal->setGeometry(8, 8, 170, 22);
   btnLoadFile = SpeedButton(this, QStringLiteral("btnLoadFile"), QStringLiteral("..."), QStringLiteral("Load palette"));
   btnLoadFile->setGeometry(182, 8, 24, 22);
-  btnMoreColor = SpeedButton(this, QStringLiteral("btnMoreColor"), QStringLiteral(">>"), QStringLiteral("More colors"));
+  btnMoreColor = SpeedButton(this, QStringLiteral("btnMoreColor"), QString(), QStringLiteral("More colors"));
+  btnMoreColor->setIcon(ProgramIcon(QStringLiteral("bmpMoreColor")));
+  btnMoreColor->setIconSize(QSize(16, 16));
   btnMoreColor->setCheckable(true);
   btnMoreColor->setGeometry(212, 8, 28, 22);
   auto* sortLabel = new QLabel(QStringLiteral("Sort By"), this);

@@ -191,6 +191,16 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"FindColor", "edit-find"},
     {"ZoomColor", "zoom-in"},
     {"SampleColor", "color-picker"},
+    {"MoreColor", "go-next"},
+    // Rows of a list, frames of a frame set, styles between two lists
+    {"AddRow", "list-add"},
+    {"RemoveRow", "list-remove"},
+    {"AddFrame", "list-add"},
+    {"DeleteFrame", "list-remove"},
+    {"AddStyle", "go-next"},
+    {"RemoveStyle", "go-previous"},
+    // A kitbag's parameters: the variables of the environment
+    {"Macro", "code-variable|insert-text"},
 };
 
 QString KeyOf(const QString& keyOrGlyph) {

@@ -22,6 +22,7 @@
 #include "platform/MessageDlg.h"
 #include "shell/fMain.h"
 #include "shell/uInitialise.h"
+#include "shell/uPictures.h"
 #include "styles/fStyles.h"
 #include "styles/uCssWriter.h"
 #include "styles/uStyleSheet.h"
@@ -42,6 +43,13 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
+  return button;
+}
+
+// A button that moves styles between the two lists, by its glyph.
+QPushButton* GlyphButton(QWidget* parent, const char* name, const char* glyph) {
+  QPushButton* button = Button(parent, name, QString());
+  button->setIcon(ProgramIcon(QLatin1String(glyph)));
   return button;
 }
 
@@ -185,8 +193,8 @@ TfrmInsert::TfrmInsert(TfrmDoc* doc, QWidget* parent) : QDialog(parent), doc_(do
   auto* main = new QVBoxLayout(panMain);
   lstStyles = List(panMain, "lstStyles");
   lstCurrentStyles = List(panMain, "lstCurrentStyles");
-  btnAdd = Button(panMain, "btnAdd", QStringLiteral(">>"));
-  btnRemove = Button(panMain, "btnRemove", QStringLiteral("<<"));
+  btnAdd = GlyphButton(panMain, "btnAdd", "bmpAddStyle");
+  btnRemove = GlyphButton(panMain, "btnRemove", "bmpRemoveStyle");
   main->addLayout(ListPair(panMain, "Available Styles ", lstStyles, btnAdd, btnRemove, "Current Styles in Document",
                            lstCurrentStyles),
                   1);
@@ -200,8 +208,8 @@ TfrmInsert::TfrmInsert(TfrmDoc* doc, QWidget* parent) : QDialog(parent), doc_(do
   auto* link = new QVBoxLayout(panLink);
   lstLinkStyles = List(panLink, "lstLinkStyles");
   lstCSS = List(panLink, "lstCSS");
-  btnLinkAdd = Button(panLink, "btnLinkAdd", QStringLiteral(">>"));
-  btnLinkRemove = Button(panLink, "btnLinkRemove", QStringLiteral("<<"));
+  btnLinkAdd = GlyphButton(panLink, "btnLinkAdd", "bmpAddStyle");
+  btnLinkRemove = GlyphButton(panLink, "btnLinkRemove", "bmpRemoveStyle");
   link->addLayout(ListPair(panLink, "Available Styles ", lstLinkStyles, btnLinkAdd, btnLinkRemove,
                            "Current Styles in CSS file", lstCSS),
                   1);

@@ -4,6 +4,7 @@
 #include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 #include "styles/uKitbagz.h"
 
 #include <QFileInfo>
@@ -46,8 +47,7 @@ TfmCreateKitbag::TfmCreateKitbag(QWidget* parent) : QDialog(parent) {
   btMacro = new QToolButton(this);
   btMacro->setObjectName(QStringLiteral("btMacro"));
   btMacro->setToolTip(QStringLiteral("Macro"));
-  // Its "$" says what it inserts: a variable of the environment.
-  btMacro->setText(QStringLiteral("$"));
+  btMacro->setIcon(ProgramIcon(QStringLiteral("bmpMacro")));
 
   popup = new QMenu(this);
   popup->setObjectName(QStringLiteral("popup"));

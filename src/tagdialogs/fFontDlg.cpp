@@ -191,14 +191,9 @@ TfrmFontDegrade::TfrmFontDegrade(QWidget* parent)
   auto* top = new QHBoxLayout;
   cmbFontGroup = Named<QComboBox>(this, QStringLiteral("cmbFontGroup"));
   spdAddGroup = GlyphButton(this, QStringLiteral("spdAddGroup"), QStringLiteral("bmpAddDegradeFont"));
-  spdAddGroup->setText(QStringLiteral("+"));
   spdAddGroup->setToolTip(QStringLiteral("Add a Font Group"));
   spdRemoveGroup = GlyphButton(this, QStringLiteral("spdRemoveGroup"), QStringLiteral("bmpRemoveDegradeFont"));
-  spdRemoveGroup->setText(QStringLiteral("-"));
   spdRemoveGroup->setToolTip(QStringLiteral("Remove Selected Font Group"));
-  // These glyphs are not drawn yet: the buttons show their short texts.
-  spdAddGroup->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  spdRemoveGroup->setToolButtonStyle(Qt::ToolButtonTextOnly);
   top->addWidget(new QLabel(QStringLiteral("Font group:"), this));
   top->addWidget(cmbFontGroup, 1);
   top->addWidget(spdAddGroup);
@@ -217,16 +212,14 @@ TfrmFontDegrade::TfrmFontDegrade(QWidget* parent)
   cmbFonts->TrimToMaxItems();
   cmbFonts->setEditText(QString());
   auto* buttons = new QVBoxLayout;
-  const std::tuple<QToolButton**, const char*, const char*, const char*, const char*> tools[] = {
-      {&spdAddFont, "spdAddFont", "bmpAddFont", ">", "Add Font(s) to selected Font Group"},
-      {&spdRemoveFont, "spdRemoveFont", "bmpRemoveFont", "<", "Remove Font(s) from selected Font Group"},
-      {&spdUp, "spdUp", "bmpMoveFontUp", "Up", "Move Selected Font up in List"},
-      {&spdDown, "spdDown", "bmpMoveFontDown", "Down", "Move Selected Font down in List"}};
-  for (const auto& [button, name, glyph, text, hint] : tools) {
+  const std::tuple<QToolButton**, const char*, const char*, const char*> tools[] = {
+      {&spdAddFont, "spdAddFont", "bmpAddFont", "Add Font(s) to selected Font Group"},
+      {&spdRemoveFont, "spdRemoveFont", "bmpRemoveFont", "Remove Font(s) from selected Font Group"},
+      {&spdUp, "spdUp", "bmpMoveFontUp", "Move Selected Font up in List"},
+      {&spdDown, "spdDown", "bmpMoveFontDown", "Move Selected Font down in List"}};
+  for (const auto& [button, name, glyph, hint] : tools) {
     *button = GlyphButton(this, QLatin1String(name), QLatin1String(glyph));
-    (*button)->setText(QLatin1String(text));
     (*button)->setToolTip(QLatin1String(hint));
-    (*button)->setToolButtonStyle(Qt::ToolButtonTextOnly);
     buttons->addWidget(*button);
   }
   buttons->addStretch(1);

@@ -143,11 +143,11 @@ TfrmFormField::TfrmFormField(TFormFieldKind kind, QWidget* parent)
       auto* row = new QHBoxLayout;
       spdAddRow = new QToolButton(this);
       spdAddRow->setObjectName(QStringLiteral("spdAddRow"));
-      spdAddRow->setText(QStringLiteral("+"));
+      spdAddRow->setIcon(DialogGlyph(QStringLiteral("bmpAddRow")));
       spdAddRow->setToolTip(QStringLiteral("Add new row to list. "));
       spdRemoveRow = new QToolButton(this);
       spdRemoveRow->setObjectName(QStringLiteral("spdRemoveRow"));
-      spdRemoveRow->setText(QStringLiteral("-"));
+      spdRemoveRow->setIcon(DialogGlyph(QStringLiteral("bmpRemoveRow")));
       spdRemoveRow->setToolTip(QStringLiteral("Remove last row from list. "));
       row->addWidget(spdAddRow);
       row->addWidget(spdRemoveRow);

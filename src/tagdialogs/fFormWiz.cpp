@@ -276,11 +276,11 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
       auto* rowButtons = new QHBoxLayout;
       auto* addRow = new QToolButton(tab);
       addRow->setObjectName(QStringLiteral("spdAddRow"));
-      addRow->setText(QStringLiteral("+"));
+      addRow->setIcon(DialogGlyph(QStringLiteral("bmpAddRow")));
       addRow->setToolTip(QStringLiteral("Add new row to list"));
       auto* removeRow = new QToolButton(tab);
       removeRow->setObjectName(QStringLiteral("spdRemoveRow"));
-      removeRow->setText(QStringLiteral("-"));
+      removeRow->setIcon(DialogGlyph(QStringLiteral("bmpRemoveRow")));
       removeRow->setToolTip(QStringLiteral("Remove last row from list"));
       rowButtons->addWidget(addRow);
       rowButtons->addWidget(removeRow);

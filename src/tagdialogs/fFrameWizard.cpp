@@ -77,10 +77,10 @@ TfrmFrameWizard::TfrmFrameWizard(QWidget* parent)
   pnlMain->setFixedSize(Layout.W, Layout.H);
   grid->addWidget(pnlMain, 0, 0, 1, 2);
   auto* addDel = new QVBoxLayout;
-  btnAdd = new QPushButton(QStringLiteral("+"), page3);
+  btnAdd = new QPushButton(DialogGlyph(QStringLiteral("bmpAddFrame")), QString(), page3);
   btnAdd->setObjectName(QStringLiteral("btnAdd"));
   btnAdd->setToolTip(QStringLiteral("Add Frame"));
-  btnDel = new QPushButton(QStringLiteral("-"), page3);
+  btnDel = new QPushButton(DialogGlyph(QStringLiteral("bmpDeleteFrame")), QString(), page3);
   btnDel->setObjectName(QStringLiteral("btnDel"));
   btnDel->setToolTip(QStringLiteral("Delete Frame"));
   for (QPushButton* button : {btnAdd, btnDel}) {

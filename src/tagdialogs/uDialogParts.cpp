@@ -1,5 +1,6 @@
 #include "tagdialogs/uDialogParts.h"
 
+#include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
 #include "tagdialogs/uTagDialogFrame.h"
 
@@ -108,9 +109,7 @@ QToolButton* GlyphButton(QWidget* parent, const QString& name, const QString& gl
 QStackedWidget* AddWizardBody(QWidget* form, QBoxLayout* layout, const QString& pictureName, QLabel** picture) {
   auto* body = new QHBoxLayout;
   layout->addLayout(body);
-  auto* image = Named<QLabel>(form, pictureName);
-  image->setPixmap(DialogGlyph(QStringLiteral("bmpWizard")).pixmap(64, 64));
-  image->setAlignment(Qt::AlignTop);
+  QLabel* image = WizardPicture(form, pictureName);
   body->addWidget(image);
   if (picture) *picture = image;
   auto* pages = Named<QStackedWidget>(form, QStringLiteral("pgcWizard"));
@@ -118,10 +117,18 @@ QStackedWidget* AddWizardBody(QWidget* form, QBoxLayout* layout, const QString& 
   return pages;
 }
 
+// The wizards' own picture, narrowed to the strip the tag wizards keep for
+// it beside their pages.
 QLabel* WizardPicture(QWidget* parent, const QString& name) {
+  constexpr int kStripWidth = 64;
   auto* picture = new QLabel(parent);
   picture->setObjectName(name);
-  picture->setPixmap(DialogGlyph(QStringLiteral("bmpWizard")).pixmap(64, 64));
+  const QImage full = ResourceBitmap(ResourceBitmapForDepth(QStringLiteral("bmpHalfWiz"), QStringLiteral("bmpFullWiz"),
+                                                            parent ? parent->depth() : 32));
+  if (!full.isNull())
+    picture->setPixmap(QPixmap::fromImage(full.scaledToWidth(kStripWidth, Qt::SmoothTransformation)));
+  else
+    picture->setPixmap(DialogGlyph(QStringLiteral("bmpWizard")).pixmap(kStripWidth, kStripWidth));
   picture->setAlignment(Qt::AlignTop);
   return picture;
 }

@@ -28,6 +28,7 @@
 #include "shell/fMain.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 #include "shell/uResourceManager.h"
 #include "common/CToolPanel.h"
 #include "shell/uShellServices.h"
@@ -175,14 +176,18 @@ QStringList CutItems(QWidget& form) {
 // Alt+letter keys that more than one control shown at once answers to:
 // buttons, group boxes and tabs by their own text, labels for their buddy.
 // Such a key only moves the focus between them and never presses either.
-// The wizards' own captions share a few keys with their Help and Cancel, and
-// keep them as every dialog keeps its captions; no other key may be shared.
+// The wizards' own captions share a few keys with their Help, Cancel and
+// Finish, and keep them as every dialog keeps its captions; no other key may
+// be shared.
 QStringList SharedAccessKeys(QWidget& form) {
   static const QStringList kCaptionsSharingTheirKey = {
       QStringLiteral("\"&Help\""),           QStringLiteral("\"&Cancel\""),
       QStringLiteral("\"&Classic\""),        QStringLiteral("\"&Header and footer\""),
       QStringLiteral("\"Minimum &height of table:\""), QStringLiteral("\"Insert &commented text\""),
-      QStringLiteral("\"Image &height\""),   QStringLiteral("\"&Horizontal distance\"")};
+      QStringLiteral("\"Image &height\""),   QStringLiteral("\"&Horizontal distance\""),
+      QStringLiteral("\"&Finish\""),         QStringLiteral("\"Target &frame:\""),
+      QStringLiteral("\"&Checked\""),        QStringLiteral("\"&Caption:\""),
+      QStringLiteral("\"Maximum number of &characters:\""), QStringLiteral("\"Number of &characters long: \"")};
   QMap<int, QStringList> owners;
   const auto note = [&](QWidget* control, const QString& text) {
     if (!control->isVisibleTo(&form)) return;
@@ -300,22 +305,14 @@ QStringList CutControls(QWidget& form) {
 }
 
 // One colour over the whole image, transparent included: nothing drawn.
-bool OneColour(const QImage& image) {
-  if (image.isNull()) return true;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  const QRgb first = argb.pixel(0, 0);
-  for (int y = 0; y < argb.height(); ++y)
-    for (int x = 0; x < argb.width(); ++x)
-      if (argb.pixel(x, y) != first) return false;
-  return true;
-}
+bool OneColour(const QImage& image) { return !test::ShowsAPicture(image); }
 
 // Pictures a user sees blank or as a character: a label showing a picture,
-// a picture or paint box (named "img…", "pb…" or "pnt…") painting one colour
+// a picture or paint box (named "img…", "pb…", "pnt…" or "paint…") painting one colour
 // over its room, a button's glyph drawing nothing, a button with no glyph
 // showing a lone sign ("+", "?", "*") where its picture belongs.
 QStringList BlankPictures(QWidget& form) {
-  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb|pnt)[A-Z0-9]"));
+  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb|pnt|paint)[A-Z0-9]"));
   static const QRegularExpression lone(QStringLiteral("^[^\\w\\s.]{1,2}$"));
   QStringList faults;
   for (QWidget* widget : form.findChildren<QWidget*>()) {
@@ -346,7 +343,7 @@ QStringList BlankPictures(QWidget& form) {
 // Whether the form shows a picture that draws something: a label's picture
 // or a picture or paint box of its own.
 bool ShowsAPicture(QWidget& form) {
-  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb|pnt)[A-Z0-9]"));
+  static const QRegularExpression pictureName(QStringLiteral("^(?:img|pb|pnt|paint)[A-Z0-9]"));
   for (QWidget* widget : form.findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(&form) || widget->width() < 2 || widget->height() < 2) continue;
     auto* label = qobject_cast<QLabel*>(widget);
@@ -431,7 +428,14 @@ const TRequiredButtons kRequiredButtons[] = {
     {"Thumbnail Table", {"<  &Back", "&Next  >", "Cancel"}},
 };
 
-class FormLabels : public test::MainWindowTest {};
+// The forms draw their pictures as the program a user starts does.
+class FormLabels : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    InstallProgramPictures();
+  }
+};
 
 TEST_F(FormLabels, NoFormShowsAStrayAmpersandOrACutLabel) {
   ExpectNoFaultOnAnyPageOfAnyForm(AllFaults);
