@@ -34,6 +34,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -162,10 +163,22 @@ TEST_F(MainIEEngineTest, AnOpenedPageShowsItsAccentsWithOrWithoutACharset) {
     ASSERT_TRUE(Wait([&] { return main_->PreviewSettled() && view->page()->title().endsWith(name); }))
         << view->page()->title().toStdString();
     EXPECT_EQ(view->page()->title(), words + QLatin1Char(' ') + name);
-    QString text;
-    view->page()->toPlainText([&text](const QString& t) { text = t.isEmpty() ? QStringLiteral(" ") : t; });
-    ASSERT_TRUE(Wait([&] { return !text.isEmpty(); }));
-    EXPECT_TRUE(text.contains(words)) << text.right(60).toStdString();
+    // Asked again until the words come: on a busy machine the text may
+    // still be on its way when the page has painted.
+    auto text = std::make_shared<QString>();
+    auto asking = std::make_shared<bool>(false);
+    Wait([&] {
+      if (text->contains(words)) return true;
+      if (!*asking) {
+        *asking = true;
+        view->page()->toPlainText([text, asking](const QString& t) {
+          *text = t;
+          *asking = false;
+        });
+      }
+      return false;
+    });
+    EXPECT_TRUE(text->contains(words)) << text->right(60).toStdString();
   }
 }
 
