@@ -463,8 +463,11 @@ TEST_F(FormLabels, PagesShowThePicturesTheirPagesGive) {
       if ((everyPage || listed) && !ShowsAPicture(*form)) bare << (where.isEmpty() ? QStringLiteral("as it opens") : where);
     });
     EXPECT_TRUE(bare.isEmpty()) << "no picture on: " << bare.join(QStringLiteral(", ")).toStdString();
-    if (!everyPage)
-      for (const char* page : pictured.Pages) EXPECT_TRUE(walked.contains(QString::fromLatin1(page))) << page << " not reached";
+    if (!everyPage) {
+      for (const char* page : pictured.Pages) {
+        EXPECT_TRUE(walked.contains(QString::fromLatin1(page))) << page << " not reached";
+      }
+    }
   }
 }
 
