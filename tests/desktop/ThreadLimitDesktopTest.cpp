@@ -17,7 +17,8 @@ namespace {
 
 TEST(ThreadLimitDesktopTest, TheProgramWithFewThreadsRunsWithoutWhatNeedsMoreOrRefusesInWords) {
   const tabrix::test::TThreadLimitedUser limited;
-  if (!limited.Unavailable().isEmpty()) GTEST_SKIP() << limited.Unavailable().toStdString();
+  TABRIX_NEED_ROOT(limited.kWhyRoot);
+  TABRIX_NEED_FIXTURE(limited.MissingTools().isEmpty(), limited.MissingTools());
   const struct {
     int tasks;
     bool starts;

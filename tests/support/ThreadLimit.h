@@ -17,9 +17,11 @@ class TThreadLimitedUser {
   /// A user id no one else's processes count against, for this suite's run.
   TThreadLimitedUser() : uid_(uid_t(61000 + ::getpid() % 3000)) {}
 
-  /// Why such runs cannot be made here; empty when they can.
-  QString Unavailable() const {
-    if (::geteuid() != 0) return QStringLiteral("only root can run a program as a user of its own");
+  /// Why such runs need root: only root runs a program as another user.
+  static constexpr const char* kWhyRoot = "only root can run a program as a user of its own";
+  /// The tools such runs need that this machine lacks (the set-up installs
+  /// them); empty when it has them.
+  QString MissingTools() const {
     if (Tool("setpriv").isEmpty() || Tool("prlimit").isEmpty()) return QStringLiteral("setpriv or prlimit is missing");
     return {};
   }

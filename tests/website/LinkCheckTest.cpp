@@ -6,6 +6,7 @@
 #include "platform/Keyring.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
+#include "support/FixtureCheck.h"
 #include "support/ThreadLimit.h"
 #include "website/uLinkCheck.h"
 #include "website/uProjectLocks.h"
@@ -630,8 +631,15 @@ TEST_F(LinkCheckTest, CommandLineCheckPrintsTheResults) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TABRIX_REGISTRY"), TempPath(QStringLiteral("tool.reg")));
     if (c.tasks) {
-      if (!limited.Unavailable().isEmpty()) {
-        std::cout << "not run as a user of its own: " << limited.Unavailable().toStdString() << "\n";
+      // Root cannot be given, so without it these runs are left out; the
+      // tools they need are the set-up's, so under CI their want fails.
+      if (!AsRoot()) {
+        std::cout << "not run as a user of its own: " << limited.kWhyRoot << "\n";
+        continue;
+      }
+      if (const QString missing = limited.MissingTools(); !missing.isEmpty()) {
+        if (UnderCI()) ADD_FAILURE() << "a fixture did not start under CI: " << missing.toStdString();
+        else std::cout << "not run as a user of its own: " << missing.toStdString() << "\n";
         continue;
       }
       command = limited.Prefix(c.tasks) + command;
