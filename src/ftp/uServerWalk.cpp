@@ -134,10 +134,14 @@ bool TServerWalk::NamedElsewhereHolds(TBrindleFTP& ftp, const QString& named, co
   return !meant.contains(QLatin1Char('"')) && SameFolderAt(ftp, named);
 }
 
+bool TServerWalk::NameHolds(TBrindleFTP& ftp, const QString& named, const QString& meant) {
+  return CleanServerPath(named) == CleanServerPath(meant) || NamedElsewhereHolds(ftp, named, meant);
+}
+
 QString TServerWalk::StandingAt(TBrindleFTP& ftp, const QString& meant) {
   const QString named = ftp.FolderNamed();
-  if (named.isEmpty() || meant.isEmpty() || CleanServerPath(named) == CleanServerPath(meant)) return named;
-  return NamedElsewhereHolds(ftp, named, meant) ? named : QString();
+  if (named.isEmpty() || meant.isEmpty()) return named;
+  return NameHolds(ftp, named, meant) ? named : QString();
 }
 
 }  // namespace tabrix

@@ -67,6 +67,9 @@ class TServerWalk {
   /// followed (the same folder shown at `named`, the client now there),
   /// false when it cannot be told.
   static bool NamedElsewhereHolds(TBrindleFTP& ftp, const QString& named, const QString& meant);
+  /// Sent into the folder `meant`, whether the path the server names,
+  /// `named`, holds: it is `meant`, or names the same folder.
+  static bool NameHolds(TBrindleFTP& ftp, const QString& named, const QString& meant);
   /// Where the client stands, sent into the folder `meant` (empty when
   /// not known): the path the server names when it is `meant`, or names
   /// the same folder (a link it followed); empty when the server names no

@@ -126,8 +126,7 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       const bool full = remoteFolder.startsWith(u'/');
       // Another path than the one taken is a link the server followed, or
       // a name it wrote otherwise than it reads.
-      if (!start.isEmpty() && full && CleanServerPath(start) != CleanServerPath(remoteFolder) &&
-          !TServerWalk::NamedElsewhereHolds(*ftp_, start, remoteFolder)) {
+      if (!start.isEmpty() && full && !TServerWalk::NameHolds(*ftp_, start, remoteFolder)) {
         Failed(remoteFolder, QStringLiteral("the server names it %1, which it does not show as the same folder; "
                                             "nothing was fetched")
                                  .arg(start));
@@ -293,8 +292,7 @@ int TWebSiteDownloader::EnterFolder(const QString& name, bool isLink, const QStr
   // Another path than the one taken is a link the server followed, or a
   // name it wrote otherwise than it reads.
   const QString ownPath = RemoteChild(here.At, name);
-  const bool holds = named.isEmpty() || CleanServerPath(named) == ownPath ||
-                     TServerWalk::NamedElsewhereHolds(*ftp_, named, ownPath);
+  const bool holds = named.isEmpty() || TServerWalk::NameHolds(*ftp_, named, ownPath);
   const std::optional<TRemoteFolder> there =
       holds ? FolderEntered(name, isLink, named, target, here) : std::nullopt;
   const QString refusal =
