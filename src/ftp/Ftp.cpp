@@ -32,6 +32,13 @@ constexpr WinsockMapping kWinsockToFtp[] = {
     {11003, errAddressResolutionError}, {11004, errAddressResolutionError},
 };
 
+// Replies that refuse a store before the server opens anything: the name
+// (550 unavailable, 553 not allowed) or the account (530, 532).
+bool RefusesTheStoreOutright(const QString& code) {
+  return code == QLatin1String("550") || code == QLatin1String("553") || code == QLatin1String("530") ||
+         code == QLatin1String("532");
+}
+
 bool IsDottedAddress(const QString& text) {
   in_addr a{};
   return ::inet_pton(AF_INET, text.toLatin1().constData(), &a) == 1;
@@ -771,7 +778,7 @@ void TStarFtp::HandleReply(const QString& reply) {
       if (replyState_ == 21) return SendCommandState(QStringLiteral("RETR ") + RemoteFile, 22);
       // Servers truncate the target as STOR arrives, before they answer it.
       storeReached_ = true;
-      storeOpened_ = false;
+      storeOpened_ = storeAnswered_ = false;
       SendCommandState(QStringLiteral("STOR ") + RemoteFile, 32);
       return StartStoreWhenReady();
     case 12:
@@ -803,12 +810,15 @@ void TStarFtp::HandleReply(const QString& reply) {
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 32:
       if (preliminary) {
-        storeOpened_ = true;
+        storeOpened_ = storeAnswered_ = true;
         return;
       }
       if (positive) return finalReply();
       // Refused outright, before any sign of a transfer: nothing was written.
-      if (!storeOpened_) storeReached_ = false;
+      // A data connection alone is no such sign where the server refused the
+      // name or the account: some servers connect as soon as PORT arrives,
+      // before they read STOR.
+      if (!storeOpened_ || (!storeAnswered_ && RefusesTheStoreOutright(code))) storeReached_ = false;
       return dataFails(cls == QLatin1Char('4') ? errDataError : errNone);
     case 40:
       if (cls != QLatin1Char('3')) return refused();

@@ -333,6 +333,8 @@ class TStarFtp : public TStarSocket {
   bool storeReached_ = false;
   // The server answered STOR with a preliminary reply or connected for it.
   bool storeOpened_ = false;
+  // The server answered STOR with a preliminary reply.
+  bool storeAnswered_ = false;
   // The size the opening reply of a retrieve gave (-1: none).
   qint64 announcedSize_ = -1;
   qint64 byteCount_ = 0;

@@ -474,6 +474,27 @@ TEST_F(Reliability, AnUploadReachesTheServersFileOnlyOnceTheServerTakesIt) {
     server.Reply(QStringLiteral("TYPE"), "200 Type set\r\n");
     server.On(QStringLiteral("PORT"), [](TFakeFtpServer& s, const QString& argument) { s.AcceptPort(argument); });
   }
+  // Some servers connect for the data as PORT arrives, before they read
+  // STOR: a refusal of the name then still opened nothing, while a failure
+  // once the data flowed may have left part of the file.
+  struct Connected {
+    const char* label;
+    QByteArray reply;
+    bool reached;
+  } connected[] = {
+      {"the name is refused", "550 Not enough privileges.\r\n", false},
+      {"the name is not allowed", "553 Not allowed\r\n", false},
+      {"the disk is full", "552 Quota exceeded\r\n", true},
+  };
+  for (const Connected& c : connected) {
+    SCOPED_TRACE(c.label);
+    server.On(QStringLiteral("STOR"), [reply = c.reply](TFakeFtpServer& s, const QString&) {
+      s.ConnectData();
+      QTimer::singleShot(200, &s, [&s, reply] { s.Send(reply); });
+    });
+    EXPECT_FALSE(ftp->PutFile(Local(QStringLiteral("up.htm")), QStringLiteral("up.htm")));
+    EXPECT_EQ(ftp->StoreReached(), c.reached);
+  }
   // Taken and then cut off: part of the file may be there.
   server.On(QStringLiteral("STOR"), [](TFakeFtpServer& s, const QString&) {
     s.Send("150 Ready to receive\r\n");
