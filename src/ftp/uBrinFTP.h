@@ -232,6 +232,7 @@ class TBrindleFTP : public QObject {
   /// The folder the user chose for the downloads that follow: nothing below
   /// it is reached through a link. Empty: each file's own folder.
   void SetDownloadRoot(const QString& folder) { engine_->LocalRoot = folder; }
+  const QString& DownloadRoot() const { return engine_->LocalRoot; }
   /// Why the last download could not open or put its local file in place.
   QString LocalFileProblem() const { return engine_->LocalFileProblem; }
   QString GetRemoteFile() const { return engine_->RemoteFile; }

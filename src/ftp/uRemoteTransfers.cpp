@@ -848,8 +848,10 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   if (!there.exists()) {
     SetStatus(QStringLiteral("Creating Local Directory: ") + name);
     if (progress_) progress_->SetCaption(QStringLiteral("Creating Local Directory: ") + name);
-    if (!QDir().mkdir(target)) {
-      WalkFailed(target);
+    // Below the folder chosen no link is followed, whenever one came there.
+    QString why;
+    if (!MakeFolderBelow(ftp_->DownloadRoot(), target, &why)) {
+      WalkFailed(target, why);
       return kAnswerNone;
     }
   } else if (!there.isDir() || there.isSymLink()) {

@@ -249,37 +249,77 @@ QString TDownloadFile::Refusal() const {
   return {};
 }
 
-bool TDownloadFile::Open(const QString& root, const QString& target, QString* error) {
+namespace {
+
+// Opens the folder of target below root, one folder at a time and following
+// no link below root; the descriptor, or -1 with the reason in error. name
+// gets the last part of target's path.
+int OpenFolderBelow(const QString& root, const QString& target, QByteArray& name, QString* error) {
   const auto fail = [error](const QString& why) {
     if (error) *error = why;
-    return false;
+    return -1;
   };
-  if (folder_ >= 0) return fail(QStringLiteral("a download is already open"));
   const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
   const QString top = root.isEmpty() ? QFileInfo(path).absolutePath() : QDir::cleanPath(QDir(root).absolutePath());
   const QString prefix = top.endsWith(u'/') ? top : top + u'/';
   if (!path.startsWith(prefix) || path.size() == prefix.size())
     return fail(path + QStringLiteral(" lies outside the folder ") + top);
   QStringList parts = path.mid(prefix.size()).split(u'/');
-  name_ = QFile::encodeName(parts.takeLast());
-  folder_ = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_ < 0) return FailWithReason(error, QStringLiteral("cannot open the folder ") + top);
+  name = QFile::encodeName(parts.takeLast());
+  int folder = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    FailWithReason(error, QStringLiteral("cannot open the folder ") + top);
+    return -1;
+  }
   QString reached = top;
   for (const QString& part : parts) {
     reached = Join(reached, part);
-    const int next = ::openat(folder_, QFile::encodeName(part).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next =
+        ::openat(folder, QFile::encodeName(part).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
+      const int saved = errno;
       struct stat st {};
-      if (::fstatat(folder_, QFile::encodeName(part).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISLNK(st.st_mode))
+      const bool link = ::fstatat(folder, QFile::encodeName(part).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(st.st_mode);
+      ::close(folder);
+      if (link)
         return fail(QStringLiteral("the folder ") + reached +
                     QStringLiteral(" is a symbolic link; nothing is written through it"));
-      return FailWithReason(error, QStringLiteral("cannot open the folder ") + reached);
+      errno = saved;
+      FailWithReason(error, QStringLiteral("cannot open the folder ") + reached);
+      return -1;
     }
-    ::close(folder_);
-    folder_ = next;
+    ::close(folder);
+    folder = next;
   }
+  return folder;
+}
+
+}  // namespace
+
+bool MakeFolderBelow(const QString& root, const QString& folder, QString* error) {
+  QByteArray name;
+  const int parent = OpenFolderBelow(root, folder, name, error);
+  if (parent < 0) return false;
+  const bool made = ::mkdirat(parent, name.constData(), 0777) == 0;
+  const int saved = errno;
+  ::close(parent);
+  errno = saved;
+  return made || FailWithReason(error, QStringLiteral("cannot make the folder ") + QDir::cleanPath(folder));
+}
+
+bool TDownloadFile::Open(const QString& root, const QString& target, QString* error) {
+  if (folder_ >= 0) {
+    if (error) *error = QStringLiteral("a download is already open");
+    return false;
+  }
+  const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  folder_ = OpenFolderBelow(root, target, name_, error);
+  if (folder_ < 0) return false;
   if (const QString why = Refusal(); !why.isEmpty()) return fail(why);
   for (int attempt = 0; attempt < 16 && file_ < 0; ++attempt) {
     temporary_ = ".~" + name_ + '.' +

@@ -49,6 +49,12 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
 /// the folder chosen or out of it.
 QString DownloadTargetRefusal(const QString& path);
 
+/// Makes the folder below root as a download walk does: the folders from
+/// root down to its parent are opened without following a link, so a link
+/// put in place of one of them, whenever it came, leads the new folder
+/// nowhere. False with the reason in error, also when the folder is there.
+bool MakeFolderBelow(const QString& root, const QString& folder, QString* error = nullptr);
+
 /// A file fetched from a server, written as a new file beside its target
 /// and renamed over the target once whole. The folders from root down to
 /// the target's own are opened one at a time without following a link, and

@@ -207,8 +207,10 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
     goOn = result != mrNo && result != mrCancel;
   } else {
     operation_->Progress().SetCaption(QStringLiteral("Creating Local Directory: ") + name);
-    goOn = QDir().mkdir(local);
-    if (!goOn) Failed(Relative(local), QStringLiteral("the local folder could not be made"));
+    // The folder chosen is taken as it is; below it no link is followed.
+    QString why;
+    goOn = local == base_ ? QDir().mkdir(local) : MakeFolderBelow(base_, local, &why);
+    if (!goOn) Failed(Relative(local), why.isEmpty() ? QStringLiteral("the local folder could not be made") : why);
     // A new folder keeps the answer given so far: "All" holds for the rest.
   }
   if (!goOn || Stopped()) return result;

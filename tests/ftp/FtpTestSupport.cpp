@@ -429,14 +429,15 @@ void ServeAWayBackThatLandsElsewhere(TFakeFolders& folders) {
   };
 }
 
-void ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late, const QString& local,
-                    const QString& outside) {
+std::shared_ptr<QStringList> ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late,
+                                            const QString& local, const QString& outside) {
   folders.Current = QStringLiteral("/home");
   folders.Listings[QStringLiteral("/home")] = "drwxr-xr-x   2 web  users 4096 Jan 10 12:00 a\r\n"
                                               "-rw-r--r--   1 web  users    - Jan 10 12:00 index.htm\r\n";
   folders.Listings[QStringLiteral("/home/a")] = "drwxr-xr-x   2 web  users 4096 Jan 10 12:00 b\r\n";
   folders.Listings[QStringLiteral("/home/a/b")] = "-rw-r--r--   1 web  users    - Jan 10 12:00 x.htm\r\n";
-  const auto put = [late, local, outside](const QString& name) {
+  auto outsideOnceSwapped = std::make_shared<QStringList>();
+  const auto put = [late, local, outside, outsideOnceSwapped](const QString& name) {
     if (name != QFileInfo(QLatin1String(late.File)).fileName()) return;
     const QString at = local + u'/' + QLatin1String(late.Swapped);
     const QString away = outside + u'/' + QLatin1String(late.Swapped);
@@ -448,7 +449,15 @@ void ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLi
       if (file.open(QIODevice::WriteOnly)) file.write("outside");
     }
     QFile::link(away, at);
+    *outsideOnceSwapped = EntriesOf(outside);
   };
+  if (late.Verb == QLatin1String("CWD")) {
+    const QString entered = QStringLiteral("/home/") + QLatin1String(late.File);
+    folders.Moves = [put, entered](const QString&, const QString& to) {
+      if (to == entered) put(QFileInfo(to).fileName());
+      return QString();
+    };
+  }
   server.On(QStringLiteral("SIZE"), [put, late](TFakeFtpServer& s, const QString& name) {
     if (late.Verb == QLatin1String("SIZE")) put(name);
     s.Send("213 12\r\n");
@@ -460,6 +469,16 @@ void ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLi
     s.SendData(s.FileData);
     s.Send("226 Transfer complete\r\n");
   });
+  return outsideOnceSwapped;
+}
+
+QStringList EntriesOf(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
 }
 
 QStringList TreeOf(const QString& folder) {

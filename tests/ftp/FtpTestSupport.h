@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -175,7 +176,8 @@ void ServeAWayBackThatLandsElsewhere(TFakeFolders& folders);
 /// local folder), what stands at Swapped below it (the file's name, or a
 /// folder on its way) moves to the same place below an outside folder, and
 /// a link to that takes its place. A download that followed it would write
-/// outside.
+/// outside. With CWD, File is the folder entered, whose local folder the
+/// walk is about to make.
 struct TLateLink {
   const char* Label;
   const char* Verb;
@@ -187,14 +189,20 @@ inline constexpr TLateLink kLateLinks[] = {
     {"a link at the file's name while it comes", "RETR", "index.htm", "index.htm"},
     {"its folder swapped for a link", "SIZE", "a/b/x.htm", "a/b"},
     {"a folder above it swapped for a link", "SIZE", "a/b/x.htm", "a"},
+    {"the folder a new folder goes in swapped for a link", "CWD", "a/b", "a"},
 };
 
 /// "/home" holding index.htm and a/b/x.htm ("hello world\n" each), listed
 /// without sizes, so that a download asks each file's size just before it
 /// opens it; the late link goes in under local, leading to outside (where
-/// a file moved or written there holds "outside").
-void ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late, const QString& local,
-                    const QString& outside);
+/// a file moved or written there holds "outside"). Gives what outside
+/// holds, folders too, once the link is put: nothing of the download's
+/// may be added to it.
+std::shared_ptr<QStringList> ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late,
+                                            const QString& local, const QString& outside);
+
+/// Every entry below a folder, folders too, as relative paths, sorted.
+QStringList EntriesOf(const QString& folder);
 
 /// Every file below a folder (hidden ones too) as "relative/path=content", sorted.
 QStringList TreeOf(const QString& folder);

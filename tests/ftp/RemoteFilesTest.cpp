@@ -780,7 +780,7 @@ TEST_F(RemoteFilesTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThrou
     TFakeFolders folders(fake);
     QTemporaryDir dest, outside;
     const QString local = dest.filePath(QStringLiteral("home"));
-    ServeALateLink(fake, folders, late, local, outside.path());
+    const auto outsideOnceSwapped = ServeALateLink(fake, folders, late, local, outside.path());
     TInternetFiles model;
     ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("late.tis"), fake))));
     ScopedMessageAnswer answer(mrAll);
@@ -792,6 +792,7 @@ TEST_F(RemoteFilesTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThrou
     EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("symbolic link"))) << answer.Asked().back().text.toStdString();
     EXPECT_EQ(TreeOf(outside.path()), file == QLatin1String("index.htm") ? QStringList{QStringLiteral("index.htm=outside")}
                                                                         : QStringList{});
+    EXPECT_EQ(EntriesOf(outside.path()), *outsideOnceSwapped);
     EXPECT_TRUE(QFileInfo(local + u'/' + QLatin1String(late.Swapped)).isSymLink());
     QStringList arrived = TreeOf(dest.path());
     arrived.removeAll(QStringLiteral("home/") + file + QStringLiteral("=outside"));

@@ -578,7 +578,7 @@ TEST_F(FreshRegistryTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThr
     const QString local = TempPath(QStringLiteral("late/local"));
     const QString outside = TempPath(QStringLiteral("late/outside"));
     ASSERT_TRUE(QDir(TempPath(QStringLiteral("late"))).removeRecursively());
-    ServeALateLink(server, folders, late, local, outside);
+    const auto outsideOnceSwapped = ServeALateLink(server, folders, late, local, outside);
     const TDownloadResult result = DownloadFrom(server, QStringLiteral("/home"), local);
     const QString file = QLatin1String(late.File);
     const QString other = file == QLatin1String("index.htm") ? QStringLiteral("a/b/x.htm") : QStringLiteral("index.htm");
@@ -588,6 +588,7 @@ TEST_F(FreshRegistryTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThr
     EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("symbolic link"))) << result.Failed[0].toStdString();
     EXPECT_EQ(TreeOf(outside), file == QLatin1String("index.htm") ? QStringList{QStringLiteral("index.htm=outside")}
                                                                  : QStringList{});
+    EXPECT_EQ(EntriesOf(outside), *outsideOnceSwapped);
     EXPECT_TRUE(QFileInfo(local + u'/' + QLatin1String(late.Swapped)).isSymLink());
     QStringList arrived = TreeOf(local);
     arrived.removeAll(file + QStringLiteral("=outside"));
