@@ -385,8 +385,10 @@ TfrmScoutIntro::TfrmScoutIntro(QWidget* parent) : QDialog(parent) {
   chklstPanels->setCurrentRow(0);
   chkToolbars->setCurrentRow(0);
   lblToolbar->setText(QStringLiteral("Commonly used file functions"));
-  resize(640, 440);
   ShowState();
+  // A fixed border: the pages are laid out for this one size, and a window
+  // manager offers no maximize for a window that cannot grow.
+  setFixedSize(QSize(640, 440).expandedTo(minimumSizeHint()));
 }
 
 QWidget* TfrmScoutIntro::BuildPage(TIntroPage page) {

@@ -215,6 +215,10 @@ TEST_F(StartupDialogsTest, WizardFormClicksThroughTheBeginnerPath) {
   ASSERT_FALSE(link.isNull());
   for (QPushButton* level : {form.btnHardcore, form.btnIntermediate, form.btnBeginner})
     EXPECT_EQ(level->icon().pixmap(16).toImage(), link) << level->text().toStdString();
+  // A fixed border, and no title-bar button the window asks for.
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_FALSE(form.windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
   form.Wizard.Memory = [] { return std::optional<std::uint64_t>(512u * 1024 * 1024); };
   EXPECT_TRUE(form.pnlWizard->isHidden());
   form.btnBeginner->click();
