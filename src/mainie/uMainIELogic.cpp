@@ -103,7 +103,9 @@ void TMainIELogic::NavigateComplete(const QString& url) {
     host_.SetAddressText(QStringLiteral("Untitled"));
   } else if (host_.DocumentCount() <= 0 || !host_.ActiveDocument(&previewFile, &fileName, nullptr)) {
     host_.SetAddressText(url);
-  } else if (SameLocation(url, previewFile)) {
+  } else if (SameLocation(url, previewFile) || SameLocation(url, fileName)) {
+    // The page's own file stands for its preview file where that cannot be
+    // written.
     host_.SetAddressText(fileName);
   }
   // The placeholder page leaves the box empty.

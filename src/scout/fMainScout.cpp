@@ -823,6 +823,7 @@ void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc, TDocume
   push.FromTop = docShown_ != &doc;
   docShown_ = &doc;
   push.Store = doc.TextSnapshot();
+  push.Page = doc.FileName();
   pending_.Queue(std::move(push));
   docPushed_ = options.Remember ? &doc : nullptr;
   pushSoon_.start();
@@ -924,11 +925,23 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
 
 void TfrmMainScout::FinishPush(const TPendingPush::TPush& push, const TPlaces& places, QString error, bool written) {
   bool opened = false;
+  QString file = push.FileName;
+  if (!written && push.HasText && !error.isEmpty() && ctlScout) {
+    // Never a wait on a file that will not come: the page's own file is
+    // shown in its place, or the status line says why nothing is.
+    const TUnwrittenPreview instead = PreviewOfUnwrittenFile(push.Page, QFileInfo(push.Page).isFile(), error);
+    ShowStatusText(instead.Say);
+    if (!instead.Show.isEmpty()) {
+      file = instead.Show;
+      written = true;
+      error.clear();
+    }
+  }
   if (written && ctlScout) {
     pushing_ = true;
     // The pane repaints once, after the new page is in.
     panBack->setUpdatesEnabled(false);
-    opened = NavigatePreview(push.FileName, &error);
+    opened = NavigatePreview(file, &error);
     panBack->setUpdatesEnabled(true);
     pushing_ = false;
     if (opened && ctlScout->GetClickedURL() == places.Clicked) {
@@ -939,7 +952,8 @@ void TfrmMainScout::FinishPush(const TPendingPush::TPush& push, const TPlaces& p
       for (int i = 0; i < ctlScout->ViewCount(); ++i)
         if (TWebScout* view = ctlScout->GetView(i)) view->ScrollTo(0);
   }
-  if (!opened) pending_.Forget();
+  // What shows is not the file the push wrote.
+  if (!opened || file != push.FileName) pending_.Forget();
   if (!opened && push.Report && !error.isEmpty()) ShowError(error);
   if (pending_.Waiting()) pushRetry_.start();
 }

@@ -220,10 +220,20 @@ QString AddressAfterHistoryChange(const TAddressQuery& query) {
     if (SameFile(query.Newest, query.PlaceholderFile)) box.clear();
     else if (SameFile(query.Newest, query.UntitledPreviewFile)) box = QStringLiteral("Untitled");
     else if (!query.HasDocument) box = query.Newest;
-    else if (SameFile(query.Newest, query.ActivePreviewFile)) box = query.ActiveFileName;
+    // The page's own file stands for its preview file where that cannot
+    // be written.
+    else if (SameFile(query.Newest, query.ActivePreviewFile) || SameFile(query.Newest, query.ActiveFileName))
+      box = query.ActiveFileName;
   }
   if (!box.isEmpty() && AsPath(box).compare(AsPath(query.PlaceholderFile), Qt::CaseInsensitive) == 0) box.clear();
   return box;
+}
+
+TUnwrittenPreview PreviewOfUnwrittenFile(const QString& page, bool pageIsFile, const QString& error) {
+  if (page.isEmpty() || !pageIsFile) return {QString(), QStringLiteral("The preview cannot be shown: ") + error};
+  return {page, QStringLiteral("The preview shows ") + QDir::toNativeSeparators(page) +
+                    QStringLiteral(" as saved: its preview file cannot be written beside it (") + error +
+                    QStringLiteral(").")};
 }
 
 QString PlaceholderHTML() {

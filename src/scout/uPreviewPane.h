@@ -131,6 +131,19 @@ struct TAddressQuery {
 };
 QString AddressAfterHistoryChange(const TAddressQuery& query);
 
+/// What the preview shows when its file cannot be written beside the page
+/// (a folder the user cannot write in, as an installed manual's): the
+/// page's own file as saved, whose addresses reach what lies beside it as
+/// the preview file's would; the status line says so. Without such a file
+/// nothing new is shown, and the status line says why.
+struct TUnwrittenPreview {
+  QString Show;  // the file shown instead; empty: none
+  QString Say;   // what the status line says
+};
+/// page is the document's file (empty: untitled), pageIsFile whether it is
+/// a regular file now, error why the preview file was not written.
+TUnwrittenPreview PreviewOfUnwrittenFile(const QString& page, bool pageIsFile, const QString& error);
+
 /// One push waiting for a busy browser: the latest text wins, and it runs once.
 class TPendingPush {
  public:
@@ -148,6 +161,9 @@ class TPendingPush {
     /// A document's text taken as it stood (sharing its memory), in place
     /// of Text: nothing of it is copied until the file is written.
     std::shared_ptr<const TTextStore> Store;
+    /// The document's own file (empty: untitled), shown when the preview
+    /// file cannot be written.
+    QString Page;
   };
   /// A push queued behind another takes its place with the newer text; what
   /// the one it replaces asked of the showing still holds: errors shown, a

@@ -14,7 +14,9 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -361,6 +363,98 @@ TEST_F(PreviewDesktopTest, AFramesPageNamingAFifoADeviceAndAnEndlessFileOpensFro
   ASSERT_FALSE(program->MainWindow().isEmpty());
   Screen(QStringLiteral("frames-naming-a-fifo"));
   Exit(*program);
+}
+
+// With the browser window as the preview, manuals opened one after another
+// as a reader goes through them: each opened, a click into its preview,
+// Page Down, Tab Tab Enter (a link followed, to another manual page or to a
+// site no name server answers for), then File > Close by its key. Each
+// manual opened is shown within seconds, never the placeholder: in a folder
+// the program may write in, and in one it cannot (as installed manuals lie,
+// its preview file unwritable beside them). The pages' colour comes from a style sheet
+// beside them through a custom property, which the browser window alone
+// reads, so the colour also says the browser window is what shows them.
+TEST_F(PreviewDesktopTest, ManualsOpenedAfterLinksFollowedInTheBrowserPreviewAreEachShown) {
+  // Without root the remote links meet the machine's own resolver.
+  std::unique_ptr<TSilentNameServer> nameServer;
+  if (::geteuid() == 0) {
+    nameServer = std::make_unique<TSilentNameServer>();
+    if (!nameServer->Listening() && UnderCI())
+      FAIL() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";
+    if (!nameServer->Listening()) nameServer.reset();
+  }
+  constexpr int kManuals = 5;
+  const auto colour = [](int manual) { return QRgb(0x30B070 + manual * 0x0A0010); };
+  const auto hex = [](QRgb rgb) { return QByteArray("#") + QByteArray::number(rgb & 0xFFFFFF, 16).rightJustified(6, '0'); };
+  for (const bool readOnly : {false, true}) {
+    for (const bool remote : {false, true}) {
+      SCOPED_TRACE(std::string(readOnly ? "a folder the program cannot write" : "a folder it may write") +
+                   (remote ? ", remote links" : ", local links"));
+      TSandbox box;
+      PageAlone(box);
+      box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+      if (nameServer) {
+        QByteArray resolver;
+        for (int i = 0; i < 3; ++i) resolver += QByteArray("nameserver ") + TSilentNameServer::kAddress + "\n";
+        box.UseResolverConf(box.Write(QStringLiteral("resolv.conf"), resolver));
+      }
+      ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("manual"))));
+      QByteArray sheet;
+      for (int i = 0; i < kManuals; ++i)
+        sheet += ".m" + QByteArray::number(i) + " { --back: " + hex(colour(i)) + "; background: var(--back) }\n";
+      box.Write(QStringLiteral("manual/manual.css"), sheet);
+      box.Write(QStringLiteral("manual/index.html"),
+                "<html><head><title>Contents</title></head><body><p>contents</p></body></html>\n");
+      const QByteArray target = remote ? "http://docs.unreachable.example/next.html" : "index.html";
+      for (int i = 0; i < kManuals; ++i) {
+        QByteArray page = "<html><head><title>Manual " + QByteArray::number(i) +
+                          "</title><link rel=\"stylesheet\" href=\"manual.css\"></head>\n<body class=\"m" +
+                          QByteArray::number(i) + "\">\n";
+        for (int line = 0; line < 120; ++line)
+          page += "<p>Section " + QByteArray::number(line) + ", see <a href=\"" + target + "\">the next part</a>.</p>\n";
+        box.Write(QStringLiteral("manual/page%1.html").arg(i), page + "</body></html>\n");
+      }
+      if (readOnly) ASSERT_TRUE(box.MakeReadOnly(box.File(QStringLiteral("manual"))));
+      auto program = Start(box, {});
+      ASSERT_FALSE(program->MainWindow().isEmpty());
+      int unshown = 0;
+      for (int i = 0; i < kManuals; ++i) {
+        SCOPED_TRACE("manual " + std::to_string(i));
+        const QString name = QStringLiteral("page%1.html").arg(i);
+        ASSERT_TRUE(ActivateWindow(program->MainWindow()));
+        // File > Open; what else shows meanwhile (a tooltip going) is no
+        // concern of this test, only the dialog and the page it opens.
+        const int windows = program->Windows().size();
+        Key(QStringLiteral("ctrl+o"));
+        ASSERT_TRUE(program->WaitMoreWindows(windows)) << "the file dialog opens";
+        Type(box.File(QStringLiteral("manual/") + name));
+        Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+              return ActiveWindow() == program->MainWindow() && WindowName(program->MainWindow()).contains(name);
+            },
+            10000))
+            << "the manual opens";
+        const QRect shown = WaitForArea(colour(i), 8000);
+        if (shown.height() < 50) {
+          ++unshown;
+          ADD_FAILURE() << "the manual opened is not shown within seconds";
+          Screen(QStringLiteral("browser-preview-manual-unshown-%1-%2-%3").arg(int(readOnly)).arg(int(remote)).arg(i));
+        } else {
+          // Right of the lines' text, on no link.
+          Click(QPoint(shown.left() + shown.width() * 3 / 4, shown.center().y()));
+          Key({QStringLiteral("Next"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")});
+          QThread::msleep(800);
+        }
+        ASSERT_TRUE(ActivateWindow(program->MainWindow()));
+        Key(QStringLiteral("ctrl+w"));
+        ASSERT_TRUE(WaitUntil([&] { return !WindowName(program->MainWindow()).contains(name); }, 10000))
+            << "the manual closes";
+      }
+      EXPECT_EQ(unshown, 0) << unshown << " of " << kManuals << " manuals opened were not shown";
+      Exit(*program);
+    }
+  }
 }
 
 // With the browser window as the preview: a click into it, Save As into

@@ -271,6 +271,23 @@ TSandbox::TSandbox() {
                              "[SyntaxFiles]\n\"0\"=\"HTMLSpec4.stx\"\n"));
 }
 
+TSandbox::~TSandbox() {
+  // Writable again, so that the home can be removed.
+  for (const QString& folder : unwritable_)
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool TSandbox::MakeReadOnly(const QString& folder) {
+  if (!QFileInfo(folder).isDir()) return false;
+  if (::geteuid() == 0) {
+    readOnly_ << folder;
+    return true;
+  }
+  if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner)) return false;
+  unwritable_ << folder;
+  return true;
+}
+
 QString TSandbox::File(const QString& name) const { return dir_.filePath(QStringLiteral("files/") + name); }
 
 QString TSandbox::Write(const QString& name, const QByteArray& bytes) const {
@@ -335,8 +352,10 @@ TProgram::TProgram(const TSandbox& box, const QStringList& args) {
   const qint64 limit = box.AddressSpaceLimit();
   // Taken before the fork: the child only makes system calls.
   const QByteArray resolver = QFile::encodeName(box.ResolverConf());
-  if (limit || !resolver.isEmpty()) {
-    process_.setChildProcessModifier([limit, resolver] {
+  QList<QByteArray> readOnly;
+  for (const QString& folder : box.ReadOnlyFolders()) readOnly << QFile::encodeName(folder);
+  if (limit || !resolver.isEmpty() || !readOnly.isEmpty()) {
+    process_.setChildProcessModifier([limit, resolver, readOnly] {
       if (limit) {
         const rlimit space{rlim_t(limit), rlim_t(limit)};
         ::setrlimit(RLIMIT_AS, &space);
@@ -344,10 +363,16 @@ TProgram::TProgram(const TSandbox& box, const QStringList& args) {
       // The program alone sees the other resolv.conf, in a mount namespace
       // of its own; one that cannot be made ends the child, so the program
       // never runs against the real resolver unnoticed.
-      if (!resolver.isEmpty() &&
-          (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-           ::mount(resolver.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0))
+      // The same goes for a folder it is to find read-only.
+      if (resolver.isEmpty() && readOnly.isEmpty()) return;
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         ::_exit(127);
+      if (!resolver.isEmpty() && ::mount(resolver.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+        ::_exit(127);
+      for (const QByteArray& folder : readOnly)
+        if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+          ::_exit(127);
     });
   }
   process_.start(Path(), args + QStringList{QStringLiteral("--grab-after-start"), ready_});

@@ -109,12 +109,21 @@ class TSandbox {
   /// place of the system's; empty: the system's.
   void UseResolverConf(const QString& path) { resolverConf_ = path; }
   const QString& ResolverConf() const { return resolverConf_; }
+  /// A folder the programs started cannot write in, as an installed
+  /// manual's: mounted read-only for them alone when the suite runs as root
+  /// (who writes anywhere else), else taken the write permission from.
+  /// False when the folder cannot be made so.
+  bool MakeReadOnly(const QString& folder);
+  const QStringList& ReadOnlyFolders() const { return readOnly_; }
+  ~TSandbox();
 
  private:
   QTemporaryDir dir_;
   QProcessEnvironment variables_;
   qint64 addressSpace_ = 0;
   QString resolverConf_;
+  QStringList readOnly_;
+  QStringList unwritable_;
 };
 
 /// One started copy of the program.

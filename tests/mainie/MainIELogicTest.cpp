@@ -51,6 +51,7 @@ TEST_F(MainIELogicTest, AddressBoxAfterEachLoad) {
       {"untitled, no document", 0, "/tmp/x/~txprev.htm", "", "Untitled"},
       {"saved document", 1, "/site/~txprev.htm", "", "/site/page.htm"},
       {"saved, doubled separator", 1, "/site//~txprev.htm", "", "/site/page.htm"},
+      {"the page's own file in its preview file's place", 1, "/site/page.htm", "/old/closed.htm", "/site/page.htm"},
       {"no document: the address", 0, "http://example.org/", "old", "http://example.org/"},
       {"placeholder, no document", 0, "/home/u/.tabrix/TXTMP.HTM", "old", ""},
       {"placeholder with a document", 1, "/home/u/.tabrix/TXTMP.HTM", "/home/u/.tabrix/TXTMP.HTM", ""},

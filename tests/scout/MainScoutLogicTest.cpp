@@ -196,6 +196,7 @@ TEST(MainScoutLogicTest, AddressBoxAfterAHistoryChange) {
   const TCase cases[] = {
       {QStringLiteral("/tmp/tabrix-1/~txprev.htm"), true, QStringLiteral("Untitled")},
       {QStringLiteral("file:///site/~txprev.htm"), true, QStringLiteral("/site/index.html")},
+      {QStringLiteral("/site/index.html"), true, QStringLiteral("/site/index.html")},
       {QStringLiteral("http://example.org/"), true, QStringLiteral("typed")},
       {QStringLiteral("http://example.org/"), false, QStringLiteral("http://example.org/")},
       {QStringLiteral("/home/u/.local/share/tabrix/txtmp.htm"), false, QString()},
@@ -249,6 +250,22 @@ TEST(MainScoutLogicTest, MergedPushKeepsWhatTheWaitingOneAskedOfTheShowing) {
     EXPECT_EQ(push->Text, QStringLiteral("second"));
     EXPECT_EQ(push->FromTop, c.fromTop);
     EXPECT_EQ(push->KeepPositions, c.keep);
+  }
+}
+
+// A preview file that cannot be written beside its page: the page's own
+// file is shown in its place, and the status line says so; an untitled page,
+// or one whose file is gone, shows nothing new and the status line says why.
+TEST(MainScoutLogicTest, APreviewFileThatCannotBeWrittenShowsThePageItselfOrSaysWhy) {
+  const QString why = QStringLiteral("Permission denied");
+  const TUnwrittenPreview saved = PreviewOfUnwrittenFile(QStringLiteral("/usr/share/doc/x/index.html"), true, why);
+  EXPECT_EQ(saved.Show, QStringLiteral("/usr/share/doc/x/index.html"));
+  EXPECT_TRUE(saved.Say.contains(QStringLiteral("/usr/share/doc/x/index.html")) && saved.Say.contains(why))
+      << saved.Say.toStdString();
+  for (const auto& [page, isFile] : {std::pair{QString(), false}, std::pair{QStringLiteral("/gone/page.html"), false}}) {
+    const TUnwrittenPreview none = PreviewOfUnwrittenFile(page, isFile, why);
+    EXPECT_TRUE(none.Show.isEmpty());
+    EXPECT_TRUE(none.Say.contains(why)) << none.Say.toStdString();
   }
 }
 
