@@ -414,7 +414,9 @@ TEST_F(PreviewDesktopTest, ManualsOpenedAfterLinksFollowedInTheBrowserPreviewAre
           page += "<p>Section " + QByteArray::number(line) + ", see <a href=\"" + target + "\">the next part</a>.</p>\n";
         box.Write(QStringLiteral("manual/page%1.html").arg(i), page + "</body></html>\n");
       }
-      if (readOnly) ASSERT_TRUE(box.MakeReadOnly(box.File(QStringLiteral("manual"))));
+      if (readOnly) {
+        ASSERT_TRUE(box.MakeReadOnly(box.File(QStringLiteral("manual"))));
+      }
       auto program = Start(box, {});
       ASSERT_FALSE(program->MainWindow().isEmpty());
       int unshown = 0;

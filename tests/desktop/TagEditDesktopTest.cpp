@@ -178,8 +178,11 @@ TEST_F(TagEditDesktopTest, APropertyTypedInTheSheetAfterAnUndoKeepsWhatTheUndoPu
   })) << "the ID typed reaches the page";
   EXPECT_TRUE(saved.value(9).contains(title)) << saved.value(9).toStdString();
   ASSERT_EQ(saved.size(), lines.size());
-  for (qsizetype i = 0; i < lines.size(); ++i)
-    if (i != 9) EXPECT_EQ(saved[i], lines[i]) << "line " << i + 1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i != 9) {
+      EXPECT_EQ(saved[i], lines[i]) << "line " << i + 1;
+    }
+  }
 }
 
 // A colour chosen in Document Properties is saved even where it is the one

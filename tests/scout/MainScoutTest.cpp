@@ -194,7 +194,9 @@ TEST_F(MainScoutTest, SaveAsTakesThePreviewAlongAndLeavesNoPreviewFileBehind) {
     ASSERT_TRUE(SaveAsInto(*doc, target));
     const QString newPreview = doc->PreviewFileName();
     ASSERT_EQ(QFileInfo(newPreview).path(), target.path());
-    if (newPreview != oldPreview) EXPECT_FALSE(QFileInfo::exists(oldPreview)) << oldPreview.toStdString();
+    if (newPreview != oldPreview) {
+      EXPECT_FALSE(QFileInfo::exists(oldPreview)) << oldPreview.toStdString();
+    }
     EXPECT_TRUE(test::WaitFor([&] { return Showing(newPreview) && QFileInfo::exists(newPreview); }));
     EXPECT_EQ(main_->cmbURL->currentText(), target.filePath());
     ASSERT_TRUE(CloseAllDocuments());
