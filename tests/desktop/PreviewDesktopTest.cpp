@@ -62,15 +62,10 @@ class TSilentNameServer {
 // Port 53 and the program's own resolv.conf (a mount namespace) need root:
 // a test that needs them skips where it is not root, saying so, and fails
 // under CI only where root has them and the server still cannot listen.
-#define SKIP_WITHOUT_SILENT_NAME_SERVER(server)                                                             \
-  do {                                                                                                      \
-    if (::geteuid() != 0)                                                                                   \
-      GTEST_SKIP() << "a name server on port 53 and a resolv.conf of the program's own need root";          \
-    if (!(server).Listening()) {                                                                            \
-      if (UnderCI()) FAIL() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";   \
-      GTEST_SKIP() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";            \
-    }                                                                                                       \
-  } while (false)
+#define NEED_SILENT_NAME_SERVER(server)                                                       \
+  TABRIX_NEED_ROOT("a name server on port 53 and a resolv.conf of the program's own");        \
+  TABRIX_NEED_FIXTURE((server).Listening(), std::string("no name server could listen on ") + \
+                                                TSilentNameServer::kAddress + ":53")
 
 // A web server on the loopback address serving a folder, reached by the
 // name localhost: python's own, on a port the system picks.
@@ -261,12 +256,8 @@ TEST_F(PreviewDesktopTest, APageOpenedAfterALinkFollowedInTheBrowserWindowIsPrev
 // time-outs; with the untitled page beside the linked one and with the
 // linked page alone.
 TEST_F(PreviewDesktopTest, APageWhoseStyleSheetsNameNoServerAnswersIsPreviewedWithinSeconds) {
-  TABRIX_NEED_ROOT("a name server on port 53 and a mount namespace of the program's own");
   TSilentNameServer nameServer;
-  if (!nameServer.Listening()) {
-    if (UnderCI()) FAIL() << "no name server could listen on " << TSilentNameServer::kAddress << ":53";
-    GTEST_SKIP() << "no name server could listen on " << TSilentNameServer::kAddress << ":53 (needs root)";
-  }
+  NEED_SILENT_NAME_SERVER(nameServer);
   constexpr QRgb kFirst = 0xE08020, kOpened = 0x20A0E0;
   // Three name servers, as many machines have: half a minute of time-outs.
   QByteArray resolver;
@@ -312,7 +303,7 @@ TEST_F(PreviewDesktopTest, APageWhoseStyleSheetsNameNoServerAnswersIsPreviewedWi
 // hold no place its names need, and localhost needs no lookup.
 TEST_F(PreviewDesktopTest, APageAfterOneNamingAHundredUnansweredHostsShowsStyledFromLocalhost) {
   TSilentNameServer nameServer;
-  SKIP_WITHOUT_SILENT_NAME_SERVER(nameServer);
+  NEED_SILENT_NAME_SERVER(nameServer);
   TSandbox box;
   PageAlone(box);
   box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));

@@ -105,12 +105,11 @@ TEST_F(DocumentSafetyTest, APageThisUserMayNotWriteIsNeitherSavedOverNorAutoSave
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(::chmod(QFile::encodeName(page).constData(), c.mode), 0);
     if (c.otherOwner) {
-      // Only root makes another user's file; the rows before still ran.
-      // The other user is nobody, unless that is who runs the case.
+      // Only root makes another user's file (nobody's); the rows before
+      // still ran.
       if (!AsRoot()) Discard(doc);
       TABRIX_NEED_ROOT("only root can give a page to another user");
-      const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
-      const bool given = ::chown(QFile::encodeName(page).constData(), other, other) == 0;
+      const bool given = ::chown(QFile::encodeName(page).constData(), 65534, 65534) == 0;
       const std::string why = std::string("cannot give the page to another user: ") + std::strerror(errno);
       if (!given) Discard(doc);
       TABRIX_NEED_FIXTURE(given, why);
