@@ -146,6 +146,13 @@ int FreeStretch(QList<TLaidBar> row, int length, int sight) {
 
 }  // namespace
 
+namespace {
+
+// A floating toolbar's window, shown or hidden over its owner.
+void ShowFloatWindow(QWidget* window, bool visible) { static_cast<TFloatWindow*>(window)->ShowOverOwner(visible); }
+
+}  // namespace
+
 void BringFloatingToolbarsForward(QWidget* owner) {
   if (!owner) return;
   for (QWidget* child : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -463,7 +470,7 @@ void TToolbar97::Detach() {
     floating_ = false;
     if (floatWindow_) {
       floatPos_ = floatWindow_->pos();
-      static_cast<TFloatWindow*>(floatWindow_.data())->ShowOverOwner(false);
+      ShowFloatWindow(floatWindow_, false);
     }
   }
 }
@@ -513,7 +520,7 @@ void TToolbar97::FloatAt(QPoint screenPoint) {
   floatWindow_->move(screenPoint);
   if (shown) {
     QFrame::setVisible(true);
-    static_cast<TFloatWindow*>(floatWindow_.data())->ShowOverOwner(true);
+    ShowFloatWindow(floatWindow_, true);
   }
   emit DockChanged();
 }
@@ -532,7 +539,7 @@ void TToolbar97::setVisible(bool visible) {
   const bool was = visible_;
   visible_ = visible;
   QFrame::setVisible(visible);
-  if (floating_ && floatWindow_) static_cast<TFloatWindow*>(floatWindow_.data())->ShowOverOwner(visible);
+  if (floating_ && floatWindow_) ShowFloatWindow(floatWindow_, visible);
   if (dock_) dock_->ArrangeToolbars();
   if (was != visible) emit VisibleChanged();
 }

@@ -198,7 +198,6 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   connect(spdNormalFile, &QToolButton::clicked, this, &TfrmNew::spdNormalFileClick);
   connect(butOK, &QPushButton::clicked, this, &TfrmNew::butOKClick);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
-  EnterPressesTheFocusedButton(this);
   FillListView();
 }
 

@@ -30,12 +30,6 @@ QString ListingOf(TBrindleFTP& ftp, qint64& names, bool whole = false) {
   return entries.join(QLatin1Char('\n'));
 }
 
-QString TakenAs(const QString& outer) {
-  return QStringLiteral("it holds what %1 holds, a folder it is inside, and so does the folder the same way below "
-                        "it: it is taken as that folder and was not entered")
-      .arg(outer);
-}
-
 }  // namespace
 
 QString CleanServerPath(const QString& path) {
@@ -99,7 +93,10 @@ QString TServerWalk::Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& n
         .arg(here);
   }
   if (!listed) return cannotTell;
-  return again ? TakenAs(outerPath) : QString();
+  if (!again) return {};
+  return QStringLiteral("it holds what %1 holds, a folder it is inside, and so does the folder the same way below "
+                        "it: it is taken as that folder and was not entered")
+      .arg(outerPath);
 }
 
 void TServerWalk::Leave() {
@@ -127,15 +124,12 @@ bool TServerWalk::SameFolderAt(TBrindleFTP& ftp, const QString& named) {
   return ftp.List() && ListingOf(ftp, names, true) == listing;
 }
 
-bool TServerWalk::NamedElsewhereHolds(TBrindleFTP& ftp, const QString& named, const QString& meant) {
+bool TServerWalk::NameHolds(TBrindleFTP& ftp, const QString& named, const QString& meant) {
+  if (CleanServerPath(named) == CleanServerPath(meant)) return true;
   // A path holding a quote that the server names otherwise may be one it
   // wrote otherwise than it reads ("/a" b" read as "/a"), and the folder
   // so read another: nothing tells. Else the server followed a link.
   return !meant.contains(QLatin1Char('"')) && SameFolderAt(ftp, named);
-}
-
-bool TServerWalk::NameHolds(TBrindleFTP& ftp, const QString& named, const QString& meant) {
-  return CleanServerPath(named) == CleanServerPath(meant) || NamedElsewhereHolds(ftp, named, meant);
 }
 
 QString TServerWalk::StandingAt(TBrindleFTP& ftp, const QString& meant) {

@@ -62,13 +62,9 @@ class TServerWalk {
   /// is the same. False when that cannot be told; the client may then
   /// stand in either folder.
   static bool SameFolderAt(TBrindleFTP& ftp, const QString& named);
-  /// Sent into the folder `meant`, the client stands where the server
-  /// names another path, `named`: true when that is a link the server
-  /// followed (the same folder shown at `named`, the client now there),
-  /// false when it cannot be told.
-  static bool NamedElsewhereHolds(TBrindleFTP& ftp, const QString& named, const QString& meant);
   /// Sent into the folder `meant`, whether the path the server names,
-  /// `named`, holds: it is `meant`, or names the same folder.
+  /// `named`, holds: it is `meant`, or names the same folder (a link the
+  /// server followed, the client now there); false when that cannot be told.
   static bool NameHolds(TBrindleFTP& ftp, const QString& named, const QString& meant);
   /// Where the client stands, sent into the folder `meant` (empty when
   /// not known): the path the server names when it is `meant`, or names

@@ -297,7 +297,6 @@ TfrmMultimedia::TfrmMultimedia(QWidget* parent, IMediaDocument* document, IAudio
   connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kMultimediaHelpContext); });
   timStart->setSingleShot(true);
   timStart->start();
-  EnterPressesTheFocusedButton(this);
 }
 
 TfrmMultimedia::~TfrmMultimedia() {

@@ -313,14 +313,12 @@ bool TDownloadFile::Open(const QString& root, const QString& target, QString* er
     if (error) *error = QStringLiteral("a download is already open");
     return false;
   }
-  const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-  const auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
   folder_ = OpenFolderBelow(root, target, name_, error);
   if (folder_ < 0) return false;
-  if (const QString why = Refusal(); !why.isEmpty()) return fail(why);
+  if (const QString why = Refusal(); !why.isEmpty()) {
+    if (error) *error = why;
+    return false;
+  }
   for (int attempt = 0; attempt < 16 && file_ < 0; ++attempt) {
     temporary_ = ".~" + name_ + '.' +
                  QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36);
@@ -329,7 +327,8 @@ bool TDownloadFile::Open(const QString& root, const QString& target, QString* er
   }
   if (file_ >= 0) return true;
   temporary_.clear();
-  return FailWithReason(error, QStringLiteral("cannot make a new file beside ") + path);
+  return FailWithReason(error, QStringLiteral("cannot make a new file beside ") +
+                                   QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
 }
 
 bool TDownloadFile::Write(const char* data, qint64 size) { return file_ >= 0 && WriteAll(file_, data, size); }

@@ -1,6 +1,5 @@
 #include "shell/fDlg.h"
 
-#include "common/uWizardDefault.h"
 #include "common/ServiceSlot.h"
 
 #include <QApplication>
@@ -500,7 +499,6 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
   Model.ListOrigin = true;
   SyncFromModel();
   if (preview) PreviewName(FileNameEdt->text());
-  EnterPressesTheFocusedButton(this);
 }
 
 TMyFrmOpenDlg::~TMyFrmOpenDlg() = default;

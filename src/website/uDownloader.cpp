@@ -19,6 +19,14 @@ namespace tabrix {
 
 namespace {
 
+// Why a folder the server names by another path than the one taken (a link
+// it followed, or a name it wrote otherwise than it reads) is left: what
+// was not done is `left`.
+QString NamedOtherwise(const QString& named, const char* left) {
+  return QStringLiteral("the server names it %1, which it does not show as the same folder; %2")
+      .arg(named, QLatin1String(left));
+}
+
 QString RemoteChild(const QString& folder, const QString& name) {
   return CleanServerPath(folder + QLatin1Char('/') + name);
 }
@@ -127,9 +135,7 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       // Another path than the one taken is a link the server followed, or
       // a name it wrote otherwise than it reads.
       if (!start.isEmpty() && full && !TServerWalk::NameHolds(*ftp_, start, remoteFolder)) {
-        Failed(remoteFolder, QStringLiteral("the server names it %1, which it does not show as the same folder; "
-                                            "nothing was fetched")
-                                 .arg(start));
+        Failed(remoteFolder, NamedOtherwise(start, "nothing was fetched"));
       } else {
         if (start.isEmpty() && full) start = remoteFolder;
         if (!start.isEmpty()) start = CleanServerPath(start);
@@ -298,8 +304,7 @@ int TWebSiteDownloader::EnterFolder(const QString& name, bool isLink, const QStr
   const std::optional<TRemoteFolder> there =
       holds ? FolderEntered(name, isLink, named, target, here) : std::nullopt;
   const QString refusal =
-      !holds  ? QStringLiteral("the server names it %1, which it does not show as the same folder; it was not entered")
-                    .arg(named)
+      !holds  ? NamedOtherwise(named, "it was not entered")
       : there ? Refusal(there->Real, isLink)
               : QStringLiteral("the server does not tell where the link leads; it was not followed");
   if (!refusal.isEmpty()) Failed(path, refusal);
