@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 
 namespace tabrix {
 
@@ -179,10 +180,10 @@ class TStarFtp : public TStarSocket {
   quint16 FtpPort = 21;
   QString UserName, UserPassword, UserAccount, InitialDirectory;
   QString LocalFile, RemoteFile;
-  /// The folder a Get writes below, as the user chose it: no folder between
-  /// it and LocalFile, nor LocalFile itself, is taken through a link. Empty:
-  /// LocalFile's own folder.
-  QString LocalRoot;
+  /// The folder a Get writes below, as the user chose it, held open since
+  /// the download started: no folder between it and LocalFile, nor
+  /// LocalFile itself, is taken through a link. Null: LocalFile's own folder.
+  std::shared_ptr<const TDownloadRoot> LocalRoot;
   /// Why the last Get could not open or put its local file in place (empty
   /// when it could).
   QString LocalFileProblem;

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tabrix {
 
@@ -66,7 +68,7 @@ bool TStarFtp::Put() {
 // in place of a folder below the one chosen, whenever it was put there.
 bool TStarFtp::OpenRetrieveFile() {
   retrieveFile_ = std::make_unique<TDownloadFile>();
-  if (retrieveFile_->Open(LocalRoot, LocalFile, &LocalFileProblem)) return true;
+  if (retrieveFile_->Open(LocalRoot.get(), LocalFile, &LocalFileProblem)) return true;
   retrieveFile_.reset();
   return false;
 }
@@ -310,7 +312,9 @@ void TStarFtp::FileDataRead() {
     DoInfo(fiData);
     TouchIdle();
     if (transferFileOpen_ && !retrieveFile_->Write(buffer, n)) {
-      // The rest still arrives and is dropped; the download ends failed.
+      // The rest still arrives and is dropped; the download ends failed,
+      // with the system's words for why (a full disk, a quota).
+      LocalFileProblem = QString::fromLocal8Bit(std::strerror(errno));
       RaiseError(errFileWrite);
       retrieveFile_.reset();
       transferFileOpen_ = false;

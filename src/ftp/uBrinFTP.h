@@ -229,12 +229,23 @@ class TBrindleFTP : public QObject {
   tFTPServerType GetServerType() const;
   QString GetLocalFile() const { return engine_->LocalFile; }
   void SetLocalFile(const QString& value) { engine_->LocalFile = value; }
-  /// The folder the user chose for the downloads that follow: nothing below
-  /// it is reached through a link. Empty: each file's own folder.
-  void SetDownloadRoot(const QString& folder) { engine_->LocalRoot = folder; }
-  const QString& DownloadRoot() const { return engine_->LocalRoot; }
+  /// The folder the user chose for the downloads that follow, opened now
+  /// (made where only its parent is) and held: nothing below it is reached
+  /// through a link, nor through another folder put at its path later.
+  /// Empty: each file's own folder. Why it could not be opened is the
+  /// DownloadRoot's Problem, and every download below it fails with that.
+  void SetDownloadRoot(const QString& folder) {
+    engine_->LocalRoot = folder.isEmpty() ? nullptr : std::make_shared<const TDownloadRoot>(folder);
+  }
+  /// The folder downloads go below; one not open where none was set.
+  const TDownloadRoot& DownloadRoot() const {
+    static const TDownloadRoot none;
+    return engine_->LocalRoot ? *engine_->LocalRoot : none;
+  }
   /// Why the last download could not open or put its local file in place.
   QString LocalFileProblem() const { return engine_->LocalFileProblem; }
+  /// Why the last name lookup was not tried (no thread for it); empty when it was.
+  QString LookupProblem() const { return engine_->LookupProblem; }
   QString GetRemoteFile() const { return engine_->RemoteFile; }
   void SetRemoteFile(const QString& value) { engine_->RemoteFile = value; }
   TransferType GetTransferMode() const { return TransferType(engine_->TransferMode); }
@@ -351,6 +362,20 @@ class TBrindleFTP : public QObject {
   // What uploads left on the account, read once a connection (a publish
   // asks for every file) and again after this client changed it.
   std::optional<TServerLeftovers> leftovers_;
+};
+
+/// The folder downloads go below for as long as it lives, whichever way
+/// the download ends (an exception too): afterwards each file's own folder
+/// again.
+class TDownloadRootScope {
+ public:
+  TDownloadRootScope(TBrindleFTP& ftp, const QString& folder) : ftp_(ftp) { ftp_.SetDownloadRoot(folder); }
+  ~TDownloadRootScope() { ftp_.SetDownloadRoot({}); }
+  TDownloadRootScope(const TDownloadRootScope&) = delete;
+  TDownloadRootScope& operator=(const TDownloadRootScope&) = delete;
+
+ private:
+  TBrindleFTP& ftp_;
 };
 
 /// A name beside a remote file that no other file has, for a copy on its

@@ -609,7 +609,8 @@ bool TInternetFiles::ListRemoteTree(const QString& folder, int depth, TRemoteTre
 }
 
 bool TInternetFiles::WalkEnds(int levelAnswer) const {
-  return Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled;
+  return Cancelled || walkLost_ || levelAnswer == mrCancel || ftp_->LastError() == errCanceled ||
+         !ftp_->DownloadRoot().Lost().isEmpty();
 }
 
 bool TInternetFiles::ComeBackTo(const QString& folder, const QString& shownAs) {
@@ -794,10 +795,9 @@ void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& 
     const bool errorWas = errorShown_;
     // Nothing below the folder chosen is written through a link, whenever
     // one came there.
-    ftp_->SetDownloadRoot(localFolder);
+    const TDownloadRootScope root(*ftp_, localFolder);
     answer = DownloadTree(name, localFolder, kAnswerNone, 0,
                           remoteFolder.startsWith(QLatin1Char('/')) ? remoteFolder : QString());
-    ftp_->SetDownloadRoot({});
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixDownloaded");
@@ -885,7 +885,7 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   if (!stop) {
     const bool replace = levelAnswer == mrYes || levelAnswer == mrAll;
     for (const QString& file : files) {
-      if (Cancelled || ftp_->LastError() == errCanceled) break;
+      if (WalkEnds(levelAnswer)) break;
       if (IsDotEntry(file)) continue;
       if (!IsPlainName(file)) {
         WalkFailed(file);

@@ -9,7 +9,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -249,24 +251,86 @@ QString TDownloadFile::Refusal() const {
   return {};
 }
 
+TDownloadRoot::~TDownloadRoot() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TDownloadRoot::Open(const QString& folder) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  problem_.clear();
+  lost_.clear();
+  path_ = QDir::cleanPath(QDir(folder).absolutePath());
+  const QByteArray path = QFile::encodeName(path_);
+  fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT && path_ != QLatin1String("/")) {
+    // Made within its parent, and opened there as made: a link put at its
+    // name meanwhile is neither followed nor taken for it.
+    const QFileInfo info(path_);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const int parent = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0 || ::mkdirat(parent, name.constData(), 0777) != 0) {
+      const int saved = errno;
+      if (parent >= 0) ::close(parent);
+      errno = saved;
+      return FailWithReason(&problem_, QStringLiteral("cannot make the folder ") + path_);
+    }
+    fd_ = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int saved = errno;
+    ::close(parent);
+    errno = saved;
+  }
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    const int saved = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    errno = saved;
+    return FailWithReason(&problem_, QStringLiteral("cannot open the folder ") + path_);
+  }
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return true;
+}
+
+QString TDownloadRoot::Changed() const {
+  if (fd_ < 0 || !lost_.isEmpty()) return lost_;
+  struct stat st {};
+  if (::stat(QFile::encodeName(path_).constData(), &st) != 0)
+    lost_ = QStringLiteral("the folder %1 is gone since the download started (%2); the download stopped")
+                .arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+  else if (st.st_dev != device_ || st.st_ino != inode_)
+    lost_ = QStringLiteral("the folder %1 is no longer the one the download started in: something else, a link "
+                           "perhaps, has taken its place; nothing more is written there, and the download stopped")
+                .arg(path_);
+  return lost_;
+}
+
+int TDownloadRoot::Duplicate() const { return fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); }
+
 namespace {
 
 // Opens the folder of target below root, one folder at a time and following
 // no link below root; the descriptor, or -1 with the reason in error. name
-// gets the last part of target's path.
-int OpenFolderBelow(const QString& root, const QString& target, QByteArray& name, QString* error) {
+// gets the last part of target's path. Without root, target's own folder
+// is opened by its path.
+int OpenFolderBelow(const TDownloadRoot* root, const QString& target, QByteArray& name, QString* error) {
   const auto fail = [error](const QString& why) {
     if (error) *error = why;
     return -1;
   };
+  if (root && !root->IsOpen())
+    return fail(root->Problem().isEmpty() ? QStringLiteral("no folder was opened to download into") : root->Problem());
+  if (root)
+    if (const QString why = root->Changed(); !why.isEmpty()) return fail(why);
   const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-  const QString top = root.isEmpty() ? QFileInfo(path).absolutePath() : QDir::cleanPath(QDir(root).absolutePath());
+  const QString top = root ? root->Path() : QFileInfo(path).absolutePath();
   const QString prefix = top.endsWith(u'/') ? top : top + u'/';
   if (!path.startsWith(prefix) || path.size() == prefix.size())
     return fail(path + QStringLiteral(" lies outside the folder ") + top);
   QStringList parts = path.mid(prefix.size()).split(u'/');
   name = QFile::encodeName(parts.takeLast());
-  int folder = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int folder = root ? root->Duplicate() : ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) {
     FailWithReason(error, QStringLiteral("cannot open the folder ") + top);
     return -1;
@@ -295,11 +359,25 @@ int OpenFolderBelow(const QString& root, const QString& target, QByteArray& name
   return folder;
 }
 
+// A name for the new file beside the file name in folder, of this download
+// alone: a mark, as much of name as a name in that folder's file system has
+// room for beside the mark and a random part, and the random part. A name
+// as long as the system allows is fetched too.
+QByteArray TemporaryNameBeside(int folder, const QByteArray& name) {
+  const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36);
+  long most = ::fpathconf(folder, _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  QByteArray kept = name.left(std::max<qsizetype>(0, qsizetype(most) - 3 - random.size()));
+  // Cut before a whole character, so what is kept still reads as text.
+  while (kept.size() < name.size() && !kept.isEmpty() && (uchar(name.at(kept.size())) & 0xC0) == 0x80) kept.chop(1);
+  return ".~" + kept + '.' + random;
+}
+
 }  // namespace
 
-bool MakeFolderBelow(const QString& root, const QString& folder, QString* error) {
+bool MakeFolderBelow(const TDownloadRoot& root, const QString& folder, QString* error) {
   QByteArray name;
-  const int parent = OpenFolderBelow(root, folder, name, error);
+  const int parent = OpenFolderBelow(&root, folder, name, error);
   if (parent < 0) return false;
   const bool made = ::mkdirat(parent, name.constData(), 0777) == 0;
   const int saved = errno;
@@ -308,7 +386,7 @@ bool MakeFolderBelow(const QString& root, const QString& folder, QString* error)
   return made || FailWithReason(error, QStringLiteral("cannot make the folder ") + QDir::cleanPath(folder));
 }
 
-bool TDownloadFile::Open(const QString& root, const QString& target, QString* error) {
+bool TDownloadFile::Open(const TDownloadRoot* root, const QString& target, QString* error) {
   if (folder_ >= 0) {
     if (error) *error = QStringLiteral("a download is already open");
     return false;
@@ -320,8 +398,7 @@ bool TDownloadFile::Open(const QString& root, const QString& target, QString* er
     return false;
   }
   for (int attempt = 0; attempt < 16 && file_ < 0; ++attempt) {
-    temporary_ = ".~" + name_ + '.' +
-                 QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36);
+    temporary_ = TemporaryNameBeside(folder_, name_);
     file_ = ::openat(folder_, temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file_ < 0 && errno != EEXIST) break;
   }

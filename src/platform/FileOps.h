@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <sys/types.h>
 
 namespace tabrix {
 
@@ -49,21 +50,64 @@ TCopyResult CopyFileSafely(const QString& source, const QString& target, QString
 /// the folder chosen or out of it.
 QString DownloadTargetRefusal(const QString& path);
 
+/// The folder a download fills, opened once when the download starts and
+/// held open: every folder and file the download makes is made below this
+/// open folder, never by its path again. Another folder, or a link, put at
+/// its path later (whenever it came) takes nothing of the download; the
+/// download is told so, and stops, by Changed.
+class TDownloadRoot {
+ public:
+  TDownloadRoot() = default;
+  /// Opens folder as Open does.
+  explicit TDownloadRoot(const QString& folder) { Open(folder); }
+  ~TDownloadRoot();
+  TDownloadRoot(const TDownloadRoot&) = delete;
+  TDownloadRoot& operator=(const TDownloadRoot&) = delete;
+
+  /// Opens the folder as the user chose it, any link on its path followed
+  /// as it leads now. A folder that is not there yet is made where its
+  /// parent is (a link at its name is never followed to make it). False
+  /// with the reason in Problem.
+  bool Open(const QString& folder);
+  bool IsOpen() const { return fd_ >= 0; }
+  /// The path the folder was opened by.
+  const QString& Path() const { return path_; }
+  /// Why the folder could not be opened (empty once it was).
+  const QString& Problem() const { return problem_; }
+  /// Why the folder is no longer where the download started, empty while
+  /// it is: its path now leads to another folder, or to nothing. Once
+  /// found, the answer stays, as Lost gives it.
+  QString Changed() const;
+  /// What Changed last found, without looking again.
+  const QString& Lost() const { return lost_; }
+  /// A new descriptor of the open folder, -1 when it is not open.
+  int Duplicate() const;
+
+ private:
+  int fd_ = -1;
+  QString path_, problem_;
+  mutable QString lost_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
 /// Makes the folder below root as a download walk does: the folders from
 /// root down to its parent are opened without following a link, so a link
 /// put in place of one of them, whenever it came, leads the new folder
-/// nowhere. False with the reason in error, also when the folder is there.
-bool MakeFolderBelow(const QString& root, const QString& folder, QString* error = nullptr);
+/// nowhere. False with the reason in error, also when the folder is there,
+/// and when root is not open or no longer where it was.
+bool MakeFolderBelow(const TDownloadRoot& root, const QString& folder, QString* error = nullptr);
 
 /// A file fetched from a server, written as a new file beside its target
 /// and renamed over the target once whole. The folders from root down to
 /// the target's own are opened one at a time without following a link, and
 /// the new file is made and renamed within the folder so opened: a link put
-/// at the target's name, or in place of a folder below root, after the
-/// target was looked at leads the download nowhere. root is the folder the
-/// user chose, taken as it is (links and all); empty, it is the target's
-/// own folder. Until Commit the target is untouched; a file not committed
-/// is removed, and only that file.
+/// at the target's name, or in place of a folder below root or of root
+/// itself, after the target was looked at leads the download nowhere. root
+/// is the folder the user chose, held open since the download started;
+/// null, it is the target's own folder as its path leads now. Until Commit
+/// the target is untouched; a file not committed is removed, and only that
+/// file.
 class TDownloadFile {
  public:
   TDownloadFile() = default;
@@ -72,10 +116,10 @@ class TDownloadFile {
   TDownloadFile& operator=(const TDownloadFile&) = delete;
 
   /// Makes the new file beside target, which must lie below root. False
-  /// with the reason in error when a folder on the way is a link or no
-  /// folder, or a link, a folder or a file this user may not write has the
-  /// target's name.
-  bool Open(const QString& root, const QString& target, QString* error = nullptr);
+  /// with the reason in error when root is not open or no longer where it
+  /// was, a folder on the way is a link or no folder, or a link, a folder
+  /// or a file this user may not write has the target's name.
+  bool Open(const TDownloadRoot* root, const QString& target, QString* error = nullptr);
   /// Appends the bytes (false with errno set when a write failed).
   bool Write(const char* data, qint64 size);
   /// Gives the new file the permission bits of the file it replaces (a new

@@ -43,7 +43,8 @@ bool TWebSiteDownloader::IsPlainName(const QString& name) {
 
 bool TWebSiteDownloader::Stopped() {
   if (operation_) operation_->Pump();
-  return stop_;
+  // Once the folder chosen is found to be another, nothing more is made.
+  return stop_ || (ftp_ && !ftp_->DownloadRoot().Lost().isEmpty());
 }
 
 QString TWebSiteDownloader::Relative(const QString& path) const { return QDir(base_).relativeFilePath(path); }
@@ -109,7 +110,6 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   ftp_->SetPort(site.Port);
   // The site record carries milliseconds already.
   ftp_->SetSiteTimeOut(site.TimeOut);
-  ftp_->SetDownloadRoot(base_);
   try {
     // A password the user typed is kept once the server took it; one the
     // server refused is asked for.
@@ -139,6 +139,9 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       } else {
         if (start.isEmpty() && full) start = remoteFolder;
         if (!start.isEmpty()) start = CleanServerPath(start);
+        // The folder chosen is opened (made where only its parent is) once,
+        // here, and everything fetched is made below the folder so opened.
+        ftp_->SetDownloadRoot(base_);
         DownloadDirectoryTree(QString(), base_, mrYes, TRemoteFolder{start, start});
       }
       // After a cancel the user knows the rest did not come.
@@ -213,10 +216,10 @@ int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString
     goOn = result != mrNo && result != mrCancel;
   } else {
     operation_->Progress().SetCaption(QStringLiteral("Creating Local Directory: ") + name);
-    // The folder chosen is taken as it is; below it no link is followed.
+    // The folder chosen was opened as it is; below it no link is followed.
     QString why;
-    goOn = local == base_ ? QDir().mkdir(local) : MakeFolderBelow(base_, local, &why);
-    if (!goOn) Failed(Relative(local), why.isEmpty() ? QStringLiteral("the local folder could not be made") : why);
+    goOn = MakeFolderBelow(ftp_->DownloadRoot(), local, &why);
+    if (!goOn) Failed(Relative(local), why);
     // A new folder keeps the answer given so far: "All" holds for the rest.
   }
   if (!goOn || Stopped()) return result;

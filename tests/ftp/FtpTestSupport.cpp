@@ -472,6 +472,18 @@ std::shared_ptr<QStringList> ServeALateLink(TFakeFtpServer& server, TFakeFolders
   return outsideOnceSwapped;
 }
 
+std::shared_ptr<bool> ServeTheChosenFolderSwapped(TFakeFtpServer& server, TFakeFolders& folders, const QString& chosen,
+                                                  const QString& outside) {
+  ServeALateLink(server, folders, TLateLink{"", "", "", ""}, chosen, outside);
+  auto swapped = std::make_shared<bool>(false);
+  folders.Moves = [chosen, outside, swapped](const QString&, const QString& to) {
+    if (to == QLatin1String("/home/a") && !*swapped)
+      *swapped = QDir().rename(chosen, chosen + QStringLiteral(".old")) && QFile::link(outside, chosen);
+    return QString();
+  };
+  return swapped;
+}
+
 QStringList EntriesOf(const QString& folder) {
   QStringList out;
   QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -201,6 +201,13 @@ inline constexpr TLateLink kLateLinks[] = {
 std::shared_ptr<QStringList> ServeALateLink(TFakeFtpServer& server, TFakeFolders& folders, const TLateLink& late,
                                             const QString& local, const QString& outside);
 
+/// The tree of ServeALateLink, where another process swaps the folder
+/// chosen for the download itself when the walk enters "/home/a": the
+/// folder moves aside (to chosen + ".old") and a link to outside takes its
+/// name. Gives whether the swap was made.
+std::shared_ptr<bool> ServeTheChosenFolderSwapped(TFakeFtpServer& server, TFakeFolders& folders, const QString& chosen,
+                                                  const QString& outside);
+
 /// Every entry below a folder, folders too, as relative paths, sorted.
 QStringList EntriesOf(const QString& folder);
 

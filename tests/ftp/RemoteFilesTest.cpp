@@ -24,6 +24,7 @@
 #include <QDir>
 #include <deque>
 #include <optional>
+#include <stdexcept>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -798,6 +799,100 @@ TEST_F(RemoteFilesTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThrou
     arrived.removeAll(QStringLiteral("home/") + file + QStringLiteral("=outside"));
     EXPECT_EQ(arrived, QStringList{QStringLiteral("home/") + other + QStringLiteral("=hello world\n")});
   }
+}
+
+// The folder chosen for a download, swapped for a link by another process
+// while the download runs, takes nothing more: what the link leads to stays
+// as it was (a folder of the tree's name in it too), the download stops,
+// and the box says why.
+TEST_F(RemoteFilesTest, TheChosenFolderSwappedForALinkStopsTheDownloadInWords) {
+  TFakeFtpServer fake;
+  TFakeFolders folders(fake);
+  QTemporaryDir work;
+  const QString chosen = work.filePath(QStringLiteral("chosen")), outside = work.filePath(QStringLiteral("outside"));
+  ASSERT_TRUE(QDir().mkpath(chosen) && QDir().mkpath(outside + QStringLiteral("/home")));
+  const auto swapped = ServeTheChosenFolderSwapped(fake, folders, chosen, outside);
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("swap.tis"), fake))));
+  ScopedMessageAnswer answer(mrAll);
+  model.DownloadFolder(QStringLiteral("/home"), chosen);
+  ASSERT_TRUE(*swapped);
+  EXPECT_EQ(EntriesOf(outside), QStringList{QStringLiteral("home")});
+  EXPECT_EQ(EntriesOf(chosen + QStringLiteral(".old")), QStringList{QStringLiteral("home")});
+  EXPECT_TRUE(QFileInfo(chosen).isSymLink());
+  EXPECT_EQ(model.WalkFailures, QStringList{chosen + QStringLiteral("/home/a")});
+  EXPECT_FALSE(fake.Commands.contains(QStringLiteral("RETR index.htm"))) << "the download went on";
+  ASSERT_FALSE(answer.Asked().empty());
+  EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("is no longer the one the download started in")))
+      << answer.Asked().back().text.toStdString();
+}
+
+// The local folder a download is given is made where only its parent is,
+// never through a link at its name; where its parent is missing too, the
+// download says so.
+TEST_F(RemoteFilesTest, ALocalFolderNotThereYetIsMadeWhereItsParentIs) {
+  const struct {
+    const char* label;
+    const char* local;
+    const char* linkTo;  // a link to this, where nothing is, at local's name
+    const char* said;    // empty: everything arrives
+  } cases[] = {
+      {"its parent there", "new", nullptr, ""},
+      {"a link to nowhere at its name", "link", "away", "cannot make the folder"},
+      {"its parent missing too", "no/new", nullptr, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TFakeFtpServer fake;
+    TFakeFolders folders(fake);
+    QTemporaryDir dest;
+    const QString local = dest.filePath(QLatin1String(c.local));
+    ServeALateLink(fake, folders, TLateLink{"", "", "", ""}, local, dest.filePath(QStringLiteral("unused")));
+    if (c.linkTo) {
+      ASSERT_TRUE(QFile::link(dest.filePath(QLatin1String(c.linkTo)), local));
+    }
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("new.tis"), fake))));
+    ScopedMessageAnswer answer(mrAll);
+    model.DownloadFolder(QStringLiteral("/home"), local);
+    if (!*c.said) {
+      EXPECT_EQ(model.WalkFailuresTold(), QStringList{});
+      EXPECT_EQ(TreeOf(local), (QStringList{QStringLiteral("home/a/b/x.htm=hello world\n"),
+                                            QStringLiteral("home/index.htm=hello world\n")}));
+      continue;
+    }
+    ASSERT_EQ(model.WalkFailuresTold().size(), 1);
+    EXPECT_TRUE(model.WalkFailuresTold()[0].startsWith(local + QStringLiteral("/home: ")));
+    EXPECT_TRUE(model.WalkFailuresTold()[0].contains(QLatin1String(c.said))) << model.WalkFailuresTold()[0].toStdString();
+    EXPECT_EQ(EntriesOf(dest.path()), c.linkTo ? QStringList{QLatin1String(c.local)} : QStringList{});
+  }
+}
+
+// However a folder download ends, by an exception too, the files
+// downloaded after it go where they are asked to.
+TEST_F(RemoteFilesTest, ADownloadAfterAFolderDownloadEndedByAnExceptionGoesWhereItIsAsked) {
+  TFakeFtpServer fake;
+  TFakeFolders folders(fake);
+  QTemporaryDir dest, elsewhere;
+  ServeALateLink(fake, folders, TLateLink{"", "", "", ""}, dest.path(), elsewhere.path());
+  // The folder there already: the download asks about it, and the
+  // question ends it by an exception.
+  ASSERT_TRUE(QDir().mkpath(dest.filePath(QStringLiteral("home"))));
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("thrown.tis"), fake))));
+  {
+    ScopedMessageAnswer answer(mrOk);
+    const MessageDlgHook answering = SetMessageDlgHook([](const MessageDlgRequest&) -> int {
+      throw std::runtime_error("no answer");
+    });
+    EXPECT_THROW(model.DownloadFolder(QStringLiteral("/home"), dest.path()), std::runtime_error);
+    SetMessageDlgHook(answering);
+  }
+  ScopedMessageAnswer answer(mrOk);
+  const QString file = elsewhere.filePath(QStringLiteral("index.htm"));
+  EXPECT_TRUE(model.RetrieveFileWithProgress(file, QStringLiteral("/home/index.htm")))
+      << model.Client().GetLastErrorString().toStdString();
+  EXPECT_EQ(ReadBytes(file), QByteArray("hello world\n"));
 }
 
 // However the server's folders go on, a download goes through no more of

@@ -5,10 +5,16 @@
 #include "document/fDoc.h"
 #include "document/uMDI.h"
 #include "ftp/fRemoteDlg.h"
+#include "support/ChildRun.h"
+#include "support/FixtureCheck.h"
 
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabBar>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -216,6 +222,39 @@ TEST_F(CutDownloadTest, TheRemoteOpenDialogFailsTheOpen) {
   ASSERT_EQ(answer.Asked().size(), 1u);
   EXPECT_TRUE(answer.Asked()[0].text.startsWith(QStringLiteral("Couldn't retrieve page.htm.")));
   open.Close();
+}
+
+// A download onto a full disk says so in the system's words, and leaves
+// nothing of its own there. The full disk is a small file system mounted in
+// a copy of the suite with mounts of its own.
+TEST_F(RemoteFilesTest, ADownloadOntoAFullDiskSaysSoInTheSystemsWords) {
+  if (!InChildRun()) {
+    TABRIX_NEED_ROOT("only root mounts a small file system to fill");
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    TABRIX_NEED_FIXTURE(!unshare.isEmpty(), "unshare (util-linux) is missing");
+    RunCaseInChild({unshare, QStringLiteral("--mount"), QStringLiteral("--")});
+    return;
+  }
+  QTemporaryDir dest;
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(dest.path()).constData(), "tmpfs", 0, "size=64k"), 0)
+      << std::strerror(errno);
+  TFakeFtpServer server;
+  server.ListingData = "-rw-r--r--   1 web  users   1048576 Jan 10 12:00 big.htm\r\n";
+  server.FileData = QByteArray(1 << 20, 'b');
+  TInternetFiles model;
+  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(SiteFor(server))));
+  ASSERT_EQ(model.List().rowCount(), 1);
+  model.ChooseSaveFile = [&](const QString&, QString& chosen) {
+    chosen = dest.filePath(QStringLiteral("big.htm"));
+    return true;
+  };
+  ScopedMessageAnswer answer(mrOk);
+  model.DownloadSelected(0);
+  ASSERT_FALSE(answer.Asked().empty());
+  EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("No space left on device")))
+      << answer.Asked().back().text.toStdString();
+  EXPECT_EQ(QDir(dest.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  ::umount(QFile::encodeName(dest.path()).constData());
 }
 
 // Without a listing to go by, the client asks the server for the size.

@@ -320,6 +320,34 @@ TEST(FileOpsTest, ASaveOrCopyRefusesATargetThisUserMayNotWrite) {
   EXPECT_EQ(Read(target), "old");
 }
 
+// A download of a name as long as the file system allows (in one-byte
+// and in two-byte characters) is written under a new name of our own that
+// fits beside it, whole characters of it kept, and then takes its name.
+TEST(FileOpsTest, ADownloadOfTheLongestNameIsWrittenBesideItAndTakesItsName) {
+  const std::pair<const char*, QString> cases[] = {
+      {"243 bytes", QString(243, u'a')},
+      {"250 bytes", QString(246, u'b') + QStringLiteral(".htm")},
+      {"255 bytes", QString(255, u'c')},
+      {"255 bytes of two-byte characters and one", QString(127, QChar(0xE9)) + u'x'},
+  };
+  for (const auto& [label, name] : cases) {
+    SCOPED_TRACE(label);
+    QTemporaryDir dir;
+    const TDownloadRoot root(dir.path());
+    TDownloadFile file;
+    QString error;
+    ASSERT_TRUE(file.Open(&root, dir.filePath(name), &error)) << error.toStdString();
+    const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(beside[0].startsWith(QStringLiteral(".~") + name.left(16))) << beside[0].toStdString();
+    EXPECT_FALSE(beside[0].contains(QChar::ReplacementCharacter)) << "a character cut in two";
+    ASSERT_TRUE(file.Write("whole", 5));
+    ASSERT_TRUE(file.Commit(&error)) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    EXPECT_EQ(Read(dir.filePath(name)), "whole");
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -596,6 +596,42 @@ TEST_F(FreshRegistryTest, ALinkPutInTheLocalFolderAfterItsCheckIsNeverWrittenThr
   }
 }
 
+// The folder chosen, swapped for a link by another process while the
+// download runs, takes nothing more: what the link leads to stays empty,
+// the download stops there, and its failure says why.
+TEST_F(FreshRegistryTest, TheChosenFolderSwappedForALinkStopsTheDownloadInWords) {
+  TFakeFtpServer server;
+  TFakeFolders folders(server);
+  const QString local = TempPath(QStringLiteral("swap/local")), outside = TempPath(QStringLiteral("swap/outside"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  const auto swapped = ServeTheChosenFolderSwapped(server, folders, local, outside);
+  const TDownloadResult result = DownloadFrom(server, QStringLiteral("/home"), local);
+  ASSERT_TRUE(*swapped);
+  EXPECT_EQ(EntriesOf(outside), QStringList{});
+  EXPECT_TRUE(QFileInfo(local).isSymLink());
+  EXPECT_EQ(result.Fetched, QStringList{});
+  ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join(u'\n').toStdString();
+  EXPECT_TRUE(result.Failed[0].startsWith(QStringLiteral("a: "))) << result.Failed[0].toStdString();
+  EXPECT_TRUE(result.Failed[0].contains(QStringLiteral("is no longer the one the download started in")))
+      << result.Failed[0].toStdString();
+  EXPECT_FALSE(server.Commands.contains(QStringLiteral("RETR index.htm"))) << "the download went on";
+}
+
+// A file whose name is as long as a name may be comes like any other,
+// whatever the new file beside it is called meanwhile.
+TEST_F(FreshRegistryTest, AFileWithTheLongestNameIsFetched) {
+  for (const int length : {243, 250, 255}) {
+    SCOPED_TRACE(length);
+    const QByteArray name = QByteArray(length - 4, 'n') + ".htm";
+    TFakeFtpServer server;
+    server.ListingData = "-rw-r--r--   1 web  users   12 Jan 10 12:00 " + name + "\r\n";
+    const QString local = TempPath(QStringLiteral("long%1").arg(length));
+    const TDownloadResult result = DownloadFrom(server, QStringLiteral("/"), local);
+    EXPECT_EQ(result.Failed, QStringList{});
+    EXPECT_EQ(TreeOf(local), QStringList{QString::fromLatin1(name) + QStringLiteral("=hello world\n")});
+  }
+}
+
 // A server that lists a page at 100000 bytes, announces no size when it
 // sends it, and says 226 after 38000: the good local copy stays.
 TEST_F(FreshRegistryTest, ADownloadCutShortKeepsTheLocalCopyAndIsReported) {
