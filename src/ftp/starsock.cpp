@@ -200,6 +200,7 @@ void TStarSocket::UseResolvedAddress() { address_ = resolved_; }
 void TStarSocket::LookupHost(const QString& hostName) {
   if (lookup_) return;
   SocketError = 0;
+  LookupProblem.clear();
   lookup_ = std::make_shared<LookupTicket>();
   lookup_->target = this;
   const bool started = StartThread([ticket = lookup_, resolver = CurrentResolver(), host = hostName] {
@@ -215,8 +216,8 @@ void TStarSocket::LookupHost(const QString& hostName) {
   if (!started) {
     // The lookup could block the window for the resolver's whole time-out:
     // it is not done here, and fails as a lookup that could not be tried.
-    std::fprintf(stderr, "tabrix: %s was not looked up: %s\n", qPrintable(hostName),
-                 qPrintable(NoThreadFor(QStringLiteral("the name lookup"))));
+    LookupProblem = NoThreadFor(QStringLiteral("the name lookup"));
+    std::fprintf(stderr, "tabrix: %s was not looked up: %s\n", qPrintable(hostName), qPrintable(LookupProblem));
     auto* message = new TSocketMessage(msgLookupDone, 0);
     message->error = WSATRY_AGAIN;
     message->address = INADDR_NONE;

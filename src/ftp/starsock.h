@@ -132,6 +132,9 @@ class TStarSocket : public QObject {
   QString HostName;
   quint16 Port = 0;
   quint16 SocketError = 0;
+  /// Why the last lookup was not tried at all (no thread could be made for
+  /// it), empty when it was: its failure then says nothing of the name.
+  QString LookupProblem;
   /// Time-out of `StartConnect` and of `LookupHost`, milliseconds. With 0
   /// there is none: a peer that never answers is waited for as long as the
   /// socket stays open.

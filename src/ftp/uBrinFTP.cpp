@@ -949,6 +949,9 @@ QString TBrindleFTP::GetLastErrorString() const {
     case errProtocolError: return QStringLiteral("The FTP server has returned an invalid response.");
     case errCanceled: return QStringLiteral("The transaction was canceled.");
     case errAddressResolutionError:
+      if (!engine_->LookupProblem.isEmpty())
+        return QStringLiteral("Couldn't look up Internet Site ") + engine_->FtpServer() + QStringLiteral(": ") +
+               engine_->LookupProblem + QLatin1Char('.');
       return QStringLiteral("Couldn't find Internet Site ") + engine_->FtpServer() +
              QStringLiteral(".\r\nPlease check that your details are correct.");
     case errNoServer: return QStringLiteral("No server specified");

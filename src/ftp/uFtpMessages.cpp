@@ -52,8 +52,12 @@ bool ShowFtpErrorBox(tFtpError error, const TBrindleFTP& ftp, const QString& typ
                     : QStringLiteral("Tabrix received an invalid response from the Internet Site.");
       break;
     case errAddressResolutionError:
-      text = QStringLiteral("Tabrix could not find the Internet Site ") + typedServer +
-             QStringLiteral(".\nPlease check that you have entered the correct details.");
+      // A name that was never looked up says nothing of the details typed.
+      text = ftp.LookupProblem().isEmpty()
+                 ? QStringLiteral("Tabrix could not find the Internet Site ") + typedServer +
+                       QStringLiteral(".\nPlease check that you have entered the correct details.")
+                 : QStringLiteral("Tabrix could not look up the Internet Site ") + typedServer + QStringLiteral(": ") +
+                       ftp.LookupProblem() + QStringLiteral(".\nPlease try again when fewer programs are running.");
       break;
     case errNoServer:
       text = QStringLiteral("Tabrix does not have an Internet Site name to connect to. Please make that you have "

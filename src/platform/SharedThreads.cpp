@@ -18,6 +18,10 @@ namespace {
 // window still draws; at most what a fill gains from.
 constexpr int kFewestThreads = 4;
 constexpr int kMostThreads = 8;
+// Threads the program makes when it needs them (a name lookup, a call to
+// the keyring or the session bus) beside the pool's: a pool thread is kept
+// only where these would still be made after it.
+constexpr int kLeftForOnDemand = 2;
 // How long start-up waits for the threads to come up.
 constexpr int kStartMs = 10000;
 
@@ -42,10 +46,12 @@ int KeepSharedThreadsStarted() {
   // then never done, and the pool waits for it for good. So a thread of our
   // own is made and let go first, and where that fails the pool asks for no
   // more; and each of the pool's is seen running before the next is asked.
+  // The first is kept wherever it can be made (the windows draw with it);
+  // each further one only while the threads made on demand still fit.
   int asked = 0, started = 0;
   const QDeadlineTimer deadline(kStartMs);
   while (asked < wanted) {
-    if (!ThreadsCanBeMade(1)) break;
+    if (!ThreadsCanBeMade(asked == 0 ? 1 : 1 + kLeftForOnDemand)) break;
     pool->start([gate] {
       gate->running.release();
       gate->release.acquire();
