@@ -18,10 +18,12 @@ namespace {
 // window still draws; at most what a fill gains from.
 constexpr int kFewestThreads = 4;
 constexpr int kMostThreads = 8;
-// Threads the program makes when it needs them (a name lookup, a call to
-// the keyring or the session bus) beside the pool's: a pool thread is kept
-// only where these would still be made after it.
-constexpr int kLeftForOnDemand = 2;
+// Threads the program makes when it needs them beside the pool's: a pool
+// thread is kept only where these would still be made after it. One, for
+// a name lookup: a call to the keyring or the session bus needs two at
+// once (GLib's own with it) and is refused in words wherever it would take
+// the last one, so near the limit it never comes to ask.
+constexpr int kLeftForOnDemand = 1;
 // How long start-up waits for the threads to come up.
 constexpr int kStartMs = 10000;
 

@@ -14,8 +14,8 @@ namespace tabrix {
 
 /// Makes the shared pool's threads (a few, whatever the machine's cores)
 /// and keeps them; returns how many run. Near a limit on threads the pool
-/// takes fewer, leaving room for those the program makes when it needs
-/// them (a name lookup, a keyring call), beyond the first. Call once, early, from the GUI
+/// takes fewer, beyond the first, leaving room for a thread the program
+/// makes when it needs one (a name lookup). Call once, early, from the GUI
 /// thread. None run where no thread could be made: the pool's work would
 /// then never be done, and nothing may be given to it.
 int KeepSharedThreadsStarted();
