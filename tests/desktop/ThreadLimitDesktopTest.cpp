@@ -34,13 +34,18 @@ TEST(ThreadLimitDesktopTest, TheProgramWithFewThreadsRunsWithoutWhatNeedsMoreOrR
     TSandbox box;
     const QString page = box.Write(QStringLiteral("page.html"), "<html><body><p>a page</p></body></html>\n");
     const QString grab = box.Path(QStringLiteral("out/started.png"));
+    // The user runs a copy of its own: the build may lie where only the
+    // suite's user may enter.
+    const QStringList copy = limited.ReachableCopy(TProgram::Path(), QStringLiteral(TABRIX_SHIPPED_DATA),
+                                                   box.Path(QStringLiteral("program")));
+    ASSERT_FALSE(copy.isEmpty());
     ASSERT_TRUE(limited.Give(box.Path(QStringLiteral("."))));
     QProcessEnvironment env = box.Environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList command = limited.Prefix(c.tasks) + QStringList{TProgram::Path(), page, QStringLiteral("--grab-after-start"), grab};
+    QStringList command = limited.Prefix(c.tasks) + copy + QStringList{page, QStringLiteral("--grab-after-start"), grab};
     program.start(command.takeFirst(), command);
     ASSERT_TRUE(program.waitForStarted(10000));
     if (c.starts) {

@@ -3,6 +3,7 @@
 // outside resources and the Edit WebSite Resource dialog's two modes.
 #include "PyFtpd.h"
 #include "WebSiteTestSupport.h"
+#include "platform/AppPaths.h"
 #include "platform/Keyring.h"
 #include "support/PyHttpd.h"
 #include "support/TestSupport.h"
@@ -642,7 +643,12 @@ TEST_F(LinkCheckTest, CommandLineCheckPrintsTheResults) {
         else std::cout << "not run as a user of its own: " << missing.toStdString() << "\n";
         continue;
       }
-      command = limited.Prefix(c.tasks) + command;
+      // The user runs a copy of its own: the build may lie where only the
+      // suite's user may enter.
+      const QStringList tool = limited.ReachableCopy(command.takeFirst(), ShippedDataDir(),
+                                                     TempPath(QStringLiteral("tool-%1").arg(c.tasks)));
+      ASSERT_FALSE(tool.isEmpty());
+      command = limited.Prefix(c.tasks) + tool + command;
       for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.insert(QString::fromLatin1(name), TempPath(QStringLiteral("home")));
       env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
