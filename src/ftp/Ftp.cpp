@@ -57,9 +57,10 @@ QString ShownCommand(const QString& command) {
 QString FtpQuotedPath(const QString& reply) {
   // RFC 959 writes a quote inside the name twice; the name ends at the
   // first quote that is not doubled, and a blank or the end of the line
-  // follows it. A server that writes an inner quote once ("/a"b") gives a
-  // reply that does not read so: it names no path, rather than one cut at
-  // that quote.
+  // follows it. A server that writes an inner quote once ("/a"b", or
+  // "/a" b" with a blank after it) gives a reply that does not read so: it
+  // names no path, rather than one cut at that quote. So a quote anywhere
+  // after the closing one leaves the reply naming none.
   const qsizetype open = reply.indexOf(QLatin1Char('"'));
   if (open < 0) return {};
   QString path;
@@ -72,7 +73,11 @@ QString FtpQuotedPath(const QString& reply) {
     } else {
       const bool ends = i + 1 == reply.size() || reply[i + 1] == QLatin1Char(' ') ||
                         reply[i + 1] == QLatin1Char('\r') || reply[i + 1] == QLatin1Char('\n');
-      return !ends || path.size() > 999 ? QString() : path;
+      qsizetype lineEnd = i + 1;
+      while (lineEnd < reply.size() && reply[lineEnd] != QLatin1Char('\r') && reply[lineEnd] != QLatin1Char('\n'))
+        ++lineEnd;
+      const qsizetype quoteAfter = reply.indexOf(QLatin1Char('"'), i + 1);
+      return !ends || (quoteAfter >= 0 && quoteAfter < lineEnd) || path.size() > 999 ? QString() : path;
     }
   }
   return {};

@@ -84,7 +84,8 @@ enum : int {
 tFtpError FtpErrorFromWinsock(int code);
 /// The path a 257 reply names ("257 \"/a \"\"b\"\"\" made"), quotes doubled
 /// inside it read as one; empty when the reply names none, or its quotes
-/// do not read so (a quote closing the path and no blank after it).
+/// do not read so (a quote closing the path and no blank after it, or
+/// another quote later on its line).
 QString FtpQuotedPath(const QString& reply);
 
 class TStarFtp;

@@ -9,6 +9,7 @@
 #include "ftp/FtpList.h"
 #include "ftp/fLoginPassword.h"
 #include "ftp/uFtpMessages.h"
+#include "ftp/uServerWalk.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
 
@@ -122,6 +123,7 @@ void TRemoteDlgModel::ShowSiteList() {
   }
   currentSite_ = -1;
   pathItems_.clear();
+  folder_.clear();
   entries_.clear();
   rows_.clear();
   rows_.push_back({kAddSite});
@@ -200,8 +202,10 @@ bool TRemoteDlgModel::ConnectRemoteSite(int index) {
     SetStatus({});
     return false;
   }
-  if (!site.InitialDir.isEmpty() && !ctlFTP.ChangeDir(site.InitialDir))
+  folder_.clear();
+  if (!site.InitialDir.isEmpty() && !EnterFolder(site.InitialDir))
     ShowMessage(QStringLiteral("Couldn't change to initial directory"));
+  if (folder_.isEmpty()) folder_ = TServerWalk::FolderHere(ctlFTP, &folderUnknown_);
   SetStatus(QStringLiteral("Connected to Internet Site."));
   currentSite_ = index;
   ShowPath();
@@ -214,7 +218,7 @@ void TRemoteDlgModel::ShowPath() {
   pathItems_.clear();
   QString path = QStringLiteral("/");
   pathItems_ << path;
-  for (const QString& piece : ctlFTP.PWD().split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+  for (const QString& piece : folder_.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
     path += piece + QLatin1Char('/');
     pathItems_ << path;
   }
@@ -233,9 +237,23 @@ bool TRemoteDlgModel::ListFolder() {
   return ok;
 }
 
+bool TRemoteDlgModel::EnterFolder(const QString& path) {
+  // By the full path built from the names the user chose: that is the
+  // folder listed, and the one a page is opened from or saved to,
+  // whatever the server calls it. Only from a folder whose path is not
+  // known does the server's word for the new one count, checked.
+  const QString full = path.startsWith(QLatin1Char('/')) ? CleanServerPath(path)
+                       : folder_.isEmpty()               ? QString()
+                                                         : CleanServerPath(JoinRemotePath(folder_, path));
+  if (!ctlFTP.ChangeDir(full.isEmpty() ? path : full)) return false;
+  folderUnknown_.clear();
+  folder_ = full.isEmpty() ? TServerWalk::FolderHere(ctlFTP, &folderUnknown_) : full;
+  return true;
+}
+
 bool TRemoteDlgModel::ChangeDirectory(const QString& path) {
   if (path.isEmpty()) return false;
-  if (!ctlFTP.ChangeDir(path)) {
+  if (!EnterFolder(path)) {
     MessageDlg(QStringLiteral("Couldn't change to directory."), mtError, mbOK);
     return false;
   }
@@ -326,7 +344,11 @@ const TRemoteDlgModel::TEntry* TRemoteDlgModel::FindFile(const QString& name) co
 TRemoteClose TRemoteDlgModel::CloseQuery() {
   if (!SiteShown()) return TRemoteClose::Stay;
   if (DirectoryMode) {
-    RemoteFile = ctlFTP.PWD();
+    if (folder_.isEmpty()) {
+      MessageDlg(QStringLiteral("This folder cannot be chosen: ") + folderUnknown_ + QLatin1Char('.'), mtError, mbOK);
+      return TRemoteClose::Stay;
+    }
+    RemoteFile = folder_;
     SiteInfo = sites_[size_t(currentSite_)];
     return TRemoteClose::Close;
   }
@@ -365,11 +387,11 @@ TransferType TRemoteDlgModel::TransferTypeOf(const QString& fileName) {
   return ttBinaryTransfer;
 }
 
-QString TRemoteDlgModel::RemotePathOf(const QString& name) {
-  const QString folder = ctlFTP.PWD();
-  if (folder.isEmpty()) return name;
+QString TRemoteDlgModel::RemotePathOf(const QString& name) const {
+  // Never a path the dialog could not check: a page would go back to it.
+  if (folder_.isEmpty()) return {};
   const QString bare = name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
-  return folder.endsWith(QLatin1Char('/')) ? folder + bare : folder + QLatin1Char('/') + bare;
+  return folder_.endsWith(QLatin1Char('/')) ? folder_ + bare : folder_ + QLatin1Char('/') + bare;
 }
 
 bool TRemoteDlgModel::Transfer() {
@@ -378,6 +400,10 @@ bool TRemoteDlgModel::Transfer() {
   const QString name = FileName;
   SiteInfo = sites_[size_t(currentSite_)];
   RemoteFile = RemotePathOf(name);
+  if (RemoteFile.isEmpty())
+    return TransferFailed(QStringLiteral("Couldn't ") + (saveMode_ ? QStringLiteral("save ") : QStringLiteral("retrieve ")) +
+                              name + QLatin1Char('.'),
+                          QStringLiteral("The folder it is in cannot be told: ") + folderUnknown_ + QLatin1Char('.'));
   if (!saveMode_) {
     // A working copy of its own in the private folder, keeping the remote
     // extension; never the server's name in a shared folder.

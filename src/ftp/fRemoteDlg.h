@@ -121,7 +121,12 @@ class TRemoteDlgModel {
 
   /// "html", "htm", "shtml" and "txt" go as text, everything else binary.
   static TransferType TransferTypeOf(const QString& fileName);
-  QString RemotePathOf(const QString& name);
+  /// The full path of `name` in the folder shown; empty where the dialog
+  /// could not tell that folder's path.
+  QString RemotePathOf(const QString& name) const;
+  /// The full path of the folder shown, built from the names the user
+  /// chose; empty where it cannot be told.
+  const QString& Folder() const { return folder_; }
 
   QString Status() const { return status_; }
   std::function<void(const QString&)> OnStatus;
@@ -147,6 +152,9 @@ class TRemoteDlgModel {
   /// Tells the user why the transfer failed; false.
   bool TransferFailed(const QString& what, const QString& reason);
   void ShowPath();
+  /// Changes into `path` (full, or below the folder shown) and takes its
+  /// full path as the folder shown; false when the server refused it.
+  bool EnterFolder(const QString& path);
   bool ListFolder();
   bool Matches(const QString& name) const;
   const TEntry* FindFile(const QString& name) const;
@@ -155,6 +163,9 @@ class TRemoteDlgModel {
   std::vector<FTP_SITE_INFO> sites_;
   int currentSite_ = -1;
   QStringList pathItems_;
+  QString folder_;
+  // Why folder_ is empty.
+  QString folderUnknown_;
   std::vector<TEntry> entries_;
   std::vector<TRow> rows_;
   QStringList filterMasks_;

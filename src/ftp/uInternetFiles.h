@@ -361,8 +361,6 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   /// Back to the folder a walk stands in, by its full name; when the server
   /// will not go there, the walk ends with shownAs among its failures.
   bool ComeBackTo(const QString& folder, const QString& shownAs);
-  /// The folder the server says it stands in, else path when that is full.
-  QString FolderNamedOr(const QString& path);
   /// What a tree to remove holds, by full path: the links listed as links,
   /// the files, and the folders, deepest first.
   struct TRemoteTree {

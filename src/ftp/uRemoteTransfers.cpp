@@ -674,14 +674,17 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   walkLost_ = false;
   walk_ = TServerWalk();
   ShowProgress();
-  int answer;
+  int answer = kAnswerNone;
   {
     // The walk reports its failures itself, at its end.
     TFlag quiet(quiet_);
     const bool errorWas = errorShown_;
-    // A folder the server named already needs no asking again.
-    const bool named = target == remembered && target.startsWith(QLatin1Char('/'));
-    answer = UploadTree(localFolder, kAnswerNone, named ? target : FolderNamedOr(target));
+    // The folder the walk starts in is checked as every folder below it
+    // is: where the server does not show it there, nothing is sent.
+    QString why;
+    const QString here = TServerWalk::StandingAt(*ftp_, folderNode ? target : QString(), &why);
+    if (here.isEmpty()) WalkFailed(localFolder, why);
+    else answer = UploadTree(localFolder, kAnswerNone, here);
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixUploaded");
@@ -693,12 +696,6 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   HideProgress();
   ftp_->ChangeDir(target);
   SetStatus({});
-}
-
-QString TInternetFiles::FolderNamedOr(const QString& path) {
-  const QString named = ftp_->FolderNamed();
-  if (!named.isEmpty()) return named;
-  return path.startsWith(QLatin1Char('/')) ? path : QString();
 }
 
 int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QString& here) {
@@ -727,13 +724,14 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
   // Each folder below comes back here by the name the server gives this
   // one, never by "..": where the server's folder is a link it follows,
   // ".." is the parent of where the link led.
-  const QString inside = TServerWalk::StandingAt(*ftp_, here.isEmpty() ? QString() : JoinRemotePath(here, name));
+  QString why;
+  const QString inside = TServerWalk::StandingAt(*ftp_, JoinRemotePath(here, name), &why);
   if (inside.isEmpty()) {
     // Where the server does not say which folder this is, no way back to
     // it could be checked: nothing is sent into it, and the walk goes on
     // only where it is back in the folder it came from.
-    WalkFailed(localFolder);
-    if (here.isEmpty() || !walk_.ComeBack(*ftp_, here)) walkLost_ = true;
+    WalkFailed(localFolder, why);
+    if (!walk_.ComeBack(*ftp_, here)) walkLost_ = true;
     return levelAnswer;
   }
   TRemoteNames listing;
@@ -772,9 +770,19 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
   return levelAnswer;
 }
 
-void TInternetFiles::DownloadFolder(const QString& remoteFolder, const QString& localFolder) {
+void TInternetFiles::DownloadFolder(const QString& asked, const QString& localFolder) {
   TBusyScope busy(busy_);
   const QString remembered = ftp_->CurrentDirectory();
+  // A folder named from the one the server stands in is made full from
+  // that folder's path, checked, before any walk trusts it.
+  QString why;
+  const QString parent = asked.startsWith(QLatin1Char('/')) ? QString() : TServerWalk::FolderHere(*ftp_, &why);
+  const QString remoteFolder = parent.isEmpty() ? asked : CleanServerPath(JoinRemotePath(parent, asked));
+  if (!remoteFolder.startsWith(QLatin1Char('/'))) {
+    MessageDlg(QStringLiteral("The folder %1 was not downloaded: %2.").arg(asked, why), mtError, mbOK);
+    ftp_->ChangeDir(remembered);
+    return;
+  }
   auto slash = [](QString p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); };
   if (slash(remembered) != slash(remoteFolder) && !ftp_->ChangeDir(remoteFolder)) return;
   WalkFailures.clear();
@@ -832,12 +840,14 @@ int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder
   // is the parent of where the link led. Where the server does not name
   // this folder so that the name holds, nothing of it is fetched: the
   // files would come from wherever the way back landed.
-  const QString here = dirs.isEmpty() ? QString() : TServerWalk::StandingAt(*ftp_, meant);
+  QString why;
+  const QString here = dirs.isEmpty() ? QString() : TServerWalk::StandingAt(*ftp_, meant, &why);
   if (!dirs.isEmpty() && here.isEmpty()) {
-    WalkFailed(target, QStringLiteral("the server does not say where it stands"));
+    WalkFailed(target, why);
     return kAnswerNone;
   }
-  if (const QString refusal = walk_.Enter(*ftp_, target, name); !refusal.isEmpty()) {
+  // Every reason names the server's folder.
+  if (const QString refusal = walk_.Enter(*ftp_, here.isEmpty() ? meant : here, name); !refusal.isEmpty()) {
     WalkFailed(target, refusal);
     walkLost_ = walkLost_ || walk_.BoundReached() || walk_.Lost();
     return kAnswerNone;

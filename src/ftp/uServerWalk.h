@@ -4,12 +4,13 @@
 // that lists a link as the folder it leads to, and names the link's own
 // path once inside, makes a circle nothing in the names shows; the walk
 // tells it by the folder's own identity where the server gives one
-// (MLST's "unique" fact), and by what the folder holds: one that holds
-// what a folder it is inside holds (names and kinds; sizes and dates
-// change while it walks) and does so again one level further down, where
-// a circle repeats and a real folder of the same name does not, is taken
-// as that folder. Whatever the server does, the walk is bounded by what it
-// has gone through, not by depth alone.
+// (MLST's "unique" fact: one folder met at two paths is a circle), and by
+// what the folder holds (names and kinds; sizes and dates change while it
+// walks). A folder holding what a folder it is inside holds is followed
+// further down the same way: a circle repeats at every level, a real
+// chain of folders named alike ends. Identities that differ prove nothing
+// there, as a server may give one per path. Whatever the server does, the
+// walk is bounded by what it has gone through, not by depth alone.
 
 #include <QHash>
 #include <QList>
@@ -58,33 +59,56 @@ class TServerWalk {
 
   /// The server, standing in a folder it names `named`, shows that same
   /// folder at `named`: the client goes there by that path, and the
-  /// folder's identity or, where none is given, what it holds (something)
-  /// is the same. False when that cannot be told; the client may then
-  /// stand in either folder.
+  /// folder's identity or, where none is given, what it holds (something:
+  /// each entry's name and kind, which do not change in a moment as sizes
+  /// and dates do) is the same. False when that cannot be told; the client
+  /// may then stand in either folder.
   static bool SameFolderAt(TBrindleFTP& ftp, const QString& named);
   /// Sent into the folder `meant`, whether the path the server names,
   /// `named`, holds: it is `meant`, or names the same folder (a link the
   /// server followed, the client now there); false when that cannot be told.
   static bool NameHolds(TBrindleFTP& ftp, const QString& named, const QString& meant);
-  /// Where the client stands, sent into the folder `meant` (empty when
-  /// not known): the path the server names when it is `meant`, or names
-  /// the same folder (a link it followed); empty when the server names no
-  /// path or one that does not hold (a name written otherwise than it
-  /// reads), and the client may then stand anywhere.
-  static QString StandingAt(TBrindleFTP& ftp, const QString& meant);
+  /// Where the client stands, sent into the folder `meant` (where not
+  /// known, empty: as FolderHere): the path the server names when it is
+  /// `meant`, or names the same folder (a link it followed); empty when
+  /// the server names no path or one that does not hold (a name written
+  /// otherwise than it reads), and the client may then stand anywhere.
+  /// `why` then says which, naming the folder.
+  static QString StandingAt(TBrindleFTP& ftp, const QString& meant, QString* why = nullptr);
+  /// The full path of the folder the client stands in, as the server names
+  /// it, where that reading holds: a path without a quote reads only one
+  /// way; one with a quote (which a server may have written once, the way
+  /// it does not read) holds where the same folder shows there. Empty
+  /// when it cannot be told, with `why`; the client may then stand in
+  /// either folder.
+  static QString FolderHere(TBrindleFTP& ftp, QString* why = nullptr);
 
  private:
+  // One entry of a listing as a walk compares it: what does not change
+  // while it walks.
+  struct TEntry {
+    int Kind = 0;
+    QString Name;
+    friend bool operator==(const TEntry&, const TEntry&) = default;
+    friend bool operator<(const TEntry& a, const TEntry& b) {
+      return a.Kind != b.Kind ? a.Kind < b.Kind : a.Name < b.Name;
+    }
+  };
+  using TListing = QList<TEntry>;
+  // The listing just received, entry by entry in one order; `names` its count.
+  static TListing ListingOf(TBrindleFTP& ftp, qint64& names);
   struct TFolder {
     QString Path;
     QString Name;
     QString Identity;
-    QString Listing;
+    TListing Listing;
   };
-  // The folder the client stands in repeats the one `outer` folders up:
-  // the way from that one here, taken once more from here, leads to a
-  // folder holding what this one holds. Empty when it does not; else why
-  // the folder is not entered.
-  QString Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& listing);
+  // The folder the client stands in, entered by `name`, holds what the one
+  // `outer` folders up holds: the way from that one here is followed on
+  // from here, again and again, some levels down but never deeper than a
+  // walk goes. Empty when a level holds something else (a chain that
+  // ends); else why the folder is not entered.
+  QString Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& path);
   QList<TFolder> inside_;
   // Every folder walked by its identity, with the path it was walked as.
   QHash<QString, QString> walked_;

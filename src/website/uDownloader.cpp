@@ -126,18 +126,18 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
       const QString reason = ftp_->GetLastErrorString();
       if (!stop_) ReportFtpError();
       Failed(site.Server, reason);
-    } else if (remoteFolder.isEmpty() || ftp_->ChangeDir(remoteFolder)) {
+    } else if (const QString meant = FullRemotePath(remoteFolder);
+               remoteFolder.isEmpty() || ftp_->ChangeDir(meant.isEmpty() ? remoteFolder : meant)) {
       // The walk comes back to each folder by the full path the server
       // named for it, never by "..": where the server's folder follows a
       // link, ".." is the parent of where the link led.
-      QString start = ftp_->FolderNamed();
-      const bool full = remoteFolder.startsWith(u'/');
+      QString start = meant.isEmpty() ? TServerWalk::FolderHere(*ftp_) : ftp_->FolderNamed();
       // Another path than the one taken is a link the server followed, or
       // a name it wrote otherwise than it reads.
-      if (!start.isEmpty() && full && !TServerWalk::NameHolds(*ftp_, start, remoteFolder)) {
+      if (!start.isEmpty() && !meant.isEmpty() && !TServerWalk::NameHolds(*ftp_, start, meant)) {
         Failed(remoteFolder, NamedOtherwise(start, "nothing was fetched"));
       } else {
-        if (start.isEmpty() && full) start = remoteFolder;
+        if (start.isEmpty()) start = meant;
         if (!start.isEmpty()) start = CleanServerPath(start);
         // The folder chosen is opened (made where only its parent is) once,
         // here, and everything fetched is made below the folder so opened.
@@ -167,6 +167,14 @@ TDownloadResult TWebSiteDownloader::DownloadWebSite(const TSiteInfo& chosen, con
   ftp_.reset();
   operation_ = nullptr;
   return result_;
+}
+
+QString TWebSiteDownloader::FullRemotePath(const QString& folder) {
+  if (folder.startsWith(u'/')) return CleanServerPath(folder);
+  // Named from the folder the server stands in: full only from that
+  // folder's path, checked.
+  const QString parent = TServerWalk::FolderHere(*ftp_);
+  return parent.isEmpty() ? QString() : CleanServerPath(JoinRemotePath(parent, folder));
 }
 
 int TWebSiteDownloader::DownloadDirectoryTree(const QString& name, const QString& localParent, int answer,

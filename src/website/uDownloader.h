@@ -69,6 +69,10 @@ class TWebSiteDownloader {
   bool Stopped();
   QString Relative(const QString& path) const;
   void FtpInfo(int info, const QString& text);
+  /// The full path of `folder`: itself when full, else named from the
+  /// folder the server stands in, whose path the server named and showed
+  /// to hold; empty when that cannot be told.
+  QString FullRemotePath(const QString& folder);
   /// Enters the listed folder or link `name` of `here` and downloads it
   /// into local/name when it leads to a folder the walk may take, then
   /// goes back to `here` by its full path. A link the server will not

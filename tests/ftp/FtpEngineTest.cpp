@@ -192,14 +192,17 @@ TEST_F(FakeServerTest, RefusedPwdKeepsTheConnection) {
 }
 
 // A 257 reply names its folder as RFC 959 writes it: a quote inside the
-// name is doubled, and the name ends at the first quote standing alone.
+// name is doubled, and the name ends at the first quote standing alone. A
+// quote after that one means the server wrote an inner quote once: the
+// reply names no folder.
 TEST_F(FakeServerTest, TheFolderPwdNamesIsReadWithItsQuotes) {
   ASSERT_TRUE(ftp.Connect());
   const std::pair<QByteArray, QString> cases[] = {
       {"257 \"/pages/news\"\"2024\" is the current directory\r\n", QStringLiteral("/pages/news\"2024")},
       {"257 \"/\"\"quoted\"\"\" ok\r\n", QStringLiteral("/\"quoted\"")},
       {"257 \"/a\"\"\"\"b/\"\"\"\r\n", QStringLiteral("/a\"\"b/\"")},
-      {"257 \"/plain\" \"not this\"\r\n", QStringLiteral("/plain")},
+      {"257 \"/plain\" \"not this\"\r\n", QString()},
+      {"257 \"/www/media\" 7\" is the current directory.\r\n", QString()},
       {"257 \"/never ended\"\"\r\n", QString()},
       {"257 \"/www/css\"old\" is the current directory.\r\n", QString()},
       {"257 \"/www/\"\r\n", QStringLiteral("/www/")},

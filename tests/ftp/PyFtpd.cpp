@@ -42,13 +42,31 @@ const std::vector<TWalkedSite>& SitesAWalkMustTell() {
       {"facts refused in one folder",
        {{"TABRIX_FTPD_MLST_REFUSED_IN", "/site/sub"}},
        {QStringLiteral("index.html"), QStringLiteral("sub/deeper/x.html"), QStringLiteral("sub/page.html")}},
+      {"a chain of folders of one name, the server's facts telling them apart",
+       {},
+       {QStringLiteral("lib/lib/lib/deep.html")}},
+      {"a chain of folders of one name, nothing telling",
+       {{"TABRIX_FTPD_NO_FACTS", "1"}},
+       {QStringLiteral("lib/lib/lib/deep.html")}},
+      {"the site a link the server names by where it leads, a file there growing between listings, nothing telling",
+       {{"TABRIX_FTPD_NO_FACTS", "1"}, {"TABRIX_FTPD_FOLLOW_LINKS", "1"}, {"TABRIX_FTPD_GROWING", "real/log.txt"}},
+       {QStringLiteral("index.html"), QStringLiteral("log.txt"), QStringLiteral("sub/page.html")},
+       false,
+       "real"},
   };
   return sites;
 }
 
 void ServeWalkedSite(const TWalkedSite& site, const QString& root) {
   const QString top = root + QStringLiteral("/site");
+  if (QFileInfo(top).isSymLink()) QFile::remove(top);
   QDir(top).removeRecursively();
+  if (site.LinkedTo) {
+    const QString real = root + u'/' + QLatin1String(site.LinkedTo);
+    QDir(real).removeRecursively();
+    QDir().mkpath(real);
+    QFile::link(QLatin1String(site.LinkedTo), top);
+  }
   for (const QString& file : site.Files) {
     const QString path = top + u'/' + file;
     QDir().mkpath(QFileInfo(path).path());

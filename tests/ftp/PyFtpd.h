@@ -28,19 +28,23 @@ class TPyFtpd {
 
 /// A site served below "site" that a download walk must read right: how
 /// the server is set (the fixture's environment), the files (each holding
-/// its own name), and whether "loop", a link to the site's own folder, is
-/// there too (the one folder a walk names and leaves).
+/// its own name), whether "loop", a link to the site's own folder, is
+/// there too (the one folder a walk names and leaves), and where "site"
+/// is itself a link, the folder it leads to.
 struct TWalkedSite {
   const char* Label;
   std::vector<std::pair<const char*, const char*>> Settings;
   QStringList Files;  // sorted
   bool Loop = false;
+  const char* LinkedTo = nullptr;
 };
 
 /// Sites whose folders a walk tells apart by what they hold, or by facts
 /// that stop or name paths: a real folder named as the one it is in, a
-/// link shown as a folder beside a file growing between listings or on a
-/// server whose "unique" fact names the path, facts refused in one folder.
+/// chain of them, a link shown as a folder beside a file growing between
+/// listings or on a server whose "unique" fact names the path, facts
+/// refused in one folder, and the site reached through a link the server
+/// names by where it leads while a file in it grows.
 const std::vector<TWalkedSite>& SitesAWalkMustTell();
 /// Writes `site` afresh as `root`/site, every folder with one time.
 void ServeWalkedSite(const TWalkedSite& site, const QString& root);

@@ -469,6 +469,76 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
             "index.html.bak=<html><body>old</body></html>|index.html=<html><body>new</body></html>");
 }
 
+// A server that writes a quote inside a folder's name once in its 257
+// reply, "media\" 7" beside "media": a page opened through File > Open
+// Remote from that folder is saved back into it, by the path the dialog
+// built from the names chosen, and so is one the dialog saves there; the
+// sibling keeps what it held. With the server's facts and without.
+TEST_F(RemoteSiteTest, APageOpenedFromAFolderWhoseNameTheServerWritesWithALoneQuoteIsSavedBackThere) {
+  const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
+  const QString folder = QStringLiteral("media\" 7");
+  TRemoteDocumentWindows windows;
+  for (const bool facts : {true, false}) {
+    SCOPED_TRACE(facts ? "the server tells" : "nothing tells");
+    const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray(facts ? "0" : "1"));
+    ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+    ASSERT_TRUE(QDir(Served(QStringLiteral("www"))).removeRecursively());
+    WriteBytes(Served(QStringLiteral("www/media/page.html")), "<p>sibling</p>");
+    WriteBytes(Served(QStringLiteral("www/") + folder + QStringLiteral("/page.html")), "<p>quoted</p>");
+    WriteSite(QStringLiteral("/www"));
+    const ModalHook previous = SetModalHook([&folder](QDialog& form) {
+      auto* dialog = dynamic_cast<TfrmRemoteDlg*>(&form);
+      if (!dialog) return int(mrCancel);
+      dialog->lvMain->setCurrentItem(dialog->lvMain->topLevelItem(1));
+      dialog->done(QDialog::Accepted);  // OK on the site list opens the site
+      for (const QString& caption : {folder, QStringLiteral("page.html")}) {
+        const QList<QTreeWidgetItem*> rows = dialog->lvMain->findItems(caption, Qt::MatchExactly);
+        EXPECT_EQ(rows.size(), 1) << caption.toStdString();
+        if (rows.size() != 1) return int(mrCancel);
+        emit dialog->lvMain->itemActivated(rows[0], 0);
+      }
+      return dialog->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+    });
+    OpenRemoteDocumentDialog();
+    SetModalHook(previous);
+    TfrmDoc* doc = windows.mdi.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->InternetFileName(), QStringLiteral("/www/") + folder + QStringLiteral("/page.html"));
+    doc->SetText(QStringLiteral("<p>edited</p>"));
+    EXPECT_TRUE(doc->Save());
+    {
+      ScopedMessageAnswer discard(mrNo);
+      EXPECT_TRUE(doc->CloseDocument());
+    }
+    EXPECT_EQ(TreeOf(Served(QStringLiteral("www"))).join(u'|').toStdString(),
+              (folder + QStringLiteral("/page.html.bak=<p>quoted</p>|") + folder +
+               QStringLiteral("/page.html=<p>edited</p>|media/page.html=<p>sibling</p>"))
+                  .toStdString());
+
+    // The dialog's Save into that folder names it as the folder chosen.
+    WriteBytes(dir_.filePath(QStringLiteral("upload.tmp")), "<p>saved</p>");
+    TRemoteDlgModel save;
+    save.SetSaveMode(true);
+    save.Filter = QStringLiteral("HTML Files|*.htm;*.html");
+    save.LocalFile = dir_.filePath(QStringLiteral("upload.tmp"));
+    save.FileTypes();
+    save.LoadSites();
+    ASSERT_TRUE(save.ConnectRemoteSite(0));
+    ASSERT_TRUE(save.ChangeDirectory(folder));
+    EXPECT_EQ(save.PathItems().last(), QStringLiteral("/www/") + folder + u'/');
+    save.NameTyped(QStringLiteral("new.html"));
+    {
+      ScopedMessageAnswer create(mrYes);
+      ASSERT_EQ(save.CloseQuery(), TRemoteClose::Close);
+    }
+    ASSERT_TRUE(save.Transfer());
+    EXPECT_EQ(save.RemoteFile, QStringLiteral("/www/") + folder + QStringLiteral("/new.html"));
+    EXPECT_EQ(ReadBytes(Served(QStringLiteral("www/") + folder + QStringLiteral("/new.html"))), QByteArray("<p>saved</p>"));
+    EXPECT_EQ(TreeOf(Served(QStringLiteral("www/media"))), QStringList{QStringLiteral("page.html=<p>sibling</p>")});
+    save.Close();
+  }
+}
+
 // Two pages of one name from two folders, opened from the Internet Files
 // list at once: each has its own working copy and goes back to its own
 // folder, neither page taking the other's text.

@@ -673,11 +673,21 @@ TEST_F(RemoteSiteTest, ADownloadCopiesEachFolderOnceWhereLinksShowAsFolders) {
   }
 }
 
-// A download tells a real folder named as the one it is in from a link
-// shown as a folder by what lies one level further down, not by sizes or
-// dates, and goes on by what folders hold where the server's facts stop
-// or name paths: each real folder comes whole, a loop is named once and
-// never copied into itself.
+// Each reason the box gives for a folder the download left names the
+// server's folders, never the local one in their place.
+void ExpectReasonsNameTheServersFolders(const TInternetFiles& model, const QString& local) {
+  for (const QString& told : model.WalkFailuresTold()) {
+    const QString reason = told.section(QStringLiteral(": "), 1);
+    EXPECT_TRUE(reason.contains(QStringLiteral("/site/"))) << told.toStdString();
+    EXPECT_FALSE(reason.contains(local)) << told.toStdString();
+  }
+}
+
+// A download tells a real folder named as the one it is in, or a chain of
+// them, from a link shown as a folder by what lies further down, not by
+// sizes or dates, and goes on by what folders hold where the server's
+// facts stop or name paths: each real folder comes whole, a loop is named
+// once and never copied into itself.
 TEST_F(RemoteSiteTest, ADownloadTellsARealFolderFromALoopWhateverTheServersFactsSay) {
   const QString back = local.filePath(QStringLiteral("back"));
   for (const TWalkedSite& site : SitesAWalkMustTell()) {
@@ -698,15 +708,40 @@ TEST_F(RemoteSiteTest, ADownloadTellsARealFolderFromALoopWhateverTheServersFacts
     EXPECT_EQ(fetched, site.Files);
     const QStringList notTaken = site.Loop ? QStringList{back + QStringLiteral("/site/loop")} : QStringList();
     EXPECT_EQ(model->WalkFailures, notTaken);
+    ExpectReasonsNameTheServersFolders(*model, back);
   }
+}
+
+// Upload Folder into a folder the server reaches through a link and names
+// by where it leads, while a file there grows at every listing and nothing
+// else tells the folders apart: the files go into that folder, below it
+// too, and none is refused.
+TEST_F(RemoteSiteTest, AnUploadIntoAFolderTheServerNamesByWhereItsLinkLeadsWhileAFileGrowsArrives) {
+  const ScopedEnv follow("TABRIX_FTPD_FOLLOW_LINKS", QByteArray("1"));
+  const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray("1"));
+  const ScopedEnv growing("TABRIX_FTPD_GROWING", QByteArray("real/log.txt"));
+  WriteBytes(Served(QStringLiteral("real/index.html")), "index");
+  WriteBytes(Served(QStringLiteral("real/log.txt")), "");
+  WriteBytes(Served(QStringLiteral("real/sub/page.html")), "page");
+  ASSERT_TRUE(QFile::link(QStringLiteral("real"), Served(QStringLiteral("public_html"))));
+  ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+  WriteBytes(local.filePath(QStringLiteral("up/public_html/new.html")), "new");
+  WriteBytes(local.filePath(QStringLiteral("up/public_html/sub/n.html")), "new n");
+  Open();
+  ScopedMessageAnswer answer(mrAll);
+  model->UploadFolder(local.filePath(QStringLiteral("up/public_html")), model->NodeOfPath(QStringLiteral("/")));
+  EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailuresTold().join(u'\n').toStdString();
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("real/new.html"))), QByteArray("new"));
+  EXPECT_EQ(ReadBytes(Served(QStringLiteral("real/sub/n.html"))), QByteArray("new n"));
 }
 
 // A server that writes a quote inside a folder's name once in its 257
 // reply, not twice: no walk takes the name cut at that quote for the folder
 // it stands in, whether the reply then reads as no path at all or, where a
 // blank follows the quote, as the sibling's. Nothing goes to, comes from or
-// is removed in the folder named as far as the quote, and the walk names
-// the folder it stopped at.
+// is removed in the folder named as far as the quote, whether the folder
+// is named in full or from the one the server stands in, and the walk
+// names the folder it stopped at and why.
 TEST_F(RemoteSiteTest, AFolderNameWrittenWithALoneQuoteLeadsNoWalkToItsSibling) {
   const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
   WriteBytes(Served(QStringLiteral("www/css/site-9.css")), "sibling css");
@@ -730,18 +765,27 @@ TEST_F(RemoteSiteTest, AFolderNameWrittenWithALoneQuoteLeadsNoWalkToItsSibling) 
         ScopedMessageAnswer answer(mrAll);
         model->UploadFolder(up, model->NodeOfPath(QStringLiteral("/www")));
         EXPECT_TRUE(model->WalkFailures.contains(up)) << model->WalkFailures.join(' ').toStdString();
+        ASSERT_FALSE(answer.Asked().empty());
+        const QString box = answer.Asked().back().text;
+        EXPECT_TRUE(box.contains(up + QStringLiteral(": the server ")) && box.contains(u'/' + quoted))
+            << box.toStdString();
       }
       EXPECT_EQ(TreeOf(Served(QStringLiteral("www/css"))), sibling);
-      ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
-      {
+      for (const bool full : {true, false}) {
+        ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
         ScopedMessageAnswer answer(mrAll);
-        model->DownloadFolder(QStringLiteral("/") + quoted, back);
+        if (full) {
+          model->DownloadFolder(QStringLiteral("/") + quoted, back);
+        } else {
+          ASSERT_TRUE(model->Client().ChangeDir(QStringLiteral("/www")));
+          model->DownloadFolder(name, back);
+        }
         EXPECT_FALSE(model->WalkFailures.isEmpty());
+        for (const QString& file : TreeOf(back + u'/' + name))
+          EXPECT_TRUE(file.startsWith(QLatin1String("img/a.gif=")) ? file.endsWith(QLatin1String("=old gif"))
+                                                                    : file == QLatin1String("site-9.css=old css"))
+              << file.toStdString();
       }
-      for (const QString& file : TreeOf(back + u'/' + name))
-        EXPECT_TRUE(file.startsWith(QLatin1String("img/a.gif=")) ? file.endsWith(QLatin1String("=old gif"))
-                                                                  : file == QLatin1String("site-9.css=old css"))
-            << file.toStdString();
       // A tree named from the folder the server stands in.
       ASSERT_TRUE(model->Client().ChangeDir(QStringLiteral("/") + quoted));
       EXPECT_FALSE(model->RemoveDirectoryTree(QStringLiteral("img")));

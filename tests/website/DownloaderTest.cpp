@@ -404,10 +404,11 @@ TEST_F(DownloaderTest, ARealFolderIsToldFromALoopWhateverTheServersFactsSay) {
 }
 
 // A server that writes a quote inside a folder's name once in its 257
-// reply: a start folder so named is never taken for the one named as far
-// as the quote, whether the reply then reads as no path or, where a blank
-// follows the quote, as the sibling's; nothing comes from that one, and the
-// download says where it stopped.
+// reply: a start folder so named, in full or from the folder the server
+// logs in to, is never taken for the one named as far as the quote,
+// whether the reply then reads as no path or, where a blank follows the
+// quote, as the sibling's; nothing comes from that one, and the download
+// says where it stopped.
 TEST_F(DownloaderTest, AFolderNameWrittenWithALoneQuoteNeverLeadsToItsSibling) {
   const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
   WriteFile(served_ + QStringLiteral("/www/css/site-9.css"), "sibling css");
@@ -417,16 +418,18 @@ TEST_F(DownloaderTest, AFolderNameWrittenWithALoneQuoteNeverLeadsToItsSibling) {
     WriteFile(served_ + quoted + QStringLiteral("/site-9.css"), "old css");
     WriteFile(served_ + quoted + QStringLiteral("/img/a.gif"), "old gif");
     for (const bool facts : {true, false}) {
-      SCOPED_TRACE(name.toStdString() + (facts ? ", the server tells" : ", nothing tells"));
       const ScopedEnv noFacts("TABRIX_FTPD_NO_FACTS", QByteArray(facts ? "0" : "1"));
       ASSERT_TRUE(ftpd_.Start(served_, QStringLiteral("web"), QStringLiteral("pa55"))) << ftpd_.Error().toStdString();
       site_.Port = ftpd_.Port();
-      ASSERT_TRUE(QDir(local_).removeRecursively() && QDir().mkpath(local_));
-      ScopedMessageAnswer answer(mrAll);
-      const TDownloadResult result = Run(quoted);
-      EXPECT_FALSE(result.Failed.isEmpty());
-      for (const QString& file : FilesBelow(local_))
-        EXPECT_TRUE(Read(local_ + u'/' + file).startsWith("old ")) << file.toStdString();
+      for (const QString& start : {quoted, quoted.mid(1)}) {
+        SCOPED_TRACE(start.toStdString() + (facts ? ", the server tells" : ", nothing tells"));
+        ASSERT_TRUE(QDir(local_).removeRecursively() && QDir().mkpath(local_));
+        ScopedMessageAnswer answer(mrAll);
+        const TDownloadResult result = Run(start);
+        EXPECT_FALSE(result.Failed.isEmpty());
+        for (const QString& file : FilesBelow(local_))
+          EXPECT_TRUE(Read(local_ + u'/' + file).startsWith("old ")) << file.toStdString();
+      }
     }
   }
 }
