@@ -30,6 +30,11 @@ int main(int argc, char* argv[]) {
   mallopt(M_ARENA_MAX, 4);
   // The web engine's views share their contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // A window of its own asked for its id (a floating toolbar's, shown over
+  // the main window as the main window's own) makes only itself native, not
+  // every control of the main window beside it: made native, the menu bar
+  // and the status line are left undrawn.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   tabrix::TTabrixQApplication app(argc, argv);
   tabrix::NameApplication();
   QStringList arguments = QCoreApplication::arguments();

@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -463,6 +464,13 @@ void TStarFtp::ConnectTimerFired() {
 }
 
 void TStarFtp::IdleTimerFired() {
+  // A box shown from within the sending (a refused close's notice, say)
+  // keeps the file from going out while the user reads it: the server is
+  // not silent, it is waiting for us.
+  if (storeLoopLevel_ >= 0 && QThread::currentThread()->loopLevel() > storeLoopLevel_) {
+    TouchIdle();
+    return;
+  }
   if (busy_ && !loggingIn_) FatalError(errTimeOut);
 }
 

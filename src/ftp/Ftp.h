@@ -325,6 +325,10 @@ class TStarFtp : public TStarSocket {
   bool dataDone_ = false;
   bool replyDone_ = false;
   bool inTransfer_ = false;
+  // The event loop level the file's blocks are sent from (-1: none sent).
+  // A dialog that runs its own loop above it holds the sending until it
+  // closes: that time is not the server's silence.
+  int storeLoopLevel_ = -1;
   bool aborting_ = false;
   bool listingDone_ = false;
   bool receivingListing_ = false;

@@ -7,6 +7,8 @@
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -244,6 +246,7 @@ void TStarFtp::EndDataSide() {
 // run before every block (the interface stays alive and an abort is seen)
 // and waiting, not spinning, while the connection is full.
 void TStarFtp::SendStoreBlocks() {
+  const QScopedValueRollback<int> level(storeLoopLevel_, QThread::currentThread()->loopLevel());
   const quint64 serial = operationSerial_;
   auto stillOurs = [&] { return !halted_ && serial == operationSerial_ && dataSocket_.IsOpen(); };
   QByteArray block(kDataBlockSize, Qt::Uninitialized);

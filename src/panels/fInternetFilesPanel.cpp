@@ -8,6 +8,7 @@
 #include "common/uOptions.h"
 #include "common/uPopupMenus.h"
 #include "common/uSoundEvents.h"
+#include "common/uSplitterPlace.h"
 #include "common/uTreeDrag.h"
 #include "common/uUIChores.h"
 #include "ftp/uInternetFiles.h"
@@ -674,12 +675,9 @@ void TInternetFilesPanel::RestoreInternetState() {
   // earlier run: a missing position, not a missing key, means the default.
   defaultLogSplit_ = layout.LogSplit < 0;
   defaultFTPSplit_ = layout.FTPSplit < 0;
-  if (!defaultLogSplit_)
-    splitFTPLog->setSizes({layout.LogSplit, qMax(20, splitFTPLog->height() - layout.LogSplit)});
-  if (!defaultFTPSplit_) {
-    const int extent = splitFTP->orientation() == Qt::Vertical ? splitFTP->height() : splitFTP->width();
-    splitFTP->setSizes({layout.FTPSplit, qMax(20, extent - layout.FTPSplit)});
-  }
+  // Put back once the panel is laid out in sight: behind another tab it is not.
+  if (!defaultLogSplit_) PlaceFirstPane(splitFTPLog, layout.LogSplit);
+  if (!defaultFTPSplit_) PlaceFirstPane(splitFTP, layout.FTPSplit);
   ApplyDefaultSplits();
   if (!layout.KeyFound) return;
   SetViewStyle(layout.ListState);
@@ -689,8 +687,9 @@ void TInternetFilesPanel::RestoreInternetState() {
 
 void TInternetFilesPanel::SaveInternetState() {
   TInternetLayout layout;
-  layout.LogSplit = splitFTPLog->sizes().value(0);
-  layout.FTPSplit = splitFTP->sizes().value(0);
+  // A split still at its default is left to the default rule next time too.
+  layout.LogSplit = defaultLogSplit_ ? -1 : FirstPaneToStore(splitFTPLog);
+  layout.FTPSplit = defaultFTPSplit_ ? -1 : FirstPaneToStore(splitFTP);
   layout.ListState = style_;
   for (int c = 0; c < 7; ++c) layout.Columns[c] = lvInternetFiles->columnWidth(c);
   WriteInternetLayout(layout);

@@ -9,6 +9,7 @@
 #include "common/uPathUtils.h"
 #include "common/uPopupMenus.h"
 #include "common/uSoundEvents.h"
+#include "common/uSplitterPlace.h"
 #include "common/uTreeDrag.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
@@ -506,9 +507,9 @@ void TLocalFilesPanel::RestoreLocalFilesState() {
   const TLocalFilesLayout layout = ReadLocalFilesLayout();
   if (!layout.KeyFound) return;
   if (!layout.Folder.isEmpty() && QFileInfo(layout.Folder).isDir()) ptTree->NavigateTo(layout.Folder);
-  const int split = layout.Split >= 0 ? layout.Split : panel_.height() / 3;
-  ptSplitFiles->setSizes({split, qMax(20, ptSplitFiles->height() - split)});
   if (!TabrixOptions().LocalHorizontalAlignment()) ptSplitFiles->setOrientation(Qt::Horizontal);
+  // Put back once the panel is laid out in sight: behind another tab it is not.
+  PlaceFirstPane(ptSplitFiles, layout.Split >= 0 ? layout.Split : panel_.height() / 3);
   restoring_ = true;
   const int filter = layout.Filter >= 0 && layout.Filter < cmbFilter->count() ? layout.Filter : 0;
   cmbFilter->setCurrentIndex(filter);
@@ -534,7 +535,7 @@ void TLocalFilesPanel::RefreshLocalFilesPanel() {
 void TLocalFilesPanel::SaveLocalFilesState() {
   TLocalFilesLayout layout;
   layout.Folder = ptTree->SelectedFolder();
-  layout.Split = ptSplitFiles->sizes().value(0);
+  layout.Split = FirstPaneToStore(ptSplitFiles);
   layout.Filter = qMax(0, cmbFilter->currentIndex());
   layout.ListState = ViewStyle();
   WriteLocalFilesLayout(layout);

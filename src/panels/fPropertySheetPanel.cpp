@@ -6,6 +6,7 @@
 #include "common/uPathUtils.h"
 #include "common/uPreviewInBrowser.h"
 #include "common/uRegistry.h"
+#include "common/uSplitterPlace.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLPropSheet.h"
 #include "components/uHTMLTextDocument.h"
@@ -176,13 +177,15 @@ void TPropertySheetPanel::RestorePropertySheetSplit() {
   TRegistry reg;
   if (reg.OpenKey(QString(rkProduct) + QLatin1Char('\\') + kSplitKey, false))
     position = ReadRegInteger(reg, QStringLiteral("Position"), 100);
-  splPSheet->setSizes({position, qMax(20, height() - position)});
+  // Put back once the panel is laid out in sight: behind another tab it is not.
+  PlaceFirstPane(splPSheet, position);
 }
 
 void TPropertySheetPanel::SavePropertySheetSplit() const {
   TRegistry reg;
   if (!reg.OpenKey(QString(rkProduct) + QLatin1Char('\\') + kSplitKey, true)) return;
-  reg.WriteInteger(QStringLiteral("Position"), splPSheet->sizes().value(0, 100));
+  const int position = FirstPaneToStore(splPSheet);
+  reg.WriteInteger(QStringLiteral("Position"), position >= 0 ? position : 100);
 }
 
 TPropertySheetPanel* PropertySheetPanel() { return PanelSlot(); }

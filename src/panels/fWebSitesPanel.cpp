@@ -8,6 +8,7 @@
 #include "common/uPathUtils.h"
 #include "common/uPopupMenus.h"
 #include "common/uSoundEvents.h"
+#include "common/uSplitterPlace.h"
 #include "common/uTreeDrag.h"
 #include "common/uUIChores.h"
 #include "document/fDoc.h"
@@ -816,9 +817,9 @@ void TWebSitesPanel::RestoreWebSitesPanelState() {
   spdWebSiteHistory->setChecked(layout.ShowHistory);
   lvWebSiteHistory->setVisible(layout.ShowHistory);
   if (project_) project_->ShowHistory(layout.ShowHistory);
-  splitWebSiteHistory->setSizes({layout.HistorySplit, qMax(20, splitWebSiteHistory->height() - layout.HistorySplit)});
-  const int split = layout.Split >= 0 ? layout.Split : panel_.height() / 3;
-  splitWebSite->setSizes({split, qMax(20, splitWebSite->height() - split)});
+  // Put back once the panel is laid out in sight: behind another tab it is not.
+  PlaceFirstPane(splitWebSiteHistory, layout.HistorySplit);
+  PlaceFirstPane(splitWebSite, layout.Split >= 0 ? layout.Split : panel_.height() / 3);
   SyncFileList();
 }
 
@@ -826,8 +827,8 @@ void TWebSitesPanel::SaveWebSitesPanelState() {
   TWebSitesLayout layout;
   layout.ListState = ViewStyle();
   layout.Filter = qMax(0, cmbProjectFilter->currentIndex());
-  layout.Split = splitWebSite->sizes().value(0);
-  layout.HistorySplit = splitWebSiteHistory->sizes().value(0);
+  layout.Split = FirstPaneToStore(splitWebSite);
+  layout.HistorySplit = FirstPaneToStore(splitWebSiteHistory);
   layout.Height = panel_.height();
   for (int c = 0; c < 4; ++c) layout.Columns[c] = lvWSFiles->ColumnWidth(c);
   for (int c = 0; c < 5; ++c) layout.TaskColumns[c] = lvTasks->columnWidth(c);

@@ -261,6 +261,7 @@ void TResourceManager::BuildDefaultPanels() {
 void TResourceManager::ViewPanelClick(TResourcePanel which) {
   if (TToolPanel* panel = Panel(which)) {
     ToggleResourcePanel(panel);
+    BringTabForward(panel);
     return;
   }
   TToolPanel* panel = nullptr;
@@ -277,6 +278,33 @@ void TResourceManager::ViewPanelClick(TResourcePanel which) {
     main_.repaint();
   }
   GiveTab(panel);
+  BringTabForward(panel);
+}
+
+TToolPanel* TResourceManager::ShowPanelInFront(TResourcePanel which) {
+  TToolPanel* panel = Panel(which);
+  if (!panel || !panel->PanelVisible()) {
+    ViewPanelClick(which);
+    panel = Panel(which);
+  }
+  BringTabForward(panel);
+  return panel;
+}
+
+void TResourceManager::BringTabForward(TToolPanel* panel) {
+  if (!panel || !panel->PanelVisible()) return;
+  auto* dock = qobject_cast<TDockPanel*>(panel->parentWidget());
+  if (!dock) return;
+  const bool left = dock == main_.Frame.dockLeft;
+  if (!TabsOn(left)) return;
+  if (TabOf(left, panel) < 0) RebuildResourceTabs(left);
+  const int index = TabOf(left, panel);
+  if (index < 0) return;
+  {
+    const QSignalBlocker quiet(Side(left).Tabs);
+    Side(left).Tabs->setCurrentIndex(index);
+  }
+  ShowSelectedResourceTab(left);
 }
 
 void TResourceManager::GiveTab(TToolPanel* panel) {

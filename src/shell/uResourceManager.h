@@ -76,8 +76,11 @@ class TResourceManager : public QObject {
   /// menu builds it, its side's tab strip given its tab, shown as stored.
   TToolPanel* BuildNeededPanel(TResourcePanel panel);
   /// A View menu panel item: builds a missing panel (shown), toggles an
-  /// existing one.
+  /// existing one. A panel it shows comes to the front of its side.
   void ViewPanelClick(TResourcePanel panel);
+  /// Shows a panel in front of its side: a missing one built, a hidden one
+  /// shown, and on a side with tabs its tab selected.
+  TToolPanel* ShowPanelInFront(TResourcePanel panel);
   void ToggleResourcePanel(TToolPanel* panel);
 
   // -- The tab strips
@@ -131,6 +134,8 @@ class TResourceManager : public QObject {
   void AddTab(bool left, TToolPanel* panel);
   int TabOf(bool left, const TToolPanel* panel) const;
   void RemoveTab(bool left, int index);
+  /// On a side with tabs, the shown panel's tab selected and its page shown.
+  void BringTabForward(TToolPanel* panel);
   void ShowPanel(TResourcePanel panel);
   /// The tab strip of the side the new panel went to, rebuilt when it is on.
   void GiveTab(TToolPanel* panel);

@@ -7,6 +7,7 @@
 #include "document/uDocumentServices.h"
 #include "shell/fMain.h"
 #include "shell/uCommandTargets.h"
+#include "shell/uResourceManager.h"
 #include "shell/uShellServices.h"
 #include "website/fProgress.h"
 #include "website/fServerWizard.h"
@@ -55,9 +56,12 @@ class TProjectQuery final : public IWebSiteQuery {
 // The File menu's web-site commands and what their states read.
 class TWebSiteExtensions final : public TForwardingExtensions {
  public:
-  using TForwardingExtensions::TForwardingExtensions;
+  TWebSiteExtensions(IShellExtensions& below, TfrmMain& main) : TForwardingExtensions(below), main_(main) {}
 
+  // The WebSites panel is shown in front first, built when it is missing
+  // (its model comes with it), and then its chooser.
   void OpenWebSite() override {
+    if (main_.Resources) main_.Resources->ShowPanelInFront(TResourcePanel::Projects);
     if (project) project->ChooseAndOpenWebSite();
   }
   void CloseWebSite() override {
@@ -68,6 +72,9 @@ class TWebSiteExtensions final : public TForwardingExtensions {
   bool WebSiteCloseEnabled() override {
     return project && project->EnabledControls().contains(QStringLiteral("spdWebSiteClose"));
   }
+
+ private:
+  TfrmMain& main_;
 };
 
 class TWebSiteMainParts final : public TForwardingParts {
@@ -182,7 +189,7 @@ void InstallWebSites(TfrmMain& main) {
   IShellExtensions* below = &ShellExtensions();
   InstallShellExtensions(nullptr);
   if (&ShellExtensions() == below) below = nullptr;
-  auto* extensions = new TWebSiteExtensions(below ? *below : ShellExtensions());
+  auto* extensions = new TWebSiteExtensions(below ? *below : ShellExtensions(), main);
   auto* neighbours = new TWebSiteNeighbours(DocumentNeighbours());
   InstallWebSiteQuery(&query);
   InstallWebSiteProgressWindow();

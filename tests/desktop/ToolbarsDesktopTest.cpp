@@ -18,6 +18,9 @@ class ToolbarsDesktopTest : public DesktopFixture {
  protected:
   // How much of a toolbar's start is looked for: the grip and four buttons.
   static constexpr int kStartSeen = 9 + 4 * 23;
+  // The heights of the main window's menu bar and status line, or less.
+  static constexpr int kMenuBand = 18;
+  static constexpr int kStatusBand = 18;
   // Just past the File toolbar's end, where the top dock ends at the tabbed
   // toolbar's pane (placed 265 pixels in by default).
   static constexpr int kFileRowEnd = 263;
@@ -143,13 +146,15 @@ TEST_F(ToolbarsDesktopTest, AToolbarDroppedAtTheEndOfAnothersRowIsSeenShownAgain
 
 // The Edit toolbar dragged by its grip out over the page floats in a window
 // of its own, in front of the main window; after a restart it comes back
-// floating, in front of the main window as after the drag.
+// floating, in front of the main window as after the drag, and the main
+// window's menu bar and status line are drawn as at the start.
 TEST_F(ToolbarsDesktopTest, AFloatingToolbarIsInFrontOfTheMainWindowAfterARestart) {
   TSandbox box;
   auto program = StartInAWindow(box);
   ASSERT_FALSE(program->MainWindow().isEmpty());
   QThread::msleep(500);
-  const QList<QRect> rows = RowsAtTheLeftEdge(program->Picture(QStringLiteral("floating-start")));
+  const QImage start = program->Picture(QStringLiteral("floating-start"));
+  const QList<QRect> rows = RowsAtTheLeftEdge(start);
   ASSERT_GE(rows.size(), 2) << "File and Edit at the start of the first two rows";
   const QRect main = WindowGeometry(program->MainWindow());
   Drag(main.topLeft() + QPoint(3, rows[1].center().y()), main.center());
@@ -169,6 +174,15 @@ TEST_F(ToolbarsDesktopTest, AFloatingToolbarIsInFrontOfTheMainWindowAfterARestar
     QThread::msleep(500);
     Screen(QStringLiteral("floating-restart-%1").arg(run));
     EXPECT_TRUE(InFrontOf(floating, program->MainWindow())) << "in front of the main window after restart " << run;
+    // The mouse away from the windows, whose buttons would show their tips.
+    MoveMouse(QPoint(1270, 1010));
+    QThread::msleep(300);
+    const QImage restarted = program->Picture(QStringLiteral("floating-restart-%1-main").arg(run));
+    ASSERT_EQ(restarted.size(), start.size()) << "restart " << run;
+    // The band of the menu bar, and the status line along the bottom.
+    for (const QRect& band : {QRect(0, 0, start.width(), kMenuBand), QRect(0, start.height() - kStatusBand, start.width(), kStatusBand)})
+      EXPECT_LT(ChangedPixels(start, restarted, band), band.width() * band.height() / 10)
+          << "restart " << run << ": the band at " << band.top() << " is not drawn as at the start";
   }
   Exit(*program);
 }

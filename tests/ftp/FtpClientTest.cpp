@@ -5,6 +5,7 @@
 #include "ftp/uBrinFTP.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -153,6 +154,27 @@ TEST_F(ThrottledServerTest, AbortedDownloadLeavesTheOldFileAndTheConnectionUsabl
   EXPECT_FALSE(ftp.ChangeDir(QStringLiteral("missing")));
   ASSERT_TRUE(ftp.List());
   EXPECT_EQ(ftp.FileNames(), QStringList{QStringLiteral("big.bin")});
+}
+
+// A box shown from within an upload (a refused close's notice) holds the
+// sending for longer than the site's time-out while it is read; after it,
+// the upload goes on, and a Cancel is told as a cancel, not as a server
+// that stopped answering.
+TEST_F(ThrottledServerTest, AnUploadHeldByABoxOverItIsCancelledNotTimedOut) {
+  ASSERT_TRUE(ftp.Connect());
+  // Longer than the server's own pauses to keep to its rate (up to two
+  // seconds), shorter than the box.
+  ftp.SetSiteTimeOut(2500);
+  ftp.SetIdleTimeOut(2500);
+  WriteAll(Local(QStringLiteral("up.bin")), Pattern(8 * 1024 * 1024));
+  QTimer::singleShot(300, [] {
+    QEventLoop box;
+    QTimer::singleShot(3500, &box, &QEventLoop::quit);
+    box.exec();
+  });
+  QTimer::singleShot(4000, &ftp, [this] { ftp.Abort(); });
+  EXPECT_FALSE(ftp.PutFile(Local(QStringLiteral("up.bin")), QStringLiteral("up.bin")));
+  EXPECT_EQ(ftp.LastError(), errCanceled) << ftp.GetLastErrorString().toStdString();
 }
 
 TEST_F(ThrottledServerTest, ServerKilledDuringUploadEndsTheCallWithAReason) {

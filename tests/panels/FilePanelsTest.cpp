@@ -31,6 +31,7 @@
 #include "platform/PTShellTree.h"
 #include "platform/Registry.h"
 #include "shell/ShellTestSupport.h"
+#include "shell/fScoutIntro.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uResourceManager.h"
 #include "support/MessageAnswers.h"
@@ -44,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -457,6 +459,49 @@ TEST_F(FilePanelsTest, InternetFilesWithoutStoredSplitsGivesTreeListAndLogAThird
     main_->FormClose();
     main_.reset();
   }
+}
+
+// The Internet Files panel behind another tab of its side (HTML Tags in
+// front) at every start and end: the splits stored for it stay as they
+// were, and its tree, list and log get them once its tab is chosen.
+TEST_F(FilePanelsTest, InternetFilesBehindAnotherTabKeepsItsSplitsAcrossRestarts) {
+  TabrixOptions().SetRightResourceTabVisible(true);
+  WritePanelPlacement(TResourcePanel::Internet, false, true);
+  WritePanelPlacement(TResourcePanel::Tags, false, true);
+  const QString key = QStringLiteral("\\Software\\Brindle\\Tabrix5\\Config\\Resource\\Internet");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteInteger(QStringLiteral("LogSplit"), 300);
+    reg.WriteInteger(QStringLiteral("FTPSplit"), 120);
+  }
+  const auto front = [this](const QString& caption) {
+    QTabBar* tabs = main_->Frame.tabDockRight;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabToolTip(i) == caption) tabs->setCurrentIndex(i);
+    QTest::qWait(50);
+  };
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Start();
+    ASSERT_TRUE(TInternetFilesPanel::Instance());
+    front(QStringLiteral("HTML Tags"));
+    ASSERT_FALSE(TInternetFilesPanel::Instance()->splitFTPLog->isVisible());
+    main_->FormClose();
+    main_.reset();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, false));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("LogSplit")), 300);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("FTPSplit")), 120);
+  }
+  Start();
+  front(QStringLiteral("Internet Files"));
+  TInternetFilesPanel& panel = *TInternetFilesPanel::Instance();
+  ASSERT_TRUE(panel.splitFTPLog->isVisible());
+  EXPECT_NEAR(panel.splitFTP->height(), 300, 2);
+  EXPECT_NEAR(panel.tvInternet->height(), 120, 2);
+  EXPECT_GT(panel.lvInternetFiles->height(), 100);
+  EXPECT_GT(panel.memFTPLog->height(), 100);
 }
 
 TEST_F(InternetFilesPanelTest, AFailedOpenKeepsDummyAndTheButtonsFollowTheSite) {

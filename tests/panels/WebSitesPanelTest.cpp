@@ -10,6 +10,7 @@
 #include "platform/PTShellList.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/uDocumentParts.h"
+#include "shell/uMainCommands.h"
 #include "shell/uResourceManager.h"
 #include "website/WebSiteTestSupport.h"
 #include "website/uLinkCheck.h"
@@ -17,6 +18,8 @@
 #include "website/uWebSiteParts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QMenu>
 #include <QHeaderView>
@@ -113,6 +116,34 @@ TEST_F(WebSitesPanelTest, BuildingMakesTheModelAndAnOpenSiteFillsTreeAndList) {
   QTest::qWait(50);
   EXPECT_EQ(panel.pageProjects->currentIndex(), 0);
   EXPECT_TRUE(panel.lvWSFiles->ItemPaths().isEmpty());
+}
+
+// File > Open WebSite where the panel was never built: the panel is built
+// and shown in front of its side's other tab, then its chooser opens.
+TEST_F(WebSitesPanelTest, OpenWebSiteBuildsThePanelInFrontAndThenOpensItsChooser) {
+  TabrixOptions().SetLeftResourceTabVisible(true);
+  main_->show();
+  main_->Resources->ViewPanelClick(TResourcePanel::Kitbags);
+  QTest::qWait(50);
+  ASSERT_FALSE(TWebSitesPanel::Instance());
+  QString chooser;
+  bool panelInFront = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    chooser = dialog->windowTitle();
+    TToolPanel* panel = main_->Resources->Panel(TResourcePanel::Projects);
+    panelInFront = panel && panel->PanelVisible() && !panel->isHidden();
+    dialog->close();
+  });
+  watch.start();
+  main_->Commands->Item(QStringLiteral("mnuFileOpenWebsite"))->trigger();
+  watch.stop();
+  EXPECT_TRUE(TWebSitesPanel::Instance());
+  EXPECT_EQ(chooser, "Open WebSite");
+  EXPECT_TRUE(panelInFront) << "the panel is in front when the chooser opens";
 }
 
 // Nothing of the panel is cut at its edge: the button row keeps the panel

@@ -260,6 +260,39 @@ TEST_F(ResourceManagerTest, MenusBuildAndToggleAndCarryTheirChecks) {
   EXPECT_EQ(Visible(), (QStringList{"tpnlFiles", "tpnlInternet"}));
 }
 
+// On a side with tabs, a panel the View menu shows comes to the front,
+// whether it is built then or was hidden. Shown from elsewhere (Open
+// WebSite), a panel behind another tab comes to the front and stays shown.
+TEST_F(ResourceManagerTest, APanelShownByTheViewMenuComesToTheFrontOfItsTabs) {
+  Tabs(true, true);
+  Build(P::Files);
+  Build(P::Kitbags);
+  rm_->RebuildResourceTabs(true);
+  ASSERT_EQ(TabCaptions(true), (QStringList{"*Kitbagz", "Local Files"}));
+  main_->Frame.tabDockLeft->setCurrentIndex(1);
+
+  main_->Commands->Item("mnuViewRMProjects")->trigger();
+  TToolPanel* sites = rm_->Panel(P::Projects);
+  ASSERT_NE(sites, nullptr);
+  EXPECT_EQ(TabCaptions(true), (QStringList{"*WebSites", "Kitbagz", "Local Files"})) << "built";
+  EXPECT_FALSE(sites->isHidden());
+
+  main_->Frame.tabDockLeft->setCurrentIndex(2);
+  main_->Commands->Item("mnuViewRMProjects")->trigger();
+  EXPECT_FALSE(sites->PanelVisible());
+  main_->Commands->Item("mnuViewRMProjects")->trigger();
+  EXPECT_TRUE(sites->PanelVisible());
+  EXPECT_TRUE(TabCaptions(true).contains("*WebSites")) << "hidden and shown again: " << TabCaptions(true).join(", ").toStdString();
+  EXPECT_FALSE(sites->isHidden());
+
+  main_->Frame.tabDockLeft->setCurrentIndex(TabCaptions(true).indexOf("Local Files"));
+  ASSERT_TRUE(sites->isHidden());
+  EXPECT_EQ(rm_->ShowPanelInFront(P::Projects), sites);
+  EXPECT_TRUE(sites->PanelVisible()) << "shown, not toggled away";
+  EXPECT_TRUE(TabCaptions(true).contains("*WebSites"));
+  EXPECT_FALSE(sites->isHidden());
+}
+
 // The real menu, a choice made in it as a user makes it (the item under
 // the keyboard, Return): the item runs once, so the panel it names shows.
 TEST_F(ResourceManagerTest, AnItemChosenInThePopUpRunsOnce) {
