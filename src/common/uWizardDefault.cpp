@@ -192,13 +192,12 @@ class TWizardDefaultKeeper final : public QObject {
   }
 
   void CaretToFirstBox(QWidget* page) {
-    QWidget* box = FirstBox(page);
-    if (!box) return;
+    if (!FirstBox(page)) return;
     // The box has it now, not the default Next or Finish hand it on to.
     handOver_ = false;
     // As Tab gives it: the box's text is selected, so what is typed
     // replaces it.
-    box->setFocus(Qt::TabFocusReason);
+    CaretToFirstBoxOf(page);
   }
 
   void Update() {
@@ -225,6 +224,13 @@ class TWizardDefaultKeeper final : public QObject {
 };
 
 }  // namespace
+
+bool CaretToFirstBoxOf(QWidget* page) {
+  QWidget* box = page ? FirstBox(page) : nullptr;
+  if (!box) return false;
+  box->setFocus(Qt::TabFocusReason);
+  return true;
+}
 
 QPushButton* WizardDefaultButton(QDialog* wizard, QPushButton* next, QPushButton* finish) {
   if (Pressable(wizard, next)) return next;

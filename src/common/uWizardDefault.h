@@ -10,6 +10,7 @@
 
 class QDialog;
 class QPushButton;
+class QWidget;
 
 namespace tabrix {
 
@@ -25,6 +26,11 @@ void KeepWizardDefault(QDialog* wizard, QPushButton* next, QPushButton* finish);
 /// frame stays where the dialog put it. A dialog that becomes a wizard
 /// afterwards keeps this.
 void EnterPressesTheFocusedButton(QDialog* dialog);
+
+/// Gives the first box of a page (in the order Tab takes) the caret, its
+/// text selected as Tab selects it; false when the page has no box that
+/// can take it now.
+bool CaretToFirstBoxOf(QWidget* page);
 
 /// The button the wizard's default should be now: Next when the user can
 /// press it, else Finish when the user can, else none.

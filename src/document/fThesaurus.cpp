@@ -80,8 +80,10 @@ TfrmThesaurus::TfrmThesaurus(QWidget* parent) : QDialog(parent) {
 
 TfrmThesaurus::~TfrmThesaurus() = default;
 
-void TfrmThesaurus::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+void TfrmThesaurus::setVisible(bool visible) {
+  const bool showing = visible && !isVisible();
+  QDialog::setVisible(visible);
+  if (!showing || !isVisible()) return;
   cmbWord->setEditText(Word);
   lookup_->SetWordText(Word);
   if (!Word.isEmpty()) btnLookUpClick();

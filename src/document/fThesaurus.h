@@ -39,8 +39,10 @@ class TfrmThesaurus : public QDialog {
   QPushButton* btnOk;
   QPushButton* btnCancel;
 
- protected:
-  void showEvent(QShowEvent* event) override;
+  /// Shown, the word handed in is looked up: once the window stands on the
+  /// screen at its size, so that the Suggestions of a word it does not know
+  /// open over it and leave it as it is.
+  void setVisible(bool visible) override;
 
  private:
   void ShowLists();

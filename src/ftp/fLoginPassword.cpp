@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <map>
@@ -103,10 +104,12 @@ TLoginPasswordAsker InstallLoginPasswordAsker(TLoginPasswordAsker asker) {
 namespace {
 
 // Asks for the password; false when the user cancelled.
-bool AskForPassword(const TLoginAccount& account, QString& password, bool replacing) {
+// why is what the box says of the password refused (empty at a first asking).
+bool AskForPassword(const TLoginAccount& account, QString& password, const QString& why = {}) {
   const TSecretPlace& place = account.Place;
   const bool offerKeep = KeyringPresent();
-  const TLoginPasswordRequest request{account.Site, account.User, offerKeep, replacing && offerKeep};
+  const bool replacing = !why.isEmpty();
+  const TLoginPasswordRequest request{account.Site, account.User, offerKeep, replacing && offerKeep, why};
   const std::optional<TLoginPasswordAnswer> answer = Asker() ? Asker()(request) : AskWithTheBox(request);
   if (!answer) return false;
   password = answer->Password;
@@ -127,7 +130,7 @@ bool EnsurePassword(const TLoginAccount& account, QString& password, bool& asked
     return true;
   }
   asked = true;
-  return AskForPassword(account, password, false);
+  return AskForPassword(account, password);
 }
 
 }  // namespace
@@ -150,6 +153,7 @@ TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::
   // server that locks an account after a few failures would count each.
   bool refusedBefore = !asked && !account.User.isEmpty() && RefusedBefore(key, password);
   for (;;) {
+    const bool earlier = refusedBefore;
     if (!std::exchange(refusedBefore, false)) {
       const bool loggedIn = tryLogin(password);
       LoginPasswordTried(account.Place, loggedIn);
@@ -166,7 +170,7 @@ TLoginOutcome LogIn(const TLoginAccount& account, QString& password, const std::
     ForgetAccepted(key);
     ForgetSessionPassword(account.Place);
     password.clear();
-    if (!AskForPassword(account, password, true)) return TLoginOutcome::Cancelled;
+    if (!AskForPassword(account, password, RefusedPasswordReason(earlier))) return TLoginOutcome::Cancelled;
     asked = true;
   }
 }
@@ -193,6 +197,11 @@ void KeepGivenPassword(const TLoginAccount& account, const QString& password, TS
   SaveSecret(place.Service, place.Account, password, place.Label, std::move(stored));
 }
 
+QString RefusedPasswordReason(bool earlier) {
+  return earlier ? QStringLiteral("The server refused the password kept for this site earlier in this session.")
+                 : QStringLiteral("The server refused the password kept for this site.");
+}
+
 QString NoKeyringMessage() {
   return QStringLiteral("No desktop keyring answered: the password is kept until Tabrix closes.");
 }
@@ -212,6 +221,13 @@ TfrmLoginPassword::TfrmLoginPassword(const TLoginPasswordRequest& request, QWidg
   setObjectName(QStringLiteral("frmLoginPassword"));
   setWindowTitle(QStringLiteral("Connect to ") + request.Site);
   auto* layout = new QVBoxLayout(this);
+  // Back after a refusal: the box says so before it asks again.
+  if (!request.Why.isEmpty()) {
+    auto* why = new QLabel(request.Why, this);
+    why->setObjectName(QStringLiteral("lblWhy"));
+    why->setWordWrap(true);
+    layout->addWidget(why);
+  }
   auto* prompt = new QLabel(QStringLiteral("Enter the password of %1 for the site %2:").arg(request.User, request.Site), this);
   prompt->setObjectName(QStringLiteral("lblPrompt"));
   prompt->setWordWrap(true);
@@ -225,6 +241,7 @@ TfrmLoginPassword::TfrmLoginPassword(const TLoginPasswordRequest& request, QWidg
   chkKeep->setObjectName(QStringLiteral("chkKeep"));
   chkKeep->setVisible(request.OfferKeep);
   chkKeep->setChecked(request.Replacing);
+  chkKeep->installEventFilter(this);
   layout->addWidget(chkKeep);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("butOK"));
@@ -233,6 +250,18 @@ TfrmLoginPassword::TfrmLoginPassword(const TLoginPasswordRequest& request, QWidg
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   edtPassword->setFocus();
+}
+
+bool TfrmLoginPassword::eventFilter(QObject* watched, QEvent* event) {
+  // A button's access key presses it a moment later, when its pressed look
+  // has shown; an Enter in between would find Keep as it was.
+  if (watched == chkKeep && event->type() == QEvent::Shortcut && chkKeep->isVisible() && chkKeep->isEnabled() &&
+      !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+    chkKeep->setFocus(Qt::ShortcutFocusReason);
+    chkKeep->click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 TLoginPasswordAnswer TfrmLoginPassword::Answer() const {

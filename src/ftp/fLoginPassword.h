@@ -32,7 +32,14 @@ struct TLoginPasswordRequest {
   /// The server refused the password kept for the site: Keep starts ticked,
   /// so that the one typed replaces it.
   bool Replacing = false;
+  /// Why the box asks again (the server refused the password it had); empty
+  /// at a first asking.
+  QString Why;
 };
+
+/// What the box says when it comes back because the server refused the
+/// password kept for the site, now or earlier in this session.
+QString RefusedPasswordReason(bool earlier);
 
 /// Who logs in where: the site's name as the user knows it, the server (its
 /// host and port) and the user name, and where the site keeps its password.
@@ -124,6 +131,11 @@ class TfrmLoginPassword : public QDialog {
 
   QLineEdit* edtPassword;
   QCheckBox* chkKeep;
+
+ protected:
+  /// Keep's access key ticks it at once, so that Enter pressed right after
+  /// it takes the box as the keys left it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace tabrix

@@ -171,6 +171,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(rows_.size())) return {};
   const FTP_FILE_INFO& e = rows_[size_t(index.row())];
   if (role == Qt::DisplayRole) return ColumnText(e, index.column());
+  // Rename starts from the name as it stands.
+  if (role == Qt::EditRole && index.column() == 0) return e.Name;
   if (role == Qt::DecorationRole && index.column() == 0) return IconOf(e.Name);
   return {};
 }

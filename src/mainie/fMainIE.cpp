@@ -119,6 +119,13 @@ bool TfrmMainIE::PreviewSettled() const {
   return !PreviewPushWaiting() && !browser_->Loading() && browser_->Painted() && !browser_->LocationURL().isEmpty();
 }
 
+void TfrmMainIE::SayUnwrittenPreview(const QString& say, bool shown) {
+  // Said again whenever the status line would go blank while the page
+  // shows as saved.
+  logic_->PageStatus = shown ? say : QString();
+  ShowStatusText(say);
+}
+
 // --- the host
 
 bool TfrmMainIE::PreviewVisible() const { return IsPreviewVisible(); }

@@ -38,6 +38,7 @@ class TfrmMainIE : public scout::TfrmMainScout, private IMainIEHost {
   void GetPreviewSource(QString& text) override;
   bool NavigatePreview(const QString& url, QString* error = nullptr) override;
   bool PreviewSettled() const override;
+  void SayUnwrittenPreview(const QString& say, bool shown) override;
 
   IBrowserControl* ctlIE() const { return browser_.get(); }
   QFrame* panPercentage = nullptr;

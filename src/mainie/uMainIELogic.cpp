@@ -5,6 +5,7 @@
 #include "components/uTextStore.h"
 #include "document/uDocumentFiles.h"
 #include "mainie/uWebEngineBrowser.h"
+#include "scout/uPreviewPane.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,8 @@ void TMainIELogic::StatusTextChange(const QString& text) {
     if (SameLocation(cut < 0 ? shown : shown.left(cut), previewFile))
       shown = fileName + (cut < 0 ? QString() : shown.mid(cut));
   }
+  // No link pointed at: what the page shown is, as the status line said.
+  if (shown.isEmpty()) shown = PageStatus;
   host_.ShowStatus(shown);
 }
 
@@ -108,6 +111,7 @@ void TMainIELogic::NavigateComplete(const QString& url) {
     // written.
     host_.SetAddressText(fileName);
   }
+  if (fileName.isEmpty() || !SameLocation(url, fileName)) PageStatus.clear();
   // The placeholder page leaves the box empty.
   if (SameLocation(host_.AddressText(), PlaceholderFile)) host_.SetAddressText(QString());
 }
@@ -121,7 +125,13 @@ void TMainIELogic::Enter() {
   QString error;
   bool unfit = false;
   try {
-    if (!SaveOwnTextFile(*text, previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) host_.ShowStatus(error);
+    // Said as the preview says it: where the preview file cannot be
+    // written, the page shows as saved, and why.
+    if (!SaveOwnTextFile(*text, previewFile, TextEncoding::Utf8, eolWindows, unfit, &error)) {
+      const scout::TUnwrittenPreview instead = scout::PreviewOfUnwrittenFile(fileName, QFileInfo(fileName).isFile(), error);
+      if (SameLocation(browser_.LocationURL(), instead.Show)) PageStatus = instead.Say;
+      host_.ShowStatus(instead.Say);
+    }
   } catch (const std::bad_alloc&) {
     SayNotEnoughMemoryToOpen(fileName.isEmpty() ? previewFile : fileName);
   }

@@ -52,6 +52,11 @@ class TMainIELogic final : public IBrowserEvents {
   /// before the next navigation.
   qint64 StuckLoadMs = 5000;
 
+  /// What the status line says of the page shown while no link is
+  /// pointed at: why the page shows as saved; empty: nothing. A page of
+  /// another file shown lets it go.
+  QString PageStatus;
+
   // The state the widgets show.
   bool BackEnabled = false;
   bool ForwardEnabled = false;

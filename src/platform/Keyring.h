@@ -44,13 +44,18 @@ class IKeyring {
 /// install in place of the desktop one.
 class TMemoryKeyring : public IKeyring {
  public:
+  /// present: whether it stands for a keyring that keeps secrets beyond
+  /// the session (a test's stand-in) or only holds them for this one.
+  explicit TMemoryKeyring(bool present = true) : present_(present) {}
   KeyringResult Store(const QString& service, const QString& account, const QString& secret,
                       const QString& label) override;
   KeyringResult Read(const QString& service, const QString& account) override;
   KeyringResult Remove(const QString& service, const QString& account) override;
   bool IsEmpty() const { return secrets_.empty(); }
+  bool Present() override { return present_; }
 
  private:
+  bool present_;
   std::map<std::pair<QString, QString>, QString> secrets_;
 };
 

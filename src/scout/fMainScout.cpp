@@ -776,6 +776,8 @@ bool TfrmMainScout::NavigatePreview(const QString& url, QString* error) {
   return false;
 }
 
+void TfrmMainScout::SayUnwrittenPreview(const QString& say, bool) { ShowStatusText(say); }
+
 bool TfrmMainScout::PreviewSettled() const {
   return ctlScout && !PreviewPushWaiting() && !ctlScout->IsProcessing() && !ctlScout->GetDocumentName().isEmpty();
 }
@@ -824,6 +826,7 @@ void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc, TDocume
   docShown_ = &doc;
   push.Store = doc.TextSnapshot();
   push.Page = doc.FileName();
+  push.Document = &doc;
   pending_.Queue(std::move(push));
   docPushed_ = options.Remember ? &doc : nullptr;
   pushSoon_.start();
@@ -924,13 +927,22 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
 }
 
 void TfrmMainScout::FinishPush(const TPendingPush::TPush& push, const TPlaces& places, QString error, bool written) {
+  // Another page came in front while this one was written (a page closed
+  // and the next opened at once): the preview shows the page in front,
+  // never one behind it.
+  if (TfrmDoc* front = push.Document ? ActiveDocument() : nullptr; front && front != push.Document) {
+    pending_.Forget();
+    if (!pending_.Waiting() && DocumentCount() > 0 && IsPreviewVisible()) QueueDocument(front->PreviewFileName(), *front);
+    else if (pending_.Waiting()) pushRetry_.start();
+    return;
+  }
   bool opened = false;
   QString file = push.FileName;
   if (!written && push.HasText && !error.isEmpty() && ctlScout) {
     // Never a wait on a file that will not come: the page's own file is
     // shown in its place, or the status line says why nothing is.
     const TUnwrittenPreview instead = PreviewOfUnwrittenFile(push.Page, QFileInfo(push.Page).isFile(), error);
-    ShowStatusText(instead.Say);
+    SayUnwrittenPreview(instead.Say, !instead.Show.isEmpty());
     if (!instead.Show.isEmpty()) {
       file = instead.Show;
       written = true;

@@ -88,6 +88,9 @@ class TfrmMainScout : public TfrmMain {
   /// True once the preview has shown a page, has nothing left to load and
   /// no push waits.
   virtual bool PreviewSettled() const;
+  /// Says on the status line what the preview shows where its file cannot
+  /// be written: the page as saved (shown), or nothing new.
+  virtual void SayUnwrittenPreview(const QString& say, bool shown);
 
   /// Pushes a text to the preview, keeping the views' positions unless a
   /// link was followed meanwhile. Behind a busy browser it waits and runs

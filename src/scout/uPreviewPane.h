@@ -164,6 +164,9 @@ class TPendingPush {
     /// The document's own file (empty: untitled), shown when the preview
     /// file cannot be written.
     QString Page;
+    /// The document window whose text it is (identity only, never
+    /// dereferenced); null for a page that is no document's.
+    const void* Document = nullptr;
   };
   /// A push queued behind another takes its place with the newer text; what
   /// the one it replaces asked of the showing still holds: errors shown, a

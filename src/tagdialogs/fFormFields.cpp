@@ -91,6 +91,7 @@ TfrmFormField::TfrmFormField(TFormFieldKind kind, QWidget* parent)
                  FormFieldInfo(kind).helpContext, parent),
       Model(kind) {
   auto* layout = new QVBoxLayout(this);
+  KeepFixedSize();
   auto* form = new QFormLayout;
   layout->addLayout(form);
   for (const TBox& box : BoxesOf(kind)) {

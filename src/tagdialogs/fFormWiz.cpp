@@ -3,6 +3,7 @@
 #include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
+#include "common/uWizardDefault.h"
 #include "tagdialogs/fFormFields.h"
 #include "tagdialogs/uDialogParts.h"
 
@@ -166,6 +167,7 @@ QVBoxLayout* PictureBeside(QWidget* page, const char* picture) {
 
 TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWiz"), QStringLiteral("Form Wizard"), 69, parent) {
   auto* layout = new QVBoxLayout(this);
+  KeepFixedSize();
   pages = new QStackedWidget(this);
   layout->addWidget(pages, 1);
 
@@ -224,7 +226,10 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
     add->setAutoDefault(false);
     buttons->addWidget(add);
     const TFormFieldKind kind = kindPage.kind;
-    connect(add, &QPushButton::clicked, this, [this, kind] { AddElement(kind); });
+    connect(add, &QPushButton::clicked, this, [this, kind] {
+      AddElement(kind);
+      CaretToFirstBoxOf(pageMain->currentWidget());
+    });
 
     auto* tab = new QWidget(pageMain);
     tab->setObjectName(QLatin1String(kindPage.tab));
@@ -315,7 +320,12 @@ TfrmFormWiz::TfrmFormWiz(QWidget* parent) : TTagDialog(QStringLiteral("frmFormWi
   }
   buttons->addStretch(1);
 
-  listMain->OnPress = [this](int row) { listMainMouseDown(row); };
+  // The page a click shows gives its first box the caret, so that what is
+  // typed next goes into it.
+  listMain->OnPress = [this](int row) {
+    listMainMouseDown(row);
+    CaretToFirstBoxOf(pageMain->currentWidget());
+  };
   listMain->OnDrop = [this](int row) { listMainDragDrop(row); };
   connect(listMain, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!loading_ && row >= 0 && row != Elements.Current()) listMainMouseDown(row);

@@ -26,6 +26,7 @@ namespace tabrix {
 TfrmFrameWizard::TfrmFrameWizard(QWidget* parent)
     : TTagDialog(QStringLiteral("frmFrameWizard"), QStringLiteral("Frames Wizard"), 591, parent) {
   auto* layout = new QVBoxLayout(this);
+  KeepFixedSize();
   pages = new QStackedWidget(this);
   layout->addWidget(pages, 1);
 

@@ -48,8 +48,13 @@ class TImageTableDialogs final : public TForwardingTagDialogs {
                          : MergeTagEdit(fields.SourceTag, untouched.CreateTag(), form->Model.TagText);
     return result;
   }
-  // The wizard puts its table into the active document itself.
-  int TableWizard() override { return ShowModal(*MakeForm<TfrmTableWizard>()); }
+  // The wizard puts its table into the active document itself; the keys
+  // typed next go on into that page.
+  int TableWizard() override {
+    const int result = ShowModal(*MakeForm<TfrmTableWizard>());
+    if (TfrmDoc* doc = result == mrOk ? ActiveDocument() : nullptr) doc->FocusEditor();
+    return result;
+  }
 };
 
 class TImageTableExtensions final : public TForwardingExtensions {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace tabrix {
 
@@ -37,6 +38,50 @@ TTagDialog::TTagDialog(const QString& objectName, const QString& caption, int he
   setWindowTitle(caption);
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   setSizeGripEnabled(false);
+}
+
+namespace {
+
+// Holds a window at the size its layout gives it once shown, and at a
+// larger one when the layout later needs more.
+class TFixedSize final : public QObject {
+ public:
+  static constexpr const char* kName = "tabrixFixedSize";
+  explicit TFixedSize(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QLatin1String(kName));
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    // Fixed before the window is mapped, so that the window manager offers
+    // no resize or maximize from the start.
+    if (event->type() == QEvent::Show) Fix();
+    else if (event->type() == QEvent::LayoutRequest && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        Fix();
+      });
+    }
+    return false;
+  }
+
+ private:
+  void Fix() {
+    if (!window_->isVisible()) return;
+    const QSize size = window_->size().expandedTo(window_->minimumSizeHint());
+    if (window_->minimumSize() != size || window_->maximumSize() != size) window_->setFixedSize(size);
+  }
+
+  QWidget* window_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+void TTagDialog::KeepFixedSize() {
+  if (!findChild<QObject*>(QLatin1String(TFixedSize::kName), Qt::FindDirectChildrenOnly)) new TFixedSize(this);
 }
 
 QPushButton* TTagDialog::AddButton(QBoxLayout* row, const QString& name, const QString& caption) {

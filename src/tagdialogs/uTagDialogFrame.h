@@ -53,6 +53,12 @@ class TTagDialog : public QDialog {
   /// Gives the control a "What's This?" help context.
   static void SetHelpContext(QWidget* control, int context);
 
+ protected:
+  /// The window keeps the size its layout gives it: the user can neither
+  /// resize nor maximize it. It grows only where its layout needs more
+  /// room (a text's lines measured once shown).
+  void KeepFixedSize();
+
  private:
   int helpContext_;
 };

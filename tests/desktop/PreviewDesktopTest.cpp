@@ -133,6 +133,19 @@ class PreviewDesktopTest : public DesktopFixture {
         5000);
     return last;
   }
+  // File > Open by its key, the page's path typed into the dialog: true
+  // once the main window has the focus again and names the page.
+  static bool OpenTyped(TProgram& program, const QString& path) {
+    const int windows = program.Windows().size();
+    Key(QStringLiteral("ctrl+o"));
+    if (!program.WaitMoreWindows(windows)) return false;
+    Type(path);
+    Key(QStringLiteral("Return"));
+    const QString name = QFileInfo(path).fileName();
+    return WaitUntil(
+        [&] { return ActiveWindow() == program.MainWindow() && WindowName(program.MainWindow()).contains(name); },
+        10000);
+  }
   // A page of many lines on a background of that colour ("#RRGGBB").
   static QByteArray LongPage(const char* background, const char* word) {
     QByteArray page = QByteArray("<html>\n<body bgcolor=\"") + background + "\">\n";
@@ -417,17 +430,7 @@ TEST_F(PreviewDesktopTest, ManualsOpenedAfterLinksFollowedInTheBrowserPreviewAre
         ASSERT_TRUE(ActivateWindow(program->MainWindow()));
         // File > Open; what else shows meanwhile (a tooltip going) is no
         // concern of this test, only the dialog and the page it opens.
-        const int windows = program->Windows().size();
-        Key(QStringLiteral("ctrl+o"));
-        ASSERT_TRUE(program->WaitMoreWindows(windows)) << "the file dialog opens";
-        Type(box.File(QStringLiteral("manual/") + name));
-        Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-              return ActiveWindow() == program->MainWindow() && WindowName(program->MainWindow()).contains(name);
-            },
-            10000))
-            << "the manual opens";
+        ASSERT_TRUE(OpenTyped(*program, box.File(QStringLiteral("manual/") + name))) << "the manual opens";
         const QRect shown = WaitForArea(colour(i), 8000);
         if (shown.height() < 50) {
           ++unshown;
@@ -448,6 +451,80 @@ TEST_F(PreviewDesktopTest, ManualsOpenedAfterLinksFollowedInTheBrowserPreviewAre
       Exit(*program);
     }
   }
+}
+
+// With the browser window as the preview, as a user who cannot write the
+// manuals' folder, the untitled page of the start open beside them: each
+// manual opened at once after the one before was closed (Ctrl+W, then
+// Ctrl+O straight away) is the page shown, never the untitled one, and it
+// stays shown. The status line says why the page shows as saved, and a
+// click into the preview (which writes the preview file again) says the
+// same, not a bare failure to write.
+TEST_F(PreviewDesktopTest, ManualsOpenedRightAfterACloseShowThemselvesAndSayWhyAsSaved) {
+  constexpr int kManuals = 5;
+  const auto colour = [](int manual) { return QRgb(0xB03070 + manual * 0x001A0A); };
+  const auto hex = [](QRgb rgb) { return QByteArray("#") + QByteArray::number(rgb & 0xFFFFFF, 16).rightJustified(6, '0'); };
+  TSandbox box;
+  box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+  ASSERT_TRUE(QDir().mkpath(box.File(QStringLiteral("manual"))));
+  QByteArray sheet;
+  for (int i = 0; i < kManuals; ++i)
+    sheet += ".m" + QByteArray::number(i) + " { --back: " + hex(colour(i)) + "; background: var(--back) }\n";
+  box.Write(QStringLiteral("manual/manual.css"), sheet);
+  for (int i = 0; i < kManuals; ++i) {
+    QByteArray page = "<html><head><title>Manual " + QByteArray::number(i) +
+                      "</title><link rel=\"stylesheet\" href=\"manual.css\"></head>\n<body class=\"m" +
+                      QByteArray::number(i) + "\">\n";
+    for (int line = 0; line < 60; ++line) page += "<p>Section " + QByteArray::number(line) + "</p>\n";
+    box.Write(QStringLiteral("manual/page%1.html").arg(i), page + "</body></html>\n");
+  }
+  ASSERT_TRUE(box.MakeReadOnly(box.File(QStringLiteral("manual"))));
+  auto program = Start(box, {});
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QRect window = WindowGeometry(program->MainWindow());
+  // The status line's text, left of the status bar's panels.
+  const QRect status(window.left() + 4, window.bottom() - 18, window.width() * 11 / 20, 16);
+  const auto textPixels = [&](const QImage& screen) {
+    const QRgb back = screen.pixel(status.topLeft()) & 0xFFFFFF;
+    int text = 0;
+    for (int y = status.top(); y <= status.bottom(); ++y)
+      for (int x = status.left(); x <= status.right(); ++x)
+        if ((screen.pixel(x, y) & 0xFFFFFF) != back) ++text;
+    return text;
+  };
+  for (int i = 0; i < kManuals; ++i) {
+    SCOPED_TRACE("manual " + std::to_string(i));
+    const QString name = QStringLiteral("page%1.html").arg(i);
+    ASSERT_TRUE(ActivateWindow(program->MainWindow()));
+    // Away from the preview: no link lights up as the page comes in.
+    MoveMouse(window.topLeft() + QPoint(window.width() / 2, 4));
+    ASSERT_TRUE(OpenTyped(*program, box.File(QStringLiteral("manual/") + name))) << "the manual opens";
+    const QRect shown = WaitForArea(colour(i), 8000);
+    if (shown.height() < 50) {
+      ADD_FAILURE() << "the manual opened is not shown within seconds";
+      Screen(QStringLiteral("preview-right-after-close-unshown-%1").arg(i));
+    } else {
+      // Still the manual a moment later, not the untitled page.
+      QThread::msleep(1500);
+      EXPECT_GE(AreaOf(Screen(), colour(i)).height(), 50) << "another page took the manual's place";
+      const QPoint inside(shown.left() + shown.width() * 3 / 4, shown.center().y());
+      MoveMouse(inside);
+      QThread::msleep(300);
+      const QImage said = Screen(QStringLiteral("preview-right-after-close-said-%1").arg(i));
+      EXPECT_GT(textPixels(said), 40) << "the status line says nothing";
+      Click(inside);
+      QThread::msleep(1000);
+      const QImage clicked = Screen(QStringLiteral("preview-right-after-close-clicked-%1").arg(i));
+      EXPECT_EQ(ChangedPixels(said, clicked, status), 0) << "the status line says another thing after the click";
+      EXPECT_GE(AreaOf(clicked, colour(i)).height(), 50) << "the manual is still shown after the click";
+    }
+    ASSERT_TRUE(ActivateWindow(program->MainWindow()));
+    // Closed, and the next opened at once.
+    Key(QStringLiteral("ctrl+w"));
+    ASSERT_TRUE(WaitUntil([&] { return !WindowName(program->MainWindow()).contains(name); }, 10000))
+        << "the manual closes";
+  }
+  Exit(*program);
 }
 
 // With the browser window as the preview: a click into it, Save As into

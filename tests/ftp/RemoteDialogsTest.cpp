@@ -16,6 +16,7 @@
 #include "support/ScopedEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <optional>
@@ -290,6 +292,7 @@ TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedRepl
     ASSERT_EQ(typed.asked.size(), 1u);
     EXPECT_EQ(typed.asked[0].Site, QStringLiteral("test site"));
     EXPECT_TRUE(typed.asked[0].Replacing);
+    EXPECT_EQ(typed.asked[0].Why, RefusedPasswordReason(false)) << "the box says why it came back";
     EXPECT_EQ(keyring.Read(QStringLiteral("Tabrix"), account).secret, kSitePassword);
     TRemoteDlgModel other;
     other.LoadSites();
@@ -304,6 +307,39 @@ TEST_F(RemoteSiteTest, AKeptPasswordTheServerRefusesIsAskedForAndTheOneTypedRepl
     EXPECT_TRUE(later.ConnectRemoteSite(1));
     EXPECT_EQ(typed.asked.size(), 1u);
     EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked()[0].text.toStdString();
+  }
+}
+
+// The password box as keys meet it: Keep taken by its access key with Enter
+// pressed at once after it is kept; the box that comes back after a refusal
+// says why; Keep is offered only where a keyring can keep it.
+TEST(LoginPasswordBoxTest, KeepByItsKeyThenEnterAtOnceIsKeptAndARefusalSaysWhy) {
+  const struct {
+    const char* name;
+    bool offerKeep;
+    QString why;
+  } cases[] = {
+      {"first asking, a keyring there", true, QString()},
+      {"after a refusal", true, RefusedPasswordReason(false)},
+      {"no keyring", false, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmLoginPassword box(TLoginPasswordRequest{QStringLiteral("site"), QStringLiteral("user"), c.offerKeep, false, c.why});
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    auto* why = box.findChild<QLabel*>(QStringLiteral("lblWhy"));
+    EXPECT_EQ(why != nullptr && why->isVisible(), !c.why.isEmpty());
+    if (why) EXPECT_EQ(why->text(), c.why);
+    EXPECT_EQ(box.chkKeep->isVisible(), c.offerKeep);
+    QTest::keyClicks(box.edtPassword, QStringLiteral("s3cret"));
+    // Back to back, with no time for the button's pressed look between.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(box.Answer().Password, QStringLiteral("s3cret"));
+    EXPECT_EQ(box.Answer().Keep, c.offerKeep);
   }
 }
 

@@ -62,6 +62,7 @@ TEST_F(RemoteFilesTest, APasswordOneServerTookIsNotSentToAnotherPortOfItsHost) {
   ASSERT_EQ(typed.asked.size(), 2u) << "each server is asked for its own";
   EXPECT_EQ(typed.asked[1].Site, QStringLiteral("two"));
   EXPECT_FALSE(typed.asked[1].Replacing);
+  EXPECT_TRUE(typed.asked[1].Why.isEmpty()) << "a first asking gives no reason";
   EXPECT_EQ(LoginErrorBoxes(boxes), 0);
 }
 
@@ -89,6 +90,10 @@ TEST_F(RemoteFilesTest, ARefusedPasswordIsNotTriedAgainAtTheNextConnect) {
   EXPECT_EQ(PasswordsSent(server, kept), 2);
   ASSERT_EQ(typed.asked.size(), 3u);
   for (const TLoginPasswordRequest& request : typed.asked) EXPECT_TRUE(request.Replacing);
+  // Each box says why it came: refused now, then refused earlier.
+  EXPECT_EQ(typed.asked[0].Why, RefusedPasswordReason(false));
+  EXPECT_EQ(typed.asked[1].Why, RefusedPasswordReason(true));
+  EXPECT_EQ(typed.asked[2].Why, RefusedPasswordReason(true));
 }
 
 }  // namespace

@@ -163,6 +163,60 @@ TEST_F(MainIELogicTest, EnteringTheControlWritesThePreviewFile) {
   EXPECT_EQ(host_.Status.size(), 1);  // the failed write is told, not thrown
 }
 
+// Where the preview file cannot be written (a folder the user may not write
+// in), entering the control says what the preview shows and why, in the
+// words the preview's own push uses: the page as saved, or nothing.
+TEST_F(MainIELogicTest, EnteringWhereThePreviewFileCannotBeWrittenSaysThePageShowsAsSaved) {
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("manual.html"));
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("<p>manual</p>") > 0);
+  }
+  host_.Documents = 1;
+  host_.Text = QStringLiteral("<P>the page</P>\r\n");
+  host_.PreviewFile = dir.filePath(QStringLiteral("missing/~txprev.htm"));
+  const struct {
+    const char* name;
+    QString fileName;
+    const char* starts;
+  } cases[] = {
+      {"a saved page", page, "The preview shows "},
+      {"an untitled page", QString(), "The preview cannot be shown: "},
+      {"a page whose file is gone", dir.filePath(QStringLiteral("gone.html")), "The preview cannot be shown: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.FileName = c.fileName;
+    host_.Status.clear();
+    logic_.Enter();
+    ASSERT_EQ(host_.Status.size(), 1);
+    const QString said = host_.Status.first();
+    EXPECT_TRUE(said.startsWith(QLatin1String(c.starts))) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(host_.PreviewFile));
+  }
+  host_.FileName = page;
+  host_.Status.clear();
+  browser_.Location = page;
+  logic_.Enter();
+  ASSERT_EQ(host_.Status.size(), 1);
+  EXPECT_TRUE(host_.Status.first().startsWith(QStringLiteral("The preview shows ") + page +
+                                              QStringLiteral(" as saved: its preview file cannot be written beside it (")))
+      << host_.Status.first().toStdString();
+  EXPECT_TRUE(host_.Status.first().endsWith(QLatin1String(").")));
+  // With the page's own file shown, a link pointed at and left again gives
+  // the status line back to that word, until another page shows.
+  const QString why = host_.Status.first();
+  host_.Status.clear();
+  logic_.StatusTextChange(QStringLiteral("http://example.org/"));
+  logic_.StatusTextChange(QString());
+  logic_.NavigateComplete(page);
+  logic_.StatusTextChange(QString());
+  logic_.NavigateComplete(logic_.DefaultPreviewFile);
+  logic_.StatusTextChange(QString());
+  EXPECT_EQ(host_.Status, (QStringList{QStringLiteral("http://example.org/"), why, why, QString()}));
+}
+
 // The preview file is the program's own: a link standing at its name is
 // replaced by the page, and what it led to is neither written nor made.
 TEST_F(MainIELogicTest, EnteringReplacesALinkAtThePreviewFilesNameAndWritesNothingWhereItLeads) {

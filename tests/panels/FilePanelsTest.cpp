@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -713,6 +714,16 @@ TEST_F(InternetFilesPanelTest, RenamingAFileOntoAnotherOfItsFolderIsRefusedWithT
   for (int r = 0; r < panel.Model()->List().rowCount(); ++r)
     if (panel.Model()->List().Text(r, 0) == "draft.html") row = r;
   ASSERT_GE(row, 0);
+  // Rename from the list's menu starts from the name as it stands.
+  panel.lvInternetFiles->selectionModel()->select(panel.Model()->List().index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  panel.RunListMenuItem(QStringLiteral("popIntRename"));
+  {
+    auto* editor = panel.lvInternetFiles->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "Rename opens the name's box";
+    EXPECT_EQ(editor->text(), QStringLiteral("draft.html"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+  }
   {
     test::ScopedMessageAnswers answers({mrOk});
     EXPECT_FALSE(panel.lvInternetFilesEdited(row, "index.html"));

@@ -30,8 +30,11 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace tabrix;
 
@@ -146,6 +149,62 @@ TEST_F(FormDialogForms, FormWizardPagesElementsAndRoutes) {
   EXPECT_EQ(wizard.TagText,
             "<FORM  ACTION=\"/go\" METHOD=\"GET\">\r\n\t<INPUT TYPE=\"text\" NAME=\"who\" >"
             "\r\n\t<INPUT TYPE=\"submit\" VALUE=\"Send\">\r\n</FORM>");
+}
+
+// Each element's button, clicked, and a click on an element of the list
+// leave the caret in the first box of the page they show.
+TEST_F(FormDialogForms, EachPageAClickShowsGivesItsFirstBoxTheCaret) {
+  TfrmFormWiz wizard;
+  wizard.show();
+  wizard.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+  wizard.NextButt->click();
+  const struct {
+    const char* button;
+    const char* box;
+  } pages[] = {
+      {"btnText", "editTextName"},         {"btnTextArea", "editTextAName"}, {"btnList", "editListName"},
+      {"btnRadio", "editRadioName"},       {"btnCheck", "editCheckName"},    {"btnReset", "editResetValue"},
+      {"btnSubmit", "editSubmitName"},     {"btnPassword", "editPasswordName"},
+      {"btnHidden", "editHiddenName"},     {"btnImage", "editImageName"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.button);
+    auto* button = Child<QPushButton>(wizard, page.button);
+    // A click gives the button the focus first.
+    button->setFocus(Qt::MouseFocusReason);
+    button->click();
+    EXPECT_EQ(QApplication::focusWidget(), Child(wizard, page.box));
+  }
+  // The text area, the second element, clicked in the list.
+  wizard.listMain->setFocus(Qt::MouseFocusReason);
+  const QPoint second = wizard.listMain->visualItemRect(wizard.listMain->item(1)).center();
+  QTest::mouseClick(wizard.listMain->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+  EXPECT_EQ(wizard.pageMain->currentWidget()->objectName(), "tabTextArea");
+  EXPECT_EQ(QApplication::focusWidget(), Child(wizard, "editTextAName"));
+}
+
+// The form-field dialogs and the two wizards keep the size their layout
+// gives them: the window manager is offered neither resize nor maximize.
+TEST_F(FormDialogForms, FormFieldDialogsAndTheWizardsHaveAFixedSize) {
+  std::vector<std::unique_ptr<QDialog>> forms;
+  forms.push_back(std::make_unique<TfrmFText>());
+  forms.push_back(std::make_unique<TfrmPassword>());
+  forms.push_back(std::make_unique<TfrmTextArea>());
+  forms.push_back(std::make_unique<TfrmList>());
+  forms.push_back(std::make_unique<TfrmFImage>());
+  forms.push_back(std::make_unique<TfrmFormWiz>());
+  forms.push_back(std::make_unique<TfrmFrameWizard>());
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form->objectName().toStdString());
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(form->size(), form->maximumSize());
+    EXPECT_GE(form->width(), form->minimumSizeHint().width());
+    EXPECT_GE(form->height(), form->minimumSizeHint().height());
+    form->hide();
+  }
 }
 
 void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {

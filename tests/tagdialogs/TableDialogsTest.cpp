@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -439,7 +440,11 @@ TEST_F(TableInsertTest, TheWizardPutsItsTableInPlaceOfTheSelection) {
     wizard->FinishButt->click();
     return mrOk;
   });
+  // Opened from elsewhere than the page (a panel's button).
+  QLineEdit elsewhere(doc_->window());
+  elsewhere.setFocus();
   EXPECT_EQ(doc_->ShowTableWizard(), mrOk);
+  EXPECT_EQ(doc_->window()->focusWidget(), doc_->rtfDoc()) << "the next key goes into the page";
   const QString text = doc_->Text();
   EXPECT_TRUE(text.startsWith(QStringLiteral("a<TABLE BORDER=\"1\" BGCOLOR=\"#") + ColourToHexText(face) + QStringLiteral("\">\r\n")))
       << text.toStdString();

@@ -240,7 +240,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "wsite: cannot start: %s\n", qPrintable(NoThreadFor(QStringLiteral("drawing its windows"))));
     return 1;
   }
-  TMemoryKeyring memory;
+  // Held for this run only: the password box offers no keyring to keep a
+  // password in.
+  TMemoryKeyring memory(false);
   InstallKeyring(&memory);
   // A task that finds no memory ends with a word, not an abort.
   try {
