@@ -508,8 +508,9 @@ TEST_F(RemoteSiteTest, OpenRemoteEditAndSaveKeepsTheOldPageAsBackup) {
 // A server that writes a quote inside a folder's name once in its 257
 // reply, "media\" 7" beside "media": a page opened through File > Open
 // Remote from that folder is saved back into it, by the path the dialog
-// built from the names chosen, and so is one the dialog saves there; the
-// sibling keeps what it held. With the server's facts and without.
+// built from the names chosen, and so is one the dialog saves there, and
+// Choose Directory gives that folder; the sibling keeps what it held.
+// With the server's facts and without.
 TEST_F(RemoteSiteTest, APageOpenedFromAFolderWhoseNameTheServerWritesWithALoneQuoteIsSavedBackThere) {
   const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
   const QString folder = QStringLiteral("media\" 7");
@@ -572,6 +573,17 @@ TEST_F(RemoteSiteTest, APageOpenedFromAFolderWhoseNameTheServerWritesWithALoneQu
     EXPECT_EQ(ReadBytes(Served(QStringLiteral("www/") + folder + QStringLiteral("/new.html"))), QByteArray("<p>saved</p>"));
     EXPECT_EQ(TreeOf(Served(QStringLiteral("www/media"))), QStringList{QStringLiteral("page.html=<p>sibling</p>")});
     save.Close();
+
+    // Choose Directory gives that folder too.
+    TRemoteDlgModel chooser;
+    chooser.DirectoryMode = true;
+    chooser.FileTypes();
+    chooser.LoadSites();
+    ASSERT_TRUE(chooser.ConnectRemoteSite(0));
+    ASSERT_TRUE(chooser.ChangeDirectory(folder));
+    ASSERT_EQ(chooser.CloseQuery(), TRemoteClose::Close);
+    EXPECT_EQ(chooser.RemoteFile, QStringLiteral("/www/") + folder);
+    chooser.Close();
   }
 }
 
