@@ -375,4 +375,3 @@ TEST_F(DirListTest, HookAnswersInPlaceOfTheForm) {
 
 }  // namespace
 }  // namespace tabrix
-
