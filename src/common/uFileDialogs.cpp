@@ -2,9 +2,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QTimer>
-#include <QTreeView>
 #include <exception>
 #include <optional>
 
@@ -164,14 +161,6 @@ TFileDialogAnswer TFileDialog::Ask() const {
   return RunQtDialog();
 }
 
-void FitFileDialogColumns(QFileDialog& dialog) {
-  for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
-    QHeaderView* header = list->header();
-    for (int column = 1; column < header->count(); ++column)
-      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  }
-}
-
 TFileDialogAnswer TFileDialog::RunQtDialog() const {
   const TNameChecks checks = Checks();
   // Opened in a folder, never with a folder's name in the name box: a
@@ -192,10 +181,6 @@ TFileDialogAnswer TFileDialog::RunQtDialog() const {
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!Filter.isEmpty()) dialog.setNameFilters(NameFiltersFromFilter(Filter));
   if (!Filename.isEmpty()) dialog.selectFile(Filename);
-  // Made once the dialog shows: the list's sizes, types and dates as wide
-  // as they are written (a date in this locale's form is longer than the
-  // room the dialog gives it).
-  QTimer::singleShot(0, &dialog, [&dialog] { FitFileDialogColumns(dialog); });
   TFileDialogAnswer answer;
   answer.accepted = ShowModal(dialog) == mrOk;
   answer.folder = dialog.directory().absolutePath();

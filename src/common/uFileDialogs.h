@@ -15,8 +15,6 @@
 
 class QWidget;
 
-class QFileDialog;
-
 namespace tabrix {
 
 /// A set of option flags of one enumeration (bit n is element n).
@@ -156,11 +154,6 @@ TFileDialogHook& FileDialogHook();
 using TOwnFileDialog = std::function<bool(TFileDialog&)>;
 /// Installs the own dialog (an empty function takes it away).
 void InstallOwnFileDialog(TOwnFileDialog dialog);
-
-/// The columns after the names in the system dialog's list of details
-/// (size, type, date) take the width of what they show, so that none is
-/// cut; made once the dialog's list is there.
-void FitFileDialogColumns(QFileDialog& dialog);
 
 class TFileDialog {
  public:

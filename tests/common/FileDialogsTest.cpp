@@ -12,8 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QHeaderView>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <stdexcept>
 
@@ -377,48 +375,3 @@ TEST_F(DirListTest, HookAnswersInPlaceOfTheForm) {
 
 }  // namespace
 }  // namespace tabrix
-
-namespace tabrix::test {
-namespace {
-
-// The system dialog's list of details shows each file's date whole, as
-// long as this locale writes it, and its size and type.
-TEST(SystemFileDialogColumnsTest, TheDateAndSizeColumnsAreAsWideAsWhatTheyShow) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  {
-    QFile file(folder.filePath(QStringLiteral("a page with a long name.html")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("<p>x</p>") > 0);
-  }
-  QFileDialog dialog(nullptr, QStringLiteral("Open File"), folder.path());
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setViewMode(QFileDialog::Detail);
-  dialog.resize(640, 420);
-  dialog.show();
-  FitFileDialogColumns(dialog);
-  QTreeView* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-  ASSERT_NE(list, nullptr);
-  QAbstractItemModel* model = list->model();
-  QModelIndex date;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const QModelIndex root = list->rootIndex();
-        for (int row = 0; row < model->rowCount(root); ++row) {
-          const QModelIndex cell = model->index(row, 3, root);
-          if (!model->data(cell).toString().isEmpty()) date = cell;
-        }
-        return date.isValid();
-      },
-      5000));
-  QCoreApplication::processEvents();
-  for (int column : {1, 3}) {
-    SCOPED_TRACE(column);
-    const QModelIndex cell = model->index(date.row(), column, date.parent());
-    const QString text = model->data(cell).toString();
-    const int needed = list->fontMetrics().horizontalAdvance(text);
-    EXPECT_GE(list->header()->sectionSize(column), needed) << text.toStdString();
-  }
-}
-
-}  // namespace
-}  // namespace tabrix::test

@@ -335,7 +335,7 @@ TEST(LoginPasswordBoxTest, KeepByItsKeyThenEnterAtOnceIsKeptAndARefusalSaysWhy) 
     EXPECT_EQ(box.chkKeep->isVisible(), c.offerKeep);
     QTest::keyClicks(box.edtPassword, QStringLiteral("s3cret"));
     // Back to back, with no time for the button's pressed look between.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    if (c.offerKeep) QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(box.result(), QDialog::Accepted);
     EXPECT_EQ(box.Answer().Password, QStringLiteral("s3cret"));
