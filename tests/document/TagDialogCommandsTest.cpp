@@ -232,7 +232,9 @@ TEST_F(TagDialogCommandsTest, EditTagAtCaretOpensTheElementsDialog) {
     const int at = static_cast<int>(text.indexOf(QString::fromUtf8(c.at))) + 1;
     doc->RecordCaretElement(at);
     // The pop-up menu reads the same element at the same place.
-    if (*c.dialog) EXPECT_EQ(doc->PlanContextMenuAt(at).CaretElementEnd, doc->CaretElementEnd);
+    if (*c.dialog) {
+      EXPECT_EQ(doc->PlanContextMenuAt(at).CaretElementEnd, doc->CaretElementEnd);
+    }
     doc->EditTagAtCaret();
     EXPECT_EQ(dialogs_.asked.join(','), QString::fromUtf8(c.dialog));
     if (QLatin1String(c.dialog) == QLatin1String("Link")) EXPECT_EQ(dialogs_.link.SourceTag, QString::fromUtf8(c.selection));

@@ -331,7 +331,9 @@ TEST(LoginPasswordBoxTest, KeepByItsKeyThenEnterAtOnceIsKeptAndARefusalSaysWhy) 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
     auto* why = box.findChild<QLabel*>(QStringLiteral("lblWhy"));
     EXPECT_EQ(why != nullptr && why->isVisible(), !c.why.isEmpty());
-    if (why) EXPECT_EQ(why->text(), c.why);
+    if (why) {
+      EXPECT_EQ(why->text(), c.why);
+    }
     EXPECT_EQ(box.chkKeep->isVisible(), c.offerKeep);
     QTest::keyClicks(box.edtPassword, QStringLiteral("s3cret"));
     // Back to back, with no time for the button's pressed look between.
