@@ -55,9 +55,9 @@ TEST_F(RemoteFilesTest, PropertiesShowTheEntrysOwnIcon) {
   }
   // A page, a picture and a link each look like what they are.
   ASSERT_EQ(icons.size(), 3);
-  EXPECT_NE(icons[0], icons[1]);
-  EXPECT_NE(icons[0], icons[2]);
-  EXPECT_NE(icons[1], icons[2]);
+  EXPECT_TRUE(icons[0] != icons[1]) << "a page looks like a picture";
+  EXPECT_TRUE(icons[0] != icons[2]) << "a page looks like a link";
+  EXPECT_TRUE(icons[1] != icons[2]) << "a picture looks like a link";
   AlsoWithoutIconTheme();
 }
 
@@ -91,7 +91,6 @@ TEST_F(RemoteSiteTest, RemoteDialogShowsEachItemsPicture) {
       check(QStringLiteral("lvMain"), form.lvMain->topLevelItem(i)->text(0), form.lvMain->topLevelItem(i)->icon(0));
   };
   checkAll();
-  form.popOpenSite->setEnabled(true);
   form.lvMain->setCurrentItem(form.lvMain->topLevelItem(1));
   form.popOpenSite->trigger();
   ASSERT_TRUE(form.Model.SiteShown());
@@ -104,11 +103,11 @@ TEST_F(RemoteSiteTest, RemoteDialogShowsEachItemsPicture) {
     EXPECT_TRUE(pictures.contains(QLatin1String(key))) << key;
     return pictures.value(QLatin1String(key));
   };
-  EXPECT_NE(picture("lvMain:Add Internet Site"), picture("lvMain:test site"));
-  EXPECT_EQ(picture("ptiServers:test site"), picture("lvMain:test site"));
-  EXPECT_EQ(picture("ptiServers:www"), picture("lvMain:images"));
-  EXPECT_NE(picture("lvMain:images"), picture("lvMain:pictures"));
-  EXPECT_NE(picture("lvMain:index.htm"), picture("lvMain:logo.gif"));
+  EXPECT_TRUE(picture("lvMain:Add Internet Site") != picture("lvMain:test site")) << "adding a site looks like a site";
+  EXPECT_TRUE(picture("ptiServers:test site") == picture("lvMain:test site")) << "a site looks two ways";
+  EXPECT_TRUE(picture("ptiServers:www") == picture("lvMain:images")) << "a folder looks two ways";
+  EXPECT_TRUE(picture("lvMain:images") != picture("lvMain:pictures")) << "a link looks like a folder";
+  EXPECT_TRUE(picture("lvMain:index.htm") != picture("lvMain:logo.gif")) << "a page looks like a picture";
   AlsoWithoutIconTheme();
 }
 
