@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -120,6 +121,20 @@ void PaintResourceBitmap(QPainter& canvas, const QString& lowColorName, const QS
 void TWizardPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintResourceBitmap(painter, QStringLiteral("bmpHalfWiz"), QStringLiteral("bmpFullWiz"), depth());
+}
+
+void ShowOnEveryPage(TWizardPicture* picture, QStackedWidget* pages) {
+  picture->setFixedSize(130, 260);
+  const auto follow = [picture, pages] {
+    QWidget* page = pages->currentWidget();
+    if (!page) return;
+    if (picture->parentWidget() != page) picture->setParent(page);
+    picture->move(8, 8);
+    picture->show();
+    picture->raise();
+  };
+  QObject::connect(pages, &QStackedWidget::currentChanged, picture, follow);
+  follow();
 }
 
 void EnableGroupBox(QWidget* box, bool enabled) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QStackedWidget;
+
 class QPainter;
 class QPlainTextEdit;
 class QWidget;
@@ -84,6 +86,13 @@ class TWizardPicture : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+/// Room the wizards' picture takes at a page's left: the page's contents
+/// start right of it.
+inline constexpr int kWizardPictureRoom = 150;
+/// Moves the wizard picture onto whichever page of the stack is in front,
+/// at its top-left corner, each time the page changes.
+void ShowOnEveryPage(TWizardPicture* picture, QStackedWidget* pages);
 
 /// Enables or disables each widget directly inside the box, then the box.
 void EnableGroupBox(QWidget* box, bool enabled);

@@ -8,6 +8,7 @@
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
 #include "common/uSampleView.h"
+#include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
@@ -204,7 +205,11 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
 void TfrmNew::FillListView() {
   const QSignalBlocker block(lvTemplates);
   lvTemplates->clear();
-  for (const TTemplateEntry& entry : model_.Entries()) lvTemplates->addItem(entry.caption);
+  // A template, or the lighter edition's file.
+  const QIcon icons[] = {QIcon(QPixmap::fromImage(ResourceBitmap(QStringLiteral("icoTemplate")))),
+                         QIcon(QPixmap::fromImage(ResourceBitmap(QStringLiteral("icoExpressFile"))))};
+  for (const TTemplateEntry& entry : model_.Entries())
+    lvTemplates->addItem(new QListWidgetItem(icons[entry.icon == 1 ? 1 : 0], entry.caption));
   if (lvTemplates->count() > 0) lvTemplates->scrollToItem(lvTemplates->item(0));
 }
 

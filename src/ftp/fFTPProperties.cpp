@@ -77,6 +77,7 @@ TfrmFTPProperties::TfrmFTPProperties(TFTPPropertiesModel& model, const QIcon& ic
   auto* layout = new QVBoxLayout(general);
   auto* head = new QHBoxLayout;
   auto* imgIcon = new QLabel(general);
+  imgIcon->setObjectName(QStringLiteral("imgIcon"));
   imgIcon->setPixmap(icon.pixmap(32, 32));
   lblFileName = new QLabel(model_.FileName, general);
   head->addWidget(imgIcon);
@@ -140,8 +141,8 @@ void TfrmFTPProperties::done(int result) {
   QDialog::done(result);
 }
 
-QString RunFTPPropertiesDialog(TFTPPropertiesModel& model, QWidget* parent) {
-  TfrmFTPProperties form(model, {}, parent);
+QString RunFTPPropertiesDialog(TFTPPropertiesModel& model, const QIcon& icon, QWidget* parent) {
+  TfrmFTPProperties form(model, icon, parent);
   return ShowModal(form) == mrOk ? model.Mode : QString();
 }
 

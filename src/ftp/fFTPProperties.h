@@ -56,7 +56,8 @@ class TfrmFTPProperties : public QDialog {
   TFTPPropertiesModel& model_;
 };
 
-/// Fills the form from the model, runs it and gives the mode to send ("" for none).
-QString RunFTPPropertiesDialog(TFTPPropertiesModel& model, QWidget* parent = nullptr);
+/// Fills the form from the model and the entry's own icon, runs it and
+/// gives the mode to send ("" for none).
+QString RunFTPPropertiesDialog(TFTPPropertiesModel& model, const QIcon& icon, QWidget* parent = nullptr);
 
 }  // namespace tabrix

@@ -12,6 +12,8 @@
 #include "ftp/uServerWalk.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
+#include "shell/uPictures.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -70,6 +72,15 @@ class TIndentedItems final : public QStyledItemDelegate {
     option->rect.adjust(10 * index.data(IndentRole).toInt(), 0, 0, 0);
   }
 };
+
+// The pictures of the site box and the list: "Add Internet Site", a site,
+// a folder, a link.
+enum TItemImage { kAddSiteImage, kSiteImage, kFolderImage, kLinkImage };
+
+QIcon ItemIcon(TItemImage image) {
+  static const char* const names[] = {"icoAddInternetSite", "icoInternetSite", "icoFolder", "icoLink"};
+  return ProgramIcon(QLatin1String(names[image]));
+}
 
 bool HasWildcard(const QString& text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')); }
 
@@ -715,7 +726,10 @@ void TfrmRemoteDlg::Refresh() {
   refreshing_ = true;
   ptiServers->clear();
   const auto add = [this](const QString& caption, int indent, int kind, const QVariant& data = {}) {
-    ptiServers->addItem(caption, data);
+    ptiServers->addItem(ItemIcon(kind == TIndentedItems::kAdd    ? kAddSiteImage
+                                 : kind == TIndentedItems::kPath ? kFolderImage
+                                                                 : kSiteImage),
+                        caption, data);
     ptiServers->setItemData(ptiServers->count() - 1, indent, TIndentedItems::IndentRole);
     ptiServers->setItemData(ptiServers->count() - 1, kind, TIndentedItems::KindRole);
   };
@@ -739,9 +753,18 @@ void TfrmRemoteDlg::Refresh() {
   }
   ptiServers->setCurrentIndex(shown);
   lvMain->clear();
-  for (const TRemoteDlgModel::TRow& row : Model.Rows())
-    lvMain->addTopLevelItem(new QTreeWidgetItem(
-        QStringList{row.Caption, row.Size, row.Type, row.Modified, row.Owner, row.Permissions, row.Group}));
+  for (const TRemoteDlgModel::TRow& row : Model.Rows()) {
+    auto* item = new QTreeWidgetItem(
+        QStringList{row.Caption, row.Size, row.Type, row.Modified, row.Owner, row.Permissions, row.Group});
+    // The site list: "Add Internet Site" first, then the sites; a folder:
+    // its links, folders and files, each file by its type.
+    const int at = lvMain->topLevelItemCount();
+    item->setIcon(0, !Model.SiteShown() ? ItemIcon(at == 0 ? kAddSiteImage : kSiteImage)
+                     : row.Kind == 2    ? FileTypeIcon(row.Caption)
+                     : row.IsLink       ? ItemIcon(kLinkImage)
+                                        : ItemIcon(kFolderImage));
+    lvMain->addTopLevelItem(item);
+  }
   const bool report = Model.SiteShown() && Model.ViewStyle() == 3;
   lvMain->setHeaderHidden(!report);
   for (int c = 1; c < 7; ++c) lvMain->setColumnHidden(c, !report);

@@ -13,6 +13,8 @@
 #include "platform/IniFile.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
+#include "shell/uPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,15 +120,13 @@ QString ColumnText(const FTP_FILE_INFO& e, int column) {
   }
 }
 
-QIcon IconOf(const QString& fileName) {
-  static QHash<QString, QIcon> cache;
-  const QString suffix = QFileInfo(fileName).suffix().toLower();
-  auto it = cache.constFind(suffix);
-  if (it != cache.constEnd()) return *it;
-  const QMimeType mime = MimeOf(fileName);
-  const QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-  cache.insert(suffix, icon);
-  return icon;
+// A link's icon, else the icon of the file's type as the file lists show it.
+QIcon IconOf(const FTP_FILE_INFO& entry) {
+  if (entry.IsLink) {
+    static const QIcon link = ProgramIcon(QStringLiteral("icoLink"));
+    return link;
+  }
+  return FileTypeIcon(entry.Name);
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return ColumnText(e, index.column());
   // Rename starts from the name as it stands.
   if (role == Qt::EditRole && index.column() == 0) return e.Name;
-  if (role == Qt::DecorationRole && index.column() == 0) return IconOf(e.Name);
+  if (role == Qt::DecorationRole && index.column() == 0) return IconOf(e);
   return {};
 }
 
@@ -181,6 +181,10 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
   static const char* const names[7] = {"Name", "Size", "Type", "Modified", "Permissions", "Owner", "Group"};
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 6) return {};
   return QString::fromLatin1(names[section]);
+}
+
+QIcon TFileListModel::Icon(int row) const {
+  return row >= 0 && row < int(rows_.size()) ? IconOf(rows_[size_t(row)]) : QIcon();
 }
 
 QString TFileListModel::Text(int row, int column) const {

@@ -72,6 +72,8 @@ class TFileListModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   /// The text of a cell; empty outside the list.
   QString Text(int row, int column) const;
+  /// The icon a row shows: a link's, else its file type's; null outside the list.
+  QIcon Icon(int row) const;
   /// The size a row's listing gave, as listed.
   QString SizeText(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].Size : QString(); }
   bool IsLink(int row) const { return row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].IsLink; }

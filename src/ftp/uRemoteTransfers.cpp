@@ -393,7 +393,8 @@ void TInternetFiles::ShowFileProperties(int row) {
   entry.Owner = list_.Text(row, colOwner);
   entry.Group = list_.Text(row, colGroup);
   const QString mode =
-      PropertiesDialog ? PropertiesDialog(entry) : RunFTPPropertiesDialog(entry, MainWindowServices().MainWidget());
+      PropertiesDialog ? PropertiesDialog(entry)
+                       : RunFTPPropertiesDialog(entry, list_.Icon(row), MainWindowServices().MainWidget());
   if (mode.isEmpty()) return;
   if (ftp_->Chmod(RemotePathOfRow(row), mode)) {
     ListSelectedFolder();

@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,7 +132,10 @@ TfrmMultimedia::TfrmMultimedia(QWidget* parent, IMediaDocument* document, IAudio
   treeCategories->setObjectName(QStringLiteral("treeCategories"));
   treeCategories->header()->hide();
   auto* root = new QTreeWidgetItem(treeCategories, {QStringLiteral("Categories")});
-  for (const char* name : {"Images", "Animations", "Sounds"}) new QTreeWidgetItem(root, {QLatin1String(name)});
+  root->setIcon(0, ProgramIcon(QStringLiteral("icoMMCategories")));
+  for (const auto& [name, icon] : {std::pair{"Images", "icoMMImages"}, std::pair{"Animations", "icoMMAnimations"},
+                                   std::pair{"Sounds", "icoMMSounds"}})
+    (new QTreeWidgetItem(root, {QLatin1String(name)}))->setIcon(0, ProgramIcon(QLatin1String(icon)));
   treeCategories->expandAll();
 
   GroupBox1 = new QGroupBox(QStringLiteral("File Properties"), this);

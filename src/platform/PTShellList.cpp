@@ -328,6 +328,66 @@ Qt::ItemFlags TShellListFilter::flags(const QModelIndex& index) const {
 
 // ---------------------------------------------------------------- icons and types
 
+// The program's own icons of the kinds of file, and the icon each type
+// got, both asked for from the file system model's reading thread too.
+namespace {
+
+struct TFileIcons {
+  QMutex mutex;
+  QHash<QString, QIcon> own;
+  QHash<QString, QIcon> byType;
+};
+
+TFileIcons& FileIcons() {
+  static TFileIcons icons;
+  return icons;
+}
+
+QIcon ThemeIcon(const QString& name) { return name.isEmpty() ? QIcon() : QIcon::fromTheme(name); }
+
+// The own icon of the first of the names the table has, else of any file.
+QIcon OwnIcon(const QStringList& names) {
+  TFileIcons& icons = FileIcons();
+  QMutexLocker lock(&icons.mutex);
+  for (const QString& name : names)
+    if (const auto found = icons.own.constFind(name); found != icons.own.constEnd()) return *found;
+  return icons.own.value(QString());
+}
+
+}  // namespace
+
+QIcon MimeTypeIcon(const QMimeType& type) {
+  TFileIcons& icons = FileIcons();
+  {
+    QMutexLocker lock(&icons.mutex);
+    if (const auto found = icons.byType.constFind(type.name()); found != icons.byType.constEnd()) return *found;
+  }
+  QIcon icon = ThemeIcon(type.iconName());
+  if (icon.isNull()) icon = ThemeIcon(type.genericIconName());
+  if (icon.isNull()) icon = OwnIcon({type.iconName(), type.genericIconName()});
+  if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+  QMutexLocker lock(&icons.mutex);
+  icons.byType.insert(type.name(), icon);
+  return icon;
+}
+
+QIcon FileTypeIcon(const QString& fileName) {
+  return MimeTypeIcon(QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
+}
+
+QIcon FolderIcon() {
+  QIcon icon = ThemeIcon(QStringLiteral("folder"));
+  if (icon.isNull()) icon = OwnIcon({QStringLiteral("folder")});
+  return icon.isNull() ? QFileIconProvider().icon(QFileIconProvider::Folder) : icon;
+}
+
+void InstallOwnFileIcons(const QHash<QString, QIcon>& byKind) {
+  TFileIcons& icons = FileIcons();
+  QMutexLocker lock(&icons.mutex);
+  icons.own = byKind;
+  icons.byType.clear();
+}
+
 // A file's type and icon told by its extension, as the desktop's file lists
 // tell them. The file system model asks again for every file of a folder each
 // time the folder changes; reading each file's first bytes to guess its type
@@ -338,17 +398,8 @@ class TExtensionIconProvider final : public QFileIconProvider {
  public:
   using QFileIconProvider::icon;
   QIcon icon(const QFileInfo& info) const override {
-    if (info.isDir()) return QFileIconProvider::icon(info);
-    const QString key = info.suffix().toLower();
-    QMutexLocker lock(&mutex_);
-    auto found = icons_.constFind(key);
-    if (found != icons_.constEnd()) return *found;
-    const QMimeType mime = Mime(info);
-    QIcon themed = QIcon::fromTheme(mime.iconName());
-    if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
-    if (themed.isNull()) themed = QFileIconProvider::icon(QFileIconProvider::File);
-    icons_.insert(key, themed);
-    return themed;
+    if (info.isDir()) return FolderIcon();
+    return MimeTypeIcon(Mime(info));
   }
   QString type(const QFileInfo& info) const override {
     if (info.isDir()) return QFileIconProvider::type(info);
@@ -370,7 +421,6 @@ class TExtensionIconProvider final : public QFileIconProvider {
     return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
   }
   mutable QMutex mutex_;
-  mutable QHash<QString, QIcon> icons_;
   mutable QHash<QString, QString> types_;
 };
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/FileOps.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,7 @@ class QAbstractItemView;
 class QFileSystemModel;
 class QListView;
 class QMimeData;
+class QMimeType;
 class QStackedLayout;
 class QTreeView;
 
@@ -86,6 +89,20 @@ class TShellListRules {
 /// The types and icons the shell controls' file-system models show: told by
 /// the files' extensions, never by reading the files. One for the program.
 QAbstractFileIconProvider* ShellIconProvider();
+
+/// The icon of a file's type told by its name alone, as the file lists show
+/// it: the desktop theme's icon of the type, else of its kind, else the
+/// program's own icon of its kind. Safe from any thread.
+QIcon FileTypeIcon(const QString& fileName);
+/// The same for a type already told.
+QIcon MimeTypeIcon(const QMimeType& type);
+/// A folder's icon: the theme's, else the program's own.
+QIcon FolderIcon();
+/// The program's own icons of the kinds of file, shown where the desktop's
+/// theme has none: by a type's icon name or its generic one
+/// ("text-html", "text-x-generic", "image-x-generic", ...), "folder" for a
+/// folder and "" for a file of any other kind. Made on the GUI thread.
+void InstallOwnFileIcons(const QHash<QString, QIcon>& byKind);
 
 /// The filter between the file-system model and the views: the folder's
 /// own entries only, matching the patterns, hidden ones only when asked,

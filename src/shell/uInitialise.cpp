@@ -6,6 +6,7 @@
 #include "common/uRegistry.h"
 #include "platform/AtomicSave.h"
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
 #include "shell/fMain.h"
 #include "shell/complugin.h"
 #include "shell/uCommandIcons.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
@@ -275,9 +275,7 @@ int IndexForMime(const QMimeType& mime, const QFileInfo& info) {
   if (!mime.isValid()) return -1;
   const int found = IconKeys().indexOf(mime.name());
   if (found >= 0) return found;
-  QIcon icon = QIcon::fromTheme(mime.iconName());
-  if (icon.isNull()) icon = QIcon::fromTheme(mime.genericIconName());
-  if (icon.isNull()) icon = info.exists() ? QFileIconProvider().icon(info) : QFileIconProvider().icon(QFileIconProvider::File);
+  const QIcon icon = info.isDir() ? FolderIcon() : MimeTypeIcon(mime);
   IconKeys().append(mime.name());
   IconList().append(icon);
   return int(IconList().size()) - 1;

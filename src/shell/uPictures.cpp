@@ -6,6 +6,7 @@
 #include "shell/uColourToolbar.h"
 #include "shell/uCommandIcons.h"
 #include "shell/uToolbarRecords.h"
+#include "platform/PTShellList.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -13,9 +14,12 @@
 #include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QToolButton>
+#include <cmath>
+#include <numbers>
 #include <memory>
 
 namespace tabrix {
@@ -63,6 +67,22 @@ constexpr TPictureRow kPictures[] = {
     {"bmpBRSplash", TPictureKind::Drawing, "Splash"},
     // The picture the about box's eyes look at
     {"PICTURE", TPictureKind::Drawing, "Rainbow"},
+    // The items of lists and trees (each the theme's icon of that meaning
+    // where the theme has one, else our own), and the Document Size page's
+    // three pictures
+    {"icoInternetSite", TPictureKind::Drawing, "InternetSite"},
+    {"icoAddInternetSite", TPictureKind::Drawing, "AddInternetSite"},
+    {"icoFolder", TPictureKind::Drawing, "Folder"},
+    {"icoLink", TPictureKind::Drawing, "Link"},
+    {"icoTemplate", TPictureKind::Drawing, "Template"},
+    {"icoExpressFile", TPictureKind::Drawing, "ExpressFile"},
+    {"icoMMCategories", TPictureKind::Drawing, "MMCategories"},
+    {"icoMMImages", TPictureKind::Drawing, "MMImages"},
+    {"icoMMAnimations", TPictureKind::Drawing, "MMAnimations"},
+    {"icoMMSounds", TPictureKind::Drawing, "MMSounds"},
+    {"bmpSpeed", TPictureKind::Drawing, "Speed"},
+    {"bmpSize", TPictureKind::Drawing, "Size"},
+    {"bmpTime", TPictureKind::Drawing, "Time"},
 };
 
 // A Resource Manager panel as it looks: its tab's glyph and caption, the
@@ -224,6 +244,402 @@ QImage RainbowPicture() {
   return image;
 }
 
+// ---------------------------------------------------------------------------
+// Items of lists and trees, and small pictures beside values. Each is drawn
+// on a grid of 32 by 32 so that it reads at 16 pixels as well.
+
+using TGlyphPainter = void (*)(QPainter&);
+
+QImage GlyphImage(TGlyphPainter draw, int size = 32) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
+  draw(p);
+  return image;
+}
+
+QIcon GlyphIcon(TGlyphPainter draw) {
+  QIcon icon;
+  for (int size : {16, 22, 32, 48}) icon.addPixmap(QPixmap::fromImage(GlyphImage(draw, size)));
+  return icon;
+}
+
+const QColor kOutline(0x50, 0x50, 0x50);
+
+// A sheet with its top-right corner folded over.
+void SheetGlyph(QPainter& p) {
+  QPainterPath sheet;
+  sheet.moveTo(6.5, 2.5);
+  sheet.lineTo(19.5, 2.5);
+  sheet.lineTo(26.5, 9.5);
+  sheet.lineTo(26.5, 29.5);
+  sheet.lineTo(6.5, 29.5);
+  sheet.closeSubpath();
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(Qt::white);
+  p.drawPath(sheet);
+  QPainterPath fold;
+  fold.moveTo(19.5, 2.5);
+  fold.lineTo(19.5, 9.5);
+  fold.lineTo(26.5, 9.5);
+  p.setBrush(QColor(0xD8, 0xD8, 0xD8));
+  p.drawPath(fold);
+}
+
+void TextLines(QPainter& p, double top, double bottom) {
+  p.setPen(QPen(QColor(0x88, 0x88, 0x88), 1.5));
+  int n = 0;
+  for (double y = top; y <= bottom; y += 3.5, ++n) p.drawLine(QPointF(9.5, y), QPointF(n % 2 ? 19.5 : 23.5, y));
+}
+
+void FileGlyph(QPainter& p) { SheetGlyph(p); }
+
+void TextFileGlyph(QPainter& p) {
+  SheetGlyph(p);
+  TextLines(p, 13, 26);
+}
+
+// A round world of meridians and parallels.
+void GlobeGlyph(QPainter& p, const QPointF& centre, double radius) {
+  p.setPen(QPen(QColor(0x10, 0x40, 0x90), 1));
+  p.setBrush(QColor(0x40, 0x90, 0xE0));
+  p.drawEllipse(centre, radius, radius);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(0xE0, 0xF0, 0xFF), 1));
+  p.drawEllipse(centre, radius * 0.45, radius);
+  p.drawLine(QPointF(centre.x() - radius, centre.y()), QPointF(centre.x() + radius, centre.y()));
+  p.drawLine(QPointF(centre.x(), centre.y() - radius), QPointF(centre.x(), centre.y() + radius));
+}
+
+void HtmlFileGlyph(QPainter& p) {
+  SheetGlyph(p);
+  p.fillRect(QRectF(9, 6, 9, 3), QColor(0x10, 0x40, 0x90));
+  TextLines(p, 12, 19);
+  GlobeGlyph(p, QPointF(20, 23), 6);
+}
+
+// A landscape: sky, sun and a green hill.
+void Landscape(QPainter& p, const QRectF& frame) {
+  p.setPen(Qt::NoPen);
+  p.fillRect(frame, QColor(0x90, 0xC8, 0xF8));
+  p.setBrush(QColor(0xF8, 0xD0, 0x30));
+  p.drawEllipse(QPointF(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.3),
+                frame.height() * 0.16, frame.height() * 0.16);
+  QPainterPath hill;
+  hill.moveTo(frame.bottomLeft());
+  hill.lineTo(frame.left(), frame.top() + frame.height() * 0.7);
+  hill.quadTo(frame.left() + frame.width() * 0.35, frame.top() + frame.height() * 0.3, frame.right(),
+              frame.top() + frame.height() * 0.75);
+  hill.lineTo(frame.bottomRight());
+  hill.closeSubpath();
+  p.setBrush(QColor(0x30, 0xA0, 0x40));
+  p.drawPath(hill);
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(frame);
+}
+
+void ImageFileGlyph(QPainter& p) {
+  SheetGlyph(p);
+  Landscape(p, QRectF(9.5, 12.5, 14, 13));
+}
+
+// A quaver.
+void NoteGlyph(QPainter& p, const QPointF& at, double scale) {
+  p.save();
+  p.translate(at);
+  p.scale(scale, scale);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x20, 0x20, 0x60));
+  p.drawEllipse(QPointF(4, 16), 4, 3);
+  p.drawRect(QRectF(7, 2, 1.8, 14));
+  QPainterPath flag;
+  flag.moveTo(8.8, 2);
+  flag.cubicTo(12, 5, 14, 6, 12, 11);
+  flag.cubicTo(12.5, 7.5, 10.5, 6.5, 8.8, 6);
+  flag.closeSubpath();
+  p.drawPath(flag);
+  p.restore();
+}
+
+void AudioFileGlyph(QPainter& p) {
+  SheetGlyph(p);
+  NoteGlyph(p, QPointF(10, 8), 1.0);
+}
+
+// A strip of film with its holes.
+void FilmStrip(QPainter& p, const QRectF& strip) {
+  p.setPen(Qt::NoPen);
+  p.fillRect(strip, QColor(0x30, 0x30, 0x30));
+  const double hole = strip.width() / 8;
+  for (double y = strip.top() + hole / 2; y + hole <= strip.bottom(); y += hole * 2) {
+    p.fillRect(QRectF(strip.left() + hole / 2, y, hole, hole), Qt::white);
+    p.fillRect(QRectF(strip.right() - hole * 1.5, y, hole, hole), Qt::white);
+  }
+  p.fillRect(QRectF(strip.left() + hole * 2.2, strip.top() + hole, strip.width() - hole * 4.4, strip.height() - hole * 2),
+             QColor(0x80, 0xC0, 0xF0));
+}
+
+void VideoFileGlyph(QPainter& p) {
+  SheetGlyph(p);
+  FilmStrip(p, QRectF(9, 12, 14, 14));
+}
+
+void PackageFileGlyph(QPainter& p) {
+  p.setPen(QPen(QColor(0x70, 0x48, 0x20), 1));
+  p.setBrush(QColor(0xD0, 0x98, 0x50));
+  p.drawRect(QRectF(4.5, 9.5, 23, 19));
+  p.setBrush(QColor(0xE0, 0xB0, 0x70));
+  p.drawRect(QRectF(3.5, 5.5, 25, 5));
+  p.fillRect(QRectF(14, 5.5, 4, 23), QColor(0xF0, 0xE0, 0xA0));
+}
+
+// A program's window: a title bar over its face.
+void ProgramFileGlyph(QPainter& p) {
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(QColor(0xF0, 0xF0, 0xF0));
+  p.drawRect(QRectF(3.5, 6.5, 25, 20));
+  p.fillRect(QRectF(4, 7, 24, 5), QColor(0x20, 0x50, 0xA0));
+  p.fillRect(QRectF(7, 15, 8, 8), QColor(0x60, 0xB0, 0x60));
+  p.fillRect(QRectF(17, 15, 8, 3), QColor(0xA0, 0xA0, 0xA0));
+  p.fillRect(QRectF(17, 20, 8, 3), QColor(0xA0, 0xA0, 0xA0));
+}
+
+void FolderShape(QPainter& p, const QColor& face) {
+  QPainterPath back;
+  back.moveTo(3.5, 8.5);
+  back.lineTo(11.5, 8.5);
+  back.lineTo(14.5, 11.5);
+  back.lineTo(28.5, 11.5);
+  back.lineTo(28.5, 26.5);
+  back.lineTo(3.5, 26.5);
+  back.closeSubpath();
+  p.setPen(QPen(QColor(0x90, 0x68, 0x10), 1));
+  p.setBrush(face.darker(115));
+  p.drawPath(back);
+  p.setBrush(face);
+  p.drawRect(QRectF(3.5, 14.5, 25, 12));
+}
+
+void FolderGlyph(QPainter& p) { FolderShape(p, QColor(0xF4, 0xC8, 0x40)); }
+
+// A curved arrow on a white tile: where a link points.
+void LinkArrow(QPainter& p, const QRectF& tile) {
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(tile);
+  const double u = tile.width() / 12;
+  QPainterPath arrow;
+  arrow.moveTo(tile.left() + 2.5 * u, tile.bottom() - 2 * u);
+  arrow.quadTo(tile.left() + 2.5 * u, tile.top() + 4 * u, tile.left() + 7.5 * u, tile.top() + 4 * u);
+  p.setPen(QPen(QColor(0x10, 0x50, 0xB0), 1.6 * u));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(arrow);
+  QPolygonF head;
+  head << QPointF(tile.left() + 7 * u, tile.top() + 1.2 * u) << QPointF(tile.right() - 1.2 * u, tile.top() + 4 * u)
+       << QPointF(tile.left() + 7 * u, tile.top() + 6.8 * u);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x10, 0x50, 0xB0));
+  p.drawPolygon(head);
+}
+
+void LinkGlyph(QPainter& p) {
+  SheetGlyph(p);
+  TextLines(p, 8, 14);
+  LinkArrow(p, QRectF(3.5, 17.5, 13, 13));
+}
+
+// A server: a box of drives under the world it serves.
+void InternetSiteGlyph(QPainter& p) {
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(QColor(0xC8, 0xC8, 0xD0));
+  p.drawRect(QRectF(5.5, 18.5, 21, 11));
+  p.setPen(QPen(QColor(0x70, 0x70, 0x78), 1));
+  p.drawLine(QPointF(8, 22.5), QPointF(20, 22.5));
+  p.drawLine(QPointF(8, 25.5), QPointF(20, 25.5));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x30, 0xC0, 0x40));
+  p.drawEllipse(QPointF(23, 24), 1.5, 1.5);
+  GlobeGlyph(p, QPointF(16, 10), 8);
+}
+
+void AddInternetSiteGlyph(QPainter& p) {
+  InternetSiteGlyph(p);
+  p.setPen(QPen(QColor(0x10, 0x60, 0x10), 1));
+  p.setBrush(QColor(0x30, 0xB0, 0x30));
+  p.drawEllipse(QPointF(24, 8), 7, 7);
+  p.setPen(QPen(Qt::white, 2.5));
+  p.drawLine(QPointF(20, 8), QPointF(28, 8));
+  p.drawLine(QPointF(24, 4), QPointF(24, 12));
+}
+
+// A page laid out in blocks yet to be filled: dashed frames.
+void TemplateGlyph(QPainter& p) {
+  SheetGlyph(p);
+  QPen dashed(QColor(0x20, 0x60, 0xC0), 1, Qt::DashLine);
+  dashed.setDashPattern({2, 1.5});
+  p.setPen(dashed);
+  p.setBrush(QColor(0xE0, 0xEC, 0xFF));
+  p.drawRect(QRectF(9.5, 5.5, 9, 5));
+  p.drawRect(QRectF(9.5, 13.5, 14, 6));
+  p.drawRect(QRectF(9.5, 22.5, 14, 4));
+}
+
+// A lighter edition: a page with a flash across it.
+void ExpressFileGlyph(QPainter& p) {
+  SheetGlyph(p);
+  TextLines(p, 8, 12);
+  QPolygonF flash;
+  flash << QPointF(19, 12) << QPointF(11, 22) << QPointF(16, 22) << QPointF(13, 30) << QPointF(23, 18)
+        << QPointF(18, 18) << QPointF(21, 12);
+  p.setPen(QPen(QColor(0xA0, 0x50, 0x00), 1));
+  p.setBrush(QColor(0xFF, 0xA0, 0x10));
+  p.drawPolygon(flash);
+}
+
+// The Multimedia Manager's categories: folders of pictures, animations
+// and sounds, and the folder above them.
+void MMImagesGlyph(QPainter& p) {
+  FolderShape(p, QColor(0xF4, 0xC8, 0x40));
+  Landscape(p, QRectF(10.5, 15.5, 12, 9));
+}
+
+void MMAnimationsGlyph(QPainter& p) {
+  FolderShape(p, QColor(0xF4, 0xC8, 0x40));
+  FilmStrip(p, QRectF(11, 15, 10, 10));
+}
+
+void MMSoundsGlyph(QPainter& p) {
+  FolderShape(p, QColor(0xF4, 0xC8, 0x40));
+  NoteGlyph(p, QPointF(12, 14.5), 0.6);
+}
+
+void MMCategoriesGlyph(QPainter& p) {
+  FolderShape(p, QColor(0xF4, 0xC8, 0x40));
+  const QColor dots[] = {QColor(0x30, 0xA0, 0x40), QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x60)};
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 3; ++i) {
+    p.setBrush(dots[i]);
+    p.drawEllipse(QPointF(10 + i * 6, 20.5), 2.2, 2.2);
+  }
+}
+
+// A speedometer: its dial, its marks and the needle well over.
+void SpeedGlyph(QPainter& p) {
+  const QPointF centre(16, 19);
+  p.setPen(QPen(kOutline, 1.5));
+  p.setBrush(Qt::white);
+  p.drawChord(QRectF(2, 5, 28, 28), 0, 180 * 16);
+  p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.2));
+  for (int mark = 0; mark <= 6; ++mark) {
+    const double angle = std::numbers::pi * mark / 6;
+    const QPointF out(std::cos(angle), -std::sin(angle));
+    p.drawLine(centre + out * 10.5, centre + out * 13);
+  }
+  p.fillRect(QRectF(20, 8.5, 8, 3), QColor(0xE0, 0x30, 0x20));
+  const double needle = std::numbers::pi * 0.28;
+  p.setPen(QPen(QColor(0xD0, 0x10, 0x10), 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(centre, centre + QPointF(std::cos(needle), -std::sin(needle)) * 11);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x30, 0x30, 0x30));
+  p.drawEllipse(centre, 2.2, 2.2);
+}
+
+// A pile of pages with a measure beside it.
+void SizeGlyph(QPainter& p) {
+  p.setPen(QPen(kOutline, 1));
+  for (int n = 0; n < 4; ++n) {
+    p.setBrush(n == 3 ? QColor(Qt::white) : QColor(0xE8, 0xE8, 0xE8));
+    p.drawRect(QRectF(3.5 + n * 1.5, 4.5 + n * 1.5, 16, 22));
+  }
+  TextLines(p, 14, 25);
+  p.setPen(QPen(QColor(0x20, 0x60, 0xC0), 1.5));
+  p.drawLine(QPointF(27, 5), QPointF(27, 29));
+  for (double y : {5.0, 29.0}) p.drawLine(QPointF(24.5, y), QPointF(29.5, y));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x20, 0x60, 0xC0));
+  p.drawPolygon(QPolygonF{QPointF(27, 6), QPointF(24.5, 10), QPointF(29.5, 10)});
+  p.drawPolygon(QPolygonF{QPointF(27, 28), QPointF(24.5, 24), QPointF(29.5, 24)});
+}
+
+// A clock at ten past ten.
+void TimeGlyph(QPainter& p) {
+  const QPointF centre(16, 16);
+  p.setPen(QPen(QColor(0x20, 0x40, 0x80), 2.2));
+  p.setBrush(Qt::white);
+  p.drawEllipse(centre, 13, 13);
+  p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.2));
+  for (int hour = 0; hour < 12; ++hour) {
+    const double angle = std::numbers::pi * hour / 6;
+    const QPointF out(std::sin(angle), -std::cos(angle));
+    p.drawLine(centre + out * (hour % 3 ? 10 : 8.5), centre + out * 11.5);
+  }
+  p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(centre, centre + QPointF(std::sin(-std::numbers::pi / 3), -std::cos(-std::numbers::pi / 3)) * 6.5);
+  p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(centre, centre + QPointF(std::sin(std::numbers::pi / 3), -std::cos(std::numbers::pi / 3)) * 9.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xD0, 0x10, 0x10));
+  p.drawEllipse(centre, 1.6, 1.6);
+}
+
+// The items by their table's source: the theme's icons of that meaning
+// where it has one, else our own; the pictures beside values our own only.
+struct TItemDrawing {
+  const char* Source;
+  const char* Theme;
+  TGlyphPainter Own;
+};
+
+constexpr TItemDrawing kItemDrawings[] = {
+    {"InternetSite", "folder-remote|network-server", InternetSiteGlyph},
+    {"AddInternetSite", "", AddInternetSiteGlyph},
+    {"Folder", "folder", FolderGlyph},
+    {"Link", "inode-symlink", LinkGlyph},
+    {"Template", "text-x-generic-template", TemplateGlyph},
+    {"ExpressFile", "", ExpressFileGlyph},
+    {"MMCategories", "folder-open", MMCategoriesGlyph},
+    {"MMImages", "folder-pictures|folder-images", MMImagesGlyph},
+    {"MMAnimations", "folder-videos|folder-video", MMAnimationsGlyph},
+    {"MMSounds", "folder-sound|folder-music", MMSoundsGlyph},
+    {"Speed", "", SpeedGlyph},
+    {"Size", "", SizeGlyph},
+    {"Time", "", TimeGlyph},
+};
+
+QImage ItemDrawing(const QString& which) {
+  for (const TItemDrawing& item : kItemDrawings) {
+    if (which != QLatin1String(item.Source)) continue;
+    if (const QString theme = ThemeIconName(QString::fromLatin1(item.Theme)); !theme.isEmpty())
+      if (const QImage themed = QIcon::fromTheme(theme).pixmap(32, 32).toImage(); !themed.isNull()) return themed;
+    return GlyphImage(item.Own);
+  }
+  return {};
+}
+
+// Our own icon of each kind of file, where the desktop's theme has none.
+QHash<QString, QIcon> OwnFileIcons() {
+  const std::pair<const char*, TGlyphPainter> kinds[] = {
+      {"", FileGlyph},
+      {"text-x-generic", TextFileGlyph},
+      {"text-html", HtmlFileGlyph},
+      {"application-xhtml+xml", HtmlFileGlyph},
+      {"image-x-generic", ImageFileGlyph},
+      {"audio-x-generic", AudioFileGlyph},
+      {"video-x-generic", VideoFileGlyph},
+      {"package-x-generic", PackageFileGlyph},
+      {"application-x-executable", ProgramFileGlyph},
+      {"folder", FolderGlyph},
+      {"inode-directory", FolderGlyph},
+      {"inode-symlink", LinkGlyph},
+  };
+  QHash<QString, QIcon> icons;
+  for (const auto& [kind, draw] : kinds) icons.insert(QLatin1String(kind), GlyphIcon(draw));
+  return icons;
+}
+
 QImage Drawing(const QString& which) {
   if (which == QLatin1String("Wizard")) return WizardPicture(false);
   if (which == QLatin1String("FewColourWizard")) return WizardPicture(true);
@@ -231,7 +647,7 @@ QImage Drawing(const QString& which) {
   if (which == QLatin1String("MusicThumb")) return MusicThumbPicture();
   if (which == QLatin1String("Rainbow")) return RainbowPicture();
   if (which == QLatin1String("Splash")) return DrawnSplashPicture().toImage();
-  return {};
+  return ItemDrawing(which);
 }
 
 // ---------------------------------------------------------------------------
@@ -468,6 +884,8 @@ void InstallProgramPictures() {
   static TProgramPictures pictures;
   UseDesktopIconTheme();
   InstallPictureSource(&pictures);
+  static const bool ownFileIcons = (InstallOwnFileIcons(OwnFileIcons()), true);
+  (void)ownFileIcons;
 }
 
 }  // namespace tabrix

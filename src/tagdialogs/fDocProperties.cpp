@@ -9,11 +9,13 @@
 #include "platform/MessageDlg.h"
 #include "tagdialogs/uDialogParts.h"
 #include "common/uSampleView.h"
+#include "common/uUIChores.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -87,14 +89,32 @@ TfrmDocProperties::TfrmDocProperties(QWidget* parent)
 
   auto* tabDownloads = Named<QWidget>(pageControl, QStringLiteral("tabDownloads"));
   pageControl->addTab(tabDownloads, QStringLiteral("Document Size"));
-  auto* sizes = new QFormLayout(tabDownloads);
+  auto* sizes = new QGridLayout(tabDownloads);
   cmbDownload = Named<QComboBox>(tabDownloads, QStringLiteral("cmbDownload"));
   cmbDownload->addItems(DownloadSpeedNames());
   lblTotalSize = Named<QLabel>(tabDownloads, QStringLiteral("lblTotalSize"));
   lblDownTime = Named<QLabel>(tabDownloads, QStringLiteral("lblDownTime"));
-  sizes->addRow(QStringLiteral("Connection speed:"), cmbDownload);
-  sizes->addRow(QStringLiteral("Document size:"), lblTotalSize);
-  sizes->addRow(QStringLiteral("Download time:"), lblDownTime);
+  // Each value with its picture before its caption.
+  const struct {
+    QLabel** Picture;
+    const char* Name;
+    const char* Bitmap;
+    const char* Caption;
+    QWidget* Value;
+  } rows[] = {{&imgSpeed, "imgSpeed", "bmpSpeed", "Connection speed:", cmbDownload},
+              {&imgSize, "imgSize", "bmpSize", "Document size:", lblTotalSize},
+              {&imgTime, "imgTime", "bmpTime", "Download time:", lblDownTime}};
+  int row = 0;
+  for (const auto& each : rows) {
+    *each.Picture = Named<QLabel>(tabDownloads, QLatin1String(each.Name));
+    (*each.Picture)->setPixmap(QPixmap::fromImage(ResourceBitmap(QLatin1String(each.Bitmap))));
+    sizes->addWidget(*each.Picture, row, 0);
+    sizes->addWidget(new QLabel(QLatin1String(each.Caption), tabDownloads), row, 1);
+    sizes->addWidget(each.Value, row, 2);
+    ++row;
+  }
+  sizes->setColumnStretch(2, 1);
+  sizes->setRowStretch(row, 1);
   layout->addLayout(AddButtonRow());
 
   timGo = new QTimer(this);

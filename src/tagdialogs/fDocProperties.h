@@ -52,6 +52,8 @@ class TfrmDocProperties : public TTagDialog {
   QPushButton *butSaveAs, *butRemove;
   QComboBox* cmbDownload;
   QLabel *lblTotalSize, *lblDownTime;
+  /// The Document Size page's pictures beside speed, size and time.
+  QLabel *imgSpeed = nullptr, *imgSize = nullptr, *imgTime = nullptr;
   QTimer* timGo;
 
  private:

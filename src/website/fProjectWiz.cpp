@@ -2,6 +2,7 @@
 
 #include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
+#include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
@@ -22,6 +23,7 @@ QWidget* Page(QStackedWidget* stack, const char* name, const QString& title) {
   auto* page = new QWidget(stack);
   page->setObjectName(QLatin1String(name));
   auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(kWizardPictureRoom, 8, 8, 8);
   auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(title), page);
   layout->addWidget(heading);
   stack->addWidget(page);
@@ -153,6 +155,9 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   chkPage = new QCheckBox(QStringLiteral("Create WebSite home page"), p);
   p->layout()->addWidget(chkPage);
   for (int i = 0; i < pageLink->count(); ++i) static_cast<QVBoxLayout*>(pageLink->widget(i)->layout())->addStretch();
+  imgWizard = new TWizardPicture(pageLink);
+  imgWizard->setObjectName(QStringLiteral("imgWizard"));
+  ShowOnEveryPage(imgWizard, pageLink);
 
   butBack = new QPushButton(QStringLiteral("&<< Back"), this);
   butNext = new QPushButton(QStringLiteral("Next >&>"), this);
@@ -167,7 +172,8 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pageLink, 1);
   layout->addLayout(buttons);
-  resize(520, 360);
+  pageLink->setMinimumHeight(276);
+  resize(640, 380);
 
   connect(butNext, &QPushButton::clicked, this, &TfrmProjectWiz::butNextClick);
   connect(butBack, &QPushButton::clicked, this, &TfrmProjectWiz::butBackClick);

@@ -21,6 +21,8 @@ class QHBoxLayout;
 
 namespace tabrix {
 
+class TWizardPicture;
+
 // Control groups the WebSite Wizard and WebSite Properties share.
 /// A text field with a "..." button beside it.
 QHBoxLayout* BrowseRow(QWidget* page, QLineEdit*& edit, QToolButton*& button);
@@ -45,6 +47,8 @@ class TfrmProjectWiz : public QDialog {
   void FormToModel();
 
   QStackedWidget* pageLink;
+  /// The wizard's picture, on whichever page is in front.
+  TWizardPicture* imgWizard;
   QRadioButton *radNew, *radDir, *radFTP;
   QLineEdit *txtName, *txtDocuments;
   QToolButton* spdDoc;

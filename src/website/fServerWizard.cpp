@@ -1,6 +1,7 @@
 #include "website/fServerWizard.h"
 
 #include "common/uHelpContext.h"
+#include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/uInternetFiles.h"
@@ -26,6 +27,7 @@ QLabel* Text(const QString& text, QWidget* parent) {
 QWidget* Page(QStackedWidget* stack, const QList<QWidget*>& parts) {
   auto* page = new QWidget(stack);
   auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(kWizardPictureRoom, 8, 8, 8);
   for (QWidget* w : parts) {
     w->setParent(page);
     layout->addWidget(w);
@@ -124,6 +126,11 @@ TfrmServerWizard::TfrmServerWizard(IInternetSiteTree* tree, QWidget* parent) : Q
                                    "new to the Internet, have a look at the wizard help (click HELP)."), this),
                Text(QStringLiteral("It explains in detail how to upload files to the internet and what questions to ask your "
                                    "ISP if things go wrong!"), this)});
+
+  imgWizard = new TWizardPicture(pages);
+  imgWizard->setObjectName(QStringLiteral("imgWizard"));
+  ShowOnEveryPage(imgWizard, pages);
+  pages->setMinimumSize(kWizardPictureRoom + 380, 276);
 
   btnBack = new QPushButton(QStringLiteral("&<< Back"), this);
   btnNext = new QPushButton(QStringLiteral("Next >&>"), this);

@@ -21,6 +21,8 @@ class TInternetFilesSiteTree final : public IInternetSiteTree {
   void AddSite(const QString& name, const QString& path) override;
 };
 
+class TWizardPicture;
+
 class TfrmServerWizard : public QDialog {
   Q_OBJECT
 
@@ -33,6 +35,8 @@ class TfrmServerWizard : public QDialog {
   TServerWizardModel& Model() { return model_; }
 
   QStackedWidget* pages = nullptr;
+  /// The wizard's picture, on whichever page is showing.
+  TWizardPicture* imgWizard = nullptr;
   QLineEdit *edtName = nullptr, *edtAddress = nullptr, *edtLogin = nullptr, *edtPassword = nullptr, *edtDirectory = nullptr;
   QSpinBox *spnPort = nullptr, *spnTimeOut = nullptr;
   QCheckBox* chkKeepAlive = nullptr;

@@ -2,6 +2,7 @@
 // opening from it, removing an entry and moving a web site's files.
 #include "common/uRegistry.h"
 #include "platform/MessageDlg.h"
+#include "shell/uInitialise.h"
 #include "website/uProject.h"
 #include "website/uWebSiteMove.h"
 
@@ -55,7 +56,7 @@ void TTabrixProject::FillHistoryList() {
   historyModel_->clear();
   for (const QString& path : history_) {
     if (!QFileInfo(path).isFile()) continue;
-    auto* caption = new QStandardItem(QFileInfo(path).fileName());
+    auto* caption = new QStandardItem(SystemIcon(GetFileIconIndex(path, 0)), QFileInfo(path).fileName());
     caption->setData(path, prFileName);
     caption->setEditable(false);
     auto* full = new QStandardItem(QDir::toNativeSeparators(path));

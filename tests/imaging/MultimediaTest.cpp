@@ -5,6 +5,8 @@
 #include "imaging/AudioOut.h"
 #include "imaging/fThumbNail.h"
 #include "imaging/uMultimedia.h"
+#include "shell/ItemPictures.h"
+#include "shell/uPictures.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QFileSystemModel>
 #include <QTimer>
 #include <QtEndian>
@@ -288,4 +291,35 @@ TEST_F(Multimedia, ANewChoiceCancelsTheLoadUnderWay) {
 }
 
 }  // namespace
+// The categories as the Multimedia Manager's command shows them: the root
+// and each category with its picture, no two alike, also where the desktop
+// has no icon theme.
+TEST_F(Multimedia, EachCategoryShowsItsPicture) {
+  OnDesktopWithoutIconTheme();
+  InstallProgramPictures();
+  int shown = 0;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    ++shown;
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("treeCategories"));
+    EXPECT_NE(tree, nullptr);
+    if (!tree) return int(mrCancel);
+    QList<QImage> pictures;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+      const QString fault = IconFault(item->icon(0));
+      EXPECT_TRUE(fault.isEmpty()) << item->text(0).toStdString() << ": " << fault.toStdString();
+      const QImage picture = item->icon(0).pixmap(16, 16).toImage();
+      EXPECT_FALSE(pictures.contains(picture)) << item->text(0).toStdString() << " looks like another category";
+      pictures << picture;
+      for (int child = 0; child < item->childCount(); ++child) walk(item->child(child));
+    };
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) walk(tree->topLevelItem(top));
+    EXPECT_EQ(pictures.size(), 4);
+    return int(mrCancel);
+  });
+  ShowMultimediaManager(dir_.path());
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  AlsoWithoutIconTheme();
+}
+
 }  // namespace tabrix::test

@@ -371,6 +371,10 @@ const TPicturedPages kPicturedPages[] = {
     {"Tables Wizard", {"pgcWizard#0", "pgcWizard#1", "pgcWizard#2", "pgcWizard#4", "pgcWizard#5"}},
     {"Thumbnail Table", {"*"}},
     {"Multimedia Manager", {"*"}},
+    {"WebSite Wizard", {"*"}},
+    {"Internet Site Wizard", {"*"}},
+    {"Document Properties", {"pageControl#1"}},
+    {"Remote File Properties", {"*"}},
 };
 
 QStringList AllFaults(QWidget& form) {

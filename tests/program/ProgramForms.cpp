@@ -13,6 +13,7 @@
 #include "ftp/fLoginPassword.h"
 #include "ftp/fRemoteDlg.h"
 #include "ftp/fUpload.h"
+#include "ftp/uInternetFiles.h"
 #include "imaging/fColorPicker.h"
 #include "imaging/fImageLab.h"
 #include "imaging/fQuickColor.h"
@@ -147,12 +148,14 @@ std::vector<TFormCase> ProgramForms() {
       {"WebSite Properties", MakeWebSiteProperties},
       {"Remote File Properties",
        [] {
-         // As the Internet Files panel shows an entry: its icon and its bits.
+         // As the Internet Files panel shows an entry: the icon of its row
+         // and its bits.
          static TFTPPropertiesModel entry;
          entry.FileName = QStringLiteral("index.html");
          entry.Permissions = QStringLiteral("-rw-r--r--");
-         return std::unique_ptr<QWidget>(
-             new TfrmFTPProperties(entry, QApplication::style()->standardIcon(QStyle::SP_FileIcon)));
+         TFileListModel list;
+         list.Assign({{entry.FileName, QStringLiteral("2"), {}, entry.Permissions}});
+         return std::unique_ptr<QWidget>(new TfrmFTPProperties(entry, list.Icon(0)));
        }},
       {"Open",
        [] {

@@ -2,13 +2,19 @@
 // and never as a few letters, each toolbar's with that toolbar's own
 // buttons; and every name the program's code asks for is drawn.
 
+#include "common/uOptions.h"
+#include "common/uRegistry.h"
 #include "common/uUIChores.h"
+#include "document/fNew.h"
+#include "platform/Registry.h"
+#include "shell/ItemPictures.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uPictures.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -68,6 +74,9 @@ const TNamedPicture kNamed[] = {
     {"bmpScoutExpand", K::None},
     {"bmpScoutGetPage", K::None},
     {"bmpRulerToggle", K::None},
+    {"bmpSpeed", K::Drawing},
+    {"bmpSize", K::Drawing},
+    {"bmpTime", K::Drawing},
 };
 
 TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {
@@ -130,6 +139,42 @@ TEST(ProgramPictures, EveryNameTheCodeAsksForIsDrawn) {
     if (!ShowsAPicture(ResourceBitmap(name))) blank << name;
   blank.sort();
   EXPECT_TRUE(blank.isEmpty()) << "nothing drawn for: " << blank.join(QStringLiteral(", ")).toStdString();
+}
+
+// The New dialog as the New command shows it: each template and the
+// lighter edition's file with its picture, the two told apart, also where
+// the desktop has no icon theme.
+class NewDialogPictures : public FreshRegistryTest {};
+
+TEST_F(NewDialogPictures, TemplatesAndTheLighterEditionsFileShowTheirPictures) {
+  OnDesktopWithoutIconTheme();
+  InstallProgramPictures();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(rkExpressGeneral, true));
+  reg.WriteString(rvExpressPath, QStringLiteral("/opt/express/txe"));
+  reg.CloseKey();
+  TabrixOptions().SetTemplateDirectory(FixturePath(QStringLiteral("templates")));
+  int shown = 0;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    ++shown;
+    QListWidget* list = static_cast<TfrmNew&>(form).lvTemplates;
+    EXPECT_GE(list->count(), 3);
+    QList<QImage> pictures;
+    for (int row = 0; row < list->count(); ++row) {
+      const QString fault = IconFault(list->item(row)->icon());
+      EXPECT_TRUE(fault.isEmpty()) << list->item(row)->text().toStdString() << ": " << fault.toStdString();
+      pictures << list->item(row)->icon().pixmap(16, 16).toImage();
+    }
+    if (pictures.size() >= 3) {
+      EXPECT_NE(pictures[0], pictures[1]) << "the lighter edition's file looks like a template";
+      EXPECT_EQ(pictures[1], pictures[2]);
+    }
+    return int(mrCancel);
+  });
+  RunNewDialog(nullptr, TabrixOptions(), QStringLiteral("<HTML>\r\n</HTML>\r\n"));
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  AlsoWithoutIconTheme();
 }
 
 }  // namespace

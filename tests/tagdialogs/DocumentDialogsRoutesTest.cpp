@@ -6,13 +6,18 @@
 #include "common/uOptions.h"
 #include "document/uDocumentFiles.h"
 #include "document/uDocumentServices.h"
+#include "common/uUIChores.h"
+#include "shell/ItemPictures.h"
 #include "shell/uCommandTargets.h"
+#include "shell/uPictures.h"
 #include "tagdialogs/fUndoList.h"
 #include "tagdialogs/uByteRecords.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QTest>
 
@@ -86,6 +91,44 @@ TEST_F(DocumentDialogsRoutes, NeighboursExpandFieldsAndReadPagesOfTheLighterEdit
   ASSERT_TRUE(doc->LoadFromFile(TempPath("home.txe")));
   EXPECT_EQ(doc->FileName(), TempPath("home.html"));
   EXPECT_TRUE(doc->Text().contains(QStringLiteral("<H1>Welcome</H1>")));
+}
+
+// The Document Size page as the document's command shows it: speed, size
+// and time each beside its own picture, also where the desktop has no icon
+// theme.
+TEST_F(DocumentDialogsRoutes, TheDocumentSizePageShowsItsThreePictures) {
+  OnDesktopWithoutIconTheme();
+  InstallProgramPictures();
+  TfrmDoc* doc = CreateDocumentWindow();
+  ASSERT_TRUE(doc && doc->Setup());
+  int shown = 0;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    ++shown;
+    form.show();
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pageControl"));
+    auto* sizePage = form.findChild<QWidget*>(QStringLiteral("tabDownloads"));
+    EXPECT_TRUE(pages && sizePage);
+    if (!pages || !sizePage) return int(mrCancel);
+    pages->setCurrentWidget(sizePage);
+    QCoreApplication::processEvents();
+    for (const auto& [control, bitmap] : {std::pair{"imgSpeed", "bmpSpeed"}, std::pair{"imgSize", "bmpSize"},
+                                          std::pair{"imgTime", "bmpTime"}}) {
+      SCOPED_TRACE(control);
+      auto* picture = sizePage->findChild<QLabel*>(QLatin1String(control));
+      const QString fault = ControlPictureFault(picture);
+      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+      if (!picture) continue;
+      EXPECT_TRUE(picture->text().isEmpty()) << picture->text().toStdString();
+      EXPECT_EQ(picture->pixmap().toImage(), QPixmap::fromImage(ResourceBitmap(QLatin1String(bitmap))).toImage())
+          << "not " << bitmap;
+    }
+    form.hide();
+    return int(mrCancel);
+  });
+  doc->ShowDocumentProperties();
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  AlsoWithoutIconTheme();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "SiteHostSupport.h"
 #include "common/uRegistry.h"
 #include "platform/Keyring.h"
+#include "shell/ItemPictures.h"
+#include "shell/uPictures.h"
 #include "support/TestSupport.h"
 #include "website/uWebSiteMove.h"
 
@@ -157,6 +159,22 @@ TEST(WebSiteMove, AFailedCopyLeavesEveryFileWhereItWas) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(site));
   EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/S.chk")));
+}
+
+// Each entry of the list shows its file's icon, also where the desktop has
+// no icon theme.
+TEST_F(ProjectHistoryTest, EachEntryShowsItsFilesIcon) {
+  OnDesktopWithoutIconTheme();
+  InstallProgramPictures();
+  WriteHistory({site_, OtherSite(QStringLiteral("Second site.tws"))});
+  TTabrixProject project(&host_, nullptr, QStringLiteral("A"));
+  ASSERT_EQ(project.lvWebSiteHistory()->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    const QStandardItem* item = project.lvWebSiteHistory()->item(row);
+    const QString fault = IconFault(item->icon());
+    EXPECT_TRUE(fault.isEmpty()) << item->text().toStdString() << ": " << fault.toStdString();
+  }
+  AlsoWithoutIconTheme();
 }
 
 }  // namespace
