@@ -8,6 +8,7 @@
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
 #include "common/uSampleView.h"
+#include "common/uResourceGlyphs.h"
 #include "common/uWizardDefault.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
@@ -154,7 +155,10 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   radTemplate->setChecked(model_.AsTemplate);
   txtTemplates->setText(model_.TemplatesText);
   txtNormal->setText(model_.NormalText);
-  for (QToolButton* b : {spdTemplate, spdNormalFile}) b->setText(QStringLiteral("..."));
+  spdTemplate->setObjectName(QStringLiteral("spdTemplate"));
+  spdNormalFile->setObjectName(QStringLiteral("spdNormalFile"));
+  lvTemplates->setObjectName(QStringLiteral("lvTemplates"));
+  for (QToolButton* b : {spdTemplate, spdNormalFile}) ShowResourceGlyph(b, QStringLiteral("bmpOpen"), tr("Browse"));
   ctlhtml->Widget()->setObjectName(QStringLiteral("ctlhtml"));
   ctlhtml->Widget()->setMinimumSize(200, 150);
   butOK->setDefault(true);
