@@ -150,8 +150,10 @@ QString PictureFault(QWidget* control, const QString& picture) {
     // button's own.
     const auto* tool = qobject_cast<QToolButton*>(button);
     const QString words = button->text().remove(QLatin1Char('&')).trimmed();
-    const bool wordsShown = !words.isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
-    if (wordsShown && (button->icon().isNull() || words == QLatin1String("...") || words.size() <= 2))
+    const bool iconOnly = tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->icon().isNull();
+    const bool textOnly = tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly;
+    const bool wordsShown = !words.isEmpty() && !iconOnly;
+    if (wordsShown && (button->icon().isNull() || textOnly || words == QLatin1String("...") || words.size() <= 2))
       return QStringLiteral("shows the words ") + Quoted(button->text());
     if (tool && tool->arrowType() != Qt::NoArrow) return QStringLiteral("shows Qt's arrow");
     if (button->icon().isNull()) return QStringLiteral("shows no picture");
