@@ -9,6 +9,7 @@
 #include "common/brinedit.h"
 #include "common/uRegistry.h"
 #include "ftp/fFTPProperties.h"
+#include "ftp/fRemoteDlg.h"
 #include "platform/MessageDlg.h"
 #include "program/PicturedControls.h"
 #include "program/ProgramForms.h"
@@ -322,6 +323,22 @@ TEST_F(ControlPictures, EveryControlShowsItsPicture) {
     SCOPED_TRACE(name);
     if (name == "Main Window") {
       faults += FormFaults(*main_, rows);
+      continue;
+    }
+    if (name == "Remote Files") {
+      // As File > Open Remote shows it, with the Internet Sites listed.
+      bool shown = false;
+      ModalHook before = SetModalHook([&](QDialog& dialog) {
+        if (!dynamic_cast<TfrmRemoteDlg*>(&dialog)) return int(mrCancel);
+        shown = true;
+        dialog.show();
+        QCoreApplication::processEvents();
+        faults += FormFaults(dialog, rows);
+        return int(mrCancel);
+      });
+      Trigger("mnuFileOpenRemote");
+      SetModalHook(std::move(before));
+      EXPECT_TRUE(shown) << "Open Remote showed no dialog";
       continue;
     }
     if (name == "Remote File Properties") {
