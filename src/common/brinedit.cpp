@@ -3,6 +3,7 @@
 #include "common/ControlStore.h"
 #include "common/TypedKeys.h"
 #include "common/brindle.h"
+#include "common/uResourceGlyphs.h"
 #include "platform/FileFilter.h"
 #include "platform/MessageDlg.h"
 
@@ -34,8 +35,10 @@ void TBrinEdit::SetFileBrowser(bool value) {
     browseAction_ = nullptr;
     return;
   }
-  const QStyle::StandardPixmap glyph = FileGlyph == bgSave ? QStyle::SP_DialogSaveButton : QStyle::SP_DirOpenIcon;
-  browseAction_ = addAction(style()->standardIcon(glyph), QLineEdit::TrailingPosition);
+  const QString glyph = FileGlyph == bgSave ? QStringLiteral("SAVEFILE") : QStringLiteral("OPENFILE");
+  browseAction_ = addAction(ResourceIcon(glyph), QLineEdit::TrailingPosition);
+  browseAction_->setObjectName(QStringLiteral("browse"));
+  browseAction_->setProperty("glyph", glyph);
   browseAction_->setToolTip(tr("Browse"));
   connect(browseAction_, &QAction::triggered, this, &TBrinEdit::BrowseClick);
 }

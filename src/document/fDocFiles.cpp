@@ -241,7 +241,7 @@ void TfrmDoc::SetEOLType(int type) {
   static const char* const captions[] = {"DOS", "UNIX", "MAC"};
   if (type >= eolWindows && type <= eolMac) {
     eolGlyph_ = QString::fromLatin1(glyphs[type]);
-    if (panButtons_) panButtons_->SetFormatCaption(QString::fromLatin1(captions[type]));
+    if (panButtons_) panButtons_->SetFormatGlyph(eolGlyph_, QString::fromLatin1(captions[type]));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "common/uRegistry.h"
 #include "common/uSampleView.h"
 #include "common/uUIChores.h"
+#include "common/uResourceGlyphs.h"
 #include "common/uWizardDefault.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
@@ -155,7 +156,10 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   radTemplate->setChecked(model_.AsTemplate);
   txtTemplates->setText(model_.TemplatesText);
   txtNormal->setText(model_.NormalText);
-  for (QToolButton* b : {spdTemplate, spdNormalFile}) b->setText(QStringLiteral("..."));
+  spdTemplate->setObjectName(QStringLiteral("spdTemplate"));
+  spdNormalFile->setObjectName(QStringLiteral("spdNormalFile"));
+  lvTemplates->setObjectName(QStringLiteral("lvTemplates"));
+  for (QToolButton* b : {spdTemplate, spdNormalFile}) ShowResourceGlyph(b, QStringLiteral("bmpOpen"), tr("Browse"));
   ctlhtml->Widget()->setObjectName(QStringLiteral("ctlhtml"));
   ctlhtml->Widget()->setMinimumSize(200, 150);
   butOK->setDefault(true);

@@ -1,6 +1,7 @@
 #include "document/uDocViewButtons.h"
 
 #include "common/uOptions.h"
+#include "common/uResourceGlyphs.h"
 #include "components/uHTMLEditView.h"
 #include "components/uHTMLTextDocument.h"
 #include "document/uDocDisplay.h"
@@ -158,12 +159,16 @@ void TDocViewButtons::SetDocumentToolbar(bool show) {
   for (QToolButton* b : {spdSyntax, spdTag, spdGutter, spdWordWrap, spdFields, spdInsert, spdFormat})
     b->setVisible(show);
   lblDocWeight->setVisible(show);
-  btnShowButtons->setArrowType(show ? Qt::DownArrow : Qt::UpArrow);
+  // Folded to a strip 8 high, the button's glyph fits that strip.
+  btnShowButtons->setIcon(ResourceIcon(show ? QStringLiteral("bmpDocToolbarCollapse") : QStringLiteral("bmpDocToolbarExpand")));
+  btnShowButtons->setIconSize(show ? QSize(16, 16) : QSize(16, 6));
   btnShowButtons->setFixedHeight(show ? 22 : 8);
   setFixedHeight(show ? 23 : 8);
 }
 
-void TDocViewButtons::SetFormatCaption(const QString& caption) { spdFormat->setText(caption); }
+void TDocViewButtons::SetFormatGlyph(const QString& glyph, const QString& name) {
+  ShowResourceGlyph(spdFormat, glyph, name);
+}
 
 void TDocViewButtons::SetDocumentWeight(qint64 bytes) {
   lblDocWeight->setText(TDocViewButtonsLogic::DocWeightText(bytes));

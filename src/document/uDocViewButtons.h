@@ -81,8 +81,9 @@ class TDocViewButtons : public QWidget {
   void Refresh();
   /// SetDisplay on the view, with the gutter button following it.
   void ApplyDisplay(QTimer* autoSaveTimer = nullptr);
-  /// The caption of the end-of-line button ("DOS", "UNIX", "MAC").
-  void SetFormatCaption(const QString& caption);
+  /// The end-of-line button shows the type's glyph ("bmpWIN", "bmpUNIX",
+  /// "bmpMAC"); the type's name ("DOS", "UNIX", "MAC") is what it says.
+  void SetFormatGlyph(const QString& glyph, const QString& name);
   void SetDocumentWeight(qint64 bytes);
 
   /// Pressed: the document's next end-of-line type.

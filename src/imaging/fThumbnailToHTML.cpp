@@ -125,9 +125,11 @@ TfrmThumbnailToHTML::TfrmThumbnailToHTML(QWidget* parent, IThumbnailTableDocumen
       auto* h = new QHBoxLayout;
       edit = new QLineEdit(WizardPage2);
       edit->setObjectName(QLatin1String(editName));
-      button = new QPushButton(QStringLiteral("..."), WizardPage2);
+      button = new QPushButton(WizardPage2);
       button->setObjectName(QLatin1String(buttonName));
       button->setIcon(DialogGlyph(QStringLiteral("bmpOpen")));
+      button->setToolTip(QStringLiteral("Browse"));
+      button->setAccessibleName(button->toolTip());
       button->setAutoDefault(false);
       h->addWidget(edit);
       h->addWidget(button);

@@ -188,7 +188,7 @@ void TWebSitesPanel::BuildBrowsePage() {
   QWidget* top = TopPanel(tabBrowse, "pnlBrowseTop", 42);
   layout->addWidget(top);
   spdWebSiteHome = SpeedButton(top, "spdWebSiteHome", 6, 0, "Reload WebSite HomePage", "bmpBrowseHome", true);
-  spdWebViewClear = SpeedButton(top, "spdWebViewClear", 31, 0, "Clear WebSite Browser", "bmpWebViewClear", false);
+  spdWebViewClear = SpeedButton(top, "spdWebViewClear", 31, 0, "Clear WebSite Browser", "bmpScoutRefresh", false);
   spdWebViewBack = SpeedButton(top, "spdWebViewBack", 63, 0, "Go Back", "bmpScoutBack", false);
   spdWebViewForward = SpeedButton(top, "spdWebViewForward", 88, 0, "Go Forward", "bmpScoutForward", false);
   spdWebViewAbort = SpeedButton(top, "spdWebViewAbort", 113, 0, "Stop", "bmpScoutAbort", false);

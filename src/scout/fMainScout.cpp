@@ -294,15 +294,12 @@ void TfrmMainScout::SetupPreviewControls() {
 }
 
 void TfrmMainScout::LoadPreviewGlyphs() {
-  const QStyle* style = QApplication::style();
-  btnBack->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
-  btnForward->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
-  btnAbort->setIcon(style->standardIcon(QStyle::SP_BrowserStop));
+  SetGlyph(btnBack, QStringLiteral("bmpScoutBack"));
+  SetGlyph(btnForward, QStringLiteral("bmpScoutForward"));
+  SetGlyph(btnAbort, QStringLiteral("bmpScoutAbort"));
   SetGlyph(btnShowScout, QStringLiteral("bmpScoutExpand"));
   SetGlyph(btnGetPage, QStringLiteral("bmpScoutGetPage"));
   SetGlyph(btnRuler, QStringLiteral("bmpRulerToggle"));
-  const QImage back = ResourceBitmap(QStringLiteral("bmpScoutBack"));
-  if (!back.isNull()) btnBack->setIcon(QIcon(QPixmap::fromImage(back)));
 }
 
 void TfrmMainScout::HookPreviewEvents() {

@@ -1,5 +1,7 @@
 #include "shell/uCommandIcons.h"
 
+#include "shell/uOwnGlyphs.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontMetrics>
@@ -16,7 +18,9 @@ namespace {
 // controls, the panels' buttons, the panel tabs and the other windows'
 // glyphs by glyph name. Within one toolbar or panel no two rows share a
 // picture. A theme name may be followed by others after "|", tried in turn
-// where a theme lacks it. A glyph of our own says what the command does (the
+// where a theme lacks it; where a theme lacks them all, our own drawing of
+// the first is drawn (uOwnGlyphs), and a name beginning "tabrix-" is ours
+// alone. A glyph of our own says what the command does (the
 // tag it writes), never its caption's first letters.
 constexpr TCommandIcon kCommandIcons[] = {
     // File
@@ -123,7 +127,6 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"ChecksStop", "process-stop"},
     {"ChecksCollect", "download"},
     {"BrowseHome", "go-home"},
-    {"WebViewClear", "edit-clear"},
     {"ScoutBack", "go-previous"},
     {"ScoutForward", "go-next"},
     {"ScoutAbort", "process-stop"},
@@ -147,13 +150,13 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"ConvertExtended", "*&;"},
     // The panel tabs
     {"LocalFilesTab", "folder"},
-    {"HTMLPropertySheetTab", "document-properties"},
+    {"PropertySheetTab", "document-properties"},
     {"KitbagzTab", "applications-utilities"},
-    {"Bookmarks/FavoritesTab", "bookmarks"},
-    {"MultiLineClipboardTab", "edit-paste"},
+    {"BookmarksTab", "bookmarks"},
+    {"ClipboardTab", "edit-paste"},
     {"InternetFilesTab", "folder-network"},
-    {"HTMLTagsTab", "*<>"},
-    {"ExtendedCharactersTab", "character-set"},
+    {"TagsTab", "*<>"},
+    {"ExtendedTab", "character-set"},
     {"MacrosTab", "*{}"},
     {"WebSitesTab", "folder-html"},
     // The preview's toolbar
@@ -183,9 +186,9 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"MoveFontUp", "arrow-up"},
     {"MoveFontDown", "arrow-down"},
     // A document's line ends
-    {"WIN", "*CRLF"},
-    {"UNIX", "*LF"},
-    {"MAC", "*CR"},
+    {"WIN", "tabrix-line-end-crlf"},
+    {"UNIX", "tabrix-line-end-lf"},
+    {"MAC", "tabrix-line-end-cr"},
     // The colour dialogs
     {"EditColor", "color-management"},
     {"FindColor", "edit-find"},
@@ -201,6 +204,14 @@ constexpr TCommandIcon kCommandIcons[] = {
     {"RemoveStyle", "go-previous"},
     // A kitbag's parameters: the variables of the environment
     {"Macro", "code-variable|insert-text"},
+    // The document window's own buttons, the status bar's colour button, the
+    // Font dialog's degradable fonts, and a browse box's open and save
+    {"DocToolbarCollapse", "arrow-down"},
+    {"DocToolbarExpand", "arrow-up"},
+    {"Color", "color-management"},
+    {"DegradeFont", "preferences-desktop-font"},
+    {"OPENFILE", "document-open"},
+    {"SAVEFILE", "document-save"},
 };
 
 QString KeyOf(const QString& keyOrGlyph) {
@@ -253,7 +264,9 @@ QIcon IconOfName(const QString& iconName) {
     return drawn;
   }
   const QString found = ThemeIconName(iconName);
-  return found.isEmpty() ? QIcon() : QIcon::fromTheme(found);
+  if (!found.isEmpty()) return QIcon::fromTheme(found);
+  // The theme lacks every name given: our own drawing of the first.
+  return OwnGlyphIcon(iconName.section(QLatin1Char('|'), 0, 0));
 }
 
 QString ThemeIconName(const QString& iconName) {
@@ -264,6 +277,11 @@ QString ThemeIconName(const QString& iconName) {
   return {};
 }
 
+QString DrawnIconName(const QString& iconName) {
+  const QString found = ThemeIconName(iconName);
+  return found.isEmpty() ? iconName.section(QLatin1Char('|'), 0, 0) : found;
+}
+
 QIcon CommandIcon(const QString& keyOrGlyph) { return IconOfName(CommandIconName(keyOrGlyph)); }
 
 bool SetCommandIcon(QAbstractButton* button, const QString& keyOrGlyph) {
@@ -271,7 +289,7 @@ bool SetCommandIcon(QAbstractButton* button, const QString& keyOrGlyph) {
   const QIcon icon = IconOfName(name);
   if (!button || icon.isNull()) return false;
   button->setIcon(icon);
-  button->setProperty("iconName", ThemeIconName(name));
+  button->setProperty("iconName", DrawnIconName(name));
   return true;
 }
 

@@ -32,12 +32,17 @@ QString CommandIconName(const QString& keyOrGlyph);
 
 /// The picture of an icon name as the table gives it: the theme's icon
 /// (its larger sizes too), or for "*TEXT" the text drawn at 16, 22 and 32
-/// pixels. A null icon for a theme name the theme lacks.
+/// pixels; where the theme lacks every name given, our own drawing of the
+/// first (uOwnGlyphs). Null only for an empty name.
 QIcon IconOfName(const QString& iconName);
 
 /// The name IconOfName draws: the first of the names the theme has, the
 /// glyph's "*TEXT" as it stands; empty when the theme has none of them.
 QString ThemeIconName(const QString& iconName);
+
+/// The name IconOfName draws as a name of the theme's: the theme's, else
+/// the first name, drawn by our own glyph of it.
+QString DrawnIconName(const QString& iconName);
 
 /// The picture of a command key or glyph; null when the table has no row.
 QIcon CommandIcon(const QString& keyOrGlyph);

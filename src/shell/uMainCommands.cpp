@@ -125,7 +125,6 @@ void TMainCommands::BuildFormControls() {
   const auto listButton = [&](const char* name) {
     auto* button = new QToolButton(&main_);
     button->setObjectName(QString::fromLatin1(name));
-    button->setArrowType(Qt::DownArrow);
     button->setVisible(false);
     button->installEventFilter(this);
     return button;

@@ -15,6 +15,7 @@
 #include "shell/uCommandTargets.h"
 #include "shell/uShellMenus.h"
 #include "shell/uToolbars.h"
+#include "shell/uPictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -345,7 +346,8 @@ void BindQuickColour(TfrmMain& main) {
   auto* button = new QToolButton(&main);
   button->setObjectName(QStringLiteral("btnQuickColor"));
   button->setToolTip(QStringLiteral("Quick Color Picker"));
-  button->setText(QStringLiteral("Color"));
+  button->setAccessibleName(button->toolTip());
+  button->setIcon(ProgramIcon(QStringLiteral("bmpColor")));
   button->setAutoRaise(true);
   main.statusBar()->addPermanentWidget(button);
   QObject::connect(button, &QToolButton::clicked, button, [button] {

@@ -1,5 +1,6 @@
 #include "shell/uPictures.h"
 
+#include "common/uResourceGlyphs.h"
 #include "common/uToolbar97.h"
 #include "common/uUIChores.h"
 #include "shell/fSplash.h"
@@ -99,23 +100,23 @@ struct TPanelLook {
 constexpr TPanelLook kPanels[] = {
     {"Local Files", "LocalFilesTab", "UpOneLevel LargeFiles smallfiles FileList Report",
      "folder:public_html|folder-pictures:images|text-html:index.html|text-html:contact.html|image-x-generic:logo.png"},
-    {"HTML Property Sheet", "HTMLPropertySheetTab", "",
+    {"HTML Property Sheet", "PropertySheetTab", "",
      "Tag:BODY|:bgcolor\t#FFFFFF|:text\t#000000|:link\t#0000FF|:vlink\t#800080|:background\t"},
     {"WebSites", "WebSitesTab", "OpenWebSite CloseWebSite WebSiteProperties WebSiteUpload WebSiteAddTask",
      "folder-html:My Web Site|text-html:index.html|text-html:products.html|text-css:site.css|image-x-generic:banner.gif"},
-    {"HTML Tags", "HTMLTagsTab", "HideTag ShowTags FilterTag",
+    {"HTML Tags", "TagsTab", "HideTag ShowTags FilterTag",
      "Tag:A|Tag:BODY|Tag:DIV|Tag:IMG|Tag:TABLE"},
     {"Macros", "MacrosTab", "AddMacroCategory AddEdit Delete Properties",
      "MacroFolderOpen:Headings|MacroItem:Insert date|MacroItem:Page footer|MacroFolderClosed:Tables"},
-    {"MultiLine Clipboard", "MultiLineClipboardTab", "Copy Paste Delete Properties",
+    {"MultiLine Clipboard", "ClipboardTab", "Copy Paste Delete Properties",
      "Paste:Navigation bar|Paste:Copyright line|Paste:Contact form"},
     {"Kitbagz", "KitbagzTab", "CreateKitbagz",
      "applications-graphics:Image editor|accessories-text-editor:Text editor|utilities-terminal:Terminal"},
     {"Internet Files", "InternetFilesTab", "ConnectSite DisconnectSite UpOneLevel Downloader",
      "folder-network:/public_html|folder:images|text-html:index.html|text-html:news.html"},
-    {"Bookmarks / Favorites", "Bookmarks/FavoritesTab", "ViewBookmarks BrowseHome",
+    {"Bookmarks / Favorites", "BookmarksTab", "ViewBookmarks BrowseHome",
      "folder:Links|bookmarks:Home page|bookmarks:HTML reference|bookmarks:Style sheets"},
-    {"Extended Characters", "ExtendedCharactersTab", "InsertExtended ConvertExtended",
+    {"Extended Characters", "ExtendedTab", "InsertExtended ConvertExtended",
      ":\u00A9\t&copy;|:\u00AE\t&reg;|:\u00E9\t&eacute;|:\u00A3\t&pound;|:\u00BD\t&frac12;"},
 };
 
@@ -129,8 +130,7 @@ const TPictureRow* RowOf(const QString& name) {
 QIcon GlyphOf(const QString& key) {
   if (key.isEmpty()) return {};
   if (const QIcon icon = CommandIcon(key); !icon.isNull()) return icon;
-  UseDesktopIconTheme();
-  return QIcon::fromTheme(key);
+  return IconOfName(key);
 }
 
 QPixmap GlyphPixmap(const QString& key, int size) {
@@ -669,11 +669,8 @@ TToolbarButton97* ButtonOf(QWidget* parent, const QString& glyph) {
 // The controls the main window puts on a toolbar for one key of its record.
 QList<QWidget*> ControlsOfKey(const QString& key, QWidget* bar) {
   if (key == QLatin1String("-")) return {new TToolbarSep97(bar)};
-  if (key == QLatin1String("UndoDown") || key == QLatin1String("RedoDown")) {
-    auto* list = new QToolButton(bar);
-    list->setArrowType(Qt::DownArrow);
-    return {list};
-  }
+  if (key == QLatin1String("UndoDown") || key == QLatin1String("RedoDown"))
+    return {ButtonOf(bar, QStringLiteral("bmpDown"))};
   if (key == QLatin1String("Combo")) {
     auto* styles = new QComboBox(bar);
     styles->addItem(QStringLiteral("Normal"));
@@ -835,13 +832,20 @@ class TProgramPictures final : public IPictureSource {
   QImage Picture(const QString& name) override { return ProgramPicture(name); }
 };
 
+class TProgramGlyphs final : public IGlyphSource {
+ public:
+  QIcon Glyph(const QString& name) override { return ProgramIcon(name); }
+};
+
 }  // namespace
 
 TPictureKind PictureKind(const QString& name) {
   if (const TPictureRow* row = RowOf(name)) return row->Kind;
   if (!CompiledBitmap(name).isNull()) return TPictureKind::Bitmap;
-  const QString icon = ThemeIconName(CommandIconName(name));
-  if (icon.isEmpty()) return TPictureKind::None;
+  const QString asked = CommandIconName(name);
+  if (asked.isEmpty()) return TPictureKind::None;
+  const QString icon = ThemeIconName(asked);
+  if (icon.isEmpty()) return TPictureKind::Glyph;
   return icon.startsWith(QLatin1Char('*')) ? TPictureKind::Lettering : TPictureKind::Theme;
 }
 
@@ -882,10 +886,12 @@ QStringList DrawnPictureNames() {
 
 void InstallProgramPictures() {
   static TProgramPictures pictures;
+  static TProgramGlyphs glyphs;
   UseDesktopIconTheme();
   InstallPictureSource(&pictures);
   static const bool ownFileIcons = (InstallOwnFileIcons(OwnFileIcons()), true);
   (void)ownFileIcons;
+  InstallGlyphSource(&glyphs);
 }
 
 }  // namespace tabrix

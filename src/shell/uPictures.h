@@ -7,7 +7,8 @@
 //    toolbar with its buttons, each Resource Manager panel);
 //  - the bitmaps compiled into the program (":/bitmaps/<name>.png");
 //  - the icon table of uCommandIcons.cpp: a freedesktop icon of that
-//    meaning from the desktop's theme, or a small glyph of our own.
+//    meaning from the desktop's theme, or a small glyph of our own (also
+//    drawn for each freedesktop name the desktop's theme lacks).
 // A new picture gets a row in one of those two tables. A name none of them
 // knows draws nothing, and the checks of the program's pictures fail on it.
 
@@ -26,7 +27,8 @@ enum class TPictureKind {
   Panel,     ///< a Resource Manager panel as it looks
   Bitmap,    ///< a bitmap compiled into the program
   Theme,     ///< an icon of the desktop's theme
-  Lettering  ///< a few characters drawn as a glyph (the icon table's "*TEXT")
+  Lettering,  ///< a few characters drawn as a glyph (the icon table's "*TEXT")
+  Glyph       ///< our own drawing of a theme icon the desktop's theme lacks
 };
 
 /// How the picture of that name is drawn (names compare ignoring case).
@@ -42,8 +44,8 @@ QIcon ProgramIcon(const QString& name);
 /// The names the table of drawings and parts gives.
 QStringList DrawnPictureNames();
 
-/// Makes ResourceBitmap and the paint routines draw through here. Safe to
-/// call again.
+/// Makes ResourceBitmap, ResourceIcon and the paint routines draw through
+/// here. Safe to call again.
 void InstallProgramPictures();
 
 }  // namespace tabrix

@@ -91,12 +91,15 @@ QPointer<TToolPanel>& Reference(TfrmMain& main, TResourcePanel panel) {
   return main.tpnlFiles;
 }
 
-// A small picture for a tab: the caption's first letter on a coloured tile.
+// The tabs' pictures, in the order of kTabImageCaptions.
+const char* const kTabImageNames[kResourcePanelCount] = {
+    "bmpLocalFilesTab",    "bmpPropertySheetTab", "bmpKitbagzTab",  "bmpBookmarksTab", "bmpClipboardTab",
+    "bmpInternetFilesTab", "bmpTagsTab",          "bmpExtendedTab", "bmpMacrosTab",    "bmpWebsitesTab"};
+
+// A small picture for a tab: its panel's glyph.
 QIcon TabIcon(int image) {
   if (image < 0 || image >= kResourcePanelCount) return {};
-  const QString caption = QString::fromLatin1(kTabImageCaptions[image]);
-  return GlyphIcon(QStringLiteral("bmp") + caption.simplified().remove(QLatin1Char(' ')) + QStringLiteral("Tab"),
-                   caption);
+  return GlyphIcon(QString::fromLatin1(kTabImageNames[image]), QString::fromLatin1(kTabImageCaptions[image]));
 }
 
 QString StoredVisible(const TResourcePanelInfo& info) {

@@ -210,6 +210,11 @@ TfrmCustomise::TfrmCustomise(const QList<TListedToolbar>& toolbars, QWidget* par
     if (const auto button = MakeToolbarButton(TPaletteKind::Functions, function.Name))
       lvFunctions->item(i)->setIcon(GlyphIcon(button->Glyph, function.Name));
   }
+  // The partner programs' items after them, until showing takes them out:
+  // their programs' glyphs.
+  const char* const partners[] = {"bmpInteractor", "bmpLinkBot", "bmpPSP"};
+  for (int i = int(CustomiseFunctions().size()), n = 0; i < lvFunctions->count() && n < 3; ++i, ++n)
+    lvFunctions->item(i)->setIcon(GlyphIcon(QLatin1String(partners[n]), QString()));
 }
 
 void TfrmCustomise::FormShow(const QString& macroFile, const THTMLSyntaxLookup* tags) {

@@ -1,6 +1,7 @@
 #include "styles/fFindBrowser.h"
 
 #include "common/uFileDialogs.h"
+#include "common/uResourceGlyphs.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
@@ -31,8 +32,8 @@ TfrmFindBrowser::TfrmFindBrowser(QWidget* parent) : QDialog(parent) {
   txtFileName->setObjectName(QStringLiteral("txtFileName"));
   spdFile = new QToolButton(this);
   spdFile->setObjectName(QStringLiteral("spdFile"));
-  spdFile->setText(QStringLiteral("..."));
   spdFile->setToolTip(QStringLiteral("Browser Filename"));
+  ShowResourceGlyph(spdFile, QStringLiteral("bmpOpen"), spdFile->toolTip());
   butOK = new QPushButton(QStringLiteral("&OK"), this);
   butOK->setObjectName(QStringLiteral("butOK"));
   butOK->setDefault(true);

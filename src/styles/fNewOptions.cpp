@@ -8,6 +8,7 @@
 #include "common/uHelpContext.h"
 #include "common/uIntegration.h"
 #include "common/uPublishText.h"
+#include "common/uResourceGlyphs.h"
 #include "common/uUIChores.h"
 #include "common/uWizardDefault.h"
 #include "components/uHTMLEditView.h"
@@ -365,7 +366,7 @@ void TfrmNewOptions::BuildPages() {
     row->addWidget(editBackgroundImage);
     auto* choose = new QToolButton(page);
     Named(choose, "spdBackgroundImage");
-    choose->setText(QStringLiteral("..."));
+    ShowResourceGlyph(choose, QStringLiteral("bmpOpen"), QStringLiteral("Browse"));
     connect(choose, &QToolButton::clicked, this, &TfrmNewOptions::spdBackgroundImageClick);
     row->addWidget(choose);
     static_cast<QBoxLayout*>(l)->addLayout(row);
@@ -479,17 +480,17 @@ void TfrmNewOptions::BuildPages() {
     inner->addWidget(backCaption, 2, 0);
     inner->addWidget(swatchPanel("panBackAppearance", lblBackColour), 2, 1);
     auto* styles = new QHBoxLayout;
-    const auto styleButton = [&](const char* name, const QString& caption) {
+    const auto styleButton = [&](const char* name, const QString& glyph, const QString& said) {
       auto* b = new QToolButton(group);
       Named(b, name);
-      b->setText(caption);
+      ShowResourceGlyph(b, glyph, said);
       b->setCheckable(true);
       styles->addWidget(b);
       return b;
     };
-    btnBold = styleButton("btnBold", QStringLiteral("B"));
-    btnItalic = styleButton("btnItalic", QStringLiteral("I"));
-    btnUnderline = styleButton("btnUnderline", QStringLiteral("U"));
+    btnBold = styleButton("btnBold", QStringLiteral("bmpBold"), QStringLiteral("Bold"));
+    btnItalic = styleButton("btnItalic", QStringLiteral("bmpItalic"), QStringLiteral("Italic"));
+    btnUnderline = styleButton("btnUnderline", QStringLiteral("bmpUnderline"), QStringLiteral("Underline"));
     styles->addStretch();
     inner->addLayout(styles, 3, 0, 1, 2);
     l->addWidget(group);
@@ -626,7 +627,7 @@ void TfrmNewOptions::BuildPages() {
     label->setBuddy(folder);
     auto* choose = new QToolButton(page);
     Named(choose, chooser);
-    choose->setText(QStringLiteral("..."));
+    ShowResourceGlyph(choose, QStringLiteral("bmpOpen"), QStringLiteral("Browse"));
     row->addWidget(label);
     row->addWidget(folder);
     row->addWidget(choose);

@@ -23,6 +23,7 @@
 #include "common/uFileDialogs.h"
 #include "common/uHelpContext.h"
 #include "common/uOptions.h"
+#include "common/uResourceGlyphs.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 #include "styles/uCssWriter.h"
@@ -348,7 +349,9 @@ QWidget* TfrmStyles::BuildPanel(const QString& panel) {
     for (const QString& name : row.Controls) {
       QWidget* widget = nullptr;
       if (name.startsWith(QLatin1String("btn"))) {
-        auto* button = new QPushButton(QStringLiteral("..."), page);
+        // The two browse buttons, each for its address box.
+        auto* button = new QPushButton(page);
+        ShowResourceGlyph(button, QStringLiteral("bmpOpen"), QStringLiteral("Browse"));
         button->setAutoDefault(false);
         widget = button;
       } else if (name.startsWith(QLatin1String("rad"))) {

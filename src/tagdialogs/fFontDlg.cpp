@@ -49,7 +49,9 @@ TfrmFontDlg::TfrmFontDlg(QWidget* parent) : TTagDialog(QStringLiteral("frmFontDl
   layout->addLayout(form);
   cmbFontName = Named<QComboBox>(this, QStringLiteral("cmbFontName"));
   btnEditFont = Named<QPushButton>(this, QStringLiteral("btnEditFont"));
-  btnEditFont->setText(QStringLiteral("Edit Degradable Fonts"));
+  btnEditFont->setIcon(DialogGlyph(QStringLiteral("bmpDegradeFont")));
+  btnEditFont->setToolTip(QStringLiteral("Edit Degradable Fonts"));
+  btnEditFont->setAccessibleName(btnEditFont->toolTip());
   auto* faceRow = new QHBoxLayout;
   faceRow->addWidget(cmbFontName, 1);
   faceRow->addWidget(btnEditFont);

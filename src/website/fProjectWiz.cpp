@@ -3,6 +3,7 @@
 #include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
+#include "common/uResourceGlyphs.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
 
@@ -111,6 +112,7 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   txtName->installEventFilter(this);
   names->addRow(QStringLiteral("WebSite &Name :"), txtName);
   QLayout* documentsRow = BrowseRow(p, txtDocuments, spdDoc);
+  ShowResourceGlyph(spdDoc, QStringLiteral("bmpOpen"), QStringLiteral("Browse"));
   names->addRow(BuddyLabel(p, QStringLiteral("&Base Directory :"), txtDocuments), documentsRow);
   static_cast<QVBoxLayout*>(p->layout())->addLayout(names);
 
@@ -129,6 +131,7 @@ TfrmProjectWiz::TfrmProjectWiz(QWidget* parent) : QDialog(parent) {
   static_cast<QVBoxLayout*>(p->layout())->addLayout(serverRow);
   p->layout()->addWidget(radPublishLocal);
   static_cast<QVBoxLayout*>(p->layout())->addLayout(BrowseRow(p, txtPublishLocal, spdPublishLocal));
+  ShowResourceGlyph(spdPublishLocal, QStringLiteral("bmpOpen"), QStringLiteral("Browse"));
 
   p = Page(pageLink, "tabServerDetails", QStringLiteral("Web server details"));
   static_cast<QVBoxLayout*>(p->layout())

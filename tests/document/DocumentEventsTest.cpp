@@ -114,10 +114,14 @@ TEST_F(DocumentEventsTest, OverwriteModeShowsOnItsButton) {
 TEST_F(DocumentEventsTest, LineEndButtonCyclesTheType) {
   // A new page starts with this platform's line ends.
   TfrmDoc* doc = NewDocument();
-  EXPECT_EQ(doc->panButtons()->spdFormat->text(), "UNIX");
+  // The button shows the type's glyph and says the type's name.
+  EXPECT_EQ(doc->panButtons()->spdFormat->accessibleName(), "UNIX");
+  EXPECT_EQ(doc->EOLGlyph(), "bmpUNIX");
   doc->panButtons()->spdFormat->click();
   EXPECT_EQ(doc->EOLType(), eolMac);
-  EXPECT_EQ(doc->panButtons()->spdFormat->text(), "MAC");
+  EXPECT_EQ(doc->panButtons()->spdFormat->accessibleName(), "MAC");
+  EXPECT_EQ(doc->EOLGlyph(), "bmpMAC");
+  EXPECT_TRUE(doc->panButtons()->spdFormat->text().isEmpty());
 }
 
 TEST_F(DocumentEventsTest, ClosingHidesTheSaveIndicator) {

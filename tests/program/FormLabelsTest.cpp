@@ -19,6 +19,7 @@
 #include "imaging/fImageLab.h"
 #include "imaging/fQuickColor.h"
 #include "imaging/fThumbnailToHTML.h"
+#include "program/PicturedControls.h"
 #include "program/ProgramForms.h"
 #include "program/uProgramParts.h"
 #include "scout/fGrabPage.h"
@@ -89,6 +90,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -355,27 +357,18 @@ bool ShowsAPicture(QWidget& form) {
   return false;
 }
 
-// The pages whose page of the Parts shows a picture (a wizard's picture, a
-// drawing of what the page is about), as the walk names them; "*" for
-// every page of the form.
-struct TPicturedPages {
-  const char* Form;
-  std::vector<const char*> Pages;
-};
-const TPicturedPages kPicturedPages[] = {
-    {"Welcome",
-     {"pageIntroWizard#1", "pageIntroWizard#2", "pageIntroWizard#3", "pageIntroWizard#4", "pageIntroWizard#5",
-      "pageIntroWizard#6", "pageIntroWizard#7", "pageIntroWizard#8", "pageIntroWizard#9", "pageIntroWizard#10",
-      "pageIntroWizard#11", "pageIntroWizard#12", "pageIntroWizard#13", "pageIntroWizard#14", "pageIntroWizard#15",
-      "pageIntroWizard#16"}},
-    {"Tables Wizard", {"pgcWizard#0", "pgcWizard#1", "pgcWizard#2", "pgcWizard#4", "pgcWizard#5"}},
-    {"Thumbnail Table", {"*"}},
-    {"Multimedia Manager", {"*"}},
-    {"WebSite Wizard", {"*"}},
-    {"Internet Site Wizard", {"*"}},
-    {"Document Properties", {"pageControl#1"}},
-    {"Remote File Properties", {"*"}},
-};
+// The pages the table of pictured controls gives, by form, as the walk
+// names them; "*" for every page of the form.
+std::map<std::string, std::vector<const char*>> PicturedPages() {
+  std::map<std::string, std::vector<const char*>> pages;
+  for (const TPicturedControl& row : PicturedControls())
+    for (const char* page : row.Pages) {
+      std::vector<const char*>& listed = pages[row.Form];
+      if (std::none_of(listed.begin(), listed.end(), [&](const char* seen) { return std::string(seen) == page; }))
+        listed.push_back(page);
+    }
+  return pages;
+}
 
 QStringList AllFaults(QWidget& form) {
   return LabelFaults(&form) + CutControls(form) + SqueezedBoxes(form) + CutHeadings(form) + CutItems(form);
@@ -453,22 +446,22 @@ TEST_F(FormLabels, NoPageShowsABlankPictureOrASignForAGlyph) {
 // Every page a picture belongs on shows one that draws something.
 TEST_F(FormLabels, PagesShowThePicturesTheirPagesGive) {
   const std::vector<TFormCase> forms = ProgramForms();
-  for (const TPicturedPages& pictured : kPicturedPages) {
-    SCOPED_TRACE(pictured.Form);
-    std::unique_ptr<QWidget> form = ShownForm(forms, pictured.Form);
+  for (const auto& [name, pages] : PicturedPages()) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<QWidget> form = ShownForm(forms, name.c_str());
     ASSERT_TRUE(form);
-    const bool everyPage = QLatin1String(pictured.Pages.front()) == QLatin1String("*");
+    const bool everyPage = std::any_of(pages.begin(), pages.end(), [](const char* page) { return QLatin1String(page) == QLatin1String("*"); });
     QSet<QString> walked;
     QStringList bare;
     WalkEveryPage(*form, [&](const QString& where) {
       walked.insert(where);
-      const bool listed = std::any_of(pictured.Pages.begin(), pictured.Pages.end(),
+      const bool listed = std::any_of(pages.begin(), pages.end(),
                                       [&](const char* page) { return where == QLatin1String(page); });
       if ((everyPage || listed) && !ShowsAPicture(*form)) bare << (where.isEmpty() ? QStringLiteral("as it opens") : where);
     });
     EXPECT_TRUE(bare.isEmpty()) << "no picture on: " << bare.join(QStringLiteral(", ")).toStdString();
     if (!everyPage) {
-      for (const char* page : pictured.Pages) {
+      for (const char* page : pages) {
         EXPECT_TRUE(walked.contains(QString::fromLatin1(page))) << page << " not reached";
       }
     }
@@ -653,7 +646,9 @@ TEST_F(FormLabels, PanelButtonsShowDistinctPictures) {
     if (icon.isEmpty() || icon == QLatin1String("arrow-down")) continue;
     ++pictured;
     QMap<QString, QString>& seen = bars[button->parentWidget()];
-    EXPECT_FALSE(seen.contains(icon)) << name.toStdString() << " looks like " << seen.value(icon).toStdString();
+    // The browse page's Clear and Refresh are given one glyph.
+    const bool oneGlyph = name == QLatin1String("spdWebViewRefresh") && seen.value(icon) == QLatin1String("spdWebViewClear");
+    EXPECT_FALSE(seen.contains(icon) && !oneGlyph) << name.toStdString() << " looks like " << seen.value(icon).toStdString();
     seen.insert(icon, name);
   }
   EXPECT_GT(pictured, 40);

@@ -9,6 +9,8 @@
 #include "platform/Registry.h"
 #include "shell/ItemPictures.h"
 #include "shell/fScoutIntro.h"
+#include "shell/uCommandIcons.h"
+#include "shell/uOwnGlyphs.h"
 #include "shell/uPictures.h"
 #include "support/TestSupport.h"
 
@@ -89,8 +91,11 @@ TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {
     KeepPicture(drawn, name);
     EXPECT_TRUE(ShowsAPicture(drawn)) << picture.Name << " draws nothing, or one colour";
     const TPictureKind kind = PictureKind(name);
-    if (picture.Kind != K::None) EXPECT_EQ(kind, picture.Kind) << picture.Name;
-    else EXPECT_TRUE(kind == K::Theme || kind == K::Bitmap) << picture.Name << " is no glyph";
+    if (picture.Kind != K::None) {
+      EXPECT_EQ(kind, picture.Kind) << picture.Name;
+    } else {
+      EXPECT_TRUE(kind == K::Theme || kind == K::Bitmap || kind == K::Glyph) << picture.Name << " is no glyph";
+    }
     if (picture.Glyph)
       EXPECT_TRUE(HoldsGlyph(drawn, ProgramIcon(QLatin1String(picture.Glyph)).pixmap(16, 16).toImage()))
           << picture.Name << " lacks its toolbar's " << picture.Glyph;
@@ -175,6 +180,33 @@ TEST_F(NewDialogPictures, TemplatesAndTheLighterEditionsFileShowTheirPictures) {
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
   AlsoWithoutIconTheme();
+}
+
+// Where the desktop's theme lacks an icon the table names, or there is no
+// theme at all, the program draws its own picture of that meaning: each
+// name of the table has one, it draws at every size asked, and the line
+// ends are drawings, not letters.
+TEST(ProgramPictures, EveryThemeNameOfTheIconTableHasADrawingOfOurOwn) {
+  QStringList missing;
+  for (const TCommandIcon& row : CommandIcons()) {
+    const QString name = QString::fromUtf8(row.Icon).section(QLatin1Char('|'), 0, 0);
+    if (name.startsWith(QLatin1Char('*'))) continue;
+    if (!HasOwnGlyph(name)) missing << QLatin1String(row.Key) + QStringLiteral(": ") + name;
+    for (int size : {16, 22, 32})
+      EXPECT_TRUE(ShowsAPicture(OwnGlyphIcon(name).pixmap(size, size).toImage())) << name.toStdString() << " at " << size;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << "no drawing of our own for: " << missing.join(QStringLiteral(", ")).toStdString();
+  // A name of no table still draws, as its family or as a page.
+  for (const char* stranger : {"folder-documents", "text-x-python", "no-such-icon"})
+    EXPECT_TRUE(ShowsAPicture(OwnGlyphIcon(QLatin1String(stranger)).pixmap(16, 16).toImage())) << stranger;
+  // The three line ends: three different drawings.
+  const QImage crlf = OwnGlyphIcon(CommandIconName(QStringLiteral("bmpWIN"))).pixmap(16, 16).toImage();
+  const QImage lf = OwnGlyphIcon(CommandIconName(QStringLiteral("bmpUNIX"))).pixmap(16, 16).toImage();
+  const QImage cr = OwnGlyphIcon(CommandIconName(QStringLiteral("bmpMAC"))).pixmap(16, 16).toImage();
+  EXPECT_NE(crlf, lf);
+  EXPECT_NE(lf, cr);
+  EXPECT_NE(crlf, cr);
+  EXPECT_EQ(PictureKind(QStringLiteral("bmpWIN")), TPictureKind::Glyph);
 }
 
 }  // namespace

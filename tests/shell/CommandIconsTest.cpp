@@ -42,8 +42,9 @@ TEST(CommandIcons, EveryToolbarCommandHasAPictureOfTheTable) {
   QStringList missing;
   for (const TCommandIcon& row : CommandIcons()) {
     const QString name = QString::fromUtf8(row.Icon);
-    const QIcon icon = IconOfName(name);
-    if (icon.isNull()) missing << QString::fromLatin1(row.Key) + QLatin1Char('=') + name;
+    // A name of ours alone is drawn by the program's own glyph.
+    if (name.startsWith(QLatin1String("tabrix-"))) continue;
+    if (ThemeIconName(name).isEmpty()) missing << QString::fromLatin1(row.Key) + QLatin1Char('=') + name;
   }
   EXPECT_TRUE(missing.isEmpty()) << "not in the theme: " << missing.join(QLatin1Char(' ')).toStdString();
   // Glyph names and command keys reach the same row; unknown ones reach none.
