@@ -313,6 +313,9 @@ void TInternetFilesPanel::ApplyDefaultSplits() {
 }
 
 bool TInternetFilesPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == splitFTPLog && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+      splitFTPLog->isVisible())
+    laidOutInSight_ = true;
   if (watched == splitFTPLog && event->type() == QEvent::Resize && (defaultLogSplit_ || defaultFTPSplit_))
     ApplyDefaultSplits();
   return QObject::eventFilter(watched, event);
@@ -687,9 +690,10 @@ void TInternetFilesPanel::RestoreInternetState() {
 
 void TInternetFilesPanel::SaveInternetState() {
   TInternetLayout layout;
-  // A split still at its default is left to the default rule next time too.
-  layout.LogSplit = defaultLogSplit_ ? -1 : FirstPaneToStore(splitFTPLog);
-  layout.FTPSplit = defaultFTPSplit_ ? -1 : FirstPaneToStore(splitFTP);
+  // A split at its default never laid out in sight has no size of its own
+  // yet: the default rule stays for the next start.
+  layout.LogSplit = defaultLogSplit_ && !laidOutInSight_ ? -1 : FirstPaneToStore(splitFTPLog);
+  layout.FTPSplit = defaultFTPSplit_ && !laidOutInSight_ ? -1 : FirstPaneToStore(splitFTP);
   layout.ListState = style_;
   for (int c = 0; c < 7; ++c) layout.Columns[c] = lvInternetFiles->columnWidth(c);
   WriteInternetLayout(layout);

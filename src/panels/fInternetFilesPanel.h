@@ -125,6 +125,8 @@ class TInternetFilesPanel : public QObject {
   int style_ = 3;
   bool reverting_ = false;
   bool defaultLogSplit_ = true, defaultFTPSplit_ = true;
+  // The splits have been laid out in sight (not only behind another tab).
+  bool laidOutInSight_ = false;
 };
 
 }  // namespace tabrix
