@@ -366,6 +366,8 @@ QIcon MimeTypeIcon(const QMimeType& type) {
   if (icon.isNull()) icon = ThemeIcon(type.genericIconName());
   if (icon.isNull()) icon = OwnIcon({type.iconName(), type.genericIconName()});
   if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+  // An icon not found is asked for again once the program's own are there.
+  if (icon.isNull()) return icon;
   QMutexLocker lock(&icons.mutex);
   icons.byType.insert(type.name(), icon);
   return icon;

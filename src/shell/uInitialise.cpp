@@ -261,24 +261,26 @@ bool HandleServerSwitches(const QStringList& arguments, QString* serviceFile) {
   return end;
 }
 
+// An index stands for a type of file; its icon is asked for each time, so
+// that it follows the icons installed since (the program's own drawings, a
+// desktop without an icon theme) rather than one taken before them.
 namespace {
-QList<QIcon>& IconList() {
-  static QList<QIcon> icons;
-  return icons;
-}
 QStringList& IconKeys() {
   static QStringList keys;
   return keys;
 }
+const QString kFolderKey = QStringLiteral("inode/directory");
 
 int IndexForMime(const QMimeType& mime, const QFileInfo& info) {
-  if (!mime.isValid()) return -1;
-  const int found = IconKeys().indexOf(mime.name());
+  // A type the desktop's database does not know (or a desktop without one)
+  // still shows as a file.
+  const QString key = info.isDir()       ? kFolderKey
+                      : mime.isValid() ? mime.name()
+                                       : QStringLiteral("application/octet-stream");
+  const int found = IconKeys().indexOf(key);
   if (found >= 0) return found;
-  const QIcon icon = info.isDir() ? FolderIcon() : MimeTypeIcon(mime);
-  IconKeys().append(mime.name());
-  IconList().append(icon);
-  return int(IconList().size()) - 1;
+  IconKeys().append(key);
+  return int(IconKeys().size()) - 1;
 }
 }  // namespace
 
@@ -294,8 +296,9 @@ int GetFileTypeIconIndex(const QString& extension, int) {
 }
 
 QIcon SystemIcon(int index) {
-  if (index < 0 || index >= IconList().size()) return {};
-  return IconList().at(index);
+  if (index < 0 || index >= IconKeys().size()) return {};
+  const QString& key = IconKeys().at(index);
+  return key == kFolderKey ? FolderIcon() : MimeTypeIcon(QMimeDatabase().mimeTypeForName(key));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "common/uRegistry.h"
 #include "ftp/fFTPProperties.h"
 #include "ftp/fRemoteDlg.h"
+#include "ftp/uInternetFiles.h"
 #include "platform/MessageDlg.h"
 #include "program/PicturedControls.h"
 #include "program/ProgramForms.h"
@@ -355,7 +356,12 @@ TEST_F(ControlPictures, EveryControlShowsItsPicture) {
         faults += FormFaults(dialog, rows);
         return int(mrCancel);
       });
-      RunFTPPropertiesDialog(entry, main_);
+      // The icon the file list gives the row, as the panel passes it.
+      TFileListModel list;
+      FTP_FILE_INFO row;
+      row.Name = entry.FileName;
+      list.Assign({row});
+      RunFTPPropertiesDialog(entry, list.Icon(0), main_);
       SetModalHook(std::move(before));
       EXPECT_TRUE(checked) << "the Properties dialog did not show";
       continue;
