@@ -1,5 +1,7 @@
 #include "panels/uWebSitesPanelParts.h"
 
+#include "platform/PTShellList.h"
+#include "shell/uPictures.h"
 #include "shell/uToolbars.h"
 
 #include <QAction>
@@ -15,14 +17,13 @@ namespace tabrix::websites_panel {
 // (9 web site, 10 closed folder, 11 open folder, 7 and 8 remote links), and
 // the state marks (file states, task states, a verified result).
 QIcon ListImage(int index) {
-  QStyle* style = QApplication::style();
   switch (index) {
-    case 9: return style->standardIcon(QStyle::SP_DriveNetIcon);
-    case 10: return style->standardIcon(QStyle::SP_DirClosedIcon);
-    case 11: return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case 9: return ProgramIcon(QStringLiteral("icoInternetSite"));
+    case 10:
+    case 11: return FolderIcon();
     case 7:
-    case 8: return style->standardIcon(QStyle::SP_FileLinkIcon);
-    default: return index >= 0 ? style->standardIcon(QStyle::SP_FileIcon) : QIcon();
+    case 8: return ProgramIcon(QStringLiteral("icoLink"));
+    default: return index >= 0 ? FileTypeIcon(QString()) : QIcon();
   }
 }
 

@@ -19,6 +19,7 @@
 #include "document/uMDI.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
 #include "platform/SpellEngine.h"
 #include "scout/uScout.h"
 #include "shell/fMain.h"
@@ -34,7 +35,6 @@
 #include <QAbstractButton>
 #include <QShortcutEvent>
 #include <QComboBox>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -1151,7 +1151,7 @@ void TfrmNewOptions::AddBrowserItem(const TBrowserEntry& entry, QTreeWidgetItem*
   item->setText(0, entry.description);
   item->setText(1, entry.program);
   const QFileInfo file(entry.program);
-  item->setIcon(0, file.exists() ? QFileIconProvider().icon(file) : QIcon());
+  item->setIcon(0, file.exists() ? FileTypeIcon(entry.program) : QIcon());
 }
 
 TBrowserEntries TfrmNewOptions::Browsers() const {

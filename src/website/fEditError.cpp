@@ -1,11 +1,11 @@
 #include "website/fEditError.h"
 
-#include "common/uWizardDefault.h"
 #include "common/uFileDialogs.h"
+#include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
 
 #include <QApplication>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,10 +46,9 @@ TfrmEditError::TfrmEditError(TEditErrorModel& model, QWidget* parent) : QDialog(
   lvDocuments = new QListWidget(this);
   lvDocuments->setObjectName(QStringLiteral("lvDocuments"));
   lvDocuments->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  const QFileIconProvider icons;
   const QStringList captions = model.Captions();
   for (const QString& caption : captions)
-    lvDocuments->addItem(new QListWidgetItem(icons.icon(QFileIconProvider::File), caption));
+    lvDocuments->addItem(new QListWidgetItem(FileTypeIcon(caption), caption));
   layout->addWidget(lvDocuments, 1);
   auto* buttons = new QHBoxLayout;
   buttUpdate = new QPushButton(QStringLiteral("&Update"), this);

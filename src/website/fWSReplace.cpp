@@ -1,9 +1,9 @@
 #include "website/fWSReplace.h"
 
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
 
 #include <QCheckBox>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,13 +31,12 @@ TfrmWSReplace::TfrmWSReplace(TWSReplaceModel& model, const QStringList& files, c
   lblIntro = new QLabel(TWSReplaceModel::Intro(), filePanel);
   lblIntro->setWordWrap(true);
   fileLayout->addWidget(lblIntro);
-  const QFileIconProvider icons;
   lvFiles = new QListWidget(filePanel);
-  for (const QString& file : files) lvFiles->addItem(new QListWidgetItem(icons.icon(QFileInfo(file)), QFileInfo(file).fileName()));
+  for (const QString& file : files) lvFiles->addItem(new QListWidgetItem(FileTypeIcon(file), QFileInfo(file).fileName()));
   tvFolder = new QTreeWidget(filePanel);
   tvFolder->setHeaderHidden(true);
   auto* node = new QTreeWidgetItem(tvFolder, QStringList{folderCaption});
-  node->setIcon(0, icons.icon(QFileIconProvider::Folder));
+  node->setIcon(0, FolderIcon());
   lvFiles->setVisible(!files.isEmpty());
   tvFolder->setVisible(files.isEmpty());
   fileLayout->addWidget(lvFiles);

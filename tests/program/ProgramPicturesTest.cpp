@@ -6,6 +6,8 @@
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
 #include "document/fNew.h"
+#include "panels/uWebSitesPanelParts.h"
+#include "platform/PTShellList.h"
 #include "platform/Registry.h"
 #include "shell/ItemPictures.h"
 #include "shell/fScoutIntro.h"
@@ -179,6 +181,28 @@ TEST_F(NewDialogPictures, TemplatesAndTheLighterEditionsFileShowTheirPictures) {
   RunNewDialog(nullptr, TabrixOptions(), QStringLiteral("<HTML>\r\n</HTML>\r\n"));
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
+  AlsoWithoutIconTheme();
+}
+
+// The pictures the web-site and Internet Files trees, the task list and the
+// check results give their items by index, and the file lists of site-wide
+// replace and Edit WebSite Resource: each a picture of the program's or the
+// theme's, never Qt's stock one, also where the desktop has no icon theme.
+TEST(ProgramPictures, TreeAndListItemsByIndexOrFileShowTheirPictures) {
+  OnDesktopWithoutIconTheme();
+  InstallProgramPictures();
+  for (int index = 0; index <= 11; ++index) {
+    const QString fault = IconFault(ListImage(index));
+    EXPECT_TRUE(fault.isEmpty()) << "image " << index << ": " << fault.toStdString();
+  }
+  EXPECT_TRUE(ListImage(-1).isNull());
+  EXPECT_NE(ListImage(9).pixmap(16, 16).toImage(), ListImage(10).pixmap(16, 16).toImage()) << "a site looks like a folder";
+  EXPECT_NE(ListImage(7).pixmap(16, 16).toImage(), ListImage(0).pixmap(16, 16).toImage()) << "a link looks like a file";
+  for (const char* file : {"index.html", "logo.png", "Site.tws", "noextension"}) {
+    const QString fault = IconFault(FileTypeIcon(QLatin1String(file)));
+    EXPECT_TRUE(fault.isEmpty()) << file << ": " << fault.toStdString();
+  }
+  EXPECT_TRUE(IconFault(FolderIcon()).isEmpty());
   AlsoWithoutIconTheme();
 }
 
