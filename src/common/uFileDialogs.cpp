@@ -2,6 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -106,6 +111,28 @@ TOwnFileDialog& OwnDialog() {
 
 void InstallOwnFileDialog(TOwnFileDialog dialog) { OwnDialog() = std::move(dialog); }
 
+void FitDateColumn(QTreeView& list) {
+  constexpr int kDateColumn = 3;
+  QHeaderView* header = list.header();
+  if (header->count() <= kDateColumn) return;
+  // The file list writes the local time in the system locale's short form;
+  // its widest is found among every month, a one- and two-digit day and an
+  // hour before and after noon.
+  const QLocale locale = QLocale::system();
+  const QFontMetrics metrics = list.fontMetrics();
+  int widest = 0;
+  for (int month = 1; month <= 12; ++month)
+    for (const int day : {8, 28})
+      for (const int hour : {8, 20}) {
+        const QDateTime when(QDate(2000, month, day), QTime(hour, 58, 58));
+        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(when, QLocale::ShortFormat)));
+      }
+  // The item's own margins on both sides, as the style draws the text.
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  const int needed = widest + 2 * margin + 2;
+  if (header->sectionSize(kDateColumn) < needed) header->resizeSection(kDateColumn, needed);
+}
+
 TFileDialogHook& FileDialogHook() {
   static TFileDialogHook hook;
   return hook;
@@ -181,6 +208,8 @@ TFileDialogAnswer TFileDialog::RunQtDialog() const {
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!Filter.isEmpty()) dialog.setNameFilters(NameFiltersFromFilter(Filter));
   if (!Filename.isEmpty()) dialog.selectFile(Filename);
+  // Sized once here, never on each change of the list: the dates whole.
+  if (QTreeView* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) FitDateColumn(*list);
   TFileDialogAnswer answer;
   answer.accepted = ShowModal(dialog) == mrOk;
   answer.folder = dialog.directory().absolutePath();

@@ -14,6 +14,7 @@
 #include "common/uDialogHook.h"
 
 class QWidget;
+class QTreeView;
 
 namespace tabrix {
 
@@ -154,6 +155,11 @@ TFileDialogHook& FileDialogHook();
 using TOwnFileDialog = std::function<bool(TFileDialog&)>;
 /// Installs the own dialog (an empty function takes it away).
 void InstallOwnFileDialog(TOwnFileDialog dialog);
+
+/// Widens the modified-date column (column 3) of a file list's details to
+/// the widest date this locale's short form can write, so that no date is
+/// cut; sized once, from the font, whatever the folder shown holds.
+void FitDateColumn(QTreeView& list);
 
 class TFileDialog {
  public:

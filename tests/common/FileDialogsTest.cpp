@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeView>
 #include <stdexcept>
@@ -107,6 +108,62 @@ TEST_F(FileDialogTest, MissingStartFolderOpensItsParentWithAnEmptyName) {
   SetModalHook(before);
   EXPECT_EQ(folder, QDir(folder_).absolutePath());
   EXPECT_EQ(name, QString());
+}
+
+// The list's details show each modified date whole, the widest a month's
+// name and a two-digit day and hour give as well, and the dialog opens in
+// the folder it is given.
+TEST_F(FileDialogTest, DetailsShowEveryDateWholeInTheFolderGiven) {
+  const struct {
+    const char* name;
+    QDateTime when;
+  } files[] = {
+      {"may.htm", QDateTime(QDate(2025, 5, 28), QTime(20, 58, 58))},
+      {"dec.htm", QDateTime(QDate(2026, 12, 18), QTime(8, 3, 47))},
+      {"sep.htm", QDateTime(QDate(2024, 9, 1), QTime(23, 59, 59))},
+  };
+  for (const auto& file : files) {
+    QFile f(Make(QString::fromLatin1(file.name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(file.when, QFileDevice::FileModificationTime));
+  }
+  QString shown;
+  QStringList cut;
+  int dates = 0;
+  const ModalHook before = SetModalHook([&](QDialog& dialog) {
+    auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+    if (!chooser) return int(mrCancel);
+    shown = chooser->directory().absolutePath();
+    chooser->setViewMode(QFileDialog::Detail);
+    chooser->show();
+    QTreeView* list = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return int(mrCancel);
+    QAbstractItemModel* model = list->model();
+    const auto dated = [&] {
+      int count = 0;
+      const QModelIndex root = list->rootIndex();
+      for (int row = 0; row < model->rowCount(root); ++row)
+        if (!model->index(row, 3, root).data().toString().isEmpty()) ++count;
+      return count >= 4;  // the three files and the folder
+    };
+    EXPECT_TRUE(test::WaitUntil(dated, 5000));
+    QCoreApplication::processEvents();
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+      const QString text = model->index(row, 3, root).data().toString();
+      ++dates;
+      if (list->header()->sectionSize(3) < list->fontMetrics().horizontalAdvance(text)) cut << text;
+    }
+    return int(mrCancel);
+  });
+  TFileDialog d;
+  d.UseWinDialog = true;
+  d.InitialDir = folder_;
+  d.Filter = QStringLiteral("All Files (*.*)|*.*");
+  EXPECT_FALSE(d.Execute());
+  SetModalHook(before);
+  EXPECT_EQ(shown, QDir(folder_).absolutePath());
+  EXPECT_GE(dates, 4);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(FileDialogTest, CancelLeavesFilenameAndEmptiesFiles) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <QFile>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +293,40 @@ TEST_F(OwnFileDialogTest, ThePreviewPaneTakesNoRoomFromTheCaptionsAndBoxes) {
   }
   EXPECT_GE(widths[true].first, widths[false].first);
   EXPECT_GE(widths[true].second, widths[false].second);
+}
+
+// Opened in the folder given, the details show every modified date whole.
+TEST_F(OwnFileDialogTest, DetailsShowEveryDateWholeInTheFolderGiven) {
+  QFile dated(In(QStringLiteral("index.htm")));
+  ASSERT_TRUE(dated.open(QIODevice::ReadWrite) &&
+              dated.setFileTime(QDateTime(QDate(2025, 5, 28), QTime(20, 58, 58)), QFileDevice::FileModificationTime));
+  dated.close();
+  TMyOpenDlg dlg;
+  dlg.Filter = HTMLFilesFilter;
+  dlg.InitialDir = folder;
+  QStringList cut;
+  int dates = 0;
+  const ModalHook previous = SetModalHook([&](QDialog& dialog) {
+    auto& form = static_cast<TMyFrmOpenDlg&>(dialog);
+    EXPECT_EQ(form.Model.Folder, folder);
+    form.show();
+    EXPECT_TRUE(WaitUntil([&] { return form.FolderListed(); }));
+    form.DetailsBtn->click();
+    QTreeView* list = form.PTShellDetails;
+    const QModelIndex root = list->rootIndex();
+    EXPECT_TRUE(WaitUntil([&] { return !list->model()->index(0, 3, root).data().toString().isEmpty(); }));
+    QCoreApplication::processEvents();
+    for (int row = 0; row < list->model()->rowCount(root); ++row) {
+      const QString text = list->model()->index(row, 3, root).data().toString();
+      ++dates;
+      if (list->header()->sectionSize(3) < list->fontMetrics().horizontalAdvance(text)) cut << text;
+    }
+    return int(mrCancel);
+  });
+  dlg.Execute();
+  SetModalHook(previous);
+  EXPECT_GE(dates, 3);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(OwnFileDialogTest, CancelKeepsTheProposedNameAndTheChooserReachesTheOwnDialog) {
