@@ -20,7 +20,7 @@ QIcon ListImage(int index) {
   switch (index) {
     case 9: return ProgramIcon(QStringLiteral("icoInternetSite"));
     case 10:
-    case 11: return FolderIcon();
+    case 11: return ProgramIcon(QStringLiteral("icoFolder"));
     case 7:
     case 8: return ProgramIcon(QStringLiteral("icoLink"));
     default: return index >= 0 ? FileTypeIcon(QString()) : QIcon();

@@ -21,11 +21,6 @@ namespace {
 
 class NewUserSiteDesktopTest : public DesktopFixture {
  protected:
-  // A point of the active window's client area, as a share of its size.
-  static void ClickActive(double x, double y) {
-    const QRect area = WindowGeometry(ActiveWindow());
-    Click(area.topLeft() + QPoint(int(area.width() * x), int(area.height() * y)));
-  }
   // A window of that name has the focus within timeoutMs of now; how long
   // it took goes to tookMs.
   static bool Answers(const QString& name, qint64& tookMs, int timeoutMs = 30000) {
@@ -35,11 +30,11 @@ class NewUserSiteDesktopTest : public DesktopFixture {
     tookMs = clock.elapsed();
     return ok;
   }
-  // The Internet Site Wizard's two boxes of its server and login pages.
+  // The Internet Site Wizard's two boxes of its server and login pages:
+  // the page gives its first box the caret, Tab goes to the second.
   static void FillServerWizardPage(const QString& first, const QString& second) {
-    ClickActive(0.5, 50.0 / 277);
     Type(first);
-    ClickActive(0.5, 133.0 / 277);
+    Key(QStringLiteral("Tab"));
     Type(second);
   }
   // A wizard's Finish that stores a password: with no keyring there the
@@ -133,7 +128,7 @@ TEST_F(NewUserSiteDesktopTest, AWebSiteMadeWithTheWizardsPublishesAfterARestartA
     Key(QStringLiteral("Return"));
     QThread::msleep(500);
     FillServerWizardPage(QStringLiteral("newbie"), QStringLiteral("s3cret"));
-    ClickActive(0.5, 208.0 / 277);  // Advanced
+    Key(QStringLiteral("alt+a"));  // Advanced
     QThread::msleep(500);
     Key({QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
     Type(QString::number(desktop.ftpd.Port()));

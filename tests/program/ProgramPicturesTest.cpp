@@ -98,9 +98,10 @@ TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {
     } else {
       EXPECT_TRUE(kind == K::Theme || kind == K::Bitmap || kind == K::Glyph) << picture.Name << " is no glyph";
     }
-    if (picture.Glyph)
+    if (picture.Glyph) {
       EXPECT_TRUE(HoldsGlyph(drawn, ProgramIcon(QLatin1String(picture.Glyph)).pixmap(16, 16).toImage()))
           << picture.Name << " lacks its toolbar's " << picture.Glyph;
+    }
   }
   // The welcome wizard asks for these very names.
   for (int item = 0; item < TScoutIntroWizard::ToolbarItems().size(); ++item)
@@ -192,17 +193,16 @@ TEST(ProgramPictures, TreeAndListItemsByIndexOrFileShowTheirPictures) {
   OnDesktopWithoutIconTheme();
   InstallProgramPictures();
   for (int index = 0; index <= 11; ++index) {
-    const QString fault = IconFault(ListImage(index));
+    const QString fault = IconFault(websites_panel::ListImage(index));
     EXPECT_TRUE(fault.isEmpty()) << "image " << index << ": " << fault.toStdString();
   }
-  EXPECT_TRUE(ListImage(-1).isNull());
-  EXPECT_NE(ListImage(9).pixmap(16, 16).toImage(), ListImage(10).pixmap(16, 16).toImage()) << "a site looks like a folder";
-  EXPECT_NE(ListImage(7).pixmap(16, 16).toImage(), ListImage(0).pixmap(16, 16).toImage()) << "a link looks like a file";
+  EXPECT_TRUE(websites_panel::ListImage(-1).isNull());
+  EXPECT_NE(websites_panel::ListImage(9).pixmap(16, 16).toImage(), websites_panel::ListImage(10).pixmap(16, 16).toImage()) << "a site looks like a folder";
+  EXPECT_NE(websites_panel::ListImage(7).pixmap(16, 16).toImage(), websites_panel::ListImage(0).pixmap(16, 16).toImage()) << "a link looks like a file";
   for (const char* file : {"index.html", "logo.png", "Site.tws", "noextension"}) {
     const QString fault = IconFault(FileTypeIcon(QLatin1String(file)));
     EXPECT_TRUE(fault.isEmpty()) << file << ": " << fault.toStdString();
   }
-  EXPECT_TRUE(IconFault(FolderIcon()).isEmpty());
   AlsoWithoutIconTheme();
 }
 

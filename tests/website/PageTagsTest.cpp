@@ -109,7 +109,9 @@ TEST(PageTagsTest, ReadsTheTextAndTagsTheDocumentServerHolds) {
     bool bytesRead = false;
     BothWalks(path, fromText, fromBytes, bytesRead);
     EXPECT_EQ(bytesRead, QByteArrayView(c.bytes).isValidUtf8());
-    if (bytesRead) EXPECT_EQ(fromBytes, fromText);
+    if (bytesRead) {
+      EXPECT_EQ(fromBytes, fromText);
+    }
     for (int at : {-1, 0, 1, 5, page.Length() / 2, page.Length() - 1, page.Length()}) {
       int pageStart = 0, docStart = 0;
       const THTMLElement e = page.ElementAt(at, pageStart), d = doc.GetElementAt(at, docStart);
