@@ -387,7 +387,8 @@ TEST_F(ControlPictures, EveryControlShowsItsPicture) {
 // The same on a desktop with no icon theme: a run of its own, since a
 // process keeps what its theme once drew.
 TEST(ControlPicturesBare, EveryControlShowsItsPictureWithNoIconTheme) {
-  if (qEnvironmentVariableIsSet(kBareDesktop)) GTEST_SKIP() << "the run on the bare desktop itself";
+  // Inside the bare run itself there is nothing more to start.
+  if (qEnvironmentVariableIsSet(kBareDesktop)) return;
   QTemporaryDir noIcons;
   ASSERT_TRUE(noIcons.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
