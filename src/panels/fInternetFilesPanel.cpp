@@ -198,7 +198,7 @@ void TInternetFilesPanel::BuildControls() {
   tvInternet->setMinimumSize(20, 20);
   tvInternet->setEditTriggers(QAbstractItemView::EditKeyPressed);
   tvInternet->setItemDelegate(new TRemoteNameDelegate(*this, true, tvInternet));
-  auto* proxy = new TImageIndexProxy(TInternetFiles::ImageRole, tvInternet);
+  auto* proxy = new TImageIndexProxy(TInternetFiles::ImageRole, tvInternet, TInternetFiles::SelectedImageRole);
   proxy->setSourceModel(&model_->Tree());
   tvInternet->setModel(proxy);
   connect(tvInternet, &QTreeView::clicked, this, [this] { tvInternetClick(); });

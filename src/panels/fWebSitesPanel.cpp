@@ -435,7 +435,7 @@ void TWebSitesPanel::BindChecker() {
     spdProjStop->setEnabled(false);
     return;
   }
-  auto* proxy = new TImageIndexProxy(crImageIndex, tvChecks);
+  auto* proxy = new TImageIndexProxy(crImageIndex, tvChecks, -1, crStateIndex);
   proxy->setSourceModel(checker->Results());
   QAbstractItemModel* old = tvChecks->model();
   tvChecks->setModel(proxy);

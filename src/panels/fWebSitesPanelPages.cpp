@@ -44,13 +44,14 @@ void TWebSitesPanel::BuildTasksPage() {
   lvTasks = new QTreeView(tabTasks);
   lvTasks->setObjectName(QStringLiteral("lvTasks"));
   lvTasks->setRootIsDecorated(false);
+  lvTasks->setItemDelegate(new TStateImageDelegate(lvTasks));
   lvTasks->setEditTriggers(QAbstractItemView::NoEditTriggers);  // captions are never edited
   lvTasks->setSelectionMode(QAbstractItemView::SingleSelection);
   lvTasks->setContextMenuPolicy(Qt::CustomContextMenu);
   lvTasks->header()->setSectionsClickable(true);
   layout->addWidget(lvTasks, 1);
   if (project_) {
-    auto* proxy = new TImageIndexProxy(prImageIndex, lvTasks);
+    auto* proxy = new TImageIndexProxy(prImageIndex, lvTasks, -1, prStateIndex);
     proxy->setSourceModel(project_->lvTasks());
     lvTasks->setModel(proxy);
     const int widths[] = {48, 46, 48, 57, 64, 100, 57};
@@ -122,6 +123,7 @@ void TWebSitesPanel::BuildChecksPage() {
   tvChecks->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tvChecks->setContextMenuPolicy(Qt::CustomContextMenu);
   tvChecks->setMouseTracking(true);
+  tvChecks->setItemDelegate(new TStateImageDelegate(tvChecks));
   layout->addWidget(tvChecks, 1);
   const auto withNode = [this](auto action) {
     return [this, action] {

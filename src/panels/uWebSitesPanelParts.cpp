@@ -1,30 +1,28 @@
 #include "panels/uWebSitesPanelParts.h"
 
-#include "platform/PTShellList.h"
-#include "shell/uPictures.h"
+#include "shell/uImageLists.h"
 #include "shell/uToolbars.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tabrix::websites_panel {
 
-// The pictures of the image lists by index: the site's tree and results
-// (9 web site, 10 closed folder, 11 open folder, 7 and 8 remote links), and
-// the state marks (file states, task states, a verified result).
-QIcon ListImage(int index) {
-  switch (index) {
-    case 9: return ProgramIcon(QStringLiteral("icoInternetSite"));
-    case 10:
-    case 11: return ProgramIcon(QStringLiteral("icoFolder"));
-    case 7:
-    case 8: return ProgramIcon(QStringLiteral("icoLink"));
-    default: return index >= 0 ? FileTypeIcon(QString()) : QIcon();
-  }
+QIcon ListImage(int index) { return ProjectImage(index); }
+
+QIcon TImageIndexProxy::Picture(int image, int selected) const {
+  const quint64 key = (quint64(quint32(image)) << 32) | quint32(selected);
+  if (const auto found = pictures_.constFind(key); found != pictures_.constEnd()) return *found;
+  // Where the list gives a selected image, a selected item shows that
+  // picture as drawn, not tinted.
+  const QIcon picture = selectedRole_ < 0 ? ListImage(image) : WithSelectedImage(ListImage(image), ListImage(selected));
+  pictures_.insert(key, picture);
+  return picture;
 }
 
 QVariant TImageIndexProxy::data(const QModelIndex& index, int role) const {
@@ -36,9 +34,46 @@ QVariant TImageIndexProxy::data(const QModelIndex& index, int role) const {
   }
   if (role == Qt::DecorationRole && index.column() == 0) {
     const QVariant image = QIdentityProxyModel::data(index, role_);
-    if (image.isValid()) return ListImage(image.toInt());
+    if (image.isValid()) {
+      const QVariant selected = selectedRole_ >= 0 ? QIdentityProxyModel::data(index, selectedRole_) : QVariant();
+      return Picture(image.toInt(), selected.isValid() ? selected.toInt() : image.toInt());
+    }
+  }
+  if (role == kStatePictureRole) {
+    if (stateRole_ < 0 || index.column() != 0) return {};
+    const QVariant state = QIdentityProxyModel::data(index, stateRole_);
+    return state.isValid() ? QVariant::fromValue(StateImage(state.toInt())) : QVariant();
   }
   return QIdentityProxyModel::data(index, role);
+}
+
+QRect TStateImageDelegate::StateRect(const QRect& itemRect, const QSize& decorationSize) {
+  return {itemRect.left() + 1, itemRect.top() + (itemRect.height() - decorationSize.height()) / 2,
+          decorationSize.width(), decorationSize.height()};
+}
+
+void TStateImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QVariant state = index.column() == 0 ? index.data(kStatePictureRole) : QVariant();
+  if (!state.isValid()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const QSize size = option.decorationSize.isValid() ? option.decorationSize : QSize(16, 16);
+  const QIcon mark = state.value<QIcon>();
+  if (!mark.isNull()) mark.paint(painter, StateRect(option.rect, size));
+  QStyleOptionViewItem rest(option);
+  rest.rect.setLeft(option.rect.left() + size.width() + 2);
+  QStyledItemDelegate::paint(painter, rest, index);
+}
+
+QSize TStateImageDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize hint = QStyledItemDelegate::sizeHint(option, index);
+  if (index.column() == 0 && index.data(kStatePictureRole).isValid()) {
+    const QSize size = option.decorationSize.isValid() ? option.decorationSize : QSize(16, 16);
+    hint.rwidth() += size.width() + 2;
+    hint.setHeight(qMax(hint.height(), size.height()));
+  }
+  return hint;
 }
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, int left, int top, const char* hint, const char* glyph,

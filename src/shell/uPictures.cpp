@@ -84,6 +84,32 @@ constexpr TPictureRow kPictures[] = {
     {"bmpSpeed", TPictureKind::Drawing, "Speed"},
     {"bmpSize", TPictureKind::Drawing, "Size"},
     {"bmpTime", TPictureKind::Drawing, "Time"},
+    // The web-site image list beyond a site, a folder and a link: an open
+    // folder, a remote folder not yet read, the Internet, and what a link
+    // check finds; the state marks of a result and of a task, and a task's
+    // priorities
+    {"icoWebSite", TPictureKind::Drawing, "WebSite"},
+    {"icoFolderOpen", TPictureKind::Drawing, "FolderOpen"},
+    {"icoUnreadFolder", TPictureKind::Drawing, "UnreadFolder"},
+    {"icoUnreadFolderOpen", TPictureKind::Drawing, "UnreadFolderOpen"},
+    {"icoInternet", TPictureKind::Drawing, "Internet"},
+    {"icoLocalLink", TPictureKind::Drawing, "LocalLink"},
+    {"icoRemoteLink", TPictureKind::Drawing, "RemoteLink"},
+    {"icoLocalImage", TPictureKind::Drawing, "LocalImage"},
+    {"icoRemoteImage", TPictureKind::Drawing, "RemoteImage"},
+    {"icoLocalObject", TPictureKind::Drawing, "LocalObject"},
+    {"icoRemoteObject", TPictureKind::Drawing, "RemoteObject"},
+    {"icoExternalResource", TPictureKind::Drawing, "ExternalResource"},
+    {"icoStateUnverified", TPictureKind::Drawing, "StateUnverified"},
+    {"icoStateOK", TPictureKind::Drawing, "StateOK"},
+    {"icoStateFailed", TPictureKind::Drawing, "StateFailed"},
+    {"icoStateVerifying", TPictureKind::Drawing, "StateVerifying"},
+    {"icoTaskNotStarted", TPictureKind::Drawing, "TaskNotStarted"},
+    {"icoTaskInProgress", TPictureKind::Drawing, "TaskInProgress"},
+    {"icoTaskCompleted", TPictureKind::Drawing, "TaskCompleted"},
+    {"icoPriorityHigh", TPictureKind::Drawing, "PriorityHigh"},
+    {"icoPriorityNormal", TPictureKind::Drawing, "PriorityNormal"},
+    {"icoPriorityLow", TPictureKind::Drawing, "PriorityLow"},
 };
 
 // A Resource Manager panel as it looks: its tab's glyph and caption, the
@@ -585,6 +611,223 @@ void TimeGlyph(QPainter& p) {
   p.drawEllipse(centre, 1.6, 1.6);
 }
 
+// ---------------------------------------------------------------------------
+// The pictures of the web-site image list (the site's tree, the Internet
+// Files tree, the check results) and of the state marks beside them.
+
+// A folder opened: its back, and its front leaf tipped forward.
+void FolderOpenGlyph(QPainter& p) {
+  const QColor face(0xF4, 0xC8, 0x40);
+  QPainterPath back;
+  back.moveTo(3.5, 8.5);
+  back.lineTo(11.5, 8.5);
+  back.lineTo(14.5, 11.5);
+  back.lineTo(26.5, 11.5);
+  back.lineTo(26.5, 26.5);
+  back.lineTo(3.5, 26.5);
+  back.closeSubpath();
+  p.setPen(QPen(QColor(0x90, 0x68, 0x10), 1));
+  p.setBrush(face.darker(115));
+  p.drawPath(back);
+  p.setPen(Qt::NoPen);
+  p.fillRect(QRectF(7, 13, 17, 6), Qt::white);
+  QPainterPath leaf;
+  leaf.moveTo(7.5, 16.5);
+  leaf.lineTo(30.5, 16.5);
+  leaf.lineTo(26.5, 26.5);
+  leaf.lineTo(3.5, 26.5);
+  leaf.closeSubpath();
+  p.setPen(QPen(QColor(0x90, 0x68, 0x10), 1));
+  p.setBrush(face.lighter(108));
+  p.drawPath(leaf);
+}
+
+// A web site: a folder with the world on it.
+void WebSiteGlyph(QPainter& p) {
+  FolderShape(p, QColor(0xF4, 0xC8, 0x40));
+  GlobeGlyph(p, QPointF(21, 21), 7);
+}
+
+// The Internet: the world, wide.
+void InternetGlyph(QPainter& p) {
+  GlobeGlyph(p, QPointF(16, 16), 13);
+  p.setPen(QPen(QColor(0xE0, 0xF0, 0xFF), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(5, 9.5), QPointF(27, 9.5));
+  p.drawLine(QPointF(5, 22.5), QPointF(27, 22.5));
+}
+
+// What a result links to, with its emblem: the link's arrow for a local
+// target, the world for a remote one.
+void LocalEmblem(QPainter& p) { LinkArrow(p, QRectF(2.5, 18.5, 12, 12)); }
+void RemoteEmblem(QPainter& p) { GlobeGlyph(p, QPointF(23, 23), 7); }
+
+void WebPageFace(QPainter& p) {
+  SheetGlyph(p);
+  p.fillRect(QRectF(9, 6, 9, 3), QColor(0x10, 0x40, 0x90));
+  TextLines(p, 12, 26);
+}
+
+void PictureFace(QPainter& p) {
+  SheetGlyph(p);
+  Landscape(p, QRectF(9.5, 6.5, 14, 12));
+}
+
+// A plug-in's piece: what an applet, an embedded file or a sound brings in.
+void PlugInFace(QPainter& p) {
+  SheetGlyph(p);
+  QPainterPath piece;
+  piece.addRect(QRectF(10.5, 8.5, 11, 11));
+  piece.addEllipse(QPointF(16, 8.5), 2.5, 2.5);
+  piece.addEllipse(QPointF(21.5, 14), 2.5, 2.5);
+  p.setPen(QPen(QColor(0x20, 0x60, 0x20), 1));
+  p.setBrush(QColor(0x50, 0xB0, 0x50));
+  p.drawPath(piece.simplified());
+}
+
+void LocalLinkGlyph(QPainter& p) {
+  WebPageFace(p);
+  LocalEmblem(p);
+}
+void RemoteLinkGlyph(QPainter& p) {
+  WebPageFace(p);
+  RemoteEmblem(p);
+}
+void LocalImageGlyph(QPainter& p) {
+  PictureFace(p);
+  LocalEmblem(p);
+}
+void RemoteImageGlyph(QPainter& p) {
+  PictureFace(p);
+  RemoteEmblem(p);
+}
+void LocalObjectGlyph(QPainter& p) {
+  PlugInFace(p);
+  LocalEmblem(p);
+}
+void RemoteObjectGlyph(QPainter& p) {
+  PlugInFace(p);
+  RemoteEmblem(p);
+}
+
+// A file kept outside the web site: a page, and an arrow leaving its box.
+void ExternalResourceGlyph(QPainter& p) {
+  PictureFace(p);
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(2.5, 18.5, 12, 12));
+  p.setPen(QPen(QColor(0xD0, 0x60, 0x00), 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(7, 26), QPointF(15.5, 17.5));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xD0, 0x60, 0x00));
+  p.drawPolygon(QPolygonF{QPointF(18.5, 14.5), QPointF(11, 16), QPointF(17, 22)});
+}
+
+// A round mark of one colour with a white sign on it.
+void MarkDisc(QPainter& p, const QColor& colour) {
+  p.setPen(QPen(colour.darker(140), 1));
+  p.setBrush(colour);
+  p.drawEllipse(QPointF(16, 16), 13, 13);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// Not yet verified: a question, drawn as a hook over a dot.
+void StateUnverifiedGlyph(QPainter& p) {
+  MarkDisc(p, QColor(0xC0, 0x90, 0x10));
+  QPainterPath hook;
+  hook.moveTo(11.5, 12);
+  hook.cubicTo(11.5, 6.5, 20.5, 6.5, 20.5, 12);
+  hook.cubicTo(20.5, 15.5, 16, 15.5, 16, 19);
+  p.drawPath(hook);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(16, 24), 2.2, 2.2);
+}
+
+void StateOKGlyph(QPainter& p) {
+  MarkDisc(p, QColor(0x20, 0xA0, 0x40));
+  p.drawPolyline(QPolygonF{QPointF(9.5, 16.5), QPointF(14, 21), QPointF(22.5, 11)});
+}
+
+void StateFailedGlyph(QPainter& p) {
+  MarkDisc(p, QColor(0xD0, 0x20, 0x20));
+  p.drawLine(QPointF(11, 11), QPointF(21, 21));
+  p.drawLine(QPointF(21, 11), QPointF(11, 21));
+}
+
+// Being verified: two arrows chasing each other round.
+void StateVerifyingGlyph(QPainter& p) {
+  MarkDisc(p, QColor(0x20, 0x60, 0xD0));
+  p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::FlatCap));
+  const QRectF ring(9, 9, 14, 14);
+  p.drawArc(ring, 30 * 16, 130 * 16);
+  p.drawArc(ring, 210 * 16, 130 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygonF{QPointF(23.5, 8.5), QPointF(25.5, 15.5), QPointF(18.5, 14)});
+  p.drawPolygon(QPolygonF{QPointF(8.5, 23.5), QPointF(6.5, 16.5), QPointF(13.5, 18)});
+}
+
+// A task's status: an empty box, a box half done, a box ticked.
+void TaskBox(QPainter& p) {
+  p.setPen(QPen(QColor(0x40, 0x40, 0x60), 1.5));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(4.5, 4.5, 23, 23), 3, 3);
+}
+
+void TaskNotStartedGlyph(QPainter& p) {
+  TaskBox(p);
+  p.setPen(QPen(QColor(0xA0, 0xA0, 0xB0), 1.5, Qt::DotLine));
+  p.drawLine(QPointF(10, 16), QPointF(22, 16));
+}
+
+void TaskInProgressGlyph(QPainter& p) {
+  TaskBox(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x20, 0x70, 0xD0));
+  p.drawPie(QRectF(8, 8, 16, 16), 90 * 16, -180 * 16);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(0x20, 0x70, 0xD0), 1.5));
+  p.drawEllipse(QRectF(8, 8, 16, 16));
+}
+
+void TaskCompletedGlyph(QPainter& p) {
+  TaskBox(p);
+  p.setPen(QPen(QColor(0x20, 0xA0, 0x40), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF{QPointF(9, 16), QPointF(14, 21.5), QPointF(24, 9)});
+}
+
+// A task's priority: an arrow up in red, a bar in green, an arrow down in
+// blue.
+void PriorityArrow(QPainter& p, const QColor& colour, bool up) {
+  QPolygonF arrow{QPointF(16, 3), QPointF(28, 16), QPointF(21, 16), QPointF(21, 29),
+                  QPointF(11, 29), QPointF(11, 16), QPointF(4, 16)};
+  if (!up)
+    for (QPointF& point : arrow) point.setY(32 - point.y());
+  p.setPen(QPen(colour.darker(150), 1));
+  p.setBrush(colour);
+  p.drawPolygon(arrow);
+}
+
+void PriorityHighGlyph(QPainter& p) { PriorityArrow(p, QColor(0xE0, 0x30, 0x20), true); }
+void PriorityLowGlyph(QPainter& p) { PriorityArrow(p, QColor(0x30, 0x70, 0xE0), false); }
+void PriorityNormalGlyph(QPainter& p) {
+  p.setPen(QPen(QColor(0x20, 0x70, 0x30), 1));
+  p.setBrush(QColor(0x40, 0xB0, 0x50));
+  p.drawRoundedRect(QRectF(4.5, 11.5, 23, 9), 3, 3);
+}
+
+// A picture drawn faint: a folder whose contents were never read.
+QImage Faint(const QImage& picture) {
+  QImage faint(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  faint.fill(Qt::transparent);
+  QPainter p(&faint);
+  p.setOpacity(0.5);
+  p.drawImage(0, 0, picture);
+  return faint;
+}
+
 // The items by their table's source: the theme's icons of that meaning
 // where it has one, else our own; the pictures beside values our own only.
 struct TItemDrawing {
@@ -607,6 +850,26 @@ constexpr TItemDrawing kItemDrawings[] = {
     {"Speed", "", SpeedGlyph},
     {"Size", "", SizeGlyph},
     {"Time", "", TimeGlyph},
+    {"WebSite", "folder-html", WebSiteGlyph},
+    {"FolderOpen", "folder-open", FolderOpenGlyph},
+    {"Internet", "applications-internet|network-workgroup", InternetGlyph},
+    {"LocalLink", "", LocalLinkGlyph},
+    {"RemoteLink", "", RemoteLinkGlyph},
+    {"LocalImage", "", LocalImageGlyph},
+    {"RemoteImage", "", RemoteImageGlyph},
+    {"LocalObject", "", LocalObjectGlyph},
+    {"RemoteObject", "", RemoteObjectGlyph},
+    {"ExternalResource", "", ExternalResourceGlyph},
+    {"StateUnverified", "emblem-question", StateUnverifiedGlyph},
+    {"StateOK", "state-ok|emblem-success", StateOKGlyph},
+    {"StateFailed", "state-error|emblem-error", StateFailedGlyph},
+    {"StateVerifying", "state-sync|emblem-synchronizing", StateVerifyingGlyph},
+    {"TaskNotStarted", "", TaskNotStartedGlyph},
+    {"TaskInProgress", "", TaskInProgressGlyph},
+    {"TaskCompleted", "", TaskCompletedGlyph},
+    {"PriorityHigh", "", PriorityHighGlyph},
+    {"PriorityNormal", "", PriorityNormalGlyph},
+    {"PriorityLow", "", PriorityLowGlyph},
 };
 
 QImage ItemDrawing(const QString& which) {
@@ -647,6 +910,8 @@ QImage Drawing(const QString& which) {
   if (which == QLatin1String("MusicThumb")) return MusicThumbPicture();
   if (which == QLatin1String("Rainbow")) return RainbowPicture();
   if (which == QLatin1String("Splash")) return DrawnSplashPicture().toImage();
+  if (which == QLatin1String("UnreadFolder")) return Faint(ItemDrawing(QStringLiteral("Folder")));
+  if (which == QLatin1String("UnreadFolderOpen")) return Faint(ItemDrawing(QStringLiteral("FolderOpen")));
   return ItemDrawing(which);
 }
 
@@ -876,6 +1141,17 @@ QIcon ProgramIcon(const QString& name) {
   }
   const QImage image = ProgramPicture(name);
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QImage OwnDrawing(const QString& name) {
+  const TPictureRow* row = RowOf(name);
+  if (!row || row->Kind != TPictureKind::Drawing) return ProgramPicture(name);
+  QString source = QString::fromLatin1(row->Source);
+  const bool unread = source.startsWith(QLatin1String("Unread"));
+  if (unread) source = source.mid(6);
+  for (const TItemDrawing& item : kItemDrawings)
+    if (source == QLatin1String(item.Source)) return unread ? Faint(GlyphImage(item.Own)) : GlyphImage(item.Own);
+  return ProgramPicture(name);
 }
 
 QStringList DrawnPictureNames() {

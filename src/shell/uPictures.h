@@ -41,6 +41,11 @@ QImage ProgramPicture(const QString& name);
 /// sizes where the icon table names one, else the picture; null when none.
 QIcon ProgramIcon(const QString& name);
 
+/// Our own drawing of a picture of the table whose drawing stands in for a
+/// theme's icon, whatever the desktop's theme has (where a theme draws two
+/// names alike); for any other name, the picture.
+QImage OwnDrawing(const QString& name);
+
 /// The names the table of drawings and parts gives.
 QStringList DrawnPictureNames();
 

@@ -4,6 +4,7 @@
 #include "common/uHelpContext.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
+#include "shell/uImageLists.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -106,11 +107,13 @@ TfrmProjTasks::TfrmProjTasks(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Assigned To :"), cmbAssTo);
   cmbAssBy = RecentCombo(this, "AssBy");
   form->addRow(QStringLiteral("Assigned By :"), cmbAssBy);
+  // Each status and priority with its picture: statuses images 0 to 2,
+  // priorities 3 to 5.
   cmbStatus = new QComboBox(this);
-  cmbStatus->addItems({TaskStatusText(0), TaskStatusText(1), TaskStatusText(2)});
+  for (int status = 0; status < 3; ++status) cmbStatus->addItem(TaskImage(status), TaskStatusText(status));
   form->addRow(QStringLiteral("Status :"), cmbStatus);
   cmbPriority = new QComboBox(this);
-  cmbPriority->addItems({TaskPriorityText(0), TaskPriorityText(1), TaskPriorityText(2)});
+  for (int priority = 0; priority < 3; ++priority) cmbPriority->addItem(TaskImage(3 + priority), TaskPriorityText(priority));
   form->addRow(QStringLiteral("Priority :"), cmbPriority);
   cmbCategory = RecentCombo(this, "Category");
   form->addRow(QStringLiteral("Category :"), cmbCategory);

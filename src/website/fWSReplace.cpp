@@ -2,6 +2,7 @@
 
 #include "platform/MessageDlg.h"
 #include "platform/PTShellList.h"
+#include "shell/uImageLists.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -18,7 +19,7 @@
 namespace tabrix {
 
 TfrmWSReplace::TfrmWSReplace(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption,
-                             QWidget* parent)
+                             QWidget* parent, int folderImage)
     : QDialog(parent), model_(model) {
   setObjectName(QStringLiteral("frmWSReplace"));
   setWindowTitle(QStringLiteral("WebSite-Wide Replace"));
@@ -36,7 +37,7 @@ TfrmWSReplace::TfrmWSReplace(TWSReplaceModel& model, const QStringList& files, c
   tvFolder = new QTreeWidget(filePanel);
   tvFolder->setHeaderHidden(true);
   auto* node = new QTreeWidgetItem(tvFolder, QStringList{folderCaption});
-  node->setIcon(0, FolderIcon());
+  node->setIcon(0, ProjectImage(folderImage));
   lvFiles->setVisible(!files.isEmpty());
   tvFolder->setVisible(files.isEmpty());
   fileLayout->addWidget(lvFiles);

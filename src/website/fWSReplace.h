@@ -21,9 +21,10 @@ class TfrmWSReplace : public QDialog {
   Q_OBJECT
 
  public:
-  /// files non-empty: the file list's choice; else the folder caption.
+  /// files non-empty: the file list's choice; else the folder node's
+  /// caption and its image (of the web-site image list).
   TfrmWSReplace(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, int folderImage = 10);
 
   QStackedWidget* pages;
   QLabel* lblIntro;

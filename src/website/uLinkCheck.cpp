@@ -125,7 +125,8 @@ TCheckResultItem::TCheckResultItem(std::unique_ptr<TCustomDocList> result) : res
 
 void TCheckResultItem::SetState(int state) {
   result_->StateIndex = state;
-  setData(state, crStateIndex);
+  // An outside resource shows no state image.
+  if (LinkResult()) setData(state, crStateIndex);
 }
 
 int TCheckResultItem::State() const { return result_->StateIndex; }
@@ -660,6 +661,7 @@ TLinkChecker::TLinkChecker(TWebSiteFile& file, TWebSiteLocks* locks, bool& stop,
   for (const char* name : {"Errors", "Resources"}) {
     auto* root = new QStandardItem(QString::fromLatin1(name));
     root->setEditable(false);
+    root->setData(9, crImageIndex);
     model_->appendRow(root);
   }
   OfferResults = [] {

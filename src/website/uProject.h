@@ -131,8 +131,9 @@ class TProjectHost {
 
   // --- the site-wide operations' dialogs (uProjectChecks.cpp)
   /// The WebSite-Wide Replace dialog over the chosen files (file list) or
-  /// the folder node's caption (tree); false when cancelled.
-  virtual bool RunWSReplaceDialog(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption);
+  /// the folder node's caption and image (tree); false when cancelled.
+  virtual bool RunWSReplaceDialog(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption,
+                                  int folderImage);
   /// Document Properties in its multi-file mode: the colours (and any
   /// background image) to apply to each document's own BODY tag; false when
   /// cancelled.
@@ -148,6 +149,7 @@ enum TProjectRole {
   prKind,                         ///< 0 root, 1 folder; absent on placeholders
   prImageIndex,                   ///< the item's image (9 root, 10/11 folder) or file state image
   prTaskId,                       ///< task list: the task's id
+  prStateIndex,                   ///< task list: the task's state image (its status: 7, 8, 9)
 };
 
 enum class etControls { ccDirTree, ccFileList };
@@ -284,7 +286,8 @@ class TTabrixProject : public QObject {
 
   // --- tasks (uProjectTaskList.cpp)
   /// The task list: one row per task that passes the filter, with the
-  /// task's id in prTaskId and its state image in prImageIndex.
+  /// task's id in prTaskId, its state image in prStateIndex and, where its
+  /// file exists, that file's icon as its picture.
   QStandardItemModel* lvTasks() const { return taskModel_; }
   const std::vector<TTaskDetails>& TaskList() const { return tasks_; }
   /// Reads the filter and the tasks.

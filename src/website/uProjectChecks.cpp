@@ -19,8 +19,9 @@ namespace tabrix {
 
 // ---------------------------------------------------------------- the host
 
-bool TProjectHost::RunWSReplaceDialog(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption) {
-  TfrmWSReplace form(model, files, folderCaption, QApplication::activeWindow());
+bool TProjectHost::RunWSReplaceDialog(TWSReplaceModel& model, const QStringList& files, const QString& folderCaption,
+                                      int folderImage) {
+  TfrmWSReplace form(model, files, folderCaption, QApplication::activeWindow(), folderImage);
   return ShowModal(form) == mrOk;
 }
 
@@ -85,6 +86,7 @@ void TTabrixProject::ReplaceInWebSite(const QList<int>& selectedRows) {
   if (checker_ && checker_->SnifferState() == etSnifferState::ssVerifying) checker_->StopOperation();
   QStringList files;
   QString folder, caption;
+  int image = 10;
   if (currentControl_ == etControls::ccFileList) {
     for (int row : selectedRows)
       if (QStandardItem* item = files_->item(row)) {
@@ -97,10 +99,11 @@ void TTabrixProject::ReplaceInWebSite(const QList<int>& selectedRows) {
     if (!node) return;
     folder = GetFolderPath(node);
     caption = node->text();
+    if (node->data(prImageIndex).isValid()) image = node->data(prImageIndex).toInt();
     if (!QFileInfo(folder).isDir()) return;
   }
   TWSReplaceModel model;
-  if (!host_->RunWSReplaceDialog(model, files, caption)) return;
+  if (!host_->RunWSReplaceDialog(model, files, caption, image)) return;
   const QString sure = QStringLiteral("Are you sure you want to continue with this multi-file operation?");
   TSiteReplacer replacer(GetHTMLDirectory(), LoadExtensions(), locks_.get(), stop_);
   switch (model.ReplaceMode) {

@@ -1,6 +1,7 @@
 // The web site's tasks: loading, the filtered list, and the changes that
 // reach the file at once and ask the other copies to reload.
 #include "platform/MessageDlg.h"
+#include "platform/PTShellList.h"
 #include "website/uProject.h"
 
 #include <QFileInfo>
@@ -60,8 +61,10 @@ void TTabrixProject::RefillTaskItem(int row, const TTaskDetails& task) {
   }
   QStandardItem* caption = taskModel_->item(row, 0);
   caption->setData(task.Id, prTaskId);
-  caption->setData(TaskStateImage(task.Status), prImageIndex);
-  caption->setData(QFileInfo(task.FileName).isFile() ? task.FileName : QString(), prFileName);
+  caption->setData(TaskStateImage(task.Status), prStateIndex);
+  const bool hasFile = QFileInfo(task.FileName).isFile();
+  caption->setData(hasFile ? task.FileName : QString(), prFileName);
+  caption->setData(hasFile ? QVariant(FileTypeIcon(task.FileName)) : QVariant(), Qt::DecorationRole);
 }
 
 void TTabrixProject::FillTaskList() {
@@ -185,7 +188,7 @@ void TTabrixProject::SetTaskStatus(int row, int status) {
       locks_->RequestTaskReloadByOthers();
       TouchMarkerFile();
     }
-    taskModel_->item(row, 0)->setData(TaskStateImage(status), prImageIndex);
+    taskModel_->item(row, 0)->setData(TaskStateImage(status), prStateIndex);
   }
   CheckSharedChanges();
 }

@@ -30,9 +30,12 @@
 #include "platform/PTShellList.h"
 #include "platform/PTShellTree.h"
 #include "platform/Registry.h"
+#include "shell/ItemPictures.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uDocumentParts.h"
+#include "shell/uImageLists.h"
+#include "shell/uPictures.h"
 #include "shell/uResourceManager.h"
 #include "support/MessageAnswers.h"
 #include "support/ScopedTrash.h"
@@ -807,6 +810,66 @@ TEST_F(InternetFilesPanelTest, TheLocalListShowsEveryDownloadedFileAfterTheWalk)
   WriteFile(local_.path() + "/after.bin");
   EXPECT_TRUE(test::WaitFor([&] { return Names(files.ptList).contains("after.bin"); }, 5000))
       << "the list follows its folder again";
+}
+
+}  // namespace
+
+namespace {
+
+// The Internet Files tree as drawn, also where the desktop has no icon
+// theme (the copy of the case AlsoWithoutIconTheme runs takes the theme
+// away before anything is drawn).
+class InternetFilesPicturesTest : public InternetFilesPanelTest {
+ protected:
+  void SetUp() override {
+    test::OnDesktopWithoutIconTheme();
+    // The program's pictures, as the program installs them at its start.
+    InstallProgramPictures();
+    InternetFilesPanelTest::SetUp();
+  }
+  static QImage Picture(const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
+    return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+  }
+};
+
+// The root "Internet", each site, and each remote folder read or not yet
+// read, each with its own picture and a picture of its own while selected;
+// none the picture of a file of no known type.
+TEST_F(InternetFilesPicturesTest, TheTreeShowsTheInternetItsSitesAndEachFolderReadOrNot) {
+  WriteSite("test", server_.Port());
+  WriteFile(served_.path() + "/unread/page.html", "a page");
+  Start();
+  TInternetFilesPanel& panel = Build<TInternetFilesPanel>(TResourcePanel::Internet);
+  main_->show();
+  QTest::qWait(50);
+  const QImage unknown = Picture(FileTypeIcon(QString()));
+  const auto shown = [&](QStandardItem* node, int normal, int selected) {
+    ASSERT_NE(node, nullptr) << normal;
+    const QIcon icon = panel.IndexOf(node).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_TRUE(test::IconFault(icon).isEmpty()) << node->text().toStdString() << ": " << test::IconFault(icon).toStdString();
+    EXPECT_NE(Picture(icon), unknown) << node->text().toStdString();
+    EXPECT_EQ(Picture(icon), Picture(ProjectImage(normal))) << node->text().toStdString();
+    EXPECT_EQ(Picture(icon, QIcon::Selected), Picture(ProjectImage(selected))) << node->text().toStdString();
+  };
+  shown(panel.Model()->RootNode(), 14, 14);
+  shown(Site(panel, "test"), 15, 15);
+  ASSERT_TRUE(Connect(panel, "test"));
+  ShowRemoteFolder(panel);
+  QTest::qWait(20);
+  shown(panel.Model()->NodeOfPath("/"), 10, 11);
+  shown(panel.Model()->NodeOfPath("/unread"), 12, 13);
+  // As the tree draws them: the folder read and selected open, the one not
+  // read yet faint.
+  QTreeView* tree = panel.tvInternet;
+  const QModelIndex read = panel.IndexOf(panel.Model()->NodeOfPath("/"));
+  const QModelIndex unread = panel.IndexOf(panel.Model()->NodeOfPath("/unread"));
+  tree->setCurrentIndex(read);
+  const auto drawn = [&](const QModelIndex& index) { return tree->viewport()->grab(tree->visualRect(index)).toImage(); };
+  EXPECT_TRUE(test::HoldsGlyph(drawn(read), Picture(ProjectImage(11))));
+  EXPECT_FALSE(test::HoldsGlyph(drawn(unread), Picture(ProjectImage(10))));
+  EXPECT_FALSE(test::HoldsGlyph(drawn(unread), Picture(ProjectImage(11))));
+  main_->hide();
+  test::AlsoWithoutIconTheme();
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "panels/fWebSitesPanel.h"
 #include "panels/uWebSitesPanelParts.h"
 #include "platform/PTShellList.h"
+#include "shell/ItemPictures.h"
 #include "shell/ShellTestSupport.h"
+#include "shell/uImageLists.h"
+#include "shell/uPictures.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
 #include "shell/uResourceManager.h"
@@ -26,6 +29,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -81,6 +86,45 @@ class WebSitesPanelTest : public test::MainWindowTest {
 
   QString site_;
   std::unique_ptr<TfrmMain> main_;
+};
+
+// The panel's lists and trees as drawn, also where the desktop has no icon
+// theme (the copy of a case that AlsoWithoutIconTheme runs takes the theme
+// away before anything is drawn).
+class WebSitesPanelPicturesTest : public WebSitesPanelTest {
+ protected:
+  void SetUp() override {
+    test::OnDesktopWithoutIconTheme();
+    // The program's pictures, as the program installs them at its start.
+    InstallProgramPictures();
+    WebSitesPanelTest::SetUp();
+  }
+  // The item's row as the view draws it, and its state image's slot.
+  static QImage Drawn(QTreeView* view, const QModelIndex& index) {
+    return view->viewport()->grab(view->visualRect(index)).toImage();
+  }
+  static QImage DrawnState(QTreeView* view, const QModelIndex& index) {
+    return view->viewport()->grab(websites_panel::TStateImageDelegate::StateRect(view->visualRect(index), QSize(16, 16))).toImage();
+  }
+  static QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+  static QImage Picture(const QModelIndex& index) { return Picture(index.data(Qt::DecorationRole).value<QIcon>()); }
+};
+
+// A server that takes connections and never answers: a link to it stays
+// being verified until the verification's time runs out.
+class TSilentServer {
+ public:
+  TSilentServer() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) held_ << s;
+    });
+  }
+  quint16 Port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;
+  QList<QTcpSocket*> held_;
 };
 
 TEST_F(WebSitesPanelTest, BuildingMakesTheModelAndAnOpenSiteFillsTreeAndList) {
@@ -335,3 +379,162 @@ TEST_F(WebSitesPanelTest, FloatingThePanelKeepsTheExpandedFoldersExpanded) {
   EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
   EXPECT_TRUE(tree->isExpanded(folder));
 }
+
+namespace {
+
+// The task list: each task shows its file's icon where the file exists and,
+// in front of it, a picture of its status that tells the three apart; a
+// change of status changes the picture. Also where the desktop has no icon
+// theme.
+TEST_F(WebSitesPanelPicturesTest, EachTaskShowsItsFilesIconAndItsStatusPicture) {
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  TTabrixProject& project = *panel.Project();
+  const QString base = QFileInfo(site_).path() + QStringLiteral("/site");
+  const struct {
+    const char* Subject;
+    int Status;
+    const char* File;
+  } tasks[] = {{"write", 0, "/index.html"}, {"check", 1, ""}, {"publish", 2, "/gone.html"}};
+  for (const auto& t : tasks) {
+    TTaskDetails task;
+    task.Subject = task.Summary = QString::fromLatin1(t.Subject);
+    task.Status = t.Status;
+    if (*t.File) task.FileName = base + QLatin1String(t.File);
+    task.Id = project.MakeTaskId();
+    ASSERT_TRUE(project.WriteTask(task));
+  }
+  project.LoadTasks();
+  project.FillTaskList();
+  main_->show();
+  panel.pageProjects->setCurrentWidget(panel.tabTasks);
+  QTest::qWait(50);
+  QAbstractItemModel& list = *panel.lvTasks->model();
+  ASSERT_EQ(list.rowCount(), 3);
+  const auto row = [&](const char* subject) {
+    for (int r = 0; r < list.rowCount(); ++r)
+      if (list.index(r, 0).data().toString() == QLatin1String(subject)) return list.index(r, 0);
+    ADD_FAILURE() << subject;
+    return QModelIndex();
+  };
+  const QImage fileIcon = Picture(FileTypeIcon(base + QStringLiteral("/index.html")));
+  for (const auto& t : tasks) {
+    const QModelIndex item = row(t.Subject);
+    if (QLatin1String(t.File) == QLatin1String("/index.html")) {
+      EXPECT_EQ(Picture(item), fileIcon) << t.Subject << ": the task's file's icon";
+      const QString fault = test::IconFault(item.data(Qt::DecorationRole).value<QIcon>());
+      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    } else {
+      EXPECT_TRUE(item.data(Qt::DecorationRole).value<QIcon>().isNull()) << t.Subject << ": no file, no icon";
+    }
+    const QImage drawn = Drawn(panel.lvTasks, item);
+    for (int status = 0; status < 3; ++status)
+      EXPECT_EQ(test::HoldsGlyph(drawn, Picture(StateImage(7 + status))), status == t.Status)
+          << t.Subject << " drawn with the picture of status " << status;
+    if (QLatin1String(t.File) == QLatin1String("/index.html")) {
+      EXPECT_TRUE(test::HoldsGlyph(drawn, fileIcon)) << t.Subject;
+    }
+  }
+  project.SetTaskStatus(row("write").row(), 2);
+  QTest::qWait(20);
+  EXPECT_TRUE(test::HoldsGlyph(Drawn(panel.lvTasks, row("write")), Picture(StateImage(9))));
+  EXPECT_FALSE(test::HoldsGlyph(Drawn(panel.lvTasks, row("write")), Picture(StateImage(7))));
+  main_->hide();
+  test::AlsoWithoutIconTheme();
+}
+
+// The check results: both roots with the site's picture, each result with
+// the picture of its kind (local and remote links, images, and applets,
+// embedded files or sounds; an outside resource) and each link with its
+// state, not verified, OK or failed, and a state that blinks while the link
+// is being verified. Also where the desktop has no icon theme.
+TEST_F(WebSitesPanelPicturesTest, EachCheckResultShowsItsKindsPictureAndItsState) {
+  TSilentServer silent;
+  TWebSitesPanel& panel = Build();
+  ASSERT_TRUE(panel.Project()->OpenWebSite(site_));
+  const QString base = QFileInfo(site_).path() + QStringLiteral("/site");
+  const QString remote = QStringLiteral("http://127.0.0.1:%1/page.html").arg(silent.Port());
+  test::WriteFile(base + QStringLiteral("/index.html"),
+                  ("<a name=\"top\"></a><a href=\"#top\">up</a><a href=\"missing.html\">m</a>"
+                   "<img src=\"gone.png\"><a href=\"" + remote + "\">r</a>"
+                   "<img src=\"http://example.invalid/pic.png\"><embed src=\"gone.swf\"><img src=\"../outside.gif\">")
+                      .toUtf8());
+  test::WriteFile(base + QStringLiteral("/based.html"),
+                  "<base href=\"http://example.invalid/dir/\"><embed src=\"far.swf\">");
+  test::WriteFile(QFileInfo(site_).path() + QStringLiteral("/outside.gif"), "GIF89a");
+  TLinkChecker* checker = panel.Project()->LinkChecker();
+  ASSERT_NE(checker, nullptr);
+  checker->ShowMessages = false;
+  main_->show();
+  panel.pageProjects->setCurrentWidget(panel.tabChecks);
+  const int found = checker->CheckListDocument(base + QStringLiteral("/index.html"), 0, false);
+  checker->CheckListDocument(base + QStringLiteral("/based.html"), found, true);
+  QTest::qWait(50);
+  QAbstractItemModel& tree = *panel.tvChecks->model();
+  ASSERT_EQ(tree.rowCount(), 2);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(Picture(tree.index(r, 0)), Picture(ProjectImage(9))) << tree.index(r, 0).data().toString().toStdString();
+    EXPECT_FALSE(tree.index(r, 0).data(websites_panel::kStatePictureRole).isValid());
+  }
+  QSet<int> kinds, states;
+  const QModelIndex errors = tree.index(0, 0);
+  QModelIndex verified;
+  for (int r = 0; r < tree.rowCount(errors); ++r) {
+    const QModelIndex result = tree.index(r, 0, errors);
+    const QString text = result.data().toString();
+    const int kind = result.data(crImageIndex).toInt();
+    const int state = result.data(crStateIndex).toInt();
+    kinds << kind;
+    states << state;
+    EXPECT_EQ(Picture(result), Picture(ProjectImage(kind))) << text.toStdString();
+    EXPECT_TRUE(test::IconFault(result.data(Qt::DecorationRole).value<QIcon>()).isEmpty()) << text.toStdString();
+    const QImage drawn = Drawn(panel.tvChecks, result);
+    EXPECT_TRUE(test::HoldsGlyph(drawn, Picture(ProjectImage(kind)))) << text.toStdString();
+    for (int each : {1, 2, 3})
+      EXPECT_EQ(test::HoldsGlyph(DrawnState(panel.tvChecks, result), Picture(StateImage(each))), each == state)
+          << text.toStdString() << " in state " << state << " drawn with the picture of state " << each;
+    if (text == remote) verified = result;
+  }
+  EXPECT_EQ(kinds, (QSet<int>{4, 5, 7, 8, 24, 25}));
+  EXPECT_EQ(states, (QSet<int>{1, 3})) << "a link found OK is not listed";
+  // A result verified OK, as a verification leaves it.
+  auto* identity = qobject_cast<QIdentityProxyModel*>(panel.tvChecks->model());
+  ASSERT_NE(identity, nullptr);
+  const auto node = [&](const QModelIndex& index) {
+    return dynamic_cast<TCheckResultItem*>(
+        static_cast<QStandardItemModel*>(identity->sourceModel())->itemFromIndex(identity->mapToSource(index)));
+  };
+  const QModelIndex first = tree.index(0, 0, errors);
+  ASSERT_NE(node(first), nullptr);
+  node(first)->SetState(lsOK);
+  QTest::qWait(20);
+  for (int each : {1, 2, 3})
+    EXPECT_EQ(test::HoldsGlyph(DrawnState(panel.tvChecks, first), Picture(StateImage(each))), each == lsOK) << each;
+  const QModelIndex resources = tree.index(1, 0);
+  ASSERT_EQ(tree.rowCount(resources), 1);
+  EXPECT_EQ(Picture(tree.index(0, 0, resources)), Picture(ProjectImage(6)));
+  EXPECT_FALSE(tree.index(0, 0, resources).data(websites_panel::kStatePictureRole).isValid()) << "an outside resource has no state";
+
+  // Verifying the remote link: its mark blinks until the time runs out,
+  // then shows it failed.
+  ASSERT_TRUE(verified.isValid());
+  checker->VerifyTimeOutMs = 2300;
+  const QPersistentModelIndex link(verified);
+  QList<QImage> seen;
+  QTimer look;
+  look.setInterval(100);
+  QObject::connect(&look, &QTimer::timeout, [&] { seen << DrawnState(panel.tvChecks, link); });
+  look.start();
+  checker->VerifyLinks(node(link));
+  look.stop();
+  const QImage verifying = Picture(StateImage(10));
+  const auto on = std::count_if(seen.cbegin(), seen.cend(), [&](const QImage& i) { return test::HoldsGlyph(i, verifying); });
+  const auto off = std::count_if(seen.cbegin(), seen.cend(), [&](const QImage& i) { return !test::ShowsAPicture(i); });
+  EXPECT_GE(on, 3) << seen.size() << " looks";
+  EXPECT_GE(off, 3) << seen.size() << " looks";
+  EXPECT_TRUE(test::HoldsGlyph(DrawnState(panel.tvChecks, link), Picture(StateImage(3))));
+  main_->hide();
+  test::AlsoWithoutIconTheme();
+}
+
+}  // namespace

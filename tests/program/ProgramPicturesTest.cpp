@@ -12,6 +12,7 @@
 #include "shell/ItemPictures.h"
 #include "shell/fScoutIntro.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uImageLists.h"
 #include "shell/uOwnGlyphs.h"
 #include "shell/uPictures.h"
 #include "support/TestSupport.h"
@@ -19,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -192,17 +194,64 @@ TEST_F(NewDialogPictures, TemplatesAndTheLighterEditionsFileShowTheirPictures) {
 TEST(ProgramPictures, TreeAndListItemsByIndexOrFileShowTheirPictures) {
   OnDesktopWithoutIconTheme();
   InstallProgramPictures();
-  for (int index = 0; index <= 11; ++index) {
+  for (int index : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25}) {
     const QString fault = IconFault(websites_panel::ListImage(index));
     EXPECT_TRUE(fault.isEmpty()) << "image " << index << ": " << fault.toStdString();
   }
   EXPECT_TRUE(websites_panel::ListImage(-1).isNull());
   EXPECT_NE(websites_panel::ListImage(9).pixmap(16, 16).toImage(), websites_panel::ListImage(10).pixmap(16, 16).toImage()) << "a site looks like a folder";
-  EXPECT_NE(websites_panel::ListImage(7).pixmap(16, 16).toImage(), websites_panel::ListImage(0).pixmap(16, 16).toImage()) << "a link looks like a file";
+  EXPECT_NE(websites_panel::ListImage(7).pixmap(16, 16).toImage(), FileTypeIcon(QString()).pixmap(16, 16).toImage()) << "a link looks like a file";
   for (const char* file : {"index.html", "logo.png", "Site.tws", "noextension"}) {
     const QString fault = IconFault(FileTypeIcon(QLatin1String(file)));
     EXPECT_TRUE(fault.isEmpty()) << file << ": " << fault.toStdString();
   }
+  AlsoWithoutIconTheme();
+}
+
+// Every index of the program's image lists that a list gives its items is
+// drawn: never blank, never a letter, never the desktop's picture of a file
+// of no known type, and no two indexes of one list alike; an index no list
+// gives draws nothing. Also where the desktop has no icon theme.
+TEST(ProgramPictures, EveryIndexOfTheImageListsIsDrawnAndToldApart) {
+  OnDesktopWithoutIconTheme();
+  InstallProgramPictures();
+  QList<QImage> unknown{FileTypeIcon(QString()).pixmap(16, 16).toImage()};
+  for (const char* name : {"unknown", "application-octet-stream"})
+    if (QIcon::hasThemeIcon(QLatin1String(name))) unknown << QIcon::fromTheme(QLatin1String(name)).pixmap(16, 16).toImage();
+  struct TList {
+    const char* Name;
+    QIcon (*Picture)(int);
+    QString (*PictureName)(int);
+    std::vector<int> Given;
+    std::vector<int> NotGiven;
+  };
+  const TList lists[] = {
+      {"the web-site image list", ProjectImage, ProjectImageName, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25},
+       {0, 1, 2, 3, 16, 23, 26}},
+      {"the state images", StateImage, StateImageName, {1, 2, 3, 7, 8, 9, 10}, {0, 4, 5, 6, 11}},
+      {"Task Properties' images", TaskImage, TaskImageName, {0, 1, 2, 3, 4, 5}, {-1, 6}},
+  };
+  for (const TList& list : lists) {
+    QMap<int, QImage> drawn;
+    for (int index : list.Given) {
+      const QIcon icon = list.Picture(index);
+      const QString fault = IconFault(icon);
+      EXPECT_TRUE(fault.isEmpty()) << list.Name << ", image " << index << ": " << fault.toStdString();
+      EXPECT_NE(PictureKind(list.PictureName(index)), TPictureKind::None) << list.Name << ", image " << index;
+      const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+      for (const QImage& stranger : unknown)
+        EXPECT_NE(image, stranger.convertToFormat(QImage::Format_ARGB32))
+            << list.Name << ", image " << index << " is the picture of a file of no known type";
+      for (auto other = drawn.cbegin(); other != drawn.cend(); ++other)
+        EXPECT_NE(image, other.value()) << list.Name << ": images " << other.key() << " and " << index << " look alike";
+      drawn.insert(index, image);
+    }
+    for (int index : list.NotGiven) EXPECT_TRUE(list.Picture(index).isNull()) << list.Name << ", image " << index;
+  }
+  // A tree's image beside its selected image: each shown in its own mode.
+  const QIcon folder = WithSelectedImage(ProjectImage(12), ProjectImage(13));
+  EXPECT_EQ(folder.pixmap(16, 16, QIcon::Normal).toImage(), ProjectImage(12).pixmap(16, 16).toImage());
+  EXPECT_EQ(folder.pixmap(16, 16, QIcon::Selected).toImage(), ProjectImage(13).pixmap(16, 16).toImage());
   AlsoWithoutIconTheme();
 }
 

@@ -3,7 +3,12 @@
 #include "SiteHostSupport.h"
 #include "platform/Keyring.h"
 #include "support/TestSupport.h"
+#include "shell/ItemPictures.h"
+#include "shell/uImageLists.h"
 #include "website/fProjTasks.h"
+
+#include <QComboBox>
+#include <QMap>
 
 using namespace tabrix;
 using namespace tabrix::test;
@@ -107,7 +112,7 @@ TEST_F(ProjectTasksTest, LoadingSkipsTasksWithoutSubjectAndReadsBadDatesAsNow) {
   ASSERT_EQ(project->lvTasks()->rowCount(), 1);
   EXPECT_EQ(project->lvTasks()->item(0, 1)->text(), QStringLiteral("Normal"));
   EXPECT_EQ(project->lvTasks()->item(0, 3)->text(), QStringLiteral("06/03/2024 12:00"));
-  EXPECT_EQ(project->lvTasks()->item(0, 0)->data(prImageIndex).toInt(), 7);
+  EXPECT_EQ(project->lvTasks()->item(0, 0)->data(prStateIndex).toInt(), 7);
 
   project->SetTaskFilterIndex(tfCompleted);
   EXPECT_EQ(project->lvTasks()->rowCount(), 0);
@@ -190,7 +195,7 @@ TEST_F(ProjectTasksTest, StatusAndDeleteReachTheFile) {
   hostA_.editTask = [](TTaskDetails& t, bool) { return Fill(t, QStringLiteral("Menu")); };
   project->NewTask(QString(), QString());
   project->SetTaskStatus(0, 2);
-  EXPECT_EQ(project->lvTasks()->item(0, 0)->data(prImageIndex).toInt(), 9);
+  EXPECT_EQ(project->lvTasks()->item(0, 0)->data(prStateIndex).toInt(), 9);
   EXPECT_EQ(TWebSiteFile(site_).Tasks().at(0).Status, 2);
   {
     ScopedMessageAnswer no(mrNo);
@@ -234,6 +239,31 @@ TEST(TaskDialog, ChecksAndFileNames) {
   dialog.Subject = QStringLiteral("x");
   dialog.Status = -1;
   EXPECT_EQ(dialog.Accept(out), QStringLiteral("Please enter a Status for this task."));
+}
+
+// Task Properties shows each status and each priority with its picture,
+// no two alike, also where the desktop has no icon theme.
+class TaskDialogPictures : public FreshRegistryTest {};
+
+TEST_F(TaskDialogPictures, StatusAndPriorityShowTheirPictures) {
+  OnDesktopWithoutIconTheme();
+  TfrmProjTasks form;
+  QMap<QString, QImage> drawn;
+  for (const auto& [combo, first] : {std::pair{form.cmbStatus, 0}, std::pair{form.cmbPriority, 3}}) {
+    ASSERT_EQ(combo->count(), 3);
+    for (int item = 0; item < 3; ++item) {
+      const QString text = combo->itemText(item);
+      const QIcon icon = combo->itemIcon(item);
+      EXPECT_TRUE(IconFault(icon).isEmpty()) << text.toStdString() << ": " << IconFault(icon).toStdString();
+      const QImage image = icon.pixmap(16, 16).toImage();
+      EXPECT_EQ(image, TaskImage(first + item).pixmap(16, 16).toImage()) << text.toStdString();
+      for (auto other = drawn.cbegin(); other != drawn.cend(); ++other)
+        EXPECT_NE(image, other.value()) << text.toStdString() << " looks like " << other.key().toStdString();
+      drawn.insert(text, image);
+    }
+  }
+  EXPECT_EQ(drawn.size(), 6);
+  AlsoWithoutIconTheme();
 }
 
 }  // namespace

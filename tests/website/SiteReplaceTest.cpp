@@ -9,6 +9,7 @@
 #include "tagdialogs/fDocProperties.h"
 #include "tagdialogs/uDocProperties.h"
 #include "tagdialogs/uMetaModel.h"
+#include "shell/uImageLists.h"
 #include "website/fWSReplace.h"
 #include "website/uProject.h"
 #include "website/uProjectLocks.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -434,6 +436,46 @@ TEST_F(SiteReplaceTest, SiteWideInformationKeepsEachPagesOwnEntriesUnlessTyped) 
     EXPECT_EQ(Read(named), c.named);
     EXPECT_EQ(Read(equiv), c.equiv);
   }
+}
+
+// Over the web-site tree, the dialog shows the chosen node with its text and
+// the image it has in the tree: the site's, a folder open or closed.
+TEST_F(SiteReplaceTest, TheChosenNodeShowsWithItsTextAndTreeImage) {
+  QTemporaryDir dir;
+  const QString site = MakeSite(dir.path());
+  TMemoryKeyring keyring;
+  IKeyring* const previousKeyring = InstallKeyring(&keyring);
+  FakeProjectHost host;
+  TTabrixProject project(&host);
+  ASSERT_TRUE(project.OpenWebSite(site));
+  QStandardItem* root = project.GetProjectNode();
+  ASSERT_NE(root, nullptr);
+  project.ExpandFolderNode(root);
+  QStandardItem* folder = nullptr;
+  for (int row = 0; row < root->rowCount(); ++row)
+    if (root->child(row)->text() == QLatin1String("a")) folder = root->child(row);
+  ASSERT_NE(folder, nullptr);
+  QString caption;
+  QImage shown;
+  const ModalHook previous = SetModalHook([&](QDialog& form) {
+    if (auto* replace = qobject_cast<TfrmWSReplace*>(&form)) {
+      const QTreeWidgetItem* node = replace->tvFolder->topLevelItem(0);
+      caption = node ? node->text(0) : QString();
+      shown = node ? node->icon(0).pixmap(16, 16).toImage() : QImage();
+    }
+    return int(mrCancel);
+  });
+  for (const auto& [node, image] : {std::pair{root, 9}, std::pair{folder, 10}, std::pair{folder, 11}}) {
+    node->setData(image, prImageIndex);
+    project.ShowFolderFiles(node);
+    shown = QImage();
+    project.ReplaceInWebSite();
+    EXPECT_EQ(caption, node->text()) << image;
+    EXPECT_EQ(shown, ProjectImage(image).pixmap(16, 16).toImage()) << image;
+  }
+  SetModalHook(previous);
+  project.CloseWebSite();
+  InstallKeyring(previousKeyring);
 }
 
 TEST_F(SiteReplaceTest, DialogKeepsTheTextPanelOpenUntilItsTextsAreUsable) {
