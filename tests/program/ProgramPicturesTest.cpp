@@ -81,6 +81,7 @@ const TNamedPicture kNamed[] = {
     {"bmpSpeed", K::Drawing},
     {"bmpSize", K::Drawing},
     {"bmpTime", K::Drawing},
+    {"bmpCreateToolz", K::Drawing},
 };
 
 TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {
