@@ -1,6 +1,7 @@
 #include "common/uSplitterPlace.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <algorithm>
 
@@ -15,16 +16,30 @@ class TFirstPanePlace final : public QObject {
   explicit TFirstPanePlace(QSplitter& splitter) : QObject(&splitter), splitter_(splitter) {
     setObjectName(QString::fromLatin1(kPlaceName));
     splitter.installEventFilter(this);
-    connect(&splitter, &QSplitter::splitterMoved, this, [this] { size_ = -1; });
+    connect(&splitter, &QSplitter::splitterMoved, this, [this] { Forget(); });
   }
 
   static TFirstPanePlace* Of(const QSplitter& splitter) {
     return splitter.findChild<TFirstPanePlace*>(QString::fromLatin1(kPlaceName), Qt::FindDirectChildrenOnly);
   }
 
-  int Size() const { return size_; }
+  bool Waiting() const { return size_ >= 0 || whole_; }
+  /// The size to store while waiting: a size given, or for a share of a
+  /// widget the pane's own once the share was placed (-1 before: the
+  /// share is taken again next time).
+  int Size() const {
+    if (!whole_) return size_;
+    return placed_ ? splitter_.sizes().value(0, -1) : -1;
+  }
   void Set(int size) {
+    Forget();
     size_ = size;
+    orientation_ = splitter_.orientation();
+    Apply();
+  }
+  void SetThirdOf(const QWidget* whole) {
+    Forget();
+    whole_ = whole;
     orientation_ = splitter_.orientation();
     Apply();
   }
@@ -36,22 +51,32 @@ class TFirstPanePlace final : public QObject {
   }
 
  private:
+  void Forget() {
+    size_ = -1;
+    whole_ = nullptr;
+    placed_ = false;
+  }
   void Apply() {
-    if (size_ < 0) return;
+    if (!Waiting()) return;
     if (splitter_.orientation() != orientation_) {
-      size_ = -1;
+      Forget();
       return;
     }
     if (!splitter_.isVisible() || splitter_.count() < 2) return;
+    // A share is taken of the widget as it is laid out now.
+    const int size = whole_ ? whole_->height() / 3 : size_;
     const QRect area = splitter_.contentsRect();
     const int extent = splitter_.orientation() == Qt::Vertical ? area.height() : area.width();
-    const int rest = std::max(0, extent - splitter_.handleWidth() - size_);
+    const int rest = std::max(0, extent - splitter_.handleWidth() - size);
     // The splitter's own rules (the panes' smallest sizes) have the last word.
-    splitter_.setSizes({size_, rest});
+    splitter_.setSizes({size, rest});
+    placed_ = true;
   }
 
   QSplitter& splitter_;
   int size_ = -1;
+  QPointer<const QWidget> whole_;
+  bool placed_ = false;
   Qt::Orientation orientation_ = Qt::Vertical;
 };
 
@@ -67,9 +92,17 @@ void PlaceFirstPane(QSplitter* splitter, int size) {
   place->Set(size);
 }
 
+void PlaceFirstPaneAtAThirdOf(QSplitter* splitter, const QWidget* whole) {
+  if (!splitter || !whole) return;
+  TFirstPanePlace* place = TFirstPanePlace::Of(*splitter);
+  if (!place) place = new TFirstPanePlace(*splitter);
+  place->SetThirdOf(whole);
+}
+
 int FirstPaneToStore(const QSplitter* splitter) {
   if (!splitter) return -1;
-  if (const TFirstPanePlace* place = TFirstPanePlace::Of(*splitter); place && place->Size() >= 0) return place->Size();
+  if (const TFirstPanePlace* place = TFirstPanePlace::Of(*splitter); place && place->Waiting())
+    return place->Size();
   return splitter->sizes().value(0, -1);
 }
 

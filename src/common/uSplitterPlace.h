@@ -6,6 +6,7 @@
 // saved from there, the wrong place would come back at every start.
 
 class QSplitter;
+class QWidget;
 
 namespace tabrix {
 
@@ -14,8 +15,13 @@ namespace tabrix {
 /// changes. A negative size forgets a size still waiting.
 void PlaceFirstPane(QSplitter* splitter, int size);
 
+/// Puts the splitter's first pane at a third of whole's height whenever the
+/// splitter is laid out in sight, until the user moves its bar or its
+/// orientation changes: the place a splitter takes when none is stored.
+void PlaceFirstPaneAtAThirdOf(QSplitter* splitter, const QWidget* whole);
+
 /// The first pane's size to store: the size still waiting to be shown, else
-/// the pane's own.
+/// the pane's own; -1 (nothing to store) for a share not shown yet.
 int FirstPaneToStore(const QSplitter* splitter);
 
 }  // namespace tabrix

@@ -1,5 +1,6 @@
 #include "document/fImportText.h"
 
+#include "common/uHelpContext.h"
 #include "common/uPathUtils.h"
 #include "platform/MessageDlg.h"
 
@@ -16,6 +17,7 @@ namespace tabrix {
 namespace {
 
 const QLatin1String kCrLf{"\r\n"};
+constexpr int kImportTextHelpContext = 475;
 
 // Plain text as HTML text: the characters that would start markup or an
 // entity stand for themselves.
@@ -73,21 +75,31 @@ TImportTextResult RunImportTextDialog(QWidget* owner, const TImportTextRequest& 
   return {true, choices->createNew, ConvertText(request.ImportFileName, *choices)};
 }
 
-TfrmImportText::TfrmImportText(const TImportTextRequest& request, QWidget* parent)
-    : QDialog(parent),
-      optPre(new QRadioButton(tr("Insert with <PRE> tags"), this)),
-      optHTML(new QRadioButton(tr("Convert to HTML"), this)),
-      grpHTML(new QGroupBox(this)),
-      chkBR(new QCheckBox(tr("End each line with <BR>"), grpHTML)),
-      chkP(new QCheckBox(tr("Convert blank lines to <P>"), grpHTML)),
-      chkInsert(new QRadioButton(tr("Insert into current HTML document"), this)),
-      chkNewDoc(new QRadioButton(tr("Create New Document"), this)),
-      btnConvert(new QPushButton(tr("&Convert"), this)),
-      btnCancel(new QPushButton(tr("Cancel"), this)) {
+TfrmImportText::TfrmImportText(const TImportTextRequest& request, QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Import Text File"));
   auto* explanation =
       new QLabel(tr("Use the options below to configure the conversion of your text document to HTML."), this);
   explanation->setWordWrap(true);
+  // The two pairs of choices are separate groups: each pair is made inside
+  // its own holder, so that checking one pair never unchecks the other.
+  auto* mode = new QWidget(this);
+  optPre = new QRadioButton(tr("Insert with <PRE> tags"), mode);
+  optHTML = new QRadioButton(tr("Convert to HTML"), mode);
+  grpHTML = new QGroupBox(this);
+  chkBR = new QCheckBox(tr("End each line with <BR>"), grpHTML);
+  chkP = new QCheckBox(tr("Convert blank lines to <P>"), grpHTML);
+  auto* target = new QWidget(this);
+  chkInsert = new QRadioButton(tr("Insert into current HTML document"), target);
+  chkNewDoc = new QRadioButton(tr("Create New Document"), target);
+  btnConvert = new QPushButton(tr("&Convert"), this);
+  btnCancel = new QPushButton(tr("Cancel"), this);
+  btnHelp = new QPushButton(tr("&Help"), this);
+  const std::pair<QWidget*, const char*> named[] = {
+      {optPre, "optPre"},       {optHTML, "optHTML"},     {grpHTML, "grpHTML"},       {chkBR, "chkBR"},
+      {chkP, "chkP"},           {chkInsert, "chkInsert"}, {chkNewDoc, "chkNewDoc"},   {btnConvert, "btnConvert"},
+      {btnCancel, "btnCancel"}, {btnHelp, "btnHelp"}};
+  for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
+
   optPre->setChecked(true);
   chkBR->setEnabled(false);
   chkP->setEnabled(false);
@@ -96,13 +108,10 @@ TfrmImportText::TfrmImportText(const TImportTextRequest& request, QWidget* paren
   chkInsert->setEnabled(!request.CreateNew);
   btnConvert->setDefault(true);
 
-  // The two pairs of choices are separate groups of one each.
-  auto* mode = new QWidget(this);
   auto* modeLayout = new QVBoxLayout(mode);
   modeLayout->setContentsMargins(0, 0, 0, 0);
   modeLayout->addWidget(optPre);
   modeLayout->addWidget(optHTML);
-  auto* target = new QWidget(this);
   auto* targetLayout = new QVBoxLayout(target);
   targetLayout->setContentsMargins(0, 0, 0, 0);
   targetLayout->addWidget(chkInsert);
@@ -114,6 +123,7 @@ TfrmImportText::TfrmImportText(const TImportTextRequest& request, QWidget* paren
   buttons->addStretch(1);
   buttons->addWidget(btnConvert);
   buttons->addWidget(btnCancel);
+  buttons->addWidget(btnHelp);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(explanation);
   layout->addWidget(mode);
@@ -127,6 +137,7 @@ TfrmImportText::TfrmImportText(const TImportTextRequest& request, QWidget* paren
   });
   connect(btnConvert, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kImportTextHelpContext); });
 }
 
 TImportTextOptions TfrmImportText::Choices() const {

@@ -61,15 +61,16 @@ class TfrmImportText : public QDialog {
   /// The choices the controls show.
   TImportTextOptions Choices() const;
 
-  QRadioButton* optPre;
-  QRadioButton* optHTML;
-  QGroupBox* grpHTML;
-  QCheckBox* chkBR;
-  QCheckBox* chkP;
-  QRadioButton* chkInsert;
-  QRadioButton* chkNewDoc;
-  QPushButton* btnConvert;
-  QPushButton* btnCancel;
+  QRadioButton* optPre = nullptr;
+  QRadioButton* optHTML = nullptr;
+  QGroupBox* grpHTML = nullptr;
+  QCheckBox* chkBR = nullptr;
+  QCheckBox* chkP = nullptr;
+  QRadioButton* chkInsert = nullptr;
+  QRadioButton* chkNewDoc = nullptr;
+  QPushButton* btnConvert = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QPushButton* btnHelp = nullptr;
 };
 
 }  // namespace tabrix

@@ -3,6 +3,7 @@
 #include "common/uWizardDefault.h"
 #include "common/fDirList.h"
 #include "common/uFileDialogs.h"
+#include "common/uHelpContext.h"
 #include "common/uIntegration.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
@@ -30,6 +31,8 @@
 namespace tabrix {
 
 namespace {
+
+constexpr int kNewDialogHelpContext = 509;
 
 // The program folder's folder of templates, whatever the case of its name.
 QString AppTemplateFolder() {
@@ -144,6 +147,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
       lblHeading(new QLabel(this)),
       butOK(new QPushButton(tr("&OK"), this)),
       butCancel(new QPushButton(tr("&Cancel"), this)),
+      btnHelp(new QPushButton(tr("&Help"), this)),
       model_(model) {
   EnterPressesTheFocusedButton(this);
   setWindowTitle(tr("Open a New Document"));
@@ -152,8 +156,6 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
       tr("Below are the templates in the current directory. The Normal template is used when the \"New\" Toolbar "
          "button is pressed. If you do not select a template from the list, then the Current Normal Template will "
          "be used."));
-  radDocument->setChecked(!model_.AsTemplate);
-  radTemplate->setChecked(model_.AsTemplate);
   txtTemplates->setText(model_.TemplatesText);
   txtNormal->setText(model_.NormalText);
   spdTemplate->setObjectName(QStringLiteral("spdTemplate"));
@@ -162,12 +164,20 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   for (QToolButton* b : {spdTemplate, spdNormalFile}) ShowResourceGlyph(b, QStringLiteral("bmpOpen"), tr("Browse"));
   ctlhtml->Widget()->setObjectName(QStringLiteral("ctlhtml"));
   ctlhtml->Widget()->setMinimumSize(200, 150);
+  radDocument->setObjectName(QStringLiteral("radDocument"));
+  radTemplate->setObjectName(QStringLiteral("radTemplate"));
+  butOK->setObjectName(QStringLiteral("butOK"));
+  butCancel->setObjectName(QStringLiteral("butCancel"));
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
   butOK->setDefault(true);
 
   auto* openAs = new QGroupBox(tr("Open As"), this);
   auto* openAsLayout = new QVBoxLayout(openAs);
   openAsLayout->addWidget(radDocument);
   openAsLayout->addWidget(radTemplate);
+  // Set once inside their group.
+  radDocument->setChecked(!model_.AsTemplate);
+  radTemplate->setChecked(model_.AsTemplate);
   auto* available = new QGroupBox(tr("Available Templates"), this);
   (new QVBoxLayout(available))->addWidget(lvTemplates);
   auto* preview = new QGroupBox(tr("Preview"), this);
@@ -185,6 +195,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   buttons->addStretch(1);
   buttons->addWidget(butOK);
   buttons->addWidget(butCancel);
+  buttons->addWidget(btnHelp);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblHeading);
   layout->addLayout(fields);
@@ -203,6 +214,7 @@ TfrmNew::TfrmNew(TNewDialogModel& model, QWidget* parent)
   connect(spdNormalFile, &QToolButton::clicked, this, &TfrmNew::spdNormalFileClick);
   connect(butOK, &QPushButton::clicked, this, &TfrmNew::butOKClick);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kNewDialogHelpContext); });
   FillListView();
 }
 

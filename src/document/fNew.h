@@ -116,6 +116,7 @@ class TfrmNew : public QDialog {
   QLabel* lblHeading;
   QPushButton* butOK;
   QPushButton* butCancel;
+  QPushButton* btnHelp;
 
  private:
   void FillListView();

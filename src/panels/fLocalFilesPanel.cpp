@@ -201,7 +201,9 @@ void TLocalFilesPanel::BuildControls() {
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(drops);
   }
-  ptSplitFiles->setSizes({qMax(20, panel_.height() / 3), 200});
+  // Until a stored place comes, the tree takes a third of the panel once
+  // the panel is laid out.
+  PlaceFirstPaneAtAThirdOf(ptSplitFiles, &panel_);
 
   panel_.OnResize = [this](TToolPanel* sender) {
     sender->PanelResize();
@@ -509,7 +511,8 @@ void TLocalFilesPanel::RestoreLocalFilesState() {
   if (!layout.Folder.isEmpty() && QFileInfo(layout.Folder).isDir()) ptTree->NavigateTo(layout.Folder);
   if (!TabrixOptions().LocalHorizontalAlignment()) ptSplitFiles->setOrientation(Qt::Horizontal);
   // Put back once the panel is laid out in sight: behind another tab it is not.
-  PlaceFirstPane(ptSplitFiles, layout.Split >= 0 ? layout.Split : panel_.height() / 3);
+  if (layout.Split >= 0) PlaceFirstPane(ptSplitFiles, layout.Split);
+  else PlaceFirstPaneAtAThirdOf(ptSplitFiles, &panel_);
   restoring_ = true;
   const int filter = layout.Filter >= 0 && layout.Filter < cmbFilter->count() ? layout.Filter : 0;
   cmbFilter->setCurrentIndex(filter);
@@ -528,7 +531,7 @@ void TLocalFilesPanel::RefreshLocalFilesPanel() {
   restoring_ = false;
   if (ptTree->SelectedFolder().isEmpty()) ptTree->NavigateTo(QDir::homePath());
   ptList->Refresh();
-  if (!layout.KeyFound) ptSplitFiles->setSizes({qMax(20, panel_.height() / 3), qMax(20, panel_.height() * 2 / 3)});
+  if (!layout.KeyFound) PlaceFirstPaneAtAThirdOf(ptSplitFiles, &panel_);
   SetViewStyle(ViewStyle(), false);
 }
 

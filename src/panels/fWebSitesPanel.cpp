@@ -354,7 +354,9 @@ void TWebSitesPanel::BuildWebSitesPage() {
   auto* drops = new TDropFilter(*this, tvProjects);
   tvProjects->viewport()->installEventFilter(drops);
   for (QAbstractItemView* view : lvWSFiles->findChildren<QAbstractItemView*>()) view->viewport()->installEventFilter(drops);
-  splitWebSite->setSizes({100, 200});
+  // Until a stored place comes, the tree takes a third of the panel once
+  // the panel is laid out.
+  PlaceFirstPaneAtAThirdOf(splitWebSite, &panel_);
   splitWebSiteHistory->setSizes({60, 400});
 }
 
@@ -819,7 +821,8 @@ void TWebSitesPanel::RestoreWebSitesPanelState() {
   if (project_) project_->ShowHistory(layout.ShowHistory);
   // Put back once the panel is laid out in sight: behind another tab it is not.
   PlaceFirstPane(splitWebSiteHistory, layout.HistorySplit);
-  PlaceFirstPane(splitWebSite, layout.Split >= 0 ? layout.Split : panel_.height() / 3);
+  if (layout.Split >= 0) PlaceFirstPane(splitWebSite, layout.Split);
+  else PlaceFirstPaneAtAThirdOf(splitWebSite, &panel_);
   SyncFileList();
 }
 

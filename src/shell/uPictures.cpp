@@ -110,6 +110,8 @@ constexpr TPictureRow kPictures[] = {
     {"icoPriorityHigh", TPictureKind::Drawing, "PriorityHigh"},
     {"icoPriorityNormal", TPictureKind::Drawing, "PriorityNormal"},
     {"icoPriorityLow", TPictureKind::Drawing, "PriorityLow"},
+    // Create Kitbag's picture beside its boxes
+    {"bmpCreateToolz", TPictureKind::Drawing, "CreateToolz"},
 };
 
 // A Resource Manager panel as it looks: its tab's glyph and caption, the
@@ -826,6 +828,27 @@ QImage Faint(const QImage& picture) {
   p.setOpacity(0.5);
   p.drawImage(0, 0, picture);
   return faint;
+// A tool box with a screwdriver and a spanner standing out of it.
+void ToolBoxGlyph(QPainter& p) {
+  p.setPen(QPen(QColor(0x60, 0x60, 0x68), 2.4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(9, 15), QPointF(12.5, 5));
+  p.setPen(QPen(QColor(0xE8, 0xB0, 0x10), 4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(8.2, 17.5), QPointF(9.6, 13.5));
+  p.setPen(QPen(QColor(0x70, 0x70, 0x78), 2.6, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(22, 15), QPointF(23.5, 7));
+  p.setPen(QPen(QColor(0x70, 0x70, 0x78), 2.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(20.5, 1.5, 6.5, 6.5), 200 * 16, 300 * 16);
+  p.setPen(QPen(kOutline, 1.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(12, 9.5, 8, 6), 2, 2);
+  p.setBrush(QColor(0xC8, 0x30, 0x28));
+  p.drawRoundedRect(QRectF(2.5, 13.5, 27, 16), 2, 2);
+  p.setPen(QPen(QColor(0x80, 0x18, 0x10), 1.2));
+  p.drawLine(QPointF(3, 18.5), QPointF(29, 18.5));
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(QColor(0xF0, 0xD0, 0x40));
+  p.drawRect(QRectF(14, 17, 4, 4));
 }
 
 // The items by their table's source: the theme's icons of that meaning
@@ -870,6 +893,7 @@ constexpr TItemDrawing kItemDrawings[] = {
     {"PriorityHigh", "", PriorityHighGlyph},
     {"PriorityNormal", "", PriorityNormalGlyph},
     {"PriorityLow", "", PriorityLowGlyph},
+    {"CreateToolz", "", ToolBoxGlyph},
 };
 
 QImage ItemDrawing(const QString& which) {

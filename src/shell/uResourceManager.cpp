@@ -32,26 +32,28 @@ namespace {
 
 const QString kResourceKey = QStringLiteral("\\Software\\Brindle\\Tabrix5\\Config\\Resource\\");
 
-// In the order of TResourcePanel.
+// In the order of TResourcePanel. Each panel has a place of its own in a
+// dock's accordion: a side arranges its panels by that place, and two
+// panels sharing one would stand for each other there.
 const TResourcePanelInfo kPanels[kResourcePanelCount] = {
     {"tpnlFiles", "Local Files", 0, "Files", "mnuViewRMLocal", "Local &Files", "popResManTopAlignment",
-     "Local Files", true, 1},
+     "Local Files", true, 2},
     {"tpnlInternet", "Internet Files", 5, "Internet", "mnuViewRMInternet", "&Internet Files", "popRMInternet",
      "Internet Files", false, 1},
     {"tpnlPSheet", "HTML Property Sheet", 1, "Scout", "mnuViewRMScout", "&HTML Property Sheet", "popRMScout",
      "HTML Property Sheet", true, 4},
     {"tpnlClipboard", "MultiLine Clipboard", 4, "Internet", "mnuRMClipboard", "MultiLine &Clipboard",
-     "popRMClipboard", "MultiLine Clipboard", true, 6},
+     "popRMClipboard", "MultiLine Clipboard", true, 11},
     {"tpnlProjects", "WebSites", 9, "Projects", "mnuViewRMProjects", "&WebSites", "popRMProjects", "WebSites", true,
-     2},
+     0},
     {"tpnlMacros", "Macros", 8, "Macros", "mnuViewRMMacros", "&Macro Editor", "popRMMacros", "Macro Editor", false,
-     3},
-    {"tpnlTags", "HTML Tags", 6, "Tags", "mnuViewRMTags", "HTML &Tags", "popRMTags", "HTML Tags", false, 2},
-    {"tpnlKitbags", "Kitbagz", 2, "Kitbags", "mnuViewRMKitbags", "&Kitbagz", "popRMKitbags", "Kitbagz", true, 3},
+     10},
+    {"tpnlTags", "HTML Tags", 6, "Tags", "mnuViewRMTags", "HTML &Tags", "popRMTags", "HTML Tags", false, 6},
+    {"tpnlKitbags", "Kitbagz", 2, "Kitbags", "mnuViewRMKitbags", "&Kitbagz", "popRMKitbags", "Kitbagz", true, 5},
     {"tpnlExtChar", "Extended Characters", 7, "ExtChars", "mnuViewRMExtChar", "&Extended Characters",
-     "popRMExtChar", "Extended Characters", false, 4},
+     "popRMExtChar", "Extended Characters", false, 9},
     {"tpnlFaves", "Bookmarks / Favorites", 3, "Netscape", "mnuViewRMNetscape", "&Bookmarks / Favorites",
-     "popRMNetscape", "Bookmarks / Favorites", true, 5},
+     "popRMNetscape", "Bookmarks / Favorites", true, 7},
 };
 
 // The captions in the order of the tab images.

@@ -1,7 +1,7 @@
 // The Resource Manager's panels of the real program as a user meets them:
 // File > Open WebSite in a home where the WebSites panel was never built,
-// and the Internet Files panel behind another tab of its side across
-// restarts.
+// the Internet Files panel behind another tab of its side across restarts,
+// and two panels sharing a side's tabs, each whole in front.
 
 #include "DesktopFixture.h"
 
@@ -90,6 +90,47 @@ TEST_F(PanelsDesktopTest, InternetFilesBehindAnotherTabHasItsTreeListAndLogAfter
   EXPECT_GE(runs.size(), 3) << "white areas of at least 40 pixels down the panel: " << runs.size() << "\n"
                             << box.Settings().toStdString();
   Exit(*program);
+}
+
+// Macros and Kitbagz share the right side's tabs, as "I'm Hardcore" leaves
+// them: shown one after the other, in either order, then each brought to
+// the front by hiding and showing it again. The panel in
+// front shows its tree or list: a white area down the panel, never its bare
+// ground below the caption.
+TEST_F(PanelsDesktopTest, MacrosAndKitbagzSharingASideAreEachWholeInFront) {
+  for (const bool kitbagzFirst : {false, true}) {
+    SCOPED_TRACE(kitbagzFirst ? "Kitbagz shown first" : "Macros shown first");
+    TSandbox box;
+    box.AddSettings(QStringLiteral("[Config\\Resource]\n\"RightTabVisible\"=dword:00000001\n"));
+    for (const char* key : {"Macros\\tpnlMacros", "Kitbags\\tpnlKitbags"})
+      box.AddSettings(QStringLiteral("[Config\\Resource\\%1]\n\"DockedTo\"=\"dockRight\"\n\"LastDocked\"=\"dockRight\"\n"
+                                     "\"Docked\"=\"1\"\n\"Visible\"=\"0\"\n")
+                          .arg(QLatin1String(key)));
+    auto program = StartOnPage(box);
+    ASSERT_FALSE(program->MainWindow().isEmpty());
+    const QString macros = QStringLiteral("m");
+    const QString kitbagz = QStringLiteral("k");
+    const QString first = kitbagzFirst ? kitbagz : macros;
+    const QString second = kitbagzFirst ? macros : kitbagz;
+    ViewPanelItem(*program, first);
+    ViewPanelItem(*program, second);
+    const auto expectWhole = [&](const QString& shot) {
+      MoveMouse(WindowGeometry(program->MainWindow()).center());
+      QThread::msleep(300);
+      const QImage picture = program->Picture(shot);
+      const QList<int> runs = WhiteRuns(picture, picture.width() + kInternetTree.x(), 0, picture.height() - 30, 100);
+      EXPECT_FALSE(runs.isEmpty()) << shot.toStdString() << ": no tree or list down the panel in front";
+    };
+    expectWhole(QStringLiteral("side-shared-%1-second").arg(second));
+    // The one behind, brought forward by hiding and showing it again.
+    ViewPanelItem(*program, first);
+    ViewPanelItem(*program, first);
+    expectWhole(QStringLiteral("side-shared-%1-again").arg(first));
+    ViewPanelItem(*program, second);
+    ViewPanelItem(*program, second);
+    expectWhole(QStringLiteral("side-shared-%1-again").arg(second));
+    Exit(*program);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,21 @@
 #include "components/uHTMLTextDocument.h"
 #include "document/fImportText.h"
 #include "document/fNew.h"
+#include "common/uHelpContext.h"
+#include "common/uPathUtils.h"
+#include "platform/MessageDlg.h"
 #include "platform/AppPaths.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
@@ -488,6 +499,103 @@ TEST_F(DocumentFilesTest, ImportWithNoDocumentOpenFillsANewOne) {
   EXPECT_FALSE(imported.contains("Type_Document_Title_Here"));
 }
 
+
+// The New and Import Text dialogs as their commands open them: each button
+// with its caption and access key, the default one, Help opening the
+// dialog's own page, and the choices each starts with. A Convert pressed
+// at once puts the text in as preformatted lines.
+TEST_F(DocumentFilesTest, NewAndImportTextDialogsOpenWithTheirButtonsAndFirstChoices) {
+  const QString helpFolder = JoinPath(AppDir(), QStringLiteral("help"));
+  ASSERT_TRUE(QDir().mkpath(helpFolder));
+  for (const char* page : {"509.html", "475.html"}) WriteTestFile(JoinPath(helpFolder, QLatin1String(page)), "<p>help</p>");
+  const auto removePages = qScopeGuard([&] {
+    for (const char* page : {"509.html", "475.html"}) QFile::remove(JoinPath(helpFolder, QLatin1String(page)));
+  });
+  QStringList pages;
+  TScopedDialogHook<THelpHook> help(HelpHook(), [&pages](const QString& page) {
+    pages << page;
+    return true;
+  });
+  struct TButtonRow {
+    const char* Name;
+    const char* Caption;
+    bool Default;
+  };
+  const auto checkButtons = [](QDialog& form, std::initializer_list<TButtonRow> rows) {
+    for (const TButtonRow& row : rows) {
+      SCOPED_TRACE(row.Name);
+      auto* button = form.findChild<QPushButton*>(QLatin1String(row.Name));
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->text(), QLatin1String(row.Caption));
+      EXPECT_EQ(button->isDefault(), row.Default);
+      EXPECT_FALSE(button->isHidden());
+      EXPECT_TRUE(button->isEnabled());
+    }
+  };
+
+  int shown = 0;
+  ModalHook previous = SetModalHook([&](QDialog& dialog) {
+    ++shown;
+    auto& form = static_cast<TfrmNew&>(dialog);
+    EXPECT_EQ(form.windowTitle(), "Open a New Document");
+    checkButtons(form, {{"butOK", "&OK", true}, {"butCancel", "&Cancel", false}, {"btnHelp", "&Help", false}});
+    EXPECT_EQ(form.radDocument->text(), "Document");
+    EXPECT_TRUE(form.radDocument->isChecked());
+    EXPECT_EQ(form.radTemplate->text(), "Template");
+    EXPECT_FALSE(form.radTemplate->isChecked());
+    QStringList groups;
+    for (const QGroupBox* group : form.findChildren<QGroupBox*>()) groups << group->title();
+    EXPECT_EQ(groups, (QStringList{"Open As", "Available Templates", "Preview"}));
+    EXPECT_TRUE(form.lblHeading->text().startsWith("Below are the templates in the current directory."));
+    EXPECT_GE(form.lvTemplates->count(), 1);
+    form.btnHelp->click();
+    return int(mrCancel);
+  });
+  ShowNewDocumentDialog();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(pages, QStringList{JoinPath(helpFolder, QStringLiteral("509.html"))});
+  EXPECT_EQ(mdi_->Count(), 0) << "cancelled";
+
+  TfrmDoc* doc = OpenCopy("crlf.htm", "page.htm");
+  ASSERT_NE(doc, nullptr);
+  WriteTestFile(TempPath("notes.txt"), "a\n\nb\n");
+  AnswerFiles(TempPath(""), {"notes.txt"});
+  pages.clear();
+  SetModalHook([&](QDialog& dialog) {
+    ++shown;
+    auto& form = static_cast<TfrmImportText&>(dialog);
+    EXPECT_EQ(form.windowTitle(), "Import Text File");
+    checkButtons(form, {{"btnConvert", "&Convert", true}, {"btnCancel", "Cancel", false}, {"btnHelp", "&Help", false}});
+    const struct {
+      QAbstractButton* Choice;
+      const char* Caption;
+      bool Checked;
+      bool Enabled;
+    } choices[] = {
+        {form.optPre, "Insert with <PRE> tags", true, true},
+        {form.optHTML, "Convert to HTML", false, true},
+        {form.chkBR, "End each line with <BR>", false, false},
+        {form.chkP, "Convert blank lines to <P>", false, false},
+        {form.chkInsert, "Insert into current HTML document", true, true},
+        {form.chkNewDoc, "Create New Document", false, true},
+    };
+    for (const auto& choice : choices) {
+      SCOPED_TRACE(choice.Caption);
+      EXPECT_EQ(choice.Choice->text(), QLatin1String(choice.Caption));
+      EXPECT_EQ(choice.Choice->isChecked(), choice.Checked);
+      EXPECT_EQ(choice.Choice->isEnabled(), choice.Enabled);
+    }
+    EXPECT_NE(form.optPre->parentWidget(), form.chkInsert->parentWidget()) << "the two groups share a parent";
+    form.btnHelp->click();
+    form.btnConvert->click();
+    return form.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+  });
+  ImportTextFile();
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(pages, QStringList{JoinPath(helpFolder, QStringLiteral("475.html"))});
+  EXPECT_TRUE(doc->Text().contains("<PRE>\r\na\r\n\r\nb\r\n</PRE>\r\n")) << doc->Text().toStdString();
+}
 }  // namespace
 
 namespace {

@@ -83,6 +83,7 @@ const TNamedPicture kNamed[] = {
     {"bmpSpeed", K::Drawing},
     {"bmpSize", K::Drawing},
     {"bmpTime", K::Drawing},
+    {"bmpCreateToolz", K::Drawing},
 };
 
 TEST(ProgramPictures, EveryPictureTheWindowsNameIsDrawnAsWhatItShows) {

@@ -1,12 +1,14 @@
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "common/uShortcutList.h"
+#include "common/uUIChores.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "document/uMarkupInserts.h"
 #include "panels/fTagsPanelLists.h"
 #include "panels/uMacroFile.h"
 #include "platform/Registry.h"
 #include "shell/uCommandIcons.h"
+#include "shell/uPictures.h"
 #include "styles/fCustomise.h"
 #include "styles/uCustomise.h"
 #include "StyleTestSupport.h"
@@ -176,15 +178,22 @@ TEST_F(CustomizeToolbarsTest, ButtonFacesFollowTheirKind) {
   EXPECT_EQ(CustomiseImageNames().size(), 68);
 }
 
-TEST_F(CustomizeToolbarsTest, EveryGlyphAndListPictureShips) {
-  QStringList missing;
+// Every button's glyph and every picture of the list is drawn by the
+// program's pictures (a theme icon or a drawing of our own), none by a
+// compiled tile of letters.
+TEST_F(CustomizeToolbarsTest, EveryGlyphAndListPictureIsDrawn) {
+  InstallProgramPictures();
+  QStringList names;
   for (const TCustomiseFunction& function : CustomiseFunctions()) {
-    if (function.Name != QLatin1String("SEP") && !QFile::exists(QStringLiteral(":/bitmaps/bmp") + function.Name + ".png"))
-      missing << function.Name;
-    if (!QFile::exists(QStringLiteral(":/bitmaps/") + function.Image + ".png")) missing << function.Image;
+    if (function.Name != QLatin1String("SEP")) names << QStringLiteral("bmp") + function.Name;
+    names << function.Image;
   }
-  for (const QString& image : CustomiseImageNames())
-    if (!QFile::exists(QStringLiteral(":/bitmaps/") + image + ".png")) missing << image;
+  names << CustomiseImageNames();
+  QStringList missing;
+  for (const QString& name : names) {
+    if (ProgramIcon(name).isNull() || !ShowsAPicture(ResourceBitmap(name)) || PictureKind(name) == TPictureKind::Bitmap)
+      missing << name;
+  }
   EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
 }
 
