@@ -3,6 +3,7 @@
 #include "common/ControlStore.h"
 #include "common/TypedKeys.h"
 #include "common/brindle.h"
+#include "common/uFileDialogs.h"
 #include "common/uResourceGlyphs.h"
 #include "platform/FileFilter.h"
 #include "platform/MessageDlg.h"
@@ -184,6 +185,7 @@ void TBrinEdit::BrowseClick() {
   bool remember = false;
   const QString start = BrowseStartFolder(text(), FileBrowserInitDirRegPath, FileBrowserInitDirRegValue, remember);
   if (!start.isEmpty()) dialog.setDirectory(start);
+  FitDateColumn(dialog);
   if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
   const QString chosen = dialog.selectedFiles().constFirst();
   setText(chosen);

@@ -6,11 +6,13 @@
 #include "common/uDialogHook.h"
 
 #include <QDialog>
+#include <QModelIndex>
 #include <QString>
 #include <optional>
 
 class QFileSystemModel;
 class QLineEdit;
+class QSortFilterProxyModel;
 class QPushButton;
 class QTreeView;
 
@@ -21,6 +23,11 @@ namespace tabrix {
 /// chosen, or nothing for Cancel.
 using TDirListHook = TDialogHook<QString, std::optional<QString>>;
 TDirListHook& DirListHook();
+
+/// The folder the chooser starts at for the text of a folder box: the
+/// folder it names, whole and cleaned, when that folder exists; else empty
+/// (the chooser starts at the top of the tree).
+QString DirListStartFolder(const QString& text);
 
 class TfrmDirList : public QDialog {
   Q_OBJECT
@@ -38,7 +45,8 @@ class TfrmDirList : public QDialog {
 
   /// The selected folder's path; empty when none is selected.
   QString SelectedPath() const;
-  /// Selects an existing folder; false (selection unchanged) otherwise.
+  /// Selects an existing folder, one inside a hidden folder too, and brings
+  /// it into sight; false (selection unchanged) otherwise.
   bool SelectPath(const QString& folder);
   /// Makes a new folder below the selected one, selects it and starts
   /// naming it in place. The new folder's path, or empty when it could not
@@ -50,8 +58,19 @@ class TfrmDirList : public QDialog {
   QPushButton* butCancel;
   QPushButton* butCreate;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  QModelIndex IndexOf(const QString& folder) const;
+  QString PathOf(const QModelIndex& index) const;
+  /// Keeps the selected start folder in sight while the folders above it
+  /// are read in.
+  void KeepStartInSight();
+
   QFileSystemModel* model_;
+  QSortFilterProxyModel* shown_;
+  QString start_;
 };
 
 }  // namespace tabrix

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace tabrix {
 
@@ -20,7 +21,7 @@ class TAltLetterFilter final : public QObject {
   explicit TAltLetterFilter(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kName)); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)) && TakesTypedText(watched)) {
+    if (event->type() == QEvent::KeyPress && IsAltCharacter(*static_cast<QKeyEvent*>(event)) && TakesTypedText(watched)) {
       event->accept();
       return true;
     }
@@ -32,22 +33,21 @@ class TAltLetterFilter final : public QObject {
 
 }  // namespace
 
-bool IsAltLetter(const QKeyEvent& event) {
+bool IsAltCharacter(const QKeyEvent& event) {
   const Qt::KeyboardModifiers held = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   if (held != Qt::AltModifier) return false;
   const int key = event.key();
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return true;
-  // A letter of another alphabet.
+  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return true;
+  // A letter of another alphabet, or a sign beyond ASCII.
   const QString text = event.text();
-  return text.size() == 1 && text.at(0).isLetter();
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 bool TakesTypedText(const QObject* control) {
-  // The edit view is built on QScintilla, which this library does not link.
   // A web page in the preview keeps its own keys.
   return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QTextEdit*>(control) ||
          qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
-         qobject_cast<const QComboBox*>(control) || (control && control->inherits("QsciScintillaBase"));
+         qobject_cast<const QComboBox*>(control);
 }
 
 void KeepAltLettersFromTyping(QCoreApplication* app) {

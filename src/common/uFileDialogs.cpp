@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 
+#include "common/uDetailsInSight.h"
 #include "common/uOptions.h"
 #include "platform/FileFilter.h"
 #include "platform/MessageDlg.h"
@@ -133,6 +134,61 @@ void FitDateColumn(QTreeView& list) {
   if (header->sectionSize(kDateColumn) < needed) header->resizeSection(kDateColumn, needed);
 }
 
+void FitDateColumn(QFileDialog& dialog) {
+  // Sized once here, never on each change of the list.
+  QTreeView* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return;
+  FitDateColumn(*list);
+  KeepDetailsInSight(dialog, *list);
+}
+
+namespace {
+
+// The start is a folder, or a file's path: its folder, with its name in the
+// name box.
+QStringList RunChooser(QFileDialog& dialog, const QString& start, const QString& filter) {
+  if (!filter.isEmpty()) dialog.setNameFilter(filter);
+  const QFileInfo begin(start);
+  if (start.isEmpty() || begin.isDir()) {
+    if (!start.isEmpty()) dialog.setDirectory(start);
+  } else {
+    dialog.setDirectory(begin.absolutePath());
+    dialog.selectFile(begin.fileName());
+  }
+  FitDateColumn(dialog);
+  if (ShowModal(dialog) != mrOk) return {};
+  return dialog.selectedFiles();
+}
+
+QString ChooseOne(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                  QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+  QFileDialog dialog(parent, caption);
+  dialog.setAcceptMode(accept);
+  dialog.setFileMode(mode);
+  if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  return RunChooser(dialog, start, filter).value(0);
+}
+
+}  // namespace
+
+QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+  return ChooseOne(parent, caption, start, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+}
+
+QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+  QFileDialog dialog(parent, caption);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  return RunChooser(dialog, start, filter);
+}
+
+QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+  return ChooseOne(parent, caption, start, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+QString ChooseExistingFolder(QWidget* parent, const QString& caption, const QString& start) {
+  return ChooseOne(parent, caption, start, {}, QFileDialog::AcceptOpen, QFileDialog::Directory);
+}
+
 TFileDialogHook& FileDialogHook() {
   static TFileDialogHook hook;
   return hook;
@@ -208,8 +264,7 @@ TFileDialogAnswer TFileDialog::RunQtDialog() const {
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!Filter.isEmpty()) dialog.setNameFilters(NameFiltersFromFilter(Filter));
   if (!Filename.isEmpty()) dialog.selectFile(Filename);
-  // Sized once here, never on each change of the list: the dates whole.
-  if (QTreeView* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) FitDateColumn(*list);
+  FitDateColumn(dialog);
   TFileDialogAnswer answer;
   answer.accepted = ShowModal(dialog) == mrOk;
   answer.folder = dialog.directory().absolutePath();

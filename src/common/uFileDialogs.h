@@ -14,6 +14,7 @@
 #include "common/uDialogHook.h"
 
 class QWidget;
+class QFileDialog;
 class QTreeView;
 
 namespace tabrix {
@@ -160,6 +161,18 @@ void InstallOwnFileDialog(TOwnFileDialog dialog);
 /// the widest date this locale's short form can write, so that no date is
 /// cut; sized once, from the font, whatever the folder shown holds.
 void FitDateColumn(QTreeView& list);
+/// The same for the details of the system file dialog, which is also made,
+/// as it first shows, as wide as its details need to show the date column
+/// in sight, within the screen.
+void FitDateColumn(QFileDialog& dialog);
+
+/// The system file dialog as the program's smaller choosers ask it: with
+/// a caption, a starting folder and a filter ("Name (*.a *.b);;All (*)"),
+/// its dates whole. Each gives the chosen path(s), or nothing on Cancel.
+QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
+QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
+QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
+QString ChooseExistingFolder(QWidget* parent, const QString& caption, const QString& start);
 
 class TFileDialog {
  public:

@@ -4,6 +4,7 @@
 #include "components/uHTMLEditLexer.h"
 #include "components/uHTMLSyntaxManager.h"
 #include "components/uHTMLTextDocument.h"
+#include "common/uAltLetters.h"
 #include "platform/MessageDlg.h"
 
 #include <QAccessible>
@@ -1199,6 +1200,11 @@ void THTMLEditView::keyPressEvent(QKeyEvent* event) {
   if (IsCommandKey(event)) {
     // The command's key, reaching here while the command cannot run.
     event->ignore();
+    return;
+  }
+  if (IsAltCharacter(*event)) {
+    // Alt with a character the window did not take types nothing.
+    event->accept();
     return;
   }
   if (event->matches(QKeySequence::Undo)) {

@@ -289,6 +289,8 @@ void TfrmDoc::ShowFramesWizard() {
   const QString upper = Text().toUpper();
   if (upper.contains(QLatin1String("<BODY")) || upper.contains(QLatin1String("</BODY>")))
     TagDialogs().AddNoFramesSection(*this);
+  // The keys typed next go on into the page, after the frame set.
+  FocusEditor();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // remote tree, and the remote files opened for viewing or editing.
 
 #include "common/MainWindowServices.h"
+#include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uSoundEvents.h"
@@ -15,7 +16,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeDatabase>
@@ -218,7 +218,7 @@ void TInternetFiles::DownloadSelected(int row) {
   const QString caption = list_.Text(row, colName);
   QString chosen;
   const bool picked = ChooseSaveFile ? ChooseSaveFile(caption, chosen)
-                                     : !(chosen = QFileDialog::getSaveFileName(
+                                     : !(chosen = ChooseFileToSave(
                                              MainWindowServices().MainWidget(), {},
                                              JoinPath(TabrixOptions().DocumentDirectory(), caption),
                                              QStringLiteral("All Files (*)")))
@@ -235,7 +235,7 @@ void TInternetFiles::DownloadSelected(int row) {
 void TInternetFiles::UploadLocalFile() {
   QString chosen;
   const bool picked = ChooseOpenFile ? ChooseOpenFile(chosen)
-                                     : !(chosen = QFileDialog::getOpenFileName(MainWindowServices().MainWidget(), {},
+                                     : !(chosen = ChooseFileToOpen(MainWindowServices().MainWidget(), {},
                                                                                TabrixOptions().DocumentDirectory(),
                                                                                QtFilter(kHtmlFilter)))
                                             .isEmpty();

@@ -1,6 +1,7 @@
 #include "shell/fDlg.h"
 
 #include "common/ServiceSlot.h"
+#include "common/uDetailsInSight.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -405,6 +406,7 @@ TMyFrmOpenDlg::TMyFrmOpenDlg(TMyFileDlg& c, bool saveMode, bool preview, QWidget
   PTShellDetails->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   PTShellDetails->header()->setSectionResizeMode(0, QHeaderView::Interactive);
   PTShellDetails->header()->resizeSection(0, 200);
+  KeepDetailsInSight(*this, *PTShellDetails);
 
   Label2 = new QLabel(QStringLiteral("File &name:"), this);
   FileNameEdt = new QLineEdit(this);

@@ -105,6 +105,7 @@ TfrmImage::TfrmImage(QWidget* parent) : TTagDialog(QStringLiteral("frmImage"), Q
                                   {txtImgDesc, 8}, {txtBorder, 10}, {txtHDist, 11}, {txtVDist, 12}, {cmbAlign, 35}})
     SetHelpContext(control, context);
   layout->addLayout(AddButtonRow());
+  KeepFixedSize();
 
   Model.AskAbsoluteReference = [this] { return AskAbsoluteImageReference(this); };
   Model.SaveDocumentAs = SaveActiveDocumentAs;

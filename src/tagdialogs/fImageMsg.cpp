@@ -3,6 +3,7 @@
 #include "common/uOptions.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
+#include "tagdialogs/uTagDialogFrame.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ TfrmImageMsg::TfrmImageMsg(QWidget* parent) : QDialog(parent) {
   connect(butSave, &QPushButton::clicked, this, [this] { done(mrYes); });
   connect(butOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+  KeepFixedSize(*this);
 }
 
 void TfrmImageMsg::done(int result) {

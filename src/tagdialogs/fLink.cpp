@@ -75,6 +75,7 @@ TfrmLink::TfrmLink(const QString& documentText, QWidget* parent)
   for (auto [control, context] : {std::pair<QWidget*, int>{txtURL, 50}, {txtDesc, 51}, {cmbTarget, 52}, {cmbJump, 53}})
     SetHelpContext(control, context);
   layout->addLayout(AddButtonRow());
+  KeepFixedSize();
 
   connect(spdWizard, &QToolButton::clicked, this, &TfrmLink::spdWizardClick);
   connect(spdFiles, &QToolButton::clicked, this, &TfrmLink::spdFilesClick);

@@ -4,6 +4,7 @@
 #include "platform/MessageDlg.h"
 #include "common/uUIChores.h"
 #include "document/uDocumentServices.h"
+#include "tagdialogs/uTagDialogFrame.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,7 @@ TfrmTagProperty::TfrmTagProperty(const HTMLSyntaxManager& syntax, QWidget* paren
   layout->addWidget(btnClose, 0, Qt::AlignRight);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
   connect(treeElement, &QTreeWidget::currentItemChanged, this, &TfrmTagProperty::ShowDetails);
+  KeepFixedSize(*this);
 }
 
 void TfrmTagProperty::FillTree(const QStringList& panelPath) {

@@ -76,8 +76,13 @@ class TFormDialogForms final : public TForwardingTagDialogs {
 
   void AddNoFramesSection(TfrmDoc& doc) override {
     const QString text = doc.Text();
-    const QString wrapped = tabrix::AddNoFramesSection(text);
-    if (wrapped != text) doc.SetText(wrapped);
+    // The caret stays after what the wizard put in, so the next keys go on
+    // from there.
+    qsizetype caret = doc.GetSelStart() + doc.GetSelLength();
+    const QString wrapped = tabrix::AddNoFramesSection(text, &caret);
+    if (wrapped == text) return;
+    doc.SetText(wrapped);
+    doc.SelectRange(int(caret), 0);
   }
 };
 

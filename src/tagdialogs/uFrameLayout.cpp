@@ -245,8 +245,10 @@ bool InsideNoFrames(const QString& text, qsizetype pos) {
 
 }  // namespace
 
-QString AddNoFramesSection(const QString& text) {
+QString AddNoFramesSection(const QString& text, qsizetype* position) {
   static const QString open = QStringLiteral("<BODY"), close = QStringLiteral("</BODY>");
+  static const QString before = QStringLiteral("<NOFRAMES>\r\n"), after = QStringLiteral("\r\n</NOFRAMES>");
+  const qsizetype start = position ? *position : 0;
   QString result;
   qsizetype copied = 0;
   for (qsizetype at = 0; at < text.size();) {
@@ -259,8 +261,10 @@ QString AddNoFramesSection(const QString& text) {
     at = pos + length;
     if (InsideNoFrames(text, pos)) continue;
     result += text.mid(copied, pos - copied);
-    result += isOpen ? QStringLiteral("<NOFRAMES>\r\n<BODY") : QStringLiteral("</BODY>\r\n</NOFRAMES>");
+    result += isOpen ? before + open : close + after;
     copied = at;
+    // Where the section's own words go into the text.
+    if (position && start > (isOpen ? pos : at)) *position += isOpen ? before.size() : after.size();
   }
   return result + text.mid(copied);
 }

@@ -96,7 +96,9 @@ QImage FrameArrangementPicture(bool rows);
 
 /// The document's BODY wrapped in a NOFRAMES section: "<BODY" becomes
 /// "<NOFRAMES>" CR LF "<BODY" and "</BODY>" becomes "</BODY>" CR LF
-/// "</NOFRAMES>"; a BODY already inside NOFRAMES is left as it is.
-QString AddNoFramesSection(const QString& text);
+/// "</NOFRAMES>"; a BODY already inside NOFRAMES is left as it is. With a
+/// position (the caret), that position follows the text it stood at: what
+/// is added before it moves it on, what is added at it or after does not.
+QString AddNoFramesSection(const QString& text, qsizetype* position = nullptr);
 
 }  // namespace tabrix

@@ -80,8 +80,8 @@ class TFixedSize final : public QObject {
 
 }  // namespace
 
-void TTagDialog::KeepFixedSize() {
-  if (!findChild<QObject*>(QLatin1String(TFixedSize::kName), Qt::FindDirectChildrenOnly)) new TFixedSize(this);
+void KeepFixedSize(QWidget& window) {
+  if (!window.findChild<QObject*>(QLatin1String(TFixedSize::kName), Qt::FindDirectChildrenOnly)) new TFixedSize(&window);
 }
 
 QPushButton* TTagDialog::AddButton(QBoxLayout* row, const QString& name, const QString& caption) {

@@ -29,6 +29,11 @@ QString HTMLFileFilter();
 /// A glyph of the dialogs' own ("bmpOpen", "bmpWizard").
 QIcon DialogGlyph(const QString& name);
 
+/// The window keeps the size its layout gives it: the user can neither
+/// resize nor maximize it. It grows only where its layout needs more room (a
+/// text's lines measured once shown, a part shown later).
+void KeepFixedSize(QWidget& window);
+
 /// A tag dialog's window: a fixed-size, centred dialog with its help context,
 /// whose "What's This?" texts come from the controls' contexts.
 class TTagDialog : public QDialog {
@@ -54,10 +59,7 @@ class TTagDialog : public QDialog {
   static void SetHelpContext(QWidget* control, int context);
 
  protected:
-  /// The window keeps the size its layout gives it: the user can neither
-  /// resize nor maximize it. It grows only where its layout needs more
-  /// room (a text's lines measured once shown).
-  void KeepFixedSize();
+  void KeepFixedSize() { tabrix::KeepFixedSize(*this); }
 
  private:
   int helpContext_;

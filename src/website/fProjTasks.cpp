@@ -1,6 +1,7 @@
 #include "website/fProjTasks.h"
 
 #include "common/brincomb.h"
+#include "common/uFileDialogs.h"
 #include "common/uHelpContext.h"
 #include "common/uWizardDefault.h"
 #include "platform/MessageDlg.h"
@@ -8,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -229,8 +229,8 @@ void TfrmProjTasks::butOKClick() {
 }
 
 void TfrmProjTasks::spdFileClick() {
-  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Choose File"), model_.BaseFolder(),
-                                                      QStringLiteral("HTML Files (*.htm *.html *.shtml);;All Files (*)"));
+  const QString chosen = ChooseFileToOpen(this, QStringLiteral("Choose File"), model_.BaseFolder(),
+                                          QStringLiteral("HTML Files (*.htm *.html *.shtml);;All Files (*)"));
   if (chosen.isEmpty()) return;
   FormToModel();
   model_.FileChosen(chosen);

@@ -1,6 +1,7 @@
 #include "website/fProject.h"
 
 #include "common/CGradPanel.h"
+#include "common/uFileDialogs.h"
 #include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "common/uWizardDefault.h"
@@ -10,7 +11,6 @@
 
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -51,7 +51,7 @@ QButtonGroup* Radios(QWidget* page, QVBoxLayout* into, const QStringList& captio
 }
 
 QString ChooseHtmlFile(QWidget* parent, const QString& title, const QString& start) {
-  return QFileDialog::getOpenFileName(parent, title, start, QStringLiteral("HTML Files (*.htm *.html *.shtml);;All Files (*)"));
+  return ChooseFileToOpen(parent, title, start, QStringLiteral("HTML Files (*.htm *.html *.shtml);;All Files (*)"));
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ TfrmProject::TfrmProject(TTabrixProject& project, QWidget* parent) : QDialog(par
     if (model_.ResetTimeOpen()) lblTime->setText(model_.TimeOpenText);
   });
   auto folder = [this](QLineEdit* edit) {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Directory"), edit->text());
+    const QString chosen = ChooseExistingFolder(this, QStringLiteral("Choose Directory"), edit->text());
     if (!chosen.isEmpty()) edit->setText(chosen);
   };
   connect(spdDoc, &QToolButton::clicked, this, [=, this] { folder(txtDocuments); });

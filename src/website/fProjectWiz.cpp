@@ -1,5 +1,6 @@
 #include "website/fProjectWiz.h"
 
+#include "common/uFileDialogs.h"
 #include "common/uFormLabels.h"
 #include "common/uHelpContext.h"
 #include "common/uUIChores.h"
@@ -9,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QWidget* Page(QStackedWidget* stack, const char* name, const QString& title) {
 }
 
 void ChooseFolderInto(QWidget* parent, QLineEdit* edit) {
-  const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Directory"), edit->text());
+  const QString chosen = ChooseExistingFolder(parent, QStringLiteral("Choose Directory"), edit->text());
   if (!chosen.isEmpty()) edit->setText(chosen);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/PTShellList.h"
 
 #include "common/UPTStructuredStorage.h"
+#include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "common/uRegistry.h"
 #include "common/uUIChores.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPointer>
@@ -150,16 +150,16 @@ std::optional<QString> TProjectHost::ActiveDocumentFile() {
 }
 
 QString TProjectHost::ChooseDirectory(const QString& start) {
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QStringLiteral("Choose Directory"), start);
+  return ChooseExistingFolder(QApplication::activeWindow(), QStringLiteral("Choose Directory"), start);
 }
 
 QString TProjectHost::ChooseWebSiteFile(const QString& startFolder) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Open WebSite"), startFolder,
-                                      QStringLiteral("Tabrix WebSites (*.tws);;All Files (*)"));
+  return ChooseFileToOpen(QApplication::activeWindow(), QStringLiteral("Open WebSite"), startFolder,
+                          QStringLiteral("Tabrix WebSites (*.tws);;All Files (*)"));
 }
 
 QStringList TProjectHost::ChooseDocumentsToAdd(const QString& startFolder) {
-  return QFileDialog::getOpenFileNames(
+  return ChooseFilesToOpen(
       QApplication::activeWindow(), QStringLiteral("Add Documents To WebSite"), startFolder,
       QStringLiteral("HTML Files (*.htm *.html *.shtml);;Tabrix Template (*.tpl);;ASP Files (*.asp);;"
                      "Cold Fusion Markup Files (*.cfm);;All Files (*)"));

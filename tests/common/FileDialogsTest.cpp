@@ -3,6 +3,7 @@
 #include "common/uFileDialogs.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
+#include "common/brinedit.h"
 #include "platform/MessageDlg.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeView>
 #include <stdexcept>
 
@@ -110,10 +112,10 @@ TEST_F(FileDialogTest, MissingStartFolderOpensItsParentWithAnEmptyName) {
   EXPECT_EQ(name, QString());
 }
 
-// The list's details show each modified date whole, the widest a month's
-// name and a two-digit day and hour give as well, and the dialog opens in
-// the folder it is given.
-TEST_F(FileDialogTest, DetailsShowEveryDateWholeInTheFolderGiven) {
+// Every chooser of the system file dialog the program opens shows each
+// modified date of its details whole, the widest a month's name and a
+// two-digit day and hour give as well, and opens in the folder it is given.
+TEST_F(FileDialogTest, EveryChooserShowsEveryDateWholeInTheFolderGiven) {
   const struct {
     const char* name;
     QDateTime when;
@@ -126,44 +128,64 @@ TEST_F(FileDialogTest, DetailsShowEveryDateWholeInTheFolderGiven) {
     QFile f(Make(QString::fromLatin1(file.name)));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(file.when, QFileDevice::FileModificationTime));
   }
-  QString shown;
-  QStringList cut;
-  int dates = 0;
-  const ModalHook before = SetModalHook([&](QDialog& dialog) {
-    auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-    if (!chooser) return int(mrCancel);
-    shown = chooser->directory().absolutePath();
-    chooser->setViewMode(QFileDialog::Detail);
-    chooser->show();
-    QTreeView* list = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!list) return int(mrCancel);
-    QAbstractItemModel* model = list->model();
-    const auto dated = [&] {
-      int count = 0;
-      const QModelIndex root = list->rootIndex();
-      for (int row = 0; row < model->rowCount(root); ++row)
-        if (!model->index(row, 3, root).data().toString().isEmpty()) ++count;
-      return count >= 4;  // the three files and the folder
-    };
-    EXPECT_TRUE(test::WaitUntil(dated, 5000));
-    QCoreApplication::processEvents();
-    const QModelIndex root = list->rootIndex();
-    for (int row = 0; row < model->rowCount(root); ++row) {
-      const QString text = model->index(row, 3, root).data().toString();
-      ++dates;
-      if (list->header()->sectionSize(3) < list->fontMetrics().horizontalAdvance(text)) cut << text;
-    }
-    return int(mrCancel);
-  });
-  TFileDialog d;
-  d.UseWinDialog = true;
-  d.InitialDir = folder_;
-  d.Filter = QStringLiteral("All Files (*.*)|*.*");
-  EXPECT_FALSE(d.Execute());
-  SetModalHook(before);
-  EXPECT_EQ(shown, QDir(folder_).absolutePath());
-  EXPECT_GE(dates, 4);
-  EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+  const auto filter = QStringLiteral("HTML Files (*.htm);;All Files (*)");
+  TBrinEdit browsed;
+  const struct {
+    const char* name;
+    int dated;  // rows with a date: the three files and the folder
+    std::function<void()> open;
+  } choosers[] = {
+      {"Open and Save", 4,
+       [&] {
+         TFileDialog d;
+         d.UseWinDialog = true;
+         d.InitialDir = folder_;
+         d.Filter = QStringLiteral("All Files (*.*)|*.*");
+         d.Execute();
+       }},
+      {"a file to open", 4, [&] { ChooseFileToOpen(nullptr, "Open WebSite", folder_, filter); }},
+      {"files to open", 4, [&] { ChooseFilesToOpen(nullptr, "Add Documents", folder_, filter); }},
+      {"a file to save", 4, [&] { ChooseFileToSave(nullptr, {}, folder_ + "/may.htm", filter); }},
+      {"a folder", 1, [&] { ChooseExistingFolder(nullptr, "Choose Directory", folder_); }},
+      {"a box's browse button", 4,
+       [&] {
+         browsed.setText(folder_ + "/may.htm");
+         browsed.BrowseClick();
+       }},
+  };
+  for (const auto& c : choosers) {
+    SCOPED_TRACE(c.name);
+    QString shown;
+    QStringList cut;
+    int dates = 0;
+    const ModalHook before = SetModalHook([&](QDialog& dialog) {
+      auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+      if (!chooser) return int(mrCancel);
+      shown = chooser->directory().absolutePath();
+      chooser->setViewMode(QFileDialog::Detail);
+      chooser->show();
+      QTreeView* list = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (!list) return int(mrCancel);
+      QAbstractItemModel* model = list->model();
+      const auto dated = [&] {
+        int count = 0;
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+          if (!model->index(row, 3, root).data().toString().isEmpty()) ++count;
+        return count >= c.dated;
+      };
+      EXPECT_TRUE(test::WaitUntil(dated, 5000));
+      QCoreApplication::processEvents();
+      dates = model->rowCount(list->rootIndex());
+      cut = test::CutTexts(*list, 3);
+      return int(mrCancel);
+    });
+    c.open();
+    SetModalHook(before);
+    EXPECT_EQ(shown, QDir(folder_).absolutePath());
+    EXPECT_GE(dates, c.dated);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+  }
 }
 
 TEST_F(FileDialogTest, CancelLeavesFilenameAndEmptiesFiles) {
@@ -416,6 +438,64 @@ TEST_F(DirListTest, CreateThenOkGivesTheNewFolder) {
   EXPECT_TRUE(QFileInfo(created).isDir());
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, created);
+}
+
+// The chooser starts at the folder its box names when that folder exists.
+TEST_F(DirListTest, StartsAtTheFolderTheBoxNamesWhenItExists) {
+  const QString folder = TempPath("docs");
+  QDir().mkpath(folder);
+  QFile(TempPath("page.htm")).open(QIODevice::WriteOnly);
+  const struct {
+    const char* name;
+    QString text, start;
+  } cases[] = {
+      {"a folder", folder, folder},
+      {"with a closing slash", folder + "/", folder},
+      {"with a step back", folder + "/../docs", folder},
+      {"a file", TempPath("page.htm"), {}},
+      {"missing", TempPath("nowhere"), {}},
+      {"empty", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DirListStartFolder(c.text), c.start) << c.name;
+}
+
+// A folder inside a hidden folder, as the program's own folders are, is
+// where the tree starts, chosen and in sight; other hidden folders stay
+// out of the tree.
+TEST_F(DirListTest, AFolderInsideAHiddenFolderIsChosenAndInSight) {
+  const QString folder = TempPath(".local/share/tabrix/HTMLFiles");
+  QDir().mkpath(folder);
+  QDir().mkpath(TempPath(".cache"));
+  for (int i = 0; i < 40; ++i) QDir().mkpath(TempPath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+  QString chosen;
+  bool inSight = false, otherHidden = true;
+  ModalHook previous = Drive(
+      [&](TfrmDirList& form) {
+        form.show();
+        QTreeView* tree = form.ptDirTree;
+        const auto sight = [&] {
+          const QRect place = tree->visualRect(tree->currentIndex());
+          return place.isValid() && tree->viewport()->rect().contains(place);
+        };
+        // The case's folder, four above the start.
+        const auto top = [&] { return tree->currentIndex().parent().parent().parent().parent(); };
+        // Until the case's folder is read in, and a little after.
+        test::WaitUntil([&] { return tree->model()->rowCount(top()) > 40; });
+        QTest::qWait(300);
+        chosen = form.SelectedPath();
+        inSight = sight();
+        otherHidden = false;
+        for (int row = 0; row < tree->model()->rowCount(top()); ++row)
+          if (tree->model()->index(row, 0, top()).data().toString() == ".cache") otherHidden = true;
+      },
+      mrOk);
+  QLineEdit edit(folder);
+  TfrmDirList().ChooseDirectory(edit);
+  SetModalHook(previous);
+  EXPECT_EQ(chosen, folder);
+  EXPECT_TRUE(inSight);
+  EXPECT_FALSE(otherHidden) << "a hidden folder off the way shows";
+  EXPECT_EQ(edit.text(), folder);
 }
 
 TEST_F(DirListTest, HookAnswersInPlaceOfTheForm) {

@@ -183,6 +183,62 @@ TEST_F(DesktopKeys, BackKeysGoBackAndAltLettersTypeNothing) {
   })) << box.Read(QStringLiteral("page.html")).toStdString();
 }
 
+// Alt with a digit or a sign that no control of the Frames Wizard or the
+// window takes types nothing into the wizard's name box or into the page;
+// the wizard's "&<< Back" and "&Finish", the File menu's Alt+F and the
+// AltGr key still do what they do. The keys typed after Finish land after
+// the frame set.
+TEST_F(DesktopKeys, AltWithADigitOrASignTypesNothingAndAccessKeysStillWork) {
+  TSandbox box;
+  auto program = StartOnPage(box);
+  ASSERT_FALSE(program->MainWindow().isEmpty());
+  const QStringList altKeys = {QStringLiteral("alt+1"),         QStringLiteral("alt+7"),     QStringLiteral("alt+period"),
+                               QStringLiteral("alt+greater"),   QStringLiteral("alt+semicolon"),
+                               QStringLiteral("alt+slash"),     QStringLiteral("alt+shift+3")};
+  Key(QStringLiteral("ctrl+End"));
+  Type(QStringLiteral("a"));
+  Key(altKeys);
+  // AltGr with a letter of this keyboard's first level writes the letter.
+  Key(QStringLiteral("ISO_Level3_Shift+k"));
+  Type(QStringLiteral("b"));
+  // Alt+F opens the File menu; Escape closes it.
+  const int shown = program->Windows().size();
+  Key(QStringLiteral("alt+f"));
+  EXPECT_TRUE(program->WaitMoreWindows(shown)) << "Alt+F opened no menu";
+  CloseOpened(*program, shown);
+  Key(QStringLiteral("ctrl+shift+f"));
+  ASSERT_TRUE(WaitActive(QStringLiteral("Frames Wizard")));
+  QThread::msleep(500);
+  // To the arrangement, Back by its sign, on again to the layout, whose
+  // name box has the caret.
+  Key(QStringLiteral("Return"));
+  QThread::msleep(300);
+  Key(QStringLiteral("alt+less"));  // "&<< Back"
+  QThread::msleep(300);
+  Key({QStringLiteral("Return"), QStringLiteral("Return")});
+  QThread::msleep(500);
+  Type(QStringLiteral("nav"));
+  Key(altKeys);
+  Key(QStringLiteral("ISO_Level3_Shift+k"));
+  Type(QStringLiteral("x"));
+  Screen(QStringLiteral("frames-wizard-alt-signs"));
+  Key(QStringLiteral("alt+f"));  // "&Finish"
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == program->MainWindow(); }, 10000)) << "Finish closes the wizard";
+  QThread::msleep(300);
+  Type(QStringLiteral("z"));
+  Key(altKeys);
+  Type(QStringLiteral("y"));
+  QByteArray saved;
+  EXPECT_TRUE(SaveAndCheck(box, QStringLiteral("page.html"), [&](const QByteArray& text) {
+    saved = text;
+    saved.replace('\r', "");
+    return saved.contains("</FRAMESET>\nzy");
+  })) << saved.toStdString();
+  EXPECT_TRUE(saved.startsWith("<html>\n")) << "typed before the page";
+  EXPECT_TRUE(saved.contains("</html>\nakb<FRAMESET")) << "the page's own keys";
+  EXPECT_TRUE(saved.contains("NAME=\"navkx\"")) << "the name box's keys";
+}
+
 // In the Spelling dialog the arrow keys choose among the suggestions as a
 // click does: Change writes the word the list shows chosen.
 TEST_F(DesktopKeys, TheSuggestionChosenWithTheArrowKeysIsTheWordChangeWrites) {

@@ -155,9 +155,11 @@ TEST_F(EditorKeysTest, ConsumedKeysChangeTheTextOnceAndTheViewAddsNothing) {
   EXPECT_EQ(doc->Text(), QStringLiteral("<IMG "));
 }
 
-// Alt with a letter no control takes types nothing, in the page or in a
-// dialog's box; the letter alone, and Alt with a digit, still do what they do.
-TEST_F(EditorKeysTest, AltWithALetterTypesNothingInThePageOrABox) {
+// Alt with a letter, a digit or a sign no control takes types nothing, in
+// the page or in a dialog's box; the character alone, and AltGr's
+// characters, are still typed, and Alt with a digit in the page still
+// reaches the clipboard slots.
+TEST_F(EditorKeysTest, AltWithACharacterTypesNothingInThePageOrABox) {
   KeepAltLettersFromTyping(QCoreApplication::instance());
   QWidget dialog;
   auto* line = new QLineEdit(&dialog);
@@ -184,19 +186,40 @@ TEST_F(EditorKeysTest, AltWithALetterTypesNothingInThePageOrABox) {
       {"spin box", spin, [spin] { return spin->cleanText(); }},
       {"drop-down", combo, [combo] { return combo->currentText(); }},
   };
+  // What Alt types nowhere: a letter, Shift or not, one of another
+  // alphabet, a digit, a digit's shifted sign, signs and the space.
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char16_t* text;
+  } altKeys[] = {
+      {Qt::Key_D, kAlt, u"d"},         {Qt::Key_D, kAlt | kShift, u"D"},   {Qt::Key_Eacute, kAlt, u"\u00e9"},
+      {Qt::Key_7, kAlt, u"7"},         {Qt::Key_Exclam, kAlt | kShift, u"!"}, {Qt::Key_Period, kAlt, u"."},
+      {Qt::Key_Greater, kAlt | kShift, u">"}, {Qt::Key_Semicolon, kAlt, u";"}, {Qt::Key_Slash, kAlt, u"/"},
+      {Qt::Key_Minus, kAlt | Qt::KeypadModifier, u"-"}, {Qt::Key_Space, kAlt, u" "},
+  };
+  // AltGr writes its character: Qt tells it by the group switch, not Alt.
+  const Qt::KeyboardModifiers altGr = Qt::GroupSwitchModifier;
   for (const auto& b : boxes) {
     typeInto(b.box, Qt::Key_1, {}, QStringLiteral("1"));
-    typeInto(b.box, Qt::Key_D, kAlt, QStringLiteral("d"));
-    typeInto(b.box, Qt::Key_D, kAlt | kShift, QStringLiteral("D"));
+    for (const auto& k : altKeys) typeInto(b.box, k.key, k.modifiers, QString::fromUtf16(k.text));
     typeInto(b.box, Qt::Key_2, {}, QStringLiteral("2"));
     EXPECT_EQ(b.text(), QStringLiteral("12")) << b.name;
   }
+  line->clear();
+  typeInto(line, Qt::Key_At, altGr, QStringLiteral("@"));
+  typeInto(line, Qt::Key_unknown, altGr | kShift, QStringLiteral("\u20ac"));
+  EXPECT_EQ(line->text(), QStringLiteral("@\u20ac"));
+
+  neighbours_.ring[3] = QStringLiteral("three");
   TfrmDoc* doc = DocWith(QStringLiteral("ab"), 1, 0);
-  Press(doc, Qt::Key_D, kAlt, QStringLiteral("d"));
-  Press(doc, Qt::Key_Eacute, kAlt, QStringLiteral("\u00e9"));
+  for (const auto& k : altKeys) Press(doc, k.key, k.modifiers, QString::fromUtf16(k.text));
   EXPECT_EQ(doc->Text(), QStringLiteral("ab"));
   Press(doc, Qt::Key_D, {}, QStringLiteral("d"));
-  EXPECT_EQ(doc->Text(), QStringLiteral("adb"));
+  Press(doc, Qt::Key_At, altGr, QStringLiteral("@"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("ad@b"));
+  Press(doc, Qt::Key_3, kAlt, QStringLiteral("3"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("ad@threeb")) << "Alt with a digit inserts its slot of the clipboard ring";
 }
 
 TEST_F(EditorKeysTest, UnconsumedKeysReachTheirNeighbours) {

@@ -316,11 +316,8 @@ TEST_F(OwnFileDialogTest, DetailsShowEveryDateWholeInTheFolderGiven) {
     const QModelIndex root = list->rootIndex();
     EXPECT_TRUE(WaitUntil([&] { return !list->model()->index(0, 3, root).data().toString().isEmpty(); }));
     QCoreApplication::processEvents();
-    for (int row = 0; row < list->model()->rowCount(root); ++row) {
-      const QString text = list->model()->index(row, 3, root).data().toString();
-      ++dates;
-      if (list->header()->sectionSize(3) < list->fontMetrics().horizontalAdvance(text)) cut << text;
-    }
+    dates = list->model()->rowCount(root);
+    cut = CutTexts(*list, 3);
     return int(mrCancel);
   });
   dlg.Execute();

@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -205,6 +209,23 @@ bool HoldsGlyph(const QImage& picture, const QImage& glyph) {
 void KeepPicture(const QImage& picture, const QString& name) {
   const QString folder = qEnvironmentVariable("TABRIX_PICTURES_DIR");
   if (!folder.isEmpty()) picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList CutTexts(const QTreeView& list, int column) {
+  const QHeaderView* header = list.header();
+  // The room the style leaves the text: the section less its margins.
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  const int room = header->sectionSize(column) - 2 * margin;
+  const int bar =
+      list.verticalScrollBar()->isVisible() ? 0 : list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+  const bool inSight = header->sectionViewportPosition(column) + header->sectionSize(column) + bar <= list.viewport()->width();
+  QStringList cut;
+  const QModelIndex root = list.rootIndex();
+  for (int row = 0; row < list.model()->rowCount(root); ++row) {
+    const QString text = list.model()->index(row, column, root).data().toString();
+    if (!inSight || room < list.fontMetrics().horizontalAdvance(text)) cut << text;
+  }
+  return cut;
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {

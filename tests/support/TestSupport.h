@@ -5,12 +5,15 @@
 #include "platform/RegStore.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+class QTreeView;
 
 namespace tabrix::test {
 
@@ -81,6 +84,11 @@ QString FixturePath(const QString& relativePath);
 
 /// Serves events until done() holds (true) or ms passed (false).
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+
+/// The texts of a list's column that the view shows cut: wider than the
+/// room its section leaves them, or past the view's right edge (with room
+/// kept for the scroll bar a longer list brings).
+QStringList CutTexts(const QTreeView& list, int column);
 
 /// True when the picture shows something: not null, and not one colour
 /// throughout.

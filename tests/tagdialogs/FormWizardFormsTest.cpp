@@ -7,6 +7,14 @@
 #include "tagdialogs/fFormFields.h"
 #include "tagdialogs/fFormWiz.h"
 #include "tagdialogs/fFrameWizard.h"
+#include "tagdialogs/fImage.h"
+#include "tagdialogs/fImageMsg.h"
+#include "tagdialogs/fLink.h"
+#include "tagdialogs/fTagProperty.h"
+#include "components/uHTMLEditView.h"
+#include "components/uHTMLTextDocument.h"
+#include "components/uHTMLSyntaxManager.h"
+#include "platform/AppPaths.h"
 #include "tagdialogs/uTagDialogsInstall.h"
 #include "common/ToolbarCommandNumbers.h"
 #include "document/fDoc.h"
@@ -184,10 +192,19 @@ TEST_F(FormDialogForms, EachPageAClickShowsGivesItsFirstBoxTheCaret) {
   EXPECT_EQ(QApplication::focusWidget(), Child(wizard, "editTextAName"));
 }
 
-// The form-field dialogs and the two wizards keep the size their layout
+// The form-field dialogs, the two wizards, Insert Hyperlink, Insert Image,
+// Absolute File Reference and the tag properties keep the size their layout
 // gives them: the window manager is offered neither resize nor maximize.
-TEST_F(FormDialogForms, FormFieldDialogsAndTheWizardsHaveAFixedSize) {
+TEST_F(FormDialogForms, TagDialogsAndTheWizardsHaveAFixedSize) {
+  HTMLSyntaxManager syntax;
+  syntax.Load(FindShippedFile(QStringLiteral("syntax/HTMLSpec4.stx")));
   std::vector<std::unique_ptr<QDialog>> forms;
+  forms.push_back(std::make_unique<TfrmLink>(QStringLiteral("<A NAME=\"top\"></A>")));
+  forms.push_back(std::make_unique<TfrmImage>());
+  forms.push_back(std::make_unique<TfrmImageMsg>());
+  auto properties = std::make_unique<TfrmTagProperty>(syntax);
+  properties->FillTree({QStringLiteral("<A>"), QStringLiteral("HREF")});
+  forms.push_back(std::move(properties));
   forms.push_back(std::make_unique<TfrmFText>());
   forms.push_back(std::make_unique<TfrmPassword>());
   forms.push_back(std::make_unique<TfrmTextArea>());
@@ -276,7 +293,8 @@ TEST_F(FormDialogForms, FramesWizardShowsThePictureOfTheArrangementChosen) {
 }
 
 // The wizards reached from the main window's Insert menu over a new document:
-// Cancel leaves it alone, Finish changes it.
+// Cancel leaves it alone, Finish changes it. The frame set goes where the
+// caret stood, and the caret stays after it, in the page that has the keys.
 TEST_F(FormDialogForms, MainWindowMenuItemsReachTheWizards) {
   InstallTagDialogForms();
   auto frmMain = std::make_unique<TfrmMain>(QStringList());
@@ -302,8 +320,18 @@ TEST_F(FormDialogForms, MainWindowMenuItemsReachTheWizards) {
     for (const char* button : {"NextButt", "NextButt", "btnAdd", "FinishButt"})
       form.findChild<QPushButton*>(QLatin1String(button))->click();
   };
+  const int body = int(page.indexOf("<BODY", 0, Qt::CaseInsensitive));
+  doc->SelectRange(body, 0);
+  // Opened from elsewhere than the page (a panel's box).
+  auto* elsewhere = new QLineEdit(frmMain.get());
+  elsewhere->show();
+  elsewhere->setFocus();
   frmMain->Commands->Item("mnuInsertFrames")->trigger();
   SetModalHook(previous);
+  EXPECT_EQ(doc->GetSelLength(), 0);
+  EXPECT_TRUE(doc->Text().left(doc->GetSelStart()).endsWith("</FRAMESET>\r\n")) << doc->GetSelStart();
+  EXPECT_TRUE(doc->Text().mid(doc->GetSelStart()).startsWith("<NOFRAMES>\r\n<BODY"));
+  EXPECT_EQ(frmMain->focusWidget(), doc->rtfDoc()) << "the next key goes into the page";
   EXPECT_EQ(shown, (QStringList{"frmFormWiz", "frmFrameWizard"}));
   const QString text = doc->Text();
   EXPECT_TRUE(text.contains("\t<FRAMESET COLS=\"50%,50%\">\r\n")) << text.toStdString();

@@ -185,6 +185,27 @@ TEST(NoFramesSection, WrapsBodiesNotYetInside) {
        "<NOFRAMES>n</NOFRAMES><NOFRAMES>\r\n<BODY>x</BODY>\r\n</NOFRAMES>"},
   };
   for (const Case& c : cases) EXPECT_EQ(AddNoFramesSection(c.page), QString::fromUtf8(c.wrapped)) << c.name;
+
+  // The caret ("|") follows the text it stood at: after a frame set put in
+  // before the body, inside the body, after the page.
+  const Case carets[] = {
+      {"before the body", "<FRAMESET></FRAMESET>\r\n|<body>x</body>",
+       "<FRAMESET></FRAMESET>\r\n|<NOFRAMES>\r\n<BODY>x</BODY>\r\n</NOFRAMES>"},
+      {"at the top", "|<body>x</body>", "|<NOFRAMES>\r\n<BODY>x</BODY>\r\n</NOFRAMES>"},
+      {"inside the body", "<body>x|</body>", "<NOFRAMES>\r\n<BODY>x|</BODY>\r\n</NOFRAMES>"},
+      {"inside the body's tag", "<bo|dy>x</body>", "<NOFRAMES>\r\n<BO|DY>x</BODY>\r\n</NOFRAMES>"},
+      {"right after the body", "<body>x</body>|", "<NOFRAMES>\r\n<BODY>x</BODY>|\r\n</NOFRAMES>"},
+      {"after the page", "<body>x</body></html>|", "<NOFRAMES>\r\n<BODY>x</BODY>\r\n</NOFRAMES></html>|"},
+      {"no body", "<FRAMESET>|</FRAMESET>", "<FRAMESET>|</FRAMESET>"},
+  };
+  for (const Case& c : carets) {
+    QString page = QString::fromUtf8(c.page);
+    qsizetype caret = page.indexOf(QLatin1Char('|'));
+    page.remove(caret, 1);
+    QString wrapped = AddNoFramesSection(page, &caret);
+    wrapped.insert(caret, QLatin1Char('|'));
+    EXPECT_EQ(wrapped, QString::fromUtf8(c.wrapped)) << c.name;
+  }
 }
 
 }  // namespace
