@@ -828,6 +828,8 @@ QImage Faint(const QImage& picture) {
   p.setOpacity(0.5);
   p.drawImage(0, 0, picture);
   return faint;
+}
+
 // A tool box with a screwdriver and a spanner standing out of it.
 void ToolBoxGlyph(QPainter& p) {
   p.setPen(QPen(QColor(0x60, 0x60, 0x68), 2.4, Qt::SolidLine, Qt::RoundCap));
