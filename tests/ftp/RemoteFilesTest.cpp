@@ -706,7 +706,8 @@ TEST_F(RemoteSiteTest, ADownloadTellsARealFolderFromALoopWhateverTheServersFacts
     QStringList fetched;
     for (const QString& file : TreeOf(back + QStringLiteral("/site"))) fetched << file.section(u'=', 0, 0);
     EXPECT_EQ(fetched, site.Files);
-    const QStringList notTaken = site.Loop ? QStringList{back + QStringLiteral("/site/loop")} : QStringList();
+    const QStringList notTaken =
+        site.Loop.Path ? QStringList{back + QStringLiteral("/site/") + QLatin1String(site.Loop.Path)} : QStringList();
     EXPECT_EQ(model->WalkFailures, notTaken);
     ExpectReasonsNameTheServersFolders(*model, back);
   }
