@@ -87,10 +87,35 @@ bool ParseUnixLine(const QString& line, TFtpListEntry& e) {
   return true;
 }
 
+// The rest of the line from its n-th field on, trimmed, and whether the
+// line had that many fields before it once its controls are trimmed: where
+// it had fewer, the removing stopped at its last field.
+struct TFieldsFrom {
+  QString Text;
+  bool Whole = true;
+};
+
+TFieldsFrom FieldsFrom(const QString& line, int n, bool dropLinkTarget) {
+  QString text = line;
+  if (dropLinkTarget) {
+    const qsizetype arrow = text.indexOf(QLatin1String(" -> "));
+    if (arrow >= 0) text.truncate(arrow);
+  }
+  text = TrimControls(text);
+  for (int i = 0; i < n; ++i) {
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0) return {text, false};
+    text = TrimControls(text.mid(blank + 1));
+  }
+  return {text, true};
+}
+
 bool ParseDosLine(const QString& line, TFtpListEntry& e) {
   e.Size = ListField(line, 2);
   e.Kind = e.Size == QLatin1String("<DIR>") ? 3 : 1;
-  e.Name = ListFieldsFrom(line, 3, false);
+  // A name of blanks or controls alone leaves none: the size is no name.
+  const TFieldsFrom name = FieldsFrom(line, 3, false);
+  if (name.Whole) e.Name = name.Text;
   e.Date = ListField(line, 0) + QLatin1Char(' ') + ListField(line, 1);
   return true;
 }
@@ -138,29 +163,7 @@ bool ParseVmVpsLine(const QString& line, TFtpListEntry& e) {
 // can be switched to UNIX style, whose lines start with the type letter.
 bool LooksLikeDosLine(const QString& line) { return line[0].isDigit(); }
 
-}  // namespace
-
-QString ListField(const QString& line, int n) { return TLineFields(line)[n]; }
-
-QString ListFieldsFrom(const QString& line, int n, bool dropLinkTarget) {
-  QString text = line;
-  if (dropLinkTarget) {
-    const qsizetype arrow = text.indexOf(QLatin1String(" -> "));
-    if (arrow >= 0) text.truncate(arrow);
-  }
-  text = TrimControls(text);
-  for (int i = 0; i < n; ++i) {
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank < 0) break;
-    text = TrimControls(text.mid(blank + 1));
-  }
-  return TrimControls(text);
-}
-
-bool ParseFtpListLine(FTPServerType serverType, const QString& line, TFtpListEntry& entry,
-                      TListParseState& state) {
-  entry = TFtpListEntry();
-  if (line.isEmpty()) return false;
+bool ParseFamilyLine(FTPServerType serverType, const QString& line, TFtpListEntry& entry, TListParseState& state) {
   switch (serverType) {
     case ftpstDefault:
     case ftpstUNIX:
@@ -174,6 +177,27 @@ bool ParseFtpListLine(FTPServerType serverType, const QString& line, TFtpListEnt
     case ftpstVMVPS: return ParseVmVpsLine(line, entry);
     default: return false;
   }
+}
+
+}  // namespace
+
+QString ListField(const QString& line, int n) { return TLineFields(line)[n]; }
+
+QString ListFieldsFrom(const QString& line, int n, bool dropLinkTarget) {
+  return FieldsFrom(line, n, dropLinkTarget).Text;
+}
+
+bool ParseFtpListLine(FTPServerType serverType, const QString& line, TFtpListEntry& entry,
+                      TListParseState& state) {
+  entry = TFtpListEntry();
+  if (line.isEmpty()) return false;
+  // A line that names nothing once its controls are trimmed is no entry:
+  // any other field taken for its name would change with the file.
+  if (!ParseFamilyLine(serverType, line, entry, state) || TrimControls(entry.Name).isEmpty()) {
+    entry = TFtpListEntry();
+    return false;
+  }
+  return true;
 }
 
 FTPServerType ServerTypeFromSyst(const QString& reply) {

@@ -196,6 +196,7 @@ bool TBrindleFTP::Connect() {
   folderFactsChosen_ = false;
   createRefused_ = false;
   workingFolder_.clear();
+  folderEntered_.clear();
   leftovers_.reset();
   if (!Run(engine_->FtpServer(), [this] { return engine_->Connect(); })) return false;
   RunPendingChores();
@@ -205,7 +206,10 @@ bool TBrindleFTP::Connect() {
 bool TBrindleFTP::ChangeDir(const QString& folder) {
   const bool changed = Run(folder, [&] { return engine_->ChangeDir(folder); });
   // Known without asking only when named in full; else asked when needed.
-  if (changed) workingFolder_ = folder.startsWith(QLatin1Char('/')) ? folder : QString();
+  if (changed) {
+    workingFolder_ = folder.startsWith(QLatin1Char('/')) ? folder : QString();
+    folderEntered_ = workingFolder_.isEmpty() ? QString() : CleanServerPath(folder);
+  }
   return changed;
 }
 

@@ -208,6 +208,11 @@ class TBrindleFTP : public QObject {
   /// Changes to `folder` (a full path) and checks the server names that
   /// folder once there: false when it could not change or named another.
   bool ReturnTo(const QString& folder);
+  /// The full path by which the client last went into the folder it stands
+  /// in, the server having accepted it; empty after a change by a name
+  /// alone, or before any. Whatever the server calls that folder, this
+  /// path leads there.
+  const QString& FolderEntered() const { return folderEntered_; }
   /// Reads the dotted address (resolved from a host name once connected).
   QString GetServer() const { return engine_->AddressText; }
   void SetServer(const QString& value) { engine_->SetFtpServer(value); }
@@ -355,6 +360,7 @@ class TBrindleFTP : public QObject {
   QString storeRefusal_;
   // The server's current folder when known; empty when it must be asked.
   QString workingFolder_;
+  QString folderEntered_;
   // The server answered MLST as a command it does not know: not asked again
   // on this connection.
   bool noFolderFacts_ = false;

@@ -481,10 +481,17 @@ bool TInternetFiles::OpenSite(QStandardItem* siteNode) {
   if (!ConnectInternetSite(siteNode)) return false;
   const TSiteFileValues values = ReadSiteFileValues(*siteSettings_);
   if (values.KeepAlive) keepAlive_.start();
-  const QString directory = values.Directory;
-  if (!directory.isEmpty() && !ftp_->ChangeDir(directory) && !Cancelled)
-    ShowMessage(QStringLiteral("Couldn't change to initial directory"));
-  rootDirectory_ = ftp_->CurrentDirectory();
+  QString why;
+  const QString start = EnterStartFolder(values.Directory, &why);
+  if (start.isEmpty()) {
+    // The tree would show some other folder as the site's: nothing is
+    // shown rather than a folder the user did not choose.
+    MessageDlg(QStringLiteral("Tabrix could not open the Internet Site %1: %2.").arg(siteNode->text(), why), mtError,
+               mbOK);
+    CloseSite(siteNode);
+    return false;
+  }
+  rootDirectory_ = start;
   if (rootDirectory_.endsWith(QLatin1Char('/'))) rootDirectory_.chop(1);
   DeleteChildren(siteNode);
   QStandardItem* node = NewFolderItem(QStringLiteral("/"));
@@ -500,6 +507,27 @@ bool TInternetFiles::OpenSite(QStandardItem* siteNode) {
   SelectFolder(node);
   PlaySoundEvent(QStringLiteral("TabrixFTPConnect"));
   return true;
+}
+
+QString TInternetFiles::EnterStartFolder(const QString& directory, QString* why) {
+  // A folder the server accepted by its full path is known by that path,
+  // whatever the server then calls it; one named from the log-in folder
+  // is made full from that folder's path, checked.
+  QString full;
+  if (directory.startsWith(QLatin1Char('/'))) {
+    full = CleanServerPath(directory);
+  } else if (!directory.isEmpty()) {
+    const QString login = TServerWalk::FolderHere(*ftp_);
+    if (!login.isEmpty()) full = CleanServerPath(JoinRemotePath(login, directory));
+  }
+  if (!directory.isEmpty()) {
+    if (ftp_->ChangeDir(full.isEmpty() ? directory : full)) {
+      if (!full.isEmpty()) return full;
+    } else if (!Cancelled) {
+      ShowMessage(QStringLiteral("Couldn't change to initial directory"));
+    }
+  }
+  return TServerWalk::FolderHere(*ftp_, why);
 }
 
 bool TInternetFiles::ConnectInternetSite(QStandardItem* siteNode) {

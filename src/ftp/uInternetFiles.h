@@ -348,6 +348,10 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
     bool& busy_;
     bool was_;
   };
+  /// Enters the site's start folder, `directory` (the log-in folder when
+  /// empty, or when the server refused it, which is said), and returns its
+  /// full path; empty, with `why`, where no path can be told for it.
+  QString EnterStartFolder(const QString& directory, QString* why);
   QStandardItem* NewFolderItem(const QString& name);
   void DeleteChildren(QStandardItem* node);
   void DeleteNode(QStandardItem* node);
@@ -379,6 +383,29 @@ class TInternetFiles : public QObject, public ISortOrderQuery {
   /// Says that the folder at path could not be listed, and why.
   void TellListingFailed(const QString& path);
   void EndWalk(int answer, const char* sound);
+  /// A walk starts afresh: no failures, no folders walked.
+  void StartWalk();
+  /// Runs `walk` and gives its answer; an exception out of it ends the
+  /// walk as Cancel, with why among its failures, named as `shownAs`.
+  int WalkTold(const QString& shownAs, const QString& remoteFolder, const std::function<int()>& walk);
+  // However a transfer of many ends, by an exception too: the progress
+  // window closes, the server is put back in the folder it stood in, and
+  // the status line clears.
+  class TWalkScope {
+   public:
+    explicit TWalkScope(TInternetFiles& files);
+    ~TWalkScope();
+    TWalkScope(const TWalkScope&) = delete;
+    TWalkScope& operator=(const TWalkScope&) = delete;
+    /// The folder the server stood in, by its full path (empty when unknown).
+    const QString& Folder() const { return folder_; }
+    /// The server goes into `folder` (a full path) unless it stands there.
+    bool EnterFolder(const QString& folder) const;
+
+   private:
+    TInternetFiles& files_;
+    QString folder_;
+  };
 
   std::unique_ptr<TBrindleFTP> ftp_;
   QStandardItemModel tree_;

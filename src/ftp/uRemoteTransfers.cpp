@@ -665,15 +665,63 @@ void TInternetFiles::EndWalk(int answer, const char* sound) {
   }
 }
 
-void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* folderNode) {
-  TBusyScope busy(busy_);
-  const QString remembered = ftp_->CurrentDirectory();
-  const QString target = folderNode ? GetNodePath(folderNode) : remembered;
-  if (target != remembered && !ftp_->ChangeDir(target)) return;
+void TInternetFiles::StartWalk() {
   WalkFailures.clear();
   walkReasons_.clear();
   walkLost_ = false;
   walk_ = TServerWalk();
+  walk_.FolderBound = WalkFolderBound;
+}
+
+int TInternetFiles::WalkTold(const QString& shownAs, const QString& remoteFolder, const std::function<int()>& walk) {
+  // Whatever stopped the walk is that walk's failure, said at its end
+  // with the rest; the program goes on.
+  try {
+    return walk();
+  } catch (const std::exception& e) {
+    WalkFailed(shownAs,
+               QStringLiteral("the walk through %1 stopped: %2").arg(remoteFolder, QString::fromLocal8Bit(e.what())));
+    walkLost_ = true;
+    return mrCancel;
+  }
+}
+
+TInternetFiles::TWalkScope::TWalkScope(TInternetFiles& files)
+    : files_(files),
+      folder_(files.ftp_->FolderEntered().isEmpty() ? files.ftp_->FolderNamed() : files.ftp_->FolderEntered()) {}
+
+TInternetFiles::TWalkScope::~TWalkScope() {
+  // A destructor runs while an exception unwinds too: nothing here may
+  // throw, and a folder that cannot be put back is no new failure to tell.
+  try {
+    files_.HideProgress();
+    TBrindleFTP& ftp = *files_.ftp_;
+    if (folder_.startsWith(QLatin1Char('/')) && ftp.Connected() && ftp.FolderEntered() != folder_) {
+      TFlag quiet(files_.quiet_);
+      const bool errorWas = files_.errorShown_;
+      ftp.ChangeDir(folder_);
+      files_.errorShown_ = errorWas;
+    }
+    files_.SetStatus({});
+  } catch (...) {
+  }
+}
+
+bool TInternetFiles::TWalkScope::EnterFolder(const QString& folder) const {
+  auto slash = [](QString p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); };
+  return slash(folder_) == slash(folder) || files_.ftp_->ChangeDir(folder);
+}
+
+void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* folderNode) {
+  TBusyScope busy(busy_);
+  const TWalkScope scope(*this);
+  const QString target = folderNode ? GetNodePath(folderNode) : scope.Folder();
+  StartWalk();
+  if (!scope.EnterFolder(target)) {
+    WalkFailed(localFolder, QStringLiteral("the server did not open %1").arg(target));
+    EndWalk(kAnswerNone, "TabrixUploaded");
+    return;
+  }
   ShowProgress();
   int answer = kAnswerNone;
   {
@@ -685,7 +733,7 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
     QString why;
     const QString here = TServerWalk::StandingAt(*ftp_, folderNode ? target : QString(), &why);
     if (here.isEmpty()) WalkFailed(localFolder, why);
-    else answer = UploadTree(localFolder, kAnswerNone, here);
+    else answer = WalkTold(localFolder, here, [&] { return UploadTree(localFolder, kAnswerNone, here); });
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixUploaded");
@@ -694,9 +742,6 @@ void TInternetFiles::UploadFolder(const QString& localFolder, QStandardItem* fol
   name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
   AddFolderNode(name, parent);
   if (parent && NodeLevel(parent) >= 2 && ftp_->ChangeDir(GetNodePath(parent))) ListRemoteDirectory(parent);
-  HideProgress();
-  ftp_->ChangeDir(target);
-  SetStatus({});
 }
 
 int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QString& here) {
@@ -773,28 +818,30 @@ int TInternetFiles::UploadTree(const QString& localFolder, int answer, const QSt
 
 void TInternetFiles::DownloadFolder(const QString& asked, const QString& localFolder) {
   TBusyScope busy(busy_);
-  const QString remembered = ftp_->CurrentDirectory();
+  const TWalkScope scope(*this);
   // A folder named from the one the server stands in is made full from
-  // that folder's path, checked, before any walk trusts it.
+  // that folder's path: the one the server accepted it by, else the one
+  // it names, checked, before any walk trusts it.
   QString why;
-  const QString parent = asked.startsWith(QLatin1Char('/')) ? QString() : TServerWalk::FolderHere(*ftp_, &why);
+  const QString parent = asked.startsWith(QLatin1Char('/'))      ? QString()
+                         : !ftp_->FolderEntered().isEmpty() ? ftp_->FolderEntered()
+                                                            : TServerWalk::FolderHere(*ftp_, &why);
   const QString remoteFolder = parent.isEmpty() ? asked : CleanServerPath(JoinRemotePath(parent, asked));
   if (!remoteFolder.startsWith(QLatin1Char('/'))) {
     MessageDlg(QStringLiteral("The folder %1 was not downloaded: %2.").arg(asked, why), mtError, mbOK);
-    ftp_->ChangeDir(remembered);
     return;
   }
-  auto slash = [](QString p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); };
-  if (slash(remembered) != slash(remoteFolder) && !ftp_->ChangeDir(remoteFolder)) return;
-  WalkFailures.clear();
-  walkReasons_.clear();
-  walkLost_ = false;
-  walk_ = TServerWalk();
-  walk_.FolderBound = WalkFolderBound;
-  ShowProgress();
+  StartWalk();
   QString name = remoteFolder;
   while (name.endsWith(QLatin1Char('/'))) name.chop(1);
   name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString target = name.isEmpty() ? remoteFolder : JoinPath(localFolder, name);
+  if (!scope.EnterFolder(remoteFolder)) {
+    WalkFailed(target, QStringLiteral("the server did not open %1").arg(remoteFolder));
+    EndWalk(kAnswerNone, "TabrixDownloaded");
+    return;
+  }
+  ShowProgress();
   // The server's root has no name to give a local folder: nothing of it
   // comes, which is said, never sounded as done.
   if (name.isEmpty()) WalkFailed(remoteFolder);
@@ -805,14 +852,11 @@ void TInternetFiles::DownloadFolder(const QString& asked, const QString& localFo
     // Nothing below the folder chosen is written through a link, whenever
     // one came there.
     const TDownloadRootScope root(*ftp_, localFolder);
-    answer = DownloadTree(name, localFolder, kAnswerNone, 0,
-                          remoteFolder.startsWith(QLatin1Char('/')) ? remoteFolder : QString());
+    answer = WalkTold(target, remoteFolder,
+                      [&] { return DownloadTree(name, localFolder, kAnswerNone, 0, remoteFolder); });
     errorShown_ = errorWas;
   }
   EndWalk(answer, "TabrixDownloaded");
-  HideProgress();
-  ftp_->ChangeDir(remembered);
-  SetStatus({});
 }
 
 int TInternetFiles::DownloadTree(const QString& name, const QString& localFolder, int answer, int depth,

@@ -62,7 +62,7 @@ QString TServerWalk::Enter(TBrindleFTP& ftp, const QString& path, const QString&
   if (!listing.isEmpty()) {
     for (qsizetype outer = inside_.size() - 1; outer >= 0; --outer) {
       if (inside_[outer].Listing != listing) continue;
-      const QString refusal = Repeats(ftp, outer, name, path);
+      const QString refusal = Repeats(ftp, outer, name, path, identity);
       if (!refusal.isEmpty()) return refusal;
     }
   }
@@ -71,7 +71,8 @@ QString TServerWalk::Enter(TBrindleFTP& ftp, const QString& path, const QString&
   return {};
 }
 
-QString TServerWalk::Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& path) {
+QString TServerWalk::Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& path,
+                             const QString& identity) {
   const QString& outerPath = inside_[outer].Path;
   // The way from the folder it repeats down to this one, and the folder
   // each step of it reached: taken again from here, each step leads to a
@@ -120,6 +121,11 @@ QString TServerWalk::Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& n
     case TSeen::Chain: return {};
     case TSeen::Unknown: return cannotTell;
     case TSeen::SameFolder:
+      // The server gave a folder below the same identity at two paths: its
+      // identities name folders, not paths, and this folder's own, met
+      // nowhere before, makes it one the walk has not been in. What leads
+      // back lies below it and is refused when the walk gets there.
+      if (!identity.isEmpty()) return {};
       return holds + QStringLiteral(", and the server names a folder the same way below it as one it met before: it "
                                     "is taken as that folder and was not entered");
     case TSeen::Circle: break;

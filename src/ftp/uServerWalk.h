@@ -9,8 +9,11 @@
 // walks). A folder holding what a folder it is inside holds is followed
 // further down the same way: a circle repeats at every level, a real
 // chain of folders named alike ends. Identities that differ prove nothing
-// there, as a server may give one per path. Whatever the server does, the
-// walk is bounded by what it has gone through, not by depth alone.
+// there, as a server may give one per path, until the server shows one
+// folder at two paths by one identity: its identities then name folders,
+// and a folder whose own identity is new is one the walk has not been in.
+// Whatever the server does, the walk is bounded by what it has gone
+// through, not by depth alone.
 
 #include <QHash>
 #include <QList>
@@ -107,8 +110,11 @@ class TServerWalk {
   // `outer` folders up holds: the way from that one here is followed on
   // from here, again and again, some levels down but never deeper than a
   // walk goes. Empty when a level holds something else (a chain that
-  // ends); else why the folder is not entered.
-  QString Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& path);
+  // ends), or when the server's identities prove to name folders and the
+  // folder's own `identity` is a new one; else why the folder is not
+  // entered.
+  QString Repeats(TBrindleFTP& ftp, qsizetype outer, const QString& name, const QString& path,
+                  const QString& identity);
   QList<TFolder> inside_;
   // Every folder walked by its identity, with the path it was walked as.
   QHash<QString, QString> walked_;

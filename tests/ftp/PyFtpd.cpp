@@ -34,11 +34,15 @@ const std::vector<TWalkedSite>& SitesAWalkMustTell() {
       {"a file growing between listings beside a link shown as a folder, nothing telling",
        {{"TABRIX_FTPD_NO_FACTS", "1"}, {"TABRIX_FTPD_LINKS_AS_FOLDERS", "1"}, {"TABRIX_FTPD_GROWING", "site/log.txt"}},
        {QStringLiteral("index.html"), QStringLiteral("log.txt")},
-       true},
+       {"loop", "."}},
       {"a link shown as a folder where the unique fact names the path",
        {{"TABRIX_FTPD_UNIQUE_PER_PATH", "1"}, {"TABRIX_FTPD_LINKS_AS_FOLDERS", "1"}},
        {QStringLiteral("index.html"), QStringLiteral("sub/page.html")},
-       true},
+       {"loop", "."}},
+      {"a folder holding what its parent holds, a link back to that parent below it, the server's facts telling",
+       {{"TABRIX_FTPD_LINKS_AS_FOLDERS", "1"}},
+       {QStringLiteral("a/b/index.html"), QStringLiteral("a/index.html")},
+       {"a/b/b", ".."}},
       {"facts refused in one folder",
        {{"TABRIX_FTPD_MLST_REFUSED_IN", "/site/sub"}},
        {QStringLiteral("index.html"), QStringLiteral("sub/deeper/x.html"), QStringLiteral("sub/page.html")}},
@@ -51,7 +55,7 @@ const std::vector<TWalkedSite>& SitesAWalkMustTell() {
       {"the site a link the server names by where it leads, a file there growing between listings, nothing telling",
        {{"TABRIX_FTPD_NO_FACTS", "1"}, {"TABRIX_FTPD_FOLLOW_LINKS", "1"}, {"TABRIX_FTPD_GROWING", "real/log.txt"}},
        {QStringLiteral("index.html"), QStringLiteral("log.txt"), QStringLiteral("sub/page.html")},
-       false,
+       {},
        "real"},
   };
   return sites;
@@ -73,7 +77,7 @@ void ServeWalkedSite(const TWalkedSite& site, const QString& root) {
     QFile out(path);
     if (out.open(QIODevice::WriteOnly)) out.write(file.toUtf8());
   }
-  if (site.Loop) QFile::link(QStringLiteral("."), top + QStringLiteral("/loop"));
+  if (site.Loop.Path) QFile::link(QLatin1String(site.Loop.To), top + u'/' + QLatin1String(site.Loop.Path));
   // Folders alike to the listing's last digit.
   const utimbuf time{1577880000, 1577880000};
   ::utime(QFile::encodeName(top).constData(), &time);

@@ -26,24 +26,32 @@ class TPyFtpd {
   QString error_;
 };
 
+/// A link below "site" back into a folder the walk has been through, by
+/// its path there and what it leads to.
+struct TLinkBack {
+  const char* Path = nullptr;
+  const char* To = nullptr;
+};
+
 /// A site served below "site" that a download walk must read right: how
 /// the server is set (the fixture's environment), the files (each holding
-/// its own name), whether "loop", a link to the site's own folder, is
-/// there too (the one folder a walk names and leaves), and where "site"
-/// is itself a link, the folder it leads to.
+/// its own name), a link back into a folder of the site where there is
+/// one (the one folder a walk names and leaves), and where "site" is
+/// itself a link, the folder it leads to.
 struct TWalkedSite {
   const char* Label;
   std::vector<std::pair<const char*, const char*>> Settings;
   QStringList Files;  // sorted
-  bool Loop = false;
+  TLinkBack Loop = {};
   const char* LinkedTo = nullptr;
 };
 
 /// Sites whose folders a walk tells apart by what they hold, or by facts
 /// that stop or name paths: a real folder named as the one it is in, a
 /// chain of them, a link shown as a folder beside a file growing between
-/// listings or on a server whose "unique" fact names the path, facts
-/// refused in one folder, and the site reached through a link the server
+/// listings or on a server whose "unique" fact names the path, a folder
+/// holding what its parent holds with a link back to that parent below
+/// it, facts refused in one folder, and the site reached through a link the server
 /// names by where it leads while a file in it grows.
 const std::vector<TWalkedSite>& SitesAWalkMustTell();
 /// Writes `site` afresh as `root`/site, every folder with one time.

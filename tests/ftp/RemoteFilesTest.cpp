@@ -706,7 +706,8 @@ TEST_F(RemoteSiteTest, ADownloadTellsARealFolderFromALoopWhateverTheServersFacts
     QStringList fetched;
     for (const QString& file : TreeOf(back + QStringLiteral("/site"))) fetched << file.section(u'=', 0, 0);
     EXPECT_EQ(fetched, site.Files);
-    const QStringList notTaken = site.Loop ? QStringList{back + QStringLiteral("/site/loop")} : QStringList();
+    const QStringList notTaken =
+        site.Loop.Path ? QStringList{back + QStringLiteral("/site/") + QLatin1String(site.Loop.Path)} : QStringList();
     EXPECT_EQ(model->WalkFailures, notTaken);
     ExpectReasonsNameTheServersFolders(*model, back);
   }
@@ -793,6 +794,81 @@ TEST_F(RemoteSiteTest, AFolderNameWrittenWithALoneQuoteLeadsNoWalkToItsSibling) 
       EXPECT_EQ(ReadBytes(Served(quoted + QStringLiteral("/img/a.gif"))), QByteArray("old gif"));
     }
   }
+}
+
+// A site whose start folder the server writes with a lone quote in its
+// 257 reply opens in Internet Files at that folder, known by the full path
+// the server accepted: a file dropped on its list arrives there, and a
+// download named from it comes from it, never from the root's folder of
+// that name. A download whose folder the server will not open is told as
+// failed. Where the log-in folder is so written and nothing else names
+// it, the site is not opened, in words.
+TEST_F(RemoteSiteTest, ASiteWhoseFolderTheServerWritesWithALoneQuoteOpensThere) {
+  const ScopedEnv undoubled("TABRIX_FTPD_UNDOUBLED_QUOTES", QByteArray("1"));
+  ASSERT_TRUE(server.Start(served.path(), kSiteUser, kSitePassword)) << server.Error().toStdString();
+  WriteBytes(Served(QStringLiteral("img/a.gif")), "root gif");
+  const QString dropped = local.filePath(QStringLiteral("new.css"));
+  WriteBytes(dropped, "new css");
+  const QString back = local.filePath(QStringLiteral("back"));
+  struct Case {
+    const char* label;
+    const char* directory;
+    const char* opensAt;
+  };
+  const Case cases[] = {
+      {"named in full", "/www/css\" old", "/www/css\" old"},
+      {"named from the log-in folder", "www/css\" old", "/www/css\" old"},
+      {"named in full, no blank after the quote", "/www/css\"old", "/www/css\"old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString at = QString::fromUtf8(c.opensAt);
+    ASSERT_TRUE(QDir(Served(QStringLiteral("www"))).removeRecursively());
+    WriteBytes(Served(at.mid(1) + QStringLiteral("/site-9.css")), "old css");
+    WriteBytes(Served(at.mid(1) + QStringLiteral("/img/a.gif")), "old gif");
+    model = std::make_unique<TInternetFiles>();
+    Open(QString::fromUtf8(c.directory));
+    ASSERT_TRUE(model->Connected());
+    EXPECT_EQ(model->RootDirectory(), at);
+    ASSERT_NE(model->SelectedNode(), nullptr);
+    EXPECT_EQ(TInternetFiles::GetNodePath(model->SelectedNode()), at);
+    ASSERT_EQ(model->List().rowCount(), 1);
+    EXPECT_EQ(model->List().Text(0, 0), QStringLiteral("site-9.css"));
+
+    ScopedMessageAnswer answer(mrOk);
+    model->DropFiles({dropped}, model->SelectedNode());
+    EXPECT_EQ(ReadBytes(Served(at.mid(1) + QStringLiteral("/new.css"))), QByteArray("new css"));
+    EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("new.css"))));
+
+    ASSERT_TRUE(QDir(back).removeRecursively() && QDir().mkpath(back));
+    model->DownloadFolder(QStringLiteral("img"), back);
+    EXPECT_TRUE(model->WalkFailures.isEmpty()) << model->WalkFailuresTold().join(u'\n').toStdString();
+    EXPECT_EQ(TreeOf(back), QStringList{QStringLiteral("img/a.gif=old gif")});
+
+    model->DownloadFolder(QStringLiteral("/www/gone"), back);
+    EXPECT_EQ(model->WalkFailures, QStringList{back + QStringLiteral("/gone")});
+    ASSERT_FALSE(answer.Asked().empty());
+    EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("/www/gone")))
+        << answer.Asked().back().text.toStdString();
+  }
+
+  TFakeFtpServer fake;
+  TFakeFolders folders(fake);
+  folders.Current = QStringLiteral("/x\" y");
+  folders.Listings[folders.Current] = "-rw-r--r--   1 web  users   12 Jan 10 12:00 index.htm\r\n";
+  fake.On(QStringLiteral("PWD"), [&folders](TFakeFtpServer& s, const QString&) {
+    s.Send("257 \"" + folders.Current.toUtf8() + "\" is the current folder\r\n");
+  });
+  ScopedMessageAnswer answer(mrOk);
+  TInternetFiles unknown;
+  QStandardItem* site = unknown.AddSiteNode(WriteFakeSiteFile(QStringLiteral("unknown.tis"), fake));
+  EXPECT_FALSE(unknown.OpenSite(site));
+  EXPECT_FALSE(unknown.Connected());
+  ASSERT_EQ(site->rowCount(), 1);
+  EXPECT_EQ(site->child(0)->text(), QStringLiteral("Dummy"));
+  ASSERT_FALSE(answer.Asked().empty());
+  EXPECT_TRUE(answer.Asked().back().text.contains(QStringLiteral("does not say which folder")))
+      << answer.Asked().back().text.toStdString();
 }
 
 // Where the server takes a walk coming back by a folder's full name to
@@ -912,31 +988,52 @@ TEST_F(RemoteFilesTest, ALocalFolderNotThereYetIsMadeWhereItsParentIs) {
   }
 }
 
-// However a folder download ends, by an exception too, the files
-// downloaded after it go where they are asked to.
-TEST_F(RemoteFilesTest, ADownloadAfterAFolderDownloadEndedByAnExceptionGoesWhereItIsAsked) {
-  TFakeFtpServer fake;
-  TFakeFolders folders(fake);
-  QTemporaryDir dest, elsewhere;
-  ServeALateLink(fake, folders, TLateLink{"", "", "", ""}, dest.path(), elsewhere.path());
-  // The folder there already: the download asks about it, and the
-  // question ends it by an exception.
-  ASSERT_TRUE(QDir().mkpath(dest.filePath(QStringLiteral("home"))));
-  TInternetFiles model;
-  ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("thrown.tis"), fake))));
-  {
+// However a folder download ends, by an exception too: the progress window
+// closes, the server is back in the folder it stood in, the exception is
+// told where the boxes still answer, and the files downloaded after it go
+// where they are asked to. The question about the folder inside ends it.
+TEST_F(RemoteFilesTest, AFolderDownloadEndedByAnExceptionClosesItsProgressAndPutsTheServerBack) {
+  struct Case {
+    const char* label;
+    bool boxesThrowOn;  // every box after the question throws too
+  };
+  for (const Case& c : {Case{"the box after it answers", false}, Case{"every box after it throws", true}}) {
+    SCOPED_TRACE(c.label);
+    TFakeFtpServer fake;
+    TFakeFolders folders(fake);
+    QTemporaryDir dest, elsewhere;
+    ServeALateLink(fake, folders, TLateLink{"", "", "", ""}, dest.path(), elsewhere.path());
+    // The folders there already: the download asks about each.
+    ASSERT_TRUE(QDir().mkpath(dest.filePath(QStringLiteral("home/a"))));
+    TInternetFiles model;
+    ASSERT_TRUE(model.OpenSite(model.AddSiteNode(WriteFakeSiteFile(QStringLiteral("thrown.tis"), fake))));
+    ASSERT_EQ(model.Client().FolderNamed(), QStringLiteral("/home"));
+    QStringList told;
+    {
+      const MessageDlgHook answering = SetMessageDlgHook([&](const MessageDlgRequest& box) -> int {
+        told << box.text;
+        if (told.size() == 2 || (c.boxesThrowOn && told.size() > 2)) throw std::runtime_error("no answer");
+        return mrYes;
+      });
+      if (c.boxesThrowOn) {
+        EXPECT_THROW(model.DownloadFolder(QStringLiteral("/home"), dest.path()), std::runtime_error);
+      } else {
+        EXPECT_NO_THROW(model.DownloadFolder(QStringLiteral("/home"), dest.path()));
+      }
+      SetMessageDlgHook(answering);
+    }
+    EXPECT_EQ(model.Progress(), nullptr);
+    EXPECT_EQ(model.Client().FolderNamed(), QStringLiteral("/home"));
+    ASSERT_EQ(told.size(), 3) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[2].contains(dest.filePath(QStringLiteral("home")) + QStringLiteral(": ")) &&
+                told[2].contains(QStringLiteral("/home")) && told[2].contains(QStringLiteral("no answer")))
+        << told[2].toStdString();
     ScopedMessageAnswer answer(mrOk);
-    const MessageDlgHook answering = SetMessageDlgHook([](const MessageDlgRequest&) -> int {
-      throw std::runtime_error("no answer");
-    });
-    EXPECT_THROW(model.DownloadFolder(QStringLiteral("/home"), dest.path()), std::runtime_error);
-    SetMessageDlgHook(answering);
+    const QString file = elsewhere.filePath(QStringLiteral("index.htm"));
+    EXPECT_TRUE(model.RetrieveFileWithProgress(file, QStringLiteral("/home/index.htm")))
+        << model.Client().GetLastErrorString().toStdString();
+    EXPECT_EQ(ReadBytes(file), QByteArray("hello world\n"));
   }
-  ScopedMessageAnswer answer(mrOk);
-  const QString file = elsewhere.filePath(QStringLiteral("index.htm"));
-  EXPECT_TRUE(model.RetrieveFileWithProgress(file, QStringLiteral("/home/index.htm")))
-      << model.Client().GetLastErrorString().toStdString();
-  EXPECT_EQ(ReadBytes(file), QByteArray("hello world\n"));
 }
 
 // However the server's folders go on, a download goes through no more of

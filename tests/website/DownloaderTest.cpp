@@ -398,7 +398,7 @@ TEST_F(DownloaderTest, ARealFolderIsToldFromALoopWhateverTheServersFactsSay) {
     ScopedMessageAnswer answer(mrOk);
     const TDownloadResult result = downloader.DownloadWebSite(site_, QStringLiteral("/site"), local_);
     EXPECT_EQ(FilesBelow(local_), site.Files);
-    EXPECT_EQ(FailedNames(result.Failed), site.Loop ? QStringList{QStringLiteral("loop")} : QStringList())
+    EXPECT_EQ(FailedNames(result.Failed), site.Loop.Path ? QStringList{QLatin1String(site.Loop.Path)} : QStringList())
         << result.Failed.join(u'\n').toStdString();
   }
 }
