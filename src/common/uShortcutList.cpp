@@ -122,7 +122,10 @@ int TextToShortCut(const QString& text) {
 }
 
 const std::vector<std::pair<const char*, int>>& DefaultShortcutTable() {
-  // "Resource Manager}}" has no key anywhere; it is listed with none.
+  // The keys the window binds, so that a tag is kept off those and only
+  // those. "Resource Manager}}" and "Embedded Item}}" have no key anywhere
+  // and are listed with none; the Kitbagz menu opens by the letter its
+  // title marks, Alt+K.
   static const std::vector<std::pair<const char*, int>> table = {
       {"File Menu}}", 32838},
       {"Edit Menu}}", 32837},
@@ -130,7 +133,7 @@ const std::vector<std::pair<const char*, int>>& DefaultShortcutTable() {
       {"Insert Menu}}", 32841},
       {"Format Menu}}", 32847},
       {"Tools Menu}}", 32852},
-      {"Kitbagz Menu}}", 32851},
+      {"Kitbagz Menu}}", 32843},
       {"Window Menu}}", 32855},
       {"Help Menu}}", 32840},
       {"New File}}", 16462},
@@ -157,7 +160,7 @@ const std::vector<std::pair<const char*, int>>& DefaultShortcutTable() {
       {"Target ID}}", 24641},
       {"Comment}}", 24643},
       {"Line}}", 24654},
-      {"Embedded Item}}", 24645},
+      {"Embedded Item}}", 0},
       {"List}}", 24652},
       {"Frames}}", 24646},
       {"Table}}", 24660},
@@ -271,12 +274,25 @@ void TShortcutKeys::RebuildItems() {
   Changed();
 }
 
+namespace {
+
+// Gives each command line the key the command table gives it now: the
+// command lines describe the window's own keys, which a list stored by an
+// earlier version may name otherwise. Tag and macro lines stay.
+void TakeCommandKeysFromTable(TShortcutList& list) {
+  for (const auto& [name, value] : DefaultShortcutTable())
+    if (list.IndexOfName(QLatin1String(name)) >= 0) list.SetValue(QLatin1String(name), QString::number(value));
+}
+
+}  // namespace
+
 void TShortcutKeys::LoadShortcuts() {
   ShortcutList.Clear();
   bool opened = false;
   for (const auto& [name, data] : ReadSectionPairs(QStringLiteral("HTMLTags\\TagShortCuts"), &opened))
     ShortcutList.Append(name, data);
   if (!opened || !ShortcutList.HasMarker()) LoadDefaultShortcuts();
+  else TakeCommandKeysFromTable(ShortcutList);
   RebuildItems();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/AtomicSave.h"
 #include "platform/FileOps.h"
 #include "platform/MessageDlg.h"
+#include "platform/NameBeside.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -51,7 +52,10 @@ QString BackupFileName(const QString& fileName, const QString& backupExt) {
   QString name = info.fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
-  return JoinPath(info.path(), name + QLatin1Char('.') + backupExt);
+  // A name too long for the backup's extension keeps as much as fits.
+  return JoinPath(info.path(), QFile::decodeName(FitName(QByteArray(), QFile::encodeName(name),
+                                                         QFile::encodeName(QLatin1Char('.') + backupExt),
+                                                         NameLimitOf(info.absolutePath()))));
 }
 
 QString CleanTypedName(const QString& fileName) {

@@ -1,5 +1,6 @@
 #include "ftp/starsock.h"
 
+#include "platform/SharedThreads.h"
 #include "platform/Threads.h"
 
 #include <QCoreApplication>
@@ -203,7 +204,8 @@ void TStarSocket::LookupHost(const QString& hostName) {
   LookupProblem.clear();
   lookup_ = std::make_shared<LookupTicket>();
   lookup_->target = this;
-  const bool started = StartThread([ticket = lookup_, resolver = CurrentResolver(), host = hostName] {
+  // Near the limit on threads, the one kept for this takes it.
+  const bool started = StartThreadOrReserved([ticket = lookup_, resolver = CurrentResolver(), host = hostName] {
     const THostLookupResult result = resolver(host);
     std::lock_guard<std::mutex> lock(ticket->mutex);
     if (!ticket->target) return;

@@ -6,12 +6,12 @@
 #include "components/uHTMLSyntaxManager.h"
 #include "document/uMarkupInserts.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicSave.h"
 #include "website/uColourPairs.h"
 
 #include <QDir>
 #include <QHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace tabrix {
@@ -172,13 +172,10 @@ std::optional<QString> TTagLists::LoadColorScheme(const QString& fileName) {
 }
 
 std::optional<QString> TTagLists::SaveColorScheme(const QString& fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
   QByteArray text;
   for (const auto& [name, data] : TagColorList) text += (name + QLatin1Char('=') + data).toLatin1() + "\r\n";
-  if (file.write(text) != text.size() || !file.commit())
-    return QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+  QString why;
+  if (!SaveFileAtomically(fileName, text, &why)) return QStringLiteral("Cannot write %1: %2").arg(fileName, why);
   return std::nullopt;
 }
 

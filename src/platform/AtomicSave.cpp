@@ -1,5 +1,7 @@
 #include "platform/AtomicSave.h"
 
+#include "platform/NameBeside.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,8 +124,7 @@ bool WriteInPlace(const QString& target, const std::function<bool(int fd)>& fill
   if (in < 0) return FailWithReason(error, QStringLiteral("cannot read ") + target);
   struct stat st {};
   ::fstat(in, &st);
-  QByteArray keptName = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                                          QStringLiteral(".before-save.XXXXXX"));
+  QByteArray keptName = QFile::encodeName(NameBeside(target, QStringLiteral("."), QStringLiteral(".before-save.XXXXXX")));
   const int kept = ::mkostemp(keptName.data(), O_CLOEXEC);
   if (kept < 0) {
     const int saved = errno;
@@ -177,7 +178,7 @@ bool FailWithReason(QString* error, const QString& what) {
 
 int CreateTemporaryBeside(const QString& target, QByteArray& tempName, QString* error) {
   const QFileInfo info(target);
-  tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  tempName = QFile::encodeName(NameBeside(target, QStringLiteral("."), QStringLiteral(".XXXXXX")));
   const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
   if (fd < 0) FailWithReason(error, QStringLiteral("cannot create a temporary file in ") + info.absolutePath());
   return fd;

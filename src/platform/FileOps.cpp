@@ -1,6 +1,7 @@
 #include "platform/FileOps.h"
 
 #include "platform/AtomicSave.h"
+#include "platform/NameBeside.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -365,12 +366,8 @@ int OpenFolderBelow(const TDownloadRoot* root, const QString& target, QByteArray
 // as long as the system allows is fetched too.
 QByteArray TemporaryNameBeside(int folder, const QByteArray& name) {
   const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36);
-  long most = ::fpathconf(folder, _PC_NAME_MAX);
-  if (most <= 0) most = NAME_MAX;
-  QByteArray kept = name.left(std::max<qsizetype>(0, qsizetype(most) - 3 - random.size()));
-  // Cut before a whole character, so what is kept still reads as text.
-  while (kept.size() < name.size() && !kept.isEmpty() && (uchar(name.at(kept.size())) & 0xC0) == 0x80) kept.chop(1);
-  return ".~" + kept + '.' + random;
+  const long most = ::fpathconf(folder, _PC_NAME_MAX);
+  return FitName(".~", name, '.' + random, most > 0 ? most : NAME_MAX);
 }
 
 }  // namespace
@@ -440,12 +437,11 @@ TCopyResult KeepBackupCopy(const QString& file, const QString& backup, QString* 
   // in place where it cannot give a new file the old one's owner.
   if (::stat(sourceName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
       st.st_uid == ::geteuid() && st.st_gid == ::getegid() && !IsRealFolder(backup) && !IsSameFile(source, backup)) {
-    const QFileInfo info(backup);
-    const QString dir = info.absolutePath();
+    const QString dir = QFileInfo(backup).absolutePath();
     for (int attempt = 0; attempt < 16; ++attempt) {
-      const QByteArray temporary = QFile::encodeName(
-          dir + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-          QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36));
+      const QByteArray temporary = QFile::encodeName(NameBeside(
+          backup, QStringLiteral("."),
+          QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36)));
       if (::link(sourceName.constData(), temporary.constData()) != 0) {
         if (errno == EEXIST) continue;
         break;

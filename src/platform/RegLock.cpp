@@ -1,6 +1,7 @@
 #include "platform/RegLock.h"
 
 #include "platform/CopyPresence.h"
+#include "platform/NameBeside.h"
 #include "platform/RegStore.h"
 
 #include <QElapsedTimer>
@@ -103,7 +104,7 @@ bool TCopyPresence::Join(const QString& suffix) {
   Leave();
   const QString settings = TRegStore::Instance().FileName();
   if (settings.isEmpty()) return true;
-  fd_ = OpenLockFile(settings + suffix);
+  fd_ = OpenLockFile(NameBeside(settings, QString(), suffix));
   if (fd_ < 0) return true;
   // Exclusive only when no one else holds it, then shared like the others.
   // The change is not atomic: callers join and leave inside the store's

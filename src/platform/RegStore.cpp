@@ -1,6 +1,7 @@
 #include "platform/RegStore.h"
 
 #include "platform/AtomicSave.h"
+#include "platform/NameBeside.h"
 #include "platform/MessageDlg.h"
 #include "platform/OwnFile.h"
 #include "platform/RegLock.h"
@@ -537,7 +538,9 @@ void TRegStore::ResetInstance(const QString& fileName) {
 
 RegKeyNode& TRegStore::RootNode(RegRoot root) { return roots_[int(root)]; }
 
-QString TRegStore::LockName() const { return fileName_.isEmpty() ? QString() : fileName_ + QStringLiteral(".lock"); }
+QString TRegStore::LockName() const {
+  return fileName_.isEmpty() ? QString() : NameBeside(fileName_, QString(), QStringLiteral(".lock"));
+}
 
 void TRegStore::CheckFileBeforeRead() {
   if (fileName_.isEmpty()) return;
@@ -594,6 +597,36 @@ Node* Walk(Node* node, const QStringList& parts) {
 // What follows the settings file's name in a copy of changes kept beside
 // it: then six letters or digits, and ".part" while it is being written.
 const QString kKeptBesideInfix = QStringLiteral(".unsaved-");
+// The six letters or digits mkostemp fills in, and the longest a kept copy's
+// name grows by after them (set aside as damaged), which its name leaves
+// room for.
+const QString kSixMade = QStringLiteral("XXXXXX");
+const QString kLongestKeptEnd = QStringLiteral(".damaged-999");
+
+// Where the names of the copies of changes kept beside the settings file
+// begin.
+QString KeptBesidePrefix(const QString& settings) {
+  return NameBeside(settings, QString(), kKeptBesideInfix + kSixMade + kLongestKeptEnd)
+      .chopped(kSixMade.size() + kLongestKeptEnd.size());
+}
+
+// The files whose path is prefix followed by six letters or digits, as a
+// name made from prefix + "XXXXXX" is: no other file beside them.
+QStringList MadeFromTemplate(const QString& prefix) {
+  const QFileInfo info(prefix);
+  const QString head = info.fileName();
+  QStringList files;
+  const auto made = [&head](const QString& name) {
+    if (name.size() != head.size() + 6 || !name.startsWith(head)) return false;
+    for (qsizetype i = head.size(); i < name.size(); ++i)
+      if (name[i].unicode() > 0x7f || !name[i].isLetterOrNumber()) return false;
+    return true;
+  };
+  // Compared as text: a name may hold what a wildcard would read as its own.
+  for (const QString& name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+    if (made(name)) files << info.absolutePath() + QLatin1Char('/') + name;
+  return files;
+}
 
 bool SameData(const RegValue* known, const RegValue& value) {
   if (!known) return false;
@@ -817,22 +850,10 @@ TRegStore::Stamp TRegStore::ReadStamp() const {
 }
 
 QStringList TRegStore::KeptBesideFiles() const {
-  const QFileInfo info(fileName_);
-  QStringList files;
-  // Only names KeepBeside gives a whole list ("<file>.unsaved-" and six
-  // letters or digits): one half written (".part") or set aside as damaged
+  // Only names KeepBeside gives a whole list (the prefix and six letters or
+  // digits): one half written (".part") or set aside as damaged
   // (".damaged", ".damaged-2", ...) is never read as changes.
-  const qsizetype prefix = info.fileName().size() + kKeptBesideInfix.size();
-  const auto made = [prefix](const QString& name) {
-    if (name.size() != prefix + 6) return false;
-    for (qsizetype i = prefix; i < name.size(); ++i)
-      if (name[i].unicode() > 0x7f || !name[i].isLetterOrNumber()) return false;
-    return true;
-  };
-  for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + kKeptBesideInfix + u'*'},
-                                                                  QDir::Files | QDir::NoSymLinks | QDir::Hidden))
-    if (made(name)) files << info.absolutePath() + QLatin1Char('/') + name;
-  return files;
+  return MadeFromTemplate(KeptBesidePrefix(fileName_));
 }
 
 bool TRegStore::ReadKeptBeside(const QString& kept, std::vector<Change>& changes) {
@@ -921,13 +942,12 @@ int TRegStore::Parse(const QString& text) {
 QString TRegStore::Serialize() const { return QString::fromUtf8(RegTreeText(roots_[int(RegRoot::CurrentUser)])); }
 
 bool TRegStore::WriteFile(QString* error) {
-  const QString dir = QFileInfo(fileName_).absolutePath();
   if (!MakeFolderOf(fileName_, error)) return false;
   // Temporary files left by a copy that was killed mid-write: the lock is
   // ours, so no live writer owns them.
-  const QString base = QFileInfo(fileName_).fileName();
-  for (const QString& stale : QDir(dir).entryList({QLatin1Char('.') + base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
-    if (stale != base + QStringLiteral(".lock")) QFile::remove(dir + QLatin1Char('/') + stale);
+  for (const QString& stale :
+       MadeFromTemplate(NameBeside(fileName_, QStringLiteral("."), QLatin1Char('.') + kSixMade).chopped(kSixMade.size())))
+    QFile::remove(stale);
   // Made and written a piece at a time: a large file is never twice in memory.
   const auto fill = [this](int fd) {
     return WriteRegTree(RootNode(RegRoot::CurrentUser),
@@ -1056,7 +1076,7 @@ bool TRegStore::KeepBeside(QString* error) {
     return false;
   }
   // Named ".part" until whole, so that no copy reads it half written.
-  QByteArray name = QFile::encodeName(fileName_ + kKeptBesideInfix + QStringLiteral("XXXXXX.part"));
+  QByteArray name = QFile::encodeName(KeptBesidePrefix(fileName_) + kSixMade + QStringLiteral(".part"));
   const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
   bool ok = fd >= 0 && WriteAll(fd, text.constData(), text.size()) && ::fsync(fd) == 0;
   const int failure = errno;
@@ -1087,7 +1107,7 @@ bool TRegStore::WritePendingLocked(QString* error) {
   }
   if (damagedOnDisk_) {
     // What the load skipped would be lost with the rewrite: keep the file.
-    const QString copy = fileName_ + QStringLiteral(".damaged");
+    const QString copy = NameBeside(fileName_, QString(), QStringLiteral(".damaged"));
     QFile damaged(fileName_);
     if (!damaged.open(QIODevice::ReadOnly) || !WriteOwnFile(copy, damaged.readAll(), error, 0600)) {
       if (error->isEmpty()) *error = damaged.errorString();

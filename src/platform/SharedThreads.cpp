@@ -5,7 +5,11 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/Threads.h"
@@ -19,15 +23,69 @@ namespace {
 constexpr int kFewestThreads = 4;
 constexpr int kMostThreads = 8;
 // Threads the program makes when it needs them beside the pool's: a pool
-// thread is kept only where these would still be made after it. One, for
-// a name lookup: a call to the keyring or the session bus needs two at
-// once (GLib's own with it) and is refused in words wherever it would take
-// the last one, so near the limit it never comes to ask.
+// thread is kept only where these would still be made after it. One (a
+// name lookup also has a thread kept for it): a call to the keyring or the
+// session bus needs two at once (GLib's own with it) and is refused in
+// words wherever it would take the last one, so near the limit it never
+// comes to ask.
 constexpr int kLeftForOnDemand = 1;
 // How long start-up waits for the threads to come up.
 constexpr int kStartMs = 10000;
 
+// The work waiting for the kept thread. Never freed: the thread waits on it
+// for the program's life, also while the program's statics are destroyed.
+struct TReserved {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::function<void()>> work;
+  bool running = false;
+};
+
+TReserved& Reserved() {
+  static TReserved* reserved = new TReserved;
+  return *reserved;
+}
+
 }  // namespace
+
+bool KeepReservedThread() {
+  TReserved& reserved = Reserved();
+  const std::lock_guard<std::mutex> lock(reserved.mutex);
+  if (reserved.running) return true;
+  std::thread thread;
+  if (!MakeThread(thread, [&reserved] {
+        for (;;) {
+          std::function<void()> next;
+          {
+            std::unique_lock<std::mutex> wait(reserved.mutex);
+            reserved.ready.wait(wait, [&] { return !reserved.work.empty(); });
+            next = std::move(reserved.work.front());
+            reserved.work.pop_front();
+          }
+          next();
+        }
+      }))
+    return false;
+  thread.detach();
+  reserved.running = true;
+  return true;
+}
+
+bool StartThreadOrReserved(std::function<void()> work) {
+  if (StartThread(work)) return true;
+  TReserved& reserved = Reserved();
+  {
+    const std::lock_guard<std::mutex> lock(reserved.mutex);
+    if (!reserved.running) return false;
+    try {
+      reserved.work.push_back(std::move(work));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  reserved.ready.notify_one();
+  return true;
+}
 
 int KeepSharedThreadsStarted() {
   QThreadPool* pool = QThreadPool::globalInstance();
@@ -61,6 +119,10 @@ int KeepSharedThreadsStarted() {
     ++asked;
     if (!gate->running.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0)))) break;
     ++started;
+    // Next to the thread the windows draw with, the one a name lookup
+    // takes when no other can be made: Qt's own threads made later may use
+    // up the room left for threads made on demand.
+    if (started == 1) KeepReservedThread();
   }
   // A piece of work waits in the queue for a busy thread rather than have
   // the pool try to make another (a thread asked for in vain holds its place).

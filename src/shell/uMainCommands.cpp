@@ -6,6 +6,7 @@
 #include "document/uClipboardText.h"
 #include "shell/fMain.h"
 #include "shell/uMenuLayout.h"
+#include "shell/uShellMenus.h"
 #include "shell/uWindowArrangement.h"
 
 #include <QAction>
@@ -257,7 +258,7 @@ void TMainCommands::ListDocumentWindows() {
   windowList_.append(menu->addSeparator());
   int number = 0;
   for (QMdiSubWindow* window : windows) {
-    QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(window->windowTitle()));
+    QAction* action = menu->addAction(NumberedCaption(++number, window->windowTitle()));
     action->setCheckable(true);
     action->setChecked(window == area->activeSubWindow());
     connect(action, &QAction::triggered, area, [area, window] { area->setActiveSubWindow(window); });

@@ -61,11 +61,13 @@ void SaveRecentFiles(const QStringList& list) {
   }
 }
 
-QString RecentCaption(int index, const QString& path) {
-  QString shown = path;
+QString NumberedCaption(int number, const QString& text) {
+  QString shown = text;
   shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return QStringLiteral("&%1 ").arg(index + 1) + shown;
+  return QStringLiteral("&%1 ").arg(number) + shown;
 }
+
+QString RecentCaption(int index, const QString& path) { return NumberedCaption(index + 1, path); }
 
 void OpenRecentFile(QStringList& list, int index, const QString& path) {
   if (!QFileInfo(path).isFile()) {

@@ -28,6 +28,9 @@ void SaveRecentFiles(const QStringList& list);
 /// The Recent item's caption for entry index (0-based): "&1 " and the path,
 /// an ampersand of the path doubled so that it shows as itself.
 QString RecentCaption(int index, const QString& path);
+/// A numbered menu entry: "&" + number + " " + text, every "&" of text
+/// shown as itself rather than taken for an access key.
+QString NumberedCaption(int number, const QString& text);
 /// The Recent item's click: brings the file's window forward or opens it and
 /// moves its entry to the head of the list; a file that is gone is reported
 /// and its entry (at index) dropped.

@@ -4,6 +4,7 @@
 #include "ftp/fRemoteDlg.h"
 #include "ftp/uInternetFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicSave.h"
 #include "platform/Keyring.h"
 #include "platform/MessageDlg.h"
 #include "website/fServerWizard.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QSaveFile>
 
 namespace tabrix {
 
@@ -298,10 +298,10 @@ bool TProjectWizModel::CreateWebSiteFile() {
     if (!QFileInfo::exists(index) ||
         MessageDlg(QStringLiteral("Tabrix has found an Index page in your WebSite directory. Do you want to overwrite it with a new one?"),
                    mtWarning, mbYes | mbNo) == mrYes) {
-      QSaveFile page(index);
-      if (!page.open(QIODevice::WriteOnly) || page.write(HomePageTemplate().toUtf8()) < 0 || !page.commit()) {
+      QString why;
+      if (!SaveFileAtomically(index, HomePageTemplate().toUtf8(), &why)) {
         ok = false;
-        error = QStringLiteral("%1 could not be written: %2").arg(index, page.errorString());
+        error = QStringLiteral("%1 could not be written: %2").arg(index, why);
       }
     }
   }

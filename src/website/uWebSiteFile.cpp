@@ -1,6 +1,7 @@
 #include "website/uWebSiteFile.h"
 
 #include "common/uStructuredFile.h"
+#include "platform/NameBeside.h"
 #include "website/uFileLock.h"
 
 #include <QDir>
@@ -196,8 +197,7 @@ bool TWebSiteFile::WriteFresh(const std::function<void(TPTStgStorage& root)>& ch
   // The empty file holds the lock; the new file is made beside it and
   // renamed over it only when it is complete, so that no other writer can
   // take the lock on a half-made file.
-  const QFileInfo info(fileName_);
-  QTemporaryFile work(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  QTemporaryFile work(NameBeside(fileName_, QStringLiteral("."), QStringLiteral(".XXXXXX")));
   work.setAutoRemove(true);
   if (!work.open()) {
     lastError_ = QStringLiteral("\"%1\" cannot be written: %2").arg(fileName_, work.errorString());

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
@@ -80,30 +81,61 @@ TEST_F(DocumentFilesTest, LoadingPlacesCaretBehindBodyTagAndAddsTab) {
   EXPECT_EQ(TabCaptions(), QStringList{"page.htm"});
 }
 
+// Also for pages whose names are as long as the system allows, and backups
+// whose extension leaves no room for all of the page's name.
 TEST_F(DocumentFilesTest, BackupHoldsTheTextAsLoadedThenAsLastSaved) {
   TabrixOptions().SetBackupExt("old");
   const QString original = QString::fromLatin1(ReadFixture("documents/crlf.htm"));
-  TfrmDoc* doc = OpenCopy("crlf.htm", "page.HTML");
-  const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-  ASSERT_TRUE(QFile::setPermissions(TempPath("page.HTML"), bits));
-  EditAtCaret(doc, "first ");
-  ASSERT_TRUE(doc->Save());
-  EXPECT_EQ(QString::fromLatin1(FileBytes(TempPath("page.old"))), original);
-  const QByteArray firstSave = FileBytes(TempPath("page.HTML"));
-  EXPECT_TRUE(firstSave.contains("first "));
+  const struct {
+    const char* what;
+    QString page, backup;
+  } cases[] = {
+      {"a short name", QStringLiteral("page.HTML"), QStringLiteral("page.old")},
+      {"255 bytes", QString(250, u'p') + QStringLiteral(".HTML"), QString(250, u'p') + QStringLiteral(".old")},
+      {"248 bytes", QString(243, u'q') + QStringLiteral(".HTML"), QString(243, u'q') + QStringLiteral(".old")},
+      {"255 bytes of two-byte characters", QString(125, QChar(0xE9)) + QStringLiteral(".HTML"),
+       QString(125, QChar(0xE9)) + QStringLiteral(".old")},
+      {"255 bytes, a backup that would be longer", QString(253, u'r') + QStringLiteral(".h"), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(QFile::encodeName(c.page).size(), 255);
+    TfrmDoc* doc = OpenCopy("crlf.htm", c.page);
+    ASSERT_NE(doc, nullptr);
+    const QString page = TempPath(c.page);
+    // Where the page's name leaves no room, the backup keeps as much of it
+    // as fits, and still ends in its extension.
+    const QString backup = c.backup.isEmpty() ? BackupFileName(page, QStringLiteral("old")) : TempPath(c.backup);
+    const QByteArray backupName = QFile::encodeName(QFileInfo(backup).fileName());
+    EXPECT_LE(backupName.size(), 255);
+    if (c.backup.isEmpty()) {
+      EXPECT_TRUE(backupName.startsWith(QByteArray(200, 'r')));
+    }
+    EXPECT_TRUE(backupName.endsWith(".old"));
+    const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(page, bits));
+    EditAtCaret(doc, "first ");
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(QString::fromLatin1(FileBytes(backup)), original);
+    const QByteArray firstSave = FileBytes(page);
+    EXPECT_TRUE(firstSave.contains("first "));
 
-  EditAtCaret(doc, "second ");
-  ASSERT_TRUE(doc->Save());
-  EXPECT_EQ(FileBytes(TempPath("page.old")), firstSave);
-  EXPECT_TRUE(FileBytes(TempPath("page.HTML")).contains("second first "));
-  // Both keep the page's protection, and they are two files.
-  struct stat page {}, backup {};
-  ASSERT_EQ(::stat(QFile::encodeName(TempPath("page.HTML")).constData(), &page), 0);
-  ASSERT_EQ(::stat(QFile::encodeName(TempPath("page.old")).constData(), &backup), 0);
-  EXPECT_EQ(page.st_mode & 07777, 0640u);
-  EXPECT_EQ(backup.st_mode & 07777, 0640u);
-  EXPECT_NE(page.st_ino, backup.st_ino);
-  EXPECT_EQ(backup.st_nlink, 1u);
+    EditAtCaret(doc, "second ");
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(FileBytes(backup), firstSave);
+    EXPECT_TRUE(FileBytes(page).contains("second first "));
+    // Both keep the page's protection, and they are two files.
+    struct stat pageStat {}, backupStat {};
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &pageStat), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &backupStat), 0);
+    EXPECT_EQ(pageStat.st_mode & 07777, 0640u);
+    EXPECT_EQ(backupStat.st_mode & 07777, 0640u);
+    EXPECT_NE(pageStat.st_ino, backupStat.st_ino);
+    EXPECT_EQ(backupStat.st_nlink, 1u);
+    // Nothing of the program's own is left beside them.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\."))),
+              QStringList());
+  }
 }
 
 TEST_F(DocumentFilesTest, ABackupThatCannotBeWrittenLeavesTheOldBackupWhole) {

@@ -1,7 +1,7 @@
 // A site named by its host name is looked up on a thread of its own: after
-// a start near the limit on threads one is still there for it, and where
-// none could be made the box says so, never that the site's name is
-// unknown.
+// a start near the limit on threads one is still there for it, kept from
+// the start for it, and where none could be had the box says so, never
+// that the site's name is unknown.
 
 #include "RemoteFilesSupport.h"
 #include "platform/SharedThreads.h"
@@ -46,6 +46,19 @@ TEST_F(RemoteFilesTest, AfterAStartNearTheThreadLimitASiteByNameIsStillLookedUp)
   ScopedMessageAnswer answer(mrOk);
   EXPECT_TRUE(model.OpenSite(node)) << model.Client().GetLastErrorString().toStdString();
   EXPECT_TRUE(answer.Asked().empty()) << answer.Asked().front().text.toStdString();
+  // Once no new thread can be made at all (Qt's own threads made later
+  // took the room left), the thread kept at start-up looks it up, again
+  // and again.
+  TThreadsRefused refused;
+  for (int connection = 1; connection <= 3; ++connection) {
+    SCOPED_TRACE(connection);
+    TInternetFiles later;
+    EXPECT_TRUE(later.OpenSite(later.AddSiteNode(site))) << later.Client().GetLastErrorString().toStdString();
+  }
+  // The server keeps one connection: the earlier ones are told they were
+  // closed, none that a name was not looked up.
+  for (const auto& asked : answer.Asked())
+    EXPECT_FALSE(asked.text.contains(QStringLiteral("look up"))) << asked.text.toStdString();
 }
 
 TEST_F(RemoteFilesTest, ALookupThatGotNoThreadIsToldAsThatInTheBox) {

@@ -3,7 +3,7 @@
 // through a link) are left without a question; a site folder dropped on its
 // own parent keeps every file; a folder pasted over a folder merges into it
 // after the folder's question, under the progress window, whose Cancel ends
-// the paste.
+// the paste, also over a file whose name is as long as the system allows.
 #include "common/uTreeDrag.h"
 #include "ftp/uFtpProgress.h"
 #include "ftp/uInternetFiles.h"
@@ -172,6 +172,10 @@ TEST_F(SafeCopyTest, AFolderPastedOverAFolderMergesUnderTheProgressWindowAndItsC
   test::WriteFile(src + QStringLiteral("/c.htm"), "new c");
   test::WriteFile(dst + QStringLiteral("/sub/a.htm"), "old a");
   test::WriteFile(dst + QStringLiteral("/sub/only-here.htm"), "kept");
+  // A name as long as the system allows is replaced as any other.
+  const QString longest = QString(251, u'l') + QStringLiteral(".htm");
+  test::WriteFile(src + u'/' + longest, "new long");
+  test::WriteFile(dst + QStringLiteral("/sub/") + longest, "old long");
   TLocalFilesPanel& files = LocalFiles(dst);
   QApplication::clipboard()->setMimeData(TShellListRules::FileMime({src}, false));
   {
@@ -183,7 +187,10 @@ TEST_F(SafeCopyTest, AFolderPastedOverAFolderMergesUnderTheProgressWindowAndItsC
   EXPECT_EQ(ReadFile(dst + QStringLiteral("/sub/a.htm")), "new a");
   EXPECT_EQ(ReadFile(dst + QStringLiteral("/sub/c.htm")), "new c");
   EXPECT_EQ(ReadFile(dst + QStringLiteral("/sub/only-here.htm")), "kept") << "a merge deletes nothing";
-  EXPECT_EQ(statuses_, (QStringList{QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm")}));
+  EXPECT_EQ(ReadFile(dst + QStringLiteral("/sub/") + longest), "new long");
+  EXPECT_EQ(QDir(dst + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".l")), QStringList())
+      << "nothing of the copy's own left beside it";
+  EXPECT_EQ(statuses_, (QStringList{QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm"), longest}));
 
   // Cancel in the progress window after the first file: the rest stays.
   statuses_.clear();

@@ -71,6 +71,8 @@ TEST(ShortcutCodec, TheCommandTableListsEveryFixedKeyAndTheUnboundEntry) {
   EXPECT_TRUE(rows.User.empty());
   EXPECT_EQ(rows.Fixed[26], std::make_pair(QStringLiteral("Resource Manager"), QString()));
   EXPECT_EQ(rows.Fixed[12], std::make_pair(QStringLiteral("Save As"), QStringLiteral("Shift+Ctrl+S")));
+  EXPECT_EQ(rows.Fixed[6], std::make_pair(QStringLiteral("Kitbagz Menu"), QStringLiteral("Alt+K")));
+  EXPECT_EQ(rows.Fixed[33], std::make_pair(QStringLiteral("Embedded Item"), QString()));
 }
 
 // ------------------------------------------------------------- the lists
@@ -164,6 +166,24 @@ TEST_F(TagListsTest, StartUpLoadingOfStoredLists) {
     const QString tagName = c.Keys.empty() ? QString() : c.Keys.front().first;
     EXPECT_EQ(ShortcutKeys().ShortcutList.Value(tagName.isEmpty() ? QStringLiteral("B") : tagName), c.ExpectKeyOfTag);
   }
+
+  // A list stored with command keys the window does not bind lists the
+  // window's own; the tag's key stays, and works.
+  TabrixReg().OpenSection(QString(), true);
+  TabrixReg().DeleteKey(QStringLiteral("HTMLTags"));
+  for (const auto& [n, d] : std::vector<std::pair<QString, QString>>{{QStringLiteral("H1"), QStringLiteral("32851")},
+                                                                    {QStringLiteral("Kitbagz Menu}}"), QStringLiteral("32851")},
+                                                                    {QStringLiteral("Embedded Item}}"), QStringLiteral("24645")},
+                                                                    {marker, QStringLiteral("24659")}})
+    Write(QStringLiteral("HTMLTags\\TagShortCuts"), n, d);
+  lists_ = TTagLists();
+  lists_.LoadAll();
+  const TShortcutList& list = ShortcutKeys().ShortcutList;
+  EXPECT_EQ(list.Value(QStringLiteral("Kitbagz Menu}}")), QString::number(scAlt | 'K'));
+  EXPECT_EQ(list.Value(QStringLiteral("Embedded Item}}")), QStringLiteral("0"));
+  EXPECT_EQ(list.Value(QStringLiteral("H1")), QStringLiteral("32851"));
+  ASSERT_EQ(ShortcutKeys().Items().size(), 1u);
+  EXPECT_EQ(ShortcutKeys().Items()[0].Value, scAlt | 'S');
 }
 
 TEST_F(TagListsTest, AValueThatIsNoNumberIsKeptAndMakesNoKey) {
@@ -237,6 +257,9 @@ TEST_F(TagListsTest, KeysPressedOnATagNode) {
       {"Shift and a letter", 'B', true, false, false, TTagKeyResult::Nothing, ""},
       {"a letter alone", 'Q', false, false, false, TTagKeyResult::Nothing, ""},
       {"Ctrl and F12", vkF12, false, true, false, TTagKeyResult::Nothing, ""},
+      {"the key the Kitbagz menu opens by", 'K', false, false, true, TTagKeyResult::Conflict, "Kitbagz Menu"},
+      {"a key no menu item has", 'E', true, true, false, TTagKeyResult::Assigned, "Shift+Ctrl+E"},
+      {"Alt and a letter no menu takes", 'S', false, false, true, TTagKeyResult::Assigned, "Alt+S"},
       {"Shift and F5", vkF1 + 4, true, false, false, TTagKeyResult::Assigned, "Shift+F5"},
   };
   for (const Case& c : cases) {

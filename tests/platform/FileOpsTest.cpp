@@ -323,28 +323,69 @@ TEST(FileOpsTest, ASaveOrCopyRefusesATargetThisUserMayNotWrite) {
 // A download of a name as long as the file system allows (in one-byte
 // and in two-byte characters) is written under a new name of our own that
 // fits beside it, whole characters of it kept, and then takes its name.
-TEST(FileOpsTest, ADownloadOfTheLongestNameIsWrittenBesideItAndTakesItsName) {
-  const std::pair<const char*, QString> cases[] = {
+// Every way a file is written beside one of the longest names makes its
+// temporary beside it under a name that fits, and leaves only the file.
+TEST(FileOpsTest, EveryWriteOfTheLongestNameIsMadeBesideItAndTakesItsName) {
+  const std::pair<const char*, QString> names[] = {
       {"243 bytes", QString(243, u'a')},
+      {"248 bytes", QString(244, u'd') + QStringLiteral(".htm")},
       {"250 bytes", QString(246, u'b') + QStringLiteral(".htm")},
+      {"254 bytes", QString(250, u'e') + QStringLiteral(".htm")},
       {"255 bytes", QString(255, u'c')},
       {"255 bytes of two-byte characters and one", QString(127, QChar(0xE9)) + u'x'},
+      {"255 bytes with a quote and blanks", QStringLiteral("a \"b\" ") + QString(248, u'f')},
   };
-  for (const auto& [label, name] : cases) {
+  struct TWay {
+    const char* what;
+    // Writes "whole" at path (beside which "source" holds "whole" and the
+    // file at path "old"); the error, empty when it worked.
+    std::function<QString(const QString& path, const QString& source)> write;
+  };
+  const TWay ways[] = {
+      {"a download",
+       [](const QString& path, const QString&) {
+         const TDownloadRoot root(QFileInfo(path).path());
+         TDownloadFile file;
+         QString error;
+         if (!file.Open(&root, path, &error)) return error;
+         const QStringList beside = QDir(QFileInfo(path).path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+         if (beside.size() != 1 || !beside[0].startsWith(QStringLiteral(".~") + QFileInfo(path).fileName().left(16)) ||
+             beside[0].contains(QChar::ReplacementCharacter))
+           return QStringLiteral("beside it: ") + beside.join(u',');
+         if (!file.Write("whole", 5) || !file.Commit(&error)) return error;
+         return QString();
+       }},
+      {"a save",
+       [](const QString& path, const QString&) {
+         QString error;
+         return SaveFileAtomically(path, QByteArray("whole"), &error) ? QString() : error;
+       }},
+      {"a copy over it",
+       [](const QString& path, const QString& source) {
+         QString error;
+         return CopyFileSafely(source, path, &error) == TCopyResult::Copied ? QString() : error;
+       }},
+      {"a backup over it",
+       [](const QString& path, const QString& source) {
+         QString error;
+         return KeepBackupCopy(source, path, &error) == TCopyResult::Copied ? QString() : error;
+       }},
+  };
+  for (const auto& [label, name] : names) {
     SCOPED_TRACE(label);
-    QTemporaryDir dir;
-    const TDownloadRoot root(dir.path());
-    TDownloadFile file;
-    QString error;
-    ASSERT_TRUE(file.Open(&root, dir.filePath(name), &error)) << error.toStdString();
-    const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(beside.size(), 1);
-    EXPECT_TRUE(beside[0].startsWith(QStringLiteral(".~") + name.left(16))) << beside[0].toStdString();
-    EXPECT_FALSE(beside[0].contains(QChar::ReplacementCharacter)) << "a character cut in two";
-    ASSERT_TRUE(file.Write("whole", 5));
-    ASSERT_TRUE(file.Commit(&error)) << error.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-    EXPECT_EQ(Read(dir.filePath(name)), "whole");
+    for (const TWay& way : ways) {
+      SCOPED_TRACE(way.what);
+      QTemporaryDir dir;
+      const QString path = dir.filePath(name), source = dir.filePath(QStringLiteral("source"));
+      Write(path, "old");
+      Write(source, "whole");
+      EXPECT_EQ(way.write(path, source), QString());
+      QStringList expected{QStringLiteral("source"), name}, left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+      expected.sort();
+      left.sort();
+      EXPECT_EQ(left, expected);
+      EXPECT_EQ(Read(path), "whole");
+    }
   }
 }
 

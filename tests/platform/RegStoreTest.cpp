@@ -1,3 +1,4 @@
+#include "platform/NameBeside.h"
 #include "platform/RegDump.h"
 #include "platform/RegLock.h"
 #include "platform/Registry.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -458,42 +460,69 @@ TEST_F(RegStoreTest, FailureBoxWhoseLoopWritesASettingDoesNotFreeze) {
 // its write for later; the end's write waits a bounded time, then keeps the
 // changes beside the file, saying so once, and the copy started after the
 // lock is free has them.
+// Also for a settings file whose name is as long as the system allows: its
+// lock, its temporary and the changes kept beside it take names that fit.
 TEST_F(RegStoreTest, ChangesMadeUnderALockHeldElsewhereSurviveTheEndOfTheProgram) {
   static_assert(TFileLock::kLongestWaitMs <= 1000);
-  const int holder = ::open(QFile::encodeName(RegistryFile() + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  tabrix::test::ScopedMessageAnswer answers;
-  {
-    TRegStore store(RegistryFile());
-    const int before = TFileLock::Attempts();
-    QString reason;
-    EXPECT_FALSE(store.Transact([&] { store.SetValue(HKEY_CURRENT_USER, {"K"}, RegValue::String("v", "1")); }, &reason));
-    EXPECT_EQ(TFileLock::Attempts(), before + 1);
-    EXPECT_TRUE(reason.contains(QStringLiteral("another copy of the program keeps it locked"))) << reason.toStdString();
-    TRegistry r(store);
-    r.OpenKey(QStringLiteral("K"), true);
-    r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(store.Flush());
-    EXPECT_TRUE(store.Flush());  // nothing new: tried once, told nothing more
-    const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_NE(told.find("registry.reg.unsaved-"), std::string::npos) << told;
+  const struct {
+    const char* what;
+    QString name;
+  } cases[] = {
+      {"the usual name", QStringLiteral("registry.reg")},
+      {"248 bytes", QString(244, u'r') + QStringLiteral(".reg")},
+      {"255 bytes", QString(251, u's') + QStringLiteral(".reg")},
+      {"255 bytes of two-byte characters and one", QString(127, QChar(0xE9)) + u'x'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A folder of its own, which ends holding the file and its lock alone.
+    QDir folder(TempPath(QStringLiteral("names")));
+    ASSERT_TRUE(folder.removeRecursively() && folder.mkpath(QStringLiteral(".")));
+    const QString file = folder.filePath(c.name);
+    ASSERT_EQ(QFile::encodeName(c.name).size() >= 248, c.name != QLatin1String("registry.reg"));
+    const QString lockName = NameBeside(file, QString(), QStringLiteral(".lock"));
+    const int holder = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(holder, 0) << std::strerror(errno);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    tabrix::test::ScopedMessageAnswer answers;
+    {
+      TRegStore store(file);
+      const int before = TFileLock::Attempts();
+      QString reason;
+      EXPECT_FALSE(store.Transact([&] { store.SetValue(HKEY_CURRENT_USER, {"K"}, RegValue::String("v", "1")); }, &reason));
+      EXPECT_EQ(TFileLock::Attempts(), before + 1);
+      EXPECT_TRUE(reason.contains(QStringLiteral("another copy of the program keeps it locked"))) << reason.toStdString();
+      TRegistry r(store);
+      r.OpenKey(QStringLiteral("K"), true);
+      r.WriteString(QStringLiteral("w"), QStringLiteral("2"));
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(store.Flush());
+      EXPECT_TRUE(store.Flush());  // nothing new: tried once, told nothing more
+      const std::string told = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+      EXPECT_NE(told.find(".unsaved-"), std::string::npos) << told;
+    }
+    EXPECT_TRUE(answers.Asked().empty());
+    ::close(holder);
+    {
+      TRegStore again(file);
+      TRegistry r(again);
+      ASSERT_TRUE(r.OpenKey(QStringLiteral("K"), false));
+      EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
+      EXPECT_EQ(r.ReadString(QStringLiteral("w")), QStringLiteral("2"));
+      // The next write puts them into the file and leaves nothing beside it.
+      r.WriteString(QStringLiteral("x"), QStringLiteral("3"));
+      ASSERT_TRUE(again.Flush());
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("\"w\"=\"2\"") && text.contains("\"x\"=\"3\"")) << text.toStdString();
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden), expected{c.name, QFileInfo(lockName).fileName()};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
   }
-  EXPECT_TRUE(answers.Asked().empty());
-  ::close(holder);
-  TRegStore again(RegistryFile());
-  TRegistry r(again);
-  ASSERT_TRUE(r.OpenKey(QStringLiteral("K"), false));
-  EXPECT_EQ(r.ReadString(QStringLiteral("v")), QStringLiteral("1"));
-  EXPECT_EQ(r.ReadString(QStringLiteral("w")), QStringLiteral("2"));
-  // The next write puts them into the file and leaves nothing beside it.
-  ASSERT_TRUE(again.Flush());
-  QFile file(RegistryFile());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().contains("\"w\"=\"2\""));
-  EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("registry.reg.unsaved-*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(RegStoreTest, UnreadableFileIsNeverWrittenOver) {

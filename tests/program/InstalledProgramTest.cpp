@@ -37,6 +37,7 @@
 #include "website/fServerWizard.h"
 #include "common/CToolPanel.h"
 #include "common/uScrambler.h"
+#include "common/uShortcutList.h"
 #include "ftp/PyFtpd.h"
 #include "ftp/uFtpProgress.h"
 #include "ftp/uInternetFiles.h"
@@ -884,6 +885,61 @@ TEST_F(InstalledProgramTest, WindowsShowTheProgramsIcon) {
   QWidget* frame = doc->parentWidget();
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->windowIcon().pixmap(32, 32).toImage(), icon);
+}
+
+}  // namespace
+
+namespace {
+
+// What a menu item or menu shows, without its access-key mark and dots.
+QString PlainCaption(QString text) {
+  text.remove(QLatin1Char('&'));
+  if (text.endsWith(QLatin1String("..."))) text.chop(3);
+  return text.trimmed();
+}
+
+// The fixed keys Tools > Shortcuts lists are the keys the window binds: a
+// menu's entry names the letter its title marks, a menu item's entry the
+// key the item has (none where it has none), so a tag is kept off exactly
+// the keys that are taken.
+TEST_F(InstalledProgramTest, TheShortcutListNamesTheKeysTheWindowBinds) {
+  std::multimap<QString, QKeySequence> items;
+  std::map<QString, QKeySequence> menus;
+  for (QAction* top : main_->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    const QString title = top->menu()->title();
+    const qsizetype mark = title.indexOf(QLatin1Char('&'));
+    if (mark >= 0 && mark + 1 < title.size())
+      menus[PlainCaption(title)] = QKeySequence(Qt::ALT | Qt::Key(title.at(mark + 1).toUpper().unicode()));
+    for (QAction* item : top->menu()->findChildren<QAction*>())
+      if (!item->text().isEmpty()) items.emplace(PlainCaption(item->text()), item->shortcut());
+  }
+  int menusChecked = 0, itemsChecked = 0;
+  for (const auto& [name, value] : DefaultShortcutTable()) {
+    const QString owner = ShortcutOwner(QString::fromLatin1(name));
+    const QKeySequence listed = value ? QKeySequence(KeyOfShortCut(value)) : QKeySequence();
+    SCOPED_TRACE(owner.toStdString());
+    if (owner.endsWith(QLatin1String(" Menu"))) {
+      const auto menu = menus.find(owner.chopped(5));
+      ASSERT_NE(menu, menus.end()) << "no such menu";
+      EXPECT_EQ(menu->second, listed);
+      ++menusChecked;
+      continue;
+    }
+    const auto [first, last] = items.equal_range(owner);
+    if (first == last) continue;  // a key of the editor's own
+    bool bound = false;
+    QStringList seen;
+    for (auto it = first; it != last; ++it) {
+      bound = bound || it->second == listed;
+      seen << it->second.toString();
+    }
+    EXPECT_TRUE(bound) << "listed " << listed.toString().toStdString() << ", the window binds "
+                       << seen.join(u',').toStdString();
+    ++itemsChecked;
+  }
+  EXPECT_EQ(menusChecked, 9);
+  EXPECT_GT(itemsChecked, 20);
 }
 
 }  // namespace

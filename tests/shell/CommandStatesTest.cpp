@@ -407,7 +407,8 @@ TEST_F(CommandStatesTest, WindowMenuArrangesAndListsTheDocumentWindows) {
   TMainCommands& commands = *frmMain.Commands;
   QMdiArea* area = frmMain.mdiClient();
   QList<QMdiSubWindow*> windows;
-  for (const char* title : {"a.htm", "b.htm", "c.htm"}) {
+  // A "&" in a page's name is part of the name, not an access key.
+  for (const char* title : {"a.htm", "b & c.htm", "c.htm"}) {
     QMdiSubWindow* window = area->addSubWindow(new QLabel(QString::fromLatin1(title)));
     window->setWindowTitle(QString::fromLatin1(title));
     window->show();
@@ -435,8 +436,8 @@ TEST_F(CommandStatesTest, WindowMenuArrangesAndListsTheDocumentWindows) {
     listed.append(item->text());
     if (item->isChecked()) checked = item->text();
   }
-  EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 a.htm"), QStringLiteral("&2 b.htm"), QStringLiteral("&3 c.htm")}));
-  EXPECT_EQ(checked, QStringLiteral("&2 b.htm"));
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 a.htm"), QStringLiteral("&2 b && c.htm"), QStringLiteral("&3 c.htm")}));
+  EXPECT_EQ(checked, QStringLiteral("&2 b && c.htm"));
   commands.MenuOpened(QStringLiteral("mnuWindow"));  // rebuilt, not appended
   int entries = 0;
   for (QAction* item : commands.Menu(QStringLiteral("mnuWindow"))->actions())
