@@ -102,7 +102,11 @@ void TMainIELogic::StatusTextChange(const QString& text) {
 
 void TMainIELogic::NavigateComplete(const QString& url) {
   QString previewFile, fileName;
-  if (SameLocation(url, DefaultPreviewFile)) {
+  // The placeholder names no page of the user's, whatever is open
+  // meanwhile: the box is emptied, never left naming a page gone.
+  if (SameLocation(url, PlaceholderFile)) {
+    host_.SetAddressText(QString());
+  } else if (SameLocation(url, DefaultPreviewFile)) {
     host_.SetAddressText(QStringLiteral("Untitled"));
   } else if (host_.DocumentCount() <= 0 || !host_.ActiveDocument(&previewFile, &fileName, nullptr)) {
     host_.SetAddressText(url);

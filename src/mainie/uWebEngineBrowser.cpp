@@ -479,6 +479,9 @@ class TPreviewPage final : public QWebEnginePage {
  public:
   TPreviewPage(QWebEngineProfile* profile, QObject* parent, IBrowserEvents** events, TRequestFilter* filter)
       : QWebEnginePage(profile, parent), events_(events), filter_(filter) {}
+  /// Told of each page the main frame goes to by a link, a form, the
+  /// history or the page's own doing, rather than by the program's load.
+  std::function<void()> LeftByUser;
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -488,6 +491,7 @@ class TPreviewPage final : public QWebEnginePage {
     if (*events_) (*events_)->BeforeNavigate(LocationOf(url), cancel);
     // A link the user follows into a frame names what the frame shows.
     if (!cancel && !isMainFrame && type == NavigationTypeLinkClicked) filter_->FrameLinkFollowed(url);
+    if (!cancel && isMainFrame && type != NavigationTypeTyped && LeftByUser) LeftByUser();
     return !cancel;
   }
   // A page's console is its author's business, not the program's output.
@@ -568,9 +572,13 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
                          : QUrl(address);
     if (!url.isValid() || !page_) throw std::runtime_error("not an address");
     UpdateSiteFolder();
+    asked_ = url;
+    askedAgain_ = false;
     if (loading_ || !loaded_) {
+      // The load under way may yet end with what it read before this ask.
+      askedWhileLoading_ = loading_ || requested_;
       CancelProbe();
-      page_->load(filter_->PageAddress(url));
+      LoadPage(url);
       return;
     }
     // A page whose script runs on after it loaded lets no later load in;
@@ -592,6 +600,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     if (!profile_) return;
     CancelProbe();
     QPointer<QWebEnginePage> stuck = page_;
+    requested_ = false;
     loading_ = false;
     loaded_ = false;
     // The fresh page's render widget takes the focus the hung one held.
@@ -640,7 +649,17 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   void LoadPending() {
     const QUrl url = pending_;
     pending_.clear();
-    if (page_ && url.isValid()) page_->load(filter_->PageAddress(url));
+    if (page_ && url.isValid()) LoadPage(url);
+  }
+  // Each load the program asks for has an address of its own, so that the
+  // engine reads the page's file afresh even where the address it shows,
+  // or is loading, names the same file (pages of one folder share their
+  // preview file).
+  void LoadPage(const QUrl& url) {
+    QUrl address = filter_->PageAddress(url);
+    if (address.scheme() == QLatin1String(kPreviewScheme)) address.setQuery(QStringLiteral("load=%1").arg(++loads_));
+    requested_ = true;
+    page_->load(address);
   }
 
   // A name the page shown went without was found after its wait: the page
@@ -654,7 +673,7 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
       const QUrl file = PreviewFileUrl(shown);
       if (!file.isLocalFile()) return;
       filter_->ShowingAgain();
-      page_->load(filter_->PageAddress(file));
+      LoadPage(file);
     });
   }
   static constexpr int kShowAgainDelayMs = 250;
@@ -676,7 +695,9 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
       proxy->installEventFilter(this);
       if (handOver_) handOver_->Watch(proxy);
     }
+    page->LeftByUser = [this] { asked_.clear(); };
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+      requested_ = false;
       loading_ = true;
       loaded_ = false;
       painted_ = false;
@@ -728,6 +749,15 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
     }
     if (ok) paintWait_.start();
     else painted_ = true;
+    // What the window asked for last is what shows: a load the engine let
+    // go for another, or one that read the page before it was written
+    // again, is asked for once more.
+    if (page_ && asked_.isValid() && !askedAgain_ && !probeTimer_.isActive() &&
+        (askedWhileLoading_ || !ok || QDir::cleanPath(LocationURL()) != QDir::cleanPath(LocationOf(asked_)))) {
+      askedAgain_ = true;
+      askedWhileLoading_ = false;
+      LoadPage(asked_);
+    }
   }
 
   QWebEngineProfile* profile_ = nullptr;
@@ -742,6 +772,16 @@ class TWebEngineBrowser final : public QObject, public IBrowserControl {
   // is ignored.
   int probe_ = 0;
   QUrl pending_;
+  // The page the window asked for last, forgotten once a link or the
+  // history takes the preview elsewhere; whether it was asked while another
+  // load was under way, and whether it was asked for once more already.
+  QUrl asked_;
+  bool askedWhileLoading_ = false;
+  bool askedAgain_ = false;
+  // A load was asked of the engine and has not started yet.
+  bool requested_ = false;
+  // The loads asked of the engine so far.
+  quint64 loads_ = 0;
   bool loading_ = false;
   bool loaded_ = false;
   bool painted_ = false;

@@ -82,6 +82,19 @@ bool SamePath(const QString& a, const QString& b) {
          QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// Each document window is known to the preview by a number of its own,
+// given at its first push and never given again: a window opened where a
+// closed one lay in memory is another document, not the one closed.
+constexpr char kDocumentNumber[] = "tabrixPreviewNumber";
+
+quint64 DocumentNumber(TfrmDoc& doc) {
+  static quint64 last = 0;
+  const QVariant number = doc.property(kDocumentNumber);
+  if (number.isValid()) return number.toULongLong();
+  doc.setProperty(kDocumentNumber, ++last);
+  return last;
+}
+
 QFrame* Panel(QWidget* parent, const char* name) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(QLatin1String(name));
@@ -787,9 +800,13 @@ void TfrmMainScout::SetPreviewDeferredPaint(bool value) {
 // Pushing documents
 
 void TfrmMainScout::LoadPreviewText(const QString& fileName, const QString& text) {
+  QueuePage({fileName, text, false, false, true});
+}
+
+void TfrmMainScout::QueuePage(TPendingPush::TPush push) {
   docPushed_ = nullptr;
   docShown_ = nullptr;
-  pending_.Queue({fileName, text, false, false, true});
+  pending_.Queue(std::move(push));
   pushSoon_.start();
 }
 
@@ -823,7 +840,7 @@ void TfrmMainScout::QueueDocument(const QString& fileName, TfrmDoc& doc, TDocume
   docShown_ = &doc;
   push.Store = doc.TextSnapshot();
   push.Page = doc.FileName();
-  push.Document = &doc;
+  push.Document = DocumentNumber(doc);
   pending_.Queue(std::move(push));
   docPushed_ = options.Remember ? &doc : nullptr;
   pushSoon_.start();
@@ -911,10 +928,13 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
           self->writingFile_.clear();
           self->writingLeft_.reset();
           if (outOfMemory) SayNotEnoughMemoryToOpen(push.FileName);
-          // Nothing is shown of a file let go, and nothing is said.
+          // Nothing is shown of a file let go, and nothing is said; the
+          // page in front shows in its place.
           if (*left) {
             self->pending_.Forget();
             if (self->pending_.Waiting()) self->pushRetry_.start();
+            else if (TfrmDoc* front = self->FrontDocument(); !front || front != self->docShown_)
+              self->PushWhatBelongsInFront();
             return;
           }
           self->FinishPush(push, places, error, written);
@@ -925,12 +945,12 @@ void TfrmMainScout::StartPush(TPendingPush::TPush push) {
 
 void TfrmMainScout::FinishPush(const TPendingPush::TPush& push, const TPlaces& places, QString error, bool written) {
   // Another page came in front while this one was written (a page closed
-  // and the next opened at once): the preview shows the page in front,
-  // never one behind it.
-  if (TfrmDoc* front = push.Document ? ActiveDocument() : nullptr; front && front != push.Document) {
+  // and the next opened at once, a quick switch, the last page closed): the
+  // preview shows the page in front, never one behind it or one closed.
+  if (!BelongsInFront(push)) {
     pending_.Forget();
-    if (!pending_.Waiting() && DocumentCount() > 0 && IsPreviewVisible()) QueueDocument(front->PreviewFileName(), *front);
-    else if (pending_.Waiting()) pushRetry_.start();
+    if (pending_.Waiting()) pushRetry_.start();
+    else PushWhatBelongsInFront();
     return;
   }
   bool opened = false;
@@ -1031,7 +1051,29 @@ void TfrmMainScout::ShowPlaceholderIfNoDocuments(bool closing) {
   if (DocumentCount() - (closing ? 1 : 0) <= 0 && ctlScout) ShowPlaceholderPage();
 }
 
-void TfrmMainScout::ShowPlaceholderPage() { LoadPreviewText(PlaceholderFile(), PlaceholderHTML()); }
+void TfrmMainScout::ShowPlaceholderPage() {
+  TPendingPush::TPush push{PlaceholderFile(), PlaceholderHTML(), false, false, true};
+  push.Placeholder = true;
+  QueuePage(std::move(push));
+}
+
+TfrmDoc* TfrmMainScout::FrontDocument() const { return DocumentCount() > 0 ? ActiveDocument() : nullptr; }
+
+bool TfrmMainScout::BelongsInFront(const TPendingPush::TPush& push) const {
+  if (push.Placeholder) return DocumentCount() == 0;
+  if (push.Document == 0) return true;
+  TfrmDoc* front = FrontDocument();
+  return front && DocumentNumber(*front) == push.Document;
+}
+
+void TfrmMainScout::PushWhatBelongsInFront() {
+  if (!ctlScout) return;
+  if (TfrmDoc* front = FrontDocument()) {
+    if (IsPreviewVisible()) QueueDocument(front->PreviewFileName(), *front);
+  } else if (DocumentCount() == 0) {
+    ShowPlaceholderPage();
+  }
+}
 
 void TfrmMainScout::btnRefreshClick() {
   if (TfrmDoc* doc = ActiveDocument(); doc && DocumentCount() > 0 && IsPreviewVisible())

@@ -216,6 +216,15 @@ class TfrmMainScout : public TfrmMain {
     QString Clicked;
     std::vector<qint64> Positions;
   };
+  /// Queues a push of a page that is no document's own.
+  void QueuePage(TPendingPush::TPush push);
+  /// The document in front; none while no document is open.
+  TfrmDoc* FrontDocument() const;
+  /// Whether what the push shows belongs in front now: a document's text
+  /// while that document is in front, the placeholder while none is open.
+  bool BelongsInFront(const TPendingPush::TPush& push) const;
+  /// Pushes the document in front, or the placeholder when none is open.
+  void PushWhatBelongsInFront();
   /// Queues a push of the document's text as it stands.
   void QueueDocument(const QString& fileName, TfrmDoc& doc, TDocumentPushOptions options = {});
   /// One push: the text written (and let go) on a worker, then FinishPush.

@@ -203,11 +203,12 @@ void TPendingPush::Shown(const TPush& push) {
     shown_.reset();
     return;
   }
-  shown_ = TShown{AsPath(push.FileName), TextLength(push), TextHash(push)};
+  shown_ = TShown{push.Document, AsPath(push.FileName), TextLength(push), TextHash(push)};
 }
 
 bool TPendingPush::Repeats(const TPush& push, const QString& shownName) const {
-  if (!shown_ || !push.HasText || !SameFile(shownName, shown_->FileName)) return false;
+  if (!shown_ || !push.HasText || push.Document != shown_->Document || !SameFile(shownName, shown_->FileName))
+    return false;
   return AsPath(push.FileName) == shown_->FileName && TextLength(push) == shown_->Length &&
          TextHash(push) == shown_->Hash;
 }

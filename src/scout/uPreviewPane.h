@@ -164,9 +164,13 @@ class TPendingPush {
     /// The document's own file (empty: untitled), shown when the preview
     /// file cannot be written.
     QString Page;
-    /// The document window whose text it is (identity only, never
-    /// dereferenced); null for a page that is no document's.
-    const void* Document = nullptr;
+    /// The number of the document window whose text it is (see
+    /// TfrmMainScout); 0 for a page that is no document's. A number is
+    /// never given twice, so a window opened where a closed one lay in
+    /// memory is never taken for it.
+    quint64 Document = 0;
+    /// The page shown while no document is open.
+    bool Placeholder = false;
   };
   /// A push queued behind another takes its place with the newer text; what
   /// the one it replaces asked of the showing still holds: errors shown, a
@@ -192,9 +196,10 @@ class TPendingPush {
   /// Forgets it (the push failed, or the preview shows something else).
   void Forget() { shown_.reset(); }
   /// Whether the push would write and open again exactly what the last one
-  /// did, while the browser (naming shownName) still shows it; such a push
-  /// that no user asked for is left out, so a page opened with the preview
-  /// on is read and laid out once.
+  /// did, for the same document, while the browser (naming shownName)
+  /// still shows it; such a push that no user asked for is left out, so a
+  /// page opened with the preview on is read and laid out once. Another
+  /// document's push is never a repeat, whatever its file and text.
   bool Repeats(const TPush& push, const QString& shownName) const;
 
  private:
@@ -203,6 +208,7 @@ class TPendingPush {
   static qsizetype TextLength(const TPush& push);
   static size_t TextHash(const TPush& push);
   struct TShown {
+    quint64 Document = 0;
     QString FileName;
     qsizetype Length = 0;
     size_t Hash = 0;

@@ -12,9 +12,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -99,6 +104,61 @@ class TLocalWebServer {
   quint16 port_ = 0;
 };
 
+// Busy loops on the machine's cores but one (at most three), as a machine
+// busy with other work: the program's threads and the engine's processes
+// get their turns later, and in other orders.
+class TBusyCores {
+ public:
+  TBusyCores() {
+    const int loops = std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+    for (int i = 0; i < loops; ++i)
+      threads_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~TBusyCores() {
+    stop_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+  TBusyCores(const TBusyCores&) = delete;
+  TBusyCores& operator=(const TBusyCores&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// The preview's address box as it names each page: pictures of the
+// preview's toolbar taken while each page is shown alone and settled,
+// compared only where they differ from one another (the names), so that
+// the buttons' states do not count.
+class TAddressPictures {
+ public:
+  explicit TAddressPictures(const QRect& toolbar) : toolbar_(toolbar) {}
+  void Add(const QImage& screen) { pictures_.append(screen); }
+  // Where the names differ; false when two pages' names look alike.
+  bool Finish() {
+    for (qsizetype i = 0; i < pictures_.size(); ++i)
+      for (qsizetype j = i + 1; j < pictures_.size(); ++j) names_ |= ChangedArea(pictures_[i], pictures_[j], toolbar_);
+    for (qsizetype i = 0; i < pictures_.size(); ++i)
+      for (qsizetype j = i + 1; j < pictures_.size(); ++j)
+        if (ChangedPixels(pictures_[i], pictures_[j], names_) < 10) return false;
+    return !names_.isEmpty();
+  }
+  // The page the box names on the screen; -1 for none of them.
+  int Named(const QImage& screen) const {
+    for (qsizetype i = 0; i < pictures_.size(); ++i)
+      if (ChangedPixels(pictures_[i], screen, names_) == 0) return int(i);
+    return -1;
+  }
+
+ private:
+  QRect toolbar_;
+  QRect names_;
+  QList<QImage> pictures_;
+};
+
 class PreviewDesktopTest : public DesktopFixture {
  protected:
   // Where the screen shows that colour.
@@ -145,6 +205,131 @@ class PreviewDesktopTest : public DesktopFixture {
     return WaitUntil(
         [&] { return ActiveWindow() == program.MainWindow() && WindowName(program.MainWindow()).contains(name); },
         10000);
+  }
+  // Installed manual pages (material no one here wrote) copied into a
+  // folder of the user's, each with a rule first in its head that paints
+  // it all in ManualColour(i), so that the screen's picture tells which
+  // page the preview shows. Their paths; empty when a manual is missing.
+  static QStringList CopyManuals(const TSandbox& box, const QString& folder) {
+    static const char* const kPages[] = {"manual-intro.html", "QuickStart.html", "dist.readme.html",
+                                         "faq.html",          "cg-manual.html",  "manual-core.html"};
+    QStringList paths;
+    if (!QDir().mkpath(box.File(folder))) return {};
+    for (int i = 0; i < int(std::size(kPages)); ++i) {
+      QByteArray page = InstalledManual(QStringLiteral("/usr/share/doc/valgrind/html/") + QLatin1String(kPages[i]));
+      if (page.isEmpty()) return {};
+      const QByteArray rule = "<style>* { background: #" +
+                              QByteArray::number(ManualColour(i) & 0xFFFFFF, 16).rightJustified(6, '0') +
+                              " !important }</style>";
+      const qsizetype head = page.toLower().indexOf("<head");
+      const qsizetype at = head < 0 ? 0 : page.indexOf('>', head) + 1;
+      page.insert(at, rule);
+      paths << box.Write(folder + QLatin1Char('/') + QLatin1String(kPages[i]), page);
+    }
+    return paths;
+  }
+  static QRgb ManualColour(int page) {
+    static const QRgb kColours[] = {0xC04830, 0x38B048, 0x4838C0, 0xB8A828, 0x28A8B8, 0xA828B0};
+    return kColours[page];
+  }
+  // The preview's toolbar: the band of its buttons and address box,
+  // above the ruler that tops the page.
+  static QRect PreviewToolbar(const QRect& window, const QRect& page) {
+    return QRect(window.left(), page.top() - kRulerAndToolbar, window.width(), kToolbar) & window;
+  }
+  static constexpr int kRulerAndToolbar = 44;
+  static constexpr int kToolbar = 22;
+  // File > Close by its key: true once the main window no longer names the
+  // page; a question about saving it is answered with answer.
+  static bool CloseTyped(TProgram& program, const QString& path, const char* answer = nullptr) {
+    const int windows = program.Windows().size();
+    Key(QStringLiteral("ctrl+w"));
+    if (answer) {
+      if (!program.WaitMoreWindows(windows)) return false;
+      Key(QString::fromLatin1(answer));
+      if (!program.WaitWindows(windows)) return false;
+    }
+    const QString name = QFileInfo(path).fileName();
+    return WaitUntil([&] { return !WindowName(program.MainWindow()).contains(name); }, 10000);
+  }
+  static bool Fails(const std::string& why, const QString& picture = {}) {
+    if (!picture.isEmpty()) Screen(picture);
+    ADD_FAILURE() << why;
+    return false;
+  }
+  // Each manual opened alone and left to settle: the address box's
+  // pictures naming them.
+  static bool TakeAddressPictures(TProgram& program, const QStringList& manuals, std::optional<TAddressPictures>& pictures) {
+    const QRect window = WindowGeometry(program.MainWindow());
+    for (int i = 0; i < manuals.size(); ++i) {
+      const std::string which = "manual " + std::to_string(i);
+      if (!OpenTyped(program, manuals[i])) return Fails(which + " does not open");
+      const QRect page = WaitForArea(ManualColour(i));
+      if (page.height() < 50) return Fails(which + " is not shown", QStringLiteral("browser-preview-alone-%1").arg(i));
+      if (!pictures) pictures.emplace(PreviewToolbar(window, page));
+      QThread::msleep(1000);
+      pictures->Add(StillScreen(window));
+      if (!CloseTyped(program, manuals[i])) return Fails(which + " does not close");
+    }
+    return pictures->Finish() || Fails("two manuals' names look alike in the address box");
+  }
+  // Whether, within a few seconds, the preview shows that manual and its
+  // address box names it; a picture of the screen is kept when not.
+  static bool ShowsManual(const TAddressPictures& pictures, int page, const QString& picture) {
+    int named = -1;
+    QImage screen;
+    const bool shown = WaitUntil(
+        [&] {
+          screen = Screen();
+          named = pictures.Named(screen);
+          const QRect area = AreaOf(screen, ManualColour(page));
+          return named == page && area.width() >= 100 && area.height() >= 50;
+        },
+        kShownWithinMs);
+    if (!shown) {
+      screen.save(PicturesFolder() + QLatin1Char('/') + picture + QStringLiteral(".png"));
+      ADD_FAILURE() << "manual " << page << " is not shown within seconds; the address box names "
+                    << (named < 0 ? std::string("none of the manuals") : "manual " + std::to_string(named));
+      return false;
+    }
+    // And it stays: nothing of a page closed comes after it.
+    QThread::msleep(1000);
+    screen = Screen();
+    if (pictures.Named(screen) == page && AreaOf(screen, ManualColour(page)).height() >= 50) return true;
+    screen.save(PicturesFolder() + QLatin1Char('/') + picture + QStringLiteral("-later.png"));
+    ADD_FAILURE() << "manual " << page << " shown gives way to another page";
+    return false;
+  }
+  static constexpr int kShownWithinMs = 15000;
+  // The manual the main window names as the page in front; -1 for none.
+  static int InFront(TProgram& program, const QStringList& manuals) {
+    const QString title = WindowName(program.MainWindow());
+    for (int i = 0; i < manuals.size(); ++i)
+      if (title.contains(QLatin1Char('/') + QFileInfo(manuals[i]).fileName())) return i;
+    return -1;
+  }
+  // The program started with the browser window as the preview and the
+  // manuals copied beside it, and the address box's pictures of them.
+  static std::unique_ptr<TProgram> StartOnManuals(TSandbox& box, bool readOnly, QStringList& manuals,
+                                                  std::optional<TAddressPictures>& pictures) {
+    PageAlone(box);
+    box.AddSettings(QStringLiteral("[Options\\Scout]\n\"UseIEScout\"=dword:00000001\n"));
+    manuals = CopyManuals(box, QStringLiteral("manual"));
+    if (manuals.isEmpty()) return nullptr;
+    if (readOnly && !box.MakeReadOnly(box.File(QStringLiteral("manual")))) {
+      ADD_FAILURE() << "the manuals' folder cannot be made read-only";
+      return nullptr;
+    }
+    auto program = Start(box, {});
+    if (program->MainWindow().isEmpty()) return nullptr;
+    const QRect window = WindowGeometry(program->MainWindow());
+    // Away from the preview and its buttons: nothing lights up there.
+    MoveMouse(window.topLeft() + QPoint(window.width() / 2, 4));
+    if (!TakeAddressPictures(*program, manuals, pictures)) {
+      ADD_FAILURE() << "the manuals opened alone are not each shown, with their names, in the preview";
+      return nullptr;
+    }
+    return program;
   }
   // A page of many lines on a background of that colour ("#RRGGBB").
   static QByteArray LongPage(const char* background, const char* word) {
@@ -524,6 +709,103 @@ TEST_F(PreviewDesktopTest, ManualsOpenedRightAfterACloseShowThemselvesAndSayWhyA
     ASSERT_TRUE(WaitUntil([&] { return !WindowName(program->MainWindow()).contains(name); }, 10000))
         << "the manual closes";
   }
+  Exit(*program);
+}
+
+// With the browser window as the preview, installed manuals opened one
+// after another as a reader changes and leaves them: each changed by
+// typing, closed with No to "Save changes", and the next opened at once.
+// Each manual opened is shown within seconds and stays, its name in the
+// address box, never the placeholder or the manual closed: in a folder the
+// program may write in and in one it cannot (as installed manuals lie for
+// a plain user), twice round, the second time with the other cores busy.
+TEST_F(PreviewDesktopTest, ManualsOpenedRightAfterAChangedOneClosedUnsavedAreShownAndNamed) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "a folder the program cannot write" : "a folder it may write");
+    TSandbox box;
+    QStringList manuals;
+    std::optional<TAddressPictures> pictures;
+    auto program = StartOnManuals(box, readOnly, manuals, pictures);
+    if (!program) return;
+    int unshown = 0, opened = 0;
+    for (const bool busy : {false, true}) {
+      SCOPED_TRACE(busy ? "the other cores busy" : "at rest");
+      std::optional<TBusyCores> load;
+      if (busy) load.emplace();
+      int current = 0;
+      ASSERT_TRUE(OpenTyped(*program, manuals[current])) << "the manual opens";
+      for (int step = 0; step < manuals.size(); ++step) {
+        const int next = (current + 1) % int(manuals.size());
+        SCOPED_TRACE("manual " + std::to_string(current) + " closed, " + std::to_string(next) + " opened");
+        Type(QStringLiteral("typed "));
+        ASSERT_TRUE(CloseTyped(*program, manuals[current], "n")) << "the manual changed closes unsaved";
+        ASSERT_TRUE(OpenTyped(*program, manuals[next])) << "the next manual opens";
+        ++opened;
+        if (!ShowsManual(*pictures, next,
+                         QStringLiteral("browser-preview-after-unsaved-close-%1-%2-%3")
+                             .arg(int(readOnly))
+                             .arg(int(busy))
+                             .arg(step)))
+          ++unshown;
+        current = next;
+      }
+      ASSERT_TRUE(CloseTyped(*program, manuals[current]));
+    }
+    EXPECT_EQ(unshown, 0) << unshown << " of " << opened << " manuals opened were not shown and named";
+    Exit(*program);
+  }
+}
+
+// With the browser window as the preview, quick switches and closes while
+// installed manuals are opened: open 0, open 2, Ctrl+Tab, close, open 5,
+// close, open 4, Ctrl+Tab, Ctrl+Tab, open 5, each step taken as soon as
+// the main window names the page it brings in front, without waiting for
+// the preview. Manual 5 is then shown within seconds, its name in the
+// address box, never a page closed; round after round, at rest and with
+// the other cores busy.
+TEST_F(PreviewDesktopTest, TheBrowserPreviewShowsThePageInFrontAfterQuickSwitchesAndCloses) {
+  TSandbox box;
+  QStringList manuals;
+  std::optional<TAddressPictures> pictures;
+  auto program = StartOnManuals(box, false, manuals, pictures);
+  if (!program) return;
+  enum TStep { Open, Next, Close };
+  // Each step, and the manual in front after it.
+  const struct {
+    TStep step;
+    int front;
+  } kSteps[] = {{Open, 0}, {Open, 2}, {Next, 0},  {Close, 2}, {Open, 5},
+                {Close, 2}, {Open, 4}, {Next, 2}, {Next, 4},  {Open, 5}};
+  constexpr int kRounds = 4;
+  int unshown = 0;
+  for (int round = 0; round < 2 * kRounds; ++round) {
+    const bool busy = round >= kRounds;
+    SCOPED_TRACE("round " + std::to_string(round) + (busy ? ", the other cores busy" : ", at rest"));
+    std::optional<TBusyCores> load;
+    if (busy) load.emplace();
+    for (const auto& step : kSteps) {
+      switch (step.step) {
+        case Open:
+          ASSERT_TRUE(OpenTyped(*program, manuals[step.front])) << "manual " << step.front << " opens";
+          break;
+        case Next:
+          Key(QStringLiteral("ctrl+Tab"));
+          break;
+        case Close:
+          Key(QStringLiteral("ctrl+w"));
+          break;
+      }
+      ASSERT_TRUE(WaitUntil([&] { return InFront(*program, manuals) == step.front; }, 10000))
+          << "manual " << step.front << " comes in front";
+    }
+    if (!ShowsManual(*pictures, kSteps[std::size(kSteps) - 1].front,
+                     QStringLiteral("browser-preview-after-quick-switches-%1").arg(round)))
+      ++unshown;
+    // The manuals left open are closed for the next round.
+    for (int front = InFront(*program, manuals); front >= 0; front = InFront(*program, manuals))
+      ASSERT_TRUE(CloseTyped(*program, manuals[front]));
+  }
+  EXPECT_EQ(unshown, 0) << unshown << " of " << 2 * kRounds << " rounds left the preview off the page in front";
   Exit(*program);
 }
 

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ class TLoadingFake final : public IBrowserControl {
   QString LocationURL() const override { return Inner.LocationURL(); }
   void Navigate(const QString& address) override {
     Inner.Navigate(address);
+    // What the page shows, read as the control reads it.
+    QFile page(address);
+    Shown << (page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString());
     if (!Inner.Events) return;
     Inner.Events->DownloadBegin();
     Inner.Events->ProgressChange(50, 100);
@@ -58,6 +62,8 @@ class TLoadingFake final : public IBrowserControl {
   qint64 LoadingForMs() const override { return 0; }
   void FreshPage() override { Inner.FreshPage(); }
   bool Painted() const override { return true; }
+  /// The text of each page opened, in order.
+  QStringList Shown;
 };
 
 class MainIEWindowTest : public test::MainWindowTest {
@@ -129,6 +135,58 @@ TEST_F(MainIEWindowTest, AddressBoxNamesTheDocumentNotItsPreviewFile) {
   ASSERT_TRUE(CloseAllDocuments());
   ASSERT_TRUE(test::WaitFor([&] { return Shown() == scout::TfrmMainScout::PlaceholderFile(); }));
   EXPECT_TRUE(Address().isEmpty());
+}
+
+// A page closed while its text was on its way to the preview (written, not
+// yet shown), and a new page opened where the closed one lay in memory: the
+// closed page's text is not shown, not even for one push, and the new page
+// is. The page beside it in its folder keeps their preview file in use.
+TEST_F(MainIEWindowTest, AClosedPagesTextIsNotShownForANewPageOpenedWhereItLayInMemory) {
+  ASSERT_TRUE(Open(QStringLiteral("beside.html"), "<P>Beside</P>\r\n"));
+  bool landed = false;
+  for (int attempt = 0; attempt < 20 && !landed; ++attempt) {
+    TfrmDoc* closing = Open(QStringLiteral("closing.html"), "<P>Closing</P>\r\n");
+    ASSERT_TRUE(closing);
+    ASSERT_TRUE(test::WaitFor([&] { return main_->PreviewSettled(); }));
+    const QString previewFile = closing->PreviewFileName();
+    const auto written = [&] {
+      QFile file(previewFile);
+      return file.open(QIODevice::ReadOnly) && file.readAll().contains("Closing");
+    };
+    QFile::remove(previewFile);
+    // Its push written; the window has not yet heard so.
+    ASSERT_TRUE(main_->RefreshDocument(*closing));
+    bool held = false;
+    for (int turn = 0; turn < 200 && !held; ++turn) {
+      QCoreApplication::processEvents();
+      // Looked at without taking the window's events meanwhile.
+      for (int look = 0; look < 20 && !held; ++look) {
+        held = written();
+        if (!held) QThread::msleep(1);
+      }
+    }
+    ASSERT_TRUE(held) << "the push is written";
+    const void* where = closing;
+    {
+      TUnaskedCloseScope unasked;
+      ASSERT_TRUE(closing->CloseDocument());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype before = browser_->Shown.size();
+    TfrmDoc* fresh = NewDocument();
+    ASSERT_TRUE(fresh);
+    landed = static_cast<const void*>(fresh) == where;
+    ASSERT_TRUE(test::WaitFor([&] { return main_->PreviewSettled() && Shown() == fresh->PreviewFileName(); }));
+    if (landed) {
+      for (qsizetype i = before; i < browser_->Shown.size(); ++i)
+        EXPECT_FALSE(browser_->Shown[i].contains(QStringLiteral("Closing"))) << "the closed page is shown";
+      EXPECT_EQ(Address(), QStringLiteral("Untitled"));
+    }
+    TUnaskedCloseScope unasked;
+    ASSERT_TRUE(fresh->CloseDocument());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  if (!landed) GTEST_SKIP() << "no new page was made where a closed one lay in memory";
 }
 
 TEST_F(MainIEWindowTest, EventsDriveTheButtonsAndThePercentage) {
