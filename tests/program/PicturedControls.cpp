@@ -195,7 +195,7 @@ const std::vector<TPicturedControl>& PicturedControls() {
       {"Find Browser", "spdFile", "bmpOpen"},
       {"Create Kitbag", "btBrowse", "bmpOpen"},
       {"Create Kitbag", "btMacro", "bmpMacro"},
-      {"Create Kitbag", "imgToolz", "bmpCreateToolz"},
+      {"Create Kitbag", "imgToolz", "bmpCreateToolz", {}, {}, {}, kAwaitingLetterTiles},
       {"Customize Toolbars", "lvFunctions", kItemImages},
       // The colour picker, the thumbnail table and the Multimedia Manager
       {"Quick Color", "btnColor", "bmpEditColor"},
@@ -245,7 +245,7 @@ const std::vector<TPicturedControl>& PicturedControls() {
       {"Welcome", "imgPanel@chklstPanels#8", "bmpbookmarksPanel"},
       {"Welcome", "imgPanel@chklstPanels#9", "bmpExtendedPanel"},
       {"Welcome", "imgScout", "bmpScoutPanel"},
-      {"Welcome", "*", "bmpFullWiz", {"*"}},
+      {"Welcome", "*", "bmpFullWiz"},
       // A docked panel's caption buttons, and a floating panel's size grip
       {"Main Window", "PawButton", kOwnDrawing},
       {"Main Window", "CloseButton", kOwnDrawing},

@@ -106,7 +106,14 @@ QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 // no one drew.
 bool LooksLikeLetterTile(const QImage& picture) {
   if (picture.isNull() || picture.width() > 32 || picture.height() > 32) return false;
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  // The box, inside whatever clear margin it has.
+  const QImage whole = picture.convertToFormat(QImage::Format_ARGB32);
+  QRect box;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (qAlpha(whole.pixel(x, y)) != 0) box |= QRect(x, y, 1, 1);
+  if (box.width() < 3 || box.height() < 3) return false;
+  const QImage image = whole.copy(box);
   QSet<QRgb> colours;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
