@@ -275,13 +275,19 @@ QModelIndex AsTheViewSeesIt(QAbstractItemModel* viewModel, const QModelIndex& so
   return source;
 }
 
-// An item's row as the view paints it.
+// An item's row as the view paints it; a view squeezed to nothing by its
+// panel is given room for the row while it is drawn.
 QImage PaintedRow(QAbstractItemView& view, const QModelIndex& index) {
+  const QSize was = view.size();
+  if (view.viewport()->height() < 60) view.resize(std::max(was.width(), 200), was.height() + 120);
+  // A tree lays out new rows only when it next paints.
+  view.doItemsLayout();
   view.scrollTo(index);
   QCoreApplication::processEvents();
   const QRect rect = view.visualRect(index);
-  if (rect.isEmpty()) return {};
-  return view.viewport()->grab(rect).toImage();
+  const QImage row = rect.isEmpty() ? QImage() : view.viewport()->grab(rect).toImage();
+  view.resize(was);
+  return row;
 }
 
 QString ImageLabel(const TItemImage& image) {
@@ -696,7 +702,11 @@ QString RowFault(QWidget& form, const TPicturedControl& row) {
                         QStringLiteral("the partner's picture"));
   }
   QString fault = PictureFault(widget, picture);
-  if (fault.isEmpty() && (!row.Images.empty() || !row.States.empty())) fault = ProbedItemsFault(widget, row);
+  const bool probed = !row.Images.empty() || !row.States.empty();
+  // A list that is empty as the program starts still draws each image and
+  // state on the item the check gives it.
+  if (probed && fault == QLatin1String("lists nothing")) fault.clear();
+  if (fault.isEmpty() && probed) fault = ProbedItemsFault(widget, row);
   return fault;
 }
 
