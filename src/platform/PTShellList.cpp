@@ -398,10 +398,16 @@ void InstallOwnFileIcons(const QHash<QString, QIcon>& byKind) {
 namespace {
 class TExtensionIconProvider final : public QFileIconProvider {
  public:
-  using QFileIconProvider::icon;
   QIcon icon(const QFileInfo& info) const override {
     if (info.isDir()) return FolderIcon();
     return MimeTypeIcon(Mime(info));
+  }
+  // What the model shows until a file's own icon is read: a file or a
+  // folder as the program draws them, never Qt's own.
+  QIcon icon(IconType type) const override {
+    if (type == Folder) return FolderIcon();
+    if (type == File) return FileTypeIcon(QString());
+    return QFileIconProvider::icon(type);
   }
   QString type(const QFileInfo& info) const override {
     if (info.isDir()) return QFileIconProvider::type(info);

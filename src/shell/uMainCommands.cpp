@@ -7,6 +7,7 @@
 #include "shell/fMain.h"
 #include "shell/uMenuLayout.h"
 #include "shell/uShellMenus.h"
+#include "shell/uPictures.h"
 #include "shell/uWindowArrangement.h"
 
 #include <QAction>
@@ -103,17 +104,17 @@ void TMainCommands::BuildSaveIndicator() {
   auto* layout = new QHBoxLayout(pnlSave);
   layout->setContentsMargins(2, 0, 2, 0);
   const int size = main_.style()->pixelMetric(QStyle::PM_SmallIconSize);
-  const auto image = [&](const char* name, QStyle::StandardPixmap pixmap) {
+  const auto image = [&](const char* name, const char* picture) {
     auto* label = new QLabel(pnlSave);
     label->setObjectName(QString::fromLatin1(name));
-    label->setPixmap(main_.style()->standardIcon(pixmap).pixmap(size, size));
+    label->setPixmap(ProgramIcon(QLatin1String(picture)).pixmap(size, size));
     label->setVisible(false);
     layout->addWidget(label);
     return label;
   };
-  imgNotSave = image("imgNotSave", QStyle::SP_DialogSaveButton);
+  imgNotSave = image("imgNotSave", "icoNotSaved");
   imgNotSave->setToolTip(kSaveHint);
-  imgSave = image("imgSave", QStyle::SP_DialogApplyButton);
+  imgSave = image("imgSave", "icoSaved");
   pnlSave->setMinimumWidth(size + 8);
   pnlSave->installEventFilter(this);
   imgNotSave->installEventFilter(this);

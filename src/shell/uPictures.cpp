@@ -66,6 +66,9 @@ constexpr TPictureRow kPictures[] = {
     {"bmpMusicThumb", TPictureKind::Drawing, "MusicThumb"},
     // The product's picture on the splash and in the About box
     {"bmpBRSplash", TPictureKind::Drawing, "Splash"},
+    // The Frames Wizard's pictures of frames arranged as rows and as columns
+    {"ROW_PICTURE", TPictureKind::Drawing, "FrameRows"},
+    {"COL_PICTURE", TPictureKind::Drawing, "FrameColumns"},
     // The picture the about box's eyes look at
     {"PICTURE", TPictureKind::Drawing, "Rainbow"},
     // The items of lists and trees (each the theme's icon of that meaning
@@ -112,6 +115,10 @@ constexpr TPictureRow kPictures[] = {
     {"icoPriorityLow", TPictureKind::Drawing, "PriorityLow"},
     // Create Kitbag's picture beside its boxes
     {"bmpCreateToolz", TPictureKind::Drawing, "CreateToolz"},
+    // The status bar's marks of a document changed since it was saved, and
+    // of one saved as it stands
+    {"icoNotSaved", TPictureKind::Drawing, "NotSaved"},
+    {"icoSaved", TPictureKind::Drawing, "Saved"},
 };
 
 // A Resource Manager panel as it looks: its tab's glyph and caption, the
@@ -262,6 +269,36 @@ QImage MusicThumbPicture() {
   QPainter p(&image);
   if (const QPixmap note = GlyphPixmap(QStringLiteral("audio-x-generic"), 48); !note.isNull()) p.drawPixmap(8, 8, note);
   return image;
+}
+
+// The Frames Wizard's picture beside "Arrange frames by:": a small browser
+// window whose page is split into three frames, stacked as rows or side by
+// side as columns, each in a tint of its own with a dark boundary between two.
+QImage FrameArrangementPicture(bool rows) {
+  constexpr int kWidth = 96, kHeight = 72, kTitle = 9, kFrames = 3;
+  QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  QPainter paint(&picture);
+  const QColor edge(0x40, 0x40, 0x40);
+  // The window: its title bar with three buttons, then the page.
+  const QRect window(0, 0, kWidth, kHeight);
+  paint.fillRect(window, edge);
+  paint.fillRect(QRect(1, 1, kWidth - 2, kTitle - 1), QColor(0x1F, 0x4E, 0x99));
+  for (int i = 0; i < 3; ++i) paint.fillRect(QRect(kWidth - 8 - 6 * i, 3, 4, 4), QColor(0xE8, 0xE8, 0xE8));
+  const QRect page(1, kTitle + 1, kWidth - 2, kHeight - kTitle - 2);
+  // The frames, one tint each, a boundary of two pixels between two.
+  const QColor tints[kFrames] = {QColor(0xD6, 0xE6, 0xFA), QColor(0xFA, 0xF0, 0xC8), QColor(0xD8, 0xF2, 0xD8)};
+  const int length = rows ? page.height() : page.width();
+  constexpr int kBoundary = 2;
+  const int each = (length - (kFrames - 1) * kBoundary) / kFrames;
+  for (int i = 0; i < kFrames; ++i) {
+    const int from = i * (each + kBoundary);
+    const int size = i + 1 < kFrames ? each : length - from;
+    const QRect frame = rows ? QRect(page.left(), page.top() + from, page.width(), size)
+                             : QRect(page.left() + from, page.top(), size, page.height());
+    paint.fillRect(frame, tints[i]);
+  }
+  return picture;
 }
 
 QImage RainbowPicture() {
@@ -853,6 +890,38 @@ void ToolBoxGlyph(QPainter& p) {
   p.drawRect(QRectF(14, 17, 4, 4));
 }
 
+// A disk to save on: its shutter and its label.
+void DiskShape(QPainter& p) {
+  p.setPen(QPen(kOutline, 1));
+  p.setBrush(QColor(0x30, 0x50, 0x90));
+  p.drawRoundedRect(QRectF(3.5, 3.5, 25, 25), 2, 2);
+  p.setBrush(QColor(0xC8, 0xC8, 0xC8));
+  p.drawRect(QRectF(9.5, 3.5, 13, 8));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(7.5, 16.5, 17, 12));
+}
+
+// The status bar's mark of a document with changes not yet saved: the disk
+// with a red star on its label.
+void NotSavedGlyph(QPainter& p) {
+  DiskShape(p);
+  p.setPen(QPen(QColor(0xD0, 0x10, 0x10), 2.2, Qt::SolidLine, Qt::RoundCap));
+  const QPointF centre(16, 22.5);
+  for (int spoke = 0; spoke < 3; ++spoke) {
+    const double angle = std::numbers::pi * spoke / 3;
+    const QPointF out(std::cos(angle) * 4, std::sin(angle) * 4);
+    p.drawLine(centre - out, centre + out);
+  }
+}
+
+// ... and of a document saved as it stands: the disk with a green tick.
+void SavedGlyph(QPainter& p) {
+  DiskShape(p);
+  p.setPen(QPen(QColor(0x10, 0x90, 0x30), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF{QPointF(11, 22.5), QPointF(14.5, 26), QPointF(21.5, 18.5)});
+}
+
 // The items by their table's source: the theme's icons of that meaning
 // where it has one, else our own; the pictures beside values our own only.
 struct TItemDrawing {
@@ -896,6 +965,8 @@ constexpr TItemDrawing kItemDrawings[] = {
     {"PriorityNormal", "", PriorityNormalGlyph},
     {"PriorityLow", "", PriorityLowGlyph},
     {"CreateToolz", "", ToolBoxGlyph},
+    {"NotSaved", "", NotSavedGlyph},
+    {"Saved", "", SavedGlyph},
 };
 
 QImage ItemDrawing(const QString& which) {
@@ -938,6 +1009,8 @@ QImage Drawing(const QString& which) {
   if (which == QLatin1String("Splash")) return DrawnSplashPicture().toImage();
   if (which == QLatin1String("UnreadFolder")) return Faint(ItemDrawing(QStringLiteral("Folder")));
   if (which == QLatin1String("UnreadFolderOpen")) return Faint(ItemDrawing(QStringLiteral("FolderOpen")));
+  if (which == QLatin1String("FrameRows")) return FrameArrangementPicture(true);
+  if (which == QLatin1String("FrameColumns")) return FrameArrangementPicture(false);
   return ItemDrawing(which);
 }
 

@@ -1,8 +1,8 @@
 #include "tagdialogs/uFrameLayout.h"
 
 #include "common/uOptions.h"
+#include "common/uUIChores.h"
 
-#include <QPainter>
 #include <QtMath>
 #include <algorithm>
 #include <numeric>
@@ -270,30 +270,7 @@ QString AddNoFramesSection(const QString& text, qsizetype* position) {
 }
 
 QImage FrameArrangementPicture(bool rows) {
-  constexpr int kWidth = 96, kHeight = 72, kTitle = 9, kFrames = 3;
-  QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
-  picture.fill(Qt::transparent);
-  QPainter paint(&picture);
-  const QColor edge(0x40, 0x40, 0x40);
-  // The window: its title bar with three buttons, then the page.
-  const QRect window(0, 0, kWidth, kHeight);
-  paint.fillRect(window, edge);
-  paint.fillRect(QRect(1, 1, kWidth - 2, kTitle - 1), QColor(0x1F, 0x4E, 0x99));
-  for (int i = 0; i < 3; ++i) paint.fillRect(QRect(kWidth - 8 - 6 * i, 3, 4, 4), QColor(0xE8, 0xE8, 0xE8));
-  const QRect page(1, kTitle + 1, kWidth - 2, kHeight - kTitle - 2);
-  // The frames, one tint each, a boundary of two pixels between two.
-  const QColor tints[kFrames] = {QColor(0xD6, 0xE6, 0xFA), QColor(0xFA, 0xF0, 0xC8), QColor(0xD8, 0xF2, 0xD8)};
-  const int length = rows ? page.height() : page.width();
-  constexpr int kBoundary = 2;
-  const int each = (length - (kFrames - 1) * kBoundary) / kFrames;
-  for (int i = 0; i < kFrames; ++i) {
-    const int from = i * (each + kBoundary);
-    const int size = i + 1 < kFrames ? each : length - from;
-    const QRect frame = rows ? QRect(page.left(), page.top() + from, page.width(), size)
-                             : QRect(page.left() + from, page.top(), size, page.height());
-    paint.fillRect(frame, tints[i]);
-  }
-  return picture;
+  return ResourceBitmap(rows ? QStringLiteral("ROW_PICTURE") : QStringLiteral("COL_PICTURE"));
 }
 
 }  // namespace tabrix

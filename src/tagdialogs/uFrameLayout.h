@@ -91,7 +91,7 @@ class TFrameLayout {
 /// The picture beside "Arrange frames by:": a small browser window whose
 /// page is split into three frames, stacked as rows (rows) or side by side
 /// as columns, each frame in a tint of its own with a dark boundary between
-/// two. Drawn here, so that it needs no file.
+/// two: the program's pictures "ROW_PICTURE" and "COL_PICTURE".
 QImage FrameArrangementPicture(bool rows);
 
 /// The document's BODY wrapped in a NOFRAMES section: "<BODY" becomes

@@ -181,7 +181,7 @@ const std::vector<TPicturedControl>& PicturedControls() {
       {"Find Browser", "spdFile", "bmpOpen"},
       {"Create Kitbag", "btBrowse", "bmpOpen"},
       {"Create Kitbag", "btMacro", "bmpMacro"},
-      {"Create Kitbag", "imgToolz", "bmpCreateToolz"},
+      {"Create Kitbag", "imgToolz", "bmpCreateToolz", {}, {}, {}},
       {"Customize Toolbars", "lvFunctions", kItemImages},
       // The colour picker, the thumbnail table and the Multimedia Manager
       {"Quick Color", "btnColor", "bmpEditColor"},
@@ -199,6 +199,148 @@ const std::vector<TPicturedControl>& PicturedControls() {
       {"Multimedia Manager", "treeCategories", kItemImages},
       // The welcome wizard: a picture on each page after the first
       {"Welcome", "*", "", {"pageIntroWizard#1", "pageIntroWizard#2", "pageIntroWizard#3", "pageIntroWizard#4", "pageIntroWizard#5", "pageIntroWizard#6", "pageIntroWizard#7", "pageIntroWizard#8", "pageIntroWizard#9", "pageIntroWizard#10", "pageIntroWizard#11", "pageIntroWizard#12", "pageIntroWizard#13", "pageIntroWizard#14", "pageIntroWizard#15", "pageIntroWizard#16"}},
+      // The main window's commands that only Customize Toolbars lists, each
+      // with its own picture on its item
+      {"Customize Toolbars", "lvFunctions@item:TXXOpen", "bmpTXXOpen"},
+      {"Customize Toolbars", "lvFunctions@item:SaveAll", "bmpSaveAll"},
+      {"Customize Toolbars", "lvFunctions@item:Preferences", "bmpPreferences"},
+      {"Customize Toolbars", "lvFunctions@item:TagsUpper", "bmpTagsUpper"},
+      {"Customize Toolbars", "lvFunctions@item:TagsLower", "bmpTagsLower"},
+      {"Customize Toolbars", "lvFunctions@item:PasteLeft", "bmpPasteLeft"},
+      {"Customize Toolbars", "lvFunctions@item:PasteTable", "bmpPasteTable"},
+      // The welcome wizard's pictures by name: its level buttons, each
+      // toolbar and panel as it is chosen in its list, the preview pane
+      {"Welcome", "btnHardcore", "bmpTabrixLink"},
+      {"Welcome", "btnIntermediate", "bmpTabrixLink"},
+      {"Welcome", "btnBeginner", "bmpTabrixLink"},
+      {"Welcome", "imgToolbar@chkToolbars#0", "bmpFileToolbar"},
+      {"Welcome", "imgToolbar@chkToolbars#1", "bmpEditToolbar"},
+      {"Welcome", "imgToolbar@chkToolbars#2", "bmpInsertTolbar"},
+      {"Welcome", "imgToolbar@chkToolbars#3", "bmpFormatToolbar"},
+      {"Welcome", "imgToolbar@chkToolbars#4", "bmpnavigationToolbar"},
+      {"Welcome", "imgToolbar@chkToolbars#5", "bmpStyleToolbar"},
+      {"Welcome", "imgToolbar@chkToolbars#6", "bmpColorToolbar"},
+      {"Welcome", "imgPanel@chklstPanels#0", "bmpLocalFilesPanel"},
+      {"Welcome", "imgPanel@chklstPanels#1", "bmppropertysheetpanel"},
+      {"Welcome", "imgPanel@chklstPanels#2", "bmpWebsitespanel"},
+      {"Welcome", "imgPanel@chklstPanels#3", "bmpTagsPanel"},
+      {"Welcome", "imgPanel@chklstPanels#4", "bmpMacrosPanel"},
+      {"Welcome", "imgPanel@chklstPanels#5", "bmpMultiline"},
+      {"Welcome", "imgPanel@chklstPanels#6", "bmpKitbagzpanel"},
+      {"Welcome", "imgPanel@chklstPanels#7", "bmpInternetPanel"},
+      {"Welcome", "imgPanel@chklstPanels#8", "bmpbookmarksPanel"},
+      {"Welcome", "imgPanel@chklstPanels#9", "bmpExtendedPanel"},
+      {"Welcome", "imgScout", "bmpScoutPanel"},
+      {"Welcome", "*", "bmpFullWiz"},
+      // A docked panel's caption buttons, and a floating panel's size grip
+      {"Main Window", "PawButton", kOwnDrawing},
+      {"Main Window", "CloseButton", kOwnDrawing},
+      {"Floating Panel", "Image1", kOwnDrawing},
+      {"Floating Panel", "pntDrag", kOwnDrawing},
+      // The main window's background tile, the partner's button, the
+      // status bar's save marks and the navigation toolbar's paint boxes
+      {"Main Window", "background:imgMDIBack", "bmpMainBackground"},
+      {"Main Window", "buttPartner", "@partner"},
+      {"Main Window", "imgNotSave", "icoNotSaved"},
+      {"Main Window", "imgSave", "icoSaved"},
+      {"Main Window", "paintBookmarks", "icoBookmark"},
+      {"Main Window", "paintLineNumber", "icoLineNo"},
+      {"Main Window", "paintTag", "icoTag"},
+      {"Main Window", "paintError", "icoError"},
+      // ... the preview's Refresh and size buttons, full and compact
+      {"Main Window", "btnRefresh", "bmpScoutRefresh"},
+      {"Main Window", "btnScoutMin", "bmpScoutBigDown"},
+      {"Main Window", "btnScoutMax", "bmpScoutBigUp"},
+      {"Main Window", "btnScoutRestore", "bmpScoutBigSplit"},
+      {"Main Window (compact preview)", "btnRefresh", "bmpSmallScoutRefresh"},
+      {"Main Window (compact preview)", "btnShowScout", "bmpScoutExpand"},
+      {"Main Window (compact preview)", "btnScoutMin", "bmpScoutDownArrow"},
+      {"Main Window (compact preview)", "btnScoutMax", "bmpScoutUpArrow"},
+      {"Main Window (compact preview)", "btnScoutRestore", "bmpScoutSplit"},
+      // ... the viewer's stand-ins for a picture not found and for pictures
+      // switched off
+      {"Viewer", "placeholder:1001", kOwnDrawing},
+      {"Viewer", "placeholder:1002", kOwnDrawing},
+      // ... the WebSites panel: its view buttons, its tree and file list,
+      // its Tasks and Checks pages
+      {"Main Window", "spdWebSiteIcon", "bmpLargeFiles"},
+      {"Main Window", "spdWebSiteIconDrop", "bmpDown"},
+      {"Main Window", "tvProjects", kItemImages, {}, {{9, "web site"}, {10, "folder"}, {11, "open folder"}}, {}},
+      {"Main Window", "lvWSFiles", kItemImages, {}, {}, {{1, "checked out elsewhere"}, {2, "upload prevented"}, {3, "checked out elsewhere, upload prevented"}, {4, "checked out here"}, {5, "checked out here, upload prevented"}}},
+      {"Main Window", "spdTaskNew", "bmpNewTask"},
+      {"Main Window", "spdTaskEdit", "bmpEditTask"},
+      {"Main Window", "spdTaskDelete", "bmpDelete"},
+      {"Main Window", "spdTaskProperty", "bmpTaskProperties"},
+      {"Main Window", "lvTasks", kItemImages, {}, {}, {{7, "not started"}, {8, "in progress"}, {9, "completed"}}},
+      {"Main Window", "spdSnifferEdit", "bmpChecksEdit"},
+      {"Main Window", "spdSnifferVerify", "bmpChecksVerify"},
+      {"Main Window", "spdSnifferRefresh", "bmpChecksRefresh"},
+      {"Main Window", "spdProjStop", "bmpChecksStop"},
+      {"Main Window", "spdResourceCollect", "bmpChecksCollect"},
+      {"Main Window", "tvChecks", kItemImages, {}, {{4, "local link"}, {5, "local image"}, {6, "external resource"}, {7, "remote link"}, {8, "remote image"}, {9, "root"}, {24, "local applet, embed or sound"}, {25, "remote applet, embed or sound"}}, {{1, "unverified"}, {2, "verified"}, {3, "failed"}, {10, "being verified"}}},
+      // ... the Macros panel's buttons and tree
+      {"Main Window", "btnMacroAddFolder", "bmpAddMacroCategory"},
+      {"Main Window", "btnMacroAdd", "bmpMacros"},
+      {"Main Window", "btnMacroDelete", "bmpDelete"},
+      {"Main Window", "btnMacroEdit", "bmpProperties"},
+      {"Main Window", "treeMacro", kItemImages},
+      // ... the MultiLine Clipboard's buttons
+      {"Main Window", "btnClipCopy", "bmpCopy"},
+      {"Main Window", "btnClipPaste", "bmpPaste"},
+      {"Main Window", "btnClipDelete", "bmpDelete"},
+      {"Main Window", "btnClipCreateMacro", "bmpMacros"},
+      // ... Local Files' view buttons
+      {"Main Window", "butFile", "bmpLargeFiles"},
+      {"Main Window", "ButFileDown", "bmpDown"},
+      // ... Internet Files' tree and list
+      {"Main Window", "tvInternet", kItemImages, {}, {{14, "root"}, {15, "site"}, {12, "folder"}, {13, "open folder"}, {10, "folder"}, {11, "open folder"}}, {}},
+      {"Main Window", "lvInternetFiles", kItemImages},
+      // ... Bookmarks, Kitbagz and HTML Tags
+      {"Main Window", "spdInsertBookmark", "bmpViewBookmarks"},
+      {"Main Window", "spdNSUpOne", "bmpUpOneLevel"},
+      {"Main Window", "spdKitbagzView", "bmpLargeFiles"},
+      {"Main Window", "btnProperties", "bmpProperties"},
+      {"Main Window", "btnLoadColors", "bmpOpen"},
+      {"Main Window", "btnSaveColors", "bmpSave"},
+      // ... the status bar's gadget showing its picture
+      {"Main Window", "eyes:Picture", "PICTURE"},
+      // The tag dialogs and wizards: the image wizard's picture, the
+      // Tables Wizard's drawings of each layout and of a cell, the Frames
+      // Wizard's arrangements, the image form element's browse button
+      {"Image Wizard", "imgSwirl", "bmpFullWiz"},
+      {"Tables Wizard", "imgLayoutClassicT", kOwnDrawing},
+      {"Tables Wizard", "imgLayoutToolBarT", kOwnDrawing},
+      {"Tables Wizard", "imgLayoutCalendarT", kOwnDrawing},
+      {"Tables Wizard", "imgLayoutPresentT", kOwnDrawing},
+      {"Tables Wizard", "imgLayoutHeadFootT", kOwnDrawing},
+      {"Tables Wizard", "imgLayoutMarginT", kOwnDrawing},
+      {"Tables Wizard", "imgCellDiagram", kOwnDrawing},
+      {"Frames Wizard", "imgRowCol", "ROW_PICTURE"},
+      {"Frames Wizard", "imgRowCol@cmbRowCol#1", "COL_PICTURE"},
+      {"Form Element", "spdImgFile", "bmpOpen"},
+      // Task Properties' image combos
+      {"Task List", "cmbStatus", kItemImages, {}, {{0, "not started"}, {1, "in progress"}, {2, "completed"}}, {}},
+      {"Task List", "cmbPriority", kItemImages, {}, {{3, "high"}, {4, "normal"}, {5, "low"}}, {}},
+      // Site-wide replace opened on the web site's own node: the tree shows
+      // that node with its picture
+      {"WebSite Replace", "#QTreeWidget@item:#0", "icoInternetSite", {}, {}, {}},
+      // Preferences' browsers
+      {"Preferences", "lvBrowsers", kItemImages},
+      // The colour tools: a colour box's picker button, the colour picker's
+      // sample button and spectrum
+      {"Colour Value Box", "btnPicker", kOwnDrawing},
+      {"Colour Picker", "btnSample", "bmpSampleColor"},
+      {"Colour Picker", "btnFind", "bmpFindColor"},
+      {"Colour Picker", "btnZoom", "bmpZoomColor"},
+      {"Colour Picker", "imgSpectrum", kOwnDrawing},
+      // The Multimedia Manager's picture of each category
+      {"Multimedia Manager", "imgType@treeCategories#0/1", "bmpMMAnimation"},
+      {"Multimedia Manager", "btnInsert@treeCategories#0/2", "bmpSound"},
+      {"Multimedia Manager", "imgType@treeCategories#0/2", "bmpMMMusic"},
+      {"Multimedia Manager", "imgType@treeCategories#0/0", "bmpMMImage"},
+      // The splash and the About box
+      {"Splash", "imgSplashWhole", "bmpBRSplash"},
+      {"About", "imgAbout", "bmpBRSplash"},
   };
   return table;
 }

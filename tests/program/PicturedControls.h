@@ -13,6 +13,18 @@ namespace tabrix {
 inline constexpr const char* kItemImages = "@items";
 /// The icon of the item's type, as the desktop draws that type.
 inline constexpr const char* kTypeIcon = "@type";
+/// A picture the control draws itself, stroke by stroke as its window is
+/// to show it (a caption bar's buttons, a size grip): seen, and not a
+/// stand-in.
+inline constexpr const char* kOwnDrawing = "@own";
+
+/// One image of an image list or state image list as a list or tree shows it
+/// on an item: its index, and what it stands for. Two indexes that stand for
+/// different things are drawn apart.
+struct TItemImage {
+  int Index;
+  const char* Meaning;
+};
 
 struct TPicturedControl {
   /// The form: a name of ProgramForms(), or "Main Window" for the window a
@@ -30,6 +42,14 @@ struct TPicturedControl {
   /// shows a picture; "*" for every page; none where the page does not
   /// matter.
   std::vector<const char*> Pages = {};
+  /// For a list or tree: the images its items show by index, and its
+  /// state images (each drawn on the item, unlike the item without one).
+  std::vector<TItemImage> Images = {};
+  std::vector<TItemImage> States = {};
+  /// While the row waits on work in hand elsewhere: what it waits for. Its
+  /// faults are told, not failed on; once it shows its picture, the mark
+  /// fails until it is taken away.
+  const char* Awaiting = nullptr;
 };
 
 /// The table.

@@ -23,6 +23,7 @@
 #include "shell/fMain.h"
 #include "shell/uDocumentParts.h"
 #include "shell/uMainCommands.h"
+#include "shell/uPictures.h"
 #include "shell/uShellServices.h"
 
 #include <QAction>
@@ -277,6 +278,7 @@ TEST_F(FormDialogForms, FramesWizardDragsABoundaryAndDeletes) {
 // Page 2 shows the picture of the arrangement chosen in "Arrange frames
 // by:", a picture and no words, and follows the choice both ways.
 TEST_F(FormDialogForms, FramesWizardShowsThePictureOfTheArrangementChosen) {
+  InstallProgramPictures();
   TfrmFrameWizard wizard;
   wizard.show();
   wizard.NextButt->click();

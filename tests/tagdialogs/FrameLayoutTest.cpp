@@ -1,6 +1,7 @@
 // The frames wizard's layout as integer rectangles, the frame set it
 // compiles to and the NOFRAMES wrapping of the document.
 
+#include "shell/uPictures.h"
 #include "tagdialogs/uFrameLayout.h"
 
 #include <QImage>
@@ -159,6 +160,7 @@ int ColourRuns(const QImage& picture, QPoint from, QPoint step) {
 // rows picture meets two frames and two boundaries more than the same line
 // of the columns picture; a line across the page, the other way round.
 TEST(FrameArrangementPicture, SplitsThePageIntoRowsOrIntoColumns) {
+  InstallProgramPictures();
   const QImage rows = FrameArrangementPicture(true), columns = FrameArrangementPicture(false);
   ASSERT_FALSE(rows.isNull());
   ASSERT_EQ(rows.size(), columns.size());
