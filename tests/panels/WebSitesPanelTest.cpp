@@ -3,6 +3,7 @@
 // opens, refuses page changes without a site, keeps a folder's name when a
 // label edit typed with real keys holds a forbidden character, sorts the
 // task list both ways on two header clicks, and stores its layout.
+#include "platform/MessageDlg.h"
 #include "common/CToolPanel.h"
 #include "common/uRegistry.h"
 #include "panels/fWebSitesPanel.h"
@@ -172,19 +173,14 @@ TEST_F(WebSitesPanelTest, OpenWebSiteBuildsThePanelInFrontAndThenOpensItsChooser
   ASSERT_FALSE(TWebSitesPanel::Instance());
   QString chooser;
   bool panelInFront = false;
-  QTimer watch;
-  watch.setInterval(20);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
-    chooser = dialog->windowTitle();
+  ModalHook was = SetModalHook([&](QDialog& dialog) {
+    chooser = dialog.windowTitle();
     TToolPanel* panel = main_->Resources->Panel(TResourcePanel::Projects);
     panelInFront = panel && panel->PanelVisible() && !panel->isHidden();
-    dialog->close();
+    return int(mrCancel);
   });
-  watch.start();
   main_->Commands->Item(QStringLiteral("mnuFileOpenWebsite"))->trigger();
-  watch.stop();
+  SetModalHook(std::move(was));
   EXPECT_TRUE(TWebSitesPanel::Instance());
   EXPECT_EQ(chooser, "Open WebSite");
   EXPECT_TRUE(panelInFront) << "the panel is in front when the chooser opens";

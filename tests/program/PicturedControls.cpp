@@ -323,7 +323,7 @@ const std::vector<TPicturedControl>& PicturedControls() {
       {"Task List", "cmbPriority", kItemImages, {}, {{3, "high"}, {4, "normal"}, {5, "low"}}, {}},
       // Site-wide replace opened on the web site's own node: the tree shows
       // that node with its picture
-      {"WebSite Replace", "#QTreeWidget@item:#0", "icoInternetSite", {}, {}, {}},
+      {"WebSite Replace", "#QTreeWidget@item:#0", "icoWebSite", {}, {}, {}},
       // Preferences' browsers
       {"Preferences", "lvBrowsers", kItemImages},
       // The colour tools: a colour box's picker button, the colour picker's
