@@ -1,6 +1,7 @@
 #include "ftp/fRemoteDlg.h"
 
 #include "common/ServiceSlot.h"
+#include "common/uDetailsInSight.h"
 #include "common/uOptions.h"
 #include "common/uPathUtils.h"
 #include "common/uRegistry.h"
@@ -573,6 +574,7 @@ TfrmRemoteDlg::TfrmRemoteDlg(QWidget* parent) : QDialog(parent) {
     if (width > 0 && column < columnWidths_.size()) columnWidths_[column] = width;
   });
   layout->addWidget(lvMain, 1);
+  KeepDetailsInSight(*this, *lvMain);
   auto* nameRow = new QHBoxLayout;
   auto* lblName = named(new QLabel(QStringLiteral("File &name:"), this), "lblName");
   nameRow->addWidget(lblName);
@@ -768,6 +770,12 @@ void TfrmRemoteDlg::Refresh() {
   const bool report = Model.SiteShown() && Model.ViewStyle() == 3;
   lvMain->setHeaderHidden(!report);
   for (int c = 1; c < 7; ++c) lvMain->setColumnHidden(c, !report);
+  // The dates are the server's own text: their column takes the room they
+  // need, whatever width was kept for it.
+  if (report) {
+    const int dates = static_cast<QAbstractItemView*>(lvMain)->sizeHintForColumn(3);
+    if (lvMain->columnWidth(3) < dates) lvMain->setColumnWidth(3, dates);
+  }
   butDetails->setEnabled(Model.SiteShown());
   refreshing_ = false;
 }

@@ -241,6 +241,26 @@ TEST_F(RemoteSiteTest, RemoteDialogPopUpFollowsTheRowAndColumnWidthsComeBack) {
   EXPECT_EQ(next.lvMain->columnWidth(2), 90);
 }
 
+// The details show each date as the server wrote it, whole and in sight,
+// even where a narrower column was kept from before.
+TEST_F(RemoteSiteTest, RemoteDialogShowsEveryDateWholeInItsDetails) {
+  WriteBytes(Served(QStringLiteral("www/index.htm")), "i");
+  QDir().mkpath(Served(QStringLiteral("www/images")));
+  WriteSite(QStringLiteral("/www"));
+  TfrmRemoteDlg{}.Model.SaveViewSettings({150, 60, 90, 20});
+  TfrmRemoteDlg form;
+  form.Prepare();
+  form.show();
+  form.lvMain->setCurrentItem(form.lvMain->topLevelItem(1));
+  form.popOpenSite->trigger();
+  ASSERT_TRUE(form.Model.SiteShown());
+  form.butDetails->click();
+  QCoreApplication::processEvents();
+  ASSERT_GT(form.lvMain->topLevelItemCount(), 0);
+  EXPECT_FALSE(form.lvMain->topLevelItem(0)->text(3).isEmpty());
+  EXPECT_EQ(CutTexts(*form.lvMain, 3), QStringList());
+}
+
 TEST_F(RemoteSiteTest, RemoteDialogSaysWhyASiteCannotBeOpened) {
   WriteSite({}, QStringLiteral("wrong"));
   TRemoteDlgModel dialog;

@@ -504,6 +504,25 @@ TEST_F(RemoteSiteTest, DroppedFilesSoundUploadedOnlyWhenAllArrived) {
   }
 }
 
+// Files dropped on a folder the server no longer opens (gone since it was
+// listed) are sent nowhere, and the server's refusal is told once.
+TEST_F(RemoteSiteTest, FilesDroppedOnAFolderTheServerNoLongerOpensAreToldAndSentNowhere) {
+  const QString page = local.filePath(QStringLiteral("a.htm"));
+  WriteBytes(page, "a");
+  QDir().mkpath(Served(QStringLiteral("gone")));
+  Open();
+  QStandardItem* folder = model->NodeOfPath(QStringLiteral("/gone"));
+  ASSERT_NE(folder, nullptr);
+  ASSERT_TRUE(QDir(Served(QStringLiteral("gone"))).removeRecursively());
+  ScopedMessageAnswer answer(mrOk);
+  model->DropFiles({page}, folder);
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("a.htm"))));
+  EXPECT_FALSE(QFileInfo::exists(Served(QStringLiteral("gone/a.htm"))));
+  QStringList told;
+  for (const MessageDlgRequest& request : answer.Asked()) told << request.text;
+  EXPECT_EQ(told, QStringList{QStringLiteral("Tabrix has been denied permission by the Internet Site.")});
+}
+
 TEST_F(RemoteSiteTest, WalksSkipLinksCountClashesAndComeBackWhole) {
   MakeLocalSite(local.path());
   const QString site = local.filePath(QStringLiteral("site"));
