@@ -5,6 +5,7 @@
 // second start of a fresh installation, and the wizard and crash dialog
 // with the browser control present and absent.
 
+#include "support/FixtureCheck.h"
 #include "MainIEFakes.h"
 #include "common/CURLHistory.h"
 #include "common/uIntegration.h"
@@ -186,7 +187,7 @@ TEST_F(MainIEWindowTest, AClosedPagesTextIsNotShownForANewPageOpenedWhereItLayIn
     ASSERT_TRUE(fresh->CloseDocument());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  if (!landed) GTEST_SKIP() << "no new page was made where a closed one lay in memory";
+  TABRIX_NEED_FIXTURE(landed, "no new page was made where a closed one lay in memory");
 }
 
 TEST_F(MainIEWindowTest, EventsDriveTheButtonsAndThePercentage) {
