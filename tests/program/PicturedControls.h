@@ -46,10 +46,6 @@ struct TPicturedControl {
   /// state images (each drawn on the item, unlike the item without one).
   std::vector<TItemImage> Images = {};
   std::vector<TItemImage> States = {};
-  /// While the row waits on work in hand elsewhere: what it waits for. Its
-  /// faults are told, not failed on; once it shows its picture, the mark
-  /// fails until it is taken away.
-  const char* Awaiting = nullptr;
 };
 
 /// The table.

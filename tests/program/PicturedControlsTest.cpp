@@ -593,12 +593,6 @@ bool AnyControlShows(QWidget& form, const QString& picture) {
   return false;
 }
 
-// What rows waiting on work in hand elsewhere found: told, not failed on.
-QStringList& AwaitedFaults() {
-  static QStringList awaited;
-  return awaited;
-}
-
 // The partner's picture the program was given for the partner's button.
 QString& PartnerPicture() {
   static QString file;
@@ -710,25 +704,14 @@ QString RowFault(QWidget& form, const TPicturedControl& row) {
   return fault;
 }
 
-// The faults of the table's rows for one form, "control: fault" each. A row
-// waiting on work elsewhere tells its fault among the awaited ones, and
-// fails once it shows its picture, so that its mark goes.
+// The faults of the table's rows for one form, "control: fault" each.
 QStringList FormFaults(QWidget& form, const std::vector<const TPicturedControl*>& rows) {
   QStringList faults;
   for (const TPicturedControl* row : rows) {
     const QString fault = RowFault(form, *row);
     const QString which = QStringLiteral("%1 / %2 (%3)").arg(QLatin1String(row->Form), QLatin1String(row->Control),
                                                             QLatin1String(row->Picture));
-    if (row->Awaiting) {
-      if (fault.isEmpty())
-        faults << which + QStringLiteral(": shows its picture now; its mark of waiting for ") +
-                      QLatin1String(row->Awaiting) + QStringLiteral(" goes");
-      else
-        AwaitedFaults() << which + QStringLiteral(": ") + fault + QStringLiteral(" (waits for ") +
-                               QLatin1String(row->Awaiting) + QStringLiteral(")");
-    } else if (!fault.isEmpty()) {
-      faults << which + QStringLiteral(": ") + fault;
-    }
+    if (!fault.isEmpty()) faults << which + QStringLiteral(": ") + fault;
   }
   return faults;
 }
@@ -829,7 +812,6 @@ TEST_F(ControlPictures, EveryControlShowsItsPicture) {
   for (const TPicturedControl& row : PicturedControls())
     if (*row.Picture) byForm[row.Form].push_back(&row);
   QStringList faults;
-  AwaitedFaults().clear();
   const std::vector<TFormCase> forms = ProgramForms();
   for (const auto& [name, rows] : byForm) {
     SCOPED_TRACE(name);
@@ -940,9 +922,6 @@ TEST_F(ControlPictures, EveryControlShowsItsPicture) {
       form->hide();
     }
   }
-  if (!AwaitedFaults().isEmpty())
-    std::cout << AwaitedFaults().size() << " rows wait on work in hand elsewhere:\n  "
-              << AwaitedFaults().join(QStringLiteral("\n  ")).toStdString() << std::endl;
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " controls do not show their pictures:\n  "
                                 << faults.join(QStringLiteral("\n  ")).toStdString();
 }
